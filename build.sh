@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the three deliverables (VST3, VST2, AAX stand-in) into build/ and renders a short test
+# signal through the VST3 to show that it works.  ./build.sh --windows builds the Windows ones.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+export CCACHE_BASEDIR="$root"
+jobs=$(nproc)
+
+if [[ "${1:-}" == "--windows" ]]; then
+    tools/setup-debian.sh --windows
+    exec tools/windows/build-windows.sh
+fi
+
+tools/setup-debian.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_BUILD_TESTS=OFF
+cmake --build build -j"$jobs"
+
+echo "Deliverables:"
+find build -path '*_artefacts/Release/*' -maxdepth 5 \( -name 'Tarvex.vst3' -o -name 'Tarvex.so' -o -name 'Tarvex.aaxplugin' \) -print
+
+host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
+vst3=$(find build -type d -name 'Tarvex.vst3' | head -n 1)
+if [[ -n "$host" && -n "$vst3" ]]; then
+    "$host" "$root/$vst3" --seconds 1
+fi

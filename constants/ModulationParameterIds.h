@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    Modulation property names, five per product parameter in parameter order. Kept for the
+    framework's saved-state vocabulary; nothing in this product reads them.
+*/
+static const juce::StringArray ModulationParameterIds {
+    "DepthModAmount", "DepthModBypass", "DepthModBiPolar", "DepthModRemapSkew", "DepthDepthModRange",
+    "ToneModAmount",  "ToneModBypass",  "ToneModBiPolar",  "ToneModRemapSkew",  "ToneDepthModRange",
+    "MixModAmount",   "MixModBypass",   "MixModBiPolar",   "MixModRemapSkew",   "MixDepthModRange"
+};

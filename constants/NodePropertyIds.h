@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+/** Properties of a processing node's state tree: 0 "Bypassed" (the node's bypass flag), 1 "SubPresetName". */
+static const std::vector<juce::Identifier> NodePropertyIds { "Bypassed", "SubPresetName" };

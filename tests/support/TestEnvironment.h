@@ -1,0 +1,24 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/**
+    Process-wide test set-up shared by every test: HOME and XDG_CONFIG_HOME point at a fresh temporary
+    folder before JUCE starts, so the product data folder and anything else a test writes stays
+    inside it; JUCE's GUI and message loop are initialised once for the whole run.
+*/
+namespace TestEnvironment
+{
+    /** The temporary folder that stands in for the user's home and configuration folders. */
+    juce::File getTempRoot();
+
+    /** A new, empty folder below the temporary root, unique per call. */
+    juce::File makeTempFolder (const juce::String& prefix = "case");
+
+    /** Runs the JUCE message loop until the predicate is true or the time-out passes.
+        Returns the predicate's final value. Must be called on the message thread. */
+    bool pumpMessagesUntil (std::function<bool()> predicate, int timeoutMs = 2000);
+
+    /** Runs the JUCE message loop for the given time. */
+    void pumpMessagesFor (int milliseconds);
+}
