@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Names of chord voicings. Per-file copy, built at load, never changed. */
+static const juce::StringArray ChordVoicingNames { "Root", "1st Inv.", "2nd Inv.", "3rd Inv.", "4th Inv.",
+                                                   "Spread 1", "Spread 2", "Stacked", "Super Sus.", "Low Power" };
