@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -112,29 +112,29 @@ struct ContentTableSchema
 };
 
 //==============================================================================
-/** Member-wise constructors, one per shape of table. Each moves the table name and the
-    column descriptors into the new descriptor and leaves the moved-from texts empty.
-*/
-ContentTableSchema<ContentFavoriteRecord> buildFavoriteSchema (std::string tableName,
-                                                               std::array<ContentColumnSchema<ContentFavoriteRecord>, 3> columns);
-
 template <typename Row>
-ContentTableSchema<Row> buildNamedItemSchema (std::string tableName, std::array<ContentColumnSchema<Row>, 3> columns);
+using ContentColumns = std::vector<ContentColumnSchema<Row>>;
 
-ContentTableSchema<ContentTaggingRecord> buildTaggingSchema (std::string tableName,
-                                                             std::array<ContentColumnSchema<ContentTaggingRecord>, 3> columns);
+/** Moves the table name and the columns into a new descriptor and leaves the moved-from
+    texts empty (a moved-from std::string is only promised to be valid, so they are cleared).
+*/
+template <typename Row>
+ContentTableSchema<Row> makeContentTableSchema (std::string& tableName, ContentColumns<Row>& columns)
+{
+    ContentTableSchema<Row> schema { std::move (tableName), std::move (columns) };
+    tableName.clear();
+    columns.clear();
+    return schema;
+}
 
-ContentTableSchema<ContentPackRecord> buildPackSchema (std::string tableName,
-                                                       std::array<ContentColumnSchema<ContentPackRecord>, 14> columns);
-
-ContentTableSchema<ContentItemRecord> buildContentItemSchema (std::string tableName,
-                                                              std::array<ContentColumnSchema<ContentItemRecord>, 17> columns);
-
-ContentTableSchema<ContentPresetContentRecord> buildPresetContentSchema (std::string tableName,
-                                                                         std::array<ContentColumnSchema<ContentPresetContentRecord>, 4> columns);
-
-ContentTableSchema<ContentWavetableRecord> buildWavetableSchema (std::string tableName,
-                                                                 std::array<ContentColumnSchema<ContentWavetableRecord>, 14> columns);
+/** Member-wise constructors, one per shape of table. */
+inline auto buildFavoriteSchema (std::string name, ContentColumns<ContentFavoriteRecord> columns)             { return makeContentTableSchema (name, columns); }
+template <typename Row> auto buildNamedItemSchema (std::string name, ContentColumns<Row> columns)             { return makeContentTableSchema (name, columns); }
+inline auto buildTaggingSchema (std::string name, ContentColumns<ContentTaggingRecord> columns)               { return makeContentTableSchema (name, columns); }
+inline auto buildPackSchema (std::string name, ContentColumns<ContentPackRecord> columns)                     { return makeContentTableSchema (name, columns); }
+inline auto buildContentItemSchema (std::string name, ContentColumns<ContentItemRecord> columns)              { return makeContentTableSchema (name, columns); }
+inline auto buildPresetContentSchema (std::string name, ContentColumns<ContentPresetContentRecord> columns)   { return makeContentTableSchema (name, columns); }
+inline auto buildWavetableSchema (std::string name, ContentColumns<ContentWavetableRecord> columns)           { return makeContentTableSchema (name, columns); }
 
 //==============================================================================
 /** The schema of the maker's content library: thirteen table descriptors in their
@@ -152,118 +152,104 @@ namespace ContentLibrarySchema
         }
 
         template <typename Row>
-        std::array<ContentColumnSchema<Row>, 3> namedItemColumns (const char* secondName, std::string Row::* second,
-                                                                  const char* thirdName, std::string Row::* third)
+        ContentColumns<Row> namedItemColumns (const char* secondName, std::string Row::* second,
+                                              const char* thirdName, std::string Row::* third)
         {
-            return {{ column ("uuid", &Row::uuid, ContentColumnConstraint::primaryKey()),
-                      column (secondName, second),
-                      column (thirdName, third) }};
+            return { column ("uuid", &Row::uuid, ContentColumnConstraint::primaryKey()),
+                     column (secondName, second),
+                     column (thirdName, third) };
         }
 
-        inline std::array<ContentColumnSchema<ContentPackRecord>, 14> packColumns()
+        inline ContentColumns<ContentPackRecord> packColumns()
         {
             using R = ContentPackRecord;
             using C = ContentColumnConstraint;
 
-            return {{ column ("uuid",               &R::uuid, C::primaryKey()),
-                      column ("author_id",          &R::author_id),
-                      column ("name",               &R::name),
-                      column ("tagline",            &R::tagline),
-                      column ("description",        &R::description),
-                      column ("taggable_type",      &R::taggable_type),
-                      column ("factory",            &R::factory),
-                      column ("default_content",    &R::default_content,    C::defaultTo (false)),
-                      column ("primary_image_etag", &R::primary_image_etag, C::defaultTo ("")),
-                      column ("recently_published", &R::recently_published, C::defaultTo (false)),
-                      column ("recently_updated",   &R::recently_updated,   C::defaultTo (false)),
-                      column ("credited",           &R::credited,           C::defaultTo (false)),
-                      column ("content_count",      &R::content_count,      C::defaultTo (std::int32_t (-1))),
-                      column ("cval_hsh",           &R::cval_hsh,           C::defaultTo ("")) }};
+            return { column ("uuid",               &R::uuid, C::primaryKey()),
+                     column ("author_id",          &R::author_id),
+                     column ("name",               &R::name),
+                     column ("tagline",            &R::tagline),
+                     column ("description",        &R::description),
+                     column ("taggable_type",      &R::taggable_type),
+                     column ("factory",            &R::factory),
+                     column ("default_content",    &R::default_content,    C::defaultTo (false)),
+                     column ("primary_image_etag", &R::primary_image_etag, C::defaultTo ("")),
+                     column ("recently_published", &R::recently_published, C::defaultTo (false)),
+                     column ("recently_updated",   &R::recently_updated,   C::defaultTo (false)),
+                     column ("credited",           &R::credited,           C::defaultTo (false)),
+                     column ("content_count",      &R::content_count,      C::defaultTo (std::int32_t (-1))),
+                     column ("cval_hsh",           &R::cval_hsh,           C::defaultTo ("")) };
         }
 
-        inline std::array<ContentColumnSchema<ContentItemRecord>, 17> contentItemColumns()
+        /** The columns of the preset, sample and wavetable tables: the wavetable table lacks
+            the key and tempo columns that the other two have after "display_name".
+        */
+        template <typename R>
+        ContentColumns<R> itemColumns()
         {
-            using R = ContentItemRecord;
             using C = ContentColumnConstraint;
 
-            return {{ column ("uuid",               &R::uuid, C::primaryKey()),
-                      column ("taggable_type",      &R::taggable_type),
-                      column ("pack_id",            &R::pack_id),
-                      column ("name",               &R::name),
-                      column ("display_name",       &R::display_name),
-                      column ("key_root",           &R::key_root),
-                      column ("key_mode",           &R::key_mode),
-                      column ("bpm",                &R::bpm),
-                      column ("thumbnail_levels",   &R::thumbnail_levels),
-                      column ("factory",            &R::factory),
-                      column ("downloaded",         &R::downloaded),
-                      column ("path",               &R::path),
-                      column ("primary_asset_etag", &R::primary_asset_etag, C::defaultTo ("")),
-                      column ("preview_asset_etag", &R::preview_asset_etag, C::defaultTo ("")),
-                      column ("recently_published", &R::recently_published, C::defaultTo (false)),
-                      column ("credited",           &R::credited,           C::defaultTo (false)),
-                      column ("cval_hsh",           &R::cval_hsh,           C::defaultTo ("")) }};
-        }
+            ContentColumns<R> columns { column ("uuid",          &R::uuid, C::primaryKey()),
+                                        column ("taggable_type", &R::taggable_type),
+                                        column ("pack_id",       &R::pack_id),
+                                        column ("name",          &R::name),
+                                        column ("display_name",  &R::display_name) };
 
-        inline std::array<ContentColumnSchema<ContentWavetableRecord>, 14> wavetableColumns()
-        {
-            using R = ContentWavetableRecord;
-            using C = ContentColumnConstraint;
+            if constexpr (std::is_same_v<R, ContentItemRecord>)
+                columns.insert (columns.end(), { column ("key_root", &R::key_root),
+                                                 column ("key_mode", &R::key_mode),
+                                                 column ("bpm",      &R::bpm) });
 
-            return {{ column ("uuid",               &R::uuid, C::primaryKey()),
-                      column ("taggable_type",      &R::taggable_type),
-                      column ("pack_id",            &R::pack_id),
-                      column ("name",               &R::name),
-                      column ("display_name",       &R::display_name),
-                      column ("thumbnail_levels",   &R::thumbnail_levels),
-                      column ("factory",            &R::factory),
-                      column ("downloaded",         &R::downloaded),
-                      column ("path",               &R::path),
-                      column ("primary_asset_etag", &R::primary_asset_etag, C::defaultTo ("")),
-                      column ("preview_asset_etag", &R::preview_asset_etag, C::defaultTo ("")),
-                      column ("recently_published", &R::recently_published, C::defaultTo (false)),
-                      column ("credited",           &R::credited,           C::defaultTo (false)),
-                      column ("cval_hsh",           &R::cval_hsh,           C::defaultTo ("")) }};
+            columns.insert (columns.end(), { column ("thumbnail_levels",   &R::thumbnail_levels),
+                                             column ("factory",            &R::factory),
+                                             column ("downloaded",         &R::downloaded),
+                                             column ("path",               &R::path),
+                                             column ("primary_asset_etag", &R::primary_asset_etag, C::defaultTo ("")),
+                                             column ("preview_asset_etag", &R::preview_asset_etag, C::defaultTo ("")),
+                                             column ("recently_published", &R::recently_published, C::defaultTo (false)),
+                                             column ("credited",           &R::credited,           C::defaultTo (false)),
+                                             column ("cval_hsh",           &R::cval_hsh,           C::defaultTo ("")) });
+            return columns;
         }
     }
 
-    static const auto favorite = buildFavoriteSchema ("favorite", {{
+    static const auto favorite = buildFavoriteSchema ("favorite", {
         Columns::column ("taggable_uuid", &ContentFavoriteRecord::taggable_uuid),
         Columns::column ("taggable_type", &ContentFavoriteRecord::taggable_type),
-        Columns::column ("needs_sync",    &ContentFavoriteRecord::needs_sync, ContentColumnConstraint::defaultTo (true)) }});
+        Columns::column ("needs_sync",    &ContentFavoriteRecord::needs_sync, ContentColumnConstraint::defaultTo (true)) });
 
     static const auto tag = buildNamedItemSchema<ContentTagRecord> ("tag",
         Columns::namedItemColumns ("name", &ContentTagRecord::name, "type", &ContentTagRecord::type));
 
-    static const auto tagging = buildTaggingSchema ("tagging", {{
+    static const auto tagging = buildTaggingSchema ("tagging", {
         Columns::column ("tag_uuid",      &ContentTaggingRecord::tag_uuid),
         Columns::column ("taggable_uuid", &ContentTaggingRecord::taggable_uuid),
-        Columns::column ("taggable_type", &ContentTaggingRecord::taggable_type) }});
+        Columns::column ("taggable_type", &ContentTaggingRecord::taggable_type) });
 
     static const auto preset_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("preset_pack_author",
         Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
 
     static const auto preset_pack = buildPackSchema ("preset_pack", Columns::packColumns());
 
-    static const auto preset = buildContentItemSchema ("preset", Columns::contentItemColumns());
+    static const auto preset = buildContentItemSchema ("preset", Columns::itemColumns<ContentItemRecord>());
 
-    static const auto preset_content = buildPresetContentSchema ("preset_content", {{
+    static const auto preset_content = buildPresetContentSchema ("preset_content", {
         Columns::column ("preset_uuid",  &ContentPresetContentRecord::preset_uuid),
         Columns::column ("preset_type",  &ContentPresetContentRecord::preset_type),
         Columns::column ("content_uuid", &ContentPresetContentRecord::content_uuid),
-        Columns::column ("content_type", &ContentPresetContentRecord::content_type) }});
+        Columns::column ("content_type", &ContentPresetContentRecord::content_type) });
 
     static const auto sample_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("sample_pack_author",
         Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
 
     static const auto sample_pack = buildPackSchema ("sample_pack", Columns::packColumns());
 
-    static const auto sample = buildContentItemSchema ("sample", Columns::contentItemColumns());
+    static const auto sample = buildContentItemSchema ("sample", Columns::itemColumns<ContentItemRecord>());
 
     static const auto wavetable_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("wavetable_pack_author",
         Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
 
     static const auto wavetable_pack = buildPackSchema ("wavetable_pack", Columns::packColumns());
 
-    static const auto wavetable = buildWavetableSchema ("wavetable", Columns::wavetableColumns());
+    static const auto wavetable = buildWavetableSchema ("wavetable", Columns::itemColumns<ContentWavetableRecord>());
 }

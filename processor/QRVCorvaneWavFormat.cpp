@@ -1,10 +1,10 @@
 #include "QRVCorvaneWavFormat.h"
 
-#include "QRVUnscrambledReader.h"
 #include "constants/OwnFormatExtensions.h"
 
 QRVCorvaneWavFormat::QRVCorvaneWavFormat()
-    : juce::AudioFormat ("Corvane Audio Wav", OwnFormatExtensions::OwnWavExtensions)
+    : QRVScrambledAudioFormat ("Corvane Audio Wav", OwnFormatExtensions::OwnWavExtensions,
+                               std::make_unique<juce::WavAudioFormat>())
 {
 }
 
@@ -18,19 +18,4 @@ juce::Array<int> QRVCorvaneWavFormat::getPossibleSampleRates()
 juce::Array<int> QRVCorvaneWavFormat::getPossibleBitDepths()
 {
     return { 8, 16, 24, 32 };
-}
-
-bool QRVCorvaneWavFormat::canDoStereo()  { return true; }
-bool QRVCorvaneWavFormat::canDoMono()    { return true; }
-
-juce::AudioFormatReader* QRVCorvaneWavFormat::createReaderFor (juce::InputStream* sourceStream,
-                                                               bool deleteStreamIfOpeningFails)
-{
-    return createUnscrambledReader (plainFormat, sourceStream, deleteStreamIfOpeningFails);
-}
-
-juce::AudioFormatWriter* QRVCorvaneWavFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                               const juce::StringPairArray&, int)
-{
-    return nullptr;
 }

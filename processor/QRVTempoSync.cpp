@@ -2,6 +2,9 @@
 
 #include "constants/ValueStyleIds.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace
 {
     /** How a table entry's length follows from its power of two. */
