@@ -1,0 +1,63 @@
+#pragma once
+
+#include "QRVDSPSmoother.h"
+
+#include <array>
+#include <cstddef>
+
+/** Ramp length in samples for a sample rate: floor(sampleRate * 256/44100), with the factor
+    held in single precision, so 255 steps at 44100 Hz and 278 at 48000 Hz. */
+int computeRampSteps (float sampleRate) noexcept;
+
+/**
+    Base of every DSP block: the prepared sample rate and block size, and N smoothed
+    parameters whose indices are fixed by the derived block.
+
+    Blocks are plain objects embedded in their owner, prepared before any processing and run
+    by their owner on one thread at a time.
+*/
+template <int N>
+class QRVDSPBase
+{
+public:
+    QRVDSPBase() = default;
+    virtual ~QRVDSPBase() = default;
+
+    /** Stores rate and block size, resets every smoother to a ramp of computeRampSteps()
+        samples standing at 1.0, and marks the block prepared. Derived blocks call this first. */
+    virtual void prepare (float newSampleRate, float newBlockSize)
+    {
+        sampleRate = newSampleRate;
+        nyquist = newSampleRate * 0.5f;
+        blockSize = newBlockSize;
+
+        const auto rampSteps = computeRampSteps (newSampleRate);
+
+        for (auto& smoother : smoothers)
+        {
+            smoother.reset (rampSteps);
+            smoother.setCurrentAndTargetValue (1.0f);
+        }
+
+        isPrepared = true;
+    }
+
+    /** Sets parameter `index`: ramps towards value unless `immediate` is set or smoothing is
+        disabled, in which case the value jumps. Non-finite values are ignored. */
+    void setSmoothedParameter (int index, float value, bool immediate) noexcept
+    {
+        auto& smoother = smoothers[(size_t) index];
+
+        if (! immediate && smoothingEnabled)
+            smoother.setTargetValue (value);
+        else
+            smoother.setCurrentAndTargetValue (value);
+    }
+
+    std::array<QRVDSPSmoother, (size_t) N> smoothers;
+    bool isPrepared = false;
+    float blockSize = 0.0f;
+    float sampleRate = 0.0f;
+    float nyquist = 0.0f;
+    bool smoothingEnabled = true;
+};

@@ -1,0 +1,63 @@
+#include "QRVDSPSmoother.h"
+
+#include <cfloat>
+#include <cmath>
+
+bool QRVDSPSmoother::isApproximatelyEqual (float a, float b) noexcept
+{
+    // JUCE 7's SmoothedValue only skips exactly equal targets; a re-set target that differs
+    // by rounding must not restart a ramp either.
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto diff = std::abs (a - b);
+    return diff <= FLT_MIN || diff <= FLT_EPSILON * std::max (std::abs (a), std::abs (b));
+}
+
+void QRVDSPSmoother::reset (int numSteps) noexcept
+{
+    linear.reset (numSteps);
+    multiplicative.reset (numSteps);
+}
+
+void QRVDSPSmoother::setTargetValue (float newValue) noexcept
+{
+    if (! std::isfinite (newValue) || isApproximatelyEqual (newValue, getTargetValue()))
+        return;
+
+    if (isMultiplicative)
+        multiplicative.setTargetValue (newValue);
+    else
+        linear.setTargetValue (newValue);
+}
+
+void QRVDSPSmoother::setCurrentAndTargetValue (float newValue) noexcept
+{
+    if (! std::isfinite (newValue))
+        return;
+
+    if (isMultiplicative)
+        multiplicative.setCurrentAndTargetValue (newValue);
+    else
+        linear.setCurrentAndTargetValue (newValue);
+}
+
+float QRVDSPSmoother::getNextValue() noexcept
+{
+    return isMultiplicative ? multiplicative.getNextValue() : linear.getNextValue();
+}
+
+bool QRVDSPSmoother::isSmoothing() const noexcept
+{
+    return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing();
+}
+
+float QRVDSPSmoother::getCurrentValue() const noexcept
+{
+    return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue();
+}
+
+float QRVDSPSmoother::getTargetValue() const noexcept
+{
+    return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/**
+    One continuously variable parameter of a DSP block, smoothed either linearly or
+    multiplicatively.
+
+    Both halves always exist; `isMultiplicative` picks the active one and every read, step
+    and write goes to that half only. A target that is approximately equal to the present
+    target is ignored (equal within the smallest normal float, or within FLT_EPSILON of the
+    larger magnitude; infinities compared exactly), so re-setting an unchanged value never
+    restarts a ramp.
+
+    Non-finite values (NaN, infinity) are ignored by every setter, so a bad parameter value
+    can never reach the state of the block that owns the smoother.
+*/
+class QRVDSPSmoother
+{
+public:
+    QRVDSPSmoother() = default;
+
+    /** Stores the ramp length of both halves and stops any ramp (value becomes target). */
+    void reset (int numSteps) noexcept;
+
+    /** Starts a ramp of the active half towards newValue; jumps when the ramp length is 0 or less. */
+    void setTargetValue (float newValue) noexcept;
+
+    /** Sets the active half's value and target to newValue and stops its ramp. */
+    void setCurrentAndTargetValue (float newValue) noexcept;
+
+    /** Advances the active half by one step; returns the target when no ramp runs. */
+    float getNextValue() noexcept;
+
+    /** True while the active half is ramping. */
+    bool isSmoothing() const noexcept;
+
+    float getCurrentValue() const noexcept;
+    float getTargetValue() const noexcept;
+
+    /** True when a and b are equal in the sense used for ignoring an unchanged target. */
+    static bool isApproximatelyEqual (float a, float b) noexcept;
+
+    bool isMultiplicative = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> linear;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> multiplicative;
+};

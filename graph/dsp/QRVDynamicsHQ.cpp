@@ -1,0 +1,137 @@
+#include "QRVDynamicsHQ.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    float toDecibels (float v) noexcept
+    {
+        return v > 0.0f ? std::max (20.0f * std::log10 (v), -200.0f) : -200.0f;
+    }
+
+    float sanitise (float sample) noexcept
+    {
+        return std::isfinite (sample) ? sample : 0.0f;
+    }
+}
+
+void QRVDynamicsHQ::prepare (float newSampleRate, float newBlockSize)
+{
+    QRVDSPBase<5>::prepare (newSampleRate, newBlockSize);
+
+    for (auto* follower : { &followerLeft, &followerRight })
+    {
+        follower->sampleRate = newSampleRate;
+        follower->output = 0.0f;
+        follower->peak = 0.0f;
+    }
+}
+
+void QRVDynamicsHQ::configure (int newMode, float attack, float release, float newThreshold, float newRatio,
+                               float stereoLink, float newRange, float kneeWidth, bool immediate) noexcept
+{
+    mode = newMode;
+
+    for (auto* follower : { &followerLeft, &followerRight })
+    {
+        follower->mode = 3;
+        follower->setTimes (attack, release);
+        follower->decibelOutput = false;
+    }
+
+    setSmoothedParameter (thresholdIndex, newThreshold, immediate);
+    setSmoothedParameter (ratioIndex, newRatio, immediate);
+    setSmoothedParameter (rangeIndex, newRange, immediate);
+    setSmoothedParameter (stereoLinkIndex, stereoLink, immediate);
+    setSmoothedParameter (kneeHalfWidthIndex, kneeWidth * 0.5f, immediate);
+}
+
+float QRVDynamicsHQ::_gainChange (float x) const noexcept
+{
+    auto y = x;
+
+    if (mode == downward)
+    {
+        if (hasKnee && kneeLow < x && x < kneeHigh)
+        {
+            const auto d = x - threshold + kneeHalfWidth;
+            y = x + slope * (d * d) / (4.0f * kneeHalfWidth);
+        }
+        else if (x > threshold)
+        {
+            y = (x - threshold) / ratio + threshold;
+        }
+    }
+    else
+    {
+        if (hasKnee && kneeLow < x && x < kneeHigh)
+        {
+            const auto d = x - threshold - kneeHalfWidth;
+            y = x + slope * (d * d) / (-4.0f * kneeHalfWidth);
+        }
+        else if (x < threshold)
+        {
+            y = (x - threshold) / ratio + threshold;
+        }
+    }
+
+    return y - x;
+}
+
+void QRVDynamicsHQ::process (float left, float right, float& outGainLeftDb, float& outGainRightDb) noexcept
+{
+    threshold = smoothers[thresholdIndex].getNextValue();
+    ratio = smoothers[ratioIndex].getNextValue();
+    range = smoothers[rangeIndex].getNextValue();
+    kneeHalfWidth = smoothers[kneeHalfWidthIndex].getNextValue();
+    const auto link = smoothers[stereoLinkIndex].getNextValue();
+
+    slope = 1.0f / ratio - 1.0f;
+    kneeLow = threshold - kneeHalfWidth;
+    kneeHigh = threshold + kneeHalfWidth;
+    hasKnee = kneeHalfWidth > 0.0f;
+
+    const auto a = std::abs (sanitise (left));
+    const auto b = std::abs (sanitise (right));
+    const auto m = std::max (a, b);
+
+    float levelLeft, levelRight;
+
+    if (link >= 1.0f)
+    {
+        levelLeft = levelRight = toDecibels (m);
+    }
+    else if (link > 0.0f)
+    {
+        levelLeft = toDecibels (a + link * (m - a));
+        levelRight = toDecibels (b + link * (m - b));
+    }
+    else
+    {
+        levelLeft = toDecibels (a);
+        levelRight = toDecibels (b);
+    }
+
+    const auto changeLeft = _gainChange (levelLeft);
+    const auto changeRight = _gainChange (levelRight);
+
+    if (mode == downward)
+    {
+        gainLeftDb = -followerLeft.process (changeLeft);
+        gainRightDb = -followerRight.process (changeRight);
+    }
+    else if (mode == upward)
+    {
+        gainLeftDb = std::max (0.0f, range - followerLeft.process (range - std::min (range, changeLeft)));
+        gainRightDb = std::max (0.0f, range - followerRight.process (range - std::min (range, changeRight)));
+    }
+    else
+    {
+        gainLeftDb = 0.0f;
+        gainRightDb = 0.0f;
+    }
+
+    outGainLeftDb = gainLeftDb;
+    outGainRightDb = gainRightDb;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+/**
+    A level follower with attack and release times.
+
+    Modes 0 and 1 follow |x| with a one-pole filter whose coefficient depends on the
+    direction; modes 2 and 3 hold a decaying peak (release) and follow it with the attack
+    coefficient. The owner writes `sampleRate` and zeroes `output` and `peak` when it is
+    prepared. Plain data: no allocation, no locking.
+*/
+class QRVEnvelopeFollower
+{
+public:
+    QRVEnvelopeFollower() = default;
+    QRVEnvelopeFollower (float timeConstantToUse, int modeToUse) noexcept
+        : timeConstant (timeConstantToUse), mode (modeToUse) {}
+
+    /** Recomputes the attack and release coefficients when their lengths in samples changed:
+        coefficient = expf (timeConstant / samples), 0 for a length of 0 or less. A time that is
+        not finite leaves its coefficient as it was. */
+    void setTimes (float attackSeconds, float releaseSeconds) noexcept;
+
+    /** Follows one input sample and returns the new output (in dB, floored at -100, when
+        `decibelOutput` is set). A non-finite input counts as silence. */
+    float process (float input) noexcept;
+
+    float timeConstant = -1.0f;
+    float output = 0.0f;
+    float peak = 0.0f;
+    int mode = 0;
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    float attackSamples = -1.0f;
+    float releaseSamples = -1.0f;
+    bool decibelOutput = false;
+    float sampleRate = 0.0f;
+};

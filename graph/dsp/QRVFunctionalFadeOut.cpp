@@ -1,0 +1,86 @@
+#include "QRVFunctionalFadeOut.h"
+
+#include <algorithm>
+
+QRVFunctionalFadeOut::State QRVFunctionalFadeOut::getState() const noexcept
+{
+    if (fadingIn)
+        return fadingOut ? State::Muted : State::FadingIn;
+
+    return fadingOut ? State::FadingOut : State::Active;
+}
+
+void QRVFunctionalFadeOut::_setState (State newState) noexcept
+{
+    fadingIn = (newState == State::FadingIn || newState == State::Muted);
+    fadingOut = (newState == State::FadingOut || newState == State::Muted);
+}
+
+int QRVFunctionalFadeOut::getLengthInSamples() const noexcept
+{
+    return (int) (fadeSeconds * sampleRate);
+}
+
+void QRVFunctionalFadeOut::startFadeIn() noexcept
+{
+    if (getState() == State::Active)
+        return;
+
+    _setState (State::FadingIn);
+    position = 0;
+}
+
+void QRVFunctionalFadeOut::startFadeOut() noexcept
+{
+    if (getState() == State::Muted)
+        return;
+
+    _setState (State::FadingOut);
+    position = 0;
+}
+
+void QRVFunctionalFadeOut::_finishFade() noexcept
+{
+    if (getState() == State::FadingOut)
+    {
+        _setState (State::Muted);
+        fadeOutFinished = true;
+    }
+    else
+    {
+        _setState (State::Active);
+    }
+}
+
+void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
+{
+    const auto length = getLengthInSamples();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto state = getState();
+
+        // A fade of no length (never prepared) completes at once rather than dividing by zero.
+        if ((state == State::FadingIn || state == State::FadingOut) && length <= 0)
+        {
+            _finishFade();
+            state = getState();
+        }
+
+        if (state == State::FadingIn || state == State::FadingOut)
+        {
+            const auto t = (float) position / (float) length;
+            const auto gain = std::clamp (state == State::FadingIn ? t : 1.0f - t, 0.0f, 1.0f);
+            left[i] *= gain;
+            right[i] *= gain;
+
+            if (++position >= length)
+                _finishFade();
+        }
+        else if (state == State::Muted)
+        {
+            left[i] *= 0.0f;
+            right[i] *= 0.0f;
+        }
+    }
+}

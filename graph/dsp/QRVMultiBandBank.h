@@ -1,0 +1,63 @@
+#pragma once
+
+#include "QRVDSPBase.h"
+#include "QRVIIRMultiFilter.h"
+
+/**
+    A chain of Linkwitz-Riley crossovers that splits a stereo block into bands and adds them
+    back together. At each crossover a fourth-order lowpass keeps the band below it and a
+    fourth-order highpass passes the rest on. Each crossover also holds an allpass for the
+    band just below the previous crossover and one for the dry signal, so that the dry path
+    takes on the crossovers' phase response.
+
+    Band b lives in channels 2b (left) and 2b + 1 (right) of `bandBuffer`.
+*/
+class QRVMultiBandBank : public QRVDSPBase<0>
+{
+public:
+    /** The filters of one crossover. */
+    struct Crossover
+    {
+        QRVIIRMultiFilter<1, QRVIIRFilter> lowPass;
+        QRVIIRMultiFilter<1, QRVIIRFilter> highPass;
+        QRVIIRMultiFilter<0, QRVIIRFilter> bandAllPass;
+        QRVIIRMultiFilter<0, QRVIIRFilter> dryAllPass;
+    };
+
+    /** Two bands in use and one crossover held. */
+    QRVMultiBandBank();
+
+    /** Holds maxBands - 1 crossovers (at least one), newly built when the count changes; the
+        bands in use are limited to the new maximum. The bank must be prepared afterwards. */
+    void setMaxNumBands (int maxBands);
+
+    /** Prepares every filter and sizes the work buffer to all possible bands of blockSize. */
+    void prepare (float newSampleRate, float newBlockSize) override;
+
+    /** Chooses the bands in use (1 .. crossovers + 1) and sets each crossover in use to its
+        frequency (ascending list of at least numBands - 1 entries). Unchanged values start no glide. */
+    void setBands (int newNumBands, const juce::Array<float>& crossoverFrequencies, bool immediate) noexcept;
+
+    /** Copies channels 0 and 1 of buffer into band 0 and splits it into the bands in use.
+        The buffer is remembered for sumBands and compensateDryPhase in the same block; it must
+        not be longer than the prepared block size. */
+    void splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Overwrites channels 0 and 1 of the split buffer with the sum of the bands in use. */
+    void sumBands() noexcept;
+
+    /** Passes a stereo signal as long as the split buffer through the dry allpasses in use. */
+    void compensateDryPhase (float* left, float* right) noexcept;
+
+    /** Channel 0 (left) or 1 (right) of band b. */
+    float* getBandWritePointer (int band, int channel) noexcept;
+
+    int numBands = 2;
+    int numCrossovers = 1;
+    juce::AudioBuffer<float>* splitBuffer = nullptr;
+    juce::AudioBuffer<float> bandBuffer;
+    juce::OwnedArray<Crossover> crossovers;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMultiBandBank)
+};

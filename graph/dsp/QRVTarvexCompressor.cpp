@@ -1,0 +1,255 @@
+#include "QRVTarvexCompressor.h"
+
+#include <cmath>
+
+namespace
+{
+    // Built field by field: JUCE's constructor insists on start < end, and the time ranges run
+    // downwards (more Depth, faster times).
+    juce::NormalisableRange<float> makeRange (float start, float end, float skew, bool symmetricSkew)
+    {
+        juce::NormalisableRange<float> range;
+        range.start = start;
+        range.end = end;
+        range.interval = 0.0f;
+        range.skew = skew;
+        range.symmetricSkew = symmetricSkew;
+        return range;
+    }
+
+    QRVBandSettings makeTemplate (float upwardThreshold, float downwardThreshold, float downwardRatio,
+                                  float kneeWidth, float gainDb)
+    {
+        QRVBandSettings s;
+        s.upwardThreshold = upwardThreshold;
+        s.upwardRatio = 4.0f;
+        s.downwardThreshold = downwardThreshold;
+        s.downwardRatio = downwardRatio;
+        s.kneeWidth = kneeWidth;
+        s.gainDb = gainDb;
+        return s;
+    }
+
+    float sanitiseMacro (float value, float& last) noexcept
+    {
+        if (std::isfinite (value))
+            last = juce::jlimit (0.0f, 1.0f, value);
+
+        return last;
+    }
+
+    /** Attack and release factor of a band at centre c for a time-scaling strength k:
+        low bands slower, high bands faster for k > 0. */
+    float timeScaleFor (float k, float c) noexcept
+    {
+        if (k > 0.0f)
+            return c <= 0.5f ? 1.0f + 4.0f * k - 8.0f * k * c
+                             : 1.0f - 1.6f * k * (c - 0.5f);
+
+        if (k < 0.0f)
+        {
+            const auto m = -k;
+            return c <= 0.5f ? 1.0f - 0.8f * m + 1.6f * m * c
+                             : 1.0f + 8.0f * m * (c - 0.5f);
+        }
+
+        return 1.0f;
+    }
+}
+
+QRVTarvexCompressor::QRVTarvexCompressor()
+{
+    constexpr auto timeSkew = 0.5f;
+    constexpr auto upwardRatioSkew = 0.43067655f;
+    constexpr auto downwardRatioSkew = 0.31546488f;
+
+    ranges[attackRange] = makeRange (0.0025f, 0.0f, timeSkew, false);
+    ranges[releaseRange] = makeRange (0.1f, 0.025f, timeSkew, false);
+    ranges[toneTiltRange] = makeRange (-6.0206003f, 6.0206003f, timeSkew, true);
+
+    for (int b = 0; b < numProductBands; ++b)
+        ranges[(size_t) (firstUpwardRatioRange + b)] = makeRange (1.0f, 16.0f, upwardRatioSkew, false);
+
+    ranges[firstDownwardRatioRange + 0] = makeRange (2.0f, 128.0f, downwardRatioSkew, false);
+    ranges[firstDownwardRatioRange + 1] = makeRange (1.90625f, 122.0f, downwardRatioSkew, false);
+    ranges[firstDownwardRatioRange + 2] = makeRange (1.8125f, 116.0f, downwardRatioSkew, false);
+    ranges[firstDownwardRatioRange + 3] = makeRange (1.90625f, 122.0f, downwardRatioSkew, false);
+
+    crossoverFrequencies.ensureStorageAllocated (8);
+    crossoverFrequencies.addArray ({ 120.0f, 480.0f, 2880.0f, 10000.0f, 20000.0f });
+
+    bandTemplates[0] = makeTemplate (-42.0f, -36.0f, 64.0f, 4.5f, 15.0f);
+    bandTemplates[1] = makeTemplate (-40.0f, -34.0f, 61.0f, 6.0f, 13.5f);
+    bandTemplates[2] = makeTemplate (-38.0f, -32.0f, 58.0f, 4.5f, 13.5f);
+    bandTemplates[3] = makeTemplate (-36.0f, -30.0f, 61.0f, 3.0f, 15.0f);
+
+    bankFrequencies.ensureStorageAllocated (QRVBrelCompressor::maxNumBands);
+}
+
+void QRVTarvexCompressor::prepare (float newSampleRate, float newBlockSize)
+{
+    QRVDSPBase<0>::prepare (newSampleRate, newBlockSize);
+    compressor.prepare (newSampleRate, newBlockSize);
+    setDepthAndTone (0.5f, 0.5f, true);
+}
+
+float QRVTarvexCompressor::normalisedFrequency (float f) noexcept
+{
+    if (f <= 20.0f)
+        return 0.0f;
+
+    if (f >= 20000.0f)
+        return 1.0f;
+
+    return std::log10 ((f - 20.0f) / 19980.0f * 999.0f + 1.0f) / 3.0f;
+}
+
+void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immediate) noexcept
+{
+    const auto d = sanitiseMacro (depth, lastDepth);
+    const auto t = sanitiseMacro (tone, lastTone);
+
+    // Values shared by all bands.
+    const auto thresholdShift = 12.0f * d - 6.0f;
+    const auto upwardRange = 24.0f * d + 24.0f;
+    const auto stereoLink = 1.0f - d;
+    const auto depthTrim = d < 0.5f ? 1.5f * ((2.0f * d) * (2.0f * d)) - 1.5f : 0.0f;
+    const auto attack = ranges[attackRange].convertFrom0to1 (d);
+    const auto release = ranges[releaseRange].convertFrom0to1 (d);
+    const auto tiltDb = ranges[toneTiltRange].convertFrom0to1 (t);
+    const auto toneTrim = tiltDb > 0.0f ? -std::sqrt (tiltDb) : 0.0f;
+
+    for (int b = 0; b < numProductBands; ++b)
+    {
+        const auto& bandTemplate = bandTemplates[(size_t) b];
+        auto s = bandTemplate;
+        s.attack = attack;
+        s.release = release;
+        s.upwardRatio = ranges[(size_t) (firstUpwardRatioRange + b)].convertFrom0to1 (d);
+        s.downwardRatio = ranges[(size_t) (firstDownwardRatioRange + b)].convertFrom0to1 (d);
+
+        const auto o = bandTemplate.downwardThreshold + thresholdShift;
+        s.downwardThreshold = o;
+        s.upwardThreshold = o - 24.0f + 24.0f * d;
+
+        // The knee spans the gap between the two thresholds at Depth 0 and narrows to half the
+        // band's own width at Depth 1.
+        const auto span = o - s.upwardThreshold;
+        s.kneeWidth = span + (bandTemplate.kneeWidth * 0.5f - span) * d;
+
+        s.upwardRange = upwardRange;
+        s.gainDb = (toneTrim + depthTrim) + bandTemplate.gainDb;
+        s.stereoLink = stereoLink;
+        bandSettings[(size_t) b] = s;
+    }
+
+    compressor.tilt = tiltDb;
+    compressor.timeScaling = 1.0f / 3.0f;
+
+    compressor.crossoverFrequencies.clearQuick();
+    compressor.crossoverFrequencies.addArray (crossoverFrequencies);
+
+    if (compressor.numBands != numProductBands)
+    {
+        compressor.numBands = numProductBands;
+        compressor.layoutChanged = true;
+    }
+
+    _layOutBands();
+
+    bankFrequencies.clearQuick();
+
+    for (int i = 0; i < compressor.numBands - 1; ++i)
+        bankFrequencies.add (compressor.bands[(size_t) i].upperFrequency);
+
+    compressor.bank.setBands (compressor.numBands, bankFrequencies, immediate);
+
+    _applyToBands (immediate);
+}
+
+void QRVTarvexCompressor::_layOutBands() noexcept
+{
+    auto& bands = compressor.bands;
+    const auto& frequencies = compressor.crossoverFrequencies;
+    const auto numBands = compressor.numBands;
+
+    for (size_t i = 0; i < bands.size(); ++i)
+        bands[i].upperFrequency = (int) i < frequencies.size() ? frequencies.getUnchecked ((int) i) : 22050.0f;
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& band = bands[(size_t) i];
+        const auto n = band.index;
+
+        const auto hi = n < numBands - 1 ? band.upperFrequency : 20000.0f;
+        const auto lo = n == 0 ? 20.0f : bands[(size_t) (n - 1)].upperFrequency;
+
+        const auto loEdge = lo < 20.0f ? 20.0f : juce::jmin (lo, hi / 1.5f);
+        const auto hiEdge = hi < 1.5f * loEdge ? 1.5f * loEdge : juce::jmin (hi, 20000.0f);
+
+        const auto loPosition = normalisedFrequency (loEdge);
+        const auto hiPosition = normalisedFrequency (hiEdge);
+        band.width = hiPosition - loPosition;
+        band.centre = (loPosition + hiPosition) * 0.5f;
+    }
+
+    compressor.layoutChanged = false;
+}
+
+void QRVTarvexCompressor::_applyToBands (bool immediate) noexcept
+{
+    auto& bands = compressor.bands;
+    const auto numBands = compressor.numBands;
+
+    for (int i = 0; i < numBands; ++i)
+        bands[(size_t) i].targetSettings = bandSettings[(size_t) i];
+
+    // Solo silences every other band; a bypassed band keeps unity gain.
+    compressor.anySoloed = false;
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& target = bands[(size_t) i].targetSettings;
+
+        if (target.soloed)
+            compressor.anySoloed = true;
+
+        if (target.bypassed)
+            target.gainDb = 0.0f;
+    }
+
+    if (compressor.anySoloed)
+    {
+        for (int i = 0; i < numBands; ++i)
+        {
+            auto& target = bands[(size_t) i].targetSettings;
+
+            if (! target.soloed)
+            {
+                target.bypassed = true;
+                target.gainDb = -72.0f;
+            }
+        }
+    }
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& band = bands[(size_t) i];
+        auto& target = band.targetSettings;
+        band.thresholdTilt = 0.0f;
+        band.timeScale = 1.0f;
+
+        if (numBands >= 2)
+        {
+            const auto c = band.centre;
+            band.timeScale = timeScaleFor (compressor.timeScaling, c);
+            target.attack *= band.timeScale;
+            target.release *= band.timeScale;
+
+            band.thresholdTilt = compressor.tilt != 0.0f ? compressor.tilt * (10.0f * c - 5.0f) : 0.0f;
+            target.downwardThreshold += band.thresholdTilt;
+        }
+
+        band.compressor.applySettings (target, immediate);
+    }
+}
