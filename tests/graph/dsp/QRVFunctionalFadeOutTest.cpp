@@ -1,0 +1,156 @@
+#include <graph/dsp/QRVFunctionalFadeOut.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+    using State = QRVFunctionalFadeOut::State;
+
+    struct QRVFunctionalFadeOutTest : public ::testing::Test
+    {
+        void SetUp() override { fade.prepare (44100.0f, 512.0f); }
+
+        /** Applies the fade to `n` samples of ones and returns the left channel. */
+        std::vector<float> run (int n)
+        {
+            std::vector<float> left ((size_t) n, 1.0f), right ((size_t) n, 1.0f);
+            fade.apply (left.data(), right.data(), n);
+            EXPECT_EQ (left, right);
+            return left;
+        }
+
+        QRVFunctionalFadeOut fade;
+    };
+}
+
+TEST (QRVFunctionalFadeOutLength, IsTheTruncatedProductOfSecondsAndRate)
+{
+    const struct { float rate; int length; } cases[] = { { 44100.0f, 1764 }, { 48000.0f, 1920 }, { 96000.0f, 3840 } };
+
+    for (const auto& c : cases)
+    {
+        QRVFunctionalFadeOut fade;
+        fade.prepare (c.rate, 512.0f);
+        EXPECT_EQ (fade.getLengthInSamples(), c.length) << c.rate;
+    }
+}
+
+TEST_F (QRVFunctionalFadeOutTest, ANewFadeIsActiveAndPassesSamplesUntouched)
+{
+    EXPECT_EQ (fade.getState(), State::Active);
+
+    std::vector<float> left { 0.25f, -0.5f }, right { 1.5f, -2.0f };
+    fade.apply (left.data(), right.data(), 2);
+    EXPECT_EQ (left, (std::vector<float> { 0.25f, -0.5f }));
+    EXPECT_EQ (right, (std::vector<float> { 1.5f, -2.0f }));
+}
+
+TEST_F (QRVFunctionalFadeOutTest, FadeOutScalesByOneMinusPositionThenMutes)
+{
+    fade.startFadeOut();
+    std::vector<float> out;
+
+    // 1764 samples in blocks of 512: the fourth block holds the end of the fade.
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto chunk = run (512);
+        out.insert (out.end(), chunk.begin(), chunk.end());
+        EXPECT_EQ (fade.fadeOutFinished, block == 3) << block;
+    }
+
+    for (int p = 0; p < 1764; ++p)
+        EXPECT_FLOAT_EQ (out[(size_t) p], 1.0f - (float) p / 1764.0f) << p;
+
+    for (size_t p = 1764; p < out.size(); ++p)
+        EXPECT_EQ (out[p], 0.0f) << p;
+
+    EXPECT_EQ (fade.getState(), State::Muted);
+
+    // Muted stays silent until a fade-in is asked for; startFadeOut changes nothing.
+    fade.fadeOutFinished = false;
+    fade.startFadeOut();
+    EXPECT_EQ (fade.getState(), State::Muted);
+    EXPECT_EQ (run (100), std::vector<float> (100, 0.0f));
+    EXPECT_FALSE (fade.fadeOutFinished);
+}
+
+TEST_F (QRVFunctionalFadeOutTest, FadeInRisesFromZeroAndLeavesLaterSamplesOfTheBlockUntouched)
+{
+    fade.startFadeOut();
+    run (2000);
+    fade.startFadeIn();
+    EXPECT_EQ (fade.getState(), State::FadingIn);
+
+    const auto out = run (2000);
+
+    for (int p = 0; p < 1764; ++p)
+        EXPECT_FLOAT_EQ (out[(size_t) p], (float) p / 1764.0f) << p;
+
+    for (size_t p = 1764; p < out.size(); ++p)
+        EXPECT_EQ (out[p], 1.0f) << p;
+
+    EXPECT_EQ (fade.getState(), State::Active);
+}
+
+TEST_F (QRVFunctionalFadeOutTest, StartFadeInOnAnActiveFadeDoesNothing)
+{
+    fade.startFadeIn();
+    EXPECT_EQ (fade.getState(), State::Active);
+    EXPECT_EQ (run (10), std::vector<float> (10, 1.0f));
+}
+
+TEST_F (QRVFunctionalFadeOutTest, FadeOutDuringAFadeInRestartsFromFullGain)
+{
+    fade.startFadeOut();
+    run (1764);
+    fade.startFadeIn();
+    run (882);
+
+    fade.startFadeOut();
+    EXPECT_EQ (fade.getState(), State::FadingOut);
+    EXPECT_EQ (fade.position, 0);
+
+    const auto out = run (3);
+    EXPECT_FLOAT_EQ (out[0], 1.0f);
+    EXPECT_FLOAT_EQ (out[1], 1.0f - 1.0f / 1764.0f);
+}
+
+TEST_F (QRVFunctionalFadeOutTest, FadeInDuringAFadeOutRestartsFromSilence)
+{
+    fade.startFadeOut();
+    run (500);
+    fade.startFadeIn();
+
+    const auto out = run (2);
+    EXPECT_EQ (out[0], 0.0f);
+    EXPECT_FLOAT_EQ (out[1], 1.0f / 1764.0f);
+}
+
+TEST_F (QRVFunctionalFadeOutTest, ZeroLengthBlockChangesNothing)
+{
+    fade.startFadeOut();
+    fade.apply (nullptr, nullptr, 0);
+    EXPECT_EQ (fade.position, 0);
+    EXPECT_EQ (fade.getState(), State::FadingOut);
+}
+
+TEST (QRVFunctionalFadeOutUnprepared, AFadeOfNoLengthCompletesAtOnce)
+{
+    QRVFunctionalFadeOut fade;
+    fade.startFadeOut();
+
+    std::vector<float> left (4, 1.0f), right (4, 1.0f);
+    fade.apply (left.data(), right.data(), 4);
+
+    EXPECT_EQ (left, std::vector<float> (4, 0.0f));
+    EXPECT_TRUE (fade.fadeOutFinished);
+    EXPECT_EQ (fade.getState(), State::Muted);
+
+    fade.startFadeIn();
+    std::fill (left.begin(), left.end(), 1.0f);
+    fade.apply (left.data(), right.data(), 4);
+    EXPECT_EQ (left, std::vector<float> (4, 1.0f));
+    EXPECT_EQ (fade.getState(), State::Active);
+}

@@ -1,0 +1,272 @@
+#include <graph/dsp/QRVIIRMultiFilter.h>
+
+#include "DspTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    using Fourth = QRVIIRMultiFilter<1, QRVIIRFilter>;
+    using Second = QRVIIRMultiFilter<0, QRVIIRFilter>;
+
+    bool sameSet (const QRVIIRCoefficients& a, const QRVIIRCoefficients& b)
+    {
+        return a.a1 == b.a1 && a.a2 == b.a2 && a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.order == b.order;
+    }
+
+    QRVIIRCoefficients designed (int type, double fs, double f)
+    {
+        QRVIIRCoefficients c;
+        makeIIRCoefficients (c, type, fs, f, (double) 0.70710677f, 1.0);
+        return c;
+    }
+
+    std::vector<float> noise (int n, unsigned seed)
+    {
+        juce::Random random ((juce::int64) seed);
+        std::vector<float> v ((size_t) n);
+
+        for (auto& x : v)
+            x = 2.0f * random.nextFloat() - 1.0f;
+
+        return v;
+    }
+
+    template <typename Filter>
+    void runOne (Filter& filter, float inLeft = 0.25f, float inRight = -0.25f)
+    {
+        filter.process (&inLeft, &inRight, 1);
+    }
+}
+
+TEST (QRVIIRMultiFilter, PrepareStandsAtLowpassTwentyTwoKilohertzDesignedAtTheFirstSample)
+{
+    Fourth filter;
+    filter.prepare (44100.0f, 512.0f);
+
+    EXPECT_EQ (filter.type, 0);
+    EXPECT_TRUE (filter.needsUpdate);
+    EXPECT_FLOAT_EQ (filter.maxCutoff, 44100.0f * 0.5f * 0.995f);
+    EXPECT_EQ (filter.smoothers[Fourth::cutoffIndex].getTargetValue(), 22000.0f);
+    EXPECT_EQ (filter.smoothers[Fourth::qIndex].getTargetValue(), 0.70710677f);
+
+    runOne (filter);
+    EXPECT_FALSE (filter.needsUpdate);
+    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) filter.maxCutoff)));
+}
+
+TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
+{
+    Second filter;
+    filter.prepare (44100.0f, 512.0f);
+
+    filter.setTypeAndCutoff (8, 0.5f, true);
+    EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getTargetValue(), 1.0f);
+    runOne (filter);
+    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (8, 44100.0, 2.5)));
+
+    filter.setTypeAndCutoff (8, 30000.0f, true);
+    EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getTargetValue(), 22050.0f);
+    runOne (filter);
+    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (8, 44100.0, (double) (22050.0f * 0.995f))));
+}
+
+TEST (QRVIIRMultiFilter, CutoffGlideTakesTheRampWithAConstantRatioAndRedesignsEverySample)
+{
+    Second filter;
+    filter.prepare (44100.0f, 512.0f);
+    filter.setTypeAndCutoff (0, 1000.0f, true);
+    runOne (filter);
+
+    filter.setTypeAndCutoff (0, 2000.0f, false);
+    EXPECT_TRUE (filter.needsUpdate);
+
+    const auto ratio = std::pow (2.0, 1.0 / 255.0);
+    double previousCutoff = 1000.0;
+    auto previousSet = filter.leftCoefficients;
+
+    for (int i = 1; i <= 255; ++i)
+    {
+        runOne (filter);
+        const double cutoff = filter.smoothers[Second::cutoffIndex].getCurrentValue();
+        EXPECT_NEAR (cutoff / previousCutoff, ratio, 1.0e-5) << i;
+        EXPECT_FALSE (sameSet (filter.leftCoefficients, previousSet)) << i;
+        EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) (float) cutoff))) << i;
+        EXPECT_EQ (filter.needsUpdate, i < 255) << i;
+        previousCutoff = cutoff;
+        previousSet = filter.leftCoefficients;
+    }
+
+    EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getCurrentValue(), 2000.0f);
+}
+
+TEST (QRVIIRMultiFilter, RepeatingTheSameSettingsDesignsNothing)
+{
+    Fourth filter;
+    filter.prepare (48000.0f, 512.0f);
+    filter.setTypeAndCutoff (2, 480.0f, true);
+    runOne (filter);
+
+    filter.setTypeAndCutoff (2, 480.0f, false);
+    EXPECT_FALSE (filter.needsUpdate);
+    filter.setTypeAndCutoff (2, 480.0f, true);
+    EXPECT_FALSE (filter.needsUpdate);
+}
+
+TEST (QRVIIRMultiFilter, ImmediateChangeIsDesignedAtTheNextSampleWithoutGlide)
+{
+    Second filter;
+    filter.prepare (48000.0f, 512.0f);
+    filter.setTypeAndCutoff (0, 500.0f, true);
+    runOne (filter);
+
+    filter.setTypeAndCutoff (0, 5000.0f, true);
+    EXPECT_TRUE (filter.needsUpdate);
+    runOne (filter);
+    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (0, 48000.0, 5000.0)));
+    EXPECT_FALSE (filter.needsUpdate);
+}
+
+TEST (QRVIIRMultiFilter, ChangingTheOrderClearsTheStateAndKeepingItDoesNot)
+{
+    Fourth filter;
+    filter.prepare (48000.0f, 512.0f);
+    filter.setTypeAndCutoff (0, 1000.0f, true);
+
+    for (int i = 0; i < 10; ++i)
+        runOne (filter, 0.9f, 0.9f);
+
+    filter.setTypeAndCutoff (2, 1000.0f, true);
+    runOne (filter, 0.0f, 0.0f);
+    EXPECT_NE (filter.sections[0].s1, 0.0); // state carried into the highpass
+
+    filter.setTypeAndCutoff (9, 1000.0f, true);
+    filter.updateCoefficients();
+
+    for (auto& section : filter.sections)
+    {
+        EXPECT_EQ (section.s1, 0.0);
+        EXPECT_EQ (section.s2, 0.0);
+        EXPECT_EQ (section.order, 1);
+    }
+}
+
+TEST (QRVIIRMultiFilter, WithoutSpreadBothChannelsShareOneDesign)
+{
+    Second filter;
+    filter.prepare (96000.0f, 512.0f);
+    filter.setTypeAndCutoff (8, 2880.0f, true);
+    runOne (filter);
+    EXPECT_TRUE (sameSet (filter.leftCoefficients, filter.rightCoefficients));
+
+    // A spread moves the two channels' cutoffs apart.
+    filter.setSmoothedParameter (Second::spreadIndex, 0.5f, true);
+    filter.updateCoefficients();
+    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (8, 96000.0, 2880.0 * 0.75)));
+    EXPECT_TRUE (sameSet (filter.rightCoefficients, designed (8, 96000.0, 2880.0 * 2.0)));
+}
+
+TEST (QRVIIRMultiFilter, UnknownTypeKeepsThePreviousResponse)
+{
+    Second filter;
+    filter.prepare (48000.0f, 512.0f);
+    filter.setTypeAndCutoff (2, 700.0f, true);
+    runOne (filter);
+    const auto before = filter.leftCoefficients;
+
+    for (int type : { 12, -1 })
+    {
+        filter.setTypeAndCutoff (type, 3000.0f, true);
+        runOne (filter);
+        EXPECT_TRUE (sameSet (filter.leftCoefficients, before)) << type;
+        EXPECT_TRUE (sameSet (filter.rightCoefficients, before)) << type;
+    }
+}
+
+TEST (QRVIIRMultiFilter, ZeroSamplesChangeNothingNotEvenTheSmoothers)
+{
+    Fourth filter;
+    filter.prepare (48000.0f, 512.0f);
+    filter.setTypeAndCutoff (0, 300.0f, false);
+
+    filter.process (nullptr, nullptr, 0);
+    EXPECT_TRUE (filter.needsUpdate);
+    EXPECT_EQ (filter.smoothers[Fourth::cutoffIndex].getCurrentValue(), 22000.0f);
+    EXPECT_EQ (filter.leftCoefficients.order, 0);
+}
+
+TEST (QRVIIRMultiFilter, LinkwitzRileyPairSumsToTheAllpass)
+{
+    for (float fs : { 44100.0f, 96000.0f })
+    {
+        Fourth lowPass, highPass;
+        Second allPass;
+
+        for (auto* f : { static_cast<QRVDSPBase<4>*> (&lowPass), static_cast<QRVDSPBase<4>*> (&highPass),
+                         static_cast<QRVDSPBase<4>*> (&allPass) })
+            f->prepare (fs, 512.0f);
+
+        lowPass.setTypeAndCutoff (0, 480.0f, true);
+        highPass.setTypeAndCutoff (2, 480.0f, true);
+        allPass.setTypeAndCutoff (8, 480.0f, true);
+
+        const auto input = noise (4096, 11);
+        auto lpL = input, lpR = input, hpL = input, hpR = input, apL = input, apR = input;
+        lowPass.process (lpL.data(), lpR.data(), 4096);
+        highPass.process (hpL.data(), hpR.data(), 4096);
+        allPass.process (apL.data(), apR.data(), 4096);
+
+        for (size_t i = 0; i < input.size(); ++i)
+            EXPECT_NEAR (lpL[i] + hpL[i], apL[i], 2.0e-6f) << fs << " " << i;
+    }
+}
+
+TEST (QRVIIRMultiFilter, NonFiniteInputBecomesSilenceAndNeverReachesTheState)
+{
+    Fourth filter, twin;
+
+    for (auto* f : { &filter, &twin })
+    {
+        f->prepare (48000.0f, 512.0f);
+        f->setTypeAndCutoff (0, 120.0f, true);
+    }
+
+    auto left = noise (512, 3), right = noise (512, 4);
+    auto twinLeft = left, twinRight = right;
+    left[10] = std::numeric_limits<float>::quiet_NaN();
+    right[20] = std::numeric_limits<float>::infinity();
+    left[30] = -std::numeric_limits<float>::infinity();
+    twinLeft[10] = twinRight[20] = twinLeft[30] = 0.0f;
+
+    filter.process (left.data(), right.data(), 512);
+    twin.process (twinLeft.data(), twinRight.data(), 512);
+
+    EXPECT_EQ (left, twinLeft);
+    EXPECT_EQ (right, twinRight);
+
+    // A cutoff that is not finite keeps the present one.
+    filter.setTypeAndCutoff (0, std::numeric_limits<float>::quiet_NaN(), false);
+    filter.setTypeAndCutoff (0, std::numeric_limits<float>::infinity(), true);
+    EXPECT_EQ (filter.smoothers[Fourth::cutoffIndex].getTargetValue(), 120.0f);
+    EXPECT_FALSE (filter.needsUpdate);
+}
+
+TEST (QRVIIRMultiFilter, LowCrossoverStaysAccurateUpToThreeHundredEightyFourKilohertz)
+{
+    for (float fs : { 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+    {
+        Fourth lowPass;
+        lowPass.prepare (fs, 512.0f);
+        lowPass.setTypeAndCutoff (0, 120.0f, true);
+
+        const auto ir = DspTestHelpers::impulseResponse ((int) fs / 4, 512, [&] (float* l, float* r, int n) { lowPass.process (l, r, n); });
+
+        EXPECT_NEAR (std::abs (DspTestHelpers::responseAt (ir, 1.0, fs)), 1.0, 1.0e-4) << fs;
+        EXPECT_NEAR (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, 120.0, fs))), -6.0206, 0.01) << fs;
+        EXPECT_LT (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, 1200.0, fs))), -78.0) << fs;
+    }
+}
