@@ -1,1 +1,289 @@
+#include <graph/dsp/QRVDryWet.h>
+#include <graph/dsp/QRVDualCompressor.h>
+#include <graph/dsp/QRVDynamicsHQ.h>
+#include <graph/dsp/QRVFunctionalFadeOut.h>
+#include <graph/dsp/QRVGain.h>
+#include <graph/dsp/QRVIIRMultiFilter.h>
+#include <graph/dsp/QRVMultiBandBank.h>
+#include <graph/dsp/QRVTarvexCompressor.h>
+
 #include <benchmark/benchmark.h>
+
+// Every benchmark processes one 512-sample stereo block per iteration at the rates that
+// 1x, 2x and 4x oversampling of a 48 kHz host give.
+
+namespace
+{
+    constexpr int blockSize = 512;
+
+    /** A stereo block of noise at about -12 dBFS. */
+    struct NoiseBlock
+    {
+        NoiseBlock() : buffer (2, blockSize)
+        {
+            juce::Random random (1);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    source[ch][i] = 0.25f * (2.0f * random.nextFloat() - 1.0f);
+        }
+
+        /** Refills the buffer with the noise (the blocks process in place). */
+        juce::AudioBuffer<float>& fresh()
+        {
+            buffer.copyFrom (0, 0, source[0], blockSize);
+            buffer.copyFrom (1, 0, source[1], blockSize);
+            return buffer;
+        }
+
+        float* left() { return buffer.getWritePointer (0); }
+        float* right() { return buffer.getWritePointer (1); }
+
+        float source[2][blockSize];
+        juce::AudioBuffer<float> buffer;
+    };
+
+    float rateOf (const benchmark::State& state)
+    {
+        return (float) state.range (0);
+    }
+
+    void rates (benchmark::internal::Benchmark* b)
+    {
+        b->Arg (48000)->Arg (96000)->Arg (192000);
+    }
+
+    void setBlockRate (benchmark::State& state)
+    {
+        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    }
+}
+
+static void BM_FunctionalFadeOut (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block;
+    QRVFunctionalFadeOut fade;
+    fade.prepare (rateOf (state), (float) blockSize);
+    fade.fadeSeconds = 1.0e6f; // stays in its fading state
+
+    fade.startFadeOut();
+
+    for (auto _ : state)
+    {
+        block.fresh();
+        fade.apply (block.left(), block.right(), blockSize);
+        benchmark::DoNotOptimize (block.left());
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_FunctionalFadeOut)->Apply (rates);
+
+static void BM_GainRamping (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    QRVGain gain;
+    gain.prepare (rateOf (state), (float) blockSize);
+    float target = -6.0f;
+
+    for (auto _ : state)
+    {
+        target = -target;
+        gain.setSmoothedParameter (0, target, false);
+
+        for (int i = 0; i < blockSize; ++i)
+            gain.advance();
+
+        benchmark::DoNotOptimize (gain.linearGain);
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_GainRamping)->Apply (rates);
+
+static void BM_DryWetMix (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock wet;
+    QRVDryWet dryWet;
+    dryWet.prepare (rateOf (state), (float) blockSize);
+    float mix = 0.3f;
+
+    for (auto _ : state)
+    {
+        auto& buffer = wet.fresh();
+        dryWet.dryBuffer.copyFrom (0, 0, buffer, 1, 0, blockSize);
+        dryWet.dryBuffer.copyFrom (1, 0, buffer, 0, 0, blockSize);
+        mix = 1.0f - mix;
+        dryWet.setSmoothedParameter (0, mix, false);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto m = dryWet.smoothers[0].getNextValue();
+            dryWet.mixValue = m;
+
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, dryWet.mixSample (dryWet.dryBuffer.getSample (ch, i), buffer.getSample (ch, i), m));
+        }
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_DryWetMix)->Apply (rates);
+
+static void BM_DynamicsHQ (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block;
+    QRVDynamicsHQ computer;
+    computer.prepare (rateOf (state), (float) blockSize);
+    computer.configure (QRVDynamicsHQ::downward, 0.002f, 0.1f, -30.0f, 8.0f, 0.5f, 0.0f, 6.0f, true);
+
+    for (auto _ : state)
+    {
+        float gainLeft = 0.0f, gainRight = 0.0f;
+
+        for (int i = 0; i < blockSize; ++i)
+            computer.process (block.source[0][i], block.source[1][i], gainLeft, gainRight);
+
+        benchmark::DoNotOptimize (gainLeft);
+        benchmark::DoNotOptimize (gainRight);
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_DynamicsHQ)->Apply (rates);
+
+static void BM_DualCompressor (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block;
+    QRVDualCompressor compressor;
+    compressor.prepare (rateOf (state), (float) blockSize);
+
+    QRVBandSettings s;
+    s.upwardRatio = 4.0f;
+    s.downwardRatio = 16.0f;
+    s.stereoLink = 0.5f;
+    s.gainDb = 12.0f;
+    compressor.applySettings (s, true);
+
+    for (auto _ : state)
+    {
+        block.fresh();
+        compressor.applySettings (s, false);
+        compressor.process (block.left(), block.right(), blockSize);
+        benchmark::DoNotOptimize (block.left());
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_DualCompressor)->Apply (rates);
+
+template <int K>
+static void BM_IIRMultiFilter (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block;
+    QRVIIRMultiFilter<K, QRVIIRFilter> filter;
+    filter.prepare (rateOf (state), (float) blockSize);
+    filter.setTypeAndCutoff (K == 1 ? 0 : 8, 480.0f, true);
+
+    for (auto _ : state)
+    {
+        block.fresh();
+        filter.process (block.left(), block.right(), blockSize);
+        benchmark::DoNotOptimize (block.left());
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK_TEMPLATE (BM_IIRMultiFilter, 0)->Apply (rates);
+BENCHMARK_TEMPLATE (BM_IIRMultiFilter, 1)->Apply (rates);
+
+/** A fourth-order filter whose cutoff glides all the time: coefficients designed every sample. */
+static void BM_IIRMultiFilterGliding (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block;
+    QRVIIRMultiFilter<1, QRVIIRFilter> filter;
+    filter.prepare (rateOf (state), (float) blockSize);
+    float cutoff = 500.0f;
+
+    for (auto _ : state)
+    {
+        cutoff = cutoff == 500.0f ? 2000.0f : 500.0f;
+        filter.setTypeAndCutoff (0, cutoff, false);
+        block.fresh();
+        filter.process (block.left(), block.right(), blockSize);
+        benchmark::DoNotOptimize (block.left());
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_IIRMultiFilterGliding)->Apply (rates);
+
+static void BM_MultiBandBankSplitSumAndDryPhase (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block, dry;
+    QRVMultiBandBank bank;
+    bank.setMaxNumBands (6);
+    bank.prepare (rateOf (state), (float) blockSize);
+    const juce::Array<float> crossovers { 120.0f, 480.0f, 2880.0f };
+    bank.setBands (4, crossovers, true);
+
+    for (auto _ : state)
+    {
+        bank.setBands (4, crossovers, false);
+        bank.splitIntoBands (block.fresh());
+        bank.sumBands();
+        dry.fresh();
+        bank.compensateDryPhase (dry.left(), dry.right());
+        benchmark::DoNotOptimize (block.left());
+        benchmark::DoNotOptimize (dry.left());
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_MultiBandBankSplitSumAndDryPhase)->Apply (rates);
+
+/** The whole four-band chain per block: mapping, split, four band compressors, sum and the dry allpasses. */
+static void BM_TarvexFourBandChain (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NoiseBlock block, dry;
+    QRVTarvexCompressor compressor;
+    compressor.prepare (rateOf (state), (float) blockSize);
+    float depth = 0.6f;
+
+    for (auto _ : state)
+    {
+        depth = depth == 0.6f ? 0.61f : 0.6f; // automation: the band settings glide every block
+        compressor.setDepthAndTone (depth, 0.4f, false);
+        compressor.compressor.process (block.fresh());
+        dry.fresh();
+        compressor.compressor.bank.compensateDryPhase (dry.left(), dry.right());
+        benchmark::DoNotOptimize (block.left());
+    }
+
+    setBlockRate (state);
+}
+BENCHMARK (BM_TarvexFourBandChain)->Apply (rates);
+
+static void BM_MakeIIRCoefficients (benchmark::State& state)
+{
+    QRVIIRCoefficients set;
+    double f = 100.0;
+
+    for (auto _ : state)
+    {
+        f = f > 10000.0 ? 100.0 : f * 1.01;
+        makeIIRCoefficients (set, (int) state.range (0), 48000.0, f, 0.70710677, 1.0);
+        benchmark::DoNotOptimize (set);
+    }
+}
+BENCHMARK (BM_MakeIIRCoefficients)->Arg (0)->Arg (2)->Arg (8)->Arg (5);

@@ -1,0 +1,247 @@
+#include <graph/dsp/QRVMultiBandBank.h>
+
+#include "DspTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    using Fourth = QRVIIRMultiFilter<1, QRVIIRFilter>;
+    using Second = QRVIIRMultiFilter<0, QRVIIRFilter>;
+
+    const juce::Array<float> productCrossovers { 120.0f, 480.0f, 2880.0f };
+
+    /** A prepared six-band bank that splits at the product's three crossovers. */
+    struct FourBandBank
+    {
+        explicit FourBandBank (float rate, int blockSize = 512)
+        {
+            bank.setMaxNumBands (6);
+            bank.prepare (rate, (float) blockSize);
+            bank.setBands (4, productCrossovers, true);
+            buffer.setSize (2, blockSize);
+        }
+
+        /** Splits and sums one stereo block in place. */
+        void splitAndSum (float* left, float* right, int n)
+        {
+            buffer.setSize (2, n, false, false, true);
+            buffer.copyFrom (0, 0, left, n);
+            buffer.copyFrom (1, 0, right, n);
+            bank.splitIntoBands (buffer);
+            bank.sumBands();
+            std::copy_n (buffer.getReadPointer (0), n, left);
+            std::copy_n (buffer.getReadPointer (1), n, right);
+        }
+
+        QRVMultiBandBank bank;
+        juce::AudioBuffer<float> buffer;
+    };
+
+    std::vector<float> noise (int n, unsigned seed)
+    {
+        juce::Random random ((juce::int64) seed);
+        std::vector<float> v ((size_t) n);
+
+        for (auto& x : v)
+            x = 2.0f * random.nextFloat() - 1.0f;
+
+        return v;
+    }
+
+    template <typename Filter>
+    Filter* makeFilter (std::vector<std::unique_ptr<QRVDSPBase<4>>>& owner, float rate, int type, float f)
+    {
+        auto* filter = new Filter();
+        owner.emplace_back (filter);
+        filter->prepare (rate, 4096.0f);
+        filter->setTypeAndCutoff (type, f, true);
+        return filter;
+    }
+}
+
+TEST (QRVMultiBandBank, CrossoverCountFollowsTheMaximumAndIsKeptWhenUnchanged)
+{
+    QRVMultiBandBank bank;
+    EXPECT_EQ (bank.crossovers.size(), 1);
+    EXPECT_EQ (bank.numBands, 2);
+    EXPECT_EQ (bank.numCrossovers, 1);
+
+    bank.setMaxNumBands (6);
+    ASSERT_EQ (bank.crossovers.size(), 5);
+    auto* first = bank.crossovers[0];
+
+    bank.setMaxNumBands (6);
+    EXPECT_EQ (bank.crossovers[0], first);
+
+    bank.setBands (8, { 100.0f, 200.0f, 400.0f, 800.0f, 1600.0f }, true);
+    EXPECT_EQ (bank.numBands, 6);
+    EXPECT_EQ (bank.numCrossovers, 5);
+
+    // Shrinking also limits the bands in use, so a split never reaches a missing crossover.
+    bank.setMaxNumBands (4);
+    EXPECT_EQ (bank.crossovers.size(), 3);
+    EXPECT_EQ (bank.numBands, 4);
+    EXPECT_EQ (bank.numCrossovers, 3);
+
+    bank.setMaxNumBands (1);
+    EXPECT_EQ (bank.crossovers.size(), 1);
+    EXPECT_EQ (bank.numBands, 2);
+
+    for (int requested : { 0, -1 })
+    {
+        bank.setBands (requested, {}, true);
+        EXPECT_EQ (bank.numBands, 1);
+        EXPECT_EQ (bank.numCrossovers, 0);
+    }
+}
+
+TEST (QRVMultiBandBank, PrepareSizesTheWorkBufferForEveryPossibleBand)
+{
+    QRVMultiBandBank bank;
+    bank.setMaxNumBands (6);
+    bank.prepare (48000.0f, 256.0f);
+
+    EXPECT_EQ (bank.bandBuffer.getNumChannels(), 12);
+    EXPECT_EQ (bank.bandBuffer.getNumSamples(), 256);
+    EXPECT_TRUE (bank.bandBuffer.hasBeenCleared());
+
+    for (auto* crossover : bank.crossovers)
+    {
+        EXPECT_EQ (crossover->lowPass.type, 0);
+        EXPECT_EQ (crossover->dryAllPass.smoothers[0].getTargetValue(), 22000.0f);
+    }
+}
+
+TEST (QRVMultiBandBank, SetBandsGivesEachCrossoverItsFourFilters)
+{
+    FourBandBank four (48000.0f);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* c = four.bank.crossovers[i];
+        const auto f = productCrossovers[i];
+        EXPECT_EQ (c->lowPass.type, 0);
+        EXPECT_EQ (c->highPass.type, 2);
+        EXPECT_EQ (c->bandAllPass.type, 8);
+        EXPECT_EQ (c->dryAllPass.type, 8);
+
+        for (auto* filter : { static_cast<QRVDSPBase<4>*> (&c->lowPass), static_cast<QRVDSPBase<4>*> (&c->highPass),
+                              static_cast<QRVDSPBase<4>*> (&c->bandAllPass), static_cast<QRVDSPBase<4>*> (&c->dryAllPass) })
+        {
+            EXPECT_EQ (filter->smoothers[0].getCurrentValue(), f) << i;
+            EXPECT_FALSE (filter->smoothers[0].isSmoothing()) << i;
+        }
+    }
+
+    // The crossovers beyond those in use keep their prepared state.
+    EXPECT_EQ (four.bank.crossovers[3]->highPass.smoothers[0].getTargetValue(), 22000.0f);
+}
+
+TEST (QRVMultiBandBank, BandsTakeOnlyTheAllpassOfTheNextCrossover)
+{
+    // Split then sum equals AP480 (LP120 (x) + AP2880 (HP120 (x))), built here from loose filters.
+    const float rate = 48000.0f;
+    FourBandBank four (rate, 4096);
+
+    std::vector<std::unique_ptr<QRVDSPBase<4>>> owner;
+    auto* lp120 = makeFilter<Fourth> (owner, rate, 0, 120.0f);
+    auto* hp120 = makeFilter<Fourth> (owner, rate, 2, 120.0f);
+    auto* ap2880 = makeFilter<Second> (owner, rate, 8, 2880.0f);
+    auto* ap480 = makeFilter<Second> (owner, rate, 8, 480.0f);
+
+    const auto input = noise (4096, 21);
+    auto left = input, right = input;
+    four.splitAndSum (left.data(), right.data(), 4096);
+
+    auto low = input, lowR = input, high = input, highR = input;
+    lp120->process (low.data(), lowR.data(), 4096);
+    hp120->process (high.data(), highR.data(), 4096);
+    ap2880->process (high.data(), highR.data(), 4096);
+
+    for (size_t i = 0; i < low.size(); ++i)
+        low[i] += high[i];
+
+    lowR = low;
+    ap480->process (low.data(), lowR.data(), 4096);
+
+    for (size_t i = 0; i < input.size(); ++i)
+        EXPECT_NEAR (left[i], low[i], 1.0e-5f) << i;
+
+    EXPECT_EQ (left, right);
+}
+
+TEST (QRVMultiBandBank, SummedBandsAreFlatAcrossTheAudioRange)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+    {
+        FourBandBank four (rate);
+        const auto ir = DspTestHelpers::impulseResponse ((int) rate / 2, 512, [&] (float* l, float* r, int n) { four.splitAndSum (l, r, n); });
+
+        double worst = 0.0;
+
+        for (auto f : DspTestHelpers::logFrequencies (20.0, 20000.0, 12))
+            worst = std::max (worst, std::abs (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, f, rate)))));
+
+        // Only band 0 misses the 2880 Hz allpass; in theory that costs at most 0.0192 dB (near 158 Hz).
+        EXPECT_LT (worst, 0.02) << rate;
+    }
+}
+
+TEST (QRVMultiBandBank, DryCompensationIsAnExactAllpass)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        FourBandBank four (rate);
+        four.bank.splitIntoBands (four.buffer); // compensation runs over the split block's length
+
+        const auto ir = DspTestHelpers::impulseResponse (512 * ((int) rate / 1024), 512, [&] (float* l, float* r, int n) {
+            ASSERT_EQ (n, 512);
+            four.bank.compensateDryPhase (l, r);
+        });
+
+        for (auto f : DspTestHelpers::logFrequencies (20.0, 20000.0, 12))
+            EXPECT_NEAR (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, f, rate))), 0.0, 1.0e-4) << rate << " " << f;
+    }
+}
+
+TEST (QRVMultiBandBank, SumAndCompensationBeforeAnySplitDoNothing)
+{
+    QRVMultiBandBank bank;
+    bank.prepare (44100.0f, 64.0f);
+    std::vector<float> left (64, 0.5f), right (64, -0.5f);
+
+    bank.sumBands();
+    bank.compensateDryPhase (left.data(), right.data());
+
+    EXPECT_EQ (left, std::vector<float> (64, 0.5f));
+    EXPECT_EQ (right, std::vector<float> (64, -0.5f));
+    EXPECT_TRUE (bank.crossovers[0]->dryAllPass.needsUpdate);
+}
+
+TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
+{
+    FourBandBank four (48000.0f);
+    auto left = noise (512, 5), right = noise (512, 6);
+    four.splitAndSum (left.data(), right.data(), 512);
+
+    std::vector<double> states;
+
+    for (auto* c : four.bank.crossovers)
+        for (auto* f : { &c->lowPass.sections[0], &c->highPass.sections[3], &c->bandAllPass.sections[1], &c->dryAllPass.sections[0] })
+            states.push_back (f->s1 + 3.0 * f->s2);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    four.bank.splitIntoBands (empty);
+    four.bank.sumBands();
+    four.bank.compensateDryPhase (nullptr, nullptr);
+
+    size_t k = 0;
+
+    for (auto* c : four.bank.crossovers)
+        for (auto* f : { &c->lowPass.sections[0], &c->highPass.sections[3], &c->bandAllPass.sections[1], &c->dryAllPass.sections[0] })
+            EXPECT_EQ (f->s1 + 3.0 * f->s2, states[k++]);
+}
