@@ -1,5 +1,9 @@
 #pragma once
 
+#include <graph/dsp/QRVIIRCoefficients.h>
+
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -59,5 +63,23 @@ namespace DspTestHelpers
     inline float dbToGain (float db)
     {
         return std::pow (10.0f, db / 20.0f);
+    }
+
+    /** Uniform noise in [-amplitude, amplitude], the same for the same seed. */
+    inline std::vector<float> noise (int n, float amplitude, unsigned seed)
+    {
+        juce::Random random ((juce::int64) seed);
+        std::vector<float> v ((size_t) n);
+
+        for (auto& x : v)
+            x = amplitude * (2.0f * random.nextFloat() - 1.0f);
+
+        return v;
+    }
+
+    /** Bit-exact equality of two coefficient sets. */
+    inline bool sameSet (const QRVIIRCoefficients& a, const QRVIIRCoefficients& b)
+    {
+        return a.a1 == b.a1 && a.a2 == b.a2 && a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.order == b.order;
     }
 }

@@ -28,16 +28,6 @@ namespace
             compressor.prepare (44100.0f, 512.0f);
         }
 
-        std::vector<float> noise (int n, float amplitude, unsigned seed = 1)
-        {
-            juce::Random random ((juce::int64) seed);
-            std::vector<float> v ((size_t) n);
-
-            for (auto& x : v)
-                x = amplitude * (2.0f * random.nextFloat() - 1.0f);
-
-            return v;
-        }
 
         QRVDualCompressor compressor;
     };
@@ -53,7 +43,7 @@ TEST_F (QRVDualCompressorTest, BypassedAtUnityPassesTheBandBitExact)
     // The first block runs the per-sample path (gain recomputed once), later blocks the constant one.
     for (int block = 0; block < 2; ++block)
     {
-        auto left = noise (512, 0.9f, 1 + (unsigned) block), right = noise (512, 0.9f, 7 + (unsigned) block);
+        auto left = DspTestHelpers::noise (512, 0.9f, 1 + (unsigned) block), right = DspTestHelpers::noise (512, 0.9f, 7 + (unsigned) block);
         const auto inLeft = left, inRight = right;
         compressor.process (left.data(), right.data(), 512);
         EXPECT_EQ (left, inLeft);
@@ -110,7 +100,7 @@ TEST_F (QRVDualCompressorTest, LinkedChannelsShareOneFactor)
     s.stereoLink = 1.0f;
     compressor.applySettings (s, true);
 
-    auto left = noise (512, 0.8f, 3), right = noise (512, 0.05f, 4);
+    auto left = DspTestHelpers::noise (512, 0.8f, 3), right = DspTestHelpers::noise (512, 0.05f, 4);
     const auto inLeft = left, inRight = right;
     compressor.process (left.data(), right.data(), 512);
 
@@ -180,7 +170,7 @@ TEST_F (QRVDualCompressorTest, NonFiniteSamplesBecomeSilenceAndDoNotPoisonTheDet
         c->applySettings (s, true);
     }
 
-    auto left = noise (512, 0.7f, 8), right = noise (512, 0.7f, 9);
+    auto left = DspTestHelpers::noise (512, 0.7f, 8), right = DspTestHelpers::noise (512, 0.7f, 9);
     auto twinLeft = left, twinRight = right;
 
     for (size_t i : { 3u, 100u, 101u, 400u })

@@ -26,10 +26,6 @@ namespace
         return c;
     }
 
-    bool sameSet (const QRVIIRCoefficients& a, const QRVIIRCoefficients& b)
-    {
-        return a.a1 == b.a1 && a.a2 == b.a2 && a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.order == b.order;
-    }
 }
 
 TEST (QRVRationalTrig, ApproximationsStayCloseOverTheirWorkingRanges)
@@ -126,13 +122,13 @@ TEST (QRVIIRCoefficients, UnknownTypesAndAZeroPeakGainLeaveTheSetUntouched)
     {
         auto c = reference;
         makeIIRCoefficients (c, type, 48000.0, 3000.0, 0.5, 1.0);
-        EXPECT_TRUE (sameSet (c, reference)) << type;
+        EXPECT_TRUE (DspTestHelpers::sameSet (c, reference)) << type;
     }
 
     for (double gain : { 0.0, -1.0, std::nan ("") })
     {
         auto c = reference;
         makeIIRCoefficients (c, 4, 48000.0, 3000.0, 0.5, gain);
-        EXPECT_TRUE (sameSet (c, reference)) << gain;
+        EXPECT_TRUE (DspTestHelpers::sameSet (c, reference)) << gain;
     }
 }

@@ -13,10 +13,6 @@ namespace
     using Fourth = QRVIIRMultiFilter<1, QRVIIRFilter>;
     using Second = QRVIIRMultiFilter<0, QRVIIRFilter>;
 
-    bool sameSet (const QRVIIRCoefficients& a, const QRVIIRCoefficients& b)
-    {
-        return a.a1 == b.a1 && a.a2 == b.a2 && a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.order == b.order;
-    }
 
     QRVIIRCoefficients designed (int type, double fs, double f)
     {
@@ -25,16 +21,6 @@ namespace
         return c;
     }
 
-    std::vector<float> noise (int n, unsigned seed)
-    {
-        juce::Random random ((juce::int64) seed);
-        std::vector<float> v ((size_t) n);
-
-        for (auto& x : v)
-            x = 2.0f * random.nextFloat() - 1.0f;
-
-        return v;
-    }
 
     template <typename Filter>
     void runOne (Filter& filter, float inLeft = 0.25f, float inRight = -0.25f)
@@ -56,7 +42,7 @@ TEST (QRVIIRMultiFilter, PrepareStandsAtLowpassTwentyTwoKilohertzDesignedAtTheFi
 
     runOne (filter);
     EXPECT_FALSE (filter.needsUpdate);
-    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) filter.maxCutoff)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) filter.maxCutoff)));
 }
 
 TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
@@ -67,12 +53,12 @@ TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
     filter.setTypeAndCutoff (8, 0.5f, true);
     EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getTargetValue(), 1.0f);
     runOne (filter);
-    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (8, 44100.0, 2.5)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (8, 44100.0, 2.5)));
 
     filter.setTypeAndCutoff (8, 30000.0f, true);
     EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getTargetValue(), 22050.0f);
     runOne (filter);
-    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (8, 44100.0, (double) (22050.0f * 0.995f))));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (8, 44100.0, (double) (22050.0f * 0.995f))));
 }
 
 TEST (QRVIIRMultiFilter, CutoffGlideTakesTheRampWithAConstantRatioAndRedesignsEverySample)
@@ -94,8 +80,8 @@ TEST (QRVIIRMultiFilter, CutoffGlideTakesTheRampWithAConstantRatioAndRedesignsEv
         runOne (filter);
         const double cutoff = filter.smoothers[Second::cutoffIndex].getCurrentValue();
         EXPECT_NEAR (cutoff / previousCutoff, ratio, 1.0e-5) << i;
-        EXPECT_FALSE (sameSet (filter.leftCoefficients, previousSet)) << i;
-        EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) (float) cutoff))) << i;
+        EXPECT_FALSE (DspTestHelpers::sameSet (filter.leftCoefficients, previousSet)) << i;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) (float) cutoff))) << i;
         EXPECT_EQ (filter.needsUpdate, i < 255) << i;
         previousCutoff = cutoff;
         previousSet = filter.leftCoefficients;
@@ -127,7 +113,7 @@ TEST (QRVIIRMultiFilter, ImmediateChangeIsDesignedAtTheNextSampleWithoutGlide)
     filter.setTypeAndCutoff (0, 5000.0f, true);
     EXPECT_TRUE (filter.needsUpdate);
     runOne (filter);
-    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (0, 48000.0, 5000.0)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (0, 48000.0, 5000.0)));
     EXPECT_FALSE (filter.needsUpdate);
 }
 
@@ -161,13 +147,13 @@ TEST (QRVIIRMultiFilter, WithoutSpreadBothChannelsShareOneDesign)
     filter.prepare (96000.0f, 512.0f);
     filter.setTypeAndCutoff (8, 2880.0f, true);
     runOne (filter);
-    EXPECT_TRUE (sameSet (filter.leftCoefficients, filter.rightCoefficients));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, filter.rightCoefficients));
 
     // A spread moves the two channels' cutoffs apart.
     filter.setSmoothedParameter (Second::spreadIndex, 0.5f, true);
     filter.updateCoefficients();
-    EXPECT_TRUE (sameSet (filter.leftCoefficients, designed (8, 96000.0, 2880.0 * 0.75)));
-    EXPECT_TRUE (sameSet (filter.rightCoefficients, designed (8, 96000.0, 2880.0 * 2.0)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (8, 96000.0, 2880.0 * 0.75)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.rightCoefficients, designed (8, 96000.0, 2880.0 * 2.0)));
 }
 
 TEST (QRVIIRMultiFilter, UnknownTypeKeepsThePreviousResponse)
@@ -182,8 +168,8 @@ TEST (QRVIIRMultiFilter, UnknownTypeKeepsThePreviousResponse)
     {
         filter.setTypeAndCutoff (type, 3000.0f, true);
         runOne (filter);
-        EXPECT_TRUE (sameSet (filter.leftCoefficients, before)) << type;
-        EXPECT_TRUE (sameSet (filter.rightCoefficients, before)) << type;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, before)) << type;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.rightCoefficients, before)) << type;
     }
 }
 
@@ -214,7 +200,7 @@ TEST (QRVIIRMultiFilter, LinkwitzRileyPairSumsToTheAllpass)
         highPass.setTypeAndCutoff (2, 480.0f, true);
         allPass.setTypeAndCutoff (8, 480.0f, true);
 
-        const auto input = noise (4096, 11);
+        const auto input = DspTestHelpers::noise (4096, 1.0f, 11);
         auto lpL = input, lpR = input, hpL = input, hpR = input, apL = input, apR = input;
         lowPass.process (lpL.data(), lpR.data(), 4096);
         highPass.process (hpL.data(), hpR.data(), 4096);
@@ -235,7 +221,7 @@ TEST (QRVIIRMultiFilter, NonFiniteInputBecomesSilenceAndNeverReachesTheState)
         f->setTypeAndCutoff (0, 120.0f, true);
     }
 
-    auto left = noise (512, 3), right = noise (512, 4);
+    auto left = DspTestHelpers::noise (512, 1.0f, 3), right = DspTestHelpers::noise (512, 1.0f, 4);
     auto twinLeft = left, twinRight = right;
     left[10] = std::numeric_limits<float>::quiet_NaN();
     right[20] = std::numeric_limits<float>::infinity();

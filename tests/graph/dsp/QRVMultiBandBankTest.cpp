@@ -41,16 +41,6 @@ namespace
         juce::AudioBuffer<float> buffer;
     };
 
-    std::vector<float> noise (int n, unsigned seed)
-    {
-        juce::Random random ((juce::int64) seed);
-        std::vector<float> v ((size_t) n);
-
-        for (auto& x : v)
-            x = 2.0f * random.nextFloat() - 1.0f;
-
-        return v;
-    }
 
     template <typename Filter>
     Filter* makeFilter (std::vector<std::unique_ptr<QRVDSPBase<4>>>& owner, float rate, int type, float f)
@@ -153,7 +143,7 @@ TEST (QRVMultiBandBank, BandsTakeOnlyTheAllpassOfTheNextCrossover)
     auto* ap2880 = makeFilter<Second> (owner, rate, 8, 2880.0f);
     auto* ap480 = makeFilter<Second> (owner, rate, 8, 480.0f);
 
-    const auto input = noise (4096, 21);
+    const auto input = DspTestHelpers::noise (4096, 1.0f, 21);
     auto left = input, right = input;
     four.splitAndSum (left.data(), right.data(), 4096);
 
@@ -225,7 +215,7 @@ TEST (QRVMultiBandBank, SumAndCompensationBeforeAnySplitDoNothing)
 TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
 {
     FourBandBank four (48000.0f);
-    auto left = noise (512, 5), right = noise (512, 6);
+    auto left = DspTestHelpers::noise (512, 1.0f, 5), right = DspTestHelpers::noise (512, 1.0f, 6);
     four.splitAndSum (left.data(), right.data(), 512);
 
     std::vector<double> states;
