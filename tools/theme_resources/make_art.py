@@ -170,8 +170,8 @@ def write_svgs(res, fonts):
         '  <path d="M8 6.3 A1.7 1.7 0 1 0 8 9.7 A1.7 1.7 0 1 0 8 6.3 Z" fill="white"/>\n')
 
     # Notices: one white-filled path each on a transparent canvas.
-    def warning(cx, top, height, corner):
-        side = height * 2 / math.sqrt(3)
+    def warning(cx, top, height, corner, side=None):
+        side = side or height * 2 / math.sqrt(3)
         ax, ay = cx, top
         bx, by = cx - side / 2, top + height
         c_x = cx + side / 2
@@ -203,7 +203,7 @@ def write_svgs(res, fonts):
 
     svgs["notice-warning"] = svg_sized(330, 70, fill(warning(165, 5, 60, 6), evenodd=True))
     svgs["notice-bell"] = svg_sized(330, 70, fill(bell(165, 4.5, 61), evenodd=True))
-    svgs["notice-warning-small"] = svg_sized(48, 45, fill(warning(24, 0.5, 44, 4.5), evenodd=True))
+    svgs["notice-warning-small"] = svg_sized(48, 45, fill(warning(24, 0.5, 44, 4.5, 47), evenodd=True))
     svgs["notice-bell-small"] = svg_sized(38, 45, fill(bell(19, 0, 45), evenodd=True))
     svgs["notice-paper-plane"] = svg_sized(330, 70, fill(
         "M193 8 L137 31 L156 39 L185 16 L161 43 L162 62 L172 48 L184 56 Z"))
