@@ -79,17 +79,30 @@ namespace ThemeTypefaces
             using namespace ThemeResources;
 
             // Built in this order on first use, destroyed in reverse order at unload.
-            static const std::array<juce::Typeface::Ptr, 9> typefaces {
-                embedded (R20, R20Size, "Inter", "Regular"),
-                embedded (R21, R21Size, "Inter", "Medium"),
-                embedded (R22, R22Size, "Inter", "SemiBold"),
-                embedded (R23, R23Size, "Inter", "Bold"),
-                embedded (R24, R24Size, "Termina", "Demi"),
-                embedded (R25, R25Size, "Termina", "Medium"),
-                embedded (R26, R26Size, "Termina Test", "Regular"),
-                embedded (R27, R27Size, "Rounded Mplus 1c", "Medium"),
-                embedded (R28, R28Size, "Shapiro", "95 Super Extd")
-            };
+            static const auto typefaces = []
+            {
+                std::array<juce::Typeface::Ptr, 9> made {
+                    embedded (R20, R20Size, "Inter", "Regular"),
+                    embedded (R21, R21Size, "Inter", "Medium"),
+                    embedded (R22, R22Size, "Inter", "SemiBold"),
+                    embedded (R23, R23Size, "Inter", "Bold"),
+                    embedded (R24, R24Size, "Termina", "Demi"),
+                    embedded (R25, R25Size, "Termina", "Medium"),
+                    embedded (R26, R26Size, "Termina Test", "Regular"),
+                    embedded (R27, R27Size, "Rounded Mplus 1c", "Medium"),
+                    embedded (R28, R28Size, "Shapiro", "95 Super Extd")
+                };
+
+                // Measuring a glyph makes JUCE create its glyph records and their bookkeeping
+                // (in debug builds, the leak counter of each record type) now, before this array
+                // is complete, so that bookkeeping is destroyed after the typefaces at unload
+                // instead of reporting the typefaces' glyphs as leaked.
+                for (auto& typeface : made)
+                    if (typeface != nullptr)
+                        typeface->getStringWidth ("A");
+
+                return made;
+            }();
 
             return typefaces;
         }
