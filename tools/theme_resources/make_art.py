@@ -280,7 +280,90 @@ def rounded_rect_distance(px, py, x, y, w, h, r):
     return outside + min(max(qx, qy), 0.0) - r
 
 
-def product_view_rows():
+class FlattenPen:
+    """Collects a glyph outline as closed polygons, curves flattened into short lines."""
+
+    def __init__(self, transform):
+        self.transform, self.polygons, self.current = transform, [], []
+
+    def _pt(self, p):
+        a, b, c, d, e, f = self.transform
+        return (a * p[0] + c * p[1] + e, b * p[0] + d * p[1] + f)
+
+    def moveTo(self, p):
+        self.current = [self._pt(p)]
+
+    def lineTo(self, p):
+        self.current.append(self._pt(p))
+
+    def qCurveTo(self, *points):
+        # TrueType quadratic spline with implied on-curve points between off-curve ones.
+        start = self.current[-1]
+        pts = [self._pt(p) for p in points]
+        for i in range(len(pts) - 1):
+            control = pts[i]
+            end = pts[i + 1] if i == len(pts) - 2 else ((pts[i][0] + pts[i + 1][0]) / 2, (pts[i][1] + pts[i + 1][1]) / 2)
+            for k in range(1, 9):
+                t = k / 8
+                self.current.append(((1 - t) ** 2 * start[0] + 2 * (1 - t) * t * control[0] + t * t * end[0],
+                                     (1 - t) ** 2 * start[1] + 2 * (1 - t) * t * control[1] + t * t * end[1]))
+            start = end
+
+    def curveTo(self, *points):
+        raise NotImplementedError("the embedded fonts have quadratic outlines")
+
+    def closePath(self):
+        if len(self.current) > 2:
+            self.polygons.append(self.current)
+        self.current = []
+
+    endPath = closePath
+
+    def addComponent(self, name, transform):
+        raise NotImplementedError
+
+
+def text_coverage(font_path, text, x, baseline, cap_height, tracking):
+    """Anti-aliased coverage (0..1) of outlined text, keyed by pixel (x, y)."""
+    font = TTFont(font_path)
+    glyph_set = font.getGlyphSet()
+    cmap = font.getBestCmap()
+    scale = cap_height / font["OS/2"].sCapHeight
+    polygons = []
+    cursor = x
+    for ch in text:
+        pen = FlattenPen((scale, 0, 0, -scale, cursor, baseline))
+        glyph = glyph_set[cmap[ord(ch)]]
+        glyph.draw(pen)
+        polygons += pen.polygons
+        cursor += glyph.width * scale + tracking
+    edges = [(p[i], p[(i + 1) % len(p)]) for p in polygons for i in range(len(p))]
+    y0 = int(min(min(a[1], b[1]) for a, b in edges))
+    y1 = int(max(max(a[1], b[1]) for a, b in edges)) + 1
+    coverage = {}
+    samples = 4
+    for y in range(y0, y1):
+        for sy in range(samples):
+            yy = y + (sy + 0.5) / samples
+            crossings = []
+            for (ax, ay), (bx, by) in edges:
+                if (ay <= yy < by) or (by <= yy < ay):
+                    crossings.append((ax + (yy - ay) * (bx - ax) / (by - ay), 1 if by > ay else -1))
+            crossings.sort()
+            winding = 0
+            for i, (cx, direction) in enumerate(crossings[:-1]):
+                winding += direction
+                if winding != 0:
+                    left, right = cx, crossings[i + 1][0]
+                    for px in range(int(left), int(right) + 1):
+                        for sx in range(samples):
+                            xx = px + (sx + 0.5) / samples
+                            if left <= xx < right:
+                                coverage[(px, y)] = coverage.get((px, y), 0.0) + 1.0 / (samples * samples)
+    return coverage
+
+
+def product_view_rows(font_path):
     """The product view's picture at twice the view's logical size of 400 x 432."""
     width, height = 800, 864
     top, bottom = (0x2b, 0x30, 0x38), (0x1c, 0x20, 0x25)
@@ -289,6 +372,9 @@ def product_view_rows():
     well = (0x27, 0x2c, 0x33)           # the pad's own colour: its resting dots vanish in it
     pad = (100, 162, 600, 600, 48)      # (50, 81, 300, 300) logical, corner 24
     slider = (198, 786, 424, 48, 24)    # the dry/wet slider's area below the pad
+    # The product's name in the header, left of where the logo and settings buttons sit.
+    name = text_coverage(font_path, "TARVEX", 28, 41, 18, 7)
+    name_colour = (0xa3, 0xae, 0xc2)
     rows = []
     for y in range(height):
         base = mix(top, bottom, y / (height - 1))
@@ -309,6 +395,8 @@ def product_view_rows():
                 inside = max(0.0, min(1.0, 0.5 - d))
                 c = mix(c, well, inside)
                 c = mix(c, hairline, ring)
+            if (x, y) in name:
+                c = mix(c, name_colour, min(1.0, name[(x, y)]))
             if 770 <= y < 850:
                 d = rounded_rect_distance(px, py, *slider)
                 inside = max(0.0, min(1.0, 0.5 - d))
@@ -340,7 +428,7 @@ def ramp_rows(size, top, bottom):
 
 def write_pngs(res):
     os.makedirs(os.path.join(res, "images"), exist_ok=True)
-    w, h, rows = product_view_rows()
+    w, h, rows = product_view_rows(os.path.join(res, "fonts", "Termina-Demi.ttf"))
     write_png(os.path.join(res, "images", "product-view.png"), w, h, rows, 3)
     write_png(os.path.join(res, "images", "glow-1000.png"), 1000, 1000,
               glow_rows(1000, (0x8d, 0x7a, 0xff)), 4)
