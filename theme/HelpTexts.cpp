@@ -1,18 +1,11 @@
 #include "HelpTexts.h"
 
+// The bullet, indent, tip, caution, degree and arrow marks are joined in from this source file's own
+// copy of the glyph strings, which is built before the entries below.
+#include <constants/SymbolGlyphs.h>
+
 namespace HelpTexts
 {
-    namespace
-    {
-        // Marks joined into the texts, made from their UTF-8 encodings before the entries that use them.
-        const juce::String bullet (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));          // U+2022
-        const juce::String indent ("   ");                                            // continues a bullet item
-        const juce::String sun (juce::CharPointer_UTF8 ("\xe2\x98\x80"));             // U+2600: a tip
-        const juce::String cautionIcon (juce::CharPointer_UTF8 ("\xee\x84\xb1"));     // U+E131: a caution
-        const juce::String degree (juce::CharPointer_UTF8 ("\xc2\xb0"));               // U+00B0
-        const juce::String longRightArrow (juce::CharPointer_UTF8 ("\xe2\x9f\xb6"));  // U+27F6
-    }
-
     const juce::String tooltipMode ("TOOLTIP MODE\n\n"
                                     "Choose how tooltips appear.\n\n"
                                     "With TOOLTIP MODE on, resting the pointer on a control shows its name and a short explanation. Turn it off once you know your way around.");
@@ -20,7 +13,7 @@ namespace HelpTexts
     const juce::String savePreset = juce::String ("SAVE PRESET\n\n"
                                                     "Save the current settings as a preset in your USER folder.\n\n"
                                                     "Enter a name and choose the tags that describe the sound.\n\n")
-                                    + sun
+                                    + SymbolGlyphs::sun
                                     + " Hold down the Shift key while saving to overwrite the\n"
                                       "    preset that is loaded.";
 
@@ -29,12 +22,12 @@ namespace HelpTexts
 
     const juce::String randomPreset = juce::String ("RANDOM PRESET\n\n"
                                                       "Load a random preset from the presets that match the current filter.\n\n")
-                                      + cautionIcon
+                                      + SymbolGlyphs::privateUseGlyph
                                       + " Unsaved changes to the current preset will be lost.";
 
     const juce::String randomSubpreset = juce::String ("RANDOM SUBPRESET\n\n"
                                                          "Load a random subpreset for this module.\n\n")
-                                         + cautionIcon
+                                         + SymbolGlyphs::privateUseGlyph
                                          + " Unsaved changes to this module will be lost.";
 
     const juce::String browserView ("BROWSER VIEW\n\n"
@@ -72,13 +65,13 @@ namespace HelpTexts
 
     const juce::String rateMode = juce::String ("RATE MODE\n\n"
                                                   "Choose how RATE is set:\n\n")
-                                  + bullet
+                                  + SymbolGlyphs::bullet
                                   + " FREE: The rate is set in hertz.\n\n"
-                                  + bullet
+                                  + SymbolGlyphs::bullet
                                   + " SYNC: The rate follows the tempo of your DAW in note\n"
-                                  + indent
+                                  + SymbolGlyphs::threeSpaces
                                   + "values.\n\n"
-                                  + bullet
+                                  + SymbolGlyphs::bullet
                                   + " PITCH: The rate follows the pitch of the played note.";
 
     const juce::String layerSpan ("LAYER SPAN\n\n"
@@ -97,13 +90,13 @@ namespace HelpTexts
 
     const juce::String grainShape = juce::String ("GRAIN SHAPE\n\n"
                                                     "Choose the volume envelope of every grain:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " SMOOTH: A soft rise and fall without clicks.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " PERCUSSIVE: A fast attack and a long decay.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " REVERSE: A slow rise and a sudden end.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " FLAT: A plain window with short fades.";
 
     const juce::String grainShapeSkew ("GRAIN SHAPE SKEW\n\n"
@@ -122,33 +115,33 @@ namespace HelpTexts
 
     const juce::String grainDirection = juce::String ("GRAIN DIRECTION\n\n"
                                                         "Choose the direction in which grains play:\n\n")
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " FORWARD: Every grain plays forwards.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " BACKWARD: Every grain plays backwards.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " RANDOM: Each grain picks a direction at random.";
 
     const juce::String sampleImport = juce::String ("SAMPLE IMPORT\n\n"
                                                       "Load your own audio file as the sound source.\n\n"
                                                       "Supported formats are WAV, AIFF, FLAC and MP3.\n\n")
-                                      + sun
+                                      + SymbolGlyphs::sun
                                       + " You can also drag an audio file from your desktop and\n"
                                         "    drop it onto the sound source.";
 
     const juce::String warpMode = juce::String ("WARP MODE\n\n"
                                                   "Choose how the sample is stretched to follow the pitch and tempo:\n\n")
-                                  + bullet
+                                  + SymbolGlyphs::bullet
                                   + " REPITCH: Speed and pitch change together, like a tape\n"
-                                  + indent
+                                  + SymbolGlyphs::threeSpaces
                                   + "machine.\n\n"
-                                  + bullet
+                                  + SymbolGlyphs::bullet
                                   + " FLEX: Speed and pitch change independently; best for\n"
-                                  + indent
+                                  + SymbolGlyphs::threeSpaces
                                   + "loops and phrases that must stay in time.\n\n"
-                                  + bullet
+                                  + SymbolGlyphs::bullet
                                   + " SLICE: The sample is cut at its transients and each\n"
-                                  + indent
+                                  + SymbolGlyphs::threeSpaces
                                   + "slice is triggered in time.";
 
     const juce::String fadeIn ("FADE IN\n\n"
@@ -177,24 +170,24 @@ namespace HelpTexts
 
     const juce::String speedMode = juce::String ("SPEED MODE\n\n"
                                                    "Choose how the playback speed is set in FLEX mode:\n\n")
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " FREE: The speed is set as a ratio of the original\n"
-                                   + indent
+                                   + SymbolGlyphs::threeSpaces
                                    + "speed.\n\n"
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " SYNC: The speed follows the tempo of your DAW, using\n"
-                                   + indent
+                                   + SymbolGlyphs::threeSpaces
                                    + "SOURCE BPM as the original tempo.";
 
     const juce::String sourceMaterial = juce::String ("SOURCE MATERIAL\n\n"
                                                         "Tell the sample player what kind of material the sample holds, so FLEX mode can stretch it well:\n\n")
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " DRUMS: Keeps transients sharp.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " TONAL: Keeps the pitch and the character of sustained\n"
-                                        + indent
+                                        + SymbolGlyphs::threeSpaces
                                         + "sounds.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " MIXED: A balance of both for full mixes and textures.";
 
     const juce::String sourceBpm ("SOURCE BPM\n\n"
@@ -229,13 +222,13 @@ namespace HelpTexts
 
     const juce::String tuningMode = juce::String ("TUNING MODE\n\n"
                                                     "Choose how the pitch of the sound source is set:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " SEMITONES: Transpose in octaves, semitones and cents.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " RATIO: Set the pitch as a frequency ratio of the\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "played note.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " FIXED: Play one fixed note for every key.";
 
     const juce::String pitch ("PITCH\n\n"
@@ -267,13 +260,13 @@ namespace HelpTexts
 
     const juce::String filterMode = juce::String ("FILTER MODE\n\n"
                                                     "Choose the type of filter of the sound source:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " LOWPASS: Removes the highs.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " BANDPASS: Keeps a band around the cutoff.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " HIGHPASS: Removes the lows.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " NOTCH: Removes a band around the cutoff.";
 
     const juce::String filterCutoff ("FILTER CUTOFF\n\n"
@@ -297,13 +290,13 @@ namespace HelpTexts
 
     const juce::String spectraMode = juce::String ("SPECTRA MODE\n\n"
                                                      "Choose how SPECTRA changes the harmonics of the waveform:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " LOWPASS: Removes the higher harmonics.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " HIGHPASS: Removes the lower harmonics.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " ODD: Fades the even harmonics, for a hollow sound.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " SCRAMBLE: Shifts the phases of the harmonics.";
 
     const juce::String spectra ("SPECTRA\n\n"
@@ -311,11 +304,11 @@ namespace HelpTexts
 
     const juce::String driveType = juce::String ("DRIVE TYPE\n\n"
                                                    "Choose the character of the drive stage:\n\n")
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " SOFT: Gentle, round saturation.\n"
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " HARD: Aggressive clipping with more upper harmonics.\n"
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " FOLD: Folds the waveform back for metallic tones.";
 
     const juce::String driveAmount ("DRIVE AMOUNT\n\n"
@@ -354,17 +347,17 @@ namespace HelpTexts
 
     const juce::String waveEffectType = juce::String ("WAVE EFFECT TYPE\n\n"
                                                         "Choose the effect applied to the waveform:\n\n")
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " SYNC: Resets the waveform early, as a hard-synced\n"
-                                        + indent
+                                        + SymbolGlyphs::threeSpaces
                                         + "oscillator does.\n\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " BEND: Pushes the waveform towards its start or its\n"
-                                        + indent
+                                        + SymbolGlyphs::threeSpaces
                                         + "end.\n\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " MIRROR: Reflects the waveform around its centre.\n\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " QUANTIZE: Reduces the waveform to fewer steps.";
 
     const juce::String waveEffectAmount ("WAVE EFFECT AMOUNT\n\n"
@@ -372,11 +365,11 @@ namespace HelpTexts
 
     const juce::String warpEffectType = juce::String ("WARP EFFECT TYPE\n\n"
                                                         "Choose how the playback of the waveform is warped:\n\n")
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " SQUEEZE: Plays the waveform faster in its first half.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " PULSE: Adds silence between waveform cycles.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " PHASE: Distorts the phase of the waveform.";
 
     const juce::String warpEffectAmount ("WARP EFFECT AMOUNT\n\n"
@@ -393,20 +386,20 @@ namespace HelpTexts
 
     const juce::String slicingOptions = juce::String ("SLICING OPTIONS\n\n"
                                                         "Choose how an imported sample is cut into a wavetable:\n\n")
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " INSTRUMENT: Finds the pitch of a played note and cuts\n"
-                                        + indent
+                                        + SymbolGlyphs::threeSpaces
                                         + "one cycle per step.\n\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " SYNTH: Cuts a synthesizer recording at the period of\n"
-                                        + indent
+                                        + SymbolGlyphs::threeSpaces
                                         + "its pitch.\n\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " FIXED: Cuts the sample into waveforms of equal length.";
 
     const juce::String wavetableImport = juce::String ("WAVETABLE IMPORT\n\n"
                                                          "Import an audio file and turn it into a wavetable.\n\n")
-                                         + sun
+                                         + SymbolGlyphs::sun
                                          + " Drag an audio file onto the oscillator to import it\n"
                                            "    straight away.";
 
@@ -544,11 +537,11 @@ namespace HelpTexts
 
     const juce::String legatoMode = juce::String ("LEGATO MODE\n\n"
                                                     "Choose how overlapping notes are played:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " OFF: Every note starts its envelopes again.\n\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " ON: A note played while another is held slides to the\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "new pitch without starting the envelopes again.";
 
     const juce::String cloudMode ("CLOUD MODE\n\n"
@@ -558,7 +551,7 @@ namespace HelpTexts
 
     const juce::String userContent = juce::String ("USER CONTENT\n\n"
                                                      "Show the presets and samples you made or imported yourself.\n\n")
-                                     + sun
+                                     + SymbolGlyphs::sun
                                      + " Drop audio files onto the browser to add them to your\n"
                                        "    USER CONTENT.";
 
@@ -595,13 +588,13 @@ namespace HelpTexts
 
     const juce::String stereoMode = juce::String ("STEREO MODE\n\n"
                                                     "Choose how the echoes are placed in the stereo field:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " STEREO: Each channel is delayed on its own.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " PING-PONG: The echoes alternate between left and\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "right.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " MONO: Both channels share one delay.";
 
     const juce::String tapSpacing ("TAP SPACING\n\n"
@@ -630,30 +623,30 @@ namespace HelpTexts
 
     const juce::String effectType = juce::String ("EFFECT TYPE\n\n"
                                                     "Choose the kind of modulation effect:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " CHORUS: Several delayed copies with moving delay\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "times.\n\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " FLANGER: A short delay with feedback for a sweeping\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "comb sound.\n\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " DIFFUSION: A smear of short echoes that softens\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "transients.\n\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " SHIFTER: A frequency shift for detuned and metallic\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "sounds.";
 
     const juce::String effectRouting = juce::String ("EFFECT ROUTING\n\n"
                                                        "Choose where the effect sits in the signal:\n\n")
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " INSERT: The whole signal passes through the effect.\n"
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " SEND: A copy of the signal is processed and mixed back\n"
-                                       + indent
+                                       + SymbolGlyphs::threeSpaces
                                        + "in.";
 
     const juce::String effectDepth ("EFFECT DEPTH\n\n"
@@ -685,11 +678,11 @@ namespace HelpTexts
 
     const juce::String chorusMode = juce::String ("CHORUS MODE\n\n"
                                                     "Choose the character of the chorus:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " CLASSIC: Two voices with a gentle sweep.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " ENSEMBLE: Many voices for a lush string-machine sound.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " VIBRATO: Only the modulated signal, for pitch wobble.";
 
     const juce::String time ("TIME\n\n"
@@ -706,13 +699,13 @@ namespace HelpTexts
 
     const juce::String filterMode2 = juce::String ("FILTER MODE\n\n"
                                                      "Choose which part of the chorus signal is filtered:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " HIGHPASS: The lows stay dry and only the highs are\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "chorused.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " LOWPASS: The highs stay dry and only the lows are\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "chorused.";
 
     const juce::String highpass ("HIGHPASS\n\n"
@@ -726,11 +719,11 @@ namespace HelpTexts
 
     const juce::String stereoMode2 = juce::String ("STEREO MODE\n\n"
                                                      "Choose how the compressor treats the two channels:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " STEREO: Left and right are compressed together.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " MID/SIDE: The middle and the sides are compressed on\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "their own.";
 
     const juce::String channelLink ("CHANNEL LINK\n\n"
@@ -796,13 +789,13 @@ namespace HelpTexts
 
     const juce::String filterType = juce::String ("FILTER TYPE\n\n"
                                                     "Choose the response of the filter:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " LOWPASS: Passes the frequencies below the cutoff.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " HIGHPASS: Passes the frequencies above the cutoff.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " BANDPASS: Passes a band around the cutoff.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " COMB: Adds a series of resonant peaks.";
 
     const juce::String cutoff ("CUTOFF\n\n"
@@ -844,13 +837,13 @@ namespace HelpTexts
 
     const juce::String keyTrackMode = juce::String ("KEY TRACK MODE\n\n"
                                                       "Choose what the filter's key tracking follows:\n\n")
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " OFF: The cutoff stays where it is set.\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " PITCH: The cutoff follows the played pitch.\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " VELOCITY: The cutoff follows how hard the key is\n"
-                                      + indent
+                                      + SymbolGlyphs::threeSpaces
                                       + "struck.";
 
     const juce::String seriesRouting ("SERIES ROUTING\n\n"
@@ -861,7 +854,7 @@ namespace HelpTexts
 
     const juce::String filterPoint = juce::String ("FILTER POINT\n\n"
                                                      "Drag the point to set the filter's frequency and gain.\n\n")
-                                     + sun
+                                     + SymbolGlyphs::sun
                                      + " Scroll over a point to change its Q, and double-click\n"
                                        "    it to reset it.";
 
@@ -873,19 +866,19 @@ namespace HelpTexts
 
     const juce::String filterType2 = juce::String ("FILTER TYPE\n\n"
                                                      "Choose the shape of this band of the equaliser:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " BELL: Boosts or cuts a band around the frequency.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " LOW SHELF: Boosts or cuts everything below the\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "frequency.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " HIGH SHELF: Boosts or cuts everything above the\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "frequency.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " LOW CUT: Removes everything below the frequency.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " HIGH CUT: Removes everything above the frequency.";
 
     const juce::String filterFreq ("FILTER FREQ\n\n"
@@ -926,13 +919,13 @@ namespace HelpTexts
 
     const juce::String routingMode = juce::String ("ROUTING MODE\n\n"
                                                      "Choose how the signal flows through the equaliser:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " STEREO: Both channels take the same curve.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " LEFT/RIGHT: Each channel takes its own curve.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " MID/SIDE: The middle and the sides take their own\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "curves.";
 
     const juce::String gainScale ("GAIN SCALE\n\n"
@@ -991,7 +984,7 @@ namespace HelpTexts
 
     const juce::String distortionStages = juce::String ("DISTORTION STAGES\n\n"
                                                           "Select the number of distortion stages.\n\n")
-                                          + cautionIcon
+                                          + SymbolGlyphs::privateUseGlyph
                                           + " More stages create a stronger effect but\n"
                                             "     require a higher CPU load.";
 
@@ -1015,52 +1008,52 @@ namespace HelpTexts
 
     const juce::String blendMode = juce::String ("BLEND MODE\n\n"
                                                    "Choose how the two distortion stages are combined:\n\n")
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " MIX: The outputs of both stages are mixed.\n"
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " MULTIPLY: The outputs are multiplied for a harsher\n"
-                                   + indent
+                                   + SymbolGlyphs::threeSpaces
                                    + "sound.\n"
-                                   + bullet
+                                   + SymbolGlyphs::bullet
                                    + " MAX: The louder of the two outputs is kept.";
 
     const juce::String stereoRoutingMode = juce::String ("STEREO ROUTING MODE\n\n"
                                                            "Choose how the distortion treats the two channels:\n\n")
-                                           + bullet
+                                           + SymbolGlyphs::bullet
                                            + " STEREO: Left and right are distorted together.\n"
-                                           + bullet
+                                           + SymbolGlyphs::bullet
                                            + " MID/SIDE: The middle and the sides are distorted on\n"
-                                           + indent
+                                           + SymbolGlyphs::threeSpaces
                                            + "their own.\n"
-                                           + bullet
+                                           + SymbolGlyphs::bullet
                                            + " MONO: Both channels are summed before the distortion.";
 
     const juce::String randomizeParameters = juce::String ("RANDOMIZE PARAMETERS\n\n"
                                                              "Set every parameter of the distortion to a random value in one click. Use it to discover sounds you would not have found by turning the knobs one at a time, then refine the result by hand.\n\n"
                                                              "The amount of change follows the settings of the randomizer: small amounts nudge the current sound, large amounts jump to a completely new one.\n\n"
                                                              "These controls are left untouched, so the level and the routing of your session stay as they are:\n\n")
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " INPUT TRIM\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " OUTPUT GAIN\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " GLOBAL DRY WET\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " OUTPUT LIMITER\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " AUTO GAIN\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " STEREO ROUTING MODE\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " MULTI-BAND ACTIVE\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " LOW CROSSOVER\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " HIGH CROSSOVER\n"
-                                             + bullet
+                                             + SymbolGlyphs::bullet
                                              + " LOCK MULTI-BAND\n\n"
                                                "Every click is one step of the undo history, so a result you do not like is one undo away.\n\n"
-                                             + cautionIcon
+                                             + SymbolGlyphs::privateUseGlyph
                                              + " Random settings can be much louder than the current\n"
                                                "     sound. Turn your monitors down, or keep the OUTPUT\n"
                                                "     LIMITER switched on, before you try them.";
@@ -1092,15 +1085,15 @@ namespace HelpTexts
 
     const juce::String feedbackMode = juce::String ("FEEDBACK MODE\n\n"
                                                       "Choose how the feedback is tuned:\n\n")
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " COMB: A short delay tuned to the frequency rings at it\n"
-                                      + indent
+                                      + SymbolGlyphs::threeSpaces
                                       + "and its harmonics.\n\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " FILTER: A resonant filter rings at the frequency\n"
-                                      + indent
+                                      + SymbolGlyphs::threeSpaces
                                       + "alone.\n\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " FREE: The feedback is not tuned and swells on its own.";
 
     const juce::String feedbackLowpass ("FEEDBACK LOWPASS\n\n"
@@ -1115,24 +1108,24 @@ namespace HelpTexts
     const juce::String filterRouting2 = juce::String ("FILTER ROUTING\n\n"
                                                         "Choose where the filter sits in the signal flow.\n\n"
                                                         "In SERIES the signal runs DRIVE ")
-                                        + longRightArrow
+                                        + SymbolGlyphs::longRightArrow
                                         + " FILTER "
-                                        + longRightArrow
+                                        + SymbolGlyphs::longRightArrow
                                         + " FEEDBACK; in PRE the filter comes first, FILTER "
-                                        + longRightArrow
+                                        + SymbolGlyphs::longRightArrow
                                         + " DRIVE "
-                                        + longRightArrow
+                                        + SymbolGlyphs::longRightArrow
                                         + " FEEDBACK.";
 
     const juce::String filterType3 = juce::String ("FILTER TYPE\n\n"
                                                      "Choose the type of filter in the distortion:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " LOWPASS: Passes the frequencies below the cutoff.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " HIGHPASS: Passes the frequencies above the cutoff.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " BANDPASS: Passes a band around the cutoff.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " PEAK: Boosts a band around the cutoff.";
 
     const juce::String filterCutoffRange ("FILTER CUTOFF RANGE\n\n"
@@ -1191,11 +1184,11 @@ namespace HelpTexts
 
     const juce::String refilterMode = juce::String ("REFILTER MODE\n\n"
                                                       "Choose which filter is applied after the distortion:\n\n")
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " GENTLE: A soft lowpass that rounds off the highs.\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " STEEP: A steep lowpass that removes the highs.\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " MATCH: The same filter as before the distortion.";
 
     const juce::String soloBand ("SOLO BAND\n\n"
@@ -1212,13 +1205,13 @@ namespace HelpTexts
 
     const juce::String phaserMode = juce::String ("PHASER MODE\n\n"
                                                     "Choose how the phaser's notches are spread:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " CLASSIC: The notches sit at the positions of an analog\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "phaser.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " HARMONIC: The notches sit at harmonic intervals.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " SPREAD: The notches follow CENTER SPREAD.";
 
     const juce::String centerFrequency ("CENTER FREQUENCY\n\n"
@@ -1253,11 +1246,11 @@ namespace HelpTexts
     const juce::String stereoOffset2 = juce::String ("STEREO OFFSET\n\n"
                                                        "Offset the phase of the modulation of the right channel against the left one.\n\n"
                                                        "At 0")
-                                       + degree
+                                       + SymbolGlyphs::degree
                                        + " both channels move together, at 180"
-                                       + degree
+                                       + SymbolGlyphs::degree
                                        + " they move in opposite directions and at 90"
-                                       + degree
+                                       + SymbolGlyphs::degree
                                        + " they circle around each other.";
 
     const juce::String effectRackBypass ("EFFECT RACK BYPASS");
@@ -1274,11 +1267,11 @@ namespace HelpTexts
 
     const juce::String inputSendMode = juce::String ("INPUT SEND MODE\n\n"
                                                        "Choose which part of the input reaches the effect:\n\n")
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " STEREO: The whole stereo signal.\n"
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " MONO: Both channels summed to mono.\n"
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " SIDE: Only the difference between the channels.";
 
     const juce::String outputGain2 ("OUTPUT GAIN\n\n"
@@ -1355,26 +1348,26 @@ namespace HelpTexts
 
     const juce::String shiftStyle = juce::String ("SHIFT STYLE\n\n"
                                                     "Choose how the frequency shifter moves the spectrum:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " LINEAR: Every frequency moves by the same number of\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "hertz.\n\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " RING: The signal is ring-modulated, giving both sum\n"
-                                    + indent
+                                    + SymbolGlyphs::threeSpaces
                                     + "and difference frequencies.";
 
     const juce::String stereoMode3 = juce::String ("STEREO MODE\n\n"
                                                      "Choose how the two channels are shifted:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " SAME: Both channels are shifted in the same direction.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " OPPOSITE: The right channel is shifted in the opposite\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "direction.\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " SPREAD: The right channel is shifted by FREQUENCY\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "SPREAD more.";
 
     const juce::String frequencyRange ("FREQUENCY RANGE\n\n"
@@ -1416,17 +1409,17 @@ namespace HelpTexts
 
     const juce::String envelopeMode = juce::String ("ENVELOPE MODE\n\n"
                                                       "Choose how the envelope runs:\n\n")
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " ENVELOPE: The envelope runs while the note is held and\n"
-                                      + indent
+                                      + SymbolGlyphs::threeSpaces
                                       + "releases when it ends.\n\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " ONE-SHOT: The envelope runs to its end whatever the\n"
-                                      + indent
+                                      + SymbolGlyphs::threeSpaces
                                       + "length of the note.\n\n"
-                                      + bullet
+                                      + SymbolGlyphs::bullet
                                       + " LOOP: The envelope repeats from its attack while the\n"
-                                      + indent
+                                      + SymbolGlyphs::threeSpaces
                                       + "note is held.";
 
     const juce::String envelopeSync ("ENVELOPE SYNC\n\n"
@@ -1459,7 +1452,7 @@ namespace HelpTexts
     const juce::String curveEditor = juce::String ("CURVE EDITOR\n\n"
                                                      "Draw the curve of the sequencer.\n\n"
                                                      "Click to add a point, drag a point to move it and drag a line to bend it.\n\n")
-                                     + sun
+                                     + SymbolGlyphs::sun
                                      + " Double-click a point to remove it.";
 
     const juce::String curveRate ("CURVE RATE\n\n"
@@ -1530,11 +1523,11 @@ namespace HelpTexts
 
     const juce::String followerSource = juce::String ("FOLLOWER SOURCE\n\n"
                                                         "Choose the signal the follower measures:\n\n")
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " INPUT: The signal at the input of the plug-in.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " OUTPUT: The signal at the output of the plug-in.\n"
-                                        + bullet
+                                        + SymbolGlyphs::bullet
                                         + " SIDECHAIN: The signal of the sidechain input.";
 
     const juce::String inputMin ("INPUT MIN\n\n"
@@ -1551,16 +1544,16 @@ namespace HelpTexts
 
     const juce::String keyModMode = juce::String ("KEY MOD MODE\n\n"
                                                     "Choose what the key modulator follows:\n\n")
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " PITCH: The pitch of the played note.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " VELOCITY: How hard the key is struck.\n"
-                                    + bullet
+                                    + SymbolGlyphs::bullet
                                     + " AFTERTOUCH: The pressure on the held key.";
 
     const juce::String morphingLfo = juce::String ("MORPHING LFO\n\n"
                                                      "An LFO that morphs smoothly between its shapes.\n\n")
-                                     + sun
+                                     + SymbolGlyphs::sun
                                      + " Modulate LFO SHAPE with another modulator for shapes\n"
                                        "    that keep changing.";
 
@@ -1607,18 +1600,18 @@ namespace HelpTexts
 
     const juce::String modulatorType = juce::String ("MODULATOR TYPE\n\n"
                                                        "Choose the kind of modulator:\n\n")
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " LFO: A repeating shape.\n"
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " ENVELOPE: A shape that follows each note.\n"
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " CURVE: A drawn curve in time with your DAW.\n"
-                                       + bullet
+                                       + SymbolGlyphs::bullet
                                        + " FOLLOWER: The level of an audio signal.";
 
     const juce::String dragAndDropModulation = juce::String ("DRAG AND DROP MODULATION\n\n"
                                                                "To assign modulation, simply drag the modulator's circular icon and drop it onto the desired knob or slider.\n\n")
-                                               + sun
+                                               + SymbolGlyphs::sun
                                                + " Hold down the Shift and Alt keys while dragging to create a bipolar modulation assignment.";
 
     const juce::String level2 ("LEVEL\n\n"
@@ -1629,18 +1622,18 @@ namespace HelpTexts
 
     const juce::String triggerMode = juce::String ("TRIGGER MODE\n\n"
                                                      "Choose how the modulator responds to incoming MIDI notes:\n\n")
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " FREE: The modulator will not respond to MIDI and will\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "instead be synced to the DAW's timeline position.\n\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " TRIGGER: The modulator will be triggered by incoming MIDI\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "and loop continuously after being triggered.\n\n"
-                                     + bullet
+                                     + SymbolGlyphs::bullet
                                      + " ONE-SHOT: The modulator will be triggered by incoming\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "MIDI and will only play through once each time a note is\n"
-                                     + indent
+                                     + SymbolGlyphs::threeSpaces
                                      + "played.";
 }
