@@ -24,7 +24,7 @@ namespace QRVLazyConstantDetail
     once, thread-safely, by the builder function's own function-local static.
 
     Read it as the value: it converts to `const T&` wherever one is expected, `->` reaches the
-    value's members (through a reference-counted pointer to the object it points to), and get()
+    value's members (for a smart pointer, the members of the object it points to), and get()
     names the value explicitly.
 */
 template <typename ValueType>
