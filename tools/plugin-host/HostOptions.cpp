@@ -1,0 +1,123 @@
+#include "HostOptions.h"
+
+juce::String HostOptions::usage()
+{
+    return "usage: plugin-host <plug-in path> [--rate HZ] [--block N] [--seconds S] [--wav IN.wav] [--out OUT.wav]\n"
+           "                   [--set INDEX=VALUE ...] [--expect-name NAME] [--expect-codes MANU PLUG]\n"
+           "                   [--expect-passthrough]\n"
+           "Loads a VST3 bundle, a VST2 library (.so/.dll) or the AAX stand-in (.aaxplugin), prints what it\n"
+           "reports, renders IN.wav (or a generated sine and noise burst) through it in blocks of N samples,\n"
+           "moves its state into a fresh instance and checks that state and output match.\n"
+           "Parameter values are normalised (0..1). Exits non-zero on any failure.";
+}
+
+std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, juce::String& error)
+{
+    HostOptions options;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needs = [&] (int count) -> bool
+        {
+            if (i + count < args.size())
+                return true;
+
+            error = arg + " needs " + juce::String (count) + (count == 1 ? " value" : " values");
+            return false;
+        };
+        const auto isNumber = [] (const juce::String& s)
+        {
+            return s.isNotEmpty() && s.containsOnly ("0123456789.-+eE");
+        };
+
+        if (arg == "--rate" || arg == "--block" || arg == "--seconds")
+        {
+            if (! needs (1))
+                return {};
+
+            const auto value = args[++i];
+
+            if (! isNumber (value))
+            {
+                error = arg + " needs a number, not \"" + value + "\"";
+                return {};
+            }
+
+            if (arg == "--rate")          options.sampleRate = value.getDoubleValue();
+            else if (arg == "--block")    options.blockSize = value.getIntValue();
+            else                          options.seconds = value.getDoubleValue();
+        }
+        else if (arg == "--wav" || arg == "--out")
+        {
+            if (! needs (1))
+                return {};
+
+            (arg == "--wav" ? options.inputWav : options.outputWav) = cwd.getChildFile (args[++i]);
+        }
+        else if (arg == "--set")
+        {
+            if (! needs (1))
+                return {};
+
+            const auto assignment = args[++i];
+            const auto index = assignment.upToFirstOccurrenceOf ("=", false, false);
+            const auto value = assignment.fromFirstOccurrenceOf ("=", false, false);
+
+            if (! assignment.contains ("=") || ! index.containsOnly ("0123456789") || index.isEmpty() || ! isNumber (value))
+            {
+                error = "--set needs INDEX=VALUE, not \"" + assignment + "\"";
+                return {};
+            }
+
+            options.parameterValues.emplace_back (index.getIntValue(), value.getFloatValue());
+        }
+        else if (arg == "--expect-name")
+        {
+            if (! needs (1))
+                return {};
+
+            options.expectedName = args[++i];
+        }
+        else if (arg == "--expect-codes")
+        {
+            if (! needs (2))
+                return {};
+
+            options.expectedManufacturerCode = args[++i];
+            options.expectedPluginCode = args[++i];
+        }
+        else if (arg == "--expect-passthrough")
+        {
+            options.expectPassthrough = true;
+        }
+        else if (arg.startsWith ("-"))
+        {
+            error = "unknown option " + arg;
+            return {};
+        }
+        else if (options.plugin == juce::File())
+        {
+            options.plugin = cwd.getChildFile (arg);
+        }
+        else
+        {
+            error = "more than one plug-in path given";
+            return {};
+        }
+    }
+
+    if (options.plugin == juce::File())
+        error = "no plug-in path given";
+    else if (options.sampleRate.has_value() && ! (*options.sampleRate >= 8000.0 && *options.sampleRate <= 768000.0))
+        error = "--rate must lie between 8000 and 768000";
+    else if (options.blockSize < 1 || options.blockSize > 65536)
+        error = "--block must lie between 1 and 65536";
+    else if (! (options.seconds > 0.0 && options.seconds <= 600.0))
+        error = "--seconds must lie between 0 and 600";
+    else
+        return options;
+
+    return {};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The command line of plugin-host. */
+struct HostOptions
+{
+    juce::File plugin;                        // absolute
+    std::optional<double> sampleRate;         // --rate; else the WAV file's rate, else 48000
+    int blockSize = 512;                      // --block
+    double seconds = 1.0;                     // --seconds, length of the generated signal
+    juce::File inputWav, outputWav;           // --wav, --out
+    std::vector<std::pair<int, float>> parameterValues;   // --set index=value (normalised)
+    juce::String expectedName;                // --expect-name
+    juce::String expectedManufacturerCode, expectedPluginCode;   // --expect-codes
+    bool expectPassthrough = false;           // --expect-passthrough
+
+    /** Parses the arguments after the program name; relative paths are taken from the
+        current directory. On failure returns nothing and sets the error text. */
+    static std::optional<HostOptions> parse (const juce::StringArray& args, juce::String& error);
+
+    static juce::String usage();
+};

@@ -1,0 +1,306 @@
+#include "PluginCheck.h"
+
+#include "TestSignal.h"
+
+#include <iostream>
+
+namespace
+{
+    constexpr float parameterTolerance = 1.0e-5f;
+    constexpr float sampleTolerance = 1.0e-6f;
+
+    void print (const juce::String& line)
+    {
+        std::cout << line << std::endl;
+    }
+
+    juce::String wrapperTypeName (int type)
+    {
+        const char* names[] = { "Undefined", "VST", "VST3", "AudioUnit", "AudioUnitv3", "AAX", "Standalone", "Unity", "LV2" };
+        return juce::isPositiveAndBelow (type, (int) std::size (names)) ? names[type] : "unknown";
+    }
+
+    /** The first sample where two stereo signals differ by more than the tolerance, as text. */
+    juce::String findDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
+                                 int offsetInB, float tolerance)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                const auto j = i - offsetInB;
+                const auto expected = juce::isPositiveAndBelow (j, b.getNumSamples()) ? b.getSample (ch, j) : 0.0f;
+
+                if (std::abs (a.getSample (ch, i) - expected) > tolerance)
+                    return "channel " + juce::String (ch) + ", sample " + juce::String (i) + ": "
+                           + juce::String (a.getSample (ch, i), 8) + " instead of " + juce::String (expected, 8);
+            }
+
+        return {};
+    }
+}
+
+PluginCheck::PluginCheck (HostOptions o) : options (std::move (o)) {}
+
+juce::String PluginCheck::run()
+{
+    print ("plugin-host: loading " + options.plugin.getFullPathName());
+
+    juce::String error;
+    auto loader = PluginLoader::open (options.plugin, error);
+
+    if (loader == nullptr)
+        return error;
+
+    if (auto failure = describe (*loader); failure.isNotEmpty())
+        return failure;
+
+    if (options.inputWav != juce::File())
+    {
+        double fileRate = 0.0;
+        auto audio = TestSignal::read (options.inputWav, fileRate, error);
+
+        if (! audio.has_value())
+            return error;
+
+        if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
+            return "--rate " + juce::String (*options.sampleRate) + " differs from the file's rate " + juce::String (fileRate);
+
+        input = std::move (*audio);
+        sampleRate = fileRate;
+        print ("input: " + options.inputWav.getFullPathName());
+    }
+    else
+    {
+        sampleRate = options.sampleRate.value_or (48000.0);
+        input = TestSignal::generate (sampleRate, juce::roundToInt (options.seconds * sampleRate));
+        print ("input: generated sine pair with a noise burst");
+    }
+
+    print ("render: " + juce::String (sampleRate) + " Hz, " + juce::String (input.getNumSamples())
+           + " samples in blocks of " + juce::String (options.blockSize));
+
+    {
+        std::unique_ptr<HostedPlugin> instance;
+
+        if (auto failure = createInstance (*loader, instance); failure.isNotEmpty())
+            return failure;
+
+        if (auto failure = applyParameterValues (*instance, false); failure.isNotEmpty())
+            return failure;
+
+        printParameters (*instance);
+        const auto latency = instance->getLatencySamples();
+        print ("latency: " + juce::String (latency) + " samples");
+
+        juce::AudioBuffer<float> output;
+
+        if (auto failure = render (*instance, output); failure.isNotEmpty())
+            return failure;
+
+        if (options.expectPassthrough)
+        {
+            if (auto failure = checkPassthrough (output, latency); failure.isNotEmpty())
+                return failure;
+
+            print ("passthrough: output equals input");
+        }
+
+        if (options.outputWav != juce::File())
+        {
+            if (! TestSignal::write (options.outputWav, output, sampleRate, error))
+                return error;
+
+            print ("output: " + options.outputWav.getFullPathName());
+        }
+    }
+
+    if (auto failure = checkStateRoundTrip (*loader); failure.isNotEmpty())
+        return failure;
+
+    loader->idle();
+    return loader->unload();
+}
+
+juce::String PluginCheck::describe (PluginLoader& loader)
+{
+    const auto identity = loader.getIdentity();
+    print ("format: " + identity.format);
+    print ("name: " + identity.name);
+    print ("manufacturer: " + identity.manufacturer);
+
+    if (identity.identifier.isNotEmpty())
+        print ("identifier: " + identity.identifier);
+
+    print ("codes: " + (identity.manufacturerCode.isNotEmpty() ? identity.manufacturerCode : juce::String ("-"))
+           + " " + identity.pluginCode
+           + (identity.manufacturerCode.isEmpty() ? " (this format carries no manufacturer code)" : ""));
+
+    if (options.expectedName.isNotEmpty() && identity.name != options.expectedName)
+        return "the plug-in is called \"" + identity.name + "\", expected \"" + options.expectedName + "\"";
+
+    if (options.expectedPluginCode.isNotEmpty())
+    {
+        if (identity.pluginCode != options.expectedPluginCode)
+            return "plug-in code " + identity.pluginCode + ", expected " + options.expectedPluginCode;
+
+        if (identity.manufacturerCode.isNotEmpty() && identity.manufacturerCode != options.expectedManufacturerCode)
+            return "manufacturer code " + identity.manufacturerCode + ", expected " + options.expectedManufacturerCode;
+    }
+
+    return {};
+}
+
+juce::String PluginCheck::createInstance (PluginLoader& loader, std::unique_ptr<HostedPlugin>& instance)
+{
+    juce::String error;
+    instance = loader.createInstance (error);
+
+    if (instance == nullptr)
+        return error;
+
+    loader.idle();
+
+    if (options.expectedName.isNotEmpty() && instance->getName() != options.expectedName)
+        return "the instance is called \"" + instance->getName() + "\", expected \"" + options.expectedName + "\"";
+
+    if (instance->getNumInputChannels() != 2 || instance->getNumOutputChannels() != 2)
+        return "expected a stereo effect, the instance has " + juce::String (instance->getNumInputChannels())
+               + " inputs and " + juce::String (instance->getNumOutputChannels()) + " outputs";
+
+    return {};
+}
+
+juce::String PluginCheck::applyParameterValues (HostedPlugin& instance, bool moveOthersFromDefaults)
+{
+    const auto numParameters = instance.getNumParameters();
+    std::vector<bool> given ((size_t) numParameters, false);
+
+    for (const auto& [index, value] : options.parameterValues)
+    {
+        if (! juce::isPositiveAndBelow (index, numParameters) || ! instance.setParameterValue (index, value))
+            return "--set " + juce::String (index) + ": the plug-in has " + juce::String (numParameters) + " parameters";
+
+        given[(size_t) index] = true;
+    }
+
+    if (moveOthersFromDefaults)
+        for (int i = 0; i < numParameters; ++i)
+            if (! given[(size_t) i] && ! instance.getParameter (i).isBypass)
+                instance.setParameterValue (i, instance.getParameter (i).value < 0.5f ? 1.0f : 0.0f);
+
+    return {};
+}
+
+void PluginCheck::printParameters (HostedPlugin& instance)
+{
+    const auto numParameters = instance.getNumParameters();
+    print ("parameters: " + juce::String (numParameters));
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto p = instance.getParameter (i);
+        print ("  " + juce::String (i) + "  id=" + p.id + "  name=" + p.name + "  value="
+               + juce::String (p.value, 6) + "  text=" + p.text + (p.isBypass ? "  (bypass)" : ""));
+    }
+
+    if (const auto type = instance.getWrapperType())
+        print ("wrapper type: " + juce::String (*type) + " (" + wrapperTypeName (*type) + ")");
+}
+
+juce::String PluginCheck::render (HostedPlugin& instance, juce::AudioBuffer<float>& output)
+{
+    if (auto error = instance.prepare (sampleRate, options.blockSize); error.isNotEmpty())
+        return error;
+
+    const auto channels = juce::jmax (instance.getNumInputChannels(), instance.getNumOutputChannels());
+    const auto numSamples = input.getNumSamples();
+    juce::AudioBuffer<float> work (channels, options.blockSize);
+    output.setSize (2, numSamples);
+
+    for (int start = 0; start < numSamples; start += options.blockSize)
+    {
+        const auto length = juce::jmin (options.blockSize, numSamples - start);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            if (ch < input.getNumChannels())
+                work.copyFrom (ch, 0, input, ch, start, length);
+            else
+                work.clear (ch, 0, length);
+        }
+
+        juce::AudioBuffer<float> block (work.getArrayOfWritePointers(), channels, length);
+        instance.process (block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, start, work, ch, 0, length);
+    }
+
+    instance.release();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (output.getSample (ch, i)))
+                return "the output holds a non-finite sample at channel " + juce::String (ch) + ", sample " + juce::String (i);
+
+    return {};
+}
+
+juce::String PluginCheck::checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const
+{
+    if (auto difference = findDifference (output, input, latency, sampleTolerance); difference.isNotEmpty())
+        return "the output is not the input delayed by the reported latency (" + juce::String (latency)
+               + " samples): " + difference;
+
+    return {};
+}
+
+juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
+{
+    std::unique_ptr<HostedPlugin> original, restored;
+
+    if (auto failure = createInstance (loader, original); failure.isNotEmpty())
+        return failure;
+
+    if (auto failure = applyParameterValues (*original, true); failure.isNotEmpty())
+        return failure;
+
+    const auto state = original->getState();
+    print ("state: " + juce::String ((int) state.getSize()) + " bytes saved with every parameter away from its default");
+
+    if (auto failure = createInstance (loader, restored); failure.isNotEmpty())
+        return failure;
+
+    restored->setState (state);
+    loader.idle();
+
+    for (int i = 0; i < original->getNumParameters(); ++i)
+    {
+        const auto a = original->getParameter (i), b = restored->getParameter (i);
+
+        if (std::abs (a.value - b.value) > parameterTolerance)
+            return "state restore: parameter " + juce::String (i) + " (" + a.name + ") is " + juce::String (b.value, 6)
+                   + " in the restored instance, " + juce::String (a.value, 6) + " in the original";
+    }
+
+    if (restored->getState() != state)
+        return "state restore: the restored instance saves a different state than the one it was given";
+
+    if (restored->getLatencySamples() != original->getLatencySamples())
+        return "state restore: latency " + juce::String (restored->getLatencySamples()) + " in the restored instance, "
+               + juce::String (original->getLatencySamples()) + " in the original";
+
+    juce::AudioBuffer<float> originalOutput, restoredOutput;
+
+    if (auto failure = render (*original, originalOutput); failure.isNotEmpty())
+        return failure;
+
+    if (auto failure = render (*restored, restoredOutput); failure.isNotEmpty())
+        return failure;
+
+    if (auto difference = findDifference (restoredOutput, originalOutput, 0, sampleTolerance); difference.isNotEmpty())
+        return "state restore: the restored instance renders differently: " + difference;
+
+    print ("state: restored into a fresh instance: parameters, state and output equal");
+    return {};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "HostOptions.h"
+#include "PluginLoader.h"
+
+/** The test host's run over one deliverable:
+    1. load it and print what it reports (format, name, manufacturer, codes, parameters, latency),
+       checking the --expect-name and --expect-codes values;
+    2. render the input through an instance with the --set values, checking --expect-passthrough
+       and writing --out;
+    3. move every parameter not given by --set (bypass aside) to the end of its range farthest
+       from its default,
+       save the state, restore it into a fresh instance, and require equal parameters, an equal
+       state saved again, equal latency and equal output from both.
+*/
+class PluginCheck
+{
+public:
+    explicit PluginCheck (HostOptions);
+
+    /** Runs every step, printing progress to stdout; the first failure, or empty on success. */
+    juce::String run();
+
+private:
+    juce::String describe (PluginLoader&);
+    juce::String createInstance (PluginLoader&, std::unique_ptr<HostedPlugin>&);
+    juce::String applyParameterValues (HostedPlugin&, bool moveOthersFromDefaults);
+    juce::String render (HostedPlugin&, juce::AudioBuffer<float>& output);
+    juce::String checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const;
+    juce::String checkStateRoundTrip (PluginLoader&);
+
+    static void printParameters (HostedPlugin&);
+
+    HostOptions options;
+    double sampleRate = 48000.0;
+    juce::AudioBuffer<float> input;
+
+    JUCE_DECLARE_NON_COPYABLE (PluginCheck)
+};
