@@ -299,6 +299,14 @@ namespace
                                  (int32_t) processor->getMainBusNumOutputChannels() };
         return true;
     }
+
+    int32_t ensureDescribed()
+    {
+        if (! isStarted())
+            return TarvexAAX_NotStarted;
+
+        return describeComponent() ? TarvexAAX_OK : TarvexAAX_Error;
+    }
 }
 
 //==============================================================================
@@ -329,14 +337,12 @@ int32_t ACFRegisterPlugin (void*, const TarvexAAXPluginDescription** description
     if (description == nullptr)
         return TarvexAAX_BadArgument;
 
-    if (! isStarted())
-        return TarvexAAX_NotStarted;
+    const auto result = ensureDescribed();
 
-    if (! describeComponent())
-        return TarvexAAX_Error;
+    if (result == TarvexAAX_OK)
+        *description = &pluginDescription;
 
-    *description = &pluginDescription;
-    return TarvexAAX_OK;
+    return result;
 }
 
 int32_t ACFRegisterComponent (void*, uint32_t index, const TarvexAAXComponentDescription** description)
@@ -344,14 +350,12 @@ int32_t ACFRegisterComponent (void*, uint32_t index, const TarvexAAXComponentDes
     if (description == nullptr || index >= pluginDescription.numComponents)
         return TarvexAAX_BadArgument;
 
-    if (! isStarted())
-        return TarvexAAX_NotStarted;
+    const auto result = ensureDescribed();
 
-    if (! describeComponent())
-        return TarvexAAX_Error;
+    if (result == TarvexAAX_OK)
+        *description = &componentDescription;
 
-    *description = &componentDescription;
-    return TarvexAAX_OK;
+    return result;
 }
 
 int32_t ACFGetClassFactory (void*, const char* componentID, const TarvexAAXClassFactory** factory)

@@ -266,7 +266,7 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
         return failure;
 
     const auto state = original->getState();
-    print ("state: " + juce::String ((int) state.getSize()) + " bytes saved with every parameter away from its default");
+    print ("state: " + juce::String ((int) state.getSize()) + " bytes saved after moving the parameters away from their defaults");
 
     if (auto failure = createInstance (loader, restored); failure.isNotEmpty())
         return failure;
