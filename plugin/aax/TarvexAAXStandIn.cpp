@@ -323,6 +323,10 @@ int32_t ACFShutdown (void*)
     if (! isStarted())
         return TarvexAAX_NotStarted;
 
+    // Shutting JUCE down under live processors would pull their message thread away.
+    if (startupCount.load() == 1 && liveInstances.load() > 0)
+        return TarvexAAX_Error;
+
     if (--startupCount == 0)
     {
         componentDescription = {};

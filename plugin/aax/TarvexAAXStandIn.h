@@ -12,7 +12,8 @@
     Calling rules: ACFStartup must succeed before any other call and is balanced by ACFShutdown;
     every call, except TarvexAAXClassFactory::process, is made on the host's main thread, which
     becomes the plug-in's message thread. process is made on one audio thread at a time and never
-    overlaps prepare, setState or destroyInstance of the same instance.
+    overlaps prepare, setState or destroyInstance of the same instance. The last ACFShutdown
+    fails (TarvexAAX_Error) while instances are alive: destroy them first.
 */
 
 #ifndef TARVEX_AAX_STANDIN_H

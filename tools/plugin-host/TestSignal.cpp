@@ -40,6 +40,12 @@ std::optional<juce::AudioBuffer<float>> read (const juce::File& file, double& sa
         return {};
     }
 
+    if (! (reader->sampleRate > 0.0))
+    {
+        error = "audio file has no valid sample rate: " + file.getFullPathName();
+        return {};
+    }
+
     if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
     {
         error = "audio file is empty or too long: " + file.getFullPathName();
