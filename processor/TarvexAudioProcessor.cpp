@@ -1,49 +1,19 @@
 #include "TarvexAudioProcessor.h"
 
 TarvexAudioProcessor::TarvexAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    startBackgroundWork();
 }
 
-TarvexAudioProcessor::~TarvexAudioProcessor() = default;
-
-const juce::String TarvexAudioProcessor::getName() const
+TarvexAudioProcessor::~TarvexAudioProcessor()
 {
-    return JucePlugin_Name;
+    stopBackgroundWork();
 }
 
-bool TarvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
 {
-    const auto& out = layouts.getMainOutputChannelSet();
-    const auto& in = layouts.getMainInputChannelSet();
-    return out == juce::AudioChannelSet::stereo()
-        && (in == juce::AudioChannelSet::stereo() || in == juce::AudioChannelSet::mono());
-}
-
-void TarvexAudioProcessor::prepareToPlay (double, int) {}
-
-void TarvexAudioProcessor::releaseResources() {}
-
-void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    // A mono input feeds both output channels.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
-}
-
-void TarvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::XmlElement root ("Tarvex");
-    copyXmlToBinary (root, destData);
-}
-
-void TarvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    juce::ignoreUnused (getXmlFromBinary (data, sizeInBytes));
+    // The product view is not written yet; the host gets JUCE's generic parameter editor.
+    return new juce::GenericAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,380 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "QRVProcessorAccess.h"
+
+/*
+    Small stand-ins for the processor's managers and helpers whose own code has not been written
+    yet. Each block below carries the real class name and only the members the processor itself
+    uses; when the real class arrives, its block goes and processor/QRVManagers.h includes the real
+    header instead. None of them runs background work.
+*/
+
+//==============================================================================
+// Product folders: getProductFolder, checkFolderAccess
+//==============================================================================
+
+/** The product's data folder ("Corvane"/"Tarvex" under the user's application data folder),
+    created when missing. */
+juce::File getProductFolder();
+
+/** True when the folder's parent and the folder itself (when it exists) can be read and written. */
+bool checkFolderAccess (const juce::File& target);
+
+//==============================================================================
+// QRVGlobalInfoInterface, QRVGlobalInfo
+//==============================================================================
+
+class QRVGlobalInfoInterface
+{
+public:
+    virtual ~QRVGlobalInfoInterface() = default;
+};
+
+class QRVGlobalInfo : public QRVGlobalInfoInterface, public QRVProcessorAccess
+{
+public:
+    explicit QRVGlobalInfo (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    JUCE_DECLARE_NON_COPYABLE (QRVGlobalInfo)
+};
+
+//==============================================================================
+// QRVIssues::IssueBase, QRVIssues::NoDiskAccess
+//==============================================================================
+
+namespace QRVIssues
+{
+    class IssueBase : public QRVProcessorAccess
+    {
+    public:
+        IssueBase (QRVProcessorInterface* p, juce::String id) : QRVProcessorAccess (p), identifier (std::move (id)) {}
+        virtual ~IssueBase() = default;
+        const juce::String identifier;
+    };
+
+    class NoDiskAccess : public IssueBase
+    {
+    public:
+        explicit NoDiskAccess (QRVProcessorInterface* p) : IssueBase (p, "NO_DISK_ACCESS") {}
+    };
+}
+
+//==============================================================================
+// QRVActionableIssueManagerInterface, QRVActionableIssueManager
+//==============================================================================
+
+class QRVActionableIssueManagerInterface
+{
+public:
+    virtual ~QRVActionableIssueManagerInterface() = default;
+    virtual void addIssue (std::shared_ptr<QRVIssues::IssueBase> issue, bool showPopup, bool notify) = 0;
+    virtual std::vector<std::shared_ptr<QRVIssues::IssueBase>> getIssues() = 0;
+};
+
+class QRVActionableIssueManager : public QRVActionableIssueManagerInterface, public QRVProcessorAccess
+{
+public:
+    explicit QRVActionableIssueManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    void addIssue (std::shared_ptr<QRVIssues::IssueBase> issue, bool showPopup, bool notify) override;
+    std::vector<std::shared_ptr<QRVIssues::IssueBase>> getIssues() override;
+
+private:
+    juce::CriticalSection lock;
+    std::vector<std::shared_ptr<QRVIssues::IssueBase>> issues;
+    JUCE_DECLARE_NON_COPYABLE (QRVActionableIssueManager)
+};
+
+//==============================================================================
+// QRVLogger, QRVLogStream
+//==============================================================================
+
+class QRVLogger : public QRVProcessorAccess
+{
+public:
+    explicit QRVLogger (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    JUCE_DECLARE_NON_COPYABLE (QRVLogger)
+};
+
+/** Collects nothing: a stream bound to a logger, which may be null. */
+class QRVLogStream
+{
+public:
+    explicit QRVLogStream (QRVLogger* l) noexcept : logger (l) {}
+    QRVLogger* logger = nullptr;
+};
+
+//==============================================================================
+// QRVThreadPoolManagerInterface, QRVThreadPoolManager
+//==============================================================================
+
+class QRVThreadPoolManagerInterface
+{
+public:
+    virtual ~QRVThreadPoolManagerInterface() = default;
+    virtual void stopAllJobs() = 0;
+};
+
+class QRVThreadPoolManager : public QRVThreadPoolManagerInterface, public QRVProcessorAccess
+{
+public:
+    explicit QRVThreadPoolManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    void stopAllJobs() override {}
+    JUCE_DECLARE_NON_COPYABLE (QRVThreadPoolManager)
+};
+
+//==============================================================================
+// QRVMessageManagerInterface, QRVMessageManager
+//==============================================================================
+
+class QRVMessageManagerInterface
+{
+public:
+    virtual ~QRVMessageManagerInterface() = default;
+};
+
+class QRVMessageManager : public QRVProcessorAccess, public QRVMessageManagerInterface
+{
+public:
+    explicit QRVMessageManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    JUCE_DECLARE_NON_COPYABLE (QRVMessageManager)
+};
+
+//==============================================================================
+// QRVRequestBase, QRVPingTestRequest, QRVRequestManagerInterface, QRVRequestManager
+//==============================================================================
+
+class QRVRequestBase : public QRVProcessorAccess
+{
+public:
+    explicit QRVRequestBase (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    virtual ~QRVRequestBase() = default;
+};
+
+class QRVPingTestRequest : public QRVRequestBase
+{
+public:
+    explicit QRVPingTestRequest (QRVProcessorInterface* p) : QRVRequestBase (p) {}
+};
+
+class QRVRequestManagerInterface
+{
+public:
+    virtual ~QRVRequestManagerInterface() = default;
+    virtual void postEvent (const juce::String& name, const juce::String& value) = 0;
+};
+
+class QRVRequestManager : public QRVRequestManagerInterface, public QRVProcessorAccess
+{
+public:
+    explicit QRVRequestManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    std::shared_ptr<QRVRequestBase> addRequest (std::shared_ptr<QRVRequestBase> request) { return request; }
+    void postEvent (const juce::String&, const juce::String&) override {}
+    JUCE_DECLARE_NON_COPYABLE (QRVRequestManager)
+};
+
+//==============================================================================
+// QRVAudioGraphManagerInterface, QRVAudioGraphManager, createProcessingGraph
+//==============================================================================
+
+class QRVAudioGraphManagerInterface
+{
+public:
+    virtual ~QRVAudioGraphManagerInterface() = default;
+};
+
+/** An empty graph: a processor that leaves the buffer as it is. */
+class QRVAudioGraphManager : public juce::AudioProcessor,
+                             public QRVAudioGraphManagerInterface,
+                             public QRVProcessorAccess
+{
+public:
+    explicit QRVAudioGraphManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+
+    const juce::String getName() const override { return "Graph"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    JUCE_DECLARE_NON_COPYABLE (QRVAudioGraphManager)
+};
+
+/** Builds the product's processing graph; the stand-in graph stays empty. */
+void createProcessingGraph (QRVAudioGraphManager* graphManager);
+
+//==============================================================================
+// QRVParameterDefinition, makeNodeParameterDefinition, QRVParameter
+//==============================================================================
+
+struct QRVParameterDefinition
+{
+    juce::String id, name;
+    int versionHint = 1;
+    float defaultValue = 0.0f;
+};
+
+/** The definitions of Depth (0), Tone (1) and Mix (2); any other index gives an empty one. */
+QRVParameterDefinition makeNodeParameterDefinition (int index);
+
+class QRVParameter : public juce::AudioProcessorParameterWithID, public QRVProcessorAccess
+{
+public:
+    QRVParameter (QRVProcessorInterface* p, QRVParameterDefinition d, int index);
+
+    float getValue() const override { return normalisedValue.load(); }
+    void setValue (float newValue) override { normalisedValue.store (juce::jlimit (0.0f, 1.0f, newValue)); }
+    float getDefaultValue() const override { return definition.defaultValue; }
+    juce::String getText (float value, int) const override { return juce::String (juce::roundToInt (value * 100.0f)) + "%"; }
+    float getValueForText (const juce::String& text) const override { return text.getFloatValue() / 100.0f; }
+
+    const int productIndex;
+
+private:
+    QRVParameterDefinition definition;
+    std::atomic<float> normalisedValue;
+    JUCE_DECLARE_NON_COPYABLE (QRVParameter)
+};
+
+//==============================================================================
+// QRVParameterManagerInterface, QRVParameterManager
+//==============================================================================
+
+class QRVParameterManagerInterface
+{
+public:
+    virtual ~QRVParameterManagerInterface() = default;
+    virtual QRVParameter* getParameter (int index) = 0;
+};
+
+class QRVParameterManager : public QRVParameterManagerInterface, public QRVProcessorAccess
+{
+public:
+    explicit QRVParameterManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) { parameters.resize (3); }
+    QRVParameter* getParameter (int index) override { return parameters[(size_t) index]; }
+
+    std::vector<QRVParameter*> parameters;
+    std::map<juce::String, QRVParameter*> parametersById;
+
+    JUCE_DECLARE_NON_COPYABLE (QRVParameterManager)
+};
+
+//==============================================================================
+// QRVPresetManagerInterface, QRVPresetManager
+//==============================================================================
+
+class QRVPresetManagerInterface
+{
+public:
+    virtual ~QRVPresetManagerInterface() = default;
+};
+
+class QRVPresetManager : public QRVPresetManagerInterface, public QRVProcessorAccess
+{
+public:
+    explicit QRVPresetManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    JUCE_DECLARE_NON_COPYABLE (QRVPresetManager)
+};
+
+//==============================================================================
+// QRVModulationManager
+//==============================================================================
+
+class QRVModulationManager : public QRVProcessorAccess
+{
+public:
+    explicit QRVModulationManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    JUCE_DECLARE_NON_COPYABLE (QRVModulationManager)
+};
+
+//==============================================================================
+// QRVThemeManagerInterface, QRVGlobalThemeManager
+//==============================================================================
+
+class QRVThemeManagerInterface
+{
+public:
+    virtual ~QRVThemeManagerInterface() = default;
+};
+
+class QRVGlobalThemeManager : public QRVProcessorAccess, public QRVThemeManagerInterface
+{
+public:
+    explicit QRVGlobalThemeManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    JUCE_DECLARE_NON_COPYABLE (QRVGlobalThemeManager)
+};
+
+//==============================================================================
+// QRVCorvaneWavFormat, QRVCorvaneMP3Format
+//==============================================================================
+
+/** A registered format that opens nothing yet: it only claims its name and extensions. */
+class QRVOwnFormatStandIn : public juce::AudioFormat
+{
+public:
+    using juce::AudioFormat::AudioFormat;
+    using juce::AudioFormat::createWriterFor;
+
+    juce::Array<int> getPossibleSampleRates() override { return {}; }
+    juce::Array<int> getPossibleBitDepths() override { return {}; }
+    bool canDoStereo() override { return true; }
+    bool canDoMono() override { return true; }
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override;
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override { return nullptr; }
+};
+
+class QRVCorvaneWavFormat : public QRVOwnFormatStandIn
+{
+public:
+    QRVCorvaneWavFormat() : QRVOwnFormatStandIn ("Corvane Audio Wav", juce::StringArray { ".cv_wav", ".cv_table" }) {}
+};
+
+class QRVCorvaneMP3Format : public QRVOwnFormatStandIn
+{
+public:
+    QRVCorvaneMP3Format() : QRVOwnFormatStandIn ("Corvane Audio Mp3", juce::StringArray { ".cv_mp3" }) {}
+};
+
+//==============================================================================
+// QRVFunctionalFadeOut, QRVOversampler, QRVInputCopy
+//==============================================================================
+
+class QRVFunctionalFadeOut
+{
+public:
+    QRVFunctionalFadeOut() = default;
+    float fadeLengthSeconds = 0.04f;
+    JUCE_DECLARE_NON_COPYABLE (QRVFunctionalFadeOut)
+};
+
+class QRVOversampler : public QRVProcessorAccess
+{
+public:
+    explicit QRVOversampler (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    int factor = 1;
+    JUCE_DECLARE_NON_COPYABLE (QRVOversampler)
+};
+
+class QRVInputCopy : public QRVProcessorAccess
+{
+public:
+    explicit QRVInputCopy (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
+    juce::AudioBuffer<float> buffer { 2, 0 };
+    JUCE_DECLARE_NON_COPYABLE (QRVInputCopy)
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+/*
+    Every manager and helper the processor owns, in one place. A manager that is still a stand-in
+    comes from QRVManagerStandIns.h; when its real class is written, its header is included here
+    and its stand-in block removed.
+*/
+
+#include "QRVManagerStandIns.h"
+
+#include "QRVGlobalProperties.h"
+#include "QRVSessionInfo.h"
