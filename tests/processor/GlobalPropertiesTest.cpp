@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "constants/ProductParameterIds.h"
+#include "constants/ProgramKeys.h"
+#include "processor/QRVGlobalProperties.h"
+#include "processor/QRVSessionInfo.h"
+
+TEST (GlobalProperties, StartsAtTheDefaultsWithNoFlagRaised)
+{
+    QRVGlobalProperties properties (nullptr);
+
+    EXPECT_EQ (properties.tree.getType().toString(), "Global_Properties");
+    EXPECT_EQ (properties.tree.getNumProperties(), 2);
+    EXPECT_TRUE (properties.tree[ProgramKeys::OversamplingFactor].isInt());
+    EXPECT_TRUE (properties.tree[ProgramKeys::InternalBlockSize].isInt());
+    EXPECT_EQ (properties.getOversamplingFactor(), 0);
+    EXPECT_EQ (properties.getInternalBlockSize(), 5);
+    EXPECT_FALSE (properties.reprepareFlag.load());
+    EXPECT_FALSE (properties.blockSizeFlag.load());
+}
+
+enum class Property { oversamplingFactor, internalBlockSize };
+
+struct PropertyCase
+{
+    const char* name;
+    Property property;
+    int stored;          // value in place before the call (set without raising a flag)
+    int requested;
+    int expectedStored;
+    bool expectFlag;
+};
+
+void PrintTo (const PropertyCase& c, std::ostream* os) { *os << c.name; }
+
+class GlobalPropertiesSetters : public ::testing::TestWithParam<PropertyCase> {};
+
+TEST_P (GlobalPropertiesSetters, LimitOnlyTheOversamplingAndFlagOnlyRealChanges)
+{
+    const auto& c = GetParam();
+    QRVGlobalProperties properties (nullptr);
+    const bool oversampling = c.property == Property::oversamplingFactor;
+    const auto& key = oversampling ? ProgramKeys::OversamplingFactor : ProgramKeys::InternalBlockSize;
+    auto& flag = oversampling ? properties.reprepareFlag : properties.blockSizeFlag;
+    auto& otherFlag = oversampling ? properties.blockSizeFlag : properties.reprepareFlag;
+
+    properties.tree.setProperty (key, c.stored, nullptr);
+
+    if (oversampling)
+        properties.setOversamplingFactor (c.requested);
+    else
+        properties.setInternalBlockSize (c.requested);
+
+    EXPECT_EQ ((int) properties.tree[key], c.expectedStored);
+    EXPECT_EQ (flag.load (std::memory_order_acquire), c.expectFlag);
+    EXPECT_FALSE (otherFlag.load()) << "the other flag never moves";
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, GlobalPropertiesSetters, ::testing::Values (
+    PropertyCase { "OversamplingSame",             Property::oversamplingFactor, 0,  0, 0, false },
+    PropertyCase { "OversamplingOneStage",         Property::oversamplingFactor, 0,  1, 1, true },
+    PropertyCase { "OversamplingTwoStages",        Property::oversamplingFactor, 0,  2, 2, true },
+    PropertyCase { "OversamplingSevenToTwo",       Property::oversamplingFactor, 0,  7, 2, true },
+    PropertyCase { "OversamplingSevenWhenAtTwo",   Property::oversamplingFactor, 2,  7, 2, false },
+    PropertyCase { "OversamplingMinusOneToZero",   Property::oversamplingFactor, 1, -1, 0, true },
+    PropertyCase { "OversamplingMinusOneAtZero",   Property::oversamplingFactor, 0, -1, 0, false },
+    PropertyCase { "OversamplingBackToNone",       Property::oversamplingFactor, 2,  0, 0, true },
+    PropertyCase { "BlockSizeSame",                Property::internalBlockSize,  5,  5, 5, false },
+    PropertyCase { "BlockSizeSmallest",            Property::internalBlockSize,  5,  0, 0, true },
+    PropertyCase { "BlockSizeNineIsKept",          Property::internalBlockSize,  5,  9, 9, true },
+    PropertyCase { "BlockSizeMinusOneIsKept",      Property::internalBlockSize,  5, -1, -1, true },
+    PropertyCase { "BlockSizeNineWhenAtNine",      Property::internalBlockSize,  9,  9, 9, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (GlobalProperties, TellsTreeListenersBeforeTheFlagIsRaised)
+{
+    struct FlagAtChange : juce::ValueTree::Listener
+    {
+        explicit FlagAtChange (QRVGlobalProperties& p) : properties (p) {}
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            flagRaisedWhenTold = properties.reprepareFlag.load();
+            ++calls;
+        }
+        QRVGlobalProperties& properties;
+        bool flagRaisedWhenTold = true;
+        int calls = 0;
+    };
+
+    QRVGlobalProperties properties (nullptr);
+    FlagAtChange listener (properties);
+    properties.tree.addListener (&listener);
+
+    properties.setOversamplingFactor (1);
+    properties.setOversamplingFactor (1);
+
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_FALSE (listener.flagRaisedWhenTold);
+    EXPECT_TRUE (properties.reprepareFlag.load());
+    properties.tree.removeListener (&listener);
+}
+
+TEST (GlobalProperties, AReaderThatSeesTheFlagSeesTheValue)
+{
+    // The audio thread's side: wait for the flag with acquire, then read the value. Repeated so
+    // that a value published after its flag would be caught on weakly ordered machines.
+    for (int round = 0; round < 200; ++round)
+    {
+        QRVGlobalProperties properties (nullptr);
+        int seen = -1;
+
+        std::thread reader ([&]
+        {
+            while (! properties.reprepareFlag.exchange (false, std::memory_order_acq_rel))
+                std::this_thread::yield();
+
+            seen = properties.getOversamplingFactor();
+        });
+
+        properties.setOversamplingFactor (2);
+        reader.join();
+        EXPECT_EQ (seen, 2);
+    }
+}
+
+TEST (SessionInfo, ParameterLocksStayAsFalseAfterUnlocking)
+{
+    QRVSessionInfo info (nullptr);
+    const auto& depth = ProductParameterIds[0];
+    const juce::Identifier key ("PARAM_LOCK_QRVTarvexCompressorNode_Main_Depth");
+
+    EXPECT_EQ (info.tree.getType().toString(), "SessionInfo");
+    EXPECT_FALSE (info.isParameterLocked (depth)) << "a missing property is unlocked";
+
+    info.setParameterLocked (depth, true);
+    EXPECT_TRUE (info.isParameterLocked (depth));
+    EXPECT_TRUE ((bool) info.tree[key]);
+    EXPECT_FALSE (info.isParameterLocked (ProductParameterIds[1]));
+
+    info.setParameterLocked (depth, false);
+    EXPECT_FALSE (info.isParameterLocked (depth));
+    ASSERT_TRUE (info.tree.hasProperty (key));
+    EXPECT_FALSE ((bool) info.tree[key]);
+}
+
+TEST (SessionInfo, NodePropertyLocksLeaveNoPropertyAfterUnlocking)
+{
+    QRVSessionInfo info (nullptr);
+    const juce::Identifier bypass ("Bypass");
+
+    info.setNodePropertyLocked (3, bypass, true);
+    auto locks = info.tree.getChildWithName ("LOCKED_PROPS_3");
+    ASSERT_TRUE (locks.isValid());
+    EXPECT_TRUE (info.isNodePropertyLocked (3, bypass));
+    EXPECT_TRUE ((bool) locks[bypass]);
+
+    info.setNodePropertyLocked (3, bypass, false);
+    EXPECT_FALSE (info.isNodePropertyLocked (3, bypass));
+    EXPECT_EQ (locks.getNumProperties(), 0);
+    EXPECT_EQ (info.tree.getNumChildren(), 1) << "the node's child stays, empty";
+
+    // A lookup of another node appends its empty child at the end, once.
+    info.getNodeLocks (5);
+    info.getNodeLocks (5);
+    ASSERT_EQ (info.tree.getNumChildren(), 2);
+    EXPECT_EQ (info.tree.getChild (1).getType().toString(), "LOCKED_PROPS_5");
+}
+
+TEST (SessionInfo, RestoredContentReplacesEverythingButKeepsTheTree)
+{
+    QRVSessionInfo info (nullptr);
+    info.setParameterLocked (ProductParameterIds[2], true);
+    info.setNodePropertyLocked (3, "Old", true);
+    auto live = info.tree;
+
+    juce::ValueTree saved ("SessionInfo");
+    saved.setProperty ("PARAM_LOCK_QRVTarvexCompressorNode_Main_Tone", true, nullptr);
+    juce::ValueTree nodeLocks ("LOCKED_PROPS_3");
+    nodeLocks.setProperty ("New", true, nullptr);
+    saved.appendChild (nodeLocks, nullptr);
+
+    info.replaceContent (saved);
+
+    EXPECT_EQ (info.tree, live) << "the same tree object, so references stay valid";
+    EXPECT_TRUE (info.isParameterLocked (ProductParameterIds[1]));
+    EXPECT_FALSE (info.isParameterLocked (ProductParameterIds[2]));
+    EXPECT_TRUE (info.isNodePropertyLocked (3, "New"));
+    EXPECT_FALSE (info.isNodePropertyLocked (3, "Old"));
+    EXPECT_EQ (info.tree.getNumChildren(), 1);
+}
