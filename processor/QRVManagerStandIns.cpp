@@ -75,15 +75,3 @@ QRVParameter::QRVParameter (QRVProcessorInterface* p, QRVParameterDefinition d, 
       normalisedValue (juce::jlimit (0.0f, 1.0f, definition.defaultValue))
 {
 }
-
-//==============================================================================
-// QRVCorvaneWavFormat, QRVCorvaneMP3Format
-//==============================================================================
-
-juce::AudioFormatReader* QRVOwnFormatStandIn::createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails)
-{
-    if (deleteStreamIfOpeningFails)
-        delete stream;
-
-    return nullptr;
-}

@@ -320,48 +320,8 @@ public:
 };
 
 //==============================================================================
-// QRVCorvaneWavFormat, QRVCorvaneMP3Format
+// QRVOversampler, QRVInputCopy
 //==============================================================================
-
-/** A registered format that opens nothing yet: it only claims its name and extensions. */
-class QRVOwnFormatStandIn : public juce::AudioFormat
-{
-public:
-    using juce::AudioFormat::AudioFormat;
-    using juce::AudioFormat::createWriterFor;
-
-    juce::Array<int> getPossibleSampleRates() override { return {}; }
-    juce::Array<int> getPossibleBitDepths() override { return {}; }
-    bool canDoStereo() override { return true; }
-    bool canDoMono() override { return true; }
-    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override;
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override { return nullptr; }
-};
-
-class QRVCorvaneWavFormat : public QRVOwnFormatStandIn
-{
-public:
-    QRVCorvaneWavFormat() : QRVOwnFormatStandIn ("Corvane Audio Wav", juce::StringArray { ".cv_wav", ".cv_table" }) {}
-};
-
-class QRVCorvaneMP3Format : public QRVOwnFormatStandIn
-{
-public:
-    QRVCorvaneMP3Format() : QRVOwnFormatStandIn ("Corvane Audio Mp3", juce::StringArray { ".cv_mp3" }) {}
-};
-
-//==============================================================================
-// QRVFunctionalFadeOut, QRVOversampler, QRVInputCopy
-//==============================================================================
-
-class QRVFunctionalFadeOut
-{
-public:
-    QRVFunctionalFadeOut() = default;
-    float fadeLengthSeconds = 0.04f;
-    JUCE_DECLARE_NON_COPYABLE (QRVFunctionalFadeOut)
-};
 
 class QRVOversampler : public QRVProcessorAccess
 {

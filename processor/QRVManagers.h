@@ -9,4 +9,6 @@
 #include "QRVManagerStandIns.h"
 
 #include "QRVGlobalProperties.h"
+#include "QRVProductAudioFormats.h"
 #include "QRVSessionInfo.h"
+#include "graph/dsp/QRVFunctionalFadeOut.h"

@@ -67,7 +67,7 @@ QRVProcessorManagers::QRVProcessorManagers()
     stepDone ("create QRVGlobalThemeManager");
 
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
-    registerAudioFormats();
+    registerProductAudioFormats (*audioFormatManager);
     stepDone ("create AudioFormatManager");
 
     // The health ping is queued by the finished processor, not here: a pool thread must never
@@ -113,13 +113,6 @@ void QRVProcessorManagers::createParameters()
         parameterManager->parameters[(size_t) i] = parameter;
         parameterManager->parametersById[ProductParameterIds[i]] = parameter;
     }
-}
-
-void QRVProcessorManagers::registerAudioFormats()
-{
-    audioFormatManager->registerBasicFormats();
-    audioFormatManager->registerFormat (new QRVCorvaneWavFormat(), false);
-    audioFormatManager->registerFormat (new QRVCorvaneMP3Format(), false);
 }
 
 void QRVProcessorManagers::stepDone (const char* step) const

@@ -75,7 +75,6 @@ protected:
 private:
     static BusesProperties makeDefaultBuses();
     void createParameters();
-    void registerAudioFormats();
 
     template <typename Manager>
     void destroy (std::unique_ptr<Manager>& manager, const char* step)

@@ -196,6 +196,16 @@ TEST (ProcessorLifecycle, ServicesAreInPlaceOnceBuilt)
         EXPECT_EQ (services.getParameterManager()->getParameter (i), parameters[i]);
     }
 
+    // JUCE's formats with WAV as the default, then the maker's two own formats.
+    auto& formats = *services.getAudioFormatManager();
+    const auto numFormats = formats.getNumKnownFormats();
+    ASSERT_GE (numFormats, 3);
+    EXPECT_EQ (formats.getDefaultFormat(), formats.getKnownFormat (0));
+    EXPECT_EQ (formats.getKnownFormat (0)->getFormatName(), "WAV file");
+    EXPECT_EQ (formats.getKnownFormat (numFormats - 2)->getFormatName(), "Corvane Audio Wav");
+    EXPECT_EQ (formats.getKnownFormat (numFormats - 1)->getFormatName(), "Corvane Audio Mp3");
+    EXPECT_EQ (formats.findFormatForFileExtension (".cv_wav"), formats.getKnownFormat (numFormats - 2));
+
     // One stereo "Input" and one stereo "Output" bus, both enabled.
     ASSERT_EQ (processor->getBusCount (true), 1);
     ASSERT_EQ (processor->getBusCount (false), 1);
