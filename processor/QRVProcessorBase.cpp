@@ -155,15 +155,30 @@ void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
+// Until the full state blob is written, the state holds the parameter values by ID, so that a
+// host restoring a session gets its parameters back.
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root ("Tarvex");
+    juce::XmlElement root (getName().removeCharacters (" "));
+
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            root.setAttribute (withId->paramID, (double) parameter->getValue());
+
     copyXmlToBinary (root, destData);
 }
 
 void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::ignoreUnused (getXmlFromBinary (data, sizeInBytes));
+    const auto root = getXmlFromBinary (data, sizeInBytes);
+
+    if (root == nullptr)
+        return;
+
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            if (root->hasAttribute (withId->paramID))
+                parameter->setValueNotifyingHost ((float) root->getDoubleAttribute (withId->paramID));
 }
 
 //==============================================================================
