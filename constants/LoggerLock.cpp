@@ -1,0 +1,3 @@
+#include "LoggerLock.h"
+
+juce::CriticalSection LoggerLock;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The lock of the log file: exactly one per loaded library, shared by every plug-in instance that
+    library serves. Held for each append of a record and while a starting logger creates and trims
+    the file; nothing else takes it.
+*/
+extern juce::CriticalSection LoggerLock;

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <JuceHeader.h>
+
+#include "processor/QRVFolderAccess.h"
+#include "processor/QRVLogFile.h"
+#include "processor/QRVPlatformFolders.h"
+#include "processor/QRVProductFolders.h"
+#include "support/LogFileLines.h"
+#include "support/TestEnvironment.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+    /** A file system as the check sees it: which paths lack read or write access, and what the
+        repair does to them. */
+    struct SimulatedAccess
+    {
+        juce::Array<juce::File> unreadable, unwritable;
+        enum class Repair { works, reportsSuccessButChangesNothing, fails } repair = Repair::works;
+        juce::Array<juce::File> repaired;
+
+        QRVFolderAccessProbe probe()
+        {
+            return {
+                [this] (const juce::File& f) { return ! unreadable.contains (f); },
+                [this] (const juce::File& f) { return ! unwritable.contains (f); },
+                [this] (const juce::File& f)
+                {
+                    repaired.add (f);
+
+                    if (repair == Repair::works)
+                        unwritable.removeAllInstancesOf (f);
+
+                    return repair != Repair::fails;
+                }
+            };
+        }
+    };
+
+    class FolderAccessTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            LogFileLines::resetProductFolder();
+            folder = getProductFolder();
+            settings = folder.getChildFile ("global.settings");
+        }
+
+        juce::File folder, settings;
+    };
+}
+
+TEST (ProductFolders, PresetsFolderCreatesTheWholeTreeUnderTheDataRoot)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    ASSERT_TRUE (root.isAChildOf (TestEnvironment::getTempRoot()));
+    root.getChildFile ("Corvane").deleteRecursively();
+
+    const auto presets = getPresetsFolder();
+
+    EXPECT_EQ (presets, root.getChildFile ("Corvane/Tarvex/Presets"));
+    EXPECT_TRUE (presets.isDirectory());
+    EXPECT_EQ (getUpdatesFolder(), root.getChildFile ("Corvane/Tarvex/Updates"));
+    EXPECT_TRUE (getUpdatesFolder().isDirectory());
+    EXPECT_EQ (getProductFolder(), getMakerFolder().getChildFile ("Tarvex"));
+    EXPECT_EQ (getLogFile(), getProductFolder().getChildFile ("Logs/Tarvex.log"));
+}
+
+TEST (ProductFolders, AFolderThatCannotBeCreatedIsStillReturned)
+{
+    auto blocker = TestEnvironment::makeTempFolder ("blocker").getChildFile ("file");
+    blocker.replaceWithText ("a file where a folder should be");
+
+    const auto wanted = blocker.getChildFile ("sub");
+    EXPECT_EQ (createFolderIfMissing (wanted, true), wanted);
+    EXPECT_FALSE (wanted.exists());
+}
+
+TEST_F (FolderAccessTest, ProblemsAreLoggedAndDecideTheResult)
+{
+    using Repair = SimulatedAccess::Repair;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (SimulatedAccess&, const juce::File& folder, const juce::File& file)> setUp;
+        bool result;
+        juce::StringArray records;   // "%P" stands for the folder's path, "%F" for the file's
+    };
+
+    const Case cases[] = {
+        { "all accessible", [] (auto&, auto&, auto&) {}, true, {} },
+        { "file does not exist yet", [] (auto&, auto&, auto& f) { f.deleteFile(); }, true, {} },
+        { "parent unreadable", [] (auto& s, auto& p, auto&) { s.unreadable.add (p); }, false,
+          { "[ERROR] PARENT MISSING READ ACCESS: %P" } },
+        { "parent unwritable, repaired", [] (auto& s, auto& p, auto&) { s.unwritable.add (p); }, true,
+          { "[WARN ] PARENT MISSING WRITE ACCESS: %P" } },
+        { "parent unwritable, repair changes nothing",
+          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::reportsSuccessButChangesNothing; }, false,
+          { "[WARN ] PARENT MISSING WRITE ACCESS: %P", "[ERROR] PARENT FAILED TO ADD WRITE ACCESS: %P" } },
+        { "parent unwritable, repair fails",
+          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::fails; }, false,
+          { "[WARN ] PARENT MISSING WRITE ACCESS: %P", "[ERROR] PARENT FAILED TO ADD WRITE ACCESS: %P" } },
+        { "file unreadable", [] (auto& s, auto&, auto& f) { s.unreadable.add (f); }, false,
+          { "[ERROR] MISSING READ ACCESS: %F" } },
+        { "file read-only, repaired", [] (auto& s, auto&, auto& f) { s.unwritable.add (f); }, true,
+          { "[WARN ] MISSING WRITE ACCESS: %F" } },
+        { "file read-only, repair fails",
+          [] (auto& s, auto&, auto& f) { s.unwritable.add (f); s.repair = Repair::fails; }, false,
+          { "[WARN ] MISSING WRITE ACCESS: %F", "[ERROR] FAILED TO ADD WRITE ACCESS: %F" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        getLogFile().deleteFile();
+        settings.replaceWithText ("<GLOBAL_INFO/>");
+
+        SimulatedAccess access;
+        c.setUp (access, folder, settings);
+
+        EXPECT_EQ (checkFolderAccess (settings, access.probe()), c.result) << c.name;
+
+        juce::StringArray expected;
+
+        for (auto record : c.records)
+            expected.add ("[T:Tarvex]" + record.replace ("%P", folder.getFullPathName()).replace ("%F", settings.getFullPathName()));
+
+        EXPECT_EQ (LogFileLines::readWithoutTime(), expected) << c.name;
+    }
+}
+
+TEST_F (FolderAccessTest, ParentThatIsAFileFails)
+{
+    const auto notAFolder = folder.getChildFile ("plain");
+    notAFolder.replaceWithText ("x");
+
+    SimulatedAccess access;
+    EXPECT_FALSE (checkFolderAccess (notAFolder.getChildFile ("global.settings"), access.probe()));
+
+    EXPECT_EQ (LogFileLines::readWithoutTime(),
+               juce::StringArray ("[T:Tarvex][ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: " + notAFolder.getFullPathName()));
+}
+
+TEST_F (FolderAccessTest, MissingProductFolderPassesOnlyWhileTheMakerFolderExists)
+{
+    SimulatedAccess access;
+    folder.deleteRecursively();
+    EXPECT_TRUE (checkFolderAccess (folder, access.probe()));
+
+    getMakerFolder().deleteRecursively();
+    EXPECT_FALSE (checkFolderAccess (folder, access.probe()));
+}
+
+TEST_F (FolderAccessTest, InstalledProbeIsUsedByThePlainCheck)
+{
+    SimulatedAccess access;
+    access.unreadable.add (folder);
+
+    {
+        QRVScopedFolderAccessProbe scoped (access.probe());
+        EXPECT_FALSE (checkFolderAccess (settings));
+    }
+
+    if (QRVPlatformFolders::canRead (folder))
+    {
+        EXPECT_TRUE (checkFolderAccess (settings));
+    }
+}
+
+TEST_F (FolderAccessTest, LinuxRepairAddsOnlyTheOwnersWriteBit)
+{
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "POSIX permissions";
+   #else
+    const auto locked = folder.getChildFile ("locked");
+    locked.createDirectory();
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+
+    EXPECT_TRUE (QRVPlatformFolders::addWriteAccess (locked));
+
+    struct stat info {};
+    ASSERT_EQ (::stat (locked.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0755u);
+
+    EXPECT_FALSE (QRVPlatformFolders::addWriteAccess (folder.getChildFile ("missing")));
+   #endif
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <JuceHeader.h>
+
+#include "constants/ProgramKeys.h"
+#include "processor/QRVGlobalInfo.h"
+#include "processor/QRVLogFile.h"
+#include "processor/QRVProductFolders.h"
+#include "support/FakeProcessorInterface.h"
+#include "support/LogFileLines.h"
+
+namespace
+{
+    const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+    const juce::String firstStart = header + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>\r\n";
+
+    class GlobalInfoTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { LogFileLines::resetProductFolder(); }
+
+        juce::File settingsFile() const { return getProductFolder().getChildFile ("global.settings"); }
+
+        void writeSettings (const juce::String& bytes) const
+        {
+            settingsFile().replaceWithData (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8());
+        }
+
+        juce::String readSettings() const
+        {
+            juce::MemoryBlock data;
+            settingsFile().loadFileAsData (data);
+            return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+        }
+
+        std::unique_ptr<QRVGlobalInfo> start()
+        {
+            auto store = std::make_unique<QRVGlobalInfo> (&fake);
+            fake.globalInfo = store.get();
+            return store;
+        }
+
+        FakeProcessorInterface fake;
+    };
+}
+
+TEST_F (GlobalInfoTest, FirstStartWritesTheDefaultsAndLaterKeysInOrder)
+{
+    auto store = start();
+    EXPECT_EQ (readSettings(), firstStart);
+    EXPECT_EQ (store->getSettingsFile(), settingsFile());
+
+    store->setPropertyIfMissing ("LOG_LEVEL", 2);
+    store->setPropertyIfMissing ("DARK_MODE_ACTIVE", true);
+
+    EXPECT_EQ (readSettings(), header
+                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
+                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"1\"/>\r\n");
+}
+
+TEST_F (GlobalInfoTest, LoadingKeepsPresentKeysAndDerivesTheFrameRate)
+{
+    struct Case
+    {
+        const char* file;          // written before the store starts
+        const char* rewrittenTo;   // the element line after the start, or null when the file stays as it was
+        double frameRate;
+    };
+
+    const Case cases[] = {
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"0\"/>\n", nullptr, 30.0 },
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"0\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" X=\"y\"/>", nullptr, 15.0 },
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 60.0 },
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"abc\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 15.0 },
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"7\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 60.0 },
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"-1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 60.0 },
+        { "<GLOBAL_INFO FRAME_RATE_INDEX=\"3\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 60.0 },
+        { "<GLOBAL_INFO CRASH_LOG=\"1\"/>",
+          "<GLOBAL_INFO CRASH_LOG=\"1\" FRAME_RATE_INDEX=\"2\" ENABLE_OPEN_GL=\"1\"/>\r\n", 60.0 },
+        { "<OTHER FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 30.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeSettings (c.file);
+        auto store = start();
+
+        EXPECT_EQ (readSettings(), c.rewrittenTo == nullptr ? juce::String (c.file) : header + c.rewrittenTo) << c.file;
+        EXPECT_EQ (store->getFrameRate(), c.frameRate) << c.file;
+        EXPECT_EQ (store->getFrameIntervalMs(), 1000.0 / c.frameRate) << c.file;
+    }
+
+    EXPECT_EQ (start()->getTree().getType().toString(), "OTHER");
+}
+
+TEST_F (GlobalInfoTest, OutOfRangeFrameRateIndexIsLoggedAndKeepsTheRate)
+{
+    writeSettings ("<GLOBAL_INFO FRAME_RATE_INDEX=\"7\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>");
+    auto store = start();
+    EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("FRAME_RATE_INDEX 7 IS OUT OF RANGE"));
+
+    store->setProperty (ProgramKeys::FrameRateIndex, 0);
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+
+    for (const juce::var& bad : { juce::var (3), juce::var (-1), juce::var (1 << 30) })
+    {
+        store->setProperty (ProgramKeys::FrameRateIndex, bad);
+        EXPECT_EQ (store->getFrameRate(), 15.0);
+        EXPECT_EQ (store->getFrameIntervalMs(), 1000.0 / 15.0);
+    }
+
+    store->getTree().setProperty (ProgramKeys::FrameRateIndex, 12, nullptr);
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+}
+
+TEST_F (GlobalInfoTest, SettingTheFrameRateIndexUpdatesRateAndInterval)
+{
+    auto store = start();
+    EXPECT_EQ (store->getFrameIntervalMs(), 16.666666666666668);
+
+    store->setProperty (ProgramKeys::FrameRateIndex, 1);
+    EXPECT_EQ (store->getFrameRate(), 30.0);
+    EXPECT_EQ (store->getFrameIntervalMs(), 33.333333333333336);
+
+    store->getTree().setProperty (ProgramKeys::FrameRateIndex, 0, nullptr);
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+}
+
+TEST_F (GlobalInfoTest, OnlyARealChangeRewritesTheFile)
+{
+    const juce::String handWritten = "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"1\" SCALE=\"1.5\"/>\n";
+    writeSettings (handWritten);
+    auto store = start();
+
+    struct Case { const char* key; juce::var value; bool rewrites; };
+    const Case unchanged[] = {
+        { "CRASH_LOG", true, false },            // the text "1" equals the bool true
+        { "CRASH_LOG", 1, false },
+        { "SCALE", 1.5, false },
+        { "FRAME_RATE_INDEX", "2", false },
+    };
+
+    for (const auto& c : unchanged)
+    {
+        store->setProperty (c.key, c.value);
+        EXPECT_EQ (readSettings(), handWritten) << c.key;
+    }
+
+    store->setPropertyIfMissing ("CRASH_LOG", false);
+    EXPECT_EQ (readSettings(), handWritten);
+
+    store->setProperty ("CRASH_LOG", false);
+    EXPECT_TRUE (readSettings().startsWith (header));
+    EXPECT_TRUE (readSettings().contains ("CRASH_LOG=\"0\""));
+}
+
+TEST_F (GlobalInfoTest, UnparsableSettingsAreKeptAsideAndWritesContinue)
+{
+    const std::string garbage[] = {
+        "<GLOBAL_INFO FRAME_RATE",
+        "",
+        "just some text",
+        std::string ("\xff\xfe\x00\x01 binary", 11),
+    };
+
+    for (const auto& bytes : garbage)
+    {
+        LogFileLines::resetProductFolder();
+        const juce::MemoryBlock original (bytes.data(), bytes.size());
+        ASSERT_TRUE (settingsFile().create());
+
+        if (! bytes.empty())
+            settingsFile().replaceWithData (original.getData(), original.getSize());
+
+        auto store = start();
+
+        juce::MemoryBlock keptAside;
+        ASSERT_TRUE (settingsFile().getSiblingFile ("global.settings.bad").loadFileAsData (keptAside)) << bytes;
+        EXPECT_TRUE (keptAside == original) << bytes;
+        EXPECT_EQ (readSettings(), firstStart);
+        EXPECT_EQ (store->getTree().getType().toString(), "GLOBAL_INFO");
+
+        store->setProperty ("EDITOR_SCALE_FACTOR", 1.25);
+        EXPECT_TRUE (readSettings().contains ("EDITOR_SCALE_FACTOR=\"1.25\"")) << bytes;
+        EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("SETTINGS FILE DOES NOT PARSE")) << bytes;
+    }
+}
+
+TEST_F (GlobalInfoTest, AnEarlierBadFileIsNotOverwritten)
+{
+    settingsFile().getSiblingFile ("global.settings.bad").replaceWithText ("first bad");
+    writeSettings ("second bad");
+
+    auto store = start();
+
+    EXPECT_EQ (settingsFile().getSiblingFile ("global.settings.bad").loadFileAsString(), "first bad");
+    const auto badFiles = getProductFolder().findChildFiles (juce::File::findFiles, false, "*.bad");
+    ASSERT_EQ (badFiles.size(), 2);
+    EXPECT_EQ (readSettings(), firstStart);
+}
+
+TEST_F (GlobalInfoTest, SettingsPathThatIsAFolderLeavesTheStoreWorkingInMemory)
+{
+    settingsFile().createDirectory();
+    settingsFile().getChildFile ("mine.txt").replaceWithText ("keep");
+
+    auto store = start();
+    store->setProperty ("ENABLE_OPEN_GL", false);
+
+    EXPECT_FALSE ((bool) store->getProperty ("ENABLE_OPEN_GL", true));
+    EXPECT_EQ ((int) store->getProperty (ProgramKeys::FrameRateIndex, -1), 2);
+    EXPECT_TRUE (settingsFile().isDirectory());
+    EXPECT_EQ (settingsFile().getChildFile ("mine.txt").loadFileAsString(), "keep");
+}
+
+TEST_F (GlobalInfoTest, DeveloperFeaturesOnlyInDeveloperMode)
+{
+    const juce::Identifier feature ("SHOW_GRID");
+
+    {
+        auto store = start();
+        store->setDevFeatureEnabled (feature, true);
+        EXPECT_FALSE (store->isDevFeaturesMode());
+        EXPECT_FALSE (store->hasDevFeature (feature));
+        EXPECT_FALSE (readSettings().contains ("DEV_FEATURES_VALUE_TREE"));
+    }
+
+    writeSettings ("<GLOBAL_INFO DEV_FEATURES_MODE=\"1\" FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>");
+    auto store = start();
+
+    EXPECT_TRUE (store->isDevFeaturesMode());
+    EXPECT_TRUE (store->getTree().getChildWithName (ProgramKeys::DevFeaturesValueTree).isValid());
+    EXPECT_FALSE (store->hasDevFeature (feature));
+
+    store->setDevFeatureEnabled (feature, true);
+    EXPECT_TRUE (store->hasDevFeature (feature));
+    EXPECT_TRUE (store->isDevFeatureEnabled (feature));
+    EXPECT_TRUE (readSettings().contains ("<DEV_FEATURES_VALUE_TREE SHOW_GRID=\"1\"/>"));
+
+    const auto written = readSettings();
+    store->setDevFeatureEnabled (feature, true);
+    EXPECT_EQ (readSettings(), written);
+}
+
+TEST_F (GlobalInfoTest, StagingSwitchIsReadFromTheFile)
+{
+    EXPECT_FALSE (start()->isPointToStaging());
+
+    writeSettings ("<GLOBAL_INFO POINT_TO_STAGING=\"1\"/>");
+    EXPECT_TRUE (start()->isPointToStaging());
+}

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+#include <JuceHeader.h>
+
+#include "constants/LoggerLock.h"
+#include "processor/QRVLogFile.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVWrapperTypeName.h"
+#include "support/LogFileLines.h"
+
+#include <thread>
+
+namespace
+{
+    class LogFileTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { LogFileLines::resetProductFolder(); }
+    };
+
+    juce::MemoryBlock makeNumberedBytes (size_t size)
+    {
+        juce::MemoryBlock block (size);
+        auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = (juce::uint8) ((i * 7 + i / 251) & 0xff);
+
+        return block;
+    }
+}
+
+TEST (LogLevelText, FiveCharactersPerLevelAndQuestionMarksOtherwise)
+{
+    const std::pair<int, const char*> cases[] = {
+        { 0, "TRACE" }, { 1, "DEBUG" }, { 2, "INFO " }, { 3, "WARN " }, { 4, "ERROR" }, { 5, "FOCUS" },
+        { 6, "?????" }, { -1, "?????" }, { 1000, "?????" },
+    };
+
+    for (const auto& [level, text] : cases)
+        EXPECT_EQ (QRVLogLevel::getText (level), text) << level;
+}
+
+TEST (WrapperTypeName, NamesFollowJuceWrapperTypes)
+{
+    const std::pair<int, const char*> cases[] = {
+        { juce::AudioProcessor::wrapperType_Undefined, "Undefined" }, { juce::AudioProcessor::wrapperType_VST, "VST" },
+        { juce::AudioProcessor::wrapperType_VST3, "VST3" }, { juce::AudioProcessor::wrapperType_AudioUnit, "AU" },
+        { juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3" }, { juce::AudioProcessor::wrapperType_AAX, "AAX" },
+        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" }, { juce::AudioProcessor::wrapperType_Unity, "Unity" },
+        { juce::AudioProcessor::wrapperType_LV2, "LV2" }, { 9, "" }, { -1, "" },
+    };
+
+    for (const auto& [type, name] : cases)
+        EXPECT_EQ (QRVWrapperTypeName[type], name) << type;
+}
+
+TEST (FormatLogLine, EveryLineCarriesTheFullPrefix)
+{
+    struct Case
+    {
+        const char* text;
+        int level;
+        std::optional<juce::String> wrapper, loggerId;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "hello",        2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ] hello" },
+        { "a\r\nb",       4, std::nullopt, std::nullopt, "[T:Tarvex][ERROR] a\n[T:Tarvex][ERROR] b" },
+        { "a\n\nb",       3, std::nullopt, std::nullopt, "[T:Tarvex][WARN ] a\n[T:Tarvex][WARN ] \n[T:Tarvex][WARN ] b" },
+        { "",             2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ]" },
+        { "   ",          2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ]" },
+        { "ends\n",       0, std::nullopt, std::nullopt, "[T:Tarvex][TRACE] ends" },
+        { "a\rb",         1, std::nullopt, std::nullopt, "[T:Tarvex][DEBUG] a\rb" },
+        { "  x  ",        5, std::nullopt, std::nullopt, "[T:Tarvex][FOCUS]   x" },
+        { "m",            7, std::nullopt, std::nullopt, "[T:Tarvex][?????] m" },
+        { "m",            2, juce::String ("AAX"), juce::String ("3fa91c0d"), "[T:Tarvex:AAX:3fa91c0d][INFO ] m" },
+        { "m",            2, juce::String(), juce::String ("3fa91c0d"), "[T:Tarvex::3fa91c0d][INFO ] m" },
+        { "m",            2, std::nullopt, juce::String ("3fa91c0d"), "[T:Tarvex:3fa91c0d][INFO ] m" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto record = formatLogLine (juce::String::fromUTF8 (c.text), c.level, c.wrapper, c.loggerId);
+        juce::StringArray lines;
+        lines.addTokens (record, "\n", "");
+
+        for (auto& line : lines)
+            line = LogFileLines::withoutTime (line);
+
+        EXPECT_EQ (lines.joinIntoString ("\n"), c.expected) << "text: " << juce::String (c.text).replace ("\n", "\\n");
+    }
+}
+
+TEST (FormatLogLine, TimeIsLocalIso8601WithMilliseconds)
+{
+    const auto record = formatLogLine ("x", 2, std::nullopt, std::nullopt);
+    EXPECT_NE (LogFileLines::withoutTime (record), record);
+    EXPECT_EQ (record.substring (11, 12), "T");
+    EXPECT_EQ (record.substring (20, 21), ".");
+}
+
+TEST_F (LogFileTest, AppendWritesTheRecordAndOneLineFeed)
+{
+    appendLogLine ("first");
+    appendLogLine (juce::String::fromUTF8 ("zwei\xc3\xa9"));
+
+    EXPECT_EQ (getLogFile().loadFileAsString(), juce::String::fromUTF8 ("first\nzwei\xc3\xa9\n"));
+}
+
+TEST_F (LogFileTest, AppendToALogPathThatIsAFolderLosesOnlyTheRecord)
+{
+    getLogFile().createDirectory();
+    getLogFile().getChildFile ("keep.txt").replaceWithText ("user data");
+
+    appendLogLine ("record");
+
+    EXPECT_TRUE (getLogFile().isDirectory());
+    EXPECT_EQ (getLogFile().getChildFile ("keep.txt").loadFileAsString(), "user data");
+}
+
+TEST_F (LogFileTest, AppendWaitsForTheLibraryWideLock)
+{
+    std::atomic<bool> holding { false }, released { false };
+
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (LoggerLock);
+        holding = true;
+        juce::Thread::sleep (100);
+        released = true;
+    });
+
+    while (! holding)
+        std::this_thread::yield();
+
+    appendLogLine ("after");
+    EXPECT_TRUE (released.load()) << "the append ran while another thread held LoggerLock";
+    holder.join();
+}
+
+TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
+{
+    struct Case { juce::int64 size; bool trimmed; };
+    const Case cases[] = {
+        { logFileTrimThreshold - 1, false },
+        { logFileTrimThreshold,     false },
+        { logFileTrimThreshold + 1, true },
+        { logFileTrimThreshold + 5 * logFileKeptTail + 17, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = makeNumberedBytes ((size_t) c.size);
+        ASSERT_TRUE (getLogFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        EXPECT_EQ (trimLogFile (getLogFile()), c.trimmed) << c.size;
+
+        juce::MemoryBlock after;
+        getLogFile().loadFileAsData (after);
+
+        if (c.trimmed)
+        {
+            ASSERT_EQ ((int) after.getSize(), logFileKeptTail) << c.size;
+            EXPECT_EQ (0, std::memcmp (after.getData(),
+                                       static_cast<const char*> (bytes.getData()) + (size_t) (c.size - logFileKeptTail),
+                                       (size_t) logFileKeptTail)) << c.size;
+        }
+        else
+        {
+            EXPECT_TRUE (after == bytes) << c.size;
+        }
+    }
+
+    EXPECT_EQ (getLogFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories
+                                                                          | juce::File::ignoreHiddenFiles, "*"), 1)
+        << "the temporary file is gone";
+}
+
+TEST_F (LogFileTest, TrimLeavesAFolderOrAMissingFileAlone)
+{
+    EXPECT_FALSE (trimLogFile (getLogFile(), 0, 10));
+    EXPECT_FALSE (getLogFile().exists());
+
+    getLogFile().createDirectory();
+    EXPECT_FALSE (trimLogFile (getLogFile(), 0, 10));
+    EXPECT_TRUE (getLogFile().isDirectory());
+}
+
+TEST_F (LogFileTest, ReplaceWithTailWritesOnlyTheBytesItRead)
+{
+    const auto target = getLogFile();
+    target.replaceWithText ("old content");
+
+    const char source[] = "0123456789abcdef";
+    juce::MemoryInputStream shortSource (source, 16, false);
+
+    ASSERT_TRUE (replaceWithTail (target, shortSource, 10, 1000));
+
+    juce::MemoryBlock after;
+    target.loadFileAsData (after);
+    EXPECT_EQ (after.toString(), "abcdef");
+}
+
+TEST_F (LogFileTest, ReplaceWithTailKeepsTheFileWhenNothingCanBeRead)
+{
+    const auto target = getLogFile();
+    target.replaceWithText ("old content");
+
+    juce::MemoryInputStream empty (nullptr, 0, false);
+    EXPECT_FALSE (replaceWithTail (target, empty, 0, 1000));
+    EXPECT_EQ (target.loadFileAsString(), "old content");
+}
+
+TEST_F (LogFileTest, FooterIsThreeFramedLinesOf61Characters)
+{
+    const auto lines = juce::StringArray::fromTokens (writeLogFooter(), "\n", "");
+    ASSERT_EQ (lines.size(), 4);
+    EXPECT_EQ (lines[0], juce::String::repeatedString ("=", 61));
+    EXPECT_EQ (lines[1], juce::String::repeatedString ("=", 20) + "       END LOG       " + juce::String::repeatedString ("=", 20));
+    EXPECT_EQ (lines[2], lines[0]);
+    EXPECT_TRUE (lines[3].isEmpty());
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (lines[i].length(), 61);
+}
+
+TEST_F (LogFileTest, CrashReportIsOneErrorRecordWithTheTime)
+{
+    logCrashReport();
+
+    const auto lines = LogFileLines::readWithoutTime();
+    ASSERT_GE (lines.size(), 1);
+    EXPECT_TRUE (lines[0].startsWith ("[T:Tarvex][ERROR] Crash: ")) << lines[0];
+
+    for (const auto& line : lines)
+        EXPECT_TRUE (line.startsWith ("[T:Tarvex][ERROR] ")) << line;
+}

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+#include <JuceHeader.h>
+
+#include "processor/QRVMessageListener.h"
+#include "processor/QRVMessageManager.h"
+#include "processor/QRVThreadPoolManager.h"
+#include "support/FakeProcessorInterface.h"
+#include "support/TestEnvironment.h"
+
+#include <thread>
+
+namespace
+{
+    /** A job that runs until it is released or asked to exit, and reports what happened to it. */
+    struct ProbeJob : public QRVThreadPoolJobBase
+    {
+        struct Report
+        {
+            std::atomic<bool> started { false }, returned { false }, sawExit { false }, destroyed { false };
+            std::atomic<bool> destroyedBeforeReturn { false };
+            juce::String threadName;
+        };
+
+        ProbeJob (std::shared_ptr<Report> r, bool honourExit = true, int ignoreExitForMs = 0)
+            : QRVThreadPoolJobBase ("probe"), report (std::move (r)), honoursExit (honourExit), ignoreMs (ignoreExitForMs) {}
+
+        ~ProbeJob() override
+        {
+            report->destroyedBeforeReturn = ! report->returned.load();
+            report->destroyed = true;
+        }
+
+        JobStatus runJob() override
+        {
+            report->threadName = juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "?";
+            report->started = true;
+            const auto start = juce::Time::getMillisecondCounter();
+
+            while (! release.wait (5))
+            {
+                if (shouldExit())
+                {
+                    report->sawExit = true;
+
+                    if (honoursExit || juce::Time::getMillisecondCounter() - start > (juce::uint32) ignoreMs)
+                        break;
+                }
+            }
+
+            report->returned = true;
+            return jobHasFinished;
+        }
+
+        std::shared_ptr<Report> report;
+        juce::WaitableEvent release { true };
+        bool honoursExit;
+        int ignoreMs;
+    };
+
+    class ThreadPoolTest : public ::testing::Test
+    {
+    protected:
+        ThreadPoolTest()
+        {
+            fake.messageManager = &bus;
+            fake.threadPoolManager = manager.get();
+            listener.handler = [this] (const QRVMessage* m) { messages.add (m->messageId); };
+            listener.subscribe ("JOB_STARTED");
+            listener.subscribe ("JOB_ENDED");
+        }
+
+        ~ThreadPoolTest() override
+        {
+            manager.reset();
+        }
+
+        std::pair<std::shared_ptr<ProbeJob>, std::shared_ptr<ProbeJob::Report>> makeJob (bool honourExit = true, int ignoreMs = 0)
+        {
+            auto report = std::make_shared<ProbeJob::Report>();
+            return { std::make_shared<ProbeJob> (report, honourExit, ignoreMs), report };
+        }
+
+        bool waitFor (std::function<bool()> condition, int timeoutMs = 5000)
+        {
+            return TestEnvironment::pumpMessagesUntil (std::move (condition), timeoutMs);
+        }
+
+        FakeProcessorInterface fake;
+        juce::StringArray messages;
+        QRVMessageManager bus { &fake };
+        QRVMessageListener listener { &fake };
+        std::unique_ptr<QRVThreadPoolManager> manager = std::make_unique<QRVThreadPoolManager> (&fake);
+    };
+}
+
+TEST (ThreadPoolSize, OneThreadPerCpuUpToEight)
+{
+    const std::pair<int, int> cases[] = { { 16, 8 }, { 8, 8 }, { 4, 4 }, { 1, 1 }, { 0, 1 }, { -3, 1 } };
+
+    for (const auto& [cpus, threads] : cases)
+        EXPECT_EQ (QRVThreadPoolManager::getThreadCountForCpus (cpus), threads) << cpus;
+}
+
+TEST_F (ThreadPoolTest, FirstJobCreatesItsPoolAndTheReaperRemovesEverythingAfterIt)
+{
+    EXPECT_EQ (manager->getPool (0), nullptr);
+    EXPECT_FALSE (manager->isTimerRunning());
+
+    auto [job, report] = makeJob();
+    manager->addJob (job, "JOB_STARTED", "JOB_ENDED");
+
+    EXPECT_EQ (messages, juce::StringArray ("JOB_STARTED")) << "the start message is delivered at once";
+    ASSERT_NE (manager->getPool (0), nullptr);
+    EXPECT_EQ (manager->getPool (0)->getNumThreads(),
+               QRVThreadPoolManager::getThreadCountForCpus (juce::SystemStats::getNumCpus()));
+    EXPECT_TRUE (manager->isTimerRunning());
+
+    for (int type = 1; type < QRVThreadPoolType::numTypes; ++type)
+        EXPECT_EQ (manager->getPool (type), nullptr);
+
+    ASSERT_TRUE (waitFor ([&] { return report->started.load(); }));
+    EXPECT_EQ (report->threadName, "Pool");
+    EXPECT_TRUE (manager->isJobQueued (job)) << "a running job is still queued";
+
+    TestEnvironment::pumpMessagesFor (250);
+    EXPECT_EQ (messages.size(), 1) << "no end message while the job runs";
+
+    job->release.signal();
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isJobQueued (job); }));
+    EXPECT_TRUE (report->returned.load());
+
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+    EXPECT_EQ (messages, juce::StringArray ("JOB_STARTED", "JOB_ENDED"));
+    EXPECT_EQ (manager->getPool (0), nullptr);
+    EXPECT_EQ (manager->getNumListedJobs(), 0);
+
+    EXPECT_FALSE (report->destroyed.load()) << "the test still holds the job";
+    job.reset();
+    EXPECT_TRUE (report->destroyed.load());
+}
+
+TEST_F (ThreadPoolTest, WaitingJobIsQueuedAndSecondJobSharesThePool)
+{
+    if (juce::SystemStats::getNumCpus() < 2)
+        GTEST_SKIP() << "needs two pool threads";
+
+    auto [first, firstReport] = makeJob();
+    auto [second, secondReport] = makeJob();
+    manager->addJob (first, {}, {});
+    auto* pool = manager->getPool (0);
+    manager->addJob (second, {}, {});
+
+    EXPECT_EQ (manager->getPool (0), pool);
+    EXPECT_TRUE (manager->isJobQueued (second));
+    ASSERT_TRUE (waitFor ([&] { return firstReport->started && secondReport->started; }))
+        << "two jobs of one type run at the same time";
+
+    first->release.signal();
+    second->release.signal();
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+}
+
+TEST_F (ThreadPoolTest, JobAddedTwiceIsQueuedOnceAndReapedTwice)
+{
+    auto [job, report] = makeJob();
+    manager->addJob (job, {}, "JOB_ENDED");
+    manager->addJob (job, {}, "JOB_ENDED");
+    EXPECT_EQ (manager->getNumListedJobs(), 2);
+    EXPECT_EQ (manager->getPool (0)->getNumJobs(), 1);
+
+    job->release.signal();
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+    EXPECT_EQ (messages, juce::StringArray ("JOB_ENDED", "JOB_ENDED"));
+}
+
+TEST_F (ThreadPoolTest, StartMessageHandlerMayQueueMoreWork)
+{
+    auto [inner, innerReport] = makeJob();
+    inner->release.signal();
+
+    listener.handler = [&] (const QRVMessage* m)
+    {
+        messages.add (m->messageId);
+
+        if (m->messageId == "JOB_STARTED" && messages.size() == 1)
+            manager->addJob (inner, {}, {});
+    };
+
+    auto [outer, outerReport] = makeJob();
+    outer->release.signal();
+    manager->addJob (outer, "JOB_STARTED", {});
+
+    EXPECT_EQ (manager->getNumListedJobs(), 2);
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+    EXPECT_TRUE (innerReport->returned && outerReport->returned);
+}
+
+TEST_F (ThreadPoolTest, StopAllJobsWithoutPoolsReturnsAtOnce)
+{
+    manager->stopAllJobs();
+    EXPECT_EQ (manager->getNumListedJobs(), 0);
+    EXPECT_EQ (manager->getPool (0), nullptr);
+}
+
+TEST_F (ThreadPoolTest, DestroyingTheManagerInterruptsASlowJobWithoutKillingItsThread)
+{
+    struct KillWatch : juce::Logger
+    {
+        void logMessage (const juce::String& m) override { if (m.contains ("killing thread")) kills++; }
+        std::atomic<int> kills { 0 };
+    } watch;
+    juce::Logger::setCurrentLogger (&watch);
+
+    auto [job, report] = makeJob();
+    manager->addJob (job, {}, {});
+    ASSERT_TRUE (waitFor ([&] { return report->started.load(); }));
+    job.reset();
+
+    manager.reset();
+
+    juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_TRUE (report->sawExit.load());
+    EXPECT_TRUE (report->returned.load());
+    EXPECT_TRUE (report->destroyed.load());
+    EXPECT_FALSE (report->destroyedBeforeReturn.load());
+    EXPECT_EQ (watch.kills.load(), 0);
+}
+
+TEST_F (ThreadPoolTest, JobOutlivingStopAllJobsStaysOwnedUntilItReturns)
+{
+    // The job ignores its exit request a little longer than stopAllJobs waits.
+    auto [job, report] = makeJob (false, QRVThreadPoolManager::stopTimeoutMs + 300);
+    manager->addJob (job, {}, "JOB_ENDED");
+    ASSERT_TRUE (waitFor ([&] { return report->started.load(); }));
+    job.reset();
+
+    manager->stopAllJobs();
+
+    EXPECT_EQ (manager->getNumListedJobs(), 0);
+    EXPECT_FALSE (report->returned.load());
+    EXPECT_FALSE (report->destroyed.load()) << "the pool still runs it";
+
+    ASSERT_TRUE (waitFor ([&] { return report->destroyed.load(); }, 5000));
+    EXPECT_FALSE (report->destroyedBeforeReturn.load());
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+    EXPECT_EQ (manager->getPool (0), nullptr);
+    EXPECT_TRUE (messages.isEmpty()) << "a stopped job posts no end message";
+}
+
+TEST_F (ThreadPoolTest, UnknownPoolTypeRunsOnTheFirstPool)
+{
+    struct OddJob : QRVThreadPoolJobBase
+    {
+        OddJob() : QRVThreadPoolJobBase ("odd") { poolType = 9; }
+        JobStatus runJob() override { ran = true; return jobHasFinished; }
+        std::atomic<bool> ran { false };
+    };
+
+    auto job = std::make_shared<OddJob>();
+    manager->addJob (job, {}, {});
+    EXPECT_NE (manager->getPool (0), nullptr);
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+    EXPECT_TRUE (job->ran.load());
+}

@@ -1,0 +1,54 @@
+#include "LogFileLines.h"
+#include "processor/QRVLogFile.h"
+#include "processor/QRVProductFolders.h"
+
+#include <regex>
+
+namespace LogFileLines
+{
+    void resetProductFolder()
+    {
+        auto product = getProductFolder();
+        product.setReadOnly (false, true);
+        product.deleteRecursively();
+        getLogFile().getParentDirectory().createDirectory();
+    }
+
+    juce::StringArray read()
+    {
+        const auto file = getLogFile();
+
+        if (! file.existsAsFile())
+            return {};
+
+        juce::StringArray lines;
+        lines.addTokens (file.loadFileAsString(), "\n", "");
+
+        if (lines.size() > 0 && lines[lines.size() - 1].isEmpty())
+            lines.remove (lines.size() - 1);
+
+        return lines;
+    }
+
+    juce::String withoutTime (const juce::String& line)
+    {
+        static const std::regex time (R"(^\[\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}):)");
+        const auto text = line.toStdString();
+        std::smatch match;
+
+        if (! std::regex_search (text, match, time))
+            return line;
+
+        return "[T:" + juce::String::fromUTF8 (text.substr ((size_t) match.length (0)).c_str());
+    }
+
+    juce::StringArray readWithoutTime()
+    {
+        juce::StringArray result;
+
+        for (const auto& line : read())
+            result.add (withoutTime (line));
+
+        return result;
+    }
+}
