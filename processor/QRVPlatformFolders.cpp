@@ -39,6 +39,13 @@ namespace QRVPlatformFolders
    #else
     juce::File getCommonDataFolder()
     {
+        // JUCE 7.0.5 ignores the XDG_CONFIG_HOME variable itself (it only reads user-dirs.dirs),
+        // so honour it here as the XDG rules ask: an absolute path wins over ~/.config.
+        const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+        if (juce::File::isAbsolutePath (configHome))
+            return juce::File (configHome);
+
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     }
 

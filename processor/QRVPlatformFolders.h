@@ -10,8 +10,9 @@
 namespace QRVPlatformFolders
 {
     /** The folder the maker folder lives in: on Windows the shell's common application data
-        folder (CSIDL_COMMON_APPDATA, normally C:\ProgramData); on Linux the user's application
-        data folder ($XDG_CONFIG_HOME, else ~/.config). */
+        folder (CSIDL_COMMON_APPDATA, normally C:\ProgramData); on Linux the user's configuration
+        folder ($XDG_CONFIG_HOME when it is an absolute path, else JUCE's userApplicationDataDirectory,
+        ~/.config). */
     juce::File getCommonDataFolder();
 
     /** True when this process may read the file or folder. */

@@ -2,9 +2,12 @@
 #include <JuceHeader.h>
 
 #include "processor/QRVFolderAccess.h"
+#include "processor/QRVGlobalInfo.h"
+#include "processor/QRVLogger.h"
 #include "processor/QRVLogFile.h"
 #include "processor/QRVPlatformFolders.h"
 #include "processor/QRVProductFolders.h"
+#include "support/FakeProcessorInterface.h"
 #include "support/LogFileLines.h"
 #include "support/TestEnvironment.h"
 
@@ -54,8 +57,11 @@ namespace
 
 TEST (ProductFolders, PresetsFolderCreatesTheWholeTreeUnderTheDataRoot)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto root = QRVPlatformFolders::getCommonDataFolder();
     ASSERT_TRUE (root.isAChildOf (TestEnvironment::getTempRoot()));
+   #if ! JUCE_WINDOWS
+    EXPECT_EQ (root, juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})));
+   #endif
     root.getChildFile ("Corvane").deleteRecursively();
 
     const auto presets = getPresetsFolder();
@@ -186,4 +192,31 @@ TEST_F (FolderAccessTest, LinuxRepairAddsOnlyTheOwnersWriteBit)
 
     EXPECT_FALSE (QRVPlatformFolders::addWriteAccess (folder.getChildFile ("missing")));
    #endif
+}
+
+TEST (UnusableDataRoot, SettingsAndLogKeepWorkingWithoutAFolder)
+{
+    // The data root is a plain file: no maker folder can be made below it.
+    const auto previousRoot = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto blockedRoot = TestEnvironment::makeTempFolder ("blocked").getChildFile ("config");
+    blockedRoot.replaceWithText ("not a folder");
+    ::setenv ("XDG_CONFIG_HOME", blockedRoot.getFullPathName().toRawUTF8(), 1);
+
+    {
+        EXPECT_FALSE (checkFolderAccess (getProductFolder()));
+
+        FakeProcessorInterface fake;
+        QRVGlobalInfo settings (&fake);
+        fake.globalInfo = &settings;
+        QRVLogger logger (&fake);
+
+        settings.setProperty ("ENABLE_OPEN_GL", false);
+        logger.writeLine ("nowhere to go", 4);
+
+        EXPECT_FALSE ((bool) settings.getProperty ("ENABLE_OPEN_GL", true));
+        EXPECT_EQ (settings.getFrameRate(), 60.0);
+        EXPECT_EQ (blockedRoot.loadFileAsString(), "not a folder");
+    }
+
+    ::setenv ("XDG_CONFIG_HOME", previousRoot.toRawUTF8(), 1);
 }

@@ -110,6 +110,9 @@ TEST_F (GlobalInfoTest, OutOfRangeFrameRateIndexIsLoggedAndKeepsTheRate)
 
     store->getTree().setProperty (ProgramKeys::FrameRateIndex, 12, nullptr);
     EXPECT_EQ (store->getFrameRate(), 15.0);
+
+    store->getTree().setProperty (ProgramKeys::FrameRateIndex, 1, nullptr);
+    EXPECT_EQ (store->getFrameRate(), 30.0) << "the store still listens to the tree it loaded";
 }
 
 TEST_F (GlobalInfoTest, SettingTheFrameRateIndexUpdatesRateAndInterval)
