@@ -168,17 +168,17 @@ TEST_F (GlobalInfoTest, UnparsableSettingsAreKeptAsideAndWritesContinue)
     for (const auto& bytes : garbage)
     {
         LogFileLines::resetProductFolder();
-        const juce::MemoryBlock original (bytes.data(), bytes.size());
         ASSERT_TRUE (settingsFile().create());
 
         if (! bytes.empty())
-            settingsFile().replaceWithData (original.getData(), original.getSize());
+            settingsFile().replaceWithData (bytes.data(), bytes.size());
 
         auto store = start();
 
         juce::MemoryBlock keptAside;
         ASSERT_TRUE (settingsFile().getSiblingFile ("global.settings.bad").loadFileAsData (keptAside)) << bytes;
-        EXPECT_TRUE (keptAside == original) << bytes;
+        ASSERT_EQ (keptAside.getSize(), bytes.size()) << bytes;
+        EXPECT_TRUE (bytes.empty() || std::memcmp (keptAside.getData(), bytes.data(), bytes.size()) == 0) << bytes;
         EXPECT_EQ (readSettings(), firstStart);
         EXPECT_EQ (store->getTree().getType().toString(), "GLOBAL_INFO");
 
