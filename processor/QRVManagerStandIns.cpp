@@ -3,29 +3,6 @@
 #include "constants/ProductParameterIds.h"
 
 //==============================================================================
-// Product folders
-//==============================================================================
-
-juce::File getProductFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("Corvane")
-                      .getChildFile ("Tarvex");
-    folder.createDirectory();
-    return folder;
-}
-
-bool checkFolderAccess (const juce::File& target)
-{
-    const auto parent = target.getParentDirectory();
-
-    if (! parent.isDirectory() || ! parent.hasReadAccess() || ! parent.hasWriteAccess())
-        return false;
-
-    return ! target.exists() || (target.hasReadAccess() && target.hasWriteAccess());
-}
-
-//==============================================================================
 // QRVActionableIssueManager
 //==============================================================================
 

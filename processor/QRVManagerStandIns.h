@@ -15,34 +15,6 @@
 */
 
 //==============================================================================
-// Product folders: getProductFolder, checkFolderAccess
-//==============================================================================
-
-/** The product's data folder ("Corvane"/"Tarvex" under the user's application data folder),
-    created when missing. */
-juce::File getProductFolder();
-
-/** True when the folder's parent and the folder itself (when it exists) can be read and written. */
-bool checkFolderAccess (const juce::File& target);
-
-//==============================================================================
-// QRVGlobalInfoInterface, QRVGlobalInfo
-//==============================================================================
-
-class QRVGlobalInfoInterface
-{
-public:
-    virtual ~QRVGlobalInfoInterface() = default;
-};
-
-class QRVGlobalInfo : public QRVGlobalInfoInterface, public QRVProcessorAccess
-{
-public:
-    explicit QRVGlobalInfo (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVGlobalInfo)
-};
-
-//==============================================================================
 // QRVIssues::IssueBase, QRVIssues::NoDiskAccess
 //==============================================================================
 
@@ -86,61 +58,6 @@ private:
     juce::CriticalSection lock;
     std::vector<std::shared_ptr<QRVIssues::IssueBase>> issues;
     JUCE_DECLARE_NON_COPYABLE (QRVActionableIssueManager)
-};
-
-//==============================================================================
-// QRVLogger, QRVLogStream
-//==============================================================================
-
-class QRVLogger : public QRVProcessorAccess
-{
-public:
-    explicit QRVLogger (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVLogger)
-};
-
-/** Collects nothing: a stream bound to a logger, which may be null. */
-class QRVLogStream
-{
-public:
-    explicit QRVLogStream (QRVLogger* l) noexcept : logger (l) {}
-    QRVLogger* logger = nullptr;
-};
-
-//==============================================================================
-// QRVThreadPoolManagerInterface, QRVThreadPoolManager
-//==============================================================================
-
-class QRVThreadPoolManagerInterface
-{
-public:
-    virtual ~QRVThreadPoolManagerInterface() = default;
-    virtual void stopAllJobs() = 0;
-};
-
-class QRVThreadPoolManager : public QRVThreadPoolManagerInterface, public QRVProcessorAccess
-{
-public:
-    explicit QRVThreadPoolManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    void stopAllJobs() override {}
-    JUCE_DECLARE_NON_COPYABLE (QRVThreadPoolManager)
-};
-
-//==============================================================================
-// QRVMessageManagerInterface, QRVMessageManager
-//==============================================================================
-
-class QRVMessageManagerInterface
-{
-public:
-    virtual ~QRVMessageManagerInterface() = default;
-};
-
-class QRVMessageManager : public QRVProcessorAccess, public QRVMessageManagerInterface
-{
-public:
-    explicit QRVMessageManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVMessageManager)
 };
 
 //==============================================================================

@@ -8,6 +8,13 @@
 
 #include "QRVManagerStandIns.h"
 
+#include "QRVFolderAccess.h"
+#include "QRVGlobalInfo.h"
+#include "QRVLogStream.h"
+#include "QRVLogger.h"
+#include "QRVMessageManager.h"
+#include "QRVProductFolders.h"
+#include "QRVThreadPoolManager.h"
 #include "QRVGlobalProperties.h"
 #include "QRVProductAudioFormats.h"
 #include "QRVSessionInfo.h"
