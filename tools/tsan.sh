@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them (ctest label "tsan").
+# Not part of test.sh: the instrumented build of the framework takes a few minutes on its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+export CCACHE_BASEDIR="$root"
+jobs=$(nproc)
+
+tools/setup-debian.sh
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_TSAN=ON -DTARVEX_BUILD_TESTS=ON
+cmake --build build-tsan --target tarvex_tsan_tests -j"$jobs"
+xvfb-run -a ctest --test-dir build-tsan -L tsan --output-on-failure
