@@ -1,17 +1,14 @@
 #include "QRVDSPSmoother.h"
 
-#include <cfloat>
+#include "processor/QRVApproximatelyEqual.h"
+
 #include <cmath>
 
 bool QRVDSPSmoother::isApproximatelyEqual (float a, float b) noexcept
 {
     // JUCE 7's SmoothedValue only skips exactly equal targets; a re-set target that differs
     // by rounding must not restart a ramp either.
-    if (! (std::isfinite (a) && std::isfinite (b)))
-        return a == b;
-
-    const auto diff = std::abs (a - b);
-    return diff <= FLT_MIN || diff <= FLT_EPSILON * std::max (std::abs (a), std::abs (b));
+    return QRVApproximatelyEqual::isEqual (a, b);
 }
 
 void QRVDSPSmoother::reset (int numSteps) noexcept
