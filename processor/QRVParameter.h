@@ -25,9 +25,10 @@
       rendering is stopped (the node's prepare). setValue() only hands the new target over; the
       audio side picks it up the next time it touches the smoother.
     - Listeners are added, removed and called on the message thread only. A notification raised on
-      another thread is delivered later on the message thread; pending notifications of one kind
-      are merged into one, so raising them never allocates per call, and a parameter destroyed with
-      notifications pending drops them.
+      another thread is delivered later on the message thread (within a few milliseconds, see
+      QRVAsyncNotifier); pending notifications of one kind are merged into one, so setValue() on
+      the audio thread neither allocates nor locks, and a parameter destroyed with notifications
+      pending drops them.
 */
 class QRVParameter : public juce::AudioProcessorParameterWithID,
                      public QRVProcessorAccess
