@@ -136,62 +136,6 @@ public:
 void createProcessingGraph (QRVAudioGraphManager* graphManager);
 
 //==============================================================================
-// QRVParameterDefinition, makeNodeParameterDefinition, QRVParameter
-//==============================================================================
-
-struct QRVParameterDefinition
-{
-    juce::String id, name;
-    int versionHint = 1;
-    float defaultValue = 0.0f;
-};
-
-/** The definitions of Depth (0), Tone (1) and Mix (2); any other index gives an empty one. */
-QRVParameterDefinition makeNodeParameterDefinition (int index);
-
-class QRVParameter : public juce::AudioProcessorParameterWithID, public QRVProcessorAccess
-{
-public:
-    QRVParameter (QRVProcessorInterface* p, QRVParameterDefinition d, int index);
-
-    float getValue() const override { return normalisedValue.load(); }
-    void setValue (float newValue) override { normalisedValue.store (juce::jlimit (0.0f, 1.0f, newValue)); }
-    float getDefaultValue() const override { return definition.defaultValue; }
-    juce::String getText (float value, int) const override { return juce::String (juce::roundToInt (value * 100.0f)) + "%"; }
-    float getValueForText (const juce::String& text) const override { return text.getFloatValue() / 100.0f; }
-
-    const int productIndex;
-
-private:
-    QRVParameterDefinition definition;
-    std::atomic<float> normalisedValue;
-    JUCE_DECLARE_NON_COPYABLE (QRVParameter)
-};
-
-//==============================================================================
-// QRVParameterManagerInterface, QRVParameterManager
-//==============================================================================
-
-class QRVParameterManagerInterface
-{
-public:
-    virtual ~QRVParameterManagerInterface() = default;
-    virtual QRVParameter* getParameter (int index) = 0;
-};
-
-class QRVParameterManager : public QRVParameterManagerInterface, public QRVProcessorAccess
-{
-public:
-    explicit QRVParameterManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) { parameters.resize (3); }
-    QRVParameter* getParameter (int index) override { return parameters[(size_t) index]; }
-
-    std::vector<QRVParameter*> parameters;
-    std::map<juce::String, QRVParameter*> parametersById;
-
-    JUCE_DECLARE_NON_COPYABLE (QRVParameterManager)
-};
-
-//==============================================================================
 // QRVPresetManagerInterface, QRVPresetManager
 //==============================================================================
 

@@ -2,6 +2,8 @@
 
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "processor/QRVParameter.h"
+#include "processor/QRVParameterManagerInterface.h"
+#include "processor/TarvexAudioProcessor.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -138,4 +140,59 @@ TEST (QRVParameterConcurrency, AutomationWhileTheAudioThreadRenders)
 
     for (auto& p : parameters)
         p->removeListener (&listener);
+}
+
+TEST (QRVParameterConcurrency, HostAutomationAndRestoresWhileTheProcessorRenders)
+{
+    TarvexAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    auto* manager = processor.getParameterManager();
+    const auto savedSection = manager->getState();
+
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+        {
+            buffer.clear();
+            const juce::ScopedLock sl (processor.getCallbackLock());
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    std::thread host ([&]
+    {
+        juce::Random random (2);
+
+        while (! stop)
+        {
+            for (auto* p : processor.getParameters())
+                p->setValueNotifyingHost (random.nextFloat());
+
+            manager->restoreState (savedSection, true);
+        }
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + 400;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        manager->restoreState (savedSection, false);
+        juce::ignoreUnused (manager->getState(), manager->getModulatedValue (0));
+        TestEnvironment::pumpMessagesFor (5);
+    }
+
+    stop = true;
+    audio.join();
+    host.join();
+    processor.releaseResources();
+
+    for (auto* p : processor.getParameters())
+        EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f);
 }
