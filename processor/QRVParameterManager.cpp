@@ -1,6 +1,8 @@
 #include "QRVParameterManager.h"
 
 #include "QRVApproximatelyEqual.h"
+#include "QRVLogLevel.h"
+#include "QRVLogStream.h"
 #include "QRVParameter.h"
 #include "QRVProcessorInterface.h"
 #include "QRVSessionInfo.h"
@@ -110,7 +112,11 @@ void QRVParameterManager::_applySavedValue (QRVParameter& parameter, const juce:
     const auto saved = (double) child.getProperty (MappedValueIds::mappedValue);
 
     if (std::isnan (saved))
+    {
+        processor->getLogStream().setLevel (QRVLogLevel::warn)
+            .append ("Parameters: kept " + parameter.getParameterID() + ", its saved value is not a number");
         return;
+    }
 
     const auto normalised = (float) range.convertTo0to1 (juce::jlimit (range.start, range.end, saved));
 
