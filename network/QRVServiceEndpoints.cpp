@@ -1,0 +1,69 @@
+#include "QRVServiceEndpoints.h"
+#include "processor/QRVGlobalInfoInterface.h"
+#include "processor/QRVProcessorInterface.h"
+
+namespace
+{
+    struct BaseUrlOverride
+    {
+        juce::SpinLock lock;
+        juce::String baseUrl;
+    };
+
+    BaseUrlOverride& getOverride()
+    {
+        static BaseUrlOverride instance;
+        return instance;
+    }
+
+    bool isPointToStaging (QRVProcessorInterface* processor)
+    {
+        if (processor != nullptr)
+            if (auto* settings = processor->getGlobalInfo())
+                return settings->isPointToStaging();
+
+        return false;
+    }
+
+    juce::String choose (QRVProcessorInterface* processor, const char* production, const char* staging)
+    {
+        auto overridden = QRVServiceEndpoints::getBaseUrlOverride();
+
+        if (overridden.isNotEmpty())
+            return overridden;
+
+        return isPointToStaging (processor) ? staging : production;
+    }
+}
+
+namespace QRVServiceEndpoints
+{
+    juce::String getApiBaseUrl (QRVProcessorInterface* processor)
+    {
+        return choose (processor, productionApiBaseUrl, stagingApiBaseUrl);
+    }
+
+    juce::String getEventsBaseUrl (QRVProcessorInterface* processor)
+    {
+        return choose (processor, productionEventsBaseUrl, stagingEventsBaseUrl);
+    }
+
+    juce::String getProductDownloadPageUrl()
+    {
+        return juce::String (makerWebSiteUrl) + "/account/products";
+    }
+
+    void setBaseUrlOverride (const juce::String& baseUrl)
+    {
+        auto& o = getOverride();
+        const juce::SpinLock::ScopedLockType sl (o.lock);
+        o.baseUrl = baseUrl.trimCharactersAtEnd ("/");
+    }
+
+    juce::String getBaseUrlOverride()
+    {
+        auto& o = getOverride();
+        const juce::SpinLock::ScopedLockType sl (o.lock);
+        return o.baseUrl;
+    }
+}
