@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <JuceHeader.h>
-#include <unistd.h>
 
 #include "LoopbackNetworkTest.h"
 #include "NetworkTestRequests.h"
@@ -343,11 +342,14 @@ TEST_F (RequestTest, AFailedDownloadIsRetriedOnceAndLeavesNoFile)
 
 TEST_F (RequestTest, ADownloadIntoAReadOnlyFolderFailsWithoutConnecting)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write into read-only folders";
-
     const auto folder = TestEnvironment::makeTempFolder ("read-only");
     ASSERT_TRUE (folder.setReadOnly (true));
+
+    if (folder.getChildFile ("x.exe").hasWriteAccess())
+    {
+        folder.setReadOnly (false);
+        GTEST_SKIP() << "this user may write into read-only folders (root)";
+    }
 
     QRVDownloadRequest download (processor.get());
     download.initialize (at ("/files/x"), "Installer", folder.getChildFile ("x.exe"));
