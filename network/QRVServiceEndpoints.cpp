@@ -4,18 +4,6 @@
 
 namespace
 {
-    struct BaseUrlOverride
-    {
-        juce::SpinLock lock;
-        juce::String baseUrl;
-    };
-
-    BaseUrlOverride& getOverride()
-    {
-        static BaseUrlOverride instance;
-        return instance;
-    }
-
     bool isPointToStaging (QRVProcessorInterface* processor)
     {
         if (processor != nullptr)
@@ -53,17 +41,8 @@ namespace QRVServiceEndpoints
         return juce::String (makerWebSiteUrl) + "/account/products";
     }
 
-    void setBaseUrlOverride (const juce::String& baseUrl)
-    {
-        auto& o = getOverride();
-        const juce::SpinLock::ScopedLockType sl (o.lock);
-        o.baseUrl = baseUrl.trimCharactersAtEnd ("/");
-    }
-
     juce::String getBaseUrlOverride()
     {
-        auto& o = getOverride();
-        const juce::SpinLock::ScopedLockType sl (o.lock);
-        return o.baseUrl;
+        return juce::SystemStats::getEnvironmentVariable (baseUrlOverrideVariable, {}).trim().trimCharactersAtEnd ("/");
     }
 }

@@ -9,8 +9,9 @@ class QRVProcessorInterface;
     a production and a staging address; POINT_TO_STAGING in the global settings picks staging.
     The addresses are under a reserved example domain until the service has real ones.
 
-    One switch, the base-URL override, sends every request of both hosts to another base URL (a
-    loopback server in the tests). It is empty unless set; callable from any thread.
+    One switch, the environment variable TARVEX_SERVICE_BASE_URL, sends every request of both hosts
+    to another base URL instead (the tests point it at a loopback server). Read whenever a request
+    is made; callable from any thread.
 */
 namespace QRVServiceEndpoints
 {
@@ -35,9 +36,9 @@ namespace QRVServiceEndpoints
     /** The maker's page from which a user downloads the product's installer. */
     juce::String getProductDownloadPageUrl();
 
-    /** Replaces both hosts' base URLs, production and staging alike; empty restores them. */
-    void setBaseUrlOverride (const juce::String& baseUrl);
+    /** The environment variable that overrides both hosts' base URLs, production and staging. */
+    constexpr const char* baseUrlOverrideVariable = "TARVEX_SERVICE_BASE_URL";
 
-    /** The override, empty when none is set. */
+    /** The override's base URL without a trailing slash, empty when the variable is not set. */
     juce::String getBaseUrlOverride();
 }

@@ -6,7 +6,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "NetworkTestProcessor.h"
-#include "network/QRVServiceEndpoints.h"
+#include "ScopedServiceBaseUrl.h"
 #include "support/LogFileLines.h"
 
 /**
@@ -19,14 +19,12 @@ protected:
     LoopbackNetworkTest()
     {
         LogFileLines::resetProductFolder();
-        QRVServiceEndpoints::setBaseUrlOverride (server.getBaseUrl());
         processor = std::make_unique<NetworkTestProcessor> (std::vector<std::pair<const char*, juce::var>> { { "LOG_LEVEL", 1 } });
     }
 
     ~LoopbackNetworkTest() override
     {
         processor.reset();
-        QRVServiceEndpoints::setBaseUrlOverride ({});
     }
 
     juce::String at (const juce::String& path) const       { return server.getBaseUrl() + path; }
@@ -54,5 +52,6 @@ protected:
     }
 
     LoopbackHttpServer server;
+    ScopedServiceBaseUrl serviceAtServer { server.getBaseUrl() };
     std::unique_ptr<NetworkTestProcessor> processor;
 };

@@ -8,6 +8,7 @@
 #include "network/QRVDownloadRequest.h"
 #include "network/QRVEventRequest.h"
 #include "network/QRVPingTestRequest.h"
+#include "ScopedServiceBaseUrl.h"
 #include "network/QRVServiceEndpoints.h"
 #include "support/LogFileLines.h"
 #include "support/TestEnvironment.h"
@@ -378,6 +379,7 @@ TEST_F (RequestTest, AHangingServerEndsInAConnectionFailureAtTheTimeOut)
 TEST (RequestEndpoints, StagingSettingPicksTheStagingHostsUnlessOverridden)
 {
     LogFileLines::resetProductFolder();
+    ScopedServiceBaseUrl realAddresses ({});
 
     for (bool staging : { false, true })
     {
@@ -393,9 +395,9 @@ TEST (RequestEndpoints, StagingSettingPicksTheStagingHostsUnlessOverridden)
         EXPECT_TRUE (events.endsWith (".example"));
         EXPECT_NE (api, events);
 
-        QRVServiceEndpoints::setBaseUrlOverride ("http://127.0.0.1:9/");
+        ScopedServiceBaseUrl overridden ("http://127.0.0.1:9/");
         EXPECT_EQ (QRVPingTestRequest (&processor).url, "http://127.0.0.1:9/api/v1/health");
-        QRVServiceEndpoints::setBaseUrlOverride ({});
+        EXPECT_EQ (QRVEventRequest (&processor, "A", "B").url, "http://127.0.0.1:9/api/v2/events");
     }
 
     // A missing setting reads as production.
