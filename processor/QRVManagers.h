@@ -19,3 +19,7 @@
 #include "QRVProductAudioFormats.h"
 #include "QRVSessionInfo.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
+#include "network/QRVActionableIssueManager.h"
+#include "network/QRVIssueNoDiskAccess.h"
+#include "network/QRVPingTestRequest.h"
+#include "network/QRVRequestManager.h"
