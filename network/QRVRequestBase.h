@@ -18,9 +18,10 @@
     not writable. Every request sends a User-Agent line and its X-CV-Request-ID line.
 
     Exchanges are bounded: the connection time-out is short, a response body is read up to a size
-    cap, and the request stops at once when the pool job running it is told to exit (a stopped
-    request calls its callback but does not report and does not retry). A callback that throws is
-    caught here and turns the request into a failed one; nothing leaves runJob.
+    cap, and the request stops at once when the pool job running it is told to exit. A stopped
+    request neither retries nor reports; a stopped text request still calls onFailure with -1, a
+    stopped download calls nothing. A callback that throws is caught here and turns the request
+    into a failed one; nothing leaves runJob.
 
     The fields are filled by the subclasses' constructors and the request's owner before the run
     and read by the request manager after it; the object is used by one thread at a time.
