@@ -22,3 +22,7 @@
 #include "QRVSessionInfo.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
+#include "network/QRVActionableIssueManager.h"
+#include "network/QRVIssueNoDiskAccess.h"
+#include "network/QRVPingTestRequest.h"
+#include "network/QRVRequestManager.h"

@@ -65,6 +65,12 @@ int main (int argc, char** argv)
     // The environment must be in place before JUCE reads any special location.
     tempRoot() = createTempRoot();
 
+    // Web-service requests go to a closed loopback port unless a test points them at its own
+    // loopback server: nothing leaves the machine, neither a name lookup nor a proxied request.
+    ::setenv ("TARVEX_SERVICE_BASE_URL", "http://127.0.0.1:9", 1);
+    ::setenv ("no_proxy", "*", 1);
+    ::setenv ("NO_PROXY", "*", 1);
+
     ::testing::InitGoogleTest (&argc, argv);
 
     int result = 0;

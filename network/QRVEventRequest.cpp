@@ -1,0 +1,45 @@
+#include "QRVEventRequest.h"
+#include "QRVServiceEndpoints.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
+#include "processor/QRVProcessorInterface.h"
+#include "processor/QRVThreadPoolType.h"
+
+QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
+                                  const juce::String& eventName, const juce::String& eventValue)
+    : QRVRequestBase ("Event Request", processorInterface)
+{
+    poolType = QRVThreadPoolType::backgroundDownload;
+    url = QRVServiceEndpoints::getEventsBaseUrl (processor) + "/api/v2/events";
+    usePost = true;
+    requestType = textRequest;
+    affectsConnectionState = false;
+
+    parameters.set ("user_identifier", "-1");
+    parameters.set ("product_identifier", QRVServiceEndpoints::productIdentifier);
+    parameters.set ("product_version", JucePlugin_VersionString);
+    parameters.set ("instance_id", processor != nullptr ? processor->getInstanceId() : juce::String());
+    parameters.set ("session_id", processor != nullptr ? processor->getSessionId() : juce::String());
+    parameters.set ("event_name", eventName);
+    parameters.set ("event_value", eventValue);
+
+    onSuccess = [this, eventName, eventValue] (int, const juce::String&)
+    {
+        if (processor != nullptr)
+            processor->getLogStream().setLevel (QRVLogLevel::debug)
+                .append ("EVENT POST SUCCESS: NAME: " + eventName + " VALUE: " + eventValue);
+    };
+
+    onFailure = [this, eventName, eventValue] (int status, const juce::String& responseText)
+    {
+        if (processor != nullptr)
+            processor->getLogStream().setLevel (QRVLogLevel::debug)
+                .append ("EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue
+                         + " RESPONSE: " + juce::String (status) + " " + responseText);
+    };
+}
+
+bool QRVEventRequest::isSilent()
+{
+    return true;
+}

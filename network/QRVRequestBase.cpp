@@ -1,0 +1,389 @@
+#include "QRVRequestBase.h"
+#include "QRVJobExitWatch.h"
+#include "QRVPlatformHttp.h"
+#include "QRVRequestManagerInterface.h"
+#include "constants/RequestFailureMessages.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
+#include "processor/QRVProcessorInterface.h"
+
+#include <map>
+#include <typeinfo>
+
+const char* const QRVRequestBase::responseTooLargeText = "Response Too Large";
+const char* const QRVRequestBase::downloadErrorText = "An Error Occurred";
+
+QRVRequestBase::QRVRequestBase (const juce::String& requestName, QRVProcessorInterface* processorInterface)
+    : QRVProcessorAccess (processorInterface),
+      QRVThreadPoolJobBase (requestName),
+      name (requestName),
+      requestId (juce::Uuid().toDashedString())
+{
+    poolType = 0;
+    headers.add ("User-Agent: " + juce::String (JucePlugin_Name) + "/" + JucePlugin_VersionString);
+    headers.add ("X-CV-Request-ID: " + requestId);
+    runState.store (0);
+}
+
+QRVRequestBase::~QRVRequestBase() = default;
+
+void QRVRequestBase::runCustom()                                 {}
+void QRVRequestBase::prepareHeaders()                            {}
+bool QRVRequestBase::shouldRetry (int, const juce::String&)      { return false; }
+void QRVRequestBase::onRequestStarting()                         {}
+bool QRVRequestBase::isSilent()                                  { return false; }
+
+std::string QRVRequestBase::getDataString()
+{
+    const std::map<std::string, std::string> entries {
+        { "RequestID", requestId.toStdString() },
+        { "ThreadPoolType", std::to_string (getPoolType()) }
+    };
+
+    std::string dataString;
+
+    for (const auto& [key, value] : entries)
+    {
+        if (! dataString.empty())
+            dataString += "_";
+
+        dataString += key + "=" + value;
+    }
+
+    return dataString;
+}
+
+juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
+{
+    runState.store (1);
+
+    // Nothing may leave a pool job: an escaping exception would end the whole host.
+    try
+    {
+        switch (requestType)
+        {
+            case customRequest:     runCustom(); break;
+            case downloadRequest:   downloadToFile(); break;
+            case textRequest:       perform(); break;
+            default:                break;
+        }
+    }
+    catch (...)
+    {
+        if (processor != nullptr)
+            processor->getLogStream().setLevel (QRVLogLevel::error)
+                .append ("REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR");
+    }
+
+    runState.store (2);
+    return jobHasFinished;
+}
+
+//==============================================================================
+QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& address, const juce::String& headerText)
+{
+    TextResult result;
+    QRVJobExitWatch exitWatch;
+
+    if (exitWatch.shouldExit() || ! QRVPlatformHttp::isAvailable())
+        return result;
+
+    juce::WebInputStream stream (address, usePost);
+    stream.withExtraHeaders (headerText);
+    stream.withConnectionTimeout (connectionTimeoutMs);
+    exitWatch.setStream (&stream);
+
+    if (stream.connect (nullptr))
+    {
+        result.status = stream.getStatusCode();
+
+        juce::MemoryOutputStream body;
+        char buffer[4096];
+        result.complete = true;
+
+        while (! stream.isExhausted() && ! exitWatch.shouldExit())
+        {
+            const auto numRead = stream.read (buffer, (int) sizeof (buffer));
+
+            if (numRead <= 0)
+                break;
+
+            if (body.getDataSize() + (size_t) numRead > (size_t) maxResponseBytes)
+            {
+                result.complete = false;
+                break;
+            }
+
+            body.write (buffer, (size_t) numRead);
+        }
+
+        result.text = body.toString();
+    }
+
+    const bool broken = stream.isError();
+    exitWatch.setStream (nullptr);
+
+    if (broken)
+        return {};
+
+    if (! result.complete)
+        result.text = responseTooLargeText;
+
+    return result;
+}
+
+juce::String QRVRequestBase::perform()
+{
+    const auto startTicks = juce::Time::getHighResolutionTicks();
+
+    prepareHeaders();
+
+    const auto address = juce::URL (url).withParameters (parameters);
+
+    auto headerLines = headers;
+
+    if (extraHeader.isNotEmpty())
+        headerLines.add (extraHeader);
+
+    auto result = exchangeText (address, headerLines.joinIntoString ("\r\n"));
+
+    statusCode = result.status;
+    auto responseText = result.status == -1 ? RequestFailureMessages::ConnectionFailureMessage : result.text;
+    bool succeeded = statusCode == 200 && result.complete;
+
+    if (! succeeded && ! QRVJobExitWatch::currentJobShouldExit()
+         && ! hasRetried && shouldRetry (statusCode, responseText))
+    {
+        hasRetried = true;
+        return perform();
+    }
+
+    succeeded = callBack (succeeded, responseText);
+
+    if (! QRVJobExitWatch::currentJobShouldExit())
+        reportToRequestManager();
+
+    if (! succeeded)
+        _logRequestFailure (statusCode, responseText);
+
+    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+    logDebug ("TIME FOR STRING (SEC): " + juce::String::formatted ("%f", seconds));
+
+    return responseText;
+}
+
+//==============================================================================
+QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& address, const juce::File& target,
+                                                            juce::String& responseText)
+{
+    QRVJobExitWatch exitWatch;
+
+    if (exitWatch.shouldExit())
+        return TransferEnd::stopped;
+
+    if (! QRVPlatformHttp::isAvailable())
+        return TransferEnd::done;
+
+    auto output = target.createOutputStream();
+
+    if (output == nullptr || output->failedToOpen())
+        return TransferEnd::done;
+
+    // Downloads send neither the User-Agent nor the request-ID line.
+    juce::WebInputStream stream (address, usePost);
+    stream.withConnectionTimeout (connectionTimeoutMs);
+    exitWatch.setStream (&stream);
+
+    const auto detachAndEnd = [&] (TransferEnd end)
+    {
+        exitWatch.setStream (nullptr);
+        return end;
+    };
+
+    const bool connected = stream.connect (nullptr);
+
+    if (exitWatch.shouldExit())
+        return detachAndEnd (TransferEnd::stopped);
+
+    // No HTTP answer at all is no connection; a broken transfer after a status line is judged below.
+    if (! connected || (stream.isError() && stream.getStatusCode() <= 0))
+        return detachAndEnd (TransferEnd::done);
+
+    statusCode = stream.getStatusCode();
+
+    if (statusCode != 200)
+        return detachAndEnd (TransferEnd::done);
+
+    const auto expectedLength = stream.getTotalLength();
+    juce::int64 received = 0;
+    bool failed = false;
+    juce::HeapBlock<char> buffer (0x8000);
+
+    while (! stream.isExhausted())
+    {
+        if (exitWatch.shouldExit())
+            return detachAndEnd (TransferEnd::stopped);
+
+        const auto numRead = stream.read (buffer.get(), 0x8000);
+
+        if (numRead <= 0)
+            break;
+
+        received += numRead;
+
+        if (received > maxDownloadBytes || ! output->write (buffer.get(), (size_t) numRead))
+        {
+            failed = true;
+            break;
+        }
+    }
+
+    if (exitWatch.shouldExit())
+        return detachAndEnd (TransferEnd::stopped);
+
+    output->flush();
+    failed = failed || stream.isError() || output->getStatus().failed()
+               || (expectedLength > 0 && received < expectedLength);
+    output.reset();
+
+    if (failed)
+        responseText = downloadErrorText;
+    else
+        downloadSucceeded = true;
+
+    return detachAndEnd (TransferEnd::done);
+}
+
+void QRVRequestBase::downloadToFile()
+{
+    if (QRVJobExitWatch::currentJobShouldExit())
+        return;
+
+    downloadSucceeded = false;
+    statusCode = -1;
+    juce::String responseText = RequestFailureMessages::ConnectionFailureMessage;
+
+    const auto folder = destinationFile.getParentDirectory();
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    if (destinationFile.existsAsFile())
+        destinationFile.deleteFile();
+
+    if (! destinationFile.hasWriteAccess())
+    {
+        statusCode = -2;
+        responseText = RequestFailureMessages::PermissionsFailureMessage;
+    }
+    else
+    {
+        juce::TemporaryFile temporary (destinationFile);
+        const auto address = juce::URL (url).withParameters (parameters);
+
+        if (transferToFile (address, temporary.getFile(), responseText) == TransferEnd::stopped)
+            return;
+
+        if (downloadSucceeded)
+        {
+            if (temporary.overwriteTargetFileWithTemporary())
+            {
+                responseText = downloadName;
+            }
+            else
+            {
+                downloadSucceeded = false;
+                responseText = downloadErrorText;
+            }
+        }
+    }
+
+    if (! downloadSucceeded && ! QRVJobExitWatch::currentJobShouldExit() && statusCode != -2
+         && ! hasRetried && shouldRetry (statusCode, responseText))
+    {
+        hasRetried = true;
+        downloadToFile();
+        return;
+    }
+
+    const bool succeeded = callBack (downloadSucceeded, responseText);
+
+    if (! QRVJobExitWatch::currentJobShouldExit())
+        reportToRequestManager();
+
+    if (! succeeded)
+        _logRequestFailure (statusCode, responseText);
+}
+
+//==============================================================================
+bool QRVRequestBase::callBack (bool succeeded, const juce::String& responseText)
+{
+    // A callback that throws (a reader of the response that meets text it cannot parse) fails
+    // the request; the exception goes no further.
+    try
+    {
+        if (succeeded)
+        {
+            if (onSuccess != nullptr)
+                onSuccess (statusCode, responseText);
+
+            return true;
+        }
+    }
+    catch (...)
+    {
+    }
+
+    try
+    {
+        if (onFailure != nullptr)
+            onFailure (statusCode, responseText);
+    }
+    catch (...)
+    {
+    }
+
+    return false;
+}
+
+void QRVRequestBase::reportToRequestManager()
+{
+    if (processor != nullptr)
+        if (auto* manager = processor->getRequestManager())
+            manager->onRequestFinished (this);
+}
+
+void QRVRequestBase::logDebug (const juce::String& text)
+{
+    if (processor != nullptr)
+        processor->getLogStream().setLevel (QRVLogLevel::debug).append (text);
+}
+
+void QRVRequestBase::_logRequestFailure (int status, const juce::String& responseText)
+{
+    if (processor == nullptr)
+        return;
+
+    const juce::String rule = juce::String::repeatedString ("=", 61);
+
+    juce::String report;
+    report << rule << "\n"
+           << "====================   BEGIN ERROR LOG   ====================" << "\n"
+           << "CALLER: void __cdecl QRVRequestBase::_logRequestFailure(int, const String &)" << "\n"
+           << "CALLING OBJECT TYPE: " << typeid (*this).name() << "\n"
+           << "====================       MESSAGE       ====================" << "\n"
+           << "Request " << name << " (RID: " << requestId << ") FAILED\nStatus code: " << juce::String (status)
+           << "\nResponse Text:\n" << responseText << "\n"
+           << "====================      BACKTRACE      ====================" << "\n";
+
+    auto backtrace = juce::StringArray::fromLines (juce::SystemStats::getStackBacktrace());
+    backtrace.removeEmptyStrings();
+
+    for (int i = 0; i < juce::jmin (21, backtrace.size()); ++i)
+        report << backtrace[i] << "\n";
+
+    report << "====================    END ERROR LOG    ====================" << "\n"
+           << rule << "\n";
+
+    processor->getLogStream().setLevel (QRVLogLevel::error).append (report);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <functional>
+#include <string>
+#include "processor/QRVProcessorAccess.h"
+#include "processor/QRVThreadPoolJobBase.h"
+
+/**
+    One HTTP request of the framework, run as a pool job: runJob performs it synchronously on the
+    pool thread, calls onSuccess (status 200 only) or onFailure, reports the result to the request
+    manager (which derives the connection state from it) and writes a framed error report to the
+    log for every failure.
+
+    A result is an int status and a response text: the HTTP status, -1 when there was no usable
+    connection (the text is then the connection-failure text) or -2 when a download's folder is
+    not writable. Every request sends a User-Agent line and its X-CV-Request-ID line.
+
+    Exchanges are bounded: the connection time-out is short, a response body is read up to a size
+    cap, and the request stops at once when the pool job running it is told to exit. A stopped
+    request neither retries nor reports; a stopped text request still calls onFailure with -1, a
+    stopped download calls nothing. A callback that throws is caught here and turns the request
+    into a failed one; nothing leaves runJob.
+
+    The fields are filled by the subclasses' constructors and the request's owner before the run
+    and read by the request manager after it; the object is used by one thread at a time.
+*/
+class QRVRequestBase : public QRVProcessorAccess,
+                       public QRVThreadPoolJobBase
+{
+public:
+    using Callback = std::function<void (int status, const juce::String& responseText)>;
+
+    /** How runJob runs the request. */
+    enum RequestType : int
+    {
+        textRequest     = 0,
+        downloadRequest = 1,
+        customRequest   = 2
+    };
+
+    /** Connection time-out of every exchange; a transfer that stalls (below 100 bytes per second)
+        for as long is abandoned as well. Shorter than the time a stopping pool waits. */
+    static constexpr int connectionTimeoutMs = 3000;
+
+    /** The largest response text a text request accepts. */
+    static constexpr int maxResponseBytes = 1 << 20;
+
+    /** The largest file a download accepts. */
+    static constexpr juce::int64 maxDownloadBytes = (juce::int64) 1 << 30;
+
+    /** The response text of a text request whose body is larger than maxResponseBytes. */
+    static const char* const responseTooLargeText;
+
+    /** The response text of a download that broke off after the server's 200. */
+    static const char* const downloadErrorText;
+
+    /** Sets the job name and `name`, pool type 0, makes the request ID and the two header lines. */
+    QRVRequestBase (const juce::String& requestName, QRVProcessorInterface* processorInterface);
+    ~QRVRequestBase() override;
+
+    /** Runs the request by requestType; always answers jobHasFinished. */
+    JobStatus runJob() override;
+
+    /** The body of a custom request; does nothing here. */
+    virtual void runCustom();
+
+    /** Called first by perform; may set extraHeader. Does nothing here. */
+    virtual void prepareHeaders();
+
+    /** Whether a failed attempt is repeated once; false here. */
+    virtual bool shouldRetry (int status, const juce::String& responseText);
+
+    /** Called by the request manager just before it starts the request; does nothing here. */
+    virtual void onRequestStarting();
+
+    /** A silent request does not announce network activity; false here. */
+    virtual bool isSilent();
+
+    /** The key under which the request manager files the request:
+        "RequestID=<requestId>_ThreadPoolType=<pool type>". */
+    virtual std::string getDataString();
+
+    /** Performs a text request on the calling thread and returns the response text. */
+    juce::String perform();
+
+    /** Downloads url into destinationFile on the calling thread. */
+    void downloadToFile();
+
+    /** Writes the framed ERROR report of a failed request. */
+    void _logRequestFailure (int status, const juce::String& responseText);
+
+    juce::String name;
+    Callback onSuccess;
+    Callback onFailure;
+    int statusCode = -1;
+    bool usePost = false;
+    juce::String url;
+    juce::StringPairArray parameters;
+    juce::String extraHeader;
+    juce::StringArray headers;
+    juce::String downloadName;
+    juce::File destinationFile;
+    bool downloadSucceeded = false;
+    juce::String requestId;
+    int requestType = textRequest;
+    std::atomic<int> runState { 0 };
+    bool hasRetried = false;
+    bool affectsConnectionState = true;
+    bool suppressConnectionNotice = false;
+
+private:
+    enum class TransferEnd { done, stopped };
+
+    struct TextResult
+    {
+        int status = -1;
+        juce::String text;
+        bool complete = false;
+    };
+
+    TextResult exchangeText (const juce::URL& address, const juce::String& headerText);
+    TransferEnd transferToFile (const juce::URL& address, const juce::File& target, juce::String& responseText);
+    bool callBack (bool succeeded, const juce::String& responseText);
+    void reportToRequestManager();
+    void logDebug (const juce::String& text);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVRequestBase)
+};

@@ -1,0 +1,169 @@
+#include "QRVRequestManager.h"
+#include "QRVActionableIssueManagerInterface.h"
+#include "QRVEventRequest.h"
+#include "QRVIssueConnectionFailed.h"
+#include "QRVIssueMaintenanceMode.h"
+#include "QRVNetworkMessageIds.h"
+#include "QRVRequestBase.h"
+#include "constants/ServiceUnavailableStatuses.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
+#include "processor/QRVMessageManagerInterface.h"
+#include "processor/QRVProcessorInterface.h"
+#include "processor/QRVThreadPoolManagerInterface.h"
+
+QRVRequestManager::QRVRequestManager (QRVProcessorInterface* processorInterface)
+    : QRVProcessorAccess (processorInterface)
+{
+}
+
+QRVRequestManager::~QRVRequestManager()
+{
+    const juce::ScopedLock sl (lock);
+    stopTimer();
+    activeRequests.clear();
+}
+
+std::shared_ptr<QRVRequestBase> QRVRequestManager::addRequest (std::shared_ptr<QRVRequestBase> request)
+{
+    if (request == nullptr)
+        return {};
+
+    const juce::ScopedLock sl (lock);
+    const juce::String key (request->getDataString());
+
+    auto found = activeRequests.find (key);
+
+    if (found != activeRequests.end())
+    {
+        logDebug ("REQUEST IGNORED DUE TO MATCHING DATA STRING: " + key);
+        return found->second;
+    }
+
+    activeRequests.emplace (key, request);
+
+    request->onRequestStarting();
+    startRequest (request);
+
+    logDebug ("STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n"
+              + "NUM REQUESTS TO PROCESS: " + juce::String ((int) activeRequests.size()));
+
+    return request;
+}
+
+void QRVRequestManager::startRequest (std::shared_ptr<QRVRequestBase> request)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (activeRequests.size() == 1 && ! request->isSilent())
+        post (QRVNetworkMessageIds::networkingRequestsStarted);
+
+    if (auto* pools = processor != nullptr ? processor->getThreadPoolManager() : nullptr)
+        pools->addJob (request, {}, {});
+
+    startTimer (100);
+}
+
+void QRVRequestManager::postEvent (const juce::String& eventName, const juce::String& eventValue)
+{
+    addRequest (std::make_shared<QRVEventRequest> (processor, eventName, eventValue));
+}
+
+bool QRVRequestManager::isConnected()               { return connected.load(); }
+bool QRVRequestManager::isConnectionStateKnown()    { return connectionStateKnown.load(); }
+
+int QRVRequestManager::getNumActiveRequests()
+{
+    const juce::ScopedLock sl (lock);
+    return (int) activeRequests.size();
+}
+
+void QRVRequestManager::onRequestFinished (QRVRequestBase* request)
+{
+    if (request == nullptr || ! request->affectsConnectionState)
+        return;
+
+    const int status = request->statusCode;
+    const bool reachable = ! ServiceUnavailableStatuses.contains (status);
+
+    const juce::ScopedLock sl (connectionLock);
+
+    if (connectionStateKnown.load() && connected.load() == reachable)
+        return;
+
+    connected.store (reachable);
+    connectionStateKnown.store (true);
+
+    auto* issues = processor != nullptr ? processor->getActionableIssueManager() : nullptr;
+
+    if (! reachable)
+    {
+        if (issues != nullptr && ! request->suppressConnectionNotice)
+        {
+            std::shared_ptr<QRVIssues::IssueBase> notice;
+
+            if (status == 503)
+                notice = std::make_shared<QRVIssues::MaintenanceMode> (processor);
+            else
+                notice = std::make_shared<QRVIssues::ConnectionFailed> (processor);
+
+            issues->addIssue (notice, true, true);
+        }
+
+        post (QRVNetworkMessageIds::networkConnectionLost);
+        return;
+    }
+
+    if (issues != nullptr)
+        for (const auto& queued : issues->getIssues())
+            if (dynamic_cast<QRVIssues::ConnectionFailed*> (queued.get()) != nullptr)
+                issues->removeIssue (queued);
+
+    post (QRVNetworkMessageIds::networkConnectionGained);
+}
+
+void QRVRequestManager::timerCallback()
+{
+    const juce::ScopedLock sl (lock);
+
+    auto* pools = processor != nullptr ? processor->getThreadPoolManager() : nullptr;
+    std::vector<std::shared_ptr<QRVRequestBase>> finished;
+
+    for (auto it = activeRequests.begin(); it != activeRequests.end();)
+    {
+        if (pools != nullptr && pools->isJobQueued (it->second))
+        {
+            ++it;
+            continue;
+        }
+
+        finished.push_back (it->second);
+        it = activeRequests.erase (it);
+    }
+
+    // Posted after the sweep: a listener may add a request while it handles one of these.
+    for (const auto& request : finished)
+    {
+        logDebug ("FINISHED REQUEST: " + request->name + " RID: " + request->requestId);
+        post (QRVNetworkMessageIds::requestFinished, request->requestId);
+    }
+
+    if (activeRequests.empty())
+    {
+        stopTimer();
+        post (QRVNetworkMessageIds::allNetworkingRequestsCompleted);
+    }
+}
+
+void QRVRequestManager::post (const char* messageId, const juce::var& value1)
+{
+    if (processor != nullptr)
+        if (auto* bus = processor->getMessageManager())
+            bus->postMessage (messageId, value1, {}, {}, {});
+}
+
+void QRVRequestManager::logDebug (const juce::String& text)
+{
+    if (processor != nullptr)
+        processor->getLogStream().setLevel (QRVLogLevel::debug).append (text);
+}
