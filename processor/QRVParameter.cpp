@@ -1,5 +1,7 @@
 #include "QRVParameter.h"
 
+#include <cmath>
+
 #include "QRVApproximatelyEqual.h"
 #include "graph/QRVValueText.h"
 
@@ -32,6 +34,11 @@ float QRVParameter::getValue() const
 
 void QRVParameter::setValue (float newValue)
 {
+    // A value that is not a number (a broken automation lane, say) carries nothing to keep: the
+    // parameter stays where it is rather than passing NaN on to the smoother and the node.
+    if (std::isnan (newValue))
+        return;
+
     // Hosts and callers may pass values slightly (or wildly) outside 0..1; the smoother and the
     // node must never see them.
     const auto value = juce::jlimit (0.0f, 1.0f, newValue);

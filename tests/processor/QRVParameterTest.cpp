@@ -155,6 +155,17 @@ TEST (QRVParameter, SetValueLimitsToTheNormalisedRange)
     }
 }
 
+TEST (QRVParameter, SetValueWithNotANumberKeepsTheValue)
+{
+    auto p = makeParameter (depth);
+    p->setValue (0.25f);
+    p->setValue (std::numeric_limits<float>::quiet_NaN());
+
+    EXPECT_EQ (p->getValue(), 0.25f);
+    EXPECT_EQ (p->getMappedValue(), 0.25f);
+    EXPECT_EQ (p->readSmoother(), 0.25f);
+}
+
 TEST (QRVParameter, SetMappedValueGoesThroughTheActiveMapping)
 {
     auto p = std::make_unique<QRVParameter> (nullptr, makeTwoMappingDefinition(), mix);
