@@ -5,8 +5,28 @@ find_package(PkgConfig REQUIRED)
 add_library(tarvex_system_libraries INTERFACE)
 
 if(WIN32)
-    # The Windows cross build has only what the cross-build script prepared: zlib, PNG and JPEG.
+    # The Windows cross build has only what the cross-build script prepared: zlib from the mingw
+    # root, PNG and JPEG as static libraries below TARVEX_WINDOWS_DEPS (tools/windows/build-windows.sh).
+    set(TARVEX_WINDOWS_DEPS "" CACHE PATH "Prefix holding the cross-built static libpng and libjpeg")
+    set(tarvex_zlib "${CMAKE_FIND_ROOT_PATH}/lib/libz.a")
+    foreach(required IN ITEMS
+            "${TARVEX_WINDOWS_DEPS}/lib/libpng16.a" "${TARVEX_WINDOWS_DEPS}/lib/libjpeg.a"
+            "${TARVEX_WINDOWS_DEPS}/include/png.h" "${TARVEX_WINDOWS_DEPS}/include/jpeglib.h"
+            "${TARVEX_WINDOWS_DEPS}/include/jpegint.h" "${tarvex_zlib}")
+        if(NOT EXISTS "${required}")
+            message(FATAL_ERROR "Windows build: ${required} is missing; build with tools/windows/build-windows.sh")
+        endif()
+    endforeach()
+
     target_compile_definitions(tarvex_system_libraries INTERFACE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    target_include_directories(tarvex_system_libraries SYSTEM INTERFACE "${TARVEX_WINDOWS_DEPS}/include")
+    # PNG needs zlib, so zlib comes last. The system libraries are those the platform files call
+    # directly (shell folders, version information, WinINet, stack traces) beyond JUCE's own list.
+    target_link_libraries(tarvex_system_libraries INTERFACE
+        "${TARVEX_WINDOWS_DEPS}/lib/libpng16.a"
+        "${TARVEX_WINDOWS_DEPS}/lib/libjpeg.a"
+        "${tarvex_zlib}"
+        shell32 ole32 version wininet dbghelp)
 else()
     pkg_check_modules(TARVEX_SYS REQUIRED IMPORTED_TARGET
         zlib flac vorbis vorbisenc vorbisfile ogg libpng libjpeg)

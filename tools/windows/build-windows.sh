@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x64 deliverables (VST3 bundle, VST2 DLL, AAX stand-in) and the Windows
+# test host into build-win/ with Debian's mingw-w64 (posix threads) and Debian's JUCE.
+#
+# libpng and libjpeg-turbo have no mingw package in Debian: they are cross-built here as static
+# libraries from Debian's own source packages and cached in build-win/deps/ (or $TARVEX_WIN_DEPS),
+# so later runs skip them. The sources come through a private apt source list derived from this
+# machine's own apt configuration; the system's apt configuration and lists are left alone.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+build_dir="$root/build-win"
+deps_dir="${TARVEX_WIN_DEPS:-$build_dir/deps}"
+prefix="$deps_dir/prefix"
+toolchain="$root/cmake/toolchain-mingw-w64.cmake"
+jobs=$(nproc)
+(( jobs > 8 )) && jobs=8
+
+export CCACHE_BASEDIR="$root"
+
+log() { echo "build-windows: $*"; }
+fail() { echo "build-windows: error: $*" >&2; exit 1; }
+
+total_start=$SECONDS
+
+tools/setup-debian.sh --windows
+
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake apt-get dpkg-source; do
+    command -v "$tool" >/dev/null || fail "$tool not found (tools/setup-debian.sh --windows installs it)"
+done
+
+juce_config=$(dpkg -L juce-modules-source | grep -m1 '/JUCEConfig\.cmake$') || fail "Debian's JUCE CMake files not found"
+juce_dir=$(dirname "$juce_config")
+
+# ---------------------------------------------------------------------------------------------
+# Private apt set-up: deb-src entries for the Debian archives this machine already uses.
+
+apt_dir="$deps_dir/apt"
+apt_opts=()
+
+write_private_source_list() {
+    local list="$apt_dir/sources.list" keyring="" signed=""
+    [[ -r /usr/share/keyrings/debian-archive-keyring.gpg ]] && keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    [[ -n "$keyring" ]] && signed="[signed-by=$keyring] "
+
+    local codename=""
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+    # The machine's binary package entries, as apt itself resolved them: repository, suite,
+    # component and the archive's origin. Debian's archives are kept; an entry without an origin
+    # (lists never downloaded) is kept when its suite belongs to this release.
+    local entries
+    entries=$(apt-get indextargets --format '$(REPO_URI)|$(RELEASE)|$(COMPONENT)|$(ORIGIN)' \
+                  'Identifier: Packages' 'Target-Of: deb' \
+              | awk -F'|' -v rel="$codename" '
+                    $4 == "Debian" || ($4 == "" && rel != "" && ($2 == rel || index($2, rel "-") == 1)) {
+                        key = $1 " " $2
+                        if (!(key in comps)) { order[n++] = key; comps[key] = $3 }
+                        else if (index(" " comps[key] " ", " " $3 " ") == 0) comps[key] = comps[key] " " $3
+                    }
+                    END { for (i = 0; i < n; i++) print order[i], comps[order[i]] }')
+    [[ -n "$entries" ]] || fail "no Debian archive found in this machine's apt configuration"
+
+    : > "$list"
+    while read -r uri suite comps; do
+        echo "deb-src ${signed}${uri} ${suite} ${comps}" >> "$list"
+    done <<< "$entries"
+    log "private source list:"
+    sed 's/^/    /' "$list"
+}
+
+prepare_private_apt() {
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    write_private_source_list
+    apt_opts=(
+        -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+        -o "Dir::Etc::SourceParts=/dev/null"
+        -o "Dir::State::Lists=$apt_dir/lists"
+        -o "Dir::Cache=$apt_dir/cache"
+        -o "Dir::Cache::pkgcache="
+        -o "Dir::Cache::srcpkgcache="
+        -o "Acquire::Languages=none"
+        -o "Debug::NoLocking=true"
+    )
+    # apt's download sandbox user cannot write into the worktree.
+    [[ $(id -u) -eq 0 ]] && apt_opts+=(-o "APT::Sandbox::User=root")
+    apt-get "${apt_opts[@]}" -qq update
+}
+
+# The versions of source package $1 that the private lists offer, newest first.
+source_versions() {
+    local versions=() v i j t
+    mapfile -t versions < <(apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null \
+                            | awk -v p="$1" '/^Package:/ { keep = ($2 == p) } keep && /^Version:/ { print $2 }' | sort -u)
+    for ((i = 0; i < ${#versions[@]}; ++i)); do
+        for ((j = i + 1; j < ${#versions[@]}; ++j)); do
+            if dpkg --compare-versions "${versions[j]}" gt "${versions[i]}"; then
+                t=${versions[i]}; versions[i]=${versions[j]}; versions[j]=$t
+            fi
+        done
+    done
+    printf '%s\n' "${versions[@]}"
+}
+
+# Fetches and unpacks Debian's source package $1 into $deps_dir/src and sets fetched_dir to the
+# unpacked folder. The newest version comes first; when a mirror cannot serve it (a security
+# update not yet mirrored), the next older one is taken.
+fetched_dir=""
+fetch_source() {
+    local package=$1 src="$deps_dir/src/$1" version
+    local versions
+    versions=$(source_versions "$package")
+    [[ -n "$versions" ]] || fail "no source package $package in the Debian archives"
+    while read -r version; do
+        rm -rf "$src" && mkdir -p "$src"
+        if (cd "$src" && apt-get "${apt_opts[@]}" -qq source "$package=$version" >&2); then
+            fetched_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+            [[ -n "$fetched_dir" ]] || fail "apt-get source $package=$version unpacked nothing"
+            echo "$package $version" >> "$prefix/.versions"
+            return 0
+        fi
+        log "$package $version could not be fetched; trying an older version"
+    done <<< "$versions"
+    fail "no version of $package could be fetched"
+}
+
+cmake_cross() {
+    cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@"
+}
+
+build_libpng() {
+    fetch_source libpng1.6
+    local src=$fetched_dir
+    log "building $(basename "$src")"
+    cmake_cross -S "$src" -B "$deps_dir/obj/libpng" \
+        -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+        -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include \
+        -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a >/dev/null
+    cmake --build "$deps_dir/obj/libpng" -j"$jobs" >/dev/null
+    cmake --install "$deps_dir/obj/libpng" >/dev/null
+}
+
+build_libjpeg() {
+    fetch_source libjpeg-turbo
+    local src=$fetched_dir
+    log "building $(basename "$src")"
+    cmake_cross -S "$src" -B "$deps_dir/obj/libjpeg" \
+        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
+    cmake --build "$deps_dir/obj/libjpeg" -j"$jobs" >/dev/null
+    cmake --install "$deps_dir/obj/libjpeg" >/dev/null
+
+    # JUCE defines JPEG_INTERNALS before including jpeglib.h, which then reads jpegint.h.
+    cp "$src/jpegint.h" "$prefix/include/"
+    # JUCE includes jpeglib.h inside its own namespace after windows.h; jconfig.h would then skip
+    # its boolean typedef (rpcndr.h has one at global scope) and the namespace lacks the type.
+    # Forcing the typedef keeps the same type, unsigned char.
+    sed -i 's/^#ifndef __RPCNDR_H__.*$/#if 1 \/* typedef forced: JUCE includes this header inside a namespace *\//' \
+        "$prefix/include/jconfig.h"
+    grep -q 'typedef unsigned char boolean' "$prefix/include/jconfig.h" \
+        || fail "unexpected jconfig.h layout: no boolean typedef"
+}
+
+# The cache is keyed on this script and the toolchain file: a change to either rebuilds it.
+deps_key=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)
+
+if [[ -f "$prefix/.complete" && "$(cat "$prefix/.complete")" == "$deps_key" ]]; then
+    log "libpng and libjpeg-turbo from the cache: $(paste -sd, "$prefix/.versions")"
+else
+    step_start=$SECONDS
+    rm -rf "$prefix" "$deps_dir/obj" "$deps_dir/src"
+    mkdir -p "$prefix"
+    prepare_private_apt
+    build_libpng
+    build_libjpeg
+    rm -rf "$deps_dir/obj" "$deps_dir/src"
+    echo "$deps_key" > "$prefix/.complete"
+    log "libpng and libjpeg-turbo built in $((SECONDS - step_start))s"
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The deliverables and the test host.
+
+step_start=$SECONDS
+cmake -S . -B "$build_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DJUCE_DIR="$juce_dir" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DTARVEX_BUILD_TESTS=OFF \
+    -DTARVEX_LTO=OFF \
+    -DTARVEX_WINDOWS_DEPS="$prefix" >/dev/null
+cmake --build "$build_dir" -j"$jobs"
+log "cross build took $((SECONDS - step_start))s"
+
+log "Windows deliverables:"
+find "$build_dir" -path '*_artefacts/Release/*' \
+    \( -path '*/Tarvex.vst3/Contents/x86_64-win/Tarvex.vst3' -o -name 'Tarvex.dll' -o -name 'Tarvex.aaxplugin' \
+       -o -name 'plugin-host.exe' \) -type f -print | sed "s|^$root/|    |"
+log "total $((SECONDS - total_start))s"
