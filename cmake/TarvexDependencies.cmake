@@ -18,7 +18,9 @@ if(WIN32)
         endif()
     endforeach()
 
-    target_compile_definitions(tarvex_system_libraries INTERFACE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    # JUCE has no DirectWrite under mingw (text goes through GDI); saying so spares its #warning.
+    target_compile_definitions(tarvex_system_libraries INTERFACE
+        JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_DIRECTWRITE=0)
     target_include_directories(tarvex_system_libraries SYSTEM INTERFACE "${TARVEX_WINDOWS_DEPS}/include")
     # PNG needs zlib, so zlib comes last. The system libraries are those the platform files call
     # directly (shell folders, version information, WinINet, stack traces) beyond JUCE's own list.
