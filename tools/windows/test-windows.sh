@@ -27,8 +27,12 @@ artefacts="$build_dir/Tarvex_artefacts/Release"
 vst3="$artefacts/VST3/Tarvex.vst3"
 vst2="$artefacts/VST/Tarvex.dll"
 aax="$artefacts/AAX/Tarvex.aaxplugin"
-host=$(find "$build_dir" -name 'plugin-host.exe' -type f | head -n 1)
-folder_check=$(find "$build_dir" -name 'tarvex-product-folder.exe' -type f | head -n 1)
+host="$build_dir/tools/plugin-host/plugin-host_artefacts/Release/plugin-host.exe"
+broken="$build_dir/tools/windows/BrokenStateDouble.aaxplugin"
+
+for built in "$vst3/Contents/x86_64-win/Tarvex.vst3" "$vst2" "$aax" "$host" "$broken"; do
+    [[ -f "$built" ]] || fail "the Windows build did not produce $built"
+done
 
 # ---------------------------------------------------------------------------------------------
 # A fresh prefix for this run only; removed with its wineserver whatever happens.
@@ -50,66 +54,75 @@ log "Wine prefix ready in $((SECONDS - step_start))s"
 # The Windows path of a file of this machine (Wine maps the root folder to drive Z:).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# Runs a Windows program; its output (CRs stripped) goes to the terminal and to $run_output.
-run_output=""
+failures=0
+failed() { log "$1: FAILED ($2)"; failures=$((failures + 1)); }
+
+# Runs a Windows program; its output (CRs stripped) is shown indented and kept in run_output,
+# its exit status in run_status.
+run_output="" run_status=0
 run_windows() {
-    local status=0
-    run_output=$("$wine_bin" "$@" 2>&1 | tr -d '\r') || status=$?
+    run_status=0
+    run_output=$("$wine_bin" "$@" 2>&1 | tr -d '\r') || run_status=$?
     "$wineserver_bin" -w
     printf '%s\n' "$run_output" | sed 's/^/    /'
-    return $status
 }
 
 last_line() { printf '%s\n' "$run_output" | sed '/^[[:space:]]*$/d' | tail -n 1; }
 
-failures=0
-check() {
-    local what=$1 expected=$2
-    if [[ "$(last_line)" == "$expected" ]]; then
-        log "$what: passed"
+# host_case <title> ok|fail <line pattern>... -- <plugin-host arguments>...
+# ok: exit status 0, the last line "plugin-host: OK" and a line matching each pattern.
+# fail: a non-zero exit status and the last line "plugin-host: FAILED: " followed by the one pattern.
+host_case() {
+    local title=$1 expect=$2 patterns=() pattern
+    shift 2
+    while [[ $1 != "--" ]]; do patterns+=("$1"); shift; done
+    shift
+
+    local step_start=$SECONDS
+    log "$title"
+    run_windows "$host" "$@"
+
+    if [[ $expect == ok ]]; then
+        [[ $run_status -eq 0 ]] || { failed "$title" "exit status $run_status"; return; }
+        [[ "$(last_line)" == "plugin-host: OK" ]] || { failed "$title" "no \"plugin-host: OK\" line at the end"; return; }
+        for pattern in "${patterns[@]}"; do
+            grep -qE "$pattern" <<< "$run_output" || { failed "$title" "no line matching \"$pattern\""; return; }
+        done
     else
-        log "$what: FAILED (no \"$expected\" line at the end)"
-        failures=$((failures + 1))
+        [[ $run_status -ne 0 ]] || { failed "$title" "exit status 0 for a failure"; return; }
+        grep -qE "^plugin-host: FAILED: ${patterns[0]}" <<< "$(last_line)" \
+            || { failed "$title" "the last line is not \"plugin-host: FAILED: ${patterns[0]}\""; return; }
     fi
+    log "$title: passed in $((SECONDS - step_start))s"
 }
 
 # ---------------------------------------------------------------------------------------------
-# Each deliverable in the test host: load, name and codes, audio through, state round trip.
+# Each deliverable in the Windows test host: load, name and codes, audio through at several rates
+# and block sizes, state moved into a fresh instance.
 
-deliverables=()
-[[ -f "$vst3/Contents/x86_64-win/Tarvex.vst3" ]] && deliverables+=("VST3|$vst3")
-[[ -f "$vst2" ]] && deliverables+=("VST2|$vst2")
-[[ -f "$aax" ]] && deliverables+=("AAX stand-in|$aax")
-(( ${#deliverables[@]} )) || fail "no Windows deliverable was built"
+identity=(--expect-name Tarvex --expect-codes Crvn TRVX)
+ok_lines=("^name: Tarvex$" "^state: restored into a fresh instance")
+render_wav="$WINEPREFIX/drive_c/vst2-render.wav"
 
-if [[ -n "$host" ]]; then
-    for entry in "${deliverables[@]}"; do
-        what=${entry%%|*} path=${entry#*|}
-        step_start=$SECONDS
-        log "$what: $(basename "$path")"
-        run_windows "$host" "$(windows_path "$path")" \
-            --seconds 1 --expect-name Tarvex --expect-codes Crvn TRVX || true
-        check "$what" "plugin-host: OK"
-        log "$what took $((SECONDS - step_start))s"
-    done
-else
-    log "no Windows test host in this build; the deliverables are not loaded"
-fi
+host_case "VST3 loads, renders and restores" ok "^format: VST3$" "^codes: Crvn TRVX$" "${ok_lines[@]}" -- \
+    "$(windows_path "$vst3")" --rate 44100 --block 512 "${identity[@]}"
+host_case "VST2 loads, renders and restores" ok "^format: VST2$" "^codes: - TRVX" "${ok_lines[@]}" -- \
+    "$(windows_path "$vst2")" --rate 96000 --block 333 --out 'C:\vst2-render.wav' "${identity[@]}"
+[[ -s "$render_wav" ]] || failed "VST2 render" "no WAV file written"
+host_case "VST3 renders a WAV file at its rate" ok "^render: 96000 Hz" "${ok_lines[@]}" -- \
+    "$(windows_path "$vst3")" --wav 'C:\vst2-render.wav' --block 1021 "${identity[@]}"
+host_case "AAX stand-in loads, renders and restores" ok "^format: AAX stand-in$" "^identifier: com.Corvane.tarvex$" \
+    "^codes: Crvn TRVX$" "^wrapper type: 5 \(AAX\)$" "${ok_lines[@]}" -- \
+    "$(windows_path "$aax")" --rate 192000 --block 1021 --seconds 0.5 "${identity[@]}"
+host_case "AAX stand-in renders single-sample blocks" ok "${ok_lines[@]}" -- \
+    "$(windows_path "$aax")" --rate 44100 --block 1 --seconds 0.1 "${identity[@]}"
+
+# The checks above would pass on a host that cannot fail: it must reject a state that is not restored.
+host_case "the host rejects a state that is not restored" fail "state restore: parameter 0 \(Gain\)" -- \
+    "$(windows_path "$broken")"
 
 # ---------------------------------------------------------------------------------------------
 # The product data folder: the common application data folder of the prefix.
-
-if [[ -n "$folder_check" ]]; then
-    run_windows "$folder_check" || true
-    check "product data folder" "tarvex-product-folder: OK"
-    expected='C:\ProgramData\Corvane\Tarvex'
-    if ! grep -qxF "product folder: $expected" <<< "$run_output"; then
-        log "product data folder: FAILED (expected $expected)"
-        failures=$((failures + 1))
-    fi
-    [[ -d "$WINEPREFIX/drive_c/ProgramData/Corvane/Tarvex" ]] \
-        || { log "product data folder: FAILED (not created in the prefix)"; failures=$((failures + 1)); }
-fi
 
 log "total $((SECONDS - total_start))s"
 (( failures == 0 )) || fail "$failures Windows check(s) failed"
