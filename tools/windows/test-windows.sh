@@ -29,8 +29,9 @@ vst2="$artefacts/VST/Tarvex.dll"
 aax="$artefacts/AAX/Tarvex.aaxplugin"
 host="$build_dir/tools/plugin-host/plugin-host_artefacts/Release/plugin-host.exe"
 broken="$build_dir/tools/windows/BrokenStateDouble.aaxplugin"
+folder_check="$build_dir/tools/windows/tarvex-product-folder.exe"
 
-for built in "$vst3/Contents/x86_64-win/Tarvex.vst3" "$vst2" "$aax" "$host" "$broken"; do
+for built in "$vst3/Contents/x86_64-win/Tarvex.vst3" "$vst2" "$aax" "$host" "$broken" "$folder_check"; do
     [[ -f "$built" ]] || fail "the Windows build did not produce $built"
 done
 
@@ -97,6 +98,23 @@ host_case() {
 }
 
 # ---------------------------------------------------------------------------------------------
+# The product data folder: "Corvane\Tarvex" in the common application data folder of the prefix,
+# created by the helper (it runs before anything else has created it).
+
+expected_folder='C:\ProgramData\Corvane\Tarvex'
+log "product data folder"
+run_windows "$folder_check"
+if [[ $run_status -ne 0 || "$(last_line)" != "tarvex-product-folder: OK" ]]; then
+    failed "product data folder" "no \"tarvex-product-folder: OK\" line at the end"
+elif ! grep -qxF "product folder: $expected_folder" <<< "$run_output"; then
+    failed "product data folder" "expected $expected_folder"
+elif [[ ! -d "$WINEPREFIX/drive_c/ProgramData/Corvane/Tarvex" ]]; then
+    failed "product data folder" "not created in the prefix"
+else
+    log "product data folder: passed"
+fi
+
+# ---------------------------------------------------------------------------------------------
 # Each deliverable in the Windows test host: load, name and codes, audio through at several rates
 # and block sizes, state moved into a fresh instance.
 
@@ -121,8 +139,15 @@ host_case "AAX stand-in renders single-sample blocks" ok "${ok_lines[@]}" -- \
 host_case "the host rejects a state that is not restored" fail "state restore: parameter 0 \(Gain\)" -- \
     "$(windows_path "$broken")"
 
-# ---------------------------------------------------------------------------------------------
-# The product data folder: the common application data folder of the prefix.
+# The deliverables keep their settings and their log in that folder of the prefix.
+product_folder="$WINEPREFIX/drive_c/ProgramData/Corvane/Tarvex"
+for kept in global.settings Logs/Tarvex.log; do
+    if [[ -s "$product_folder/$kept" ]]; then
+        log "the deliverables wrote $expected_folder\\${kept//\//\\}: passed"
+    else
+        failed "the deliverables' $kept" "not written to $expected_folder"
+    fi
+done
 
 log "total $((SECONDS - total_start))s"
 (( failures == 0 )) || fail "$failures Windows check(s) failed"
