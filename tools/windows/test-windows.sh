@@ -36,14 +36,23 @@ for built in "$vst3/Contents/x86_64-win/Tarvex.vst3" "$vst2" "$aax" "$host" "$br
 done
 
 # ---------------------------------------------------------------------------------------------
-# A fresh prefix for this run only; removed with its wineserver whatever happens.
+# A fresh prefix for this run only, and a home folder of its own (Wine writes menu entries and
+# caches there); both are removed with the prefix's wineserver whatever happens. No Mono, no
+# Gecko, no menu entries.
 
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-wine.XXXXXX")
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+run_root=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-wine.XXXXXX")
+export WINEPREFIX="$run_root/prefix" HOME="$run_root/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" WINEARCH=win64
+mkdir -p "$WINEPREFIX" "$HOME"
+
+# The plug-in's web-service requests go to a closed loopback port, never through a proxy.
+export TARVEX_SERVICE_BASE_URL=http://127.0.0.1:9 no_proxy='*' NO_PROXY='*'
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 
 cleanup() {
     "$wineserver_bin" -k >/dev/null 2>&1 || true
-    rm -rf "$WINEPREFIX"
+    rm -rf "$run_root"
 }
 trap cleanup EXIT
 
