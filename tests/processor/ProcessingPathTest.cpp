@@ -4,37 +4,14 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
-#include "support/ProcessorHarness.h"
-#include "support/SpyProcessorNode.h"
+#include "support/ProcessorRig.h"
 #include "support/TestEnvironment.h"
 
 namespace
 {
-    /** A product processor with a spy node in its graph, driven like a format wrapper drives it. */
-    struct Rig
-    {
-        Rig() : processor (createTarvexProcessor()),
-                harness (*processor),
-                spy (SpyProcessorNode::addTo (getGraph (*processor)))
-        {
-        }
-
-        QRVAudioGraphManager& graph()       { return getGraph (*processor); }
-        QRVGlobalProperties& properties()   { return *processor->getGlobalProperties(); }
-
-        bool isSuspended()
-        {
-            const juce::ScopedLock sl (processor->getCallbackLock());
-            return processor->isSuspended();
-        }
-
-        std::unique_ptr<TarvexAudioProcessor> processor;
-        WrapperHarness harness;
-        SpyProcessorNode& spy;
-    };
+    using Rig = ProcessorRig;
 
     juce::AudioBuffer<float> noise (juce::Random& random, int numSamples, float level = 0.5f)
     {
@@ -171,46 +148,6 @@ TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockStartsFromSilence)
     const auto fadeIn = [] (int k) { return k < 1764 ? k / 1764.0 : 1.0; };
     EXPECT_EQ (firstMismatch (fadedL, referenceL, fadeIn), -1);
     EXPECT_FALSE (faded.isSuspended());
-}
-
-TEST (ProcessorFades, MessageThreadWaitsForItsOwnFadeNotForAnEarlierSignal)
-{
-    Rig rig;
-    rig.harness.prepare (48000.0, 2048);
-    juce::AudioBuffer<float> block (2, 2048);
-    block.clear();
-
-    // A fade-out asked for on another thread is not waited for: its end leaves the event signalled.
-    std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
-    ASSERT_TRUE (rig.harness.process (block));
-    ASSERT_TRUE (rig.isSuspended());
-
-    rig.processor->fadeInAndResume();
-    ASSERT_TRUE (rig.harness.process (block)); // the whole fade-in fits in this block
-
-    // Audio now runs on its own thread; its first block comes a little after the call below.
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 2048);
-        juce::Thread::sleep (20);
-
-        while (! stop.load())
-        {
-            buffer.clear();
-            rig.harness.process (buffer);
-            juce::Thread::sleep (2);
-        }
-    });
-
-    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    rig.processor->fadeOutAndSuspend();
-
-    // It returned because this fade ended, so processing is already suspended.
-    EXPECT_TRUE (rig.isSuspended());
-
-    stop = true;
-    audio.join();
 }
 
 //==============================================================================

@@ -4,18 +4,14 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "support/ProcessorHarness.h"
-#include "support/SpyProcessorNode.h"
+#include "support/ProcessorRig.h"
 
 namespace
 {
     /** A prepared processor with a spy node and its buffers, everything allocated up front. */
-    struct RealtimeRig
+    struct RealtimeRig : ProcessorRig
     {
         RealtimeRig (int stages, const juce::AudioChannelSet& input)
-            : processor (createTarvexProcessor()),
-              harness (*processor),
-              spy (SpyProcessorNode::addTo (getGraph (*processor)))
         {
             processor->getGlobalProperties()->setOversamplingFactor (stages);
             harness.prepare (48000.0, preparedBlockSize, input);
@@ -53,9 +49,6 @@ namespace
         static constexpr int preparedBlockSize = 512;
         const std::vector<int> blockLengths { 1, 7, 64, 511, 512, 513, 4096 };
 
-        std::unique_ptr<TarvexAudioProcessor> processor;
-        WrapperHarness harness;
-        SpyProcessorNode& spy;
         std::vector<juce::AudioBuffer<float>> buffers;
         juce::MidiBuffer midi;
     };
@@ -104,8 +97,8 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
         rig.processEveryLength();
 
         // A new graph latency.
-        getGraph (*rig.processor).setLatencySamples (17);
-        getGraph (*rig.processor).latencyChanged = true;
+        rig.graph().setLatencySamples (17);
+        rig.graph().latencyChanged = true;
         rig.processEveryLength();
     });
 
