@@ -44,9 +44,19 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    /** Resumes processing and, unless the output already passes unchanged, fades it in from
+        silence over 40 ms. Takes the callback lock. */
     void fadeInAndResume() override;
+
+    /** Unless the output is already silent, fades it out over 40 ms from full level; the block in
+        which the fade ends suspends processing. On the message thread, once audio has run, waits
+        for that block, but never longer than fadeOutWaitMs; elsewhere returns at once. */
     void fadeOutAndSuspend() override;
+
+    /** The host's last tempo, 120 until the host gives one. Any thread. */
     float getBpm() override;
+
+    /** Whether the play head jumped in the block in progress or, between blocks, the last one. */
     bool hasPlayheadJumped() override;
     juce::String getInstanceId() override;
     juce::String getSessionId() override;
