@@ -8,37 +8,10 @@
 #include "processor/QRVMessageListener.h"
 #include "processor/QRVMessageManager.h"
 #include "support/FakeProcessorInterface.h"
-
-#include <cstdlib>
+#include "BenchDataRoot.h"
 
 namespace
 {
-    /** Keeps the product folder of the benchmarks in a temporary folder, away from the user's own. */
-    struct TemporaryDataRoot
-    {
-        TemporaryDataRoot()
-        {
-            char pattern[] = "/tmp/tarvex-bench-XXXXXX";
-
-            if (const char* made = ::mkdtemp (pattern))
-            {
-                root = juce::File (made);
-                ::setenv ("XDG_CONFIG_HOME", made, 1);
-                ::setenv ("HOME", made, 1);
-            }
-        }
-
-        ~TemporaryDataRoot() { root.deleteRecursively(); }
-
-        juce::File root;
-    };
-
-    TemporaryDataRoot& dataRoot()
-    {
-        static TemporaryDataRoot instance;
-        return instance;
-    }
-
     /** A settings store and logger as one processor instance has them. */
     struct LoggingInstance
     {

@@ -15,28 +15,78 @@
 */
 
 //==============================================================================
-// QRVAudioGraphManagerInterface, QRVAudioGraphManager, createProcessingGraph
+// QRVProcessorNodeBase, QRVAudioGraphManagerInterface, QRVAudioGraphManager, createProcessingGraph
 //==============================================================================
+
+/** A processing node: a processor with a prepared flag that hears about transport changes. */
+class QRVProcessorNodeBase : public juce::AudioProcessor
+{
+public:
+    using juce::AudioProcessor::AudioProcessor;
+
+    /** The host transport started (1) or stopped (0). */
+    virtual void playStateChanged (int) {}
+
+    /** Set by the derived node at the end of its prepareToPlay, cleared by releaseResources. */
+    std::atomic<bool> prepared { false };
+};
 
 class QRVAudioGraphManagerInterface
 {
 public:
     virtual ~QRVAudioGraphManagerInterface() = default;
+
+    /** Rebuilds the render sequence (here: only reports a possibly changed latency). */
+    virtual void triggerRebuild() = 0;
+
+    /** Sets the rebuild request that the processor consumes before its next block; any thread. */
+    virtual void requestRebuild() = 0;
 };
 
-/** An empty graph: a processor that leaves the buffer as it is. */
+/** A graph without connections: it runs its nodes one after the other over the buffer, in chunks
+    no longer than the block size it was prepared with. The product graph adds no nodes. */
 class QRVAudioGraphManager : public juce::AudioProcessor,
                              public QRVAudioGraphManagerInterface,
                              public QRVProcessorAccess
 {
 public:
+    /** One node of the graph, owning its processor. */
+    class Node
+    {
+    public:
+        explicit Node (std::unique_ptr<juce::AudioProcessor> p) : processor (std::move (p)) {}
+        juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+
+    private:
+        std::unique_ptr<juce::AudioProcessor> processor;
+    };
+
     explicit QRVAudioGraphManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
 
+    /** Adds a node owning the processor; IDs are 1, 2, 3, ... in order of adding. */
+    Node* addNode (std::unique_ptr<juce::AudioProcessor> nodeProcessor, juce::uint32 nodeID);
+    int getNumNodes() const noexcept { return nodes.size(); }
+    Node* getNode (int index) const noexcept { return nodes[index]; }
+
+    void triggerRebuild() override { latencyChanged.store (true); }
+    void requestRebuild() override { rebuildRequested.exchange (true); }
+
+    /** Set after each rebuild; the processor consumes it to report its latency again. */
+    std::atomic<bool> latencyChanged { false };
+
+    /** Set by requestRebuild; the processor consumes it before its next block. */
+    std::atomic<bool> rebuildRequested { false };
+
+    /** The host transport's playing state (0 stopped, 1 playing) as the processor last reported it. */
+    int lastTransportState = 0;
+
     const juce::String getName() const override { return "Graph"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void reset() override;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -49,6 +99,10 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+
+private:
+    juce::OwnedArray<Node> nodes;
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE (QRVAudioGraphManager)
 };
@@ -99,24 +153,4 @@ class QRVGlobalThemeManager : public QRVProcessorAccess, public QRVThemeManagerI
 public:
     explicit QRVGlobalThemeManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
     JUCE_DECLARE_NON_COPYABLE (QRVGlobalThemeManager)
-};
-
-//==============================================================================
-// QRVOversampler, QRVInputCopy
-//==============================================================================
-
-class QRVOversampler : public QRVProcessorAccess
-{
-public:
-    explicit QRVOversampler (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    int factor = 1;
-    JUCE_DECLARE_NON_COPYABLE (QRVOversampler)
-};
-
-class QRVInputCopy : public QRVProcessorAccess
-{
-public:
-    explicit QRVInputCopy (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    juce::AudioBuffer<float> buffer { 2, 0 };
-    JUCE_DECLARE_NON_COPYABLE (QRVInputCopy)
 };

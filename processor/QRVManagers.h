@@ -16,6 +16,8 @@
 #include "QRVProductFolders.h"
 #include "QRVThreadPoolManager.h"
 #include "QRVGlobalProperties.h"
+#include "QRVInputCopy.h"
+#include "QRVOversampler.h"
 #include "QRVParameter.h"
 #include "QRVParameterManager.h"
 #include "QRVProductAudioFormats.h"

@@ -1,5 +1,8 @@
 #include "QRVProcessorBase.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace
 {
     constexpr double initialSampleRate = 44100.0;
@@ -141,18 +144,199 @@ void QRVProcessorBase::startSession()
 }
 
 //==============================================================================
-void QRVProcessorBase::prepareToPlay (double, int) {}
+void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // A host that once sent longer blocks than it announced may do so again: keep room for them.
+    largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = largestBlockSize;
+
+    const auto numStages = juce::jlimit (0, 2, globalProperties->getOversamplingFactor());
+    oversampler->prepare (sampleRate, preparedBlockSize, numStages);
+    outputMidi.ensureSize (512);
+    outputMidi.clear();
+
+    fade->prepare ((float) sampleRate, (float) preparedBlockSize);
+    audioGraphManager->setNonRealtime (isNonRealtime());
+    prepareGraph();
+    reportLatency();
+    inputCopy->prepare (preparedBlockSize);
+}
 
 void QRVProcessorBase::releaseResources() {}
 
-void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-    audioHasRun = true;
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    audioGraphManager->setNonRealtime (isNonRealtime);
+}
 
-    // A mono input feeds both output channels.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept
+{
+    static constexpr int blockSizes[] { 8, 16, 32, 64, 128, 256 };
+    const auto base = juce::isPositiveAndBelow (internalBlockSizeIndex, (int) std::size (blockSizes))
+                          ? blockSizes[internalBlockSizeIndex] : 256;
+    const auto scaled = (double) base * (juce::jmax (44100.0, oversampledRate) / 44100.0);
+    return juce::jmin ((int) scaled, oversampledBlockSize);
+}
+
+void QRVProcessorBase::prepareGraph()
+{
+    audioGraphManager->prepareToPlay (oversampler->oversampledSampleRate,
+                                      computeGraphBlockSize (globalProperties->getInternalBlockSize(),
+                                                             oversampler->oversampledSampleRate,
+                                                             oversampler->oversampledBlockSize));
+}
+
+void QRVProcessorBase::reportLatency()
+{
+    const auto latency = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+                         + oversampler->getLatencyInHostSamples();
+    setLatencySamples ((int) std::lround (latency));
+}
+
+void QRVProcessorBase::applyPendingChanges()
+{
+    // Each flag is cleared before its value is read, so a change made while this one is applied
+    // raises the flag again and is applied at the next block rather than lost.
+    if (globalProperties->blockSizeFlag.exchange (false, std::memory_order_acq_rel))
+        prepareGraph();
+
+    if (globalProperties->reprepareFlag.exchange (false, std::memory_order_acq_rel))
+        prepareToPlay (preparedSampleRate, largestBlockSize);
+
+    if (audioGraphManager->latencyChanged.exchange (false))
+        reportLatency();
+
+    if (audioGraphManager->rebuildRequested.exchange (false))
+        audioGraphManager->triggerRebuild();
+}
+
+void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
+{
+    // A play head that gives no position counts as absent for this block.
+    if (position.hasValue() && position->getIsPlaying())
+    {
+        const auto time = position->getTimeInSamples();
+        const auto t = time.hasValue() ? *time : (juce::int64) 0;
+        const auto n = (juce::int64) numSamples;
+
+        if (! (time.hasValue() && t < 0))
+        {
+            // Within one block length on either side of where this block was expected to start
+            // is no jump.
+            if (expectedPlayPosition < t - n || expectedPlayPosition > t + n)
+            {
+                playheadJumped.store (true, std::memory_order_relaxed);
+                audioGraphManager->reset();
+            }
+        }
+
+        expectedPlayPosition = t + n;
+    }
+
+    audioGraphManager->setPlayHead (getPlayHead());
+
+    if (position.hasValue())
+    {
+        const int playing = position->getIsPlaying() ? 1 : 0;
+
+        if (playing != audioGraphManager->lastTransportState)
+        {
+            audioGraphManager->lastTransportState = playing;
+
+            for (int i = 0; i < audioGraphManager->getNumNodes(); ++i)
+                if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (audioGraphManager->getNode (i)->getProcessor()))
+                    if (node->prepared.load())
+                        node->playStateChanged (playing);
+        }
+    }
+}
+
+void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    audioHasRun.store (true, std::memory_order_relaxed);
+    playheadJumped.store (false, std::memory_order_relaxed);
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+
+    if (auto* hostPlayHead = getPlayHead())
+        position = hostPlayHead->getPosition();
+
+    if (position.hasValue())
+        if (const auto bpm = position->getBpm())
+            tempo.store ((float) *bpm, std::memory_order_relaxed);
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (oversampler->oversampling == nullptr)
+    {
+        // Never prepared: there is nothing to render with.
+        buffer.clear();
+        return;
+    }
+
+    largestBlockSize = juce::jmax (largestBlockSize, numSamples);
+    applyPendingChanges();
+    followPlayHead (position, numSamples);
+
+    if (midiOutputEnabled)
+        outputMidi.clear();
+
+    // The input is copied piece by piece after the pending changes, so a re-prepare never
+    // discards a copied block, and a block longer than the buffers is processed in pieces.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        processChunk (buffer, midi, start, length, start + length >= numSamples);
+    }
+
+    if (midiOutputEnabled)
+        midi.swapWith (outputMidi);
+
+    if (std::exchange (fade->fadeOutFinished, false))
+    {
+        fadeDone.signal();
+        suspendProcessing (true);
+    }
+}
+
+void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+                                     int start, int numSamples, bool lastChunk)
+{
+    inputCopy->fill (buffer, start, numSamples);
+
+    auto& oversampled = oversampler->processSamplesUp (inputCopy->buffer.getArrayOfReadPointers(), numSamples);
+    oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
+
+    audioGraphManager->processBlock (oversampled, oversampler->oversampledMidi);
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    float* channels[2] { nullptr, nullptr };
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[channel] = buffer.getWritePointer (channel, start);
+
+    oversampler->processSamplesDown (channels, numChannels, numSamples);
+
+    if (midiOutputEnabled)
+        oversampler->collectOutputMidi (outputMidi, start, numSamples, buffer.getNumSamples());
+
+    if (oversampler->factor >= 2 && clipOversampledOutput)
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
+
+    // With fewer than two host channels the fade still advances once per sample; the missing
+    // channel is the spent input copy.
+    for (int channel = numChannels; channel < 2; ++channel)
+        channels[channel] = inputCopy->buffer.getWritePointer (channel);
+
+    fade->apply (channels[0], channels[1], numSamples);
 }
 
 // Until the full state blob is written, the state holds the parameter values by ID, so that a
@@ -184,15 +368,30 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void QRVProcessorBase::fadeInAndResume()
 {
+    const juce::ScopedLock sl (getCallbackLock());
     suspendProcessing (false);
+    fade->startFadeIn();
 }
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
-    // Without a fade in the processing path there is nothing to wait for.
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
+        {
+            // A signal left by an earlier fade-out (its wait timed out, or nobody waited) must not
+            // end the wait for this one.
+            fadeDone.reset();
+            fade->startFadeOut();
+        }
+    }
+
+    if (audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread())
+        fadeDone.wait (fadeOutWaitMs);
 }
 
-float QRVProcessorBase::getBpm()                                { return tempo; }
-bool QRVProcessorBase::hasPlayheadJumped()                      { return playheadJumped; }
+float QRVProcessorBase::getBpm()                                { return tempo.load (std::memory_order_relaxed); }
+bool QRVProcessorBase::hasPlayheadJumped()                      { return playheadJumped.load (std::memory_order_relaxed); }
 void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput = shouldClip; }
 void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled = shouldOutputMidi; }

@@ -21,18 +21,42 @@ public:
     ~QRVProcessorBase() override;
 
     //==============================================================================
+    /** Builds the oversampler for the OversamplingFactor of the global properties, prepares the
+        fade, the graph and the input copy, and reports the latency. Allocates. The buffers are
+        sized for the larger of maximumBlockSize and the longest block seen so far. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+
+    /** Does nothing: everything stays allocated for the next prepareToPlay. */
     void releaseResources() override;
+
+    /** Copies the input, applies the changes other threads asked for, renders the graph at the
+        oversampled rate and applies the fade; a fade-out that ends here suspends processing. Call
+        with the callback lock held. Blocks up to the prepared size allocate nothing unless a
+        pending OversamplingFactor change re-prepares the processor; a longer block is processed
+        in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Stores the flag and hands it to the graph, which hands it to every node. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    /** Resumes processing and, unless the output already passes unchanged, fades it in from
+        silence over 40 ms. Takes the callback lock. */
     void fadeInAndResume() override;
+
+    /** Unless the output is already silent, fades it out over 40 ms from full level; the block in
+        which the fade ends suspends processing. On the message thread, once audio has run, waits
+        for that block, but never longer than fadeOutWaitMs; elsewhere returns at once. */
     void fadeOutAndSuspend() override;
+
+    /** The host's last tempo, 120 until the host gives one. Any thread. */
     float getBpm() override;
+
+    /** Whether the play head jumped in the block in progress or, between blocks, the last one. */
     bool hasPlayheadJumped() override;
     juce::String getInstanceId() override;
     juce::String getSessionId() override;
@@ -44,6 +68,18 @@ public:
 
     void setClipOversampledOutput (bool shouldClip) override;
     void setMidiOutputEnabled (bool shouldOutputMidi) override;
+
+    //==============================================================================
+    /** The graph's block size for an InternalBlockSize index (8, 16, 32, 64, 128 or 256 samples;
+        any index outside 0..5 gives 256), scaled by max (44100, oversampledRate) / 44100,
+        truncated, and limited to the oversampled block size. */
+    static int computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept;
+
+    /** The longest block the input copy and the oversampler hold; 0 before the first prepareToPlay. */
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+    /** How long fadeOutAndSuspend waits on the message thread for the fade-out to finish. */
+    static constexpr int fadeOutWaitMs = 200;
 
 protected:
     /** Builds the processing members, joins or starts the session and builds the processing graph. */
@@ -63,10 +99,10 @@ protected:
     std::unique_ptr<QRVInputCopy> inputCopy;
     bool clipOversampledOutput = false;
     bool midiOutputEnabled = false;
-    bool audioHasRun = false;
-    float tempo = 120.0f;
+    std::atomic<bool> audioHasRun { false };
+    std::atomic<float> tempo { 120.0f };
     juce::int64 expectedPlayPosition = 0;
-    bool playheadJumped = false;
+    std::atomic<bool> playheadJumped { false };
     juce::String instanceId;
     bool sessionOwner = false;
     std::shared_ptr<juce::String> sessionId;
@@ -74,6 +110,21 @@ protected:
 private:
     void joinSession();
     void takeSessionOwnershipIfUnowned();
+
+    void prepareGraph();
+    void reportLatency();
+    void applyPendingChanges();
+    void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+    void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+                       int start, int numSamples, bool lastChunk);
+
+    // What the processor was last prepared with; a longer host block is processed in pieces.
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+    int largestBlockSize = 0;
+
+    // The MIDI output of the pieces of one host block, handed to the host at its end.
+    juce::MidiBuffer outputMidi;
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "support/ProcessorRig.h"
+
+// The processor's fades and change requests against an audio thread that keeps running, as the
+// message thread and the host's audio thread meet in a session.
+
+namespace
+{
+    using Rig = ProcessorRig;
+
+    /** Runs blocks on a thread of its own until stopped, optionally pausing between blocks. */
+    class AudioThread
+    {
+    public:
+        AudioThread (Rig& r, int blockSize, int startDelayMs, int pauseMs)
+            : rig (r),
+              thread ([this, blockSize, startDelayMs, pauseMs]
+              {
+                  juce::AudioBuffer<float> buffer (2, blockSize);
+                  juce::Thread::sleep (startDelayMs);
+
+                  while (! stop.load())
+                  {
+                      buffer.clear();
+                      rig.harness.process (buffer);
+                      ++blocks;
+
+                      if (pauseMs > 0)
+                          juce::Thread::sleep (pauseMs);
+                      else
+                          std::this_thread::yield();
+                  }
+              })
+        {
+        }
+
+        ~AudioThread()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        std::atomic<int> blocks { 0 };
+
+    private:
+        Rig& rig;
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
+}
+
+TEST (ProcessorFadeConcurrency, MessageThreadWaitsForItsOwnFadeNotForAnEarlierSignal)
+{
+    Rig rig;
+    rig.harness.prepare (48000.0, 2048);
+    juce::AudioBuffer<float> block (2, 2048);
+    block.clear();
+
+    // A fade-out asked for on another thread is not waited for: its end leaves the event signalled.
+    std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
+    ASSERT_TRUE (rig.harness.process (block));
+    ASSERT_TRUE (rig.isSuspended());
+
+    rig.processor->fadeInAndResume();
+    ASSERT_TRUE (rig.harness.process (block)); // the whole fade-in fits in this block
+
+    // Audio now runs on its own thread; its first block comes a little after the call below.
+    AudioThread audio (rig, 2048, 20, 2);
+
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    rig.processor->fadeOutAndSuspend();
+
+    // It returned because this fade ended, so processing is already suspended.
+    EXPECT_TRUE (rig.isSuspended());
+}
+
+TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhileAudioRuns)
+{
+    Rig rig;
+    rig.harness.prepare (44100.0, 256);
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    AudioThread audio (rig, 256, 0, 0);
+    std::atomic<bool> stopRequests { false };
+    std::thread requests ([&]
+    {
+        while (! stopRequests.load())
+        {
+            rig.processor->getAudioGraphManager()->requestRebuild();
+            juce::Thread::sleep (1);
+        }
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        rig.processor->fadeOutAndSuspend();
+        EXPECT_TRUE (rig.isSuspended()) << "round " << round;
+
+        rig.processor->fadeInAndResume();
+        EXPECT_FALSE (rig.isSuspended()) << "round " << round;
+
+        const auto resumedAt = audio.blocks.load();
+        while (audio.blocks.load() < resumedAt + 8)
+            std::this_thread::yield();
+    }
+
+    stopRequests = true;
+    requests.join();
+}

@@ -1,0 +1,591 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "support/ProcessorRig.h"
+#include "support/TestEnvironment.h"
+
+namespace
+{
+    using Rig = ProcessorRig;
+
+    juce::AudioBuffer<float> noise (juce::Random& random, int numSamples, float level = 0.5f)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+        return buffer;
+    }
+
+    void append (std::vector<float>& left, std::vector<float>& right, const juce::AudioBuffer<float>& buffer)
+    {
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + buffer.getNumSamples());
+    }
+
+    /** The first sample k where actual is not reference x gain(k), or -1. */
+    int firstMismatch (const std::vector<float>& actual, const std::vector<float>& reference,
+                       const std::function<double (int)>& gain)
+    {
+        for (size_t k = 0; k < actual.size(); ++k)
+            if (std::abs ((double) actual[k] - (double) reference[k] * gain ((int) k)) > 1.0e-6)
+                return (int) k;
+
+        return -1;
+    }
+
+    bool isSilent (const juce::AudioBuffer<float>& buffer)
+    {
+        return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+    }
+}
+
+//==============================================================================
+// Fades
+//==============================================================================
+
+namespace
+{
+    struct FadeCase
+    {
+        double sampleRate;
+        int length;
+    };
+
+    class ProcessorFade : public ::testing::TestWithParam<FadeCase> {};
+}
+
+TEST_P (ProcessorFade, FadesOutOverItsLengthSuspendsAndFadesBackIn)
+{
+    const auto [sampleRate, length] = GetParam();
+    constexpr int blockSize = 512;
+
+    // The reference renders the same input without a fade, so the gain is the ratio of the two.
+    Rig faded, reference;
+    faded.harness.prepare (sampleRate, blockSize);
+    reference.harness.prepare (sampleRate, blockSize);
+    juce::Random random (7);
+
+    // Before the first block there is nothing to wait for: this returns at once.
+    faded.processor->fadeOutAndSuspend();
+
+    std::vector<float> fadedL, fadedR, referenceL, referenceR;
+    int calls = 0;
+
+    for (;;)
+    {
+        auto input = noise (random, blockSize);
+        auto a = input, b = input;
+
+        if (! faded.harness.process (a))
+        {
+            EXPECT_TRUE (isSilent (a));
+            break;
+        }
+
+        ASSERT_LT (++calls, 100);
+        reference.harness.process (b);
+        append (fadedL, fadedR, a);
+        append (referenceL, referenceR, b);
+    }
+
+    // The block in which the fade ends is the last one processed.
+    EXPECT_EQ (calls, (length + blockSize - 1) / blockSize);
+    EXPECT_TRUE (faded.isSuspended());
+
+    const auto fadeOut = [length = length] (int k) { return k < length ? 1.0 - (double) k / length : 0.0; };
+    EXPECT_EQ (firstMismatch (fadedL, referenceL, fadeOut), -1);
+    EXPECT_EQ (firstMismatch (fadedR, referenceR, fadeOut), -1);
+
+    faded.processor->fadeInAndResume();
+    EXPECT_FALSE (faded.isSuspended());
+    fadedL.clear(); fadedR.clear(); referenceL.clear(); referenceR.clear();
+
+    for (int b = 0; b < 2 * length / blockSize + 1; ++b)
+    {
+        auto input = noise (random, blockSize);
+        auto a = input, c = input;
+        ASSERT_TRUE (faded.harness.process (a));
+        reference.harness.process (c);
+        append (fadedL, fadedR, a);
+        append (referenceL, referenceR, c);
+    }
+
+    const auto fadeIn = [length = length] (int k) { return k < length ? (double) k / length : 1.0; };
+    EXPECT_EQ (firstMismatch (fadedL, referenceL, fadeIn), -1);
+    EXPECT_EQ (firstMismatch (fadedR, referenceR, fadeIn), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, ProcessorFade,
+                          ::testing::Values (FadeCase { 44100.0, 1764 }, FadeCase { 48000.0, 1920 }),
+                          [] (const auto& testInfo) { return "At" + std::to_string ((int) testInfo.param.sampleRate); });
+
+TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockStartsFromSilence)
+{
+    Rig faded, reference;
+    faded.harness.prepare (44100.0, 2048);
+    reference.harness.prepare (44100.0, 2048);
+
+    faded.processor->fadeOutAndSuspend();
+    faded.processor->fadeInAndResume();
+
+    juce::Random random (3);
+    auto input = noise (random, 2048);
+    auto a = input, b = input;
+    ASSERT_TRUE (faded.harness.process (a));
+    reference.harness.process (b);
+
+    std::vector<float> fadedL, fadedR, referenceL, referenceR;
+    append (fadedL, fadedR, a);
+    append (referenceL, referenceR, b);
+    const auto fadeIn = [] (int k) { return k < 1764 ? k / 1764.0 : 1.0; };
+    EXPECT_EQ (firstMismatch (fadedL, referenceL, fadeIn), -1);
+    EXPECT_FALSE (faded.isSuspended());
+}
+
+//==============================================================================
+// Play head: jumps, transport, tempo
+//==============================================================================
+
+namespace
+{
+    struct PlayStep
+    {
+        bool playing;
+        std::optional<juce::int64> time;
+        bool expectJump;
+        bool givesPosition = true;
+    };
+
+    struct JumpCase
+    {
+        const char* name;
+        std::vector<PlayStep> steps;
+    };
+
+    class ProcessorPlayHeadJumps : public ::testing::TestWithParam<JumpCase> {};
+
+    constexpr auto noTime = std::optional<juce::int64>();
+}
+
+TEST_P (ProcessorPlayHeadJumps, ResetsTheGraphOnceInTheBlockThatJumped)
+{
+    constexpr int blockSize = 512;
+    Rig rig;
+    rig.harness.prepare (48000.0, blockSize);
+    rig.harness.attachPlayHead();
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    int stepIndex = 0;
+
+    for (const auto& step : GetParam().steps)
+    {
+        auto& position = rig.harness.playHead.position;
+        position.setIsPlaying (step.playing);
+        position.setTimeInSamples (step.time.has_value() ? juce::Optional<juce::int64> (*step.time) : juce::nullopt);
+        rig.harness.playHead.givesPosition = step.givesPosition;
+
+        const auto resetsBefore = rig.spy.resetCount.load();
+        block.clear();
+        ASSERT_TRUE (rig.harness.process (block));
+
+        EXPECT_EQ (rig.processor->hasPlayheadJumped(), step.expectJump) << "step " << stepIndex;
+        EXPECT_EQ (rig.spy.resetCount.load() - resetsBefore, step.expectJump ? 1 : 0) << "step " << stepIndex;
+        ++stepIndex;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::Values (
+    JumpCase { "SteadyPlayback",             { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1536, false } } },
+    JumpCase { "ForwardByOneBlock",          { { true, 0, false }, { true, 512, false }, { true, 1536, false }, { true, 2048, false } } },
+    JumpCase { "ForwardByMoreThanOneBlock",  { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } },
+    JumpCase { "BackByOneBlock",             { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1024, false } } },
+    JumpCase { "BackByMoreThanOneBlock",     { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1023, true }, { true, 1535, false } } },
+    JumpCase { "StartingFarIntoTheSong",     { { true, 100000, true }, { true, 100512, false } } },
+    JumpCase { "NegativeTimeIsOnlyNoted",    { { true, -50000, false }, { true, -49488, false }, { true, 10, true } } },
+    JumpCase { "StoppedTransportIsIgnored",  { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } },
+    JumpCase { "ResumingElsewhere",          { { true, 0, false }, { false, 0, false }, { true, 80000, true } } },
+    JumpCase { "MissingTimeCountsAsZero",    { { true, 5000, true }, { true, noTime, true }, { true, noTime, false } } },
+    JumpCase { "MissingPositionIsIgnored",   { { true, 0, false }, { true, 400000, false, false }, { true, 512, false } } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (ProcessorPlayHead, ForwardsTransportStartAndStopOnceToPreparedNodes)
+{
+    Rig rig;
+    auto& unprepared = SpyProcessorNode::addTo (rig.graph());
+    rig.harness.prepare (44100.0, 256);
+    rig.harness.attachPlayHead();
+    unprepared.releaseResources();
+
+    juce::AudioBuffer<float> block (2, 256);
+    const auto render = [&] { block.clear(); rig.harness.process (block); };
+
+    rig.harness.playHead.stop();
+    render();
+    EXPECT_EQ (rig.spy.startCount.load() + rig.spy.stopCount.load(), 0) << "stopped is where a new graph starts";
+
+    rig.harness.playHead.play (0);
+    render();
+    render();
+    EXPECT_EQ (rig.spy.startCount.load(), 1);
+    EXPECT_EQ (rig.graph().lastTransportState, 1);
+
+    rig.harness.playHead.stop();
+    render();
+    render();
+    EXPECT_EQ (rig.spy.stopCount.load(), 1);
+    EXPECT_EQ (rig.spy.startCount.load(), 1);
+
+    EXPECT_EQ (unprepared.startCount.load() + unprepared.stopCount.load(), 0);
+}
+
+TEST (ProcessorPlayHead, KeepsTheLastTempoTheHostGave)
+{
+    Rig rig;
+    rig.harness.prepare (44100.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+
+    EXPECT_FLOAT_EQ (rig.processor->getBpm(), 120.0f);
+
+    rig.harness.attachPlayHead();
+    rig.harness.playHead.position.setBpm (98.5);
+    rig.harness.process (block);
+    EXPECT_FLOAT_EQ (rig.processor->getBpm(), 98.5f);
+
+    rig.harness.playHead.position.setBpm (juce::nullopt);
+    rig.harness.process (block);
+    EXPECT_FLOAT_EQ (rig.processor->getBpm(), 98.5f);
+
+    rig.processor->setPlayHead (nullptr);
+    rig.harness.process (block);
+    EXPECT_FLOAT_EQ (rig.processor->getBpm(), 98.5f);
+}
+
+//==============================================================================
+// Input copy
+//==============================================================================
+
+TEST (ProcessorInput, MonoInputFeedsBothChannelsAndStereoStaysSeparate)
+{
+    for (int stages = 0; stages <= 1; ++stages)
+    {
+        Rig mono, dualMono, stereo;
+
+        for (auto* rig : { &mono, &dualMono, &stereo })
+            rig->properties().setOversamplingFactor (stages);
+
+        mono.harness.prepare (48000.0, 256, juce::AudioChannelSet::mono());
+        dualMono.harness.prepare (48000.0, 256);
+        stereo.harness.prepare (48000.0, 256);
+        ASSERT_EQ (mono.processor->getTotalNumInputChannels(), 1);
+
+        juce::Random random (11);
+
+        for (int b = 0; b < 8; ++b)
+        {
+            // Channel 1 of the mono processor's buffer is an output only: what it holds is not input.
+            auto monoBlock = noise (random, 256);
+            auto stereoBlock = monoBlock;
+            juce::AudioBuffer<float> dualMonoBlock (2, 256);
+            dualMonoBlock.copyFrom (0, 0, monoBlock, 0, 0, 256);
+            dualMonoBlock.copyFrom (1, 0, monoBlock, 0, 0, 256);
+
+            mono.harness.process (monoBlock);
+            dualMono.harness.process (dualMonoBlock);
+            stereo.harness.process (stereoBlock);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (monoBlock.getSample (c, i), dualMonoBlock.getSample (c, i)) << stages << " stages";
+
+            if (b > 0)
+            {
+                stereoBlock.addFrom (1, 0, stereoBlock, 0, 0, 256, -1.0f);
+                EXPECT_GT (stereoBlock.getMagnitude (1, 0, 256), 0.1f) << "stereo channels stay apart";
+            }
+        }
+    }
+}
+
+//==============================================================================
+// Changes between blocks, latency, graph block size
+//==============================================================================
+
+namespace
+{
+    struct GraphBlockCase
+    {
+        int index;
+        double oversampledRate;
+        int oversampledBlockSize;
+        int expected;
+    };
+
+    class ProcessorGraphBlockSize : public ::testing::TestWithParam<GraphBlockCase> {};
+}
+
+TEST_P (ProcessorGraphBlockSize, ScalesTheTableWithTheRateAndLimitsItToTheBlock)
+{
+    const auto c = GetParam();
+    EXPECT_EQ (QRVProcessorBase::computeGraphBlockSize (c.index, c.oversampledRate, c.oversampledBlockSize), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorGraphBlockSize, ::testing::Values (
+    GraphBlockCase { 0, 44100.0, 512, 8 },
+    GraphBlockCase { 3, 44100.0, 512, 64 },
+    GraphBlockCase { 5, 44100.0, 512, 256 },
+    GraphBlockCase { 7, 44100.0, 512, 256 },
+    GraphBlockCase { -1, 44100.0, 512, 256 },
+    GraphBlockCase { 5, 22050.0, 512, 256 },
+    GraphBlockCase { 5, 96000.0, 1024, 557 },
+    GraphBlockCase { 5, 192000.0, 2048, 1114 },
+    GraphBlockCase { 5, 192000.0, 256, 256 },
+    GraphBlockCase { 0, 48000.0, 64, 8 }));
+
+TEST (ProcessorChanges, OversamplingChangeRePreparesOnceAtTheNextBlock)
+{
+    Rig rig;
+    rig.harness.prepare (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+
+    EXPECT_EQ (rig.spy.preparedRate.load(), 48000.0);
+    EXPECT_EQ (rig.spy.preparedBlockSize.load(), 278); // 256 x 48000 / 44100
+    EXPECT_EQ (rig.processor->getLatencySamples(), 0);
+    const auto preparesBefore = rig.spy.prepareCount.load();
+
+    rig.properties().setOversamplingFactor (2);
+    EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore) << "nothing happens before the next block";
+
+    rig.harness.process (block);
+    EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1);
+    EXPECT_EQ (rig.spy.preparedRate.load(), 192000.0);
+    EXPECT_EQ (rig.spy.preparedBlockSize.load(), 1114);
+    EXPECT_EQ (rig.processor->getLatencySamples(), 38);
+    EXPECT_FALSE (rig.properties().reprepareFlag.load());
+
+    rig.harness.process (block);
+    EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1);
+}
+
+TEST (ProcessorChanges, InternalBlockSizeChangePreparesOnlyTheGraphAgain)
+{
+    Rig rig;
+    rig.harness.prepare (44100.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    rig.harness.process (block);
+    const auto preparesBefore = rig.spy.prepareCount.load();
+
+    rig.properties().setInternalBlockSize (0);
+    rig.harness.process (block);
+    EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1);
+    EXPECT_EQ (rig.spy.preparedBlockSize.load(), 8);
+    EXPECT_EQ (rig.spy.preparedRate.load(), 44100.0);
+    EXPECT_EQ (rig.spy.longestBlock.load(), 256) << "blocks before the change";
+    EXPECT_FALSE (rig.properties().blockSizeFlag.load());
+
+    rig.spy.longestBlock = 0;
+    rig.harness.process (block);
+    EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1);
+    EXPECT_EQ (rig.spy.longestBlock.load(), 8);
+}
+
+TEST (ProcessorChanges, RebuildRequestAndLatencyChangeAreTakenUpBetweenBlocks)
+{
+    Rig rig;
+    rig.properties().setOversamplingFactor (1);
+    rig.harness.prepare (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    rig.harness.process (block);
+    ASSERT_EQ (rig.processor->getLatencySamples(), 31);
+
+    // The graph's own latency counts at the graph's rate.
+    rig.graph().setLatencySamples (96);
+    rig.graph().latencyChanged = true;
+    EXPECT_EQ (rig.processor->getLatencySamples(), 31);
+    rig.harness.process (block);
+    EXPECT_EQ (rig.processor->getLatencySamples(), 31 + 48);
+    EXPECT_FALSE (rig.graph().latencyChanged.load());
+
+    // A rebuild asked for from any thread is started from the next block; when it is done, the
+    // latency is read again.
+    rig.processor->getAudioGraphManager()->requestRebuild();
+    rig.harness.process (block);
+    EXPECT_FALSE (rig.graph().rebuildRequested.load());
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return rig.graph().latencyChanged.load(); }));
+    rig.graph().setLatencySamples (0);
+    rig.harness.process (block);
+    EXPECT_EQ (rig.processor->getLatencySamples(), 31);
+    EXPECT_FALSE (rig.graph().latencyChanged.load());
+}
+
+namespace
+{
+    struct LatencyCase
+    {
+        int stages;
+        int latency;
+    };
+
+    class ProcessorLatency : public ::testing::TestWithParam<LatencyCase> {};
+}
+
+TEST_P (ProcessorLatency, ReportsTheDelayOfItsOutput)
+{
+    const auto [stages, latency] = GetParam();
+    Rig rig;
+    rig.properties().setOversamplingFactor (stages);
+    rig.harness.prepare (48000.0, 512);
+    EXPECT_EQ (rig.processor->getLatencySamples(), latency);
+
+    // An impulse comes out where the host expects it, after the reported latency.
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    block.setSample (0, 100, 1.0f);
+    block.setSample (1, 100, 1.0f);
+    rig.harness.process (block);
+
+    int peak = 0;
+    for (int i = 0; i < 512; ++i)
+        if (std::abs (block.getSample (0, i)) > std::abs (block.getSample (0, peak)))
+            peak = i;
+
+    EXPECT_EQ (peak, 100 + latency);
+}
+
+INSTANTIATE_TEST_SUITE_P (Factors, ProcessorLatency, ::testing::Values (
+    LatencyCase { 0, 0 }, LatencyCase { 1, 31 }, LatencyCase { 2, 38 }),
+    [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param.stages); });
+
+//==============================================================================
+// Block lengths, floating point, offline rendering, clamp
+//==============================================================================
+
+namespace
+{
+    class ProcessorBlockLengths : public ::testing::TestWithParam<int> {};
+}
+
+TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
+{
+    const auto stages = GetParam();
+    Rig varied, steady;
+    varied.properties().setOversamplingFactor (stages);
+    steady.properties().setOversamplingFactor (stages);
+    varied.harness.prepare (44100.0, 512);
+    steady.harness.prepare (44100.0, 512);
+
+    juce::Random random (5);
+    const auto input = noise (random, 2 * (1 + 7 + 512 + 513 + 4096));
+    const auto total = input.getNumSamples();
+
+    std::vector<float> variedL, variedR, steadyL, steadyR;
+    int start = 0;
+
+    for (const auto length : { 1, 7, 512, 513, 4096, 1, 7, 512, 513, 4096 })
+    {
+        juce::AudioBuffer<float> block (2, length);
+        block.copyFrom (0, 0, input, 0, start, length);
+        block.copyFrom (1, 0, input, 1, start, length);
+        varied.harness.process (block);
+        append (variedL, variedR, block);
+        start += length;
+    }
+
+    // Longer blocks than prepared are processed in pieces, without re-preparing on the audio thread.
+    EXPECT_EQ (varied.processor->getPreparedBlockSize(), 512);
+
+    for (start = 0; start < total; start += 512)
+    {
+        const auto length = std::min (512, total - start);
+        juce::AudioBuffer<float> block (2, length);
+        block.copyFrom (0, 0, input, 0, start, length);
+        block.copyFrom (1, 0, input, 1, start, length);
+        steady.harness.process (block);
+        append (steadyL, steadyR, block);
+    }
+
+    const auto same = [] (int) { return 1.0; };
+    EXPECT_EQ (firstMismatch (variedL, steadyL, same), -1);
+    EXPECT_EQ (firstMismatch (variedR, steadyR, same), -1);
+
+    // The next re-preparation makes room for the longest block seen.
+    varied.properties().setOversamplingFactor (stages == 0 ? 1 : 0);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    varied.harness.process (block);
+    EXPECT_EQ (varied.processor->getPreparedBlockSize(), 4096);
+}
+
+INSTANTIATE_TEST_SUITE_P (Factors, ProcessorBlockLengths, ::testing::Values (0, 1, 2),
+                          [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param); });
+
+#if JUCE_INTEL
+TEST (ProcessorBlock, FlushesDenormalsForTheBlockAndRestoresTheModeAfterwards)
+{
+    Rig rig;
+    rig.harness.prepare (44100.0, 128);
+    juce::AudioBuffer<float> block (2, 128);
+    block.clear();
+
+    const auto before = _mm_getcsr();
+    _mm_setcsr (before & ~0x8040u);
+    const auto cleared = _mm_getcsr();
+
+    rig.harness.process (block);
+
+    EXPECT_GT (rig.spy.blockCount.load(), 0);
+    EXPECT_FALSE (rig.spy.ranWithoutFlush.load());
+    EXPECT_EQ (_mm_getcsr(), cleared);
+    _mm_setcsr (before);
+}
+#endif
+
+TEST (ProcessorBlock, PassesOfflineRenderingToTheGraphNodes)
+{
+    Rig rig;
+    rig.harness.prepare (44100.0, 128);
+    EXPECT_FALSE (rig.spy.isNonRealtime());
+
+    rig.processor->setNonRealtime (true);
+    EXPECT_TRUE (rig.processor->isNonRealtime());
+    EXPECT_TRUE (rig.spy.isNonRealtime());
+
+    rig.processor->setNonRealtime (false);
+    EXPECT_FALSE (rig.spy.isNonRealtime());
+}
+
+TEST (ProcessorBlock, ClampsOversampledOutputOnlyWhenAskedAndOversampling)
+{
+    struct Case { int stages; bool clip; bool expectClamped; };
+
+    for (const auto c : { Case { 0, true, false }, Case { 1, false, false }, Case { 1, true, true }, Case { 2, true, true } })
+    {
+        Rig rig;
+        rig.properties().setOversamplingFactor (c.stages);
+        rig.harness.prepare (44100.0, 256);
+        rig.processor->setClipOversampledOutput (c.clip);
+        rig.spy.gain = 4.0f;
+
+        juce::Random random (2);
+        float peak = 0.0f;
+
+        for (int b = 0; b < 4; ++b)
+        {
+            auto block = noise (random, 256);
+            rig.harness.process (block);
+            peak = std::max (peak, block.getMagnitude (0, 256));
+        }
+
+        if (c.expectClamped)
+            EXPECT_LE (peak, 0.999f) << c.stages << " stages";
+        else
+            EXPECT_GT (peak, 1.0f) << c.stages << " stages, clip " << c.clip;
+    }
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "support/ProcessorRig.h"
+
+namespace
+{
+    /** A prepared processor with a spy node and its buffers, everything allocated up front. */
+    struct RealtimeRig : ProcessorRig
+    {
+        RealtimeRig (int stages, const juce::AudioChannelSet& input)
+        {
+            processor->getGlobalProperties()->setOversamplingFactor (stages);
+            harness.prepare (48000.0, preparedBlockSize, input);
+            harness.attachPlayHead();
+            harness.playHead.play (0);
+            harness.playHead.position.setBpm (120.0);
+
+            for (auto length : blockLengths)
+                buffers.emplace_back (2, length);
+
+            for (auto& buffer : buffers)
+                buffer.clear();
+
+            midi.ensureSize (256);
+
+            // Setting the factor raised its change flag: the first block re-prepares.
+            process (buffers[4]);
+        }
+
+        void process (juce::AudioBuffer<float>& buffer)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), buffer.getNumSamples() - 1);
+            harness.process (buffer, midi);
+        }
+
+        /** One block of every length, the longest last. */
+        void processEveryLength()
+        {
+            for (auto& buffer : buffers)
+                process (buffer);
+        }
+
+        static constexpr int preparedBlockSize = 512;
+        const std::vector<int> blockLengths { 1, 7, 64, 511, 512, 513, 4096 };
+
+        std::vector<juce::AudioBuffer<float>> buffers;
+        juce::MidiBuffer midi;
+    };
+
+    struct RealtimeCase
+    {
+        int stages;
+        bool monoInput;
+        bool midiOutput;
+    };
+
+    class ProcessBlockAllocations : public ::testing::TestWithParam<RealtimeCase> {};
+
+    void report (const char* what, const AllocationCounter::Counts& counts)
+    {
+        std::cout << "[ measured ] " << what << ": " << counts.allocations << " allocations, "
+                  << counts.bytes << " bytes" << std::endl;
+    }
+}
+
+TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
+{
+    const auto param = GetParam();
+    RealtimeRig rig (param.stages, param.monoInput ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    rig.processor->setMidiOutputEnabled (param.midiOutput);
+    auto& playHead = rig.harness.playHead;
+
+    const auto counts = AllocationCounter::countOnAudioThread ([&]
+    {
+        // Plain playback at every block length, longer ones than prepared included.
+        rig.processEveryLength();
+
+        // Tempo change, a jump back, transport stop and start.
+        playHead.position.setBpm (97.0);
+        playHead.jumpTo (0);
+        rig.processEveryLength();
+        playHead.stop();
+        rig.processEveryLength();
+        playHead.play (1000000);
+        rig.processEveryLength();
+
+        // A fade-out that ends and suspends processing, then callbacks while suspended.
+        rig.processor->fadeOutAndSuspend();
+        rig.processEveryLength();
+        rig.processor->fadeInAndResume();
+        rig.processEveryLength();
+
+        // A new graph latency.
+        rig.graph().setLatencySamples (17);
+        rig.graph().latencyChanged = true;
+        rig.processEveryLength();
+    });
+
+    EXPECT_EQ (counts.allocations, 0) << counts.bytes << " bytes";
+    EXPECT_GT (rig.spy.resetCount.load(), 0);
+    EXPECT_GT (rig.spy.startCount.load(), 0);
+    EXPECT_GT (rig.spy.stopCount.load(), 0);
+    EXPECT_EQ (rig.processor->getPreparedBlockSize(), RealtimeRig::preparedBlockSize);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::Values (
+    RealtimeCase { 0, false, false }, RealtimeCase { 1, false, false }, RealtimeCase { 2, false, false },
+    RealtimeCase { 0, true, false }, RealtimeCase { 2, true, true }),
+    [] (const auto& testInfo)
+    {
+        const auto& c = testInfo.param;
+        return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : "");
+    });
+
+TEST (ProcessBlockAllocations, OnlyTheBlockAfterAnOversamplingChangeAllocates)
+{
+    RealtimeRig rig (0, juce::AudioChannelSet::stereo());
+    auto& block = rig.buffers[4];
+
+    for (const auto stages : { 1, 2, 0, 2 })
+    {
+        rig.processor->getGlobalProperties()->setOversamplingFactor (stages);
+
+        const auto change = AllocationCounter::countOnAudioThread ([&] { rig.process (block); });
+        const auto after = AllocationCounter::countOnAudioThread ([&] { rig.processEveryLength(); });
+
+        report (("re-prepare for OversamplingFactor " + std::to_string (stages)).c_str(), change);
+        EXPECT_GT (change.allocations, 0) << "the filters are rebuilt";
+        EXPECT_EQ (after.allocations, 0) << after.bytes << " bytes";
+    }
+}
+
+TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
+{
+    RealtimeRig rig (1, juce::AudioChannelSet::stereo());
+    auto& block = rig.buffers[4];
+
+    rig.processor->getGlobalProperties()->setInternalBlockSize (2);
+    report ("graph re-prepare for InternalBlockSize 2", AllocationCounter::countOnAudioThread ([&] { rig.process (block); }));
+    EXPECT_EQ (AllocationCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+
+    rig.processor->getAudioGraphManager()->requestRebuild();
+    report ("rebuild request", AllocationCounter::countOnAudioThread ([&] { rig.process (block); }));
+    EXPECT_EQ (AllocationCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+}
