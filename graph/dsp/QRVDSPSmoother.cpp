@@ -44,6 +44,28 @@ float QRVDSPSmoother::getNextValue() noexcept
     return isMultiplicative ? multiplicative.getNextValue() : linear.getNextValue();
 }
 
+void QRVDSPSmoother::fillNextValues (float* dest, int numValues) noexcept
+{
+    auto fill = [dest, numValues] (auto& smoother)
+    {
+        int i = 0;
+
+        for (; i < numValues && smoother.isSmoothing(); ++i)
+            dest[i] = smoother.getNextValue();
+
+        // Once the ramp is over every further step gives the target.
+        const auto target = smoother.getTargetValue();
+
+        for (; i < numValues; ++i)
+            dest[i] = target;
+    };
+
+    if (isMultiplicative)
+        fill (multiplicative);
+    else
+        fill (linear);
+}
+
 bool QRVDSPSmoother::isSmoothing() const noexcept
 {
     return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing();

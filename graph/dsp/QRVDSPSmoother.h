@@ -32,6 +32,10 @@ public:
     /** Advances the active half by one step; returns the target when no ramp runs. */
     float getNextValue() noexcept;
 
+    /** Writes the next numValues values into dest: the same values, with the same effect on the
+        smoother, as numValues calls of getNextValue(). */
+    void fillNextValues (float* dest, int numValues) noexcept;
+
     /** True while the active half is ramping. */
     bool isSmoothing() const noexcept;
 
