@@ -1,5 +1,26 @@
 #include "QRVMultiBandBank.h"
 
+#include "QRVIIRSectionPair.h"
+
+namespace
+{
+    // Settled filters of this many crossovers run together, sample by sample: their recursions
+    // are independent, so running them side by side keeps the processor busy where one filter
+    // alone would wait on its own feedback. The results are those of one filter after another.
+    constexpr int maxRunTogether = 8;
+
+    struct SettledCrossover
+    {
+        QRVIIRSectionPair lowPass[2], highPass[2], bandAllPass;
+    };
+
+    template <int K>
+    bool isSettled (const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
+    {
+        return ! filter.needsUpdate;
+    }
+}
+
 QRVMultiBandBank::QRVMultiBandBank()
 {
     setMaxNumBands (2);
@@ -69,6 +90,12 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
     bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
 
+    if (_canSplitSettled())
+    {
+        _splitSettled (n);
+        return;
+    }
+
     for (int i = 0; i < numCrossovers; ++i)
     {
         bandBuffer.copyFrom (2 * i + 2, 0, bandBuffer, 2 * i, 0, n);
@@ -82,6 +109,99 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
             crossovers.getUnchecked (i + 1)->bandAllPass.process (getBandWritePointer (i, 0), getBandWritePointer (i, 1), n);
 
         crossover->highPass.process (getBandWritePointer (i + 1, 0), getBandWritePointer (i + 1, 1), n);
+    }
+}
+
+bool QRVMultiBandBank::_canSplitSettled() const noexcept
+{
+    if (numCrossovers < 1 || numCrossovers > maxRunTogether)
+        return false;
+
+    for (int i = 0; i < numCrossovers; ++i)
+    {
+        const auto& crossover = *crossovers.getUnchecked (i);
+
+        if (! (isSettled (crossover.lowPass) && isSettled (crossover.highPass)))
+            return false;
+
+        if (i + 1 < numCrossovers && ! isSettled (crossovers.getUnchecked (i + 1)->bandAllPass))
+            return false;
+    }
+
+    return true;
+}
+
+void QRVMultiBandBank::_splitSettled (int n) noexcept
+{
+    SettledCrossover settled[maxRunTogether];
+    float* left[maxRunTogether + 1];
+    float* right[maxRunTogether + 1];
+
+    for (int i = 0; i < numCrossovers; ++i)
+    {
+        auto& crossover = *crossovers.getUnchecked (i);
+        auto& filters = settled[i];
+        filters.lowPass[0] = { crossover.lowPass.sections[0], crossover.lowPass.sections[1] };
+        filters.lowPass[1] = { crossover.lowPass.sections[2], crossover.lowPass.sections[3] };
+        filters.highPass[0] = { crossover.highPass.sections[0], crossover.highPass.sections[1] };
+        filters.highPass[1] = { crossover.highPass.sections[2], crossover.highPass.sections[3] };
+
+        if (i + 1 < numCrossovers)
+        {
+            const auto& next = crossovers.getUnchecked (i + 1)->bandAllPass;
+            filters.bandAllPass = { next.sections[0], next.sections[1] };
+        }
+    }
+
+    for (int b = 0; b <= numCrossovers; ++b)
+    {
+        left[b] = getBandWritePointer (b, 0);
+        right[b] = getBandWritePointer (b, 1);
+    }
+
+    // Per sample: what reaches crossover i is split into its low band (with the next
+    // crossover's allpass) and the rest, which goes on to crossover i + 1.
+    for (int j = 0; j < n; ++j)
+    {
+        auto restLeft = left[0][j];
+        auto restRight = right[0][j];
+
+        for (int i = 0; i < numCrossovers; ++i)
+        {
+            auto& filters = settled[i];
+            auto lowLeft = restLeft;
+            auto lowRight = restRight;
+            filters.lowPass[0].process (lowLeft, lowRight);
+            filters.lowPass[1].process (lowLeft, lowRight);
+
+            if (i + 1 < numCrossovers)
+                filters.bandAllPass.process (lowLeft, lowRight);
+
+            left[i][j] = lowLeft;
+            right[i][j] = lowRight;
+
+            filters.highPass[0].process (restLeft, restRight);
+            filters.highPass[1].process (restLeft, restRight);
+        }
+
+        left[numCrossovers][j] = restLeft;
+        right[numCrossovers][j] = restRight;
+    }
+
+    for (int i = 0; i < numCrossovers; ++i)
+    {
+        auto& crossover = *crossovers.getUnchecked (i);
+        const auto& filters = settled[i];
+        filters.lowPass[0].storeState (crossover.lowPass.sections[0], crossover.lowPass.sections[1]);
+        filters.lowPass[1].storeState (crossover.lowPass.sections[2], crossover.lowPass.sections[3]);
+        filters.highPass[0].storeState (crossover.highPass.sections[0], crossover.highPass.sections[1]);
+        filters.highPass[1].storeState (crossover.highPass.sections[2], crossover.highPass.sections[3]);
+
+        if (i + 1 < numCrossovers)
+        {
+            auto& next = crossovers.getUnchecked (i + 1)->bandAllPass;
+            filters.bandAllPass.storeState (next.sections[0], next.sections[1]);
+        }
     }
 }
 
@@ -114,7 +234,35 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
         return;
 
     const auto n = splitBuffer->getNumSamples();
+    auto allSettled = numCrossovers <= maxRunTogether;
+
+    for (int i = 0; i < numCrossovers && allSettled; ++i)
+        allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);
+
+    if (! allSettled)
+    {
+        for (int i = 0; i < numCrossovers; ++i)
+            crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
+
+        return;
+    }
+
+    // The allpasses in a row, sample by sample (see maxRunTogether).
+    QRVIIRSectionPair allpasses[maxRunTogether];
 
     for (int i = 0; i < numCrossovers; ++i)
-        crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
+    {
+        const auto& filter = crossovers.getUnchecked (i)->dryAllPass;
+        allpasses[i] = { filter.sections[0], filter.sections[1] };
+    }
+
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < numCrossovers; ++i)
+            allpasses[i].process (left[j], right[j]);
+
+    for (int i = 0; i < numCrossovers; ++i)
+    {
+        auto& filter = crossovers.getUnchecked (i)->dryAllPass;
+        allpasses[i].storeState (filter.sections[0], filter.sections[1]);
+    }
 }
