@@ -16,6 +16,7 @@
 struct QRVIIRSectionPair
 {
     typedef double Double2 __attribute__ ((vector_size (16)));
+    typedef float Float2 __attribute__ ((vector_size (8)));
     typedef std::int64_t Int2 __attribute__ ((vector_size (16)));
 
     QRVIIRSectionPair() = default;
@@ -43,14 +44,18 @@ struct QRVIIRSectionPair
     /** Filters one left and one right sample in place; a non-finite input counts as silence. */
     inline void process (float& left, float& right) noexcept
     {
-        const Double2 input { (double) left, (double) right };
+        // Whole-vector conversions: GCC 12 drops a double -> float -> double round trip that is
+        // written lane by lane once the lanes are vectorised, and the rounding to float between
+        // two sections is part of the result.
+        const auto input = __builtin_convertvector (Float2 { left, right }, Double2);
         const Int2 finite = (input - input) == 0.0;
         const auto x = finite ? input : Double2 {};
         const auto y = b0 * x + s1;
         s1 = b1 * x + s2 - a1 * y;
         s2 = b2 * x - a2 * y;
-        left = (float) y[0];
-        right = (float) y[1];
+        const auto output = __builtin_convertvector (y, Float2);
+        left = output[0];
+        right = output[1];
     }
 
     Double2 b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
