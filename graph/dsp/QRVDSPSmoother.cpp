@@ -48,16 +48,21 @@ void QRVDSPSmoother::fillNextValues (float* dest, int numValues) noexcept
 {
     auto fill = [dest, numValues] (auto& smoother)
     {
+        // A local copy stays in registers: the ramp's running sum does not go through memory
+        // (which dest might alias) at every step.
+        auto local = smoother;
         int i = 0;
 
-        for (; i < numValues && smoother.isSmoothing(); ++i)
-            dest[i] = smoother.getNextValue();
+        for (; i < numValues && local.isSmoothing(); ++i)
+            dest[i] = local.getNextValue();
 
         // Once the ramp is over every further step gives the target.
-        const auto target = smoother.getTargetValue();
+        const auto target = local.getTargetValue();
 
         for (; i < numValues; ++i)
             dest[i] = target;
+
+        smoother = local;
     };
 
     if (isMultiplicative)

@@ -21,11 +21,9 @@ namespace
     {
         void fill (QRVDynamicsHQ& computer, int n) noexcept
         {
-            computer.smoothers[QRVDynamicsHQ::thresholdIndex].fillNextValues (threshold, n);
-            computer.smoothers[QRVDynamicsHQ::ratioIndex].fillNextValues (ratio, n);
-            computer.smoothers[QRVDynamicsHQ::rangeIndex].fillNextValues (range, n);
-            computer.smoothers[QRVDynamicsHQ::kneeHalfWidthIndex].fillNextValues (kneeHalfWidth, n);
-            computer.smoothers[QRVDynamicsHQ::stereoLinkIndex].fillNextValues (link, n);
+            static_assert (QRVDynamicsHQ::thresholdIndex == 0 && QRVDynamicsHQ::ratioIndex == 1 && QRVDynamicsHQ::rangeIndex == 2
+                           && QRVDynamicsHQ::kneeHalfWidthIndex == 3 && QRVDynamicsHQ::stereoLinkIndex == 4);
+            QRVDSPSmoother::fillNextValues (computer.smoothers, { threshold, ratio, range, kneeHalfWidth, link }, n);
         }
 
         /** Leaves the computer's working values as a per-sample run would after sample i. */

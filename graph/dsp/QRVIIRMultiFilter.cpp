@@ -164,7 +164,11 @@ void QRVIIRMultiFilter<K, Section>::_processSettled (float* leftSamples, float* 
     if constexpr (numStages == 1)
     {
         for (int i = 0; i < numSamples; ++i)
-            first.process (leftSamples[i], rightSamples[i]);
+        {
+            const auto out = first.process (QRVIIRSectionPair::Float2 { leftSamples[i], rightSamples[i] });
+            leftSamples[i] = out[0];
+            rightSamples[i] = out[1];
+        }
     }
     else
     {
@@ -172,8 +176,9 @@ void QRVIIRMultiFilter<K, Section>::_processSettled (float* leftSamples, float* 
 
         for (int i = 0; i < numSamples; ++i)
         {
-            first.process (leftSamples[i], rightSamples[i]);
-            second.process (leftSamples[i], rightSamples[i]);
+            const auto out = second.process (first.process (QRVIIRSectionPair::Float2 { leftSamples[i], rightSamples[i] }));
+            leftSamples[i] = out[0];
+            rightSamples[i] = out[1];
         }
 
         second.storeState (sections[2], sections[3]);

@@ -41,21 +41,19 @@ struct QRVIIRSectionPair
         right.s2 = s2[1];
     }
 
-    /** Filters one left and one right sample in place; a non-finite input counts as silence. */
-    inline void process (float& left, float& right) noexcept
+    /** Filters a left and a right sample (lanes 0 and 1); a non-finite input counts as silence. */
+    inline Float2 process (Float2 samples) noexcept
     {
         // Whole-vector conversions: GCC 12 drops a double -> float -> double round trip that is
         // written lane by lane once the lanes are vectorised, and the rounding to float between
         // two sections is part of the result.
-        const auto input = __builtin_convertvector (Float2 { left, right }, Double2);
+        const auto input = __builtin_convertvector (samples, Double2);
         const Int2 finite = (input - input) == 0.0;
         const auto x = finite ? input : Double2 {};
         const auto y = b0 * x + s1;
         s1 = b1 * x + s2 - a1 * y;
         s2 = b2 * x - a2 * y;
-        const auto output = __builtin_convertvector (y, Float2);
-        left = output[0];
-        right = output[1];
+        return __builtin_convertvector (y, Float2);
     }
 
     Double2 b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};

@@ -163,29 +163,24 @@ void QRVMultiBandBank::_splitSettled (int n) noexcept
     // crossover's allpass) and the rest, which goes on to crossover i + 1.
     for (int j = 0; j < n; ++j)
     {
-        auto restLeft = left[0][j];
-        auto restRight = right[0][j];
+        QRVIIRSectionPair::Float2 rest { left[0][j], right[0][j] };
 
         for (int i = 0; i < numCrossovers; ++i)
         {
             auto& filters = settled[i];
-            auto lowLeft = restLeft;
-            auto lowRight = restRight;
-            filters.lowPass[0].process (lowLeft, lowRight);
-            filters.lowPass[1].process (lowLeft, lowRight);
+            auto low = filters.lowPass[1].process (filters.lowPass[0].process (rest));
 
             if (i + 1 < numCrossovers)
-                filters.bandAllPass.process (lowLeft, lowRight);
+                low = filters.bandAllPass.process (low);
 
-            left[i][j] = lowLeft;
-            right[i][j] = lowRight;
+            left[i][j] = low[0];
+            right[i][j] = low[1];
 
-            filters.highPass[0].process (restLeft, restRight);
-            filters.highPass[1].process (restLeft, restRight);
+            rest = filters.highPass[1].process (filters.highPass[0].process (rest));
         }
 
-        left[numCrossovers][j] = restLeft;
-        right[numCrossovers][j] = restRight;
+        left[numCrossovers][j] = rest[0];
+        right[numCrossovers][j] = rest[1];
     }
 
     for (int i = 0; i < numCrossovers; ++i)
@@ -257,8 +252,15 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
     }
 
     for (int j = 0; j < n; ++j)
+    {
+        QRVIIRSectionPair::Float2 samples { left[j], right[j] };
+
         for (int i = 0; i < numCrossovers; ++i)
-            allpasses[i].process (left[j], right[j]);
+            samples = allpasses[i].process (samples);
+
+        left[j] = samples[0];
+        right[j] = samples[1];
+    }
 
     for (int i = 0; i < numCrossovers; ++i)
     {
