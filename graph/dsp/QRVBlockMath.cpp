@@ -120,11 +120,11 @@ namespace
     }
 }
 
-namespace QRVBlockMath
+namespace
 {
-    void levelsInDecibels (const float* magnitudes, float* decibels, int numValues) noexcept
+    struct LevelKernel
     {
-        forEachGroup (magnitudes, decibels, numValues, 1.0f, [] (v4sf x) noexcept
+        inline __attribute__ ((always_inline)) v4sf operator() (v4sf x) const noexcept
         {
             // Anything below 1e-30 is at least 400 dB under full scale: the floor. Those lanes
             // (zero, subnormal) are evaluated at 1 so the logarithm only ever sees normal numbers.
@@ -133,17 +133,67 @@ namespace QRVBlockMath
             const auto level = __builtin_convertvector (log10OfNormals (safe), v4sf) * 20.0f;
             const v4sf floored = level > -200.0f ? level : floats (-200.0f);
             return usable ? floored : floats (-200.0f);
-        });
-    }
+        }
 
-    void powersOfTen (const float* exponents, float* results, int numValues) noexcept
+        static constexpr float padding = 1.0f;
+    };
+
+    struct PowerKernel
     {
-        forEachGroup (exponents, results, numValues, 0.0f, [] (v4sf x) noexcept
+        inline __attribute__ ((always_inline)) v4sf operator() (v4sf x) const noexcept
         {
             auto y = __builtin_convertvector (x, v4df);
             y = y > 300.0 ? doubles (300.0) : y;
             y = y < -300.0 ? doubles (-300.0) : y;
             return __builtin_convertvector (powerOfTen (y), v4sf);
-        });
+        }
+
+        static constexpr float padding = 0.0f;
+    };
+
+    template <typename Kernel>
+    void runPortable (const float* in, float* out, int n) noexcept
+    {
+        forEachGroup (in, out, n, Kernel::padding, Kernel {});
+    }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source compiled for AVX2 (without FMA, so the arithmetic and its rounding stay
+    // exactly those of the portable build): four doubles per instruction instead of two.
+    template <typename Kernel>
+    __attribute__ ((target ("avx2"))) void runAvx2 (const float* in, float* out, int n) noexcept
+    {
+        forEachGroup (in, out, n, Kernel::padding, Kernel {});
+    }
+
+    const bool useAvx2 = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
+
+    template <typename Kernel>
+    void run (const float* in, float* out, int n, QRVBlockMath::Instructions instructions) noexcept
+    {
+        if (useAvx2 && instructions == QRVBlockMath::Instructions::best)
+            runAvx2<Kernel> (in, out, n);
+        else
+            runPortable<Kernel> (in, out, n);
+    }
+   #else
+    template <typename Kernel>
+    void run (const float* in, float* out, int n, QRVBlockMath::Instructions) noexcept
+    {
+        runPortable<Kernel> (in, out, n);
+    }
+   #endif
+}
+
+namespace QRVBlockMath
+{
+    void levelsInDecibels (const float* magnitudes, float* decibels, int numValues, Instructions instructions) noexcept
+    {
+        run<LevelKernel> (magnitudes, decibels, numValues, instructions);
+    }
+
+    void powersOfTen (const float* exponents, float* results, int numValues, Instructions instructions) noexcept
+    {
+        run<PowerKernel> (exponents, results, numValues, instructions);
     }
 }

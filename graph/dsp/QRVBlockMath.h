@@ -9,12 +9,22 @@
 */
 namespace QRVBlockMath
 {
+    /** Which instructions to use: the best the processor offers (AVX2 where present) or the
+        portable set. Both give bit-identical results; the choice exists so that both can be tested. */
+    enum class Instructions
+    {
+        best,
+        portable
+    };
+
     /** decibels[i] = max (20 * log10 (magnitudes[i]), -200) for a magnitude above 0, otherwise
         -200: the level in dB floored at -200 dB. Magnitudes must not be NaN. The two arrays may
         be the same. */
-    void levelsInDecibels (const float* magnitudes, float* decibels, int numValues) noexcept;
+    void levelsInDecibels (const float* magnitudes, float* decibels, int numValues,
+                           Instructions instructions = Instructions::best) noexcept;
 
     /** results[i] = 10^exponents[i] for exponents between -300 and 300 (others are limited to
         that range). The two arrays may be the same. */
-    void powersOfTen (const float* exponents, float* results, int numValues) noexcept;
+    void powersOfTen (const float* exponents, float* results, int numValues,
+                      Instructions instructions = Instructions::best) noexcept;
 }

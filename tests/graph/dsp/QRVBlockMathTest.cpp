@@ -40,7 +40,7 @@ namespace
     std::int64_t compare (const std::vector<float>& values, Block block, Reference reference, int& differing)
     {
         std::vector<float> results (values.size());
-        block (values.data(), results.data(), (int) values.size());
+        block (values.data(), results.data(), (int) values.size(), QRVBlockMath::Instructions::best);
 
         std::int64_t worst = 0;
         differing = 0;
@@ -112,4 +112,30 @@ TEST (QRVBlockMath, EveryBlockLengthGivesTheSameValues)
         for (int i = 0; i < (int) values.size(); ++i)
             ASSERT_EQ (part[(size_t) i], i < length ? whole[(size_t) i] : 123.0f) << length << " " << i;
     }
+}
+
+TEST (QRVBlockMath, PortableInstructionsGiveTheSameBits)
+{
+    juce::Random random (13);
+    std::vector<float> magnitudes, exponents;
+
+    for (int i = 0; i < 100003; ++i)
+    {
+        magnitudes.push_back (std::pow (10.0f, -12.0f + 14.0f * random.nextFloat()));
+        exponents.push_back (-20.0f + 28.0f * random.nextFloat());
+    }
+
+    magnitudes.push_back (0.0f);
+    exponents.push_back (1000.0f);
+
+    const auto n = (int) magnitudes.size();
+    std::vector<float> best ((size_t) n), portable ((size_t) n);
+
+    QRVBlockMath::levelsInDecibels (magnitudes.data(), best.data(), n);
+    QRVBlockMath::levelsInDecibels (magnitudes.data(), portable.data(), n, QRVBlockMath::Instructions::portable);
+    EXPECT_EQ (best, portable);
+
+    QRVBlockMath::powersOfTen (exponents.data(), best.data(), n);
+    QRVBlockMath::powersOfTen (exponents.data(), portable.data(), n, QRVBlockMath::Instructions::portable);
+    EXPECT_EQ (best, portable);
 }
