@@ -32,23 +32,25 @@ class QRVProcessorNodeBase : public QRVProcessorNodeDeepBase,
 public:
     /** The connections that end at (input) or start from (output) one channel of the node; the
         graph keeps these up to date. */
+    struct ChannelPeer
+    {
+        juce::int32 nodeID = 0;
+        juce::int32 channel = 0;
+
+        bool operator== (const ChannelPeer& other) const noexcept { return nodeID == other.nodeID && channel == other.channel; }
+    };
+
     struct nodeChannelRecord
     {
-        struct Peer
-        {
-            juce::int32 nodeId = 0;
-            juce::int32 channel = 0;
-        };
-
         bool hasConnections = false;
-        std::vector<Peer> peers;
+        std::vector<ChannelPeer> peers;
     };
 
     /** Builds the AudioProcessor part with the node's buses, sizes the channel records, creates
         the parameter handler with numParameterSlots slots and the voiced-modulation handler, and
         sets the state tree's "SubPresetName" to "DEFAULT". The state tree's type is nodeName. */
     QRVProcessorNodeBase (const BusesProperties& buses, QRVProcessorInterface* processorInterface,
-                          const juce::String& nodeName, int nodeIdInGraph, int numParameterSlots);
+                          const juce::String& nodeName, int nodeIdInGraph, int numParameterSlots = 0);
 
     /** Destroys the parameter handler first (it stops listening to the state tree), then the
         voiced-modulation handler, then the rest. */

@@ -3,46 +3,7 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 
-// The log stream arrives with the logging services; until then a test host can only name it.
-#if __has_include("processor/QRVLogStream.h")
- #include "processor/QRVLogStream.h"
- QRVLogStream NodeTestHost::getLogStream() { return QRVLogStream (nullptr); }
-#else
- class QRVLogStream {};
- QRVLogStream NodeTestHost::getLogStream() { return {}; }
-#endif
-
-namespace
-{
-    /** The plug-in processor as the node sees it: only its rate and block size matter. */
-    class HostStandIn : public juce::AudioProcessor
-    {
-    public:
-        HostStandIn() : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                               .withOutput ("Output", juce::AudioChannelSet::stereo())) {}
-
-        const juce::String getName() const override                      { return "Host"; }
-        void prepareToPlay (double, int) override                         {}
-        void releaseResources() override                                  {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override                      { return 0.0; }
-        bool acceptsMidi() const override                                 { return false; }
-        bool producesMidi() const override                                { return false; }
-        juce::AudioProcessorEditor* createEditor() override               { return nullptr; }
-        bool hasEditor() const override                                   { return false; }
-        int getNumPrograms() override                                     { return 1; }
-        int getCurrentProgram() override                                  { return 0; }
-        void setCurrentProgram (int) override                             {}
-        const juce::String getProgramName (int) override                  { return {}; }
-        void changeProgramName (int, const juce::String&) override        {}
-        void getStateInformation (juce::MemoryBlock&) override            {}
-        void setStateInformation (const void*, int) override              {}
-    };
-}
-
 NodeTestHost::NodeTestHost (NodeFactory factory)
-    : host (std::make_unique<HostStandIn>())
 {
     if (factory != nullptr)
         node = factory (this);
@@ -63,7 +24,7 @@ NodeTestHost::~NodeTestHost()
 
 void NodeTestHost::prepare (double rate, int blockSize, double nodeRate, int nodeBlockSize)
 {
-    host->setRateAndBufferSizeDetails (rate, blockSize);
+    getHost().setRateAndBufferSizeDetails (rate, blockSize);
     graphRate = nodeRate > 0.0 ? nodeRate : rate;
     graphBlockSize = nodeBlockSize > 0 ? nodeBlockSize : blockSize;
 

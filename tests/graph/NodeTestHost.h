@@ -5,7 +5,7 @@
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVTarvexCompressorNode.h"
 #include "processor/QRVParameter.h"
-#include "processor/QRVProcessorInterface.h"
+#include "support/FakeProcessorInterface.h"
 
 #include <array>
 #include <functional>
@@ -13,11 +13,11 @@
 #include <vector>
 
 /**
-    Runs one compressor node without a graph: stands in for the plug-in processor (host rate and
-    block size), its service interface and the graph manager's node operations, and owns the
+    Runs one compressor node without a graph: the fake processor interface (whose processor's rate
+    and block size are the host's) with the graph manager's node operations, and the owner of the
     three host parameters attached to the node's slots 0 Depth, 1 Tone, 2 Mix.
 */
-class NodeTestHost : public QRVProcessorInterface,
+class NodeTestHost : public FakeProcessorInterface,
                      public QRVAudioGraphManagerInterface
 {
 public:
@@ -40,7 +40,7 @@ public:
     /** Runs one block (both channels) in place. */
     void processBlock (float* left, float* right, int numSamples);
 
-    juce::AudioProcessor& getHost() noexcept { return *host; }
+    juce::AudioProcessor& getHost() noexcept { return *getAudioProcessor(); }
 
     /** The hosted node as the compressor node (only for a host made without a factory). */
     QRVTarvexCompressorNode& compressorNode() noexcept { return static_cast<QRVTarvexCompressorNode&> (*node); }
@@ -54,32 +54,8 @@ public:
     int graphBlockSize = 512;
 
     //==============================================================================================
-    juce::AudioProcessor* getAudioProcessor() override                          { return host.get(); }
-    QRVGlobalProperties* getGlobalProperties() override                         { return nullptr; }
-    QRVActionableIssueManagerInterface* getActionableIssueManager() override    { return nullptr; }
     QRVAudioGraphManagerInterface* getAudioGraphManager() override              { return this; }
-    QRVGlobalInfoInterface* getGlobalInfo() override                            { return nullptr; }
-    QRVMessageManagerInterface* getMessageManager() override                    { return nullptr; }
-    QRVModulationManager* getModulationManager() override                       { return nullptr; }
-    QRVParameterManagerInterface* getParameterManager() override                { return nullptr; }
-    QRVPresetManagerInterface* getPresetManager() override                      { return nullptr; }
-    QRVRequestManagerInterface* getRequestManager() override                    { return nullptr; }
-    QRVSessionInfo* getSessionInfo() override                                   { return nullptr; }
-    QRVThemeManagerInterface* getThemeManager() override                        { return nullptr; }
-    QRVThreadPoolManagerInterface* getThreadPoolManager() override              { return nullptr; }
-    juce::AudioFormatManager* getAudioFormatManager() override                  { return nullptr; }
-    QRVLogger* getLogger() override                                             { return nullptr; }
-    QRVLogStream getLogStream() override;
-    void fadeInAndResume() override                                             {}
-    void fadeOutAndSuspend() override                                           {}
-    float getBpm() override                                                     { return 120.0f; }
     bool hasPlayheadJumped() override                                           { return playheadJumped; }
-    juce::String getInstanceId() override                                       { return {}; }
-    juce::String getSessionId() override                                        { return {}; }
-    bool isSessionOwner() override                                              { return true; }
-    void startSession() override                                                {}
-    void setClipOversampledOutput (bool) override                               {}
-    void setMidiOutputEnabled (bool) override                                   {}
 
     //==============================================================================================
     QRVProcessorNodeBase* getProcessorNode (juce::uint32 nodeID) override;
@@ -107,7 +83,6 @@ public:
     bool isRebuildRequested() override                                                      { return false; }
 
 private:
-    std::unique_ptr<juce::AudioProcessor> host;
     juce::MidiBuffer midi;
 
     JUCE_DECLARE_NON_COPYABLE (NodeTestHost)
