@@ -1,5 +1,7 @@
 #include "QRVBlockMath.h"
 
+#include "QRVCpuFeatures.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -166,19 +168,17 @@ namespace
         forEachGroup (in, out, n, Kernel::padding, Kernel {});
     }
 
-    const bool useAvx2 = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
-
     template <typename Kernel>
-    void run (const float* in, float* out, int n, QRVBlockMath::Instructions instructions) noexcept
+    void run (const float* in, float* out, int n) noexcept
     {
-        if (useAvx2 && instructions == QRVBlockMath::Instructions::best)
+        if (QRVCpuFeatures::hasAvx2())
             runAvx2<Kernel> (in, out, n);
         else
             runPortable<Kernel> (in, out, n);
     }
    #else
     template <typename Kernel>
-    void run (const float* in, float* out, int n, QRVBlockMath::Instructions) noexcept
+    void run (const float* in, float* out, int n) noexcept
     {
         runPortable<Kernel> (in, out, n);
     }
@@ -187,13 +187,13 @@ namespace
 
 namespace QRVBlockMath
 {
-    void levelsInDecibels (const float* magnitudes, float* decibels, int numValues, Instructions instructions) noexcept
+    void levelsInDecibels (const float* magnitudes, float* decibels, int numValues) noexcept
     {
-        run<LevelKernel> (magnitudes, decibels, numValues, instructions);
+        run<LevelKernel> (magnitudes, decibels, numValues);
     }
 
-    void powersOfTen (const float* exponents, float* results, int numValues, Instructions instructions) noexcept
+    void powersOfTen (const float* exponents, float* results, int numValues) noexcept
     {
-        run<PowerKernel> (exponents, results, numValues, instructions);
+        run<PowerKernel> (exponents, results, numValues);
     }
 }

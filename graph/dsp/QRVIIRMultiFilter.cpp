@@ -1,6 +1,6 @@
 #include "QRVIIRMultiFilter.h"
 
-#include "QRVIIRSectionPair.h"
+#include "QRVIIRSectionLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +165,7 @@ void QRVIIRMultiFilter<K, Section>::_processSettled (float* leftSamples, float* 
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto out = first.process (QRVIIRSectionPair::Float2 { leftSamples[i], rightSamples[i] });
+            const auto out = first.process (QRVIIRSectionPair::Floats { leftSamples[i], rightSamples[i] });
             leftSamples[i] = out[0];
             rightSamples[i] = out[1];
         }
@@ -176,7 +176,7 @@ void QRVIIRMultiFilter<K, Section>::_processSettled (float* leftSamples, float* 
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto out = second.process (first.process (QRVIIRSectionPair::Float2 { leftSamples[i], rightSamples[i] }));
+            const auto out = second.process (first.process (QRVIIRSectionPair::Floats { leftSamples[i], rightSamples[i] }));
             leftSamples[i] = out[0];
             rightSamples[i] = out[1];
         }

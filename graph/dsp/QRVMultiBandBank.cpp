@@ -1,6 +1,13 @@
 #include "QRVMultiBandBank.h"
 
-#include "QRVIIRSectionPair.h"
+#include "QRVCpuFeatures.h"
+#include "QRVIIRSectionLanes.h"
+
+// Four-lane double vectors are passed between always-inlined helpers only; the calling
+// convention GCC warns about never applies.
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace
 {
@@ -9,9 +16,12 @@ namespace
     // alone would wait on its own feedback. The results are those of one filter after another.
     constexpr int maxRunTogether = 8;
 
+    /** A settled crossover: the lowpass (lanes 0, 1) and highpass (lanes 2, 3) take the same
+        input, so their first and second sections each run as one four-lane vector. */
     struct SettledCrossover
     {
-        QRVIIRSectionPair lowPass[2], highPass[2], bandAllPass;
+        QRVIIRSectionLanes<4> first, second;
+        QRVIIRSectionPair bandAllPass;
     };
 
     template <int K>
@@ -131,73 +141,100 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
     return true;
 }
 
-void QRVMultiBandBank::_splitSettled (int n) noexcept
+namespace
 {
-    SettledCrossover settled[maxRunTogether];
-    float* left[maxRunTogether + 1];
-    float* right[maxRunTogether + 1];
-
-    for (int i = 0; i < numCrossovers; ++i)
+    inline __attribute__ ((always_inline)) void splitSettledCrossovers (QRVMultiBandBank& bank, int n) noexcept
     {
-        auto& crossover = *crossovers.getUnchecked (i);
-        auto& filters = settled[i];
-        filters.lowPass[0] = { crossover.lowPass.sections[0], crossover.lowPass.sections[1] };
-        filters.lowPass[1] = { crossover.lowPass.sections[2], crossover.lowPass.sections[3] };
-        filters.highPass[0] = { crossover.highPass.sections[0], crossover.highPass.sections[1] };
-        filters.highPass[1] = { crossover.highPass.sections[2], crossover.highPass.sections[3] };
-
-        if (i + 1 < numCrossovers)
-        {
-            const auto& next = crossovers.getUnchecked (i + 1)->bandAllPass;
-            filters.bandAllPass = { next.sections[0], next.sections[1] };
-        }
-    }
-
-    for (int b = 0; b <= numCrossovers; ++b)
-    {
-        left[b] = getBandWritePointer (b, 0);
-        right[b] = getBandWritePointer (b, 1);
-    }
-
-    // Per sample: what reaches crossover i is split into its low band (with the next
-    // crossover's allpass) and the rest, which goes on to crossover i + 1.
-    for (int j = 0; j < n; ++j)
-    {
-        QRVIIRSectionPair::Float2 rest { left[0][j], right[0][j] };
+        using Floats4 = QRVIIRSectionLanes<4>::Floats;
+        const auto numCrossovers = bank.numCrossovers;
+        SettledCrossover settled[maxRunTogether];
+        float* left[maxRunTogether + 1];
+        float* right[maxRunTogether + 1];
 
         for (int i = 0; i < numCrossovers; ++i)
         {
+            const auto& lowPass = bank.crossovers.getUnchecked (i)->lowPass.sections;
+            const auto& highPass = bank.crossovers.getUnchecked (i)->highPass.sections;
             auto& filters = settled[i];
-            auto low = filters.lowPass[1].process (filters.lowPass[0].process (rest));
+            filters.first = QRVIIRSectionLanes<4> (lowPass[0], lowPass[1], highPass[0], highPass[1]);
+            filters.second = QRVIIRSectionLanes<4> (lowPass[2], lowPass[3], highPass[2], highPass[3]);
 
             if (i + 1 < numCrossovers)
-                low = filters.bandAllPass.process (low);
-
-            left[i][j] = low[0];
-            right[i][j] = low[1];
-
-            rest = filters.highPass[1].process (filters.highPass[0].process (rest));
+            {
+                const auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
+                filters.bandAllPass = QRVIIRSectionPair (next.sections[0], next.sections[1]);
+            }
         }
 
-        left[numCrossovers][j] = rest[0];
-        right[numCrossovers][j] = rest[1];
-    }
-
-    for (int i = 0; i < numCrossovers; ++i)
-    {
-        auto& crossover = *crossovers.getUnchecked (i);
-        const auto& filters = settled[i];
-        filters.lowPass[0].storeState (crossover.lowPass.sections[0], crossover.lowPass.sections[1]);
-        filters.lowPass[1].storeState (crossover.lowPass.sections[2], crossover.lowPass.sections[3]);
-        filters.highPass[0].storeState (crossover.highPass.sections[0], crossover.highPass.sections[1]);
-        filters.highPass[1].storeState (crossover.highPass.sections[2], crossover.highPass.sections[3]);
-
-        if (i + 1 < numCrossovers)
+        for (int b = 0; b <= numCrossovers; ++b)
         {
-            auto& next = crossovers.getUnchecked (i + 1)->bandAllPass;
-            filters.bandAllPass.storeState (next.sections[0], next.sections[1]);
+            left[b] = bank.getBandWritePointer (b, 0);
+            right[b] = bank.getBandWritePointer (b, 1);
+        }
+
+        // Per sample: what reaches crossover i is split into its low band (with the next
+        // crossover's allpass) and the rest, which goes on to crossover i + 1.
+        for (int j = 0; j < n; ++j)
+        {
+            auto restLeft = left[0][j];
+            auto restRight = right[0][j];
+
+            for (int i = 0; i < numCrossovers; ++i)
+            {
+                auto& filters = settled[i];
+                const auto both = filters.second.process (filters.first.process (Floats4 { restLeft, restRight, restLeft, restRight }));
+                QRVIIRSectionPair::Floats low { both[0], both[1] };
+
+                if (i + 1 < numCrossovers)
+                    low = filters.bandAllPass.process (low);
+
+                left[i][j] = low[0];
+                right[i][j] = low[1];
+                restLeft = both[2];
+                restRight = both[3];
+            }
+
+            left[numCrossovers][j] = restLeft;
+            right[numCrossovers][j] = restRight;
+        }
+
+        for (int i = 0; i < numCrossovers; ++i)
+        {
+            auto& lowPass = bank.crossovers.getUnchecked (i)->lowPass.sections;
+            auto& highPass = bank.crossovers.getUnchecked (i)->highPass.sections;
+            const auto& filters = settled[i];
+            filters.first.storeState (lowPass[0], lowPass[1], highPass[0], highPass[1]);
+            filters.second.storeState (lowPass[2], lowPass[3], highPass[2], highPass[3]);
+
+            if (i + 1 < numCrossovers)
+            {
+                auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
+                filters.bandAllPass.storeState (next.sections[0], next.sections[1]);
+            }
         }
     }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source for AVX2 (without FMA, so the arithmetic stays exactly the same): a
+    // four-lane vector of doubles is one instruction instead of two.
+    __attribute__ ((target ("avx2"))) void splitSettledCrossoversAvx2 (QRVMultiBandBank& bank, int n) noexcept
+    {
+        splitSettledCrossovers (bank, n);
+    }
+   #endif
+}
+
+void QRVMultiBandBank::_splitSettled (int n) noexcept
+{
+   #if defined (__x86_64__) || defined (__i386__)
+    if (QRVCpuFeatures::hasAvx2())
+    {
+        splitSettledCrossoversAvx2 (*this, n);
+        return;
+    }
+   #endif
+
+    splitSettledCrossovers (*this, n);
 }
 
 void QRVMultiBandBank::sumBands() noexcept
@@ -248,12 +285,12 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
     for (int i = 0; i < numCrossovers; ++i)
     {
         const auto& filter = crossovers.getUnchecked (i)->dryAllPass;
-        allpasses[i] = { filter.sections[0], filter.sections[1] };
+        allpasses[i] = QRVIIRSectionPair (filter.sections[0], filter.sections[1]);
     }
 
     for (int j = 0; j < n; ++j)
     {
-        QRVIIRSectionPair::Float2 samples { left[j], right[j] };
+        QRVIIRSectionPair::Floats samples { left[j], right[j] };
 
         for (int i = 0; i < numCrossovers; ++i)
             samples = allpasses[i].process (samples);

@@ -2,6 +2,8 @@
 
 #include <graph/dsp/QRVBlockMath.h>
 
+#include "DspTestHelpers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ namespace
     std::int64_t compare (const std::vector<float>& values, Block block, Reference reference, int& differing)
     {
         std::vector<float> results (values.size());
-        block (values.data(), results.data(), (int) values.size(), QRVBlockMath::Instructions::best);
+        block (values.data(), results.data(), (int) values.size());
 
         std::int64_t worst = 0;
         differing = 0;
@@ -129,13 +131,17 @@ TEST (QRVBlockMath, PortableInstructionsGiveTheSameBits)
     exponents.push_back (1000.0f);
 
     const auto n = (int) magnitudes.size();
-    std::vector<float> best ((size_t) n), portable ((size_t) n);
+    std::vector<float> levels ((size_t) n), powers ((size_t) n), portableLevels ((size_t) n), portablePowers ((size_t) n);
 
-    QRVBlockMath::levelsInDecibels (magnitudes.data(), best.data(), n);
-    QRVBlockMath::levelsInDecibels (magnitudes.data(), portable.data(), n, QRVBlockMath::Instructions::portable);
-    EXPECT_EQ (best, portable);
+    QRVBlockMath::levelsInDecibels (magnitudes.data(), levels.data(), n);
+    QRVBlockMath::powersOfTen (exponents.data(), powers.data(), n);
 
-    QRVBlockMath::powersOfTen (exponents.data(), best.data(), n);
-    QRVBlockMath::powersOfTen (exponents.data(), portable.data(), n, QRVBlockMath::Instructions::portable);
-    EXPECT_EQ (best, portable);
+    {
+        const DspTestHelpers::ScopedPortableInstructions portable;
+        QRVBlockMath::levelsInDecibels (magnitudes.data(), portableLevels.data(), n);
+        QRVBlockMath::powersOfTen (exponents.data(), portablePowers.data(), n);
+    }
+
+    EXPECT_EQ (levels, portableLevels);
+    EXPECT_EQ (powers, portablePowers);
 }
