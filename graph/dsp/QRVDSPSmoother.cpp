@@ -44,6 +44,33 @@ float QRVDSPSmoother::getNextValue() noexcept
     return isMultiplicative ? multiplicative.getNextValue() : linear.getNextValue();
 }
 
+void QRVDSPSmoother::fillNextValues (float* dest, int numValues) noexcept
+{
+    auto fill = [dest, numValues] (auto& smoother)
+    {
+        // A local copy stays in registers: the ramp's running sum does not go through memory
+        // (which dest might alias) at every step.
+        auto local = smoother;
+        int i = 0;
+
+        for (; i < numValues && local.isSmoothing(); ++i)
+            dest[i] = local.getNextValue();
+
+        // Once the ramp is over every further step gives the target.
+        const auto target = local.getTargetValue();
+
+        for (; i < numValues; ++i)
+            dest[i] = target;
+
+        smoother = local;
+    };
+
+    if (isMultiplicative)
+        fill (multiplicative);
+    else
+        fill (linear);
+}
+
 bool QRVDSPSmoother::isSmoothing() const noexcept
 {
     return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing();

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 /**
     One continuously variable parameter of a DSP block, smoothed either linearly or
     multiplicatively.
@@ -31,6 +33,47 @@ public:
 
     /** Advances the active half by one step; returns the target when no ramp runs. */
     float getNextValue() noexcept;
+
+    /** Writes the next numValues values into dest: the same values, with the same effect on the
+        smoother, as numValues calls of getNextValue(). */
+    void fillNextValues (float* dest, int numValues) noexcept;
+
+    /** fillNextValues() for several linear smoothers at once (dests[i] for smoothers[i]): their
+        ramps advance side by side, which is faster than one after another when several ramp. */
+    template <size_t N>
+    static void fillNextValues (std::array<QRVDSPSmoother, N>& smoothers, const std::array<float*, N>& dests, int numValues) noexcept
+    {
+        int ramping = 0;
+
+        for (const auto& smoother : smoothers)
+        {
+            if (smoother.isMultiplicative)
+                ramping = -1000;
+            else if (smoother.isSmoothing())
+                ++ramping;
+        }
+
+        if (ramping < 2)
+        {
+            for (size_t i = 0; i < N; ++i)
+                smoothers[i].fillNextValues (dests[i], numValues);
+
+            return;
+        }
+
+        // Local copies stay in registers, so the running sums do not go through memory.
+        std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, N> local;
+
+        for (size_t i = 0; i < N; ++i)
+            local[i] = smoothers[i].linear;
+
+        for (int j = 0; j < numValues; ++j)
+            for (size_t i = 0; i < N; ++i)
+                dests[i][j] = local[i].getNextValue();
+
+        for (size_t i = 0; i < N; ++i)
+            smoothers[i].linear = local[i];
+    }
 
     /** True while the active half is ramping. */
     bool isSmoothing() const noexcept;

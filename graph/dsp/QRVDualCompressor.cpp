@@ -1,12 +1,104 @@
 #include "QRVDualCompressor.h"
 
+#include "QRVBlockMath.h"
+#include "QRVFloatVectors.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
     float sanitise (float sample) noexcept
     {
         return std::isfinite (sample) ? sample : 0.0f;
+    }
+
+    constexpr int chunkSize = 64;
+
+    /** One gain computer's smoothed parameters, sample by sample over a chunk. */
+    struct ComputerSettings
+    {
+        void fill (QRVDynamicsHQ& computer, int n) noexcept
+        {
+            static_assert (QRVDynamicsHQ::thresholdIndex == 0 && QRVDynamicsHQ::ratioIndex == 1 && QRVDynamicsHQ::rangeIndex == 2
+                           && QRVDynamicsHQ::kneeHalfWidthIndex == 3 && QRVDynamicsHQ::stereoLinkIndex == 4);
+            QRVDSPSmoother::fillNextValues (computer.smoothers, { threshold, ratio, range, kneeHalfWidth, link }, n);
+        }
+
+        /** Leaves the computer's working values as a per-sample run would after sample i. */
+        void storeWorkingValues (QRVDynamicsHQ& computer, int i, float gainLeftDb, float gainRightDb) const noexcept
+        {
+            computer.threshold = threshold[i];
+            computer.ratio = ratio[i];
+            computer.range = range[i];
+            computer.kneeHalfWidth = kneeHalfWidth[i];
+            computer.slope = 1.0f / ratio[i] - 1.0f;
+            computer.kneeLow = threshold[i] - kneeHalfWidth[i];
+            computer.kneeHigh = threshold[i] + kneeHalfWidth[i];
+            computer.hasKnee = kneeHalfWidth[i] > 0.0f;
+            computer.gainLeftDb = gainLeftDb;
+            computer.gainRightDb = gainRightDb;
+        }
+
+        float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
+    };
+
+    using namespace QRVFloatVectors;
+
+    /** One computer's levels in dB for both channels, from the two channels' magnitudes. */
+    struct Levels
+    {
+        void measure (const float* a, const float* b, const float* link, int n) noexcept
+        {
+            float left[chunkSize], right[chunkSize];
+
+            forEach (n, [&] (int i, auto tag)
+            {
+                const auto ai = load (tag, a + i), bi = load (tag, b + i), k = load (tag, link + i);
+                const auto m = maxOf (ai, bi);
+                store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
+                store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
+            });
+
+            QRVBlockMath::levelsInDecibels (left, leftDb, n);
+
+            // Fully linked channels see the same level: one conversion is enough.
+            if (std::memcmp (left, right, sizeof (float) * (size_t) n) == 0)
+                std::memcpy (rightDb, leftDb, sizeof (float) * (size_t) n);
+            else
+                QRVBlockMath::levelsInDecibels (right, rightDb, n);
+        }
+
+        float leftDb[chunkSize], rightDb[chunkSize];
+    };
+
+    /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
+        level x: the per-sample curve, evaluated for both branches and selected lane by lane. */
+    template <int mode>
+    void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
+    {
+        forEach (n, [&] (int i, auto tag)
+        {
+            const auto xi = load (tag, x + i);
+            const auto t = load (tag, s.threshold + i), r = load (tag, s.ratio + i), k = load (tag, s.kneeHalfWidth + i);
+            const auto slope = 1.0f / r - 1.0f;
+            const auto straight = (xi - t) / r + t;
+            const auto inKnee = (k > 0.0f) & (t - k < xi) & (xi < t + k);
+
+            if constexpr (mode == QRVDynamicsHQ::downward)
+            {
+                const auto d = xi - t + k;
+                const auto knee = xi + slope * (d * d) / (4.0f * k);
+                store (tag, change + i, select (inKnee, knee, select (xi > t, straight, xi)) - xi);
+            }
+            else
+            {
+                const auto d = xi - t - k;
+                const auto knee = xi + slope * (d * d) / (-4.0f * k);
+                store (tag, change + i, select (inKnee, knee, select (xi < t, straight, xi)) - xi);
+            }
+        });
     }
 }
 
@@ -35,7 +127,7 @@ void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate)
         outputGain.isSmoothing = true;
 }
 
-void QRVDualCompressor::process (float* left, float* right, int numSamples) noexcept
+void QRVDualCompressor::processSampleBySample (float* left, float* right, int numSamples) noexcept
 {
     if (settings.bypassed)
     {
@@ -81,5 +173,157 @@ void QRVDualCompressor::process (float* left, float* right, int numSamples) noex
 
         left[i] = l * gainLeft;
         right[i] = r * gainRight;
+    }
+}
+
+//==================================================================================================
+void QRVDualCompressor::process (float* left, float* right, int numSamples) noexcept
+{
+    if (settings.bypassed || ! _canProcessInChunks())
+    {
+        processSampleBySample (left, right, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+        _processChunk (left + start, right + start, std::min (chunkSize, numSamples - start));
+}
+
+bool QRVDualCompressor::_canProcessInChunks() const noexcept
+{
+    // The chunked path knows the two computers in their usual roles with peak-mode followers.
+    const auto peakFollower = [] (const QRVEnvelopeFollower& f) { return f.mode == 3 && ! f.decibelOutput; };
+
+    return upward.mode == QRVDynamicsHQ::upward && downward.mode == QRVDynamicsHQ::downward
+        && peakFollower (upward.followerLeft) && peakFollower (upward.followerRight)
+        && peakFollower (downward.followerLeft) && peakFollower (downward.followerRight);
+}
+
+void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
+{
+    float l[chunkSize], r[chunkSize], a[chunkSize], b[chunkSize];
+
+    for (int i = 0; i < n; ++i)
+    {
+        l[i] = sanitise (left[i]);
+        r[i] = sanitise (right[i]);
+        a[i] = std::abs (l[i]);
+        b[i] = std::abs (r[i]);
+    }
+
+    ComputerSettings up, down;
+    up.fill (upward, n);
+    down.fill (downward, n);
+
+    Levels upLevels, downLevels;
+    upLevels.measure (a, b, up.link, n);
+
+    // Both computers normally share the stereo link (the settings give both the same one).
+    const auto* downLevelsToUse = &upLevels;
+
+    if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) n) != 0)
+    {
+        downLevels.measure (a, b, down.link, n);
+        downLevelsToUse = &downLevels;
+    }
+
+    float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
+    gainChanges<QRVDynamicsHQ::upward> (upLevels.leftDb, up, upLeft, n);
+    gainChanges<QRVDynamicsHQ::upward> (upLevels.rightDb, up, upRight, n);
+    gainChanges<QRVDynamicsHQ::downward> (downLevelsToUse->leftDb, down, downLeft, n);
+    gainChanges<QRVDynamicsHQ::downward> (downLevelsToUse->rightDb, down, downRight, n);
+
+    // What the followers see: the Upward ones the distance from full boost, the Downward ones
+    // the change itself.
+    float upInLeft[chunkSize], upInRight[chunkSize];
+
+    forEach (n, [&] (int i, auto tag)
+    {
+        const auto range = load (tag, up.range + i);
+        store (tag, upInLeft + i, range - minOf (range, load (tag, upLeft + i)));
+        store (tag, upInRight + i, range - minOf (range, load (tag, upRight + i)));
+    });
+
+    // The four followers carry the state from sample to sample. They run side by side, one per
+    // lane (up left, up right, down left, down right), with the arithmetic of their peak mode.
+    QRVEnvelopeFollower* followers[] = { &upward.followerLeft, &upward.followerRight,
+                                         &downward.followerLeft, &downward.followerRight };
+    Float4 peak, output, attack, release;
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        peak[lane] = followers[lane]->peak;
+        output[lane] = followers[lane]->output;
+        attack[lane] = followers[lane]->attackCoefficient;
+        release[lane] = followers[lane]->releaseCoefficient;
+    }
+
+    const auto attackRest = 1.0f - attack;
+    const auto releaseRest = 1.0f - release;
+    const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+    float followedUpLeft[chunkSize], followedUpRight[chunkSize], followedDownLeft[chunkSize], followedDownRight[chunkSize];
+    float linearGain[chunkSize];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 input { upInLeft[i], upInRight[i], downLeft[i], downRight[i] };
+
+        // |input|, or 0 for a value that is not finite.
+        Int4 bits;
+        std::memcpy (&bits, &input, sizeof (bits));
+        bits &= magnitudeBits;
+        Float4 magnitude;
+        std::memcpy (&magnitude, &bits, sizeof (magnitude));
+        const auto x = select ((input - input) == 0.0f, magnitude, Float4 {});
+
+        peak = maxOf (release * peak + releaseRest * x, x);
+        output = attack * output + attackRest * peak;
+
+        followedUpLeft[i] = output[0];
+        followedUpRight[i] = output[1];
+        followedDownLeft[i] = output[2];
+        followedDownRight[i] = output[3];
+
+        if (outputGain.isSmoothing)
+            outputGain.advance();
+
+        linearGain[i] = outputGain.linearGain;
+    }
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        followers[lane]->peak = peak[lane];
+        followers[lane]->output = output[lane];
+    }
+
+    float upGainLeft[chunkSize], upGainRight[chunkSize], exponentLeft[chunkSize], exponentRight[chunkSize];
+
+    forEach (n, [&] (int i, auto tag)
+    {
+        using V = decltype (load (tag, up.range));
+        const auto range = load (tag, up.range + i);
+        const auto uL = maxOf (V {}, range - load (tag, followedUpLeft + i));
+        const auto uR = maxOf (V {}, range - load (tag, followedUpRight + i));
+        store (tag, upGainLeft + i, uL);
+        store (tag, upGainRight + i, uR);
+        store (tag, exponentLeft + i, (uL + -load (tag, followedDownLeft + i)) * 0.05f);
+        store (tag, exponentRight + i, (uR + -load (tag, followedDownRight + i)) * 0.05f);
+    });
+
+    up.storeWorkingValues (upward, n - 1, upGainLeft[n - 1], upGainRight[n - 1]);
+    down.storeWorkingValues (downward, n - 1, -followedDownLeft[n - 1], -followedDownRight[n - 1]);
+
+    float gainLeft[chunkSize], gainRight[chunkSize];
+    QRVBlockMath::powersOfTen (exponentLeft, gainLeft, n);
+
+    if (std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0)
+        std::memcpy (gainRight, gainLeft, sizeof (float) * (size_t) n);
+    else
+        QRVBlockMath::powersOfTen (exponentRight, gainRight, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = l[i] * (gainLeft[i] * linearGain[i]);
+        right[i] = r[i] * (gainRight[i] * linearGain[i]);
     }
 }

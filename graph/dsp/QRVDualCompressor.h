@@ -21,11 +21,24 @@ public:
     void applySettings (const QRVBandSettings& newSettings, bool immediate) noexcept;
 
     /** Compresses numSamples samples of both channels in place (0 does nothing).
-        Non-finite samples are treated as silence. */
+        Non-finite samples are treated as silence.
+
+        Runs in chunks: the smoothers, level conversions, static curves and gain conversions
+        of a chunk are computed block-wise around the per-sample follower recursion. The result
+        equals processSampleBySample() except that logarithm and power are rounded correctly
+        (within one unit in the last place of the C library's). */
     void process (float* left, float* right, int numSamples) noexcept;
+
+    /** The same processing one sample at a time, exactly as specified per sample. Used for a
+        bypassed band and as the reference of process(). */
+    void processSampleBySample (float* left, float* right, int numSamples) noexcept;
 
     QRVBandSettings settings;
     QRVDynamicsHQ upward;
     QRVDynamicsHQ downward;
     QRVGain outputGain;
+
+private:
+    bool _canProcessInChunks() const noexcept;
+    void _processChunk (float* left, float* right, int numSamples) noexcept;
 };

@@ -32,34 +32,3 @@ void QRVEnvelopeFollower::setTimes (float attackSeconds, float releaseSeconds) n
         releaseCoefficient = coefficientFor (timeConstant, newReleaseSamples);
     }
 }
-
-float QRVEnvelopeFollower::process (float input) noexcept
-{
-    const auto x = std::isfinite (input) ? std::abs (input) : 0.0f;
-
-    switch (mode)
-    {
-        case 0:
-        case 1:
-        {
-            const auto c = x > output ? attackCoefficient : releaseCoefficient;
-            output = (output - x) * c + x;
-            break;
-        }
-        case 2:
-            peak = std::max (releaseCoefficient * peak, x);
-            output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
-            break;
-        case 3:
-            peak = std::max (releaseCoefficient * peak + (1.0f - releaseCoefficient) * x, x);
-            output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
-            break;
-        default:
-            break;
-    }
-
-    if (! decibelOutput)
-        return output;
-
-    return output <= 0.0f ? -100.0f : std::max (20.0f * std::log10 (output), -100.0f);
-}

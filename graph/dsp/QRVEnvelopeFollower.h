@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 /**
     A level follower with attack and release times.
 
@@ -22,7 +25,37 @@ public:
 
     /** Follows one input sample and returns the new output (in dB, floored at -100, when
         `decibelOutput` is set). A non-finite input counts as silence. */
-    float process (float input) noexcept;
+    float process (float input) noexcept
+    {
+        // Inline: the band compressors call it four times per sample.
+        const auto x = std::isfinite (input) ? std::abs (input) : 0.0f;
+
+        switch (mode)
+        {
+            case 0:
+            case 1:
+            {
+                const auto c = x > output ? attackCoefficient : releaseCoefficient;
+                output = (output - x) * c + x;
+                break;
+            }
+            case 2:
+                peak = std::max (releaseCoefficient * peak, x);
+                output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
+                break;
+            case 3:
+                peak = std::max (releaseCoefficient * peak + (1.0f - releaseCoefficient) * x, x);
+                output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
+                break;
+            default:
+                break;
+        }
+
+        if (! decibelOutput)
+            return output;
+
+        return output <= 0.0f ? -100.0f : std::max (20.0f * std::log10 (output), -100.0f);
+    }
 
     float timeConstant = -1.0f;
     float output = 0.0f;

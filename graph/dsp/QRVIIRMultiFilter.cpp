@@ -1,5 +1,7 @@
 #include "QRVIIRMultiFilter.h"
 
+#include "QRVIIRSectionLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -126,7 +128,7 @@ void QRVIIRMultiFilter<K, Section>::updateCoefficients() noexcept
 }
 
 template <int K, typename Section>
-void QRVIIRMultiFilter<K, Section>::process (float* leftSamples, float* rightSamples, int numSamples) noexcept
+void QRVIIRMultiFilter<K, Section>::processSampleBySample (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -139,6 +141,50 @@ void QRVIIRMultiFilter<K, Section>::process (float* leftSamples, float* rightSam
             rightSamples[i] = sections[2 * stage + 1].processSample (rightSamples[i]);
         }
     }
+}
+
+template <int K, typename Section>
+void QRVIIRMultiFilter<K, Section>::process (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    // A glide redesigns before every sample; it never starts again inside this call.
+    int i = 0;
+
+    for (; i < numSamples && needsUpdate; ++i)
+        processSampleBySample (leftSamples + i, rightSamples + i, 1);
+
+    if (i < numSamples)
+        _processSettled (leftSamples + i, rightSamples + i, numSamples - i);
+}
+
+template <int K, typename Section>
+void QRVIIRMultiFilter<K, Section>::_processSettled (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    QRVIIRSectionPair first (sections[0], sections[1]);
+
+    if constexpr (numStages == 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto out = first.process (QRVIIRSectionPair::Floats { leftSamples[i], rightSamples[i] });
+            leftSamples[i] = out[0];
+            rightSamples[i] = out[1];
+        }
+    }
+    else
+    {
+        QRVIIRSectionPair second (sections[2], sections[3]);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto out = second.process (first.process (QRVIIRSectionPair::Floats { leftSamples[i], rightSamples[i] }));
+            leftSamples[i] = out[0];
+            rightSamples[i] = out[1];
+        }
+
+        second.storeState (sections[2], sections[3]);
+    }
+
+    first.storeState (sections[0], sections[1]);
 }
 
 template class QRVIIRMultiFilter<0, QRVIIRFilter>;

@@ -42,8 +42,14 @@ public:
     /** Advances all four smoothers by one sample and designs both coefficient sets. */
     void updateCoefficients() noexcept;
 
-    /** Filters both channels in place. Nothing happens for numSamples <= 0. */
+    /** Filters both channels in place. Nothing happens for numSamples <= 0.
+
+        While a parameter glides this runs sample by sample; once the design is settled the two
+        channels run side by side in one vector, with results identical to processSampleBySample(). */
     void process (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+
+    /** The same filtering one sample and one section at a time: the reference of process(). */
+    void processSampleBySample (float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
     int type = 0;
     QRVIIRCoefficients leftCoefficients;
@@ -55,6 +61,7 @@ public:
 
 private:
     bool _anySmoothing() const noexcept;
+    void _processSettled (float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (QRVIIRMultiFilter)
 };

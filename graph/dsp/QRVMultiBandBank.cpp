@@ -1,5 +1,36 @@
 #include "QRVMultiBandBank.h"
 
+#include "QRVCpuFeatures.h"
+#include "QRVIIRSectionLanes.h"
+
+// Four-lane double vectors are passed between always-inlined helpers only; the calling
+// convention GCC warns about never applies.
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace
+{
+    // Settled filters of this many crossovers run together, sample by sample: their recursions
+    // are independent, so running them side by side keeps the processor busy where one filter
+    // alone would wait on its own feedback. The results are those of one filter after another.
+    constexpr int maxRunTogether = 8;
+
+    /** A settled crossover: the lowpass (lanes 0, 1) and highpass (lanes 2, 3) take the same
+        input, so their first and second sections each run as one four-lane vector. */
+    struct SettledCrossover
+    {
+        QRVIIRSectionLanes<4> first, second;
+        QRVIIRSectionPair bandAllPass;
+    };
+
+    template <int K>
+    bool isSettled (const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
+    {
+        return ! filter.needsUpdate;
+    }
+}
+
 QRVMultiBandBank::QRVMultiBandBank()
 {
     setMaxNumBands (2);
@@ -69,6 +100,12 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
     bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
 
+    if (_canSplitSettled())
+    {
+        _splitSettled (n);
+        return;
+    }
+
     for (int i = 0; i < numCrossovers; ++i)
     {
         bandBuffer.copyFrom (2 * i + 2, 0, bandBuffer, 2 * i, 0, n);
@@ -83,6 +120,121 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
 
         crossover->highPass.process (getBandWritePointer (i + 1, 0), getBandWritePointer (i + 1, 1), n);
     }
+}
+
+bool QRVMultiBandBank::_canSplitSettled() const noexcept
+{
+    if (numCrossovers < 1 || numCrossovers > maxRunTogether)
+        return false;
+
+    for (int i = 0; i < numCrossovers; ++i)
+    {
+        const auto& crossover = *crossovers.getUnchecked (i);
+
+        if (! (isSettled (crossover.lowPass) && isSettled (crossover.highPass)))
+            return false;
+
+        if (i + 1 < numCrossovers && ! isSettled (crossovers.getUnchecked (i + 1)->bandAllPass))
+            return false;
+    }
+
+    return true;
+}
+
+namespace
+{
+    inline __attribute__ ((always_inline)) void splitSettledCrossovers (QRVMultiBandBank& bank, int n) noexcept
+    {
+        using Floats4 = QRVIIRSectionLanes<4>::Floats;
+        const auto numCrossovers = bank.numCrossovers;
+        SettledCrossover settled[maxRunTogether];
+        float* left[maxRunTogether + 1];
+        float* right[maxRunTogether + 1];
+
+        for (int i = 0; i < numCrossovers; ++i)
+        {
+            const auto& lowPass = bank.crossovers.getUnchecked (i)->lowPass.sections;
+            const auto& highPass = bank.crossovers.getUnchecked (i)->highPass.sections;
+            auto& filters = settled[i];
+            filters.first = QRVIIRSectionLanes<4> (lowPass[0], lowPass[1], highPass[0], highPass[1]);
+            filters.second = QRVIIRSectionLanes<4> (lowPass[2], lowPass[3], highPass[2], highPass[3]);
+
+            if (i + 1 < numCrossovers)
+            {
+                const auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
+                filters.bandAllPass = QRVIIRSectionPair (next.sections[0], next.sections[1]);
+            }
+        }
+
+        for (int b = 0; b <= numCrossovers; ++b)
+        {
+            left[b] = bank.getBandWritePointer (b, 0);
+            right[b] = bank.getBandWritePointer (b, 1);
+        }
+
+        // Per sample: what reaches crossover i is split into its low band (with the next
+        // crossover's allpass) and the rest, which goes on to crossover i + 1.
+        for (int j = 0; j < n; ++j)
+        {
+            auto restLeft = left[0][j];
+            auto restRight = right[0][j];
+
+            for (int i = 0; i < numCrossovers; ++i)
+            {
+                auto& filters = settled[i];
+                const auto both = filters.second.process (filters.first.process (Floats4 { restLeft, restRight, restLeft, restRight }));
+                QRVIIRSectionPair::Floats low { both[0], both[1] };
+
+                if (i + 1 < numCrossovers)
+                    low = filters.bandAllPass.process (low);
+
+                left[i][j] = low[0];
+                right[i][j] = low[1];
+                restLeft = both[2];
+                restRight = both[3];
+            }
+
+            left[numCrossovers][j] = restLeft;
+            right[numCrossovers][j] = restRight;
+        }
+
+        for (int i = 0; i < numCrossovers; ++i)
+        {
+            auto& lowPass = bank.crossovers.getUnchecked (i)->lowPass.sections;
+            auto& highPass = bank.crossovers.getUnchecked (i)->highPass.sections;
+            const auto& filters = settled[i];
+            filters.first.storeState (lowPass[0], lowPass[1], highPass[0], highPass[1]);
+            filters.second.storeState (lowPass[2], lowPass[3], highPass[2], highPass[3]);
+
+            if (i + 1 < numCrossovers)
+            {
+                auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
+                filters.bandAllPass.storeState (next.sections[0], next.sections[1]);
+            }
+        }
+    }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source for AVX2 (without FMA, so the arithmetic stays exactly the same): a
+    // four-lane vector of doubles is one instruction instead of two.
+    __attribute__ ((target ("avx2"))) void splitSettledCrossoversAvx2 (QRVMultiBandBank& bank, int n) noexcept
+    {
+        splitSettledCrossovers (bank, n);
+    }
+   #endif
+}
+
+void QRVMultiBandBank::_splitSettled (int n) noexcept
+{
+   #if defined (__x86_64__) || defined (__i386__)
+    if (QRVCpuFeatures::hasAvx2())
+    {
+        splitSettledCrossoversAvx2 (*this, n);
+        return;
+    }
+   #endif
+
+    splitSettledCrossovers (*this, n);
 }
 
 void QRVMultiBandBank::sumBands() noexcept
@@ -114,7 +266,42 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
         return;
 
     const auto n = splitBuffer->getNumSamples();
+    auto allSettled = numCrossovers <= maxRunTogether;
+
+    for (int i = 0; i < numCrossovers && allSettled; ++i)
+        allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);
+
+    if (! allSettled)
+    {
+        for (int i = 0; i < numCrossovers; ++i)
+            crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
+
+        return;
+    }
+
+    // The allpasses in a row, sample by sample (see maxRunTogether).
+    QRVIIRSectionPair allpasses[maxRunTogether];
 
     for (int i = 0; i < numCrossovers; ++i)
-        crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
+    {
+        const auto& filter = crossovers.getUnchecked (i)->dryAllPass;
+        allpasses[i] = QRVIIRSectionPair (filter.sections[0], filter.sections[1]);
+    }
+
+    for (int j = 0; j < n; ++j)
+    {
+        QRVIIRSectionPair::Floats samples { left[j], right[j] };
+
+        for (int i = 0; i < numCrossovers; ++i)
+            samples = allpasses[i].process (samples);
+
+        left[j] = samples[0];
+        right[j] = samples[1];
+    }
+
+    for (int i = 0; i < numCrossovers; ++i)
+    {
+        auto& filter = crossovers.getUnchecked (i)->dryAllPass;
+        allpasses[i].storeState (filter.sections[0], filter.sections[1]);
+    }
 }

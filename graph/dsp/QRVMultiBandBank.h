@@ -59,5 +59,8 @@ public:
     juce::OwnedArray<Crossover> crossovers;
 
 private:
+    bool _canSplitSettled() const noexcept;
+    void _splitSettled (int numSamples) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMultiBandBank)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <graph/dsp/QRVCpuFeatures.h>
 #include <graph/dsp/QRVIIRCoefficients.h>
 
 #include <juce_core/juce_core.h>
@@ -13,6 +14,21 @@
 /** Small measuring tools shared by the DSP block tests. */
 namespace DspTestHelpers
 {
+    /** Runs the portable code (no AVX2) while it exists; the paths must give the same bits. */
+    struct ScopedPortableInstructions
+    {
+        ScopedPortableInstructions()  { QRVCpuFeatures::setAvx2Enabled (false); }
+        ~ScopedPortableInstructions() { QRVCpuFeatures::setAvx2Enabled (true); }
+    };
+
+    /** Runs a check once with the processor's best instructions and once with the portable ones. */
+    inline void withEveryInstructionSet (const std::function<void()>& check)
+    {
+        check();
+        const ScopedPortableInstructions portable;
+        check();
+    }
+
     constexpr double pi = 3.141592653589793238;
 
     inline double toDecibels (double gain)

@@ -187,3 +187,86 @@ TEST_F (QRVDualCompressorTest, NonFiniteSamplesBecomeSilenceAndDoNotPoisonTheDet
     EXPECT_EQ (left, twinLeft);
     EXPECT_EQ (right, twinRight);
 }
+
+TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
+{
+    DspTestHelpers::withEveryInstructionSet ([]
+    {
+        // Settings that cover knee and no knee, every kind of stereo link and both computers at work;
+        // each run then glides to a second record half-way, and the blocks have uneven lengths.
+        auto settingsFor = [] (float link, float knee, float gain)
+        {
+            QRVBandSettings s;
+            s.attack = 0.002f;
+            s.release = 0.06f;
+            s.upwardThreshold = -40.0f;
+            s.upwardRatio = 4.0f;
+            s.downwardThreshold = -24.0f;
+            s.downwardRatio = 12.0f;
+            s.kneeWidth = knee;
+            s.stereoLink = link;
+            s.gainDb = gain;
+            s.upwardRange = 30.0f;
+            return s;
+        };
+
+        struct Row { float link, knee; int blockSize; };
+        const Row rows[] { { 1.0f, 6.0f, 512 }, { 0.0f, 0.0f, 64 }, { 0.5f, 4.5f, 65 }, { 0.25f, 12.0f, 7 }, { 1.0f, 0.0f, 1 } };
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (testing::Message() << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
+
+            QRVDualCompressor chunked, reference;
+            const auto first = settingsFor (row.link, row.knee, 3.0f);
+            const auto second = settingsFor (1.0f - row.link, 18.0f - row.knee, -9.0f);
+            constexpr int length = 8192;
+
+            // Noise whose level moves over 60 dB, with silent stretches and stray non-finite samples.
+            auto left = DspTestHelpers::noise (length, 1.0f, 21), right = DspTestHelpers::noise (length, 1.0f, 22);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto envelope = std::pow (10.0f, -3.0f * (0.5f + 0.5f * std::sin ((float) i * 0.003f)));
+                left[(size_t) i] *= envelope;
+                right[(size_t) i] *= (i / 1000) % 3 == 1 ? 0.0f : envelope * 0.3f;
+            }
+
+            left[100] = std::numeric_limits<float>::quiet_NaN();
+            right[2000] = -std::numeric_limits<float>::infinity();
+
+            auto referenceLeft = left, referenceRight = right;
+
+            for (auto* c : { &chunked, &reference })
+            {
+                c->prepare (48000.0f, 512.0f);
+                c->applySettings (first, true);
+            }
+
+            for (int start = 0; start < length; start += row.blockSize)
+            {
+                const auto n = std::min (row.blockSize, length - start);
+
+                if (start >= length / 2 && start < length / 2 + row.blockSize)
+                    for (auto* c : { &chunked, &reference })
+                        c->applySettings (second, false);
+
+                chunked.process (left.data() + start, right.data() + start, n);
+                reference.processSampleBySample (referenceLeft.data() + start, referenceRight.data() + start, n);
+            }
+
+            // Only the rounding of logarithm and power differs: a few parts in ten million.
+            for (size_t i = 0; i < (size_t) length; ++i)
+            {
+                ASSERT_NEAR (left[i], referenceLeft[i], 2.0e-6f * std::abs (referenceLeft[i]) + 1.0e-30f) << i;
+                ASSERT_NEAR (right[i], referenceRight[i], 2.0e-6f * std::abs (referenceRight[i]) + 1.0e-30f) << i;
+            }
+
+            EXPECT_NEAR (chunked.downward.gainLeftDb, reference.downward.gainLeftDb, 1.0e-4f);
+            EXPECT_NEAR (chunked.upward.gainRightDb, reference.upward.gainRightDb, 1.0e-4f);
+            EXPECT_EQ (chunked.downward.threshold, reference.downward.threshold);
+            EXPECT_EQ (chunked.upward.kneeHigh, reference.upward.kneeHigh);
+            EXPECT_EQ (chunked.outputGain.linearGain, reference.outputGain.linearGain);
+        }
+    });
+}

@@ -256,3 +256,51 @@ TEST (QRVIIRMultiFilter, LowCrossoverStaysAccurateUpToThreeHundredEightyFourKilo
         EXPECT_LT (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, 1200.0, fs))), -78.0) << fs;
     }
 }
+
+TEST (QRVIIRMultiFilter, VectorPathMatchesTheSampleBySampleReferenceExactly)
+{
+    // Glides start and end inside blocks of uneven length; the input carries non-finite samples.
+    auto check = [] (auto& fast, auto& reference)
+    {
+        constexpr int length = 6000;
+        auto left = DspTestHelpers::noise (length, 0.9f, 31), right = DspTestHelpers::noise (length, 0.9f, 32);
+        left[77] = std::numeric_limits<float>::quiet_NaN();
+        right[3001] = std::numeric_limits<float>::infinity();
+        auto referenceLeft = left, referenceRight = right;
+
+        for (auto* f : { &fast, &reference })
+        {
+            f->prepare (48000.0f, 512.0f);
+            f->setTypeAndCutoff (0, 480.0f, true);
+        }
+
+        const int blockSizes[] = { 100, 1, 333, 512, 7 };
+        int block = 0;
+
+        for (int start = 0; start < length; ++block)
+        {
+            const auto n = std::min (blockSizes[block % 5], length - start);
+
+            if (block == 3)
+                for (auto* f : { &fast, &reference })
+                    f->setTypeAndCutoff (2, 2880.0f, false); // a new type at once, the cutoff glides
+
+            if (block == 9)
+                for (auto* f : { &fast, &reference })
+                    f->setTypeAndCutoff (8, 120.0f, false);
+
+            fast.process (left.data() + start, right.data() + start, n);
+            reference.processSampleBySample (referenceLeft.data() + start, referenceRight.data() + start, n);
+            start += n;
+        }
+
+        EXPECT_EQ (left, referenceLeft);
+        EXPECT_EQ (right, referenceRight);
+    };
+
+    Second secondFast, secondReference;
+    check (secondFast, secondReference);
+
+    Fourth fourthFast, fourthReference;
+    check (fourthFast, fourthReference);
+}

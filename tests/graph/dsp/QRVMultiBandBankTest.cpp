@@ -235,3 +235,62 @@ TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
         for (auto* f : { &c->lowPass.sections[0], &c->highPass.sections[3], &c->bandAllPass.sections[1], &c->dryAllPass.sections[0] })
             EXPECT_EQ (f->s1 + 3.0 * f->s2, states[k++]);
 }
+
+TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExactly)
+{
+    DspTestHelpers::withEveryInstructionSet ([]
+    {
+        // The reference runs the documented order one filter at a time, sample by sample: band i+1
+        // starts as a copy of band i, band i takes crossover i's lowpass and crossover i+1's band
+        // allpass, band i+1 takes crossover i's highpass; the dry copy takes every dry allpass.
+        constexpr float rate = 44100.0f;
+        constexpr int blockSize = 256;
+        FourBandBank fast (rate, blockSize), reference (rate, blockSize);
+        auto& ref = reference.bank;
+
+        for (int block = 0; block < 12; ++block)
+        {
+            const auto n = block % 4 == 3 ? 97 : blockSize;
+            auto left = DspTestHelpers::noise (n, 0.8f, 40 + (unsigned) block), right = DspTestHelpers::noise (n, 0.8f, 90 + (unsigned) block);
+            auto dryLeft = left, dryRight = right, refDryLeft = left, refDryRight = right;
+
+            // Half-way the crossovers glide to new frequencies, which the reference follows too.
+            if (block == 6)
+            {
+                const juce::Array<float> moved { 150.0f, 600.0f, 2000.0f };
+                fast.bank.setBands (4, moved, false);
+                ref.setBands (4, moved, false);
+            }
+
+            fast.buffer.setSize (2, n, false, false, true);
+            fast.buffer.copyFrom (0, 0, left.data(), n);
+            fast.buffer.copyFrom (1, 0, right.data(), n);
+            fast.bank.splitIntoBands (fast.buffer);
+            fast.bank.compensateDryPhase (dryLeft.data(), dryRight.data());
+
+            std::copy_n (left.data(), n, ref.getBandWritePointer (0, 0));
+            std::copy_n (right.data(), n, ref.getBandWritePointer (0, 1));
+
+            for (int i = 0; i < ref.numCrossovers; ++i)
+            {
+                std::copy_n (ref.getBandWritePointer (i, 0), n, ref.getBandWritePointer (i + 1, 0));
+                std::copy_n (ref.getBandWritePointer (i, 1), n, ref.getBandWritePointer (i + 1, 1));
+                ref.crossovers[i]->lowPass.processSampleBySample (ref.getBandWritePointer (i, 0), ref.getBandWritePointer (i, 1), n);
+
+                if (i + 1 < ref.numCrossovers)
+                    ref.crossovers[i + 1]->bandAllPass.processSampleBySample (ref.getBandWritePointer (i, 0), ref.getBandWritePointer (i, 1), n);
+
+                ref.crossovers[i]->highPass.processSampleBySample (ref.getBandWritePointer (i + 1, 0), ref.getBandWritePointer (i + 1, 1), n);
+                ref.crossovers[i]->dryAllPass.processSampleBySample (refDryLeft.data(), refDryRight.data(), n);
+            }
+
+            for (int b = 0; b < 4; ++b)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int j = 0; j < n; ++j)
+                        ASSERT_EQ (fast.bank.getBandWritePointer (b, ch)[j], ref.getBandWritePointer (b, ch)[j]) << "block " << block << " band " << b << " ch " << ch << " j " << j << " n " << n;
+
+            ASSERT_EQ (dryLeft, refDryLeft) << block;
+            ASSERT_EQ (dryRight, refDryRight) << block;
+        }
+    });
+}

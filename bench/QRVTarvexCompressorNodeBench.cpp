@@ -1,0 +1,100 @@
+#include <graph/QRVNodeHandler_Parameters.h>
+#include <graph/QRVNodeParameterDefinitions.h>
+#include <graph/QRVTarvexCompressorNode.h>
+#include <processor/QRVParameter.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+// The compressor node's processBlock, one 512-sample stereo block per iteration, at the rates
+// that 1x, 2x and 4x oversampling of a 48 kHz host give. The node runs on its own, prepared
+// directly (no graph), with its three parameters attached.
+
+namespace
+{
+    constexpr int blockSize = 512;
+
+    struct NodeRig
+    {
+        explicit NodeRig (double sampleRate)
+            : node (nullptr), buffer (2, blockSize)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                parameters[(size_t) i] = std::make_unique<QRVParameter> (nullptr, makeNodeParameterDefinition (i), i);
+                node.parameterHandler->setParameter (i, parameters[(size_t) i].get());
+            }
+
+            parameters[0]->setValue (0.6f);
+            parameters[1]->setValue (0.4f);
+            parameters[2]->setValue (0.8f);
+
+            node.setRateAndBufferSizeDetails (sampleRate, blockSize);
+            node.prepareToPlay (sampleRate, blockSize);
+
+            // Noise at about -12 dBFS, different in both channels.
+            juce::Random random (1);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    source[ch][i] = 0.25f * (2.0f * random.nextFloat() - 1.0f);
+        }
+
+        void processBlock()
+        {
+            buffer.copyFrom (0, 0, source[0], blockSize);
+            buffer.copyFrom (1, 0, source[1], blockSize);
+            node.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        QRVTarvexCompressorNode node;
+        std::array<std::unique_ptr<QRVParameter>, 3> parameters;
+        float source[2][blockSize];
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+    };
+
+    void nodeRates (benchmark::internal::Benchmark* b)
+    {
+        b->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMicrosecond)->Repetitions (9)->ReportAggregatesOnly (true);
+    }
+}
+
+/** Steady parameters: the usual case. */
+static void BM_CompressorNodeBlock (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NodeRig rig ((double) state.range (0));
+
+    for (int i = 0; i < 50; ++i) // past the first block's snap and every ramp
+        rig.processBlock();
+
+    for (auto _ : state)
+        rig.processBlock();
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+}
+BENCHMARK (BM_CompressorNodeBlock)->Apply (nodeRates);
+
+/** Depth, Tone and Mix automated every block: every band setting and the Mix glide all the time. */
+static void BM_CompressorNodeBlockAutomated (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    NodeRig rig ((double) state.range (0));
+    auto up = false;
+
+    for (auto _ : state)
+    {
+        up = ! up;
+        rig.parameters[0]->setValue (up ? 0.62f : 0.6f);
+        rig.parameters[1]->setValue (up ? 0.42f : 0.4f);
+        rig.parameters[2]->setValue (up ? 0.82f : 0.8f);
+        rig.processBlock();
+    }
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+}
+BENCHMARK (BM_CompressorNodeBlockAutomated)->Apply (nodeRates);

@@ -1,0 +1,148 @@
+#include "QRVNodeHandler_Parameters.h"
+
+#include "QRVProcessorNodeBase.h"
+#include "processor/QRVParameter.h"
+
+QRVNodeHandler_Parameters::QRVNodeHandler_Parameters (QRVProcessorNodeBase& ownerNode, int numSlots)
+    : owner (ownerNode),
+      parameters ((size_t) juce::jmax (0, numSlots), nullptr),
+      lastValues ((size_t) juce::jmax (0, numSlots), 0.0f),
+      modulationOffsets (new std::atomic<float>[(size_t) juce::jmax (0, numSlots)])
+{
+    // The modulation flags are one 32-bit word.
+    jassert (numSlots <= 32);
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+        modulationOffsets[i].store (0.0f);
+
+    owner.stateTree.addListener (this);
+}
+
+QRVNodeHandler_Parameters::~QRVNodeHandler_Parameters()
+{
+    owner.stateTree.removeListener (this);
+}
+
+void QRVNodeHandler_Parameters::setParameter (int slot, QRVParameter* parameter)
+{
+    if (! juce::isPositiveAndBelow (slot, getNumSlots()))
+    {
+        jassertfalse;
+        return;
+    }
+
+    modulationActive.fetch_and (~(1u << slot));
+    parameters[(size_t) slot] = parameter;
+
+    if (parameter != nullptr && parameter->getDefinition().mappings.size() >= 2)
+        owner.stateTree.setProperty (parameter->getDefinition().mappingIndexProperty,
+                                     parameter->getActiveMappingIndex(), nullptr);
+}
+
+QRVParameter* QRVNodeHandler_Parameters::getParameter (int slot) const noexcept
+{
+    return juce::isPositiveAndBelow (slot, getNumSlots()) ? parameters[(size_t) slot] : nullptr;
+}
+
+//==================================================================================================
+bool QRVNodeHandler_Parameters::_isModulated (int slot) const noexcept
+{
+    return parameters[(size_t) slot]->getDefinition().isModulatable && isModulationActive (slot);
+}
+
+float QRVNodeHandler_Parameters::_mapped (const QRVParameter& parameter, float normalisedValue) noexcept
+{
+    return (float) parameter.getActiveMapping().range.convertFrom0to1 ((double) normalisedValue);
+}
+
+float QRVNodeHandler_Parameters::_takeModulated (int slot, float value) noexcept
+{
+    const auto modulated = juce::jlimit (0.0f, 1.0f, value);
+    modulationOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
+    lastValues[(size_t) slot] = modulated;
+    return _mapped (*parameters[(size_t) slot], modulated);
+}
+
+void QRVNodeHandler_Parameters::_takeChange (int slot) noexcept
+{
+    auto& parameter = *parameters[(size_t) slot];
+
+    if (parameter.takeChanged())
+    {
+        modulationOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
+        lastValues[(size_t) slot] = parameter.getValue();
+    }
+}
+
+float QRVNodeHandler_Parameters::snapValue (int slot) noexcept
+{
+    auto& parameter = *parameters[(size_t) slot];
+    const auto value = parameter.snapSmoother();
+
+    if (_isModulated (slot))
+        return _takeModulated (slot, value);
+
+    _takeChange (slot);
+    return _mapped (parameter, value);
+}
+
+float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcept
+{
+    auto& parameter = *parameters[(size_t) slot];
+
+    if (_isModulated (slot))
+        return _takeModulated (slot, parameter.advanceSmoother (numSamples));
+
+    _takeChange (slot);
+    return _mapped (parameter, parameter.advanceSmoother (numSamples));
+}
+
+float QRVNodeHandler_Parameters::readValue (int slot) noexcept
+{
+    auto& parameter = *parameters[(size_t) slot];
+    auto value = parameter.readSmoother();
+
+    if (_isModulated (slot))
+        value = juce::jlimit (0.0f, 1.0f, value);
+
+    return _mapped (parameter, value);
+}
+
+//==================================================================================================
+float QRVNodeHandler_Parameters::getLastValue (int slot) const noexcept
+{
+    return juce::isPositiveAndBelow (slot, getNumSlots()) ? lastValues[(size_t) slot] : 0.0f;
+}
+
+float QRVNodeHandler_Parameters::getModulationOffset (int slot) const noexcept
+{
+    return juce::isPositiveAndBelow (slot, getNumSlots()) ? modulationOffsets[(size_t) slot].load (std::memory_order_relaxed)
+                                                          : 0.0f;
+}
+
+bool QRVNodeHandler_Parameters::isModulationActive (int slot) const noexcept
+{
+    return juce::isPositiveAndBelow (slot, 32) && (modulationActive.load (std::memory_order_relaxed) & (1u << slot)) != 0;
+}
+
+void QRVNodeHandler_Parameters::clearModulationActive() noexcept
+{
+    modulationActive.store (0);
+}
+
+void QRVNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    for (auto* parameter : parameters)
+    {
+        if (parameter == nullptr || parameter->getDefinition().mappingIndexProperty != property)
+            continue;
+
+        // The changed tree may be one below the node's: the value always comes from the node's own tree.
+        if (! owner.stateTree.hasProperty (property))
+            continue;
+
+        // Never switch a mapping in the middle of a block.
+        const juce::ScopedLock sl (owner.getCallbackLock());
+        parameter->setCurrentMappingSkipModel ((int) owner.stateTree.getProperty (property));
+    }
+}

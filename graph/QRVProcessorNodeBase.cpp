@@ -1,0 +1,148 @@
+#include "QRVProcessorNodeBase.h"
+
+#include "QRVAudioGraphManagerInterface.h"
+#include "QRVNodeHandler_Parameters.h"
+#include "QRVNodeHandler_VoicedMods.h"
+#include "constants/NodePropertyIds.h"
+#include "processor/QRVParameter.h"
+#include "processor/QRVProcessorInterface.h"
+
+#include <cmath>
+#include <limits>
+
+QRVProcessorNodeBase::QRVProcessorNodeBase (const BusesProperties& buses, QRVProcessorInterface* processorInterface,
+                                            const juce::String& nodeName, int nodeIdInGraph, int numParameterSlots)
+    : QRVProcessorNodeDeepBase (buses),
+      QRVProcessorAccess (processorInterface),
+      nodeId (nodeIdInGraph),
+      stateTree (juce::Identifier (nodeName))
+{
+    inputChannelRecords.resize ((size_t) juce::jmax (0, getTotalNumInputChannels()));
+    outputChannelRecords.resize ((size_t) juce::jmax (0, getTotalNumOutputChannels()));
+
+    parameterHandler = std::make_unique<QRVNodeHandler_Parameters> (*this, numParameterSlots);
+    voicedModsHandler = std::make_unique<QRVNodeHandler_VoicedMods> (*this);
+
+    stateTree.setProperty (NodePropertyIds[1], "DEFAULT", nullptr);
+}
+
+QRVProcessorNodeBase::~QRVProcessorNodeBase()
+{
+    parameterHandler.reset();
+    voicedModsHandler.reset();
+}
+
+//==================================================================================================
+int QRVProcessorNodeBase::smoothingLengthFor (int hostBlockSize, double hostSampleRate, double nodeSampleRate) noexcept
+{
+    // The quotient is taken in single precision on purpose: 512 / 44100 then lands just below
+    // the exact value, so one block at 44.1 kHz gives 511 steps.
+    const auto blockSeconds = (float) hostBlockSize / (float) hostSampleRate;
+    const auto length = std::floor ((double) blockSeconds * nodeSampleRate);
+
+    if (! std::isfinite (length) || length <= 0.0)
+        return 0;
+
+    return (int) juce::jmin (length, (double) std::numeric_limits<int>::max());
+}
+
+void QRVProcessorNodeBase::retimeParameterSmoothing()
+{
+    for (int slot = 0; slot < parameterHandler->getNumSlots(); ++slot)
+    {
+        auto* parameter = parameterHandler->getParameter (slot);
+
+        if (parameter == nullptr)
+            continue;
+
+        auto* access = parameter->getProcessorInterface() != nullptr ? parameter->getProcessorInterface() : processor;
+        auto* host = access != nullptr ? access->getAudioProcessor() : nullptr;
+        const auto length = host != nullptr ? smoothingLengthFor (host->getBlockSize(), host->getSampleRate(), getSampleRate())
+                                            : 0;
+
+        parameter->prepareSmoother (length);
+    }
+}
+
+void QRVProcessorNodeBase::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // The graph has normally set these already; doing it here keeps a node that is prepared
+    // directly (without a graph) consistent with its own rate.
+    setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+
+    retimeParameterSmoothing();
+
+    if (! firstPrepareDone.load())
+        firstPrepare();
+}
+
+void QRVProcessorNodeBase::releaseResources()
+{
+    prepared = false;
+}
+
+void QRVProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    if (! prepared.load())
+        return;
+
+    if (auto* graph = getGraphManager())
+        graph->releaseNode ((juce::uint32) nodeId);
+}
+
+void QRVProcessorNodeBase::reset()
+{
+    resetRequested = true;
+}
+
+void QRVProcessorNodeBase::playStateChanged (int state)
+{
+    if (state == 0)
+        transportStopped = true;
+    else if (state == 1)
+        transportStarted = true;
+}
+
+//==================================================================================================
+float QRVProcessorNodeBase::getOutputValue (const juce::Identifier& name) const noexcept
+{
+    const auto found = nodeOutputValues.find (name);
+    return found != nodeOutputValues.end() ? found->second.value.load (std::memory_order_relaxed) : 0.0f;
+}
+
+QRVProcessorNodeBase::OutputValue& QRVProcessorNodeBase::addOutputValue (const juce::Identifier& name)
+{
+    return nodeOutputValues[name];
+}
+
+QRVAudioGraphManagerInterface* QRVProcessorNodeBase::getGraphManager() const noexcept
+{
+    return processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+}
+
+//==================================================================================================
+void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
+{
+    if (! prepared.load())
+        if (auto* graph = getGraphManager())
+            graph->prepareNode ((juce::uint32) nodeId);
+
+    // Each flag is taken (read and cleared in one step) before its hooks run, so a flag raised
+    // by another thread while they run is kept for the next block rather than lost.
+    if (transportStarted.exchange (false))
+    {
+        snapParameterValues();
+        pushParametersToDSP();
+    }
+
+    const auto resetWanted = resetRequested.exchange (false);
+    const auto unbypassWanted = unbypassed.exchange (false);
+
+    if (resetWanted || unbypassWanted)
+        handleReset (processor != nullptr && processor->hasPlayheadJumped());
+
+    advanceParameterValues (buffer);
+
+    if (transportStopped.exchange (false))
+        playbackStopped();
+}

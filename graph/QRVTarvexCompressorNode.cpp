@@ -1,0 +1,230 @@
+#include "QRVTarvexCompressorNode.h"
+
+#include "QRVNodeHandler_Parameters.h"
+#include "QRVNodeHandler_VoicedMods.h"
+#include "constants/MeterIds.h"
+#include "dsp/QRVSineSoftClipper.h"
+#include "processor/QRVParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+const juce::String QRVTarvexCompressorNode::nodeName { "QRVTarvexCompressorNode_Main" };
+
+juce::AudioProcessor::BusesProperties QRVTarvexCompressorNode::_stereoInAndOut()
+{
+    return BusesProperties()
+               .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
+               .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true);
+}
+
+QRVTarvexCompressorNode::QRVTarvexCompressorNode (QRVProcessorInterface* processorInterface)
+    : QRVProcessorNodeBase (_stereoInAndOut(), processorInterface, nodeName, nodeIdInGraph, numParameterSlots)
+{
+    dryWet.mixLaw = 0;
+
+    loadDefaultState();
+
+    outputAmps[0] = &addOutputValue (MeterIds::OUTPUT_AMP_LEFT);
+    outputAmps[1] = &addOutputValue (MeterIds::OUTPUT_AMP_RIGHT);
+}
+
+QRVTarvexCompressorNode::~QRVTarvexCompressorNode() = default;
+
+//==================================================================================================
+void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    QRVProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+
+    const auto sr = (float) sampleRate;
+    const auto bs = (float) maximumBlockSize;
+
+    dryWet.prepare (sr, bs);
+    compressor.prepare (sr, bs);
+
+    meterWriteIndex = 0;
+    outputPeaks = {};
+
+    if (sr > 0.0f && maximumBlockSize > 0)
+    {
+        // The window counts blocks: about 100 ms when every block has the prepared size.
+        const auto length = std::round (std::max (1.0f, meterWindowSeconds / (bs / sr)));
+
+        for (auto& history : peakHistory)
+            history.resize ((size_t) length, 0.0f);
+    }
+
+    voicedModsHandler->resetVoices();
+
+    prepared = true;
+}
+
+void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    runBlockProtocol (buffer);
+
+    // Only a node outside any graph can still be unprepared here; it has nothing to render with.
+    if (! prepared.load())
+        return;
+
+    const auto n = buffer.getNumSamples();
+    jassert (buffer.getNumChannels() >= 2 && n <= dryWet.dryBuffer.getNumSamples());
+
+    if (n > 0)
+    {
+        dryWet.dryBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+        dryWet.dryBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+    }
+
+    dryWet.setSmoothedParameter (0, mixSetting, false);
+    compressor.setDepthAndTone (depthSetting, toneSetting, false);
+
+    auto& multiband = compressor.compressor;
+    multiband.process (buffer);
+
+    QRVSineSoftClipper::process (buffer.getWritePointer (0), n);
+    QRVSineSoftClipper::process (buffer.getWritePointer (1), n);
+
+    // The dry copy takes on the crossovers' phase response, so Mix blends two signals that line up.
+    if (multiband.numBands >= 2 && multiband.bank.splitBuffer != nullptr && multiband.bank.numCrossovers > 0)
+        multiband.bank.compensateDryPhase (dryWet.dryBuffer.getWritePointer (0), dryWet.dryBuffer.getWritePointer (1));
+
+    _mixDryAndWet (buffer, n);
+    _updateMeters (buffer, n);
+}
+
+void QRVTarvexCompressorNode::_mixDryAndWet (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    auto& mix = dryWet.smoothers[0];
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const auto* dryLeft = dryWet.dryBuffer.getReadPointer (0);
+    const auto* dryRight = dryWet.dryBuffer.getReadPointer (1);
+
+    if (mix.isSmoothing() || dryWet.mixLaw != 0)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto m = mix.getNextValue();
+            dryWet.mixValue = m;
+            left[i] = dryWet.mixSample (dryLeft[i], left[i], m);
+            right[i] = dryWet.mixSample (dryRight[i], right[i], m);
+        }
+
+        return;
+    }
+
+    // A settled Mix is the same value for every sample: the linear law's arithmetic, a block at a time.
+    const auto m = mix.getNextValue();
+    dryWet.mixValue = m;
+
+    if (m >= 1.0f)
+        return;
+
+    if (m <= 0.0f)
+    {
+        juce::FloatVectorOperations::copy (left, dryLeft, n);
+        juce::FloatVectorOperations::copy (right, dryRight, n);
+        return;
+    }
+
+    const auto dryGain = 1.0f - m;
+
+    for (int i = 0; i < n; ++i)
+        left[i] = dryLeft[i] * dryGain + left[i] * m;
+
+    for (int i = 0; i < n; ++i)
+        right[i] = dryRight[i] * dryGain + right[i] * m;
+}
+
+void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    const auto historyLength = peakHistory[0].size();
+    const auto numChannels = std::min (buffer.getNumChannels(), 2);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto peak = buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (c, 0, n);
+        auto& history = peakHistory[(size_t) c];
+
+        if (historyLength == 0)
+        {
+            // Never prepared with a usable rate and block size: publish the block's own peak.
+            outputPeaks[(size_t) c] = peak;
+            continue;
+        }
+
+        history[(size_t) meterWriteIndex] = peak;
+        outputPeaks[(size_t) c] = *std::max_element (history.begin(), history.end());
+    }
+
+    if (historyLength > 0)
+        meterWriteIndex = (meterWriteIndex + 1) % historyLength;
+
+    outputAmps[0]->value.store (outputPeaks[0], std::memory_order_relaxed);
+    outputAmps[1]->value.store (outputPeaks[1], std::memory_order_relaxed);
+}
+
+//==================================================================================================
+void QRVTarvexCompressorNode::stateLoadFinished (bool)
+{
+    firstPrepareDone = false;
+
+    if (! prepared.load())
+        return;
+
+    retimeParameterSmoothing();
+
+    for (int slot = 0; slot < parameterHandler->getNumSlots(); ++slot)
+    {
+        auto* parameter = parameterHandler->getParameter (slot);
+
+        if (parameter == nullptr || parameter->getDefinition().mappings.size() < 2)
+            continue;
+
+        const auto& property = parameter->getDefinition().mappingIndexProperty;
+        parameter->setCurrentMappingSkipModel ((int) stateTree.getProperty (property, 0));
+    }
+}
+
+void QRVTarvexCompressorNode::pushParametersToDSP()
+{
+    compressor.setDepthAndTone (depthSetting, toneSetting, true);
+}
+
+void QRVTarvexCompressorNode::snapParameterValues()
+{
+    depthSetting = parameterHandler->snapValue (depthSlot);
+    toneSetting = parameterHandler->snapValue (toneSlot);
+    mixSetting = parameterHandler->snapValue (mixSlot);
+}
+
+void QRVTarvexCompressorNode::advanceParameterValues (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    depthSetting = parameterHandler->advanceValue (depthSlot, n);
+    toneSetting = parameterHandler->advanceValue (toneSlot, n);
+    mixSetting = parameterHandler->advanceValue (mixSlot, n);
+}
+
+void QRVTarvexCompressorNode::readParameterValues()
+{
+    depthSetting = parameterHandler->readValue (depthSlot);
+    toneSetting = parameterHandler->readValue (toneSlot);
+    mixSetting = parameterHandler->readValue (mixSlot);
+}
+
+void QRVTarvexCompressorNode::readParameterValuesAlt()
+{
+    readParameterValues();
+}
+
+void QRVTarvexCompressorNode::firstPrepare()
+{
+    firstPrepareDone = true;
+}

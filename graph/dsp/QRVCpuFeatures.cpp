@@ -1,0 +1,27 @@
+#include "QRVCpuFeatures.h"
+
+#include <atomic>
+
+namespace
+{
+   #if defined (__x86_64__) || defined (__i386__)
+    const bool processorHasAvx2 = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
+   #else
+    const bool processorHasAvx2 = false;
+   #endif
+
+    std::atomic<bool> avx2Enabled { processorHasAvx2 };
+}
+
+namespace QRVCpuFeatures
+{
+    bool hasAvx2() noexcept
+    {
+        return avx2Enabled.load (std::memory_order_relaxed);
+    }
+
+    void setAvx2Enabled (bool shouldUseAvx2) noexcept
+    {
+        avx2Enabled.store (shouldUseAvx2 && processorHasAvx2, std::memory_order_relaxed);
+    }
+}

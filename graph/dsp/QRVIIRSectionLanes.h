@@ -1,0 +1,91 @@
+#pragma once
+
+#include "QRVIIRFilter.h"
+
+#include <cstdint>
+
+/**
+    Several filter sections run side by side in one vector (GCC and Clang vector types), one per
+    lane, each with its own coefficients and state: a stereo section in two lanes, or two stereo
+    sections that take the same input in four. The arithmetic is QRVIIRFilter::processSample's,
+    lane by lane, so the results are identical.
+
+    Load it from sections whose coefficients are settled, run it over a stretch of samples, then
+    store the state back into the same sections.
+*/
+template <int Lanes>
+struct QRVIIRLaneTypes;
+
+template <>
+struct QRVIIRLaneTypes<2>
+{
+    typedef double Doubles __attribute__ ((vector_size (16)));
+    typedef float Floats __attribute__ ((vector_size (8)));
+    typedef std::int64_t Masks __attribute__ ((vector_size (16)));
+};
+
+template <>
+struct QRVIIRLaneTypes<4>
+{
+    typedef double Doubles __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef std::int64_t Masks __attribute__ ((vector_size (32)));
+};
+
+template <int Lanes>
+struct QRVIIRSectionLanes
+{
+    using Doubles = typename QRVIIRLaneTypes<Lanes>::Doubles;
+    using Floats = typename QRVIIRLaneTypes<Lanes>::Floats;
+    using Masks = typename QRVIIRLaneTypes<Lanes>::Masks;
+
+    QRVIIRSectionLanes() = default;
+
+    /** One section per lane, in lane order. */
+    template <typename... Sections>
+    explicit QRVIIRSectionLanes (const Sections&... sections) noexcept
+        : b0 { sections.coefficients->b0... },
+          b1 { sections.coefficients->b1... },
+          b2 { sections.coefficients->b2... },
+          a1 { sections.coefficients->a1... },
+          a2 { sections.coefficients->a2... },
+          s1 { sections.s1... },
+          s2 { sections.s2... }
+    {
+        static_assert (sizeof... (Sections) == Lanes, "one section per lane");
+    }
+
+    /** Writes the state back into the sections it was loaded from, in lane order. */
+    template <typename... Sections>
+    void storeState (Sections&... sections) const noexcept
+    {
+        static_assert (sizeof... (Sections) == Lanes, "one section per lane");
+        QRVIIRFilter* targets[] = { &sections... };
+
+        for (int lane = 0; lane < Lanes; ++lane)
+        {
+            targets[lane]->s1 = s1[lane];
+            targets[lane]->s2 = s2[lane];
+        }
+    }
+
+    /** Filters one sample per lane; a non-finite input counts as silence. */
+    inline Floats process (Floats samples) noexcept
+    {
+        // Whole-vector conversions: GCC 12 drops a double -> float -> double round trip that is
+        // written lane by lane once the lanes are vectorised, and the rounding to float between
+        // two sections is part of the result.
+        const auto input = __builtin_convertvector (samples, Doubles);
+        const Masks finite = (input - input) == 0.0;
+        const auto x = finite ? input : Doubles {};
+        const auto y = b0 * x + s1;
+        s1 = b1 * x + s2 - a1 * y;
+        s2 = b2 * x - a2 * y;
+        return __builtin_convertvector (y, Floats);
+    }
+
+    Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
+};
+
+/** A left (lane 0) and a right (lane 1) section. */
+using QRVIIRSectionPair = QRVIIRSectionLanes<2>;
