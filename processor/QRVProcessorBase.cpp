@@ -1,4 +1,5 @@
 #include "QRVProcessorBase.h"
+#include "QRVSessionStart.h"
 
 #include <cmath>
 #include <iterator>
@@ -7,31 +8,11 @@ namespace
 {
     constexpr double initialSampleRate = 44100.0;
     constexpr int initialBlockSize = 512;
-
-    /** The session shared by the live instances of this library: the lock and a weak reference to
-        the session ID that expires with the last instance holding it. */
-    struct LibrarySession
-    {
-        juce::SpinLock lock;
-        std::weak_ptr<juce::String> id;
-    };
-
-    LibrarySession& getLibrarySession()
-    {
-        static LibrarySession session;
-        return session;
-    }
-
-    juce::String getRegionCode()
-    {
-        const auto region = juce::SystemStats::getUserRegion();
-        return region.isNotEmpty() ? region : juce::String ("US");
-    }
 }
 
 QRVProcessorBase::QRVProcessorBase()
 {
-    joinSession();
+    session = std::make_unique<QRVSession>();
     stepDone ("join session");
 
     fade = std::make_unique<QRVFunctionalFadeOut>();
@@ -43,8 +24,7 @@ QRVProcessorBase::QRVProcessorBase()
     inputCopy = std::make_unique<QRVInputCopy> (this);
     stepDone ("create QRVInputCopy");
 
-    instanceId = juce::Uuid().toDashedString();
-    takeSessionOwnershipIfUnowned();
+    instanceId = QRVSession::makeId();
     stepDone ("set instance ID");
 
     audioGraphManager->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(),
@@ -64,7 +44,7 @@ QRVProcessorBase::~QRVProcessorBase()
     audioGraphManager->releaseResources();
     stepDone ("release graph resources");
 
-    sessionId.reset();
+    session.reset();
     stepDone ("release session ID");
 
     instanceId = {};
@@ -96,49 +76,14 @@ void QRVProcessorBase::stopBackgroundWork()
 }
 
 //==============================================================================
-void QRVProcessorBase::joinSession()
-{
-    auto& session = getLibrarySession();
-    const juce::SpinLock::ScopedLockType sl (session.lock);
-
-    sessionId = session.id.lock();
-
-    if (sessionId == nullptr)
-    {
-        sessionId = std::make_shared<juce::String>();
-        session.id = sessionId;
-    }
-}
-
-void QRVProcessorBase::takeSessionOwnershipIfUnowned()
-{
-    // Test and fill under the same lock, so two instances built at once on two threads can never
-    // both become the owner.
-    const juce::SpinLock::ScopedLockType sl (getLibrarySession().lock);
-
-    if (sessionId->isEmpty())
-    {
-        *sessionId = juce::Uuid().toDashedString();
-        sessionOwner = true;
-    }
-}
-
 juce::String QRVProcessorBase::getInstanceId()  { return instanceId; }
-juce::String QRVProcessorBase::getSessionId()   { return *sessionId; }
-bool QRVProcessorBase::isSessionOwner()         { return sessionOwner; }
+juce::String QRVProcessorBase::getSessionId()   { return session->getId(); }
+bool QRVProcessorBase::isSessionOwner()         { return session->isOwner(); }
 
 void QRVProcessorBase::startSession()
 {
-    if (sessionOwner)
-    {
-        const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath)
-                                  .getFileNameWithoutExtension();
-
-        requestManager->postEvent ("SESSION_START_DAW", hostName);
-        requestManager->postEvent ("SESSION_START_OS", juce::SystemStats::getOperatingSystemName());
-        requestManager->postEvent ("SESSION_START_REGION", getRegionCode());
-        requestManager->postEvent ("SESSION_START_WRAPPER", getWrapperTypeDescription (wrapperType));
-    }
+    if (session->isOwner())
+        QRVSessionStart::postEvents (*requestManager, QRVSessionStart::describe (wrapperType));
 
     stepDone ("start session");
 }

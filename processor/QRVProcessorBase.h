@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "QRVProcessorManagers.h"
+#include "QRVSession.h"
 
 /**
     The framework's processor: the processing members, the audio callbacks, the state blob and the
@@ -104,13 +105,9 @@ protected:
     juce::int64 expectedPlayPosition = 0;
     std::atomic<bool> playheadJumped { false };
     juce::String instanceId;
-    bool sessionOwner = false;
-    std::shared_ptr<juce::String> sessionId;
+    std::unique_ptr<QRVSession> session;
 
 private:
-    void joinSession();
-    void takeSessionOwnershipIfUnowned();
-
     void prepareGraph();
     void reportLatency();
     void applyPendingChanges();
