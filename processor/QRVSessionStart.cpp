@@ -2,7 +2,7 @@
 
 #include "QRVPlatformLocale.h"
 #include "QRVWrapperTypeName.h"
-#include "QRVManagers.h" // the request manager interface
+#include "network/QRVRequestManagerInterface.h"
 
 namespace QRVSessionStart
 {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "processor/QRVManagers.h"
+#include "network/QRVRequestManagerInterface.h"
 #include "processor/QRVPlatformLocale.h"
 #include "processor/QRVSession.h"
 #include "processor/QRVSessionStart.h"
@@ -23,6 +23,11 @@ namespace
 
         RecordingRequestManager (std::vector<Event>& sink, std::mutex& sinkLock, juce::String session)
             : events (sink), lock (sinkLock), sessionId (std::move (session)) {}
+
+        std::shared_ptr<QRVRequestBase> addRequest (std::shared_ptr<QRVRequestBase> request) override { return request; }
+        bool isConnected() override                         { return false; }
+        bool isConnectionStateKnown() override              { return false; }
+        void onRequestFinished (QRVRequestBase*) override   {}
 
         void postEvent (const juce::String& name, const juce::String& value) override
         {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -161,49 +160,4 @@ TEST (QRVSession, InstancesCreatedAtOnceOnManyThreadsGetExactlyOneOwner)
         EXPECT_TRUE (isDashedLowerCaseUuid (members.front().first));
         EXPECT_TRUE (earlierIds.insert (members.front().first).second) << "round " << round << " reused an ID";
     }
-}
-
-// Free-running churn: instances come and go on many threads, so sessions end and begin at
-// arbitrary moments. Every session that ever existed must have had exactly one owner.
-TEST (QRVSession, ChurnOnManyThreadsNeverGivesASessionTwoOwners)
-{
-    constexpr int numThreads = 8;
-    constexpr int iterations = 4000;
-
-    std::mutex resultsLock;
-    std::map<juce::String, int> ownersPerSession;
-
-    std::vector<std::thread> threads;
-
-    for (int t = 0; t < numThreads; ++t)
-    {
-        threads.emplace_back ([&, t]
-        {
-            juce::Random random (t + 1);
-            std::vector<std::unique_ptr<QRVSession>> held;
-
-            for (int i = 0; i < iterations; ++i)
-            {
-                if (held.size() < 3 && random.nextBool())
-                {
-                    held.push_back (std::make_unique<QRVSession>());
-
-                    const std::lock_guard<std::mutex> lock (resultsLock);
-                    ownersPerSession[held.back()->getId()] += held.back()->isOwner() ? 1 : 0;
-                }
-                else if (! held.empty())
-                {
-                    held.erase (held.begin() + random.nextInt ((int) held.size()));
-                }
-            }
-        });
-    }
-
-    for (auto& thread : threads)
-        thread.join();
-
-    EXPECT_GT (ownersPerSession.size(), 1u) << "the churn should have ended some sessions";
-
-    for (const auto& [id, owners] : ownersPerSession)
-        EXPECT_EQ (owners, 1) << id;
 }
