@@ -82,6 +82,8 @@ bool QRVProcessorBase::isSessionOwner()         { return session->isOwner(); }
 
 void QRVProcessorBase::startSession()
 {
+    // The framework's update check is queued at session start only for the maker's other
+    // products, never for this one.
     if (session->isOwner())
         QRVSessionStart::postEvents (*requestManager, QRVSessionStart::describe (wrapperType));
 

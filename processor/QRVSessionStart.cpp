@@ -23,9 +23,4 @@ namespace QRVSessionStart
         requests.postEvent ("SESSION_START_REGION", facts.region);
         requests.postEvent ("SESSION_START_WRAPPER", facts.wrapper);
     }
-
-    bool wantsUpdateCheck (const juce::String& productName)
-    {
-        return ! productName.contains ("Plev") && productName != "Tarvex";
-    }
 }

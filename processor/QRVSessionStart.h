@@ -26,8 +26,4 @@ namespace QRVSessionStart
         "SESSION_START_WRAPPER", in this order, each with its value. Posting only hands the
         events to the request manager; nothing here waits for the network. */
     void postEvents (QRVRequestManagerInterface& requests, const Facts& facts);
-
-    /** Whether starting a session also queues the framework's update check: only for products
-        whose name neither contains the edition word "Plev" nor is "Tarvex". */
-    bool wantsUpdateCheck (const juce::String& productName);
 }

@@ -102,16 +102,6 @@ TEST (QRVSessionStart, DescribesTheHostTheSystemTheRegionAndTheWrapper)
     }
 }
 
-TEST (QRVSessionStart, OnlyOtherProductsQueueTheUpdateCheck)
-{
-    const std::pair<juce::String, bool> cases[] {
-        { "Tarvex", false }, { "Plev", false }, { "Tarvex Plev", false }, { "Orbis", true }, { "Tarvex 2", true }, { "tarvex", true },
-    };
-
-    for (const auto& [name, wanted] : cases)
-        EXPECT_EQ (QRVSessionStart::wantsUpdateCheck (name), wanted) << name;
-}
-
 // Instances come and go on several threads. Every session must post the four events exactly once,
 // in order, from its one owner, and every instance ID must be new.
 TEST (QRVSessionStart, ManyInstancesOnManyThreadsPostEachSessionsEventsOnceInOrder)
