@@ -10,7 +10,7 @@ namespace CorvaneAudio
         buffers: audio input copies the block in, audio output adds into the graph's output, MIDI
         input and MIDI output do the same for events. No state of its own beyond its kind and graph.
     */
-    class AudioProcessorGraph::AudioGraphIOProcessor : public juce::AudioPluginInstance
+    class AudioProcessorGraph::AudioGraphIOProcessor : public NeutralProcessor<juce::AudioPluginInstance>
     {
     public:
         enum IOKind
@@ -45,19 +45,8 @@ namespace CorvaneAudio
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
         bool supportsDoublePrecisionProcessing() const override     { return false; }
 
-        double getTailLengthSeconds() const override                { return 0.0; }
         bool acceptsMidi() const override                           { return kind == midiOutput; }
         bool producesMidi() const override                          { return kind == midiInput; }
-
-        juce::AudioProcessorEditor* createEditor() override         { return nullptr; }
-        bool hasEditor() const override                             { return false; }
-        int getNumPrograms() override                               { return 0; }
-        int getCurrentProgram() override                            { return 0; }
-        void setCurrentProgram (int) override                       {}
-        const juce::String getProgramName (int) override            { return {}; }
-        void changeProgramName (int, const juce::String&) override  {}
-        void getStateInformation (juce::MemoryBlock&) override      {}
-        void setStateInformation (const void*, int) override        {}
 
     private:
         const IOKind kind;

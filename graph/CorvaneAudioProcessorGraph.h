@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "CorvaneNeutralProcessor.h"
 #include "GraphConnection.h"
 
 namespace CorvaneAudio
@@ -25,7 +26,7 @@ namespace CorvaneAudio
         thread never takes the topology lock while rendering in real time, and a rebuild holds the
         callback lock only for the swap of the sequence.
     */
-    class AudioProcessorGraph : public juce::AudioProcessor,
+    class AudioProcessorGraph : public NeutralProcessor<juce::AudioProcessor>,
                                 public juce::AsyncUpdater
     {
     public:
@@ -108,21 +109,11 @@ namespace CorvaneAudio
         void reset() override;
         void setNonRealtime (bool isNonRealtime) noexcept override;
 
-        double getTailLengthSeconds() const override                 { return 0.0; }
         bool acceptsMidi() const override                            { return true; }
         bool producesMidi() const override                           { return true; }
         bool supportsMPE() const override                            { return false; }
         bool isMidiEffect() const override                           { return false; }
         bool supportsDoublePrecisionProcessing() const override      { return false; }
-        juce::AudioProcessorEditor* createEditor() override          { return nullptr; }
-        bool hasEditor() const override                              { return false; }
-        int getNumPrograms() override                                { return 0; }
-        int getCurrentProgram() override                             { return 0; }
-        void setCurrentProgram (int) override                        {}
-        const juce::String getProgramName (int) override             { return {}; }
-        void changeProgramName (int, const juce::String&) override   {}
-        void getStateInformation (juce::MemoryBlock&) override       {}
-        void setStateInformation (const void*, int) override         {}
 
     protected:
         /** Appends the connection to both nodes' links and the list, then notifies, when it

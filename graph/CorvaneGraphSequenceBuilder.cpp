@@ -161,20 +161,8 @@ namespace CorvaneAudio
         }
 
         // Several sources: sum them into one slot, reusing a source's slot when nothing else reads it.
-        int reused = -1;
         int mixSlot = -1;
-
-        for (size_t i = 0; i < sources.size(); ++i)
-        {
-            const int slot = findSlotHolding (sources[i]);
-
-            if (slot >= 0 && ! isNeededLater (step, channel, sources[i]))
-            {
-                reused = (int) i;
-                mixSlot = slot;
-                break;
-            }
-        }
+        int reused = findReusableSource (sources, step, channel, mixSlot);
 
         if (reused >= 0)
         {
@@ -258,20 +246,8 @@ namespace CorvaneAudio
             return copy;
         }
 
-        int reused = -1;
         int mixSlot = -1;
-
-        for (size_t i = 0; i < sources.size(); ++i)
-        {
-            const int slot = findSlotHolding (sources[i]);
-
-            if (slot >= 0 && ! isNeededLater (step, midiChannelIndex, sources[i]))
-            {
-                reused = (int) i;
-                mixSlot = slot;
-                break;
-            }
-        }
+        int reused = findReusableSource (sources, step, midiChannelIndex, mixSlot);
 
         if (reused < 0)
         {
@@ -301,6 +277,22 @@ namespace CorvaneAudio
     }
 
     //==============================================================================
+    int GraphSequenceBuilder::findReusableSource (const std::vector<Source>& sources, int step, int channel, int& slot) const
+    {
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            const int found = findSlotHolding (sources[i]);
+
+            if (found >= 0 && ! isNeededLater (step, channel, sources[i]))
+            {
+                slot = found;
+                return (int) i;
+            }
+        }
+
+        return -1;
+    }
+
     std::vector<GraphSequenceBuilder::Source> GraphSequenceBuilder::getSources (const Node& node, int channel) const
     {
         std::vector<Source> sources;

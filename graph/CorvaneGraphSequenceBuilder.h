@@ -50,6 +50,9 @@ namespace CorvaneAudio
         int assignAudioInput (Node& node, int channel, int step, int maxLatency);
         int assignMidiInput (Node& node, int step);
         std::vector<Source> getSources (const Node& node, int channel) const;
+        /** The index of the first source whose slot is found and read by nothing later (its slot
+            goes to slot), or -1. */
+        int findReusableSource (const std::vector<Source>& sources, int step, int channel, int& slot) const;
         int getNodeLatency (juce::uint32 nodeID) const;
         int delayIfBehind (int slot, const Source& source, int maxLatency);
 
