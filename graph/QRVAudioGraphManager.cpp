@@ -8,6 +8,9 @@
 #include "constants/GraphNodeIndexMap.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
+#include "processor/QRVProcessorInterface.h"
 
 #include <cstdlib>
 #include <limits>
@@ -431,5 +434,6 @@ void QRVAudioGraphManager::prepareToPlay (double sampleRate, int maximumBlockSiz
 //==============================================================================
 void QRVAudioGraphManager::logLine (const juce::String& text)
 {
-    juce::Logger::writeToLog ("Audio graph: " + text);
+    if (processor != nullptr)
+        processor->getLogStream().setLevel (QRVLogLevel::warn).append ("Audio graph: " + text);
 }

@@ -3,6 +3,10 @@
 #include "GraphTestNodes.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
+#include "processor/QRVGlobalInfo.h"
+#include "processor/QRVLogger.h"
+#include "support/FakeProcessorInterface.h"
+#include "support/LogFileLines.h"
 
 using namespace CorvaneAudio;
 
@@ -214,4 +218,27 @@ TEST (SavedConnections, RestoreRebuildsOnceAtItsEndOrAtTheCallersResume)
 
     f.graph->restoreConnectionsState (defaultSection());
     EXPECT_TRUE (f.graph->latencyChanged);
+}
+
+TEST (SavedConnections, SkippedChildrenAreNamedInTheLog)
+{
+    LogFileLines::resetProductFolder();
+    FakeProcessorInterface fake;
+    QRVGlobalInfo globalInfo (&fake);
+    fake.globalInfo = &globalInfo;
+    QRVLogger logger (&fake);
+    fake.logger = &logger;
+
+    auto graph = makeGraph (2, 2, &fake);
+    buildDefaultGraph (*graph);
+
+    auto tree = defaultSection();
+    tree.appendChild (connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn7"), nullptr);
+    tree.appendChild (connectionChild ("Sidechain", "0", "AudioOutputNode", "0"), nullptr);
+    graph->restoreConnectionsState (tree);
+
+    const auto log = LogFileLines::read().joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("WARN") && log.contains ("AudioIn7")) << log;
+    EXPECT_TRUE (log.contains ("Sidechain")) << log;
+    EXPECT_EQ (graph->getSortedConnections(), defaultConnections);
 }
