@@ -17,10 +17,10 @@
 class SpyProcessorNode : public QRVProcessorNodeBase
 {
 public:
-    explicit SpyProcessorNode (int nodeId)
+    explicit SpyProcessorNode (int idInGraph)
         : QRVProcessorNodeBase (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                                  .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                                nullptr, "Spy", nodeId)
+                                nullptr, "Spy", idInGraph)
     {
     }
 
