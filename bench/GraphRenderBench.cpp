@@ -3,6 +3,7 @@
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVProcessingGraph.h"
 #include "graph/QRVProcessorNodeBase.h"
+#include "tests/support/PassiveProcessingNode.h"
 
 /*
     Cost of the graph itself around its single processing node: the product's five-node graph
@@ -12,30 +13,19 @@
 */
 namespace
 {
-    class IdleNode : public QRVProcessorNodeBase
+    class IdleNode : public PassiveProcessingNode
     {
     public:
         IdleNode()
-            : QRVProcessorNodeBase (BusesProperties()
+            : PassiveProcessingNode (BusesProperties()
                                         .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
                                         .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true),
                                     nullptr, "IdleNode", 3) {}
 
         void prepareToPlay (double, int) override                           { prepared = true; }
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using QRVProcessorNodeBase::processBlock;
+        using PassiveProcessingNode::processBlock;
 
-        void prepareStateForSave() override                                  {}
-        void stateLoadFinished (bool) override                               {}
-        void pushParametersToDSP() override                                  {}
-        void playbackStopped() override                                      {}
-        void handleReset (bool) override                                     {}
-        void snapParameterValues() override                                  {}
-        void advanceParameterValues (juce::AudioBuffer<float>&) override     {}
-        void readParameterValues() override                                  {}
-        void readParameterValuesAlt() override                               {}
-        void loadDefaultState() override                                     {}
-        void firstPrepare() override                                         {}
     };
 
     void renderDefaultGraph (benchmark::State& state)

@@ -9,17 +9,18 @@
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVProcessingGraph.h"
 #include "graph/QRVProcessorNodeBase.h"
+#include "support/PassiveProcessingNode.h"
 
 /**
     Processing-node double for graph tests: any number of discrete input and output channels, an
     optional reported latency that it also applies as a real delay, a gain, and counters of what the
     graph did to it. Passes audio through (delayed, scaled) and keeps MIDI as it came.
 */
-class TestNode : public QRVProcessorNodeBase
+class TestNode : public PassiveProcessingNode
 {
 public:
     TestNode (int numIns, int numOuts, int nodeID, int latency = 0)
-        : QRVProcessorNodeBase (makeLayout (numIns, numOuts), nullptr, "TestNode" + juce::String (nodeID), nodeID)
+        : PassiveProcessingNode (makeLayout (numIns, numOuts), nullptr, "TestNode" + juce::String (nodeID), nodeID)
     {
         setLatencySamples (latency);
     }
@@ -91,17 +92,6 @@ public:
     using QRVProcessorNodeBase::processBlock;
     using QRVProcessorNodeBase::processBlockBypassed;
 
-    void prepareStateForSave() override                                  {}
-    void stateLoadFinished (bool) override                               {}
-    void pushParametersToDSP() override                                  {}
-    void playbackStopped() override                                      {}
-    void handleReset (bool) override                                     {}
-    void snapParameterValues() override                                  {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override     {}
-    void readParameterValues() override                                  {}
-    void readParameterValuesAlt() override                               {}
-    void loadDefaultState() override                                     {}
-    void firstPrepare() override                                         { firstPrepareDone = true; }
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 

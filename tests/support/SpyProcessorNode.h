@@ -8,17 +8,18 @@
 #endif
 
 #include "processor/QRVManagers.h"
+#include "PassiveProcessingNode.h"
 
 /**
     A processing node that records what the graph does to it: preparation, blocks, resets,
     transport changes and the floating-point mode its blocks run in. It records into plain counters
     only, so it allocates nothing while it processes. Optionally scales its block by `gain`.
 */
-class SpyProcessorNode : public QRVProcessorNodeBase
+class SpyProcessorNode : public PassiveProcessingNode
 {
 public:
     explicit SpyProcessorNode (int idInGraph)
-        : QRVProcessorNodeBase (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+        : PassiveProcessingNode (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                                  .withOutput ("Output", juce::AudioChannelSet::stereo()),
                                 nullptr, "Spy", idInGraph)
     {
@@ -99,15 +100,4 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
-    void prepareStateForSave() override                                  {}
-    void stateLoadFinished (bool) override                               {}
-    void pushParametersToDSP() override                                  {}
-    void playbackStopped() override                                      {}
-    void handleReset (bool) override                                     {}
-    void snapParameterValues() override                                  {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override     {}
-    void readParameterValues() override                                  {}
-    void readParameterValuesAlt() override                               {}
-    void loadDefaultState() override                                     {}
-    void firstPrepare() override                                         {}
 };
