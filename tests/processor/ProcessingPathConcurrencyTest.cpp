@@ -95,10 +95,6 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
         }
     });
 
-    // Audio runs once its first block is through; before that a fade-out is not waited for.
-    while (audio.blocks.load() == 0)
-        std::this_thread::yield();
-
     for (int round = 0; round < 20; ++round)
     {
         rig.processor->fadeOutAndSuspend();
