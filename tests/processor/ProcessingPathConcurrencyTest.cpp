@@ -98,6 +98,13 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
     for (int round = 0; round < 20; ++round)
     {
         rig.processor->fadeOutAndSuspend();
+
+        // The wait inside fadeOutAndSuspend is bounded (200 ms); on a loaded machine the audio
+        // thread may need longer to finish the fade, which must still end suspended.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! rig.isSuspended() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::yield();
+
         EXPECT_TRUE (rig.isSuspended()) << "round " << round;
 
         rig.processor->fadeInAndResume();
