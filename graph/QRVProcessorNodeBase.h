@@ -137,6 +137,9 @@ public:
         and the mapping-index properties of multi-mapping parameters. */
     juce::ValueTree stateTree;
 
+    /** The number of the node group the node belongs to; 0 for none. */
+    int groupNumber = 0;
+
     std::atomic<bool> transportStarted { true };
     std::atomic<bool> transportStopped { false };
     std::atomic<bool> resetRequested { false };

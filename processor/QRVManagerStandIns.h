@@ -30,31 +30,3 @@ public:
     explicit QRVPresetManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
     JUCE_DECLARE_NON_COPYABLE (QRVPresetManager)
 };
-
-//==============================================================================
-// QRVModulationManager
-//==============================================================================
-
-class QRVModulationManager : public QRVProcessorAccess
-{
-public:
-    explicit QRVModulationManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVModulationManager)
-};
-
-//==============================================================================
-// QRVThemeManagerInterface, QRVGlobalThemeManager
-//==============================================================================
-
-class QRVThemeManagerInterface
-{
-public:
-    virtual ~QRVThemeManagerInterface() = default;
-};
-
-class QRVGlobalThemeManager : public QRVProcessorAccess, public QRVThemeManagerInterface
-{
-public:
-    explicit QRVGlobalThemeManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVGlobalThemeManager)
-};

@@ -10,9 +10,11 @@
 
 #include "QRVFolderAccess.h"
 #include "QRVGlobalInfo.h"
+#include "QRVGlobalThemeManager.h"
 #include "QRVLogStream.h"
 #include "QRVLogger.h"
 #include "QRVMessageManager.h"
+#include "QRVModulationManager.h"
 #include "QRVProductFolders.h"
 #include "QRVThreadPoolManager.h"
 #include "QRVGlobalProperties.h"
