@@ -29,5 +29,6 @@ public:
         present mode, stores it and posts THEME_CHANGED_NOTIFY, then THEME_CHANGED. */
     virtual void setThemeMode (int mode) = 0;
 
+    /** The stored mode; 0 until a mode is set. */
     virtual int getThemeMode() = 0;
 };

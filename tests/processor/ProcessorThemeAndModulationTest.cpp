@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "processor/QRVGlobalThemeManager.h"
+#include "processor/QRVModulationManager.h"
+#include "processor/QRVProductFolders.h"
+#include "processor/TarvexAudioProcessor.h"
+#include "support/LogFileLines.h"
+
+namespace
+{
+    std::unique_ptr<TarvexAudioProcessor> createProcessor()
+    {
+        return std::unique_ptr<TarvexAudioProcessor> (dynamic_cast<TarvexAudioProcessor*> (createPluginFilter()));
+    }
+}
+
+TEST (ProcessorThemeAndModulation, EveryInstanceStartsInTheLightThemeAndUsesItsOwnSelection)
+{
+    auto first = createProcessor();
+    first->getThemeManager()->setThemeMode (1);
+    first->getModulationManager()->selectModulator (1);
+
+    auto second = createProcessor();
+
+    EXPECT_EQ (second->getThemeManager()->getThemeMode(), 0) << "the last mode set is recorded, never read back";
+    EXPECT_EQ (second->getModulationManager()->getActiveModulator(), -1);
+    EXPECT_EQ (first->getThemeManager()->getColours (1).first, juce::Colour (0xffffcc00));
+    EXPECT_EQ (second->getThemeManager()->getColours (1).first, juce::Colour (0xff8d7aff));
+}
+
+TEST (ProcessorThemeAndModulation, AFirstStartRecordsDarkModeLastAndEveryModeSetIsRecorded)
+{
+    LogFileLines::resetProductFolder();
+    const auto settingsFile = getProductFolder().getChildFile ("global.settings");
+
+    auto processor = createProcessor();
+    auto settings = juce::parseXML (settingsFile);
+    ASSERT_NE (settings, nullptr);
+
+    juce::StringArray names;
+    for (int i = 0; i < settings->getNumAttributes(); ++i)
+        names.add (settings->getAttributeName (i));
+
+    EXPECT_EQ (names.joinIntoString (" "), "FRAME_RATE_INDEX CRASH_LOG ENABLE_OPEN_GL LOG_LEVEL DARK_MODE_ACTIVE");
+    EXPECT_EQ (settings->getStringAttribute ("DARK_MODE_ACTIVE"), "1");
+    EXPECT_EQ (processor->getThemeManager()->getThemeMode(), 0);
+
+    // Setting the mode it already has still records it.
+    processor->getThemeManager()->setThemeMode (0);
+    settings = juce::parseXML (settingsFile);
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getStringAttribute ("DARK_MODE_ACTIVE"), "0");
+}
