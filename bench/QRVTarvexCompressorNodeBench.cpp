@@ -1,6 +1,7 @@
 #include <graph/QRVNodeHandler_Parameters.h>
 #include <graph/QRVNodeParameterDefinitions.h>
 #include <graph/QRVTarvexCompressorNode.h>
+#include <graph/dsp/QRVCpuFeatures.h>
 #include <processor/QRVParameter.h>
 
 #include <benchmark/benchmark.h>
@@ -78,6 +79,15 @@ static void BM_CompressorNodeBlock (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
 }
 BENCHMARK (BM_CompressorNodeBlock)->Apply (nodeRates);
+
+/** The same on a processor without AVX2 (the portable instructions). */
+static void BM_CompressorNodeBlockWithoutAvx2 (benchmark::State& state)
+{
+    QRVCpuFeatures::setAvx2Enabled (false);
+    BM_CompressorNodeBlock (state);
+    QRVCpuFeatures::setAvx2Enabled (true);
+}
+BENCHMARK (BM_CompressorNodeBlockWithoutAvx2)->Apply (nodeRates);
 
 /** Depth, Tone and Mix automated every block, in the ranges where they also move the band output
     gains (Depth below 0.5, Tone above 0.5): every band setting, every gain and the Mix glide all
