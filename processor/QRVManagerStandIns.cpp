@@ -1,7 +1,7 @@
 #include "QRVManagerStandIns.h"
 
 //==============================================================================
-// createProcessingGraph
+// QRVAudioGraphManager, createProcessingGraph
 //==============================================================================
 
 QRVAudioGraphManager::Node* QRVAudioGraphManager::addNode (std::unique_ptr<juce::AudioProcessor> nodeProcessor, juce::uint32 nodeID)
