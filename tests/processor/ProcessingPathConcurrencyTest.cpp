@@ -95,6 +95,10 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
         }
     });
 
+    // Before the first block a fade-out is not waited for.
+    while (audio.blocks.load() == 0)
+        std::this_thread::yield();
+
     for (int round = 0; round < 20; ++round)
     {
         rig.processor->fadeOutAndSuspend();
