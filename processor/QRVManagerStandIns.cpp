@@ -1,7 +1,9 @@
 #include "QRVManagerStandIns.h"
 
+#include "graph/QRVProcessorNodeBase.h"
+
 //==============================================================================
-// createProcessingGraph
+// QRVAudioGraphManager, createProcessingGraph
 //==============================================================================
 
 QRVAudioGraphManager::Node* QRVAudioGraphManager::addNode (std::unique_ptr<juce::AudioProcessor> nodeProcessor, juce::uint32 nodeID)
@@ -77,6 +79,25 @@ void QRVAudioGraphManager::setNonRealtime (bool isNonRealtime) noexcept
 
     for (auto* node : nodes)
         node->getProcessor()->setNonRealtime (isNonRealtime);
+}
+
+QRVProcessorNodeBase* QRVAudioGraphManager::getProcessorNode (juce::uint32 nodeID)
+{
+    if (nodeID == 0 || nodeID > (juce::uint32) nodes.size())
+        return nullptr;
+
+    return dynamic_cast<QRVProcessorNodeBase*> (nodes[(int) nodeID - 1]->getProcessor());
+}
+
+juce::Array<QRVProcessorNodeBase*> QRVAudioGraphManager::getProcessorNodes()
+{
+    juce::Array<QRVProcessorNodeBase*> result;
+
+    for (auto* node : nodes)
+        if (auto* processingNode = dynamic_cast<QRVProcessorNodeBase*> (node->getProcessor()))
+            result.add (processingNode);
+
+    return result;
 }
 
 void createProcessingGraph (QRVAudioGraphManager*) {}

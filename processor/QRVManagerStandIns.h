@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QRVProcessorAccess.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
 
 /*
     Small stand-ins for the processor's managers and helpers whose own code has not been written
@@ -15,33 +16,8 @@
 */
 
 //==============================================================================
-// QRVProcessorNodeBase, QRVAudioGraphManagerInterface, QRVAudioGraphManager, createProcessingGraph
+// QRVAudioGraphManager, createProcessingGraph
 //==============================================================================
-
-/** A processing node: a processor with a prepared flag that hears about transport changes. */
-class QRVProcessorNodeBase : public juce::AudioProcessor
-{
-public:
-    using juce::AudioProcessor::AudioProcessor;
-
-    /** The host transport started (1) or stopped (0). */
-    virtual void playStateChanged (int) {}
-
-    /** Set by the derived node at the end of its prepareToPlay, cleared by releaseResources. */
-    std::atomic<bool> prepared { false };
-};
-
-class QRVAudioGraphManagerInterface
-{
-public:
-    virtual ~QRVAudioGraphManagerInterface() = default;
-
-    /** Rebuilds the render sequence (here: only reports a possibly changed latency). */
-    virtual void triggerRebuild() = 0;
-
-    /** Sets the rebuild request that the processor consumes before its next block; any thread. */
-    virtual void requestRebuild() = 0;
-};
 
 /** A graph without connections: it runs its nodes one after the other over the buffer, in chunks
     no longer than the block size it was prepared with. The product graph adds no nodes. */
@@ -68,8 +44,32 @@ public:
     int getNumNodes() const noexcept { return nodes.size(); }
     Node* getNode (int index) const noexcept { return nodes[index]; }
 
-    void triggerRebuild() override { latencyChanged.store (true); }
-    void requestRebuild() override { rebuildRequested.exchange (true); }
+    /** Reports a possibly changed latency, as a rebuild of the render sequence does. */
+    void triggerRebuild() override                  { latencyChanged.store (true); }
+    void requestRebuild() override                  { rebuildRequested.exchange (true); }
+    bool isRebuildRequested() override              { return rebuildRequested.load(); }
+
+    // The rest of the interface: a graph without connections, bypass or groups.
+    QRVProcessorNodeBase* getProcessorNode (juce::uint32 nodeID) override;
+    juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override;
+    void addConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
+    void removeConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
+    bool isConnected (juce::uint32, juce::int32, juce::uint32, juce::int32) override { return false; }
+    bool hasConnectionBetween (juce::uint32, juce::uint32) override { return false; }
+    bool isInputFlagSet (juce::uint32, juce::int32) override { return false; }
+    void removeConnectionsTo (juce::uint32, juce::int32) override {}
+    juce::uint32 getSourceNodeOf (juce::uint32, juce::int32) override { return ~(juce::uint32) 0; }
+    void setNodeBypassed (juce::uint32, bool) override {}
+    bool isNodeBypassed (juce::uint32) override     { return false; }
+    QRVProcessorGroup* getProcessorGroup (juce::int32) override { return nullptr; }
+    QRVProcessorGroupBank* getProcessorGroupBank (juce::int32) override { return nullptr; }
+    juce::ValueTree getConnectionsState (juce::String type) override { return juce::ValueTree (type); }
+    void restoreConnectionsState (juce::ValueTree) override {}
+    void setRebuildEnabled (bool) override {}
+    void resetGraph() override                      { reset(); }
+    void prepareNode (juce::uint32) override {}
+    void releaseNode (juce::uint32) override {}
+    bool hasBeenPrepared() override                 { return preparedBlockSize > 0; }
 
     /** Set after each rebuild; the processor consumes it to report its latency again. */
     std::atomic<bool> latencyChanged { false };

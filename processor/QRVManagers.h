@@ -23,6 +23,7 @@
 #include "QRVProductAudioFormats.h"
 #include "QRVSessionInfo.h"
 #include "graph/QRVNodeParameterDefinitions.h"
+#include "graph/QRVProcessorNodeBase.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "network/QRVActionableIssueManager.h"
 #include "network/QRVIssueNoDiskAccess.h"

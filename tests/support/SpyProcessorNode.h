@@ -7,6 +7,7 @@
  #include <xmmintrin.h>
 #endif
 
+#include "graph/QRVProcessorNodeBase.h"
 #include "processor/QRVManagers.h"
 
 /**
@@ -17,18 +18,20 @@
 class SpyProcessorNode : public QRVProcessorNodeBase
 {
 public:
-    SpyProcessorNode()
+    SpyProcessorNode (QRVProcessorInterface* processorInterface, int nodeIdInGraph)
         : QRVProcessorNodeBase (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                 .withOutput ("Output", juce::AudioChannelSet::stereo()))
+                                                 .withOutput ("Output", juce::AudioChannelSet::stereo()),
+                                processorInterface, "SpyNode_Main", nodeIdInGraph, 0)
     {
     }
 
-    /** Adds a spy to the processor's graph and returns it (the graph owns it). */
+    /** Adds a spy to the processor's graph under the next node ID and returns it (the graph owns it). */
     static SpyProcessorNode& addTo (QRVAudioGraphManager& graph)
     {
-        auto spy = std::make_unique<SpyProcessorNode>();
+        const auto nodeId = graph.getNumNodes() + 1;
+        auto spy = std::make_unique<SpyProcessorNode> (graph.getProcessorInterface(), nodeId);
         auto& result = *spy;
-        graph.addNode (std::move (spy), (juce::uint32) graph.getNumNodes() + 1);
+        graph.addNode (std::move (spy), (juce::uint32) nodeId);
         return result;
     }
 
@@ -82,6 +85,18 @@ public:
     std::atomic<int> resetCount { 0 }, startCount { 0 }, stopCount { 0 };
     std::atomic<bool> ranWithoutFlush { false };
     float gain = 1.0f;
+
+    void prepareStateForSave() override {}
+    void stateLoadFinished (bool) override {}
+    void pushParametersToDSP() override {}
+    void playbackStopped() override {}
+    void handleReset (bool) override {}
+    void snapParameterValues() override {}
+    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
+    void readParameterValues() override {}
+    void readParameterValuesAlt() override {}
+    void loadDefaultState() override {}
+    void firstPrepare() override {}
 
     const juce::String getName() const override { return "Spy"; }
     double getTailLengthSeconds() const override { return 0.0; }
