@@ -63,7 +63,9 @@ public:
     /** The saved connection list, as a tree of the given type. */
     virtual juce::ValueTree getConnectionsState (juce::String type) = 0;
 
-    /** Replaces the connections by a saved list; an invalid tree reads as an empty list. */
+    /** Replaces the connections by a saved list and re-applies every processing node's stored
+        bypass. Damaged entries are skipped with a log line; a list without one usable connection
+        (an invalid tree included) keeps the present connections. */
     virtual void restoreConnectionsState (juce::ValueTree state) = 0;
 
     /** false suspends render-sequence rebuilds, true resumes them; calls nest and come in pairs. */

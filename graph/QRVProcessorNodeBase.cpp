@@ -7,8 +7,10 @@
 #include "processor/QRVParameter.h"
 #include "processor/QRVProcessorInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 QRVProcessorNodeBase::QRVProcessorNodeBase (const BusesProperties& buses, QRVProcessorInterface* processorInterface,
                                             const juce::String& nodeName, int nodeIdInGraph, int numParameterSlots)
@@ -113,6 +115,37 @@ float QRVProcessorNodeBase::getOutputValue (const juce::Identifier& name) const 
 QRVProcessorNodeBase::OutputValue& QRVProcessorNodeBase::addOutputValue (const juce::Identifier& name)
 {
     return nodeOutputValues[name];
+}
+
+bool QRVProcessorNodeBase::hasChannelRecord (bool outputSide, int channel) const noexcept
+{
+    const auto& records = outputSide ? outputChannelRecords : inputChannelRecords;
+    return channel >= 0 && (size_t) channel < records.size();
+}
+
+void QRVProcessorNodeBase::updateChannelConnectionRecord (bool outputSide, bool remove, int channel, ChannelPeer peer)
+{
+    if (! hasChannelRecord (outputSide, channel))
+        throw std::out_of_range ("invalid vector subscript");
+
+    auto& record = (outputSide ? outputChannelRecords : inputChannelRecords)[(size_t) channel];
+
+    if (remove)
+    {
+        const auto found = std::find (record.peers.begin(), record.peers.end(), peer);
+
+        if (found != record.peers.end())
+            record.peers.erase (found);
+
+        record.hasConnections = ! record.peers.empty();
+    }
+    else
+    {
+        record.peers.push_back (peer);
+        record.hasConnections = true;
+    }
+
+    parameterHandler->clearModulationActive();
 }
 
 QRVAudioGraphManagerInterface* QRVProcessorNodeBase::getGraphManager() const noexcept

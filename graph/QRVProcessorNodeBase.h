@@ -108,6 +108,15 @@ public:
 
     int getNodeId() const noexcept { return nodeId; }
 
+    /** Adds the peer to, or removes it from, the record of one channel (output or input side)
+        and keeps the record's hasConnections flag; either way every parameter slot's modulation
+        flag is cleared. Throws std::out_of_range when the channel has no record: callers test
+        hasChannelRecord first. */
+    void updateChannelConnectionRecord (bool outputSide, bool remove, int channel, ChannelPeer peer);
+
+    /** True when the node keeps a record for that channel on that side. */
+    bool hasChannelRecord (bool outputSide, int channel) const noexcept;
+
     /** Ramp length of a parameter: one host block measured at the node's rate,
         floor((float) hostBlockSize / (float) hostSampleRate * nodeSampleRate), 0 when the host
         rate or the result is not a positive finite number. */

@@ -1,9 +1,10 @@
 #include "FakeProcessorInterface.h"
+#include "graph/CorvaneNeutralProcessor.h"
 
 namespace
 {
     /** The smallest juce::AudioProcessor: enough to carry a wrapper type. */
-    class MinimalAudioProcessor : public juce::AudioProcessor
+    class MinimalAudioProcessor : public CorvaneAudio::NeutralProcessor<juce::AudioProcessor>
     {
     public:
         const juce::String getName() const override                         { return "Fake"; }
@@ -11,18 +12,9 @@ namespace
         void releaseResources() override                                     {}
         using juce::AudioProcessor::processBlock;
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override                         { return 0.0; }
         bool acceptsMidi() const override                                    { return false; }
         bool producesMidi() const override                                   { return false; }
-        juce::AudioProcessorEditor* createEditor() override                  { return nullptr; }
-        bool hasEditor() const override                                      { return false; }
         int getNumPrograms() override                                        { return 1; }
-        int getCurrentProgram() override                                     { return 0; }
-        void setCurrentProgram (int) override                                {}
-        const juce::String getProgramName (int) override                     { return {}; }
-        void changeProgramName (int, const juce::String&) override           {}
-        void getStateInformation (juce::MemoryBlock&) override               {}
-        void setStateInformation (const void*, int) override                 {}
     };
 }
 

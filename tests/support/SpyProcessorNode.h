@@ -7,31 +7,41 @@
  #include <xmmintrin.h>
 #endif
 
-#include "graph/QRVProcessorNodeBase.h"
 #include "processor/QRVManagers.h"
+#include "PassiveProcessingNode.h"
 
 /**
     A processing node that records what the graph does to it: preparation, blocks, resets,
     transport changes and the floating-point mode its blocks run in. It records into plain counters
     only, so it allocates nothing while it processes. Optionally scales its block by `gain`.
 */
-class SpyProcessorNode : public QRVProcessorNodeBase
+class SpyProcessorNode : public PassiveProcessingNode
 {
 public:
-    SpyProcessorNode (QRVProcessorInterface* processorInterface, int nodeIdInGraph)
-        : QRVProcessorNodeBase (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+    explicit SpyProcessorNode (int idInGraph)
+        : PassiveProcessingNode (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                                  .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                                processorInterface, "SpyNode_Main", nodeIdInGraph, 0)
+                                nullptr, "Spy", idInGraph)
     {
     }
 
-    /** Adds a spy to the processor's graph under the next node ID and returns it (the graph owns it). */
+    /** Adds a spy to the processor's graph (the graph owns it) and puts it in the signal path in
+        place of whatever fed the audio output: audio input -> spy -> audio output. */
     static SpyProcessorNode& addTo (QRVAudioGraphManager& graph)
     {
-        const auto nodeId = graph.getNumNodes() + 1;
-        auto spy = std::make_unique<SpyProcessorNode> (graph.getProcessorInterface(), nodeId);
+        constexpr juce::uint32 audioInput = 1, audioOutput = 4;
+        const auto id = (juce::uint32) graph.getNumNodes() + 1;
+
+        auto spy = std::make_unique<SpyProcessorNode> ((int) id);
         auto& result = *spy;
-        graph.addNode (std::move (spy), (juce::uint32) nodeId);
+        graph.addNode (std::move (spy), id);
+
+        graph.setRebuildEnabled (false);
+        graph.removeConnectionsTo (audioOutput, 0);
+        graph.removeConnectionsTo (audioOutput, 1);
+        graph.addConnection (audioInput, 0, id, 0, true);
+        graph.addConnection (id, 0, audioOutput, 0, true);
+        graph.setRebuildEnabled (true);
         return result;
     }
 
@@ -86,29 +96,8 @@ public:
     std::atomic<bool> ranWithoutFlush { false };
     float gain = 1.0f;
 
-    void prepareStateForSave() override {}
-    void stateLoadFinished (bool) override {}
-    void pushParametersToDSP() override {}
-    void playbackStopped() override {}
-    void handleReset (bool) override {}
-    void snapParameterValues() override {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
-    void readParameterValues() override {}
-    void readParameterValuesAlt() override {}
-    void loadDefaultState() override {}
-    void firstPrepare() override {}
-
     const juce::String getName() const override { return "Spy"; }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+
 };

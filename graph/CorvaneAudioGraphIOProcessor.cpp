@@ -1,0 +1,107 @@
+#include "CorvaneAudioGraphIOProcessor.h"
+#include "CorvaneGraphRenderSequence.h"
+
+namespace CorvaneAudio
+{
+    AudioProcessorGraph::AudioGraphIOProcessor::AudioGraphIOProcessor (IOKind ioKind)
+        : kind (ioKind)
+    {
+    }
+
+    AudioProcessorGraph::AudioGraphIOProcessor::~AudioGraphIOProcessor() = default;
+
+    void AudioProcessorGraph::AudioGraphIOProcessor::setOwningGraph (AudioProcessorGraph* graph)
+    {
+        parentGraph = graph;
+
+        if (parentGraph == nullptr)
+            return;
+
+        int numIns = 0, numOuts = 0;
+
+        switch (kind)
+        {
+            case audioInput:   numOuts = parentGraph->getTotalNumInputChannels(); break;
+            case audioOutput:  numIns = parentGraph->getTotalNumOutputChannels(); break;
+            case midiInput:
+            case midiOutput:
+            default:           break;
+        }
+
+        setPlayConfigDetails (numIns, numOuts, getSampleRate(), getBlockSize());
+        updateHostDisplay();
+    }
+
+    const juce::String AudioProcessorGraph::AudioGraphIOProcessor::getName() const
+    {
+        switch (kind)
+        {
+            case audioInput:   return "Audio Input";
+            case audioOutput:  return "Audio Output";
+            case midiInput:    return "MIDI Input";
+            case midiOutput:   return "MIDI Output";
+            default:           return {};
+        }
+    }
+
+    void AudioProcessorGraph::AudioGraphIOProcessor::fillInPluginDescription (juce::PluginDescription& d) const
+    {
+        d.name = getName();
+        d.pluginFormatName = "Internal";
+        d.category = "I/O devices";
+        d.manufacturerName = "JUCE";
+        d.version = "1.0";
+        d.uniqueId = d.deprecatedUid = d.name.hashCode();
+        d.isInstrument = false;
+
+        d.numInputChannels = getTotalNumInputChannels();
+
+        if (kind == audioOutput && parentGraph != nullptr)
+            d.numInputChannels = parentGraph->getTotalNumInputChannels();
+
+        d.numOutputChannels = getTotalNumOutputChannels();
+
+        if (kind == audioInput && parentGraph != nullptr)
+            d.numOutputChannels = parentGraph->getTotalNumOutputChannels();
+    }
+
+    void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;
+
+        if (sequence == nullptr)
+            return;
+
+        const auto numSamples = buffer.getNumSamples();
+
+        switch (kind)
+        {
+            case audioInput:
+                if (auto* input = sequence->hostInput)
+                    for (int c = juce::jmin (input->getNumChannels(), buffer.getNumChannels()); --c >= 0;)
+                        buffer.copyFrom (c, 0, *input, c, 0, numSamples);
+                break;
+
+            case audioOutput:
+            {
+                auto& accumulator = sequence->outputAccumulator;
+
+                for (int c = juce::jmin (accumulator.getNumChannels(), buffer.getNumChannels()); --c >= 0;)
+                    accumulator.addFrom (c, 0, buffer, c, 0, numSamples);
+                break;
+            }
+
+            case midiInput:
+                if (auto* hostMidi = sequence->hostMidiInput)
+                    midi.addEvents (*hostMidi, 0, numSamples, 0);
+                break;
+
+            case midiOutput:
+                sequence->midiOutputAccumulator.addEvents (midi, 0, numSamples, 0);
+                break;
+
+            default:
+                break;
+        }
+    }
+}

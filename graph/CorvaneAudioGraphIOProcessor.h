@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CorvaneAudioProcessorGraph.h"
+
+namespace CorvaneAudio
+{
+    /**
+        The processor of the graph's boundary nodes. While its node's process op runs inside the
+        graph's render it moves audio or MIDI between the block being rendered and the graph's work
+        buffers: audio input copies the block in, audio output adds into the graph's output, MIDI
+        input and MIDI output do the same for events. No state of its own beyond its kind and graph.
+    */
+    class AudioProcessorGraph::AudioGraphIOProcessor : public NeutralProcessor<juce::AudioPluginInstance>
+    {
+    public:
+        enum IOKind
+        {
+            audioInput = 0,
+            audioOutput = 1,
+            midiInput = 2,
+            midiOutput = 3
+        };
+
+        explicit AudioGraphIOProcessor (IOKind kind);
+        ~AudioGraphIOProcessor() override;
+
+        /** The kind fixed at construction. */
+        IOKind getKind() const noexcept                             { return kind; }
+
+        /** The graph the node was attached to, or null before that. */
+        AudioProcessorGraph* getParentGraph() const noexcept        { return parentGraph; }
+
+        /** Stores the graph and, when not null, takes the channel layout of this kind from the
+            graph's channel totals (keeping this processor's rate and block size). */
+        void setOwningGraph (AudioProcessorGraph* graph);
+
+        //==============================================================================
+        const juce::String getName() const override;
+        void fillInPluginDescription (juce::PluginDescription& description) const override;
+
+        void prepareToPlay (double, int) override                   {}
+        void releaseResources() override                            {}
+        void reset() override                                       {}
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+        void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+        bool supportsDoublePrecisionProcessing() const override     { return false; }
+
+        bool acceptsMidi() const override                           { return kind == midiOutput; }
+        bool producesMidi() const override                          { return kind == midiInput; }
+
+    private:
+        const IOKind kind;
+        AudioProcessorGraph* parentGraph = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioGraphIOProcessor)
+    };
+}

@@ -1,0 +1,364 @@
+#include "CorvaneAudioProcessorGraph.h"
+#include "CorvaneAudioGraphNode.h"
+#include "CorvaneGraphRenderSequence.h"
+#include "CorvaneGraphSequenceBuilder.h"
+
+#include <algorithm>
+
+namespace CorvaneAudio
+{
+    AudioProcessorGraph::AudioProcessorGraph() = default;
+
+    AudioProcessorGraph::~AudioProcessorGraph()
+    {
+        cancelPendingUpdate();
+        clearRenderSequence();
+        clear();
+        clearRenderSequence();
+        nodes.clear();
+    }
+
+    //==============================================================================
+    AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juce::AudioProcessor> processor,
+                                                                 juce::uint32 nodeID)
+    {
+        if (processor == nullptr || processor.get() == this)
+        {
+            // A graph never owns itself: hand the pointer back rather than deleting ourselves.
+            if (processor.get() == this)
+                processor.release();
+
+            return {};
+        }
+
+        const juce::ScopedLock tl (topologyLock);
+
+        for (auto* n : nodes)
+            if (n->getProcessor() == processor.get() || n->nodeID == nodeID)
+            {
+                // The processor already in the graph stays owned by its node.
+                if (n->getProcessor() == processor.get())
+                    processor.release();
+
+                return {};
+            }
+
+        processor->setPlayHead (getPlayHead());
+
+        Node::Ptr node (new Node (nodeID, std::move (processor)));
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            nodes.add (node);
+        }
+
+        node->attachToGraph (this);
+        notifyTopologyChanged();
+        return node;
+    }
+
+    void AudioProcessorGraph::clear()
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        if (nodes.isEmpty())
+            return;
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            connections.clear();
+            connections.minimiseStorageOverheads();
+
+            // Release from the last node to the first; a node that the installed sequence no
+            // longer holds is deleted with its processor.
+            for (int i = nodes.size(); --i >= 0;)
+                nodes.remove (i);
+
+            nodes.minimiseStorageOverheads();
+        }
+
+        notifyTopologyChanged();
+    }
+
+    int AudioProcessorGraph::getNumNodes() const noexcept
+    {
+        return nodes.size();
+    }
+
+    AudioProcessorGraph::Node* AudioProcessorGraph::getNode (int index) const noexcept
+    {
+        return nodes.getObjectPointer (index);
+    }
+
+    AudioProcessorGraph::Node* AudioProcessorGraph::findNode (juce::uint32 nodeID) const noexcept
+    {
+        const auto index = nodeID - 1u;   // unsigned: ID 0 wraps to a huge index
+        return index < (juce::uint32) nodes.size() ? nodes.getObjectPointerUnchecked ((int) index) : nullptr;
+    }
+
+    std::vector<GraphConnection> AudioProcessorGraph::getSortedConnections() const
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        std::vector<GraphConnection> sorted (connections.begin(), connections.end());
+        std::sort (sorted.begin(), sorted.end());
+        sorted.erase (std::unique (sorted.begin(), sorted.end()), sorted.end());
+        return sorted;
+    }
+
+    bool AudioProcessorGraph::isConnectionLegal (const GraphConnection& c) const
+    {
+        auto* source = findNode (c.sourceNodeID);
+        auto* destination = findNode (c.destinationNodeID);
+
+        if (source == nullptr || destination == nullptr || source == destination)
+            return false;
+
+        const bool sourceIsMidi = c.sourceChannel == midiChannelIndex;
+
+        if (sourceIsMidi != (c.destinationChannel == midiChannelIndex))
+            return false;
+
+        if (c.sourceChannel < 0 || c.destinationChannel < 0)
+            return false;
+
+        if (sourceIsMidi)
+        {
+            if (! source->getProcessor()->producesMidi() || ! destination->getProcessor()->acceptsMidi())
+                return false;
+        }
+        else if (c.sourceChannel >= source->getProcessor()->getTotalNumOutputChannels()
+                  || c.destinationChannel >= destination->getProcessor()->getTotalNumInputChannels())
+        {
+            return false;
+        }
+
+        for (const auto& link : source->outputs)
+            if (link.peer == destination && link.ownChannel == c.sourceChannel && link.peerChannel == c.destinationChannel)
+                return false;
+
+        return true;
+    }
+
+    bool AudioProcessorGraph::addConnectionRecord (const GraphConnection& c)
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        if (! isConnectionLegal (c))
+            return false;
+
+        auto* source = findNode (c.sourceNodeID);
+        auto* destination = findNode (c.destinationNodeID);
+
+        source->outputs.add ({ destination, c.destinationChannel, c.sourceChannel });
+        destination->inputs.add ({ source, c.sourceChannel, c.destinationChannel });
+        connections.add (c);
+
+        notifyTopologyChanged();
+        return true;
+    }
+
+    void AudioProcessorGraph::removeConnectionRecord (const GraphConnection& c)
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        auto* source = findNode (c.sourceNodeID);
+        auto* destination = findNode (c.destinationNodeID);
+
+        if (source != nullptr && destination != nullptr)
+        {
+            const auto isOutputLink = [&] (const NodeLink& l)
+            {
+                return l.peer == destination && l.ownChannel == c.sourceChannel && l.peerChannel == c.destinationChannel;
+            };
+
+            if (std::any_of (source->outputs.begin(), source->outputs.end(), isOutputLink))
+            {
+                source->outputs.removeIf (isOutputLink);
+                destination->inputs.removeIf ([&] (const NodeLink& l)
+                {
+                    return l.peer == source && l.ownChannel == c.destinationChannel && l.peerChannel == c.sourceChannel;
+                });
+                connections.removeFirstMatchingValue (c);
+
+                notifyTopologyChanged();
+            }
+        }
+
+        if (c.destinationChannel != midiChannelIndex)
+            updateNodeChannelRecords (c, true);
+    }
+
+    //==============================================================================
+    bool AudioProcessorGraph::canRebuild() const noexcept
+    {
+        // A graph that has settings but lost its sequence (prepared while rebuilds were suspended)
+        // rebuilds as soon as it may, so it never stays silent because of the order of calls.
+        return rebuildSuspendCounter.load() == 0 && (graphPrepared.load() || prepareSettings.valid.load());
+    }
+
+    void AudioProcessorGraph::notifyTopologyChanged()
+    {
+        if (! canRebuild())
+            return;
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            handleAsyncUpdate();
+        else
+            triggerAsyncUpdate();
+    }
+
+    void AudioProcessorGraph::changeRebuildSuspension (int delta)
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        rebuildSuspendCounter += delta;
+        notifyTopologyChanged();
+    }
+
+    void AudioProcessorGraph::handleAsyncUpdate()
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        if (rebuildSuspendCounter.load() != 0)
+            return;
+
+        const auto rate = getSampleRate();
+        const auto samplesPerBlock = getBlockSize();
+
+        for (auto* node : nodes)
+            if (! node->processorPrepared.load() && ! node->isBypassedForRendering())
+                node->prepareProcessor (rate, samplesPerBlock, this);
+
+        auto sequence = std::make_unique<GraphRenderSequence>();
+        {
+            const GraphSequenceBuilder builder (*this, *sequence);
+        }
+        sequence->allocateBuffers (samplesPerBlock);
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            std::swap (activeSequence, sequence);
+            graphPrepared = true;
+        }
+
+        for (auto* node : nodes)
+            if (node->processorPrepared.load() && node->isBypassedForRendering())
+                node->releaseProcessor();
+
+        latencyChanged = true;
+
+        // The previous sequence goes outside the callback lock, with its node references.
+        sequence.reset();
+    }
+
+    void AudioProcessorGraph::clearRenderSequence()
+    {
+        std::unique_ptr<GraphRenderSequence> old;
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            std::swap (old, activeSequence);
+        }
+    }
+
+    void AudioProcessorGraph::releaseAllNodes()
+    {
+        for (auto* node : nodes)
+            node->releaseProcessor();
+    }
+
+    //==============================================================================
+    void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumBlockSize)
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+
+            const auto precision = getProcessingPrecision();
+
+            if (! prepareSettings.valid.load() || prepareSettings.precision != precision
+                 || prepareSettings.sampleRate != sampleRate || prepareSettings.blockSize != maximumBlockSize)
+            {
+                prepareSettings.valid = false;
+                graphPrepared = false;
+                releaseAllNodes();
+
+                prepareSettings.precision = precision;
+                prepareSettings.sampleRate = sampleRate;
+                prepareSettings.blockSize = maximumBlockSize;
+                prepareSettings.valid = true;
+            }
+        }
+
+        clearRenderSequence();
+        handleAsyncUpdate();
+    }
+
+    void AudioProcessorGraph::releaseResources()
+    {
+        const juce::ScopedLock tl (topologyLock);
+        const juce::ScopedLock sl (getCallbackLock());
+
+        cancelPendingUpdate();
+        prepareSettings.valid = false;
+        graphPrepared = false;
+        releaseAllNodes();
+
+        if (activeSequence != nullptr)
+            activeSequence->shrinkBuffers();
+    }
+
+    void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        const bool offline = isNonRealtime();
+
+        if (! graphPrepared.load() && (offline || juce::MessageManager::existsAndIsCurrentThread()))
+            handleAsyncUpdate();
+
+        if (offline)
+        {
+            // A rebuild suspended by another thread may still come: wait for it, but never for
+            // longer than a bounded time. A block without a prepared graph is cleared.
+            for (int waited = 0; ! graphPrepared.load() && waited < offlineRebuildWaitMs; ++waited)
+                juce::Thread::sleep (1);
+        }
+
+        renderOrClear (buffer, midi);
+    }
+
+    void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        if (! graphPrepared.load())
+        {
+            buffer.clear();
+            midi.clear();
+            return;
+        }
+
+        if (activeSequence != nullptr)
+            activeSequence->perform (buffer, midi, getPlayHead());
+    }
+
+    void AudioProcessorGraph::reset()
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        for (auto* node : nodes)
+            node->getProcessor()->reset();
+    }
+
+    void AudioProcessorGraph::setNonRealtime (bool isNonRealtime) noexcept
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        juce::AudioProcessor::setNonRealtime (isNonRealtime);
+
+        for (auto* node : nodes)
+            node->getProcessor()->setNonRealtime (isNonRealtime);
+    }
+}

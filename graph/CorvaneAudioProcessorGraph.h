@@ -1,0 +1,167 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "CorvaneNeutralProcessor.h"
+#include "GraphConnection.h"
+
+namespace CorvaneAudio
+{
+    class GraphRenderSequence;
+
+    /**
+        The framework's audio-processor graph: a juce::AudioProcessor that owns nodes (each wrapping
+        one processor) under fixed IDs, joins them by channel-level audio and MIDI connections and
+        renders them through a compiled GraphRenderSequence. Float audio only.
+
+        Node IDs equal the node's index plus one: nodes are added with IDs 1, 2, 3, ... in order and
+        only ever removed all together.
+
+        Locks, always taken in this order: the topology lock (node and connection lists, the whole
+        of a rebuild, preparation settings), the graph's callback lock (the installed sequence and a
+        rendered block), a node's nodeLock, then that node processor's own callback lock. The audio
+        thread never takes the topology lock while rendering in real time, and a rebuild holds the
+        callback lock only for the swap of the sequence.
+    */
+    class AudioProcessorGraph : public NeutralProcessor<juce::AudioProcessor>,
+                                public juce::AsyncUpdater
+    {
+    public:
+        class Node;
+        class AudioGraphIOProcessor;
+
+        /** One end of a connection as a node keeps it: the node at the other end and both channels. */
+        struct NodeLink
+        {
+            Node* peer = nullptr;
+            juce::int32 peerChannel = 0;
+            juce::int32 ownChannel = 0;
+        };
+
+        AudioProcessorGraph();
+        ~AudioProcessorGraph() override;
+
+        //==============================================================================
+        /** Adds a node owning the processor under the given ID. Returns null (and deletes the
+            processor) when it is null, is this graph, is already in the graph or the ID is taken.
+            The caller supplies IDs 1, 2, 3, ... in order. */
+        juce::ReferenceCountedObjectPtr<Node> addNode (std::unique_ptr<juce::AudioProcessor> processor, juce::uint32 nodeID);
+
+        /** Removes every connection and node. Does nothing on an empty graph. */
+        void clear();
+
+        /** The node at index nodeID - 1, or null. Constant time, no lock: nodes change only at
+            creation or under the callback lock. */
+        Node* findNode (juce::uint32 nodeID) const noexcept;
+
+        /** Number of nodes. */
+        int getNumNodes() const noexcept;
+
+        /** The node at the given index in node order, or null. */
+        Node* getNode (int index) const noexcept;
+
+        /** The connections, sorted and without equal neighbours. */
+        std::vector<GraphConnection> getSortedConnections() const;
+
+        /** Removes one connection from both nodes' links and the list and rebuilds; a connection
+            that is absent changes no list. In both cases the processing nodes' channel records at
+            either end lose the peer. */
+        void removeConnectionRecord (const GraphConnection& connection);
+
+        /** The rebuild trigger after a change of nodes or connections: nothing while rebuilds are
+            suspended or the graph has never been given settings; at once on the message thread,
+            otherwise posted to it. */
+        void notifyTopologyChanged();
+
+        /** The rebuild: prepares the active nodes, compiles and installs a new render sequence,
+            releases the bypassed nodes. Runs on whichever thread calls it; returns at once while
+            rebuilds are suspended. */
+        void handleAsyncUpdate() override;
+
+        /** True while a render sequence for the present settings is installed. */
+        bool isGraphPrepared() const noexcept            { return graphPrepared.load(); }
+
+        /** True while rebuilds are suspended (the suspension counter is not 0). */
+        bool areRebuildsSuspended() const noexcept       { return rebuildSuspendCounter.load() != 0; }
+
+        /** The sequence being rendered; read only under the callback lock (the IO processors read
+            it inside a render). */
+        GraphRenderSequence* getActiveSequence() const noexcept { return activeSequence.get(); }
+
+        /** Set by requestRebuild on any thread; the processor consumes it before its next block. */
+        std::atomic<bool> rebuildRequested { false };
+
+        /** Set at the end of every rebuild; the processor consumes it to update its latency. */
+        std::atomic<bool> latencyChanged { false };
+
+        /** Longest time a non-realtime block waits for a suspended rebuild before it is cleared. */
+        static constexpr int offlineRebuildWaitMs = 100;
+
+        //==============================================================================
+        const juce::String getName() const override { return "Audio Graph"; }
+        void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+        void releaseResources() override;
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+        void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+        void reset() override;
+        void setNonRealtime (bool isNonRealtime) noexcept override;
+
+        bool acceptsMidi() const override                            { return true; }
+        bool producesMidi() const override                           { return true; }
+        bool supportsMPE() const override                            { return false; }
+        bool isMidiEffect() const override                           { return false; }
+        bool supportsDoublePrecisionProcessing() const override      { return false; }
+
+    protected:
+        /** Appends the connection to both nodes' links and the list, then notifies, when it
+            satisfies the connection rule. Returns true when it was added. */
+        bool addConnectionRecord (const GraphConnection& connection);
+
+        /** The connection rule: both nodes exist and differ, both channels are MIDI or neither,
+            channels are non-negative and exist on their processors, and the link is not there yet. */
+        bool isConnectionLegal (const GraphConnection& connection) const;
+
+        /** Called after a connection was offered or removed, so that a derived graph can keep
+            per-node channel records; the connection itself may have been rejected or absent. */
+        virtual void updateNodeChannelRecords (const GraphConnection&, bool /*removed*/) {}
+
+        /** Adds delta to the suspension counter; rebuilds when it returns to 0. */
+        void changeRebuildSuspension (int delta);
+
+        /** The lock of the node and connection lists and of every rebuild (re-entrant). */
+        const juce::CriticalSection& getTopologyLock() const noexcept { return topologyLock; }
+
+        /** True when a rebuild may run now: not suspended and the graph has settings to build for. */
+        bool canRebuild() const noexcept;
+
+        juce::ReferenceCountedArray<Node> nodes;
+        juce::Array<GraphConnection> connections;
+
+    private:
+        struct GraphPrepareSettings
+        {
+            ProcessingPrecision precision = singlePrecision;
+            double sampleRate = 0.0;
+            juce::int32 blockSize = 0;
+            std::atomic<bool> valid { false };
+        };
+
+        void clearRenderSequence();
+        void releaseAllNodes();
+        void renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+        std::unique_ptr<GraphRenderSequence> activeSequence;
+        GraphPrepareSettings prepareSettings;
+        std::atomic<bool> graphPrepared { false };
+        std::atomic<int> rebuildSuspendCounter { 0 };
+        mutable juce::CriticalSection topologyLock;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)
+    };
+}
+
+// Node is a complete type wherever the graph is.
+#include "CorvaneAudioGraphNode.h"

@@ -1,0 +1,255 @@
+#include "CorvaneGraphRenderSequence.h"
+
+namespace CorvaneAudio
+{
+    namespace
+    {
+        constexpr size_t reservedMidiBytes = 512;
+    }
+
+    //==============================================================================
+    GraphRenderSequence::ProcessOp::ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map,
+                                               int numChannels, int midi)
+        : node (std::move (n)),
+          processor (*node->getProcessor()),
+          channelMap (map),
+          totalChannels (juce::jmax (1, numChannels)),
+          midiSlot (midi)
+    {
+        while (channelMap.size() < totalChannels)
+            channelMap.add (0);
+
+        channelPointers.calloc ((size_t) totalChannels);
+    }
+
+    void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
+    {
+        processor.setPlayHead (context.playHead);
+
+        if (! viewInitialised)
+        {
+            // The work buffer's channels never move while the sequence exists, so the pointers
+            // are taken once.
+            for (int i = 0; i < totalChannels; ++i)
+                channelPointers[i] = context.audioChannels[channelMap.getUnchecked (i)];
+
+            viewInitialised = true;
+        }
+
+        view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+
+        if (processor.isSuspended())
+        {
+            for (int i = 0; i < totalChannels; ++i)
+                juce::FloatVectorOperations::clear (channelPointers[i], context.numSamples);
+
+            return;
+        }
+
+        auto& midi = context.midiBuffers[midiSlot];
+        const bool bypass = node->isBypassedForRendering();
+
+        const juce::ScopedLock sl (node->nodeLock);
+
+        if (bypass)
+            processor.processBlockBypassed (view, midi);
+        else
+            processor.processBlock (view, midi);
+    }
+
+    //==============================================================================
+    GraphRenderSequence::DelayChannelOp::DelayChannelOp (int slot, int delaySamples)
+        : channel (slot),
+          ringSize (juce::jmax (0, delaySamples) + 1),
+          writePos (juce::jmax (0, delaySamples))
+    {
+        ring.calloc ((size_t) ringSize);
+    }
+
+    void GraphRenderSequence::DelayChannelOp::perform (const RenderContext& context)
+    {
+        auto* data = context.audioChannels[channel];
+
+        for (int i = 0; i < context.numSamples; ++i)
+        {
+            ring[writePos] = data[i];
+            data[i] = ring[readPos];
+
+            if (++readPos == ringSize)   readPos = 0;
+            if (++writePos == ringSize)  writePos = 0;
+        }
+    }
+
+    //==============================================================================
+    GraphRenderSequence::GraphRenderSequence() = default;
+
+    GraphRenderSequence::~GraphRenderSequence()
+    {
+        // Last op first, as they were built on each other's slots.
+        for (int i = ops.size(); --i >= 0;)
+            ops.remove (i);
+    }
+
+    void GraphRenderSequence::createOp (SlotOpKind kind, int source, int destination,
+                                        std::function<void (const RenderContext&)> fn)
+    {
+        ops.add (new LambdaOp (kind, source, destination, std::move (fn)));
+    }
+
+    void GraphRenderSequence::addClearChannelOp (int slot)
+    {
+        createOp (SlotOpKind::clearChannel, slot, slot, [slot] (const RenderContext& c)
+        {
+            juce::FloatVectorOperations::clear (c.audioChannels[slot], c.numSamples);
+        });
+    }
+
+    void GraphRenderSequence::addCopyChannelOp (int sourceSlot, int destinationSlot)
+    {
+        createOp (SlotOpKind::copyChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
+        {
+            juce::FloatVectorOperations::copy (c.audioChannels[destinationSlot], c.audioChannels[sourceSlot], c.numSamples);
+        });
+    }
+
+    void GraphRenderSequence::addAddChannelOp (int sourceSlot, int destinationSlot)
+    {
+        createOp (SlotOpKind::addChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
+        {
+            juce::FloatVectorOperations::add (c.audioChannels[destinationSlot], c.audioChannels[sourceSlot], c.numSamples);
+        });
+    }
+
+    void GraphRenderSequence::addClearMidiBufferOp (int slot)
+    {
+        createOp (SlotOpKind::clearMidi, slot, slot, [slot] (const RenderContext& c)
+        {
+            c.midiBuffers[slot].clear();
+        });
+    }
+
+    void GraphRenderSequence::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
+    {
+        createOp (SlotOpKind::copyMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
+        {
+            auto& destination = c.midiBuffers[destinationSlot];
+            destination.clear();
+            destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
+        });
+    }
+
+    void GraphRenderSequence::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
+    {
+        createOp (SlotOpKind::addMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
+        {
+            c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0);
+        });
+    }
+
+    void GraphRenderSequence::appendDelayOp (int slot, int delaySamples)
+    {
+        ops.add (new DelayChannelOp (slot, delaySamples));
+    }
+
+    void GraphRenderSequence::appendProcessOp (AudioProcessorGraph::Node* node, const juce::Array<int>& channelMap,
+                                               int totalChannels, int midiSlot)
+    {
+        ops.add (new ProcessOp (node, channelMap, totalChannels, midiSlot));
+    }
+
+    //==============================================================================
+    void GraphRenderSequence::allocateBuffers (int blockSize)
+    {
+        blockSize = juce::jmax (1, blockSize);
+
+        workBuffer.setSize (audioBufferCount + 1, blockSize);
+        workBuffer.clear();
+
+        outputAccumulator.setSize (audioBufferCount + 1, blockSize);
+        outputAccumulator.clear();
+
+        hostInput = nullptr;
+        hostMidiInput = nullptr;
+        midiOutputAccumulator.clear();
+        midiOutputAccumulator.ensureSize (reservedMidiBytes);
+
+        midiWorkBuffers.clear();
+
+        for (int i = 0; i < midiBufferCount; ++i)
+            midiWorkBuffers.add (juce::MidiBuffer());
+
+        chunkMidi.ensureSize (reservedMidiBytes);
+
+        for (auto& m : midiWorkBuffers)
+            m.ensureSize (reservedMidiBytes);
+    }
+
+    void GraphRenderSequence::shrinkBuffers()
+    {
+        workBuffer.setSize (1, 1);
+        outputAccumulator.setSize (1, 1);
+        hostInput = nullptr;
+        hostMidiInput = nullptr;
+        midiOutputAccumulator.clear();
+        midiWorkBuffers.clear();
+        midiWorkBuffers.minimiseStorageOverheads();
+    }
+
+    void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
+    {
+        const int numSamples = buffer.getNumSamples();
+        const int maxSamples = workBuffer.getNumSamples();
+
+        if (maxSamples <= 0 || midiWorkBuffers.size() < midiBufferCount)
+        {
+            // Never allocated: nothing valid to render into.
+            buffer.clear();
+            midi.clear();
+            return;
+        }
+
+        if (numSamples > maxSamples)
+        {
+            const int numChannels = buffer.getNumChannels();
+            auto* const* channels = buffer.getArrayOfWritePointers();
+
+            for (int start = 0; start < numSamples; start += maxSamples)
+            {
+                const int chunk = juce::jmin (numSamples - start, maxSamples);
+                juce::AudioBuffer<float> chunkBuffer (channels, numChannels, start, chunk);
+
+                chunkMidi.clear();
+                chunkMidi.addEvents (midi, start, chunk, -start);
+
+                perform (chunkBuffer, chunkMidi, playHead);
+            }
+
+            return;
+        }
+
+        hostInput = &buffer;
+
+        if (outputAccumulator.getNumSamples() < numSamples || outputAccumulator.getNumChannels() < buffer.getNumChannels())
+            outputAccumulator.setSize (juce::jmax (1, buffer.getNumChannels()), juce::jmax (numSamples, maxSamples));
+
+        outputAccumulator.clear (0, numSamples);
+
+        hostMidiInput = &midi;
+        midiOutputAccumulator.clear();
+
+        const RenderContext context { workBuffer.getArrayOfWritePointers(), midiWorkBuffers.getRawDataPointer(),
+                                      playHead, numSamples };
+
+        for (auto* op : ops)
+            op->perform (context);
+
+        if (numSamples > 0)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.copyFrom (c, 0, outputAccumulator, c, 0, numSamples);
+
+        midi.clear();
+        midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
+
+        hostInput = nullptr;
+    }
+}

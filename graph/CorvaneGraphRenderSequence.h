@@ -1,0 +1,135 @@
+#pragma once
+
+#include "CorvaneAudioGraphNode.h"
+#include <functional>
+
+namespace CorvaneAudio
+{
+    /**
+        The compiled form of the graph: a flat list of rendering operations over numbered audio and
+        MIDI work slots. The builder fills it, the graph's rebuild allocates its buffers and installs
+        it, and perform() renders one host block in place on the audio thread.
+
+        Slot 0 of each kind is the silence slot: inputs that receive nothing read it. Blocks longer
+        than the prepared size are rendered in chunks of that size, so no node sees a longer block.
+        Nothing in perform() allocates in the steady state.
+    */
+    class GraphRenderSequence
+    {
+    public:
+        /** What every operation sees for one block or chunk. */
+        struct RenderContext
+        {
+            float* const* audioChannels = nullptr;   ///< work-buffer channel per audio slot
+            juce::MidiBuffer* midiBuffers = nullptr;  ///< MIDI work buffer per MIDI slot
+            juce::AudioPlayHead* playHead = nullptr;
+            int numSamples = 0;
+        };
+
+        /** One step of the sequence. */
+        struct RenderingOp
+        {
+            virtual ~RenderingOp() = default;
+            virtual void perform (const RenderContext& context) = 0;
+        };
+
+        /** The six slot operations, kept with their slots so that a sequence can be inspected. */
+        enum class SlotOpKind { clearChannel, copyChannel, addChannel, clearMidi, copyMidi, addMidi };
+
+        /** A slot operation wrapping a function object. */
+        struct LambdaOp : public RenderingOp
+        {
+            LambdaOp (SlotOpKind k, int source, int destination, std::function<void (const RenderContext&)> fn)
+                : kind (k), sourceSlot (source), destinationSlot (destination), function (std::move (fn)) {}
+
+            void perform (const RenderContext& context) override   { function (context); }
+
+            const SlotOpKind kind;
+            const int sourceSlot;        ///< the slot read (the cleared slot for the clear ops)
+            const int destinationSlot;   ///< the slot written
+            const std::function<void (const RenderContext&)> function;
+        };
+
+        /** Runs one node's processor over its slots, under the node's lock. */
+        struct ProcessOp : public RenderingOp
+        {
+            ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
+
+            void perform (const RenderContext& context) override;
+
+            const AudioProcessorGraph::Node::Ptr node;
+            juce::AudioProcessor& processor;
+            juce::Array<int> channelMap;               ///< audio slot per processor channel
+            juce::HeapBlock<float*> channelPointers;
+            juce::AudioBuffer<float> view;
+            const int totalChannels;
+            const int midiSlot;
+            bool viewInitialised = false;
+        };
+
+        /** Delays one audio slot by a fixed number of samples, starting from silence. */
+        struct DelayChannelOp : public RenderingOp
+        {
+            DelayChannelOp (int slot, int delaySamples);
+
+            void perform (const RenderContext& context) override;
+
+            juce::HeapBlock<float> ring;
+            const int channel;
+            const int ringSize;
+            int readPos = 0;
+            int writePos;
+        };
+
+        GraphRenderSequence();
+        ~GraphRenderSequence();
+
+        //==============================================================================
+        void addClearChannelOp (int slot);
+        void addCopyChannelOp (int sourceSlot, int destinationSlot);
+        void addAddChannelOp (int sourceSlot, int destinationSlot);
+        void addClearMidiBufferOp (int slot);
+        void addCopyMidiBufferOp (int sourceSlot, int destinationSlot);
+        void addAddMidiBufferOp (int sourceSlot, int destinationSlot);
+        void appendDelayOp (int slot, int delaySamples);
+        void appendProcessOp (AudioProcessorGraph::Node* node, const juce::Array<int>& channelMap, int totalChannels, int midiSlot);
+
+        /** The operations in execution order. */
+        const juce::OwnedArray<RenderingOp>& getOps() const noexcept   { return ops; }
+
+        //==============================================================================
+        /** Sizes the work buffers for the slot counts and the block size (at least 1 sample) and
+            reserves MIDI space, so that ordinary blocks render without allocating. */
+        void allocateBuffers (int blockSize);
+
+        /** Frees the work buffers down to one sample; the operations stay. */
+        void shrinkBuffers();
+
+        /** Renders one host block in place; blocks longer than the prepared size go in chunks and
+            then leave the caller's MIDI unchanged. Called under the graph's callback lock. */
+        void perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+
+        /** The prepared block size (the work buffer's length). */
+        int getPreparedBlockSize() const noexcept   { return workBuffer.getNumSamples(); }
+
+        /** Number of audio and MIDI slots the builder used, slot 0 included. */
+        int audioBufferCount = 0;
+        int midiBufferCount = 0;
+
+        /** Boundary state read by the IO processors while their op runs inside perform(). */
+        juce::AudioBuffer<float>* hostInput = nullptr;
+        juce::MidiBuffer* hostMidiInput = nullptr;
+        juce::AudioBuffer<float> outputAccumulator;
+        juce::MidiBuffer midiOutputAccumulator;
+
+    private:
+        void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
+
+        juce::AudioBuffer<float> workBuffer;
+        juce::Array<juce::MidiBuffer> midiWorkBuffers;
+        juce::MidiBuffer chunkMidi;
+        juce::OwnedArray<RenderingOp> ops;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRenderSequence)
+    };
+}

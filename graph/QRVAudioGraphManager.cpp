@@ -1,0 +1,439 @@
+#include "QRVAudioGraphManager.h"
+#include "CorvaneAudioGraphNode.h"
+#include "GraphNodeKindNames.h"
+#include "QRVProcessorGroup.h"
+#include "QRVProcessorGroupBank.h"
+#include "QRVProcessorNodeBase.h"
+#include "constants/GraphChannelNameMaps.h"
+#include "constants/GraphNodeIndexMap.h"
+#include "constants/NodePropertyIds.h"
+#include "constants/ProgramKeys.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
+#include "processor/QRVProcessorInterface.h"
+
+#include <cstdlib>
+#include <limits>
+
+using CorvaneAudio::GraphConnection;
+
+namespace
+{
+    /** The node whose channels the saved section names rather than numbers. */
+    constexpr juce::uint32 namedChannelNodeID = 3;
+
+    juce::String channelText (juce::uint32 nodeID, juce::int32 channel, bool outputSide)
+    {
+        if (nodeID == namedChannelNodeID)
+        {
+            const auto& names = outputSide ? GraphChannelNameMaps::outputNumberToName
+                                           : GraphChannelNameMaps::inputNumberToName;
+            const auto found = names.find (channel);
+            return found != names.end() ? found->second : juce::String ("ERROR");
+        }
+
+        if (nodeID >= 1 && nodeID <= 5)
+            return juce::String (channel);
+
+        return "ERROR";
+    }
+
+    /** C-library decimal reading: leading blanks and one sign accepted, stops at the first other
+        character, no digits give 0, out-of-range values give the nearest 32-bit limit. */
+    juce::int32 readDecimalChannel (const juce::String& text)
+    {
+        const auto value = std::strtoll (text.toRawUTF8(), nullptr, 10);
+        return (juce::int32) juce::jlimit ((long long) std::numeric_limits<juce::int32>::min(),
+                                           (long long) std::numeric_limits<juce::int32>::max(), value);
+    }
+
+    /** Keeps rebuilds suspended for a scope, also when it is left by an exception. */
+    struct ScopedRebuildSuspension
+    {
+        explicit ScopedRebuildSuspension (QRVAudioGraphManagerInterface& m) : manager (m) { manager.setRebuildEnabled (false); }
+        ~ScopedRebuildSuspension() { manager.setRebuildEnabled (true); }
+
+        QRVAudioGraphManagerInterface& manager;
+        JUCE_DECLARE_NON_COPYABLE (ScopedRebuildSuspension)
+    };
+}
+
+//==============================================================================
+QRVAudioGraphManager::QRVAudioGraphManager (QRVProcessorInterface* processorInterface)
+    : QRVProcessorAccess (processorInterface)
+{
+}
+
+QRVAudioGraphManager::~QRVAudioGraphManager()
+{
+    processorGroupBanks.clear();
+    processorGroups.clear();
+}
+
+//==============================================================================
+QRVProcessorNodeBase* QRVAudioGraphManager::getProcessorNode (juce::uint32 nodeID)
+{
+    if (auto* node = findNode (nodeID))
+        return dynamic_cast<QRVProcessorNodeBase*> (node->getProcessor());
+
+    return nullptr;
+}
+
+juce::Array<QRVProcessorNodeBase*> QRVAudioGraphManager::getProcessorNodes()
+{
+    juce::Array<QRVProcessorNodeBase*> result;
+
+    for (int i = 0; i < getNumNodes(); ++i)
+        if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (getNode (i)->getProcessor()))
+            result.add (node);
+
+    return result;
+}
+
+void QRVAudioGraphManager::addConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
+                                          juce::uint32 destinationNode, juce::int32 destinationChannel,
+                                          bool andNextChannel)
+{
+    {
+        const juce::ScopedLock tl (getTopologyLock());
+        const GraphConnection connection { sourceNode, sourceChannel, destinationNode, destinationChannel };
+
+        addConnectionRecord (connection);
+
+        // Recorded at the processing-node ends even when the graph rejected it: modulation
+        // sources that are no node live only in these records.
+        if (destinationChannel != CorvaneAudio::midiChannelIndex)
+            updateNodeChannelRecords (connection, false);
+    }
+
+    if (andNextChannel)
+        addConnection (sourceNode, sourceChannel + 1, destinationNode, destinationChannel + 1, false);
+}
+
+void QRVAudioGraphManager::removeConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
+                                             juce::uint32 destinationNode, juce::int32 destinationChannel,
+                                             bool andNextChannel)
+{
+    {
+        const juce::ScopedLock tl (getTopologyLock());
+        const GraphConnection wanted { sourceNode, sourceChannel, destinationNode, destinationChannel };
+
+        for (const auto& c : getSortedConnections())
+            if (c == wanted)
+                removeConnectionRecord (c);
+    }
+
+    if (andNextChannel)
+        removeConnection (sourceNode, sourceChannel + 1, destinationNode, destinationChannel + 1, false);
+}
+
+bool QRVAudioGraphManager::isConnected (juce::uint32 sourceNode, juce::int32 sourceChannel,
+                                        juce::uint32 destinationNode, juce::int32 destinationChannel)
+{
+    const juce::ScopedLock tl (getTopologyLock());
+    return connections.contains ({ sourceNode, sourceChannel, destinationNode, destinationChannel });
+}
+
+bool QRVAudioGraphManager::hasConnectionBetween (juce::uint32 sourceNode, juce::uint32 destinationNode)
+{
+    const juce::ScopedLock tl (getTopologyLock());
+
+    auto* source = findNode (sourceNode);
+    auto* destination = findNode (destinationNode);
+
+    if (source == nullptr || destination == nullptr)
+        return false;
+
+    for (const auto& link : source->outputs)
+        if (link.peer == destination)
+            return true;
+
+    return false;
+}
+
+bool QRVAudioGraphManager::isInputFlagSet (juce::uint32 nodeID, juce::int32 channel)
+{
+    const juce::ScopedLock tl (getTopologyLock());
+
+    auto* node = getProcessorNode (nodeID);
+
+    if (node == nullptr || ! node->hasChannelRecord (false, channel))
+        return false;
+
+    return node->inputChannelRecords[(size_t) channel].hasConnections;
+}
+
+void QRVAudioGraphManager::removeConnectionsTo (juce::uint32 destinationNode, juce::int32 destinationChannel)
+{
+    const juce::ScopedLock tl (getTopologyLock());
+
+    for (const auto& c : getSortedConnections())
+        if (c.destinationNodeID == destinationNode && c.destinationChannel == destinationChannel)
+            removeConnectionRecord (c);
+}
+
+juce::uint32 QRVAudioGraphManager::getSourceNodeOf (juce::uint32 destinationNode, juce::int32 destinationChannel)
+{
+    for (const auto& c : getSortedConnections())
+        if (c.destinationNodeID == destinationNode && c.destinationChannel == destinationChannel)
+            return c.sourceNodeID;
+
+    return CorvaneAudio::noNodeID;
+}
+
+void QRVAudioGraphManager::updateNodeChannelRecords (const GraphConnection& c, bool removed)
+{
+    if (auto* source = getProcessorNode (c.sourceNodeID))
+    {
+        if (source->hasChannelRecord (true, c.sourceChannel))
+            source->updateChannelConnectionRecord (true, removed, c.sourceChannel,
+                                                   { (juce::int32) c.destinationNodeID, c.destinationChannel });
+        else
+            logLine ("no output channel " + juce::String (c.sourceChannel) + " on node " + juce::String (c.sourceNodeID)
+                     + " to record a connection on");
+    }
+
+    if (auto* destination = getProcessorNode (c.destinationNodeID))
+    {
+        if (destination->hasChannelRecord (false, c.destinationChannel))
+            destination->updateChannelConnectionRecord (false, removed, c.destinationChannel,
+                                                        { (juce::int32) c.sourceNodeID, c.sourceChannel });
+        else
+            logLine ("no input channel " + juce::String (c.destinationChannel) + " on node "
+                     + juce::String (c.destinationNodeID) + " to record a connection on");
+    }
+}
+
+//==============================================================================
+void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
+{
+    const juce::ScopedLock tl (getTopologyLock());
+
+    auto* graphNode = findNode (nodeID);
+
+    if (graphNode == nullptr)
+        return;
+
+    auto* node = getProcessorNode (nodeID);
+
+    if (node != nullptr)
+        node->stateTree.setProperty (NodePropertyIds[0], bypassed, nullptr);
+
+    auto* processorOfNode = graphNode->getProcessor();
+    auto* bypassParameter = processorOfNode->getBypassParameter();
+    const bool present = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f
+                                                    : graphNode->bypassed.load();
+
+    if (present == bypassed)
+        return;
+
+    // Under the callback lock a render sees either the old state or the new one with the node
+    // prepared or released to match.
+    const juce::ScopedLock sl (getCallbackLock());
+
+    const bool nodePrepared = node != nullptr ? node->prepared.load() : graphNode->processorPrepared.load();
+
+    if (preparedAtLeastOnce.load())
+    {
+        if (bypassed && nodePrepared)
+            releaseNode (nodeID);
+        else if (! bypassed && ! nodePrepared)
+            prepareNode (nodeID);
+    }
+
+    if (bypassParameter != nullptr)
+        bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+
+    if (node != nullptr)
+    {
+        node->isBypassed = bypassed;
+        node->unbypassed = ! bypassed;
+    }
+
+    graphNode->bypassed = bypassed;
+}
+
+bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)
+{
+    if (auto* node = getProcessorNode (nodeID))
+        return (bool) node->stateTree.getProperty (NodePropertyIds[0], false);
+
+    return false;
+}
+
+QRVProcessorGroup* QRVAudioGraphManager::getProcessorGroup (juce::int32 index)
+{
+    return (juce::uint32) index < (juce::uint32) processorGroups.size() ? processorGroups.getUnchecked (index) : nullptr;
+}
+
+QRVProcessorGroupBank* QRVAudioGraphManager::getProcessorGroupBank (juce::int32 index)
+{
+    return (juce::uint32) index < (juce::uint32) processorGroupBanks.size() ? processorGroupBanks.getUnchecked (index) : nullptr;
+}
+
+//==============================================================================
+juce::ValueTree QRVAudioGraphManager::getConnectionsState (juce::String type)
+{
+    juce::ValueTree root { juce::Identifier (type) };
+
+    for (const auto& c : getSortedConnections())
+    {
+        juce::ValueTree child { GraphConnectionIds::Connection };
+        child.setProperty (GraphConnectionIds::SourceNode, getGraphNodeKindName (c.sourceNodeID), nullptr);
+        child.setProperty (GraphConnectionIds::SourceChannel, channelText (c.sourceNodeID, c.sourceChannel, true), nullptr);
+        child.setProperty (GraphConnectionIds::DestinationNode, getGraphNodeKindName (c.destinationNodeID), nullptr);
+        child.setProperty (GraphConnectionIds::DestinationChannel,
+                           channelText (c.destinationNodeID, c.destinationChannel, false), nullptr);
+        root.appendChild (child, nullptr);
+    }
+
+    return root;
+}
+
+bool QRVAudioGraphManager::readSavedConnection (const juce::ValueTree& child, GraphConnection& result)
+{
+    if (child.getType() != GraphConnectionIds::Connection)
+    {
+        logLine ("skipped a saved connection of type \"" + child.getType().toString() + "\"");
+        return false;
+    }
+
+    const auto sourceName = child.getProperty (GraphConnectionIds::SourceNode).toString();
+    const auto sourceText = child.getProperty (GraphConnectionIds::SourceChannel).toString();
+    const auto destinationName = child.getProperty (GraphConnectionIds::DestinationNode).toString();
+    const auto destinationText = child.getProperty (GraphConnectionIds::DestinationChannel).toString();
+
+    if (GraphNodeIndexMap.count (sourceName) == 0 || GraphNodeIndexMap.count (destinationName) == 0)
+    {
+        logLine ("skipped a saved connection with an unknown node: \"" + sourceName + "\" -> \"" + destinationName + "\"");
+        return false;
+    }
+
+    const auto readChannel = [] (juce::uint32 nodeID, const juce::String& text, bool outputSide, juce::int32& channel)
+    {
+        if (nodeID != namedChannelNodeID)
+        {
+            channel = readDecimalChannel (text);
+            return true;
+        }
+
+        const auto& names = outputSide ? GraphChannelNameMaps::outputNameToNumber : GraphChannelNameMaps::inputNameToNumber;
+        const auto found = names.find (text);
+
+        if (found == names.end())
+            return false;
+
+        channel = found->second;
+        return true;
+    };
+
+    result.sourceNodeID = (juce::uint32) lookupNodeKind (sourceName);
+    result.destinationNodeID = (juce::uint32) lookupNodeKind (destinationName);
+
+    if (! readChannel (result.sourceNodeID, sourceText, true, result.sourceChannel)
+         || ! readChannel (result.destinationNodeID, destinationText, false, result.destinationChannel))
+    {
+        logLine ("skipped a saved connection with an unknown channel: \"" + sourceName + "\" \"" + sourceText
+                 + "\" -> \"" + destinationName + "\" \"" + destinationText + "\"");
+        return false;
+    }
+
+    return true;
+}
+
+void QRVAudioGraphManager::restoreConnectionsState (juce::ValueTree state)
+{
+    const juce::ScopedLock tl (getTopologyLock());
+    const ScopedRebuildSuspension suspension (*this);
+
+    std::vector<GraphConnection> saved;
+
+    for (const auto& child : state)
+    {
+        GraphConnection c;
+
+        if (readSavedConnection (child, c))
+            saved.push_back (c);
+    }
+
+    const auto previous = connections;
+
+    for (const auto& c : getSortedConnections())
+        removeConnectionRecord (c);
+
+    for (const auto& c : saved)
+        addConnection (c.sourceNodeID, c.sourceChannel, c.destinationNodeID, c.destinationChannel, false);
+
+    if (connections.isEmpty() && ! previous.isEmpty())
+    {
+        // A section without one usable connection would silence the plug-in: keep what there was.
+        logLine ("the saved connections hold no usable connection; the present connections stay");
+
+        for (const auto& c : previous)
+            addConnection (c.sourceNodeID, c.sourceChannel, c.destinationNodeID, c.destinationChannel, false);
+    }
+
+    for (int i = 0; i < getNumNodes(); ++i)
+    {
+        const auto id = getNode (i)->nodeID;
+
+        if (getProcessorNode (id) != nullptr)
+            setNodeBypassed (id, isNodeBypassed (id));
+    }
+}
+
+//==============================================================================
+void QRVAudioGraphManager::setRebuildEnabled (bool enabled)
+{
+    changeRebuildSuspension (enabled ? 1 : -1);
+}
+
+void QRVAudioGraphManager::resetGraph()
+{
+    reset();
+}
+
+void QRVAudioGraphManager::prepareNode (juce::uint32 nodeID)
+{
+    if (auto* node = findNode (nodeID))
+        node->prepareProcessor (getSampleRate(), getBlockSize(), this);
+}
+
+void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
+{
+    if (auto* node = findNode (nodeID))
+        node->releaseProcessor();
+}
+
+bool QRVAudioGraphManager::hasBeenPrepared()
+{
+    return preparedAtLeastOnce.load();
+}
+
+void QRVAudioGraphManager::triggerRebuild()
+{
+    notifyTopologyChanged();
+}
+
+void QRVAudioGraphManager::requestRebuild()
+{
+    rebuildRequested.exchange (true);
+}
+
+bool QRVAudioGraphManager::isRebuildRequested()
+{
+    return rebuildRequested.load();
+}
+
+void QRVAudioGraphManager::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    CorvaneAudio::AudioProcessorGraph::prepareToPlay (sampleRate, maximumBlockSize);
+    preparedAtLeastOnce = true;
+}
+
+//==============================================================================
+void QRVAudioGraphManager::logLine (const juce::String& text)
+{
+    if (processor != nullptr)
+        processor->getLogStream().setLevel (QRVLogLevel::warn).append ("Audio graph: " + text);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** A bank of processor groups, owned by the graph manager; this product keeps none. */
+class QRVProcessorGroupBank
+{
+private:
+    JUCE_LEAK_DETECTOR (QRVProcessorGroupBank)
+};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "GraphTestNodes.h"
+#include "support/TestEnvironment.h"
+
+#include <thread>
+
+using namespace CorvaneAudio;
+
+/*
+    Edits from the message thread and state restores and re-prepares from a host thread while the
+    audio thread renders without pause. Under ThreadSanitizer (tools/tsan.sh) this checks that
+    connection edits, rebuilds and rendering never race; in the ordinary build it checks that
+    nothing crashes, deadlocks or stays silent.
+*/
+TEST (ConcurrentGraphEdits, EditsRestoresAndPreparesWhileRendering)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 128);
+    const auto savedConnections = graph->getConnectionsState ("Connections");
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 128);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+        {
+            // What the processor does before every block.
+            if (graph->rebuildRequested.exchange (false))
+                graph->triggerRebuild();
+
+            graph->latencyChanged.exchange (false);
+
+            block.clear();
+            block.setSample (0, 0, 1.0f);
+            graph->processBlock (block, midi);
+            ++blocks;
+        }
+    });
+
+    std::thread host ([&]
+    {
+        for (int i = 0; ! stop; ++i)
+        {
+            if (i % 3 == 0)
+            {
+                graph->setRebuildEnabled (false);
+                graph->restoreConnectionsState (savedConnections);
+                graph->setRebuildEnabled (true);
+            }
+            else
+            {
+                graph->prepareToPlay (44100.0, i % 2 == 0 ? 128 : 64);
+            }
+
+            graph->getConnectionsState ("Connections");
+            juce::Thread::sleep (1);
+        }
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + 400;
+
+    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    {
+        switch (i % 5)
+        {
+            case 0:  graph->removeConnection (3, 0, 4, 0, true); break;
+            case 1:  graph->addConnection (3, 0, 4, 0, true); break;
+            case 2:  graph->setNodeBypassed (3, (i / 5) % 2 == 0); break;
+            case 3:  graph->restoreConnectionsState (savedConnections); break;
+            default: graph->requestRebuild(); break;
+        }
+
+        TestEnvironment::pumpMessagesFor (1);
+    }
+
+    stop = true;
+    audio.join();
+    host.join();
+
+    EXPECT_GT (blocks.load(), 0);
+
+    // Whatever order the edits ended in, the default graph renders audibly again.
+    graph->setNodeBypassed (3, false);
+    graph->restoreConnectionsState (savedConnections);
+    graph->prepareToPlay (44100.0, 128);
+
+    auto block = makeRamp (2, 128);
+    const auto input = block;
+    juce::MidiBuffer midi;
+    graph->processBlock (block, midi);
+    EXPECT_TRUE (buffersEqual (block, input));
+}
