@@ -1,5 +1,7 @@
 #include "QRVManagerStandIns.h"
 
+#include "constants/ProgramKeys.h"
+
 //==============================================================================
 // createProcessingGraph
 //==============================================================================
@@ -80,3 +82,32 @@ void QRVAudioGraphManager::setNonRealtime (bool isNonRealtime) noexcept
 }
 
 void createProcessingGraph (QRVAudioGraphManager*) {}
+
+juce::Array<QRVProcessorNodeBase*> QRVAudioGraphManager::getProcessorNodes()
+{
+    juce::Array<QRVProcessorNodeBase*> result;
+
+    for (auto* node : nodes)
+        if (auto* processingNode = dynamic_cast<QRVProcessorNodeBase*> (node->getProcessor()))
+            result.add (processingNode);
+
+    return result;
+}
+
+juce::ValueTree QRVAudioGraphManager::getConnectionsState (juce::String type)
+{
+    juce::ValueTree section { juce::Identifier (type) };
+    const char* const ends[][2] { { "AudioInputNode", "QRVTarvexCompressorNode_Main" },
+                                  { "QRVTarvexCompressorNode_Main", "AudioOutputNode" } };
+
+    for (auto& pair : ends)
+        for (int channel = 0; channel < 2; ++channel)
+            section.appendChild (juce::ValueTree (GraphConnectionIds::Connection)
+                                     .setProperty (GraphConnectionIds::SourceNode, pair[0], nullptr)
+                                     .setProperty (GraphConnectionIds::SourceChannel, channel, nullptr)
+                                     .setProperty (GraphConnectionIds::DestinationNode, pair[1], nullptr)
+                                     .setProperty (GraphConnectionIds::DestinationChannel, channel, nullptr),
+                                 nullptr);
+
+    return section;
+}

@@ -18,7 +18,8 @@
 // QRVProcessorNodeBase, QRVAudioGraphManagerInterface, QRVAudioGraphManager, createProcessingGraph
 //==============================================================================
 
-/** A processing node: a processor with a prepared flag that hears about transport changes. */
+/** A processing node: a processor with a prepared flag that hears about transport changes, its
+    graph ID, its state tree and the hooks around saving and loading that tree. */
 class QRVProcessorNodeBase : public juce::AudioProcessor
 {
 public:
@@ -27,8 +28,16 @@ public:
     /** The host transport started (1) or stopped (0). */
     virtual void playStateChanged (int) {}
 
+    virtual void prepareStateForSave() {}
+    virtual void stateLoadStarted() {}
+    virtual void stateLoadFinished (bool) {}
+    virtual void loadDefaultState() {}
+
     /** Set by the derived node at the end of its prepareToPlay, cleared by releaseResources. */
     std::atomic<bool> prepared { false };
+
+    int nodeId = 0;
+    juce::ValueTree stateTree;
 };
 
 class QRVAudioGraphManagerInterface
@@ -41,6 +50,21 @@ public:
 
     /** Sets the rebuild request that the processor consumes before its next block; any thread. */
     virtual void requestRebuild() = 0;
+
+    /** Every node that is a processing node, in node order. */
+    virtual juce::Array<QRVProcessorNodeBase*> getProcessorNodes() = 0;
+
+    /** The connections as a saved section of that type (here: always the default 1 -> 3 -> 4). */
+    virtual juce::ValueTree getConnectionsState (juce::String type) = 0;
+
+    /** Replaces the connections with a saved section's (here: changes nothing). */
+    virtual void restoreConnectionsState (juce::ValueTree state) = 0;
+
+    /** Suspends (false) or resumes (true) rebuilds (here: nothing to hold back). */
+    virtual void setRebuildEnabled (bool enabled) = 0;
+
+    /** Resets every node. */
+    virtual void resetGraph() = 0;
 };
 
 /** A graph without connections: it runs its nodes one after the other over the buffer, in chunks
@@ -70,6 +94,11 @@ public:
 
     void triggerRebuild() override { latencyChanged.store (true); }
     void requestRebuild() override { rebuildRequested.exchange (true); }
+    juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override;
+    juce::ValueTree getConnectionsState (juce::String type) override;
+    void restoreConnectionsState (juce::ValueTree) override {}
+    void setRebuildEnabled (bool) override {}
+    void resetGraph() override { reset(); }
 
     /** Set after each rebuild; the processor consumes it to report its latency again. */
     std::atomic<bool> latencyChanged { false };
@@ -109,23 +138,6 @@ private:
 
 /** Builds the product's processing graph; the stand-in graph stays empty. */
 void createProcessingGraph (QRVAudioGraphManager* graphManager);
-
-//==============================================================================
-// QRVPresetManagerInterface, QRVPresetManager
-//==============================================================================
-
-class QRVPresetManagerInterface
-{
-public:
-    virtual ~QRVPresetManagerInterface() = default;
-};
-
-class QRVPresetManager : public QRVPresetManagerInterface, public QRVProcessorAccess
-{
-public:
-    explicit QRVPresetManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVPresetManager)
-};
 
 //==============================================================================
 // QRVModulationManager
