@@ -142,8 +142,10 @@ TEST_P (PresetVersion, OnlyANewerMajorVersionIsRefused)
     EXPECT_EQ (instance.noticeTitles().joinIntoString (","), c.loads ? "" : "Update Required");
 
     if (c.loads)
+    {
         EXPECT_EQ (instance.services().getPresetManager()->getLoadedPresetInfo()->version,
                    c.version != nullptr ? c.version : "0.0.0");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PresetVersion, ::testing::Values (
@@ -259,7 +261,9 @@ TEST_F (PresetFileLoad, AFileThatCannotBeLoadedRaisesItsNoticeLaterAndChangesNot
         EXPECT_EQ (issues.front()->getTitle(), c.title) << c.name;
 
         if (c.message != nullptr)
+        {
             EXPECT_TRUE (issues.front()->getMessage().endsWith (c.message)) << c.name << ": " << issues.front()->getMessage();
+        }
 
         EXPECT_EQ (fresh.snapshot(), before) << c.name;
         EXPECT_TRUE (fresh.loadMessages.isEmpty()) << c.name;
