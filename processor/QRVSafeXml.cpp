@@ -167,32 +167,43 @@ namespace
                 ++p;
         }
 
+        /** At a comment, a CDATA section (only where cdataAllowed) or a processing instruction:
+            moves past it and sets skipped. Returns false when it is not terminated. */
+        bool skipMarkup (bool cdataAllowed, bool& skipped)
+        {
+            static constexpr const char* kinds[][3] {
+                { "<!--",      "-->", "has an unterminated comment" },
+                { "<?",        "?>",  "has an unterminated processing instruction" },
+                { "<![CDATA[", "]]>", "has an unterminated CDATA section" }
+            };
+
+            skipped = false;
+
+            for (size_t i = 0; i < (cdataAllowed ? 3u : 2u); ++i)
+            {
+                if (startsWith (kinds[i][0]))
+                {
+                    skipped = true;
+                    p += std::strlen (kinds[i][0]);
+                    return skipPast (kinds[i][1]) || fail (kinds[i][2]);
+                }
+            }
+
+            return true;
+        }
+
         /** Whitespace, comments and processing instructions (the XML declaration among them). */
         bool skipMisc()
         {
-            for (;;)
+            for (bool skipped = true; skipped;)
             {
                 skipWhitespace();
 
-                if (startsWith ("<!--"))
-                {
-                    p += 4;
-
-                    if (! skipPast ("-->"))
-                        return fail ("has an unterminated comment");
-                }
-                else if (startsWith ("<?"))
-                {
-                    p += 2;
-
-                    if (! skipPast ("?>"))
-                        return fail ("has an unterminated processing instruction");
-                }
-                else
-                {
-                    return true;
-                }
+                if (! skipMarkup (false, skipped))
+                    return false;
             }
+
+            return true;
         }
 
         bool readName()
@@ -340,40 +351,20 @@ namespace
                     continue;
                 }
 
-                if (startsWith ("<!--"))
-                {
-                    p += 4;
+                bool skipped = false;
 
-                    if (! skipPast ("-->"))
-                        return fail ("has an unterminated comment");
-                }
-                else if (startsWith ("<![CDATA["))
-                {
-                    p += 9;
+                if (! skipMarkup (true, skipped))
+                    return false;
 
-                    if (! skipPast ("]]>"))
-                        return fail ("has an unterminated CDATA section");
-                }
-                else if (startsWith ("<?"))
-                {
-                    p += 2;
+                if (skipped)
+                    continue;
 
-                    if (! skipPast ("?>"))
-                        return fail ("has an unterminated processing instruction");
-                }
-                else if (startsWith ("</"))
-                {
-                    if (! skipPast (">"))
-                        return fail ("has an unterminated closing tag");
+                childStarts = ! startsWith ("</");
 
-                    childStarts = false;
-                    return true;
-                }
-                else
-                {
-                    childStarts = true;
-                    return true;
-                }
+                if (! childStarts && ! skipPast (">"))
+                    return fail ("has an unterminated closing tag");
+
+                return true;
             }
         }
     };
