@@ -2,6 +2,7 @@
 
 #include "constants/ProductParameterIds.h"
 #include "processor/QRVManagers.h"
+#include "processor/QRVProcessorInterface.h"
 #include "support/LogFileLines.h"
 #include "support/StateTestInstance.h"
 #include "support/TestEnvironment.h"
@@ -293,4 +294,69 @@ TEST_F (PresetFileLoad, ANewerFileRaisesTheUpdateNoticeAtOnce)
     EXPECT_EQ (instance.services().getActionableIssueManager()->getIssues().front()->getMessage(),
                "This preset requires Tarvex v3 or later to load.");
     EXPECT_EQ (instance.snapshot(), before);
+}
+
+//==============================================================================
+namespace
+{
+    /** The services of a real processor, with the two fade calls recorded in the same list as the
+        load messages. */
+    class FadeRecordingServices : public QRVProcessorInterface
+    {
+    public:
+        FadeRecordingServices (QRVProcessorInterface& realServices, juce::StringArray& eventList)
+            : real (realServices), events (eventList) {}
+
+        juce::AudioProcessor* getAudioProcessor() override                         { return real.getAudioProcessor(); }
+        QRVGlobalProperties* getGlobalProperties() override                       { return real.getGlobalProperties(); }
+        QRVActionableIssueManagerInterface* getActionableIssueManager() override  { return real.getActionableIssueManager(); }
+        QRVAudioGraphManagerInterface* getAudioGraphManager() override            { return real.getAudioGraphManager(); }
+        QRVGlobalInfoInterface* getGlobalInfo() override                          { return real.getGlobalInfo(); }
+        QRVMessageManagerInterface* getMessageManager() override                  { return real.getMessageManager(); }
+        QRVModulationManager* getModulationManager() override                     { return real.getModulationManager(); }
+        QRVParameterManagerInterface* getParameterManager() override              { return real.getParameterManager(); }
+        QRVPresetManagerInterface* getPresetManager() override                    { return real.getPresetManager(); }
+        QRVRequestManagerInterface* getRequestManager() override                  { return real.getRequestManager(); }
+        QRVSessionInfo* getSessionInfo() override                                 { return real.getSessionInfo(); }
+        QRVThemeManagerInterface* getThemeManager() override                      { return real.getThemeManager(); }
+        QRVThreadPoolManagerInterface* getThreadPoolManager() override            { return real.getThreadPoolManager(); }
+        juce::AudioFormatManager* getAudioFormatManager() override                { return real.getAudioFormatManager(); }
+        QRVLogger* getLogger() override                                           { return real.getLogger(); }
+        QRVLogStream getLogStream() override                                      { return real.getLogStream(); }
+
+        void fadeInAndResume() override                     { events.add ("fadeIn"); real.fadeInAndResume(); }
+        void fadeOutAndSuspend() override                   { events.add ("fadeOut"); real.fadeOutAndSuspend(); }
+        float getBpm() override                             { return real.getBpm(); }
+        bool hasPlayheadJumped() override                   { return real.hasPlayheadJumped(); }
+        juce::String getInstanceId() override               { return real.getInstanceId(); }
+        juce::String getSessionId() override                { return real.getSessionId(); }
+        bool isSessionOwner() override                      { return real.isSessionOwner(); }
+        void startSession() override                        {}
+        void setClipOversampledOutput (bool clip) override  { real.setClipOversampledOutput (clip); }
+        void setMidiOutputEnabled (bool enabled) override   { real.setMidiOutputEnabled (enabled); }
+
+    private:
+        QRVProcessorInterface& real;
+        juce::StringArray& events;
+    };
+}
+
+TEST_F (PresetLoad, FadesOutAfterAnnouncingTheLoadAndBackInAfterItsEnd)
+{
+    instance.recordLoadMessages();
+    FadeRecordingServices services (instance.services(), instance.loadMessages);
+    QRVPresetActions actions (&services);
+
+    auto state = makeOtherState();
+    actions.loadPresetFromValueTree (state, false, {}, "Other", "uid", "User");
+
+    EXPECT_EQ (instance.loadMessages.joinIntoString (","), "STARTED,fadeOut,PRE_FINISH,FINISHED:0,fadeIn");
+    EXPECT_FALSE (instance.processor().isSuspended());
+
+    // A refused state is never faded.
+    instance.loadMessages.clear();
+    state.getChildWithName ("Meta").setProperty ("VERSION", "2.0.0", nullptr);
+    actions.loadPresetFromValueTree (state, false, {}, "Other", "uid", "User");
+
+    EXPECT_TRUE (instance.loadMessages.isEmpty()) << instance.loadMessages.joinIntoString (",");
 }
