@@ -48,18 +48,15 @@ namespace
         QRVProcessorInterface* services = nullptr;
     };
 
-    std::unique_ptr<FuzzedProcessor>& getInstance()
-    {
-        static std::unique_ptr<FuzzedProcessor> instance;
-        return instance;
-    }
+    // A plain pointer on purpose: a fuzzer ends with exit(), after JUCE's own statics may already
+    // be gone, so the processor and the JUCE it started are left to the process's end unless
+    // releaseProcessor() is called.
+    FuzzedProcessor* instance = nullptr;
 
     FuzzedProcessor& getProcessor()
     {
-        auto& instance = getInstance();
-
         if (instance == nullptr)
-            instance = std::make_unique<FuzzedProcessor>();
+            instance = new FuzzedProcessor();
 
         return *instance;
     }
@@ -92,5 +89,5 @@ juce::String StateFuzzEntries::loadPresetText (const void* data, size_t numBytes
 
 void StateFuzzEntries::releaseProcessor()
 {
-    getInstance().reset();
+    delete std::exchange (instance, nullptr);
 }
