@@ -167,28 +167,36 @@ namespace
                 ++p;
         }
 
-        /** At a comment, a CDATA section (only where cdataAllowed) or a processing instruction:
-            moves past it and sets skipped. Returns false when it is not terminated. */
-        bool skipMarkup (bool cdataAllowed, bool& skipped)
+        /** At a comment, or at a CDATA section inside an element, or at a processing instruction
+            before the outer element: moves past it and sets skipped. Returns false when it is not
+            terminated, or for a processing instruction inside an element (JUCE's parser loops for
+            ever on one that is followed by text). */
+        bool skipMarkup (bool insideElement, bool& skipped)
         {
-            static constexpr const char* kinds[][3] {
-                { "<!--",      "-->", "has an unterminated comment" },
-                { "<?",        "?>",  "has an unterminated processing instruction" },
-                { "<![CDATA[", "]]>", "has an unterminated CDATA section" }
-            };
+            skipped = true;
 
-            skipped = false;
-
-            for (size_t i = 0; i < (cdataAllowed ? 3u : 2u); ++i)
+            if (startsWith ("<!--"))
             {
-                if (startsWith (kinds[i][0]))
-                {
-                    skipped = true;
-                    p += std::strlen (kinds[i][0]);
-                    return skipPast (kinds[i][1]) || fail (kinds[i][2]);
-                }
+                p += 4;
+                return skipPast ("-->") || fail ("has an unterminated comment");
             }
 
+            if (startsWith ("<?"))
+            {
+                if (insideElement)
+                    return fail ("has a processing instruction inside an element");
+
+                p += 2;
+                return skipPast ("?>") || fail ("has an unterminated processing instruction");
+            }
+
+            if (insideElement && startsWith ("<![CDATA["))
+            {
+                p += 9;
+                return skipPast ("]]>") || fail ("has an unterminated CDATA section");
+            }
+
+            skipped = false;
             return true;
         }
 

@@ -14,7 +14,9 @@
     XML declaration, comments and processing instructions, then one element with quoted attributes,
     text, CDATA, comments and the five named and the numeric character references, nested at most
     maximumDepth deep. Anything after the outer element is ignored, as JUCE's parser ignores it. A
-    document type declaration, any other entity or a '<' inside an attribute value is refused.
+    document type declaration, any other entity, a '<' inside an attribute value or a processing
+    instruction inside an element (JUCE's parser never returns from one followed by text) is
+    refused.
 
     No state; callable from any thread.
 */

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, SafeXmlText, ::testing::Values (
     TextCase { "lessThanInAttribute", "<a x=\"</a>\"/>", false },
     TextCase { "strayQuoteInTag", "<a \"x\"/>", false },
     TextCase { "unterminatedComment", "<a><!-- </a>", false },
+    TextCase { "instructionBeforeTextInsideAnElement", "<a><?pi?>text</a>", false },
+    TextCase { "instructionBeforeAChildInsideAnElement", "<a><?pi?><b/></a>", false },
     TextCase { "unmatchedTags", "<a><b></a>", false },
     TextCase { "noElement", "just text", false },
     TextCase { "empty", "", false }));
