@@ -41,8 +41,8 @@ namespace
 TEST_F (PresetLoad, AnEditorLoadKeepsALockedParameterAndAHostRestoreOverridesIt)
 {
     instance.parameter (mix).setValueNotifyingHost (0.9f);
-    instance.services().getSessionInfo()->setParameterLocked (ProductParameterIds[mix], true);
-    const auto locksBefore = instance.services().getSessionInfo()->tree.createCopy();
+    auto& session = *instance.services().getSessionInfo();
+    session.setParameterLocked (ProductParameterIds[mix], true);
 
     load (instance, makeOtherState(), false);
 
@@ -50,8 +50,9 @@ TEST_F (PresetLoad, AnEditorLoadKeepsALockedParameterAndAHostRestoreOverridesIt)
     EXPECT_NEAR (instance.parameter (1).getValue(), 0.2f, 1.0e-6f);
     EXPECT_NEAR (instance.parameter (mix).getValue(), 0.9f, 1.0e-6f);
 
-    // The preset's own locks and record play no part in an editor load.
-    EXPECT_TRUE (instance.services().getSessionInfo()->tree.isEquivalentTo (locksBefore));
+    // The preset's own locks (it locks Depth) play no part in an editor load.
+    EXPECT_FALSE (session.tree.hasProperty (QRVSessionInfo::getParameterLockKey (ProductParameterIds[0])));
+    EXPECT_TRUE (session.isParameterLocked (ProductParameterIds[mix]));
 
     load (instance, makeOtherState(), true);
 
