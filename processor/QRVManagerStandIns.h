@@ -15,23 +15,6 @@
 */
 
 //==============================================================================
-// QRVPresetManagerInterface, QRVPresetManager
-//==============================================================================
-
-class QRVPresetManagerInterface
-{
-public:
-    virtual ~QRVPresetManagerInterface() = default;
-};
-
-class QRVPresetManager : public QRVPresetManagerInterface, public QRVProcessorAccess
-{
-public:
-    explicit QRVPresetManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVPresetManager)
-};
-
-//==============================================================================
 // QRVModulationManager
 //==============================================================================
 

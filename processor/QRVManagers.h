@@ -20,6 +20,7 @@
 #include "QRVOversampler.h"
 #include "QRVParameter.h"
 #include "QRVParameterManager.h"
+#include "QRVPresetManager.h"
 #include "QRVProductAudioFormats.h"
 #include "QRVSessionInfo.h"
 #include "graph/QRVNodeParameterDefinitions.h"
