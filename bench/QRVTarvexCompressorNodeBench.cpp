@@ -1,6 +1,7 @@
 #include <graph/QRVNodeHandler_Parameters.h>
 #include <graph/QRVNodeParameterDefinitions.h>
 #include <graph/QRVTarvexCompressorNode.h>
+#include <graph/dsp/QRVCpuFeatures.h>
 #include <processor/QRVParameter.h>
 
 #include <benchmark/benchmark.h>
@@ -79,7 +80,18 @@ static void BM_CompressorNodeBlock (benchmark::State& state)
 }
 BENCHMARK (BM_CompressorNodeBlock)->Apply (nodeRates);
 
-/** Depth, Tone and Mix automated every block: every band setting and the Mix glide all the time. */
+/** The same on a processor without AVX2 (the portable instructions). */
+static void BM_CompressorNodeBlockWithoutAvx2 (benchmark::State& state)
+{
+    QRVCpuFeatures::setAvx2Enabled (false);
+    BM_CompressorNodeBlock (state);
+    QRVCpuFeatures::setAvx2Enabled (true);
+}
+BENCHMARK (BM_CompressorNodeBlockWithoutAvx2)->Apply (nodeRates);
+
+/** Depth, Tone and Mix automated every block, in the ranges where they also move the band output
+    gains (Depth below 0.5, Tone above 0.5): every band setting, every gain and the Mix glide all
+    the time. */
 static void BM_CompressorNodeBlockAutomated (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -89,8 +101,8 @@ static void BM_CompressorNodeBlockAutomated (benchmark::State& state)
     for (auto _ : state)
     {
         up = ! up;
-        rig.parameters[0]->setValue (up ? 0.62f : 0.6f);
-        rig.parameters[1]->setValue (up ? 0.42f : 0.4f);
+        rig.parameters[0]->setValue (up ? 0.32f : 0.3f);
+        rig.parameters[1]->setValue (up ? 0.72f : 0.7f);
         rig.parameters[2]->setValue (up ? 0.82f : 0.8f);
         rig.processBlock();
     }

@@ -106,40 +106,31 @@ void QRVTarvexCompressorNode::_mixDryAndWet (juce::AudioBuffer<float>& buffer, i
     const auto* dryLeft = dryWet.dryBuffer.getReadPointer (0);
     const auto* dryRight = dryWet.dryBuffer.getReadPointer (1);
 
-    if (mix.isSmoothing() || dryWet.mixLaw != 0)
+    // A settled, fully wet Mix leaves the block as it is.
+    if (! mix.isSmoothing() && mix.getTargetValue() >= 1.0f)
     {
-        for (int i = 0; i < n; ++i)
+        dryWet.mixValue = mix.getNextValue();
+        return;
+    }
+
+    // One Mix step per sample, shared by both channels.
+    constexpr int chunk = 64;
+    float mixValues[chunk];
+
+    for (int start = 0; start < n; start += chunk)
+    {
+        const auto count = std::min (chunk, n - start);
+        mix.fillNextValues (mixValues, count);
+
+        for (int i = start; i < start + count; ++i)
         {
-            const auto m = mix.getNextValue();
-            dryWet.mixValue = m;
+            const auto m = mixValues[i - start];
             left[i] = dryWet.mixSample (dryLeft[i], left[i], m);
             right[i] = dryWet.mixSample (dryRight[i], right[i], m);
         }
 
-        return;
+        dryWet.mixValue = mixValues[count - 1];
     }
-
-    // A settled Mix is the same value for every sample: the linear law's arithmetic, a block at a time.
-    const auto m = mix.getNextValue();
-    dryWet.mixValue = m;
-
-    if (m >= 1.0f)
-        return;
-
-    if (m <= 0.0f)
-    {
-        juce::FloatVectorOperations::copy (left, dryLeft, n);
-        juce::FloatVectorOperations::copy (right, dryRight, n);
-        return;
-    }
-
-    const auto dryGain = 1.0f - m;
-
-    for (int i = 0; i < n; ++i)
-        left[i] = dryLeft[i] * dryGain + left[i] * m;
-
-    for (int i = 0; i < n; ++i)
-        right[i] = dryRight[i] * dryGain + right[i] * m;
 }
 
 void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept

@@ -13,20 +13,3 @@
     uses; when the real class arrives, its block goes and processor/QRVManagers.h includes the real
     header instead. None of them runs background work.
 */
-
-//==============================================================================
-// QRVPresetManagerInterface, QRVPresetManager
-//==============================================================================
-
-class QRVPresetManagerInterface
-{
-public:
-    virtual ~QRVPresetManagerInterface() = default;
-};
-
-class QRVPresetManager : public QRVPresetManagerInterface, public QRVProcessorAccess
-{
-public:
-    explicit QRVPresetManager (QRVProcessorInterface* p) : QRVProcessorAccess (p) {}
-    JUCE_DECLARE_NON_COPYABLE (QRVPresetManager)
-};

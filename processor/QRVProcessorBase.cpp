@@ -1,6 +1,15 @@
 #include "QRVProcessorBase.h"
 #include "QRVSessionStart.h"
 
+#include "QRVLogLevel.h"
+#include "QRVStateBlob.h"
+#include "QRVStateKeys.h"
+#include "graph/GraphNodeKindNames.h"
+#include "network/QRVServiceEndpoints.h"
+#include "constants/GraphStateSectionNames.h"
+#include "constants/ProgramKeys.h"
+#include "constants/SessionPresetKeys.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -286,30 +295,100 @@ void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juc
     fade->apply (channels[0], channels[1], numSamples);
 }
 
-// Until the full state blob is written, the state holds the parameter values by ID, so that a
-// host restoring a session gets its parameters back.
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root (getName().removeCharacters (" "));
+    const auto& record = *presetManager->getLoadedPresetInfo();
 
-    for (auto* parameter : getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            root.setAttribute (withId->paramID, (double) parameter->getValue());
+    juce::ValueTree root { juce::Identifier (juce::String (JucePlugin_Name).removeCharacters (" ")) };
 
-    copyXmlToBinary (root, destData);
+    root.appendChild (juce::ValueTree (QRVStateKeys::meta)
+                          .setProperty (QRVStateKeys::uuid, record.uid, nullptr)
+                          .setProperty (QRVStateKeys::productId, QRVServiceEndpoints::productIdentifier, nullptr)
+                          .setProperty (QRVStateKeys::version, JucePlugin_VersionString, nullptr),
+                      nullptr);
+
+    juce::ValueTree appState { QRVStateKeys::appState };
+    appState.appendChild (parameterManager->getState(), nullptr);
+    appState.appendChild (getPresetStateSection (0), nullptr);
+    appState.appendChild (audioGraphManager->getConnectionsState (GraphStateSectionNames[5]), nullptr);
+    appState.appendChild (getPresetStateSection (1), nullptr);
+    appState.appendChild (getPresetStateSection (2), nullptr);
+
+    // A copy: the live tree must stay where it is, with its listeners.
+    appState.appendChild (globalProperties->tree.createCopy(), nullptr);
+    root.appendChild (appState, nullptr);
+
+    auto xml = root.createXml();
+    xml->addChildElement (sessionInfo->tree.createXml().release());
+
+    auto* presetMeta = xml->createNewChildElement (SessionPresetKeys::sessionPresetMeta);
+    presetMeta->setAttribute (SessionPresetKeys::presetFilePath, record.presetFile.getFullPathName());
+    presetMeta->setAttribute (SessionPresetKeys::presetFileName, record.name);
+    presetMeta->setAttribute (SessionPresetKeys::presetFilePack, record.pack);
+    presetMeta->setAttribute (SessionPresetKeys::presetFileUid, record.uid);
+
+    QRVStateBlob::write (*xml, destData);
+}
+
+juce::ValueTree QRVProcessorBase::getPresetStateSection (int type)
+{
+    if (type == 1 || type == 2)
+        return juce::ValueTree { juce::Identifier (GraphStateSectionNames[type]) };
+
+    juce::ValueTree section { juce::Identifier (GraphStateSectionNames[0]) };
+
+    for (auto* node : audioGraphManager->getProcessorNodes())
+    {
+        node->prepareStateForSave();
+
+        juce::ValueTree nodeState { juce::Identifier (getGraphNodeKindName ((juce::uint32) node->nodeId)) };
+        nodeState.copyPropertiesAndChildrenFrom (node->stateTree, nullptr);
+        section.appendChild (nodeState, nullptr);
+    }
+
+    return section;
 }
 
 void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = getXmlFromBinary (data, sizeInBytes);
+    const auto blob = QRVStateBlob::read (data, sizeInBytes);
 
-    if (root == nullptr)
+    if (blob.element == nullptr)
+    {
+        getLogStream().setLevel (QRVLogLevel::warn).append ("Ignored the host state: the blob " + blob.problem);
         return;
+    }
 
-    for (auto* parameter : getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            if (root->hasAttribute (withId->paramID))
-                parameter->setValueNotifyingHost ((float) root->getDoubleAttribute (withId->paramID));
+    auto state = juce::ValueTree::fromXml (*blob.element);
+
+    // A state the loader refuses changes nothing at all, its locks included; the loader raises
+    // the notice.
+    if (! QRVPresetActions::isRefusedVersion (QRVPresetActions::getStateVersion (state)))
+    {
+        if (const auto* saved = blob.element->getChildByName (ProgramKeys::SessionInfo))
+            sessionInfo->replaceContent (juce::ValueTree::fromXml (*saved));
+        else
+            getLogStream().setLevel (QRVLogLevel::warn).append ("The host state has no " + ProgramKeys::SessionInfo
+                                                                 + ": the present locks stay");
+    }
+
+    const auto* presetMeta = blob.element->getChildByName (SessionPresetKeys::sessionPresetMeta);
+    const auto attribute = [presetMeta] (const juce::String& key, const juce::String& fallback)
+    {
+        return presetMeta != nullptr ? presetMeta->getStringAttribute (key, fallback) : fallback;
+    };
+
+    const juce::String path = attribute (SessionPresetKeys::presetFilePath, {});
+    auto name = attribute (SessionPresetKeys::presetFileName, "Default");
+    const auto pack = attribute (SessionPresetKeys::presetFilePack, "User");
+    const auto uid = attribute (SessionPresetKeys::presetFileUid, "NA");
+
+    const auto presetFile = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+    if (name.isEmpty() && presetFile.exists())
+        name = presetFile.getFileNameWithoutExtension();
+
+    presetManager->getPresetActions()->loadPresetFromValueTree (state, true, presetFile, name, uid, pack);
 }
 
 //==============================================================================

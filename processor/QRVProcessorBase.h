@@ -41,8 +41,20 @@ public:
     /** Stores the flag and hands it to the graph, which hands it to every node. */
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
+    /** Writes the state blob: "Meta", "App_State" with its six sections, "SessionInfo" and
+        "session_preset_meta", in JUCE's binary XML layout. Changes no value. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores a state blob: the saved locks first, then the state through the preset loader as a
+        host restore. A blob that is too short, has another magic or length, holds no (safe) XML or
+        comes from a newer major version changes nothing; the first kinds are logged, the last
+        raises the loader's notice. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** One of the first three "App_State" sections: 1 the empty "Processor_Group_States", 2 the
+        empty "Processor_Group_Bank_States", any other value "Node_Properties" with a copy of
+        every processing node's state tree, named by the node's kind. */
+    juce::ValueTree getPresetStateSection (int type);
 
     //==============================================================================
     /** Resumes processing and, unless the output already passes unchanged, fades it in from

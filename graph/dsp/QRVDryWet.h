@@ -16,7 +16,23 @@ public:
 
     /** Blends one sample pair by the Mix value m: m <= 0 gives dry, m >= 1 wet (untouched),
         otherwise the crossfade of `mixLaw` (0 linear, 1 the constant-power-like law). */
-    float mixSample (float dry, float wet, float m) const noexcept;
+    float mixSample (float dry, float wet, float m) const noexcept
+    {
+        // Inline: the owner calls it twice per sample while Mix glides.
+        if (m <= 0.0f)
+            return dry;
+
+        if (m >= 1.0f)
+            return wet;
+
+        if (mixLaw == 0)
+            return dry * (1.0f - m) + wet * m;
+
+        if (mixLaw == 1)
+            return dry * (1.0f - m * m) + wet * (2.0f - m) * m;
+
+        return wet;
+    }
 
     juce::AudioBuffer<float> dryBuffer;
     int mixLaw = 0;

@@ -262,8 +262,6 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
     const auto releaseRest = 1.0f - release;
     const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
     float followedUpLeft[chunkSize], followedUpRight[chunkSize], followedDownLeft[chunkSize], followedDownRight[chunkSize];
-    float linearGain[chunkSize];
-
     for (int i = 0; i < n; ++i)
     {
         const Float4 input { upInLeft[i], upInRight[i], downLeft[i], downRight[i] };
@@ -283,11 +281,6 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
         followedUpRight[i] = output[1];
         followedDownLeft[i] = output[2];
         followedDownRight[i] = output[3];
-
-        if (outputGain.isSmoothing)
-            outputGain.advance();
-
-        linearGain[i] = outputGain.linearGain;
     }
 
     for (int lane = 0; lane < 4; ++lane)
@@ -313,7 +306,8 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
     up.storeWorkingValues (upward, n - 1, upGainLeft[n - 1], upGainRight[n - 1]);
     down.storeWorkingValues (downward, n - 1, -followedDownLeft[n - 1], -followedDownRight[n - 1]);
 
-    float gainLeft[chunkSize], gainRight[chunkSize];
+    float linearGain[chunkSize], gainLeft[chunkSize], gainRight[chunkSize];
+    outputGain.fillLinearGains (linearGain, n);
     QRVBlockMath::powersOfTen (exponentLeft, gainLeft, n);
 
     if (std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0)

@@ -1,5 +1,9 @@
 #include "QRVGain.h"
 
+#include "QRVBlockMath.h"
+
+#include <algorithm>
+
 #include <cmath>
 
 void QRVGain::advance() noexcept
@@ -17,4 +21,46 @@ void QRVGain::advance() noexcept
     }
 
     isSmoothing = smoother.isSmoothing();
+}
+
+void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
+{
+    if (! isSmoothing)
+    {
+        std::fill_n (dest, juce::jmax (0, numSamples), linearGain);
+        return;
+    }
+
+    constexpr int chunk = 64;
+    float db[chunk], power[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const auto n = juce::jmin (chunk, numSamples - start);
+
+        // Steps past the end of the ramp give the target and change nothing, as advance() would
+        // not have been called there.
+        smoothers[0].fillNextValues (db, n);
+
+        for (int i = 0; i < n; ++i)
+            power[i] = db[i] * 0.05f;
+
+        QRVBlockMath::powersOfTen (power, power, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (! (db[i] == appliedDb))
+            {
+                appliedDb = db[i];
+                linearGain = power[i];
+
+                if (fadeStartDb > db[i])
+                    linearGain *= (db[i] - silenceDb) / (fadeStartDb - silenceDb);
+            }
+
+            dest[start + i] = linearGain;
+        }
+    }
+
+    isSmoothing = smoothers[0].isSmoothing();
 }

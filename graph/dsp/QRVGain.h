@@ -16,6 +16,11 @@ public:
     /** Takes one step of the dB smoother and recomputes `linearGain` when the dB value changed. */
     void advance() noexcept;
 
+    /** The factors of the next numSamples samples, each as `linearGain` after the per-sample
+        `if (isSmoothing) advance()`, with the same effect on the state; only the powers of ten are
+        computed block-wise (within one unit in the last place of powf). */
+    void fillLinearGains (float* dest, int numSamples) noexcept;
+
     float appliedDb = 0.0f;
     float linearGain = 1.0f;
     float silenceDb = -60.0f;

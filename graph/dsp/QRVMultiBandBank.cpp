@@ -16,11 +16,80 @@ namespace
     // alone would wait on its own feedback. The results are those of one filter after another.
     constexpr int maxRunTogether = 8;
 
-    /** A settled crossover: the lowpass (lanes 0, 1) and highpass (lanes 2, 3) take the same
-        input, so their first and second sections each run as one four-lane vector. */
+    /** A settled crossover's lowpass and highpass, which take the same input. With four lanes
+        (where four doubles are one instruction) the lowpass (lanes 0, 1) and the highpass
+        (lanes 2, 3) share each section's vector; with two lanes each runs as stereo pairs. */
+    template <int Lanes>
+    struct LowAndHighPass;
+
+    template <>
+    struct LowAndHighPass<4>
+    {
+        void load (const QRVMultiBandBank::Crossover& c) noexcept
+        {
+            const auto& lp = c.lowPass.sections;
+            const auto& hp = c.highPass.sections;
+            first = QRVIIRSectionLanes<4> (lp[0], lp[1], hp[0], hp[1]);
+            second = QRVIIRSectionLanes<4> (lp[2], lp[3], hp[2], hp[3]);
+        }
+
+        void store (QRVMultiBandBank::Crossover& c) const noexcept
+        {
+            auto& lp = c.lowPass.sections;
+            auto& hp = c.highPass.sections;
+            first.storeState (lp[0], lp[1], hp[0], hp[1]);
+            second.storeState (lp[2], lp[3], hp[2], hp[3]);
+        }
+
+        /** The low band of rest; rest becomes what the highpass passes on. */
+        inline QRVIIRSectionPair::Floats split (QRVIIRSectionPair::Floats& rest) noexcept
+        {
+            using Floats4 = QRVIIRSectionLanes<4>::Floats;
+            const auto both = second.process (first.process (Floats4 { rest[0], rest[1], rest[0], rest[1] }));
+            rest = QRVIIRSectionPair::Floats { both[2], both[3] };
+            return QRVIIRSectionPair::Floats { both[0], both[1] };
+        }
+
+        QRVIIRSectionLanes<4> first, second;
+    };
+
+    template <>
+    struct LowAndHighPass<2>
+    {
+        void load (const QRVMultiBandBank::Crossover& c) noexcept
+        {
+            const auto& lp = c.lowPass.sections;
+            const auto& hp = c.highPass.sections;
+            lowPass[0] = QRVIIRSectionPair (lp[0], lp[1]);
+            lowPass[1] = QRVIIRSectionPair (lp[2], lp[3]);
+            highPass[0] = QRVIIRSectionPair (hp[0], hp[1]);
+            highPass[1] = QRVIIRSectionPair (hp[2], hp[3]);
+        }
+
+        void store (QRVMultiBandBank::Crossover& c) const noexcept
+        {
+            auto& lp = c.lowPass.sections;
+            auto& hp = c.highPass.sections;
+            lowPass[0].storeState (lp[0], lp[1]);
+            lowPass[1].storeState (lp[2], lp[3]);
+            highPass[0].storeState (hp[0], hp[1]);
+            highPass[1].storeState (hp[2], hp[3]);
+        }
+
+        inline QRVIIRSectionPair::Floats split (QRVIIRSectionPair::Floats& rest) noexcept
+        {
+            const auto low = lowPass[1].process (lowPass[0].process (rest));
+            rest = highPass[1].process (highPass[0].process (rest));
+            return low;
+        }
+
+        QRVIIRSectionPair lowPass[2], highPass[2];
+    };
+
+    template <int Lanes>
     struct SettledCrossover
     {
-        QRVIIRSectionLanes<4> first, second;
+        LowAndHighPass<Lanes> filters;
         QRVIIRSectionPair bandAllPass;
     };
 
@@ -143,26 +212,22 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
 
 namespace
 {
+    template <int Lanes>
     inline __attribute__ ((always_inline)) void splitSettledCrossovers (QRVMultiBandBank& bank, int n) noexcept
     {
-        using Floats4 = QRVIIRSectionLanes<4>::Floats;
         const auto numCrossovers = bank.numCrossovers;
-        SettledCrossover settled[maxRunTogether];
+        SettledCrossover<Lanes> settled[maxRunTogether];
         float* left[maxRunTogether + 1];
         float* right[maxRunTogether + 1];
 
         for (int i = 0; i < numCrossovers; ++i)
         {
-            const auto& lowPass = bank.crossovers.getUnchecked (i)->lowPass.sections;
-            const auto& highPass = bank.crossovers.getUnchecked (i)->highPass.sections;
-            auto& filters = settled[i];
-            filters.first = QRVIIRSectionLanes<4> (lowPass[0], lowPass[1], highPass[0], highPass[1]);
-            filters.second = QRVIIRSectionLanes<4> (lowPass[2], lowPass[3], highPass[2], highPass[3]);
+            settled[i].filters.load (*bank.crossovers.getUnchecked (i));
 
             if (i + 1 < numCrossovers)
             {
                 const auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
-                filters.bandAllPass = QRVIIRSectionPair (next.sections[0], next.sections[1]);
+                settled[i].bandAllPass = QRVIIRSectionPair (next.sections[0], next.sections[1]);
             }
         }
 
@@ -176,40 +241,32 @@ namespace
         // crossover's allpass) and the rest, which goes on to crossover i + 1.
         for (int j = 0; j < n; ++j)
         {
-            auto restLeft = left[0][j];
-            auto restRight = right[0][j];
+            QRVIIRSectionPair::Floats rest { left[0][j], right[0][j] };
 
             for (int i = 0; i < numCrossovers; ++i)
             {
-                auto& filters = settled[i];
-                const auto both = filters.second.process (filters.first.process (Floats4 { restLeft, restRight, restLeft, restRight }));
-                QRVIIRSectionPair::Floats low { both[0], both[1] };
+                auto& crossover = settled[i];
+                auto low = crossover.filters.split (rest);
 
                 if (i + 1 < numCrossovers)
-                    low = filters.bandAllPass.process (low);
+                    low = crossover.bandAllPass.process (low);
 
                 left[i][j] = low[0];
                 right[i][j] = low[1];
-                restLeft = both[2];
-                restRight = both[3];
             }
 
-            left[numCrossovers][j] = restLeft;
-            right[numCrossovers][j] = restRight;
+            left[numCrossovers][j] = rest[0];
+            right[numCrossovers][j] = rest[1];
         }
 
         for (int i = 0; i < numCrossovers; ++i)
         {
-            auto& lowPass = bank.crossovers.getUnchecked (i)->lowPass.sections;
-            auto& highPass = bank.crossovers.getUnchecked (i)->highPass.sections;
-            const auto& filters = settled[i];
-            filters.first.storeState (lowPass[0], lowPass[1], highPass[0], highPass[1]);
-            filters.second.storeState (lowPass[2], lowPass[3], highPass[2], highPass[3]);
+            settled[i].filters.store (*bank.crossovers.getUnchecked (i));
 
             if (i + 1 < numCrossovers)
             {
                 auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
-                filters.bandAllPass.storeState (next.sections[0], next.sections[1]);
+                settled[i].bandAllPass.storeState (next.sections[0], next.sections[1]);
             }
         }
     }
@@ -219,7 +276,7 @@ namespace
     // four-lane vector of doubles is one instruction instead of two.
     __attribute__ ((target ("avx2"))) void splitSettledCrossoversAvx2 (QRVMultiBandBank& bank, int n) noexcept
     {
-        splitSettledCrossovers (bank, n);
+        splitSettledCrossovers<4> (bank, n);
     }
    #endif
 }
@@ -234,7 +291,7 @@ void QRVMultiBandBank::_splitSettled (int n) noexcept
     }
    #endif
 
-    splitSettledCrossovers (*this, n);
+    splitSettledCrossovers<2> (*this, n);
 }
 
 void QRVMultiBandBank::sumBands() noexcept

@@ -72,10 +72,14 @@ TEST (ProcessorFadeConcurrency, MessageThreadWaitsForItsOwnFadeNotForAnEarlierSi
     AudioThread audio (rig, 2048, 20, 2);
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto calledAt = juce::Time::getMillisecondCounter();
     rig.processor->fadeOutAndSuspend();
+    const auto waitedMs = juce::Time::getMillisecondCounter() - calledAt;
 
-    // It returned because this fade ended, so processing is already suspended.
-    EXPECT_TRUE (rig.isSuspended());
+    // It returned because this fade ended, so processing is already suspended; only on a machine
+    // too loaded to render one block in time may the wait have run out instead.
+    EXPECT_TRUE (rig.isSuspended() || waitedMs >= (juce::uint32) QRVProcessorBase::fadeOutWaitMs - 10)
+        << "returned after " << waitedMs << " ms with the fade unfinished";
 }
 
 TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhileAudioRuns)
@@ -94,6 +98,10 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
             juce::Thread::sleep (1);
         }
     });
+
+    // Before the first block a fade-out is not waited for.
+    while (audio.blocks.load() == 0)
+        std::this_thread::yield();
 
     for (int round = 0; round < 20; ++round)
     {

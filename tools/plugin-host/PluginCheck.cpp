@@ -2,6 +2,7 @@
 
 #include "TestSignal.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -20,12 +21,13 @@ namespace
         return juce::isPositiveAndBelow (type, (int) std::size (names)) ? names[type] : "unknown";
     }
 
-    /** The first sample where two stereo signals differ by more than the tolerance, as text. */
+    /** The first sample (from firstSample on) where two stereo signals differ by more than the
+        tolerance, as text. */
     juce::String findDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
-                                 int offsetInB, float tolerance)
+                                 int offsetInB, float tolerance, int firstSample = 0)
     {
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
+            for (int i = firstSample; i < a.getNumSamples(); ++i)
             {
                 const auto j = i - offsetInB;
                 const auto expected = juce::isPositiveAndBelow (j, b.getNumSamples()) ? b.getSample (ch, j) : 0.0f;
@@ -283,8 +285,24 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
                    + " in the restored instance, " + juce::String (a.value, 6) + " in the original";
     }
 
-    if (restored->getState() != state)
-        return "state restore: the restored instance saves a different state than the one it was given";
+    // A load may complete a state with entries that only exist once it has been loaded (a node's
+    // bypass flag is written by its first load), so the state must settle after one load: the
+    // restored instance's state, restored once more, saves exactly itself.
+    if (const auto settled = restored->getState(); settled != state)
+    {
+        std::unique_ptr<HostedPlugin> again;
+
+        if (auto failure = createInstance (loader, again); failure.isNotEmpty())
+            return failure;
+
+        again->setState (settled);
+        loader.idle();
+
+        if (again->getState() != settled)
+            return "state restore: the state does not settle: each restore saves a different state";
+
+        print ("state: completed by its first load (" + juce::String ((int) settled.getSize()) + " bytes), stable from then on");
+    }
 
     if (restored->getLatencySamples() != original->getLatencySamples())
         return "state restore: latency " + juce::String (restored->getLatencySamples()) + " in the restored instance, "
@@ -298,7 +316,11 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
     if (auto failure = render (*restored, restoredOutput); failure.isNotEmpty())
         return failure;
 
-    if (auto difference = findDifference (restoredOutput, originalOutput, 0, sampleTolerance); difference.isNotEmpty())
+    // Every state load fades the output out and back in over 40 ms; the restored instance starts
+    // with that fade-in, so the two renders agree from its end on.
+    const auto loadFadeEnd = (int) std::ceil (0.04 * sampleRate) + 1;
+
+    if (auto difference = findDifference (restoredOutput, originalOutput, 0, sampleTolerance, loadFadeEnd); difference.isNotEmpty())
         return "state restore: the restored instance renders differently: " + difference;
 
     print ("state: restored into a fresh instance: parameters, state and output equal");

@@ -210,8 +210,10 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             return s;
         };
 
-        struct Row { float link, knee; int blockSize; };
-        const Row rows[] { { 1.0f, 6.0f, 512 }, { 0.0f, 0.0f, 64 }, { 0.5f, 4.5f, 65 }, { 0.25f, 12.0f, 7 }, { 1.0f, 0.0f, 1 } };
+        // The gain glides from 3 dB to the row's second gain (-66 dB fades towards silence).
+        struct Row { float link, knee; int blockSize; float secondGain; };
+        const Row rows[] { { 1.0f, 6.0f, 512, -9.0f }, { 0.0f, 0.0f, 64, -66.0f }, { 0.5f, 4.5f, 65, -9.0f },
+                           { 0.25f, 12.0f, 7, -66.0f }, { 1.0f, 0.0f, 1, 0.0f } };
 
         for (const auto& row : rows)
         {
@@ -219,7 +221,7 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
 
             QRVDualCompressor chunked, reference;
             const auto first = settingsFor (row.link, row.knee, 3.0f);
-            const auto second = settingsFor (1.0f - row.link, 18.0f - row.knee, -9.0f);
+            const auto second = settingsFor (1.0f - row.link, 18.0f - row.knee, row.secondGain);
             constexpr int length = 8192;
 
             // Noise whose level moves over 60 dB, with silent stretches and stray non-finite samples.
@@ -266,7 +268,7 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             EXPECT_NEAR (chunked.upward.gainRightDb, reference.upward.gainRightDb, 1.0e-4f);
             EXPECT_EQ (chunked.downward.threshold, reference.downward.threshold);
             EXPECT_EQ (chunked.upward.kneeHigh, reference.upward.kneeHigh);
-            EXPECT_EQ (chunked.outputGain.linearGain, reference.outputGain.linearGain);
+            EXPECT_FLOAT_EQ (chunked.outputGain.linearGain, reference.outputGain.linearGain);
         }
     });
 }

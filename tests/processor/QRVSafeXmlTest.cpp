@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "processor/QRVSafeXml.h"
+
+namespace
+{
+    juce::String nested (int depth)
+    {
+        juce::String text;
+
+        for (int i = 0; i < depth; ++i)
+            text << "<a>";
+
+        for (int i = 0; i < depth; ++i)
+            text << "</a>";
+
+        return text;
+    }
+
+    struct TextCase
+    {
+        const char* name;
+        juce::String text;
+        bool accepted;
+    };
+
+    void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name; }
+
+    class SafeXmlText : public ::testing::TestWithParam<TextCase> {};
+}
+
+TEST_P (SafeXmlText, PassesOnlyWhatJuceCanParseSafely)
+{
+    const auto& c = GetParam();
+    const auto result = QRVSafeXml::parseText (c.text);
+
+    EXPECT_EQ (result.element != nullptr, c.accepted) << result.problem;
+    EXPECT_EQ (result.problem.isEmpty(), c.accepted) << result.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SafeXmlText, ::testing::Values (
+    TextCase { "declarationCommentsAndSelfClosing",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>", true },
+    TextCase { "textAfterTheOuterElementIsIgnored", "<a/>whatever <b", true },
+    TextCase { "nestingAtTheLimit", nested (QRVSafeXml::maximumDepth), true },
+    TextCase { "nestingOneBeyondTheLimit", nested (QRVSafeXml::maximumDepth + 1), false },
+    TextCase { "deepNestingHiddenInAttributes", juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 5000), false },
+    TextCase { "closingTagsInsideCdataDoNotClose", "<a><![CDATA[</a></a></a>]]>" + nested (QRVSafeXml::maximumDepth), false },
+    TextCase { "documentTypeDeclaration", "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false },
+    TextCase { "unknownEntity", "<a>&e;</a>", false },
+    TextCase { "entityNamedLikeAnElement", "<a>&<b>;</a>", false },
+    TextCase { "cutHexReference", "<a>&#x", false },
+    TextCase { "referenceToZero", "<a>&#0;</a>", false },
+    TextCase { "referenceAboveUnicode", "<a>&#x110000;</a>", false },
+    TextCase { "lessThanInAttribute", "<a x=\"</a>\"/>", false },
+    TextCase { "strayQuoteInTag", "<a \"x\"/>", false },
+    TextCase { "unterminatedComment", "<a><!-- </a>", false },
+    TextCase { "instructionBeforeTextInsideAnElement", "<a><?pi?>text</a>", false },
+    TextCase { "instructionBeforeAChildInsideAnElement", "<a><?pi?><b/></a>", false },
+    TextCase { "unmatchedTags", "<a><b></a>", false },
+    TextCase { "noElement", "just text", false },
+    TextCase { "empty", "", false }));
+
+TEST (SafeXml, ARealStateRoundTripsUnchanged)
+{
+    juce::XmlElement root ("Tarvex");
+    auto* meta = root.createNewChildElement ("Meta");
+    meta->setAttribute ("VERSION", "1.0.0");
+    meta->setAttribute ("TAGS", "a<b>&\"c\"");
+    root.createNewChildElement ("App_State")->createNewChildElement ("Parameters");
+
+    const auto text = root.toString (juce::XmlElement::TextFormat().singleLine());
+    const auto result = QRVSafeXml::parseText (text);
+
+    ASSERT_NE (result.element, nullptr) << result.problem;
+    EXPECT_TRUE (result.element->isEquivalentTo (&root, false));
+}
+
+TEST (SafeXml, DecodesOnlyValidUtf8UpToTheFirstZero)
+{
+    struct BytesCase { const char* name; std::vector<juce::uint8> bytes; bool valid; const char* text; };
+
+    const BytesCase cases[] {
+        { "ascii",               { 'a', 'b' }, true, "ab" },
+        { "byteOrderMarkSkipped",{ 0xef, 0xbb, 0xbf, 'a' }, true, "a" },
+        { "stopsAtZero",         { 'a', 0, 0xff }, true, "a" },
+        { "twoByteCharacter",    { 0xc3, 0xa9 }, true, "\xc3\xa9" },
+        { "cutAtTheEnd",         { 'a', 0xf0, 0x9f }, false, "" },
+        { "strayContinuation",   { 0x80 }, false, "" },
+        { "overlongSlash",       { 0xc0, 0xaf }, false, "" },
+        { "surrogate",           { 0xed, 0xa0, 0x80 }, false, "" },
+        { "aboveUnicode",        { 0xf4, 0x90, 0x80, 0x80 }, false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String text ("left over");
+        EXPECT_EQ (QRVSafeXml::decodeUtf8 (c.bytes.data(), c.bytes.size(), text), c.valid) << c.name;
+        EXPECT_EQ (text, juce::String::fromUTF8 (c.text)) << c.name;
+    }
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the state and preset fuzzers with clang (libFuzzer and AddressSanitizer) in build-fuzz/
+# and runs each for the given number of seconds (default 60), starting from the seed corpus in
+# tests/fuzz/corpus/. New inputs go to build-fuzz/corpus/<kind>/, crashes to build-fuzz/crashes/.
+# The processors write their data folder below build-fuzz/home/, never into the user's.
+#   tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+seconds=${1:-60}
+which=${2:-all}
+build="$root/build-fuzz"
+
+export CCACHE_BASEDIR="$root"
+mkdir -p "$build"
+cmake -S tools/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > "$build/configure.log" \
+    || { cat "$build/configure.log"; exit 1; }
+
+kinds=(state preset)
+[[ "$which" != all ]] && kinds=("$which")
+
+for kind in "${kinds[@]}"; do
+    cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "tarvex_fuzz_$kind"
+done
+
+mkdir -p "$build/home" "$build/crashes"
+export HOME="$build/home" XDG_CONFIG_HOME="$build/home/config"
+# JUCE's message manager runs without a display here; the processor opens no window.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+
+for kind in "${kinds[@]}"; do
+    mkdir -p "$build/corpus/$kind"
+    echo "run-fuzzer.sh: fuzzing $kind for ${seconds}s"
+    "$build/tarvex_fuzz_$kind" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+        -artifact_prefix="$build/crashes/$kind-" \
+        "$build/corpus/$kind" "$root/tests/fuzz/corpus/$kind"
+done
