@@ -51,3 +51,29 @@ TEST (ProcessorThemeAndModulation, AFirstStartRecordsDarkModeLastAndEveryModeSet
     ASSERT_NE (settings, nullptr);
     EXPECT_EQ (settings->getStringAttribute ("DARK_MODE_ACTIVE"), "0");
 }
+
+// Assignments live in the node's state, so they come back with a host state; the load's end
+// clears the highlight but not the selection.
+TEST (ProcessorThemeAndModulation, AssignmentsTravelWithTheHostStateAndALoadClearsTheHighlight)
+{
+    auto original = createProcessor();
+    ASSERT_NE (original, nullptr);
+    auto* modulation = original->getModulationManager();
+
+    modulation->clearModulationSlot (0, 0);
+    modulation->setModulationAmount (1, 2, 0.5f);
+    original->getParameters()[2]->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+
+    auto restored = createProcessor();
+    restored->getModulationManager()->selectModulator (4);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_FLOAT_EQ (restored->getParameters()[2]->getValue(), 0.25f) << "the state loaded as a whole";
+    EXPECT_FLOAT_EQ (restored->getModulationManager()->getModulationAmount (1, 2), 0.5f);
+    EXPECT_FALSE (restored->getModulationManager()->isModulated (0, 0));
+    EXPECT_EQ (restored->getModulationManager()->getHighlightedModulator(), -1);
+    EXPECT_EQ (restored->getModulationManager()->getActiveModulator(), 4);
+}
