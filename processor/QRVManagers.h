@@ -1,12 +1,10 @@
 #pragma once
 
 /*
-    Every manager and helper the processor owns, in one place. A manager that is still a stand-in
-    comes from QRVManagerStandIns.h; when its real class is written, its header is included here
-    and its stand-in block removed.
+    Every manager and helper the processor owns, in one place.
 */
 
-#include "QRVManagerStandIns.h"
+#include <JuceHeader.h>
 
 #include "QRVFolderAccess.h"
 #include "QRVGlobalInfo.h"
@@ -29,7 +27,6 @@
 #include "graph/QRVProcessorNodeBase.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "graph/QRVAudioGraphManager.h"
-#include "graph/QRVProcessorNodeBase.h"
 #include "graph/QRVProcessingGraph.h"
 #include "network/QRVActionableIssueManager.h"
 #include "network/QRVIssueNoDiskAccess.h"
