@@ -19,13 +19,13 @@ void QRVDSPSmoother::reset (int numSteps) noexcept
 
 void QRVDSPSmoother::setTargetValue (float newValue) noexcept
 {
-    if (! std::isfinite (newValue) || isApproximatelyEqual (newValue, getTargetValue()))
+    if (! std::isfinite (newValue))
         return;
 
     if (isMultiplicative)
-        multiplicative.setTargetValue (newValue);
+        QRVApproximatelyEqual::setTarget (multiplicative, newValue);
     else
-        linear.setTargetValue (newValue);
+        QRVApproximatelyEqual::setTarget (linear, newValue);
 }
 
 void QRVDSPSmoother::setCurrentAndTargetValue (float newValue) noexcept
