@@ -301,11 +301,9 @@ void QRVMultiBandBank::sumBands() noexcept
 
     const auto n = splitBuffer->getNumSamples();
 
-    if (! splitBuffer->hasBeenCleared())
-    {
-        splitBuffer->clear (0, 0, n);
-        splitBuffer->clear (1, 0, n);
-    }
+    // clear() leaves a buffer that is already marked clear untouched.
+    splitBuffer->clear (0, 0, n);
+    splitBuffer->clear (1, 0, n);
 
     auto* left = splitBuffer->getWritePointer (0);
     auto* right = splitBuffer->getWritePointer (1);
