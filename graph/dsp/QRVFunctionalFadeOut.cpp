@@ -67,20 +67,28 @@ void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noe
             state = getState();
         }
 
-        if (state == State::FadingIn || state == State::FadingOut)
-        {
-            const auto t = (float) position / (float) length;
-            const auto gain = std::clamp (state == State::FadingIn ? t : 1.0f - t, 0.0f, 1.0f);
-            left[i] *= gain;
-            right[i] *= gain;
+        // Only startFadeIn and startFadeOut leave Active or Muted, so the rest of the block
+        // takes that state as a whole: Active passes it untouched.
+        if (state == State::Active)
+            return;
 
-            if (++position >= length)
-                _finishFade();
-        }
-        else if (state == State::Muted)
+        if (state == State::Muted)
         {
-            left[i] *= 0.0f;
-            right[i] *= 0.0f;
+            for (; i < numSamples; ++i)
+            {
+                left[i] *= 0.0f;
+                right[i] *= 0.0f;
+            }
+
+            return;
         }
+
+        const auto t = (float) position / (float) length;
+        const auto gain = std::clamp (state == State::FadingIn ? t : 1.0f - t, 0.0f, 1.0f);
+        left[i] *= gain;
+        right[i] *= gain;
+
+        if (++position >= length)
+            _finishFade();
     }
 }
