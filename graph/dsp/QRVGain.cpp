@@ -3,8 +3,16 @@
 #include "QRVBlockMath.h"
 
 #include <algorithm>
-
 #include <cmath>
+
+void QRVGain::_apply (float db, float powerOfTen) noexcept
+{
+    appliedDb = db;
+    linearGain = powerOfTen;
+
+    if (fadeStartDb > db)
+        linearGain *= (db - silenceDb) / (fadeStartDb - silenceDb);
+}
 
 void QRVGain::advance() noexcept
 {
@@ -12,13 +20,7 @@ void QRVGain::advance() noexcept
     const auto db = smoother.getNextValue();
 
     if (! (db == appliedDb))
-    {
-        appliedDb = db;
-        linearGain = std::pow (10.0f, db * 0.05f);
-
-        if (fadeStartDb > db)
-            linearGain *= (db - silenceDb) / (fadeStartDb - silenceDb);
-    }
+        _apply (db, std::pow (10.0f, db * 0.05f));
 
     isSmoothing = smoother.isSmoothing();
 }
@@ -50,13 +52,7 @@ void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
         for (int i = 0; i < n; ++i)
         {
             if (! (db[i] == appliedDb))
-            {
-                appliedDb = db[i];
-                linearGain = power[i];
-
-                if (fadeStartDb > db[i])
-                    linearGain *= (db[i] - silenceDb) / (fadeStartDb - silenceDb);
-            }
+                _apply (db[i], power[i]);
 
             dest[start + i] = linearGain;
         }

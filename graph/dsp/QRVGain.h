@@ -26,4 +26,8 @@ public:
     float silenceDb = -60.0f;
     float fadeStartDb = -48.0f;
     bool isSmoothing = false;
+
+private:
+    /** Takes db as the applied value: linearGain = powerOfTen (10^(db/20)) with the fade law below fadeStartDb. */
+    void _apply (float db, float powerOfTen) noexcept;
 };
