@@ -9,8 +9,10 @@
 #include "constants/GraphStateSectionNames.h"
 #include "constants/MappedValueIds.h"
 #include "constants/ProductParameterIds.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "graph/QRVNodeHandler_Parameters.h"
+#include "graph/QRVProcessorNodeBase.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -37,7 +39,11 @@ QRVParameter* QRVParameterManager::getParameter (int index)
 float QRVParameterManager::getModulatedValue (int index)
 {
     auto* parameter = getParameter (index);
-    return juce::jlimit (0.0f, 1.0f, parameter->getValue() + _getModulationOffset (*parameter));
+    const auto& definition = parameter->getDefinition();
+    auto* node = _getNode (definition.nodeId);
+    const auto offset = node != nullptr ? node->parameterHandler->getModulationOffset (definition.indexInNode) : 0.0f;
+
+    return juce::jlimit (0.0f, 1.0f, parameter->getValue() + offset);
 }
 
 QRVParameter* QRVParameterManager::getParameterWithId (juce::String parameterID)
@@ -94,7 +100,10 @@ void QRVParameterManager::restoreNodeParametersState (juce::ValueTree section, i
 
 juce::ValueTree& QRVParameterManager::getNodeState (int nodeId)
 {
-    return _getNodeStateTree (nodeId);
+    if (auto* node = _getNode (nodeId))
+        return node->stateTree;
+
+    return noNodeState;
 }
 
 //==================================================================================================
@@ -139,32 +148,22 @@ juce::ValueTree QRVParameterManager::_makeChild (const juce::String& type, const
 }
 
 //==================================================================================================
-// The graph side. Until the graph's processing nodes exist these answer from the parameters'
-// own definitions: a node's parameters are those whose definition names the node, in their slot
-// order, no modulation offset is applied, and no node has a state tree.
+// The graph side: a node's parameters, their modulation offsets and its state tree belong to the
+// processing node that the graph manager holds under the node ID.
+
+QRVProcessorNodeBase* QRVParameterManager::_getNode (int nodeId) const
+{
+    return processor->getAudioGraphManager()->getProcessorNode ((juce::uint32) nodeId);
+}
 
 std::vector<QRVParameter*> QRVParameterManager::_getNodeParameters (int nodeId) const
 {
     std::vector<QRVParameter*> result;
 
-    for (auto* parameter : parameters)
-        if (parameter != nullptr && parameter->getDefinition().nodeId == nodeId)
-            result.push_back (parameter);
-
-    std::stable_sort (result.begin(), result.end(), [] (const QRVParameter* a, const QRVParameter* b)
-    {
-        return a->getDefinition().indexInNode < b->getDefinition().indexInNode;
-    });
+    if (auto* node = _getNode (nodeId))
+        for (int slot = 0; slot < node->parameterHandler->getNumSlots(); ++slot)
+            if (auto* parameter = node->parameterHandler->getParameter (slot))
+                result.push_back (parameter);
 
     return result;
-}
-
-float QRVParameterManager::_getModulationOffset (const QRVParameter&) const
-{
-    return 0.0f;
-}
-
-juce::ValueTree& QRVParameterManager::_getNodeStateTree (int)
-{
-    return noNodeState;
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+class QRVProcessorNodeBase;
+
 /**
     The product's parameter manager. It holds non-owning pointers to the processor's parameters
     (the juce::AudioProcessor owns them), which the processor fills in while it builds itself:
@@ -42,11 +44,10 @@ private:
     void _applySavedValue (QRVParameter& parameter, const juce::ValueTree& child, bool force);
     static juce::ValueTree _makeChild (const juce::String& type, const QRVParameter& parameter);
 
+    QRVProcessorNodeBase* _getNode (int nodeId) const;
     std::vector<QRVParameter*> _getNodeParameters (int nodeId) const;
-    float _getModulationOffset (const QRVParameter& parameter) const;
-    juce::ValueTree& _getNodeStateTree (int nodeId);
 
-    juce::ValueTree noNodeState;
+    juce::ValueTree noNodeState;   ///< what getNodeState hands out for an ID that names no processing node
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVParameterManager)
 };

@@ -2,6 +2,8 @@
 
 #include "constants/MappedValueIds.h"
 #include "constants/ProductParameterIds.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "graph/QRVProcessorNodeBase.h"
 #include "processor/QRVParameter.h"
 #include "processor/QRVParameterManagerInterface.h"
 #include "processor/QRVSessionInfo.h"
@@ -242,6 +244,23 @@ TEST_F (ParameterManagerTest, NodeLevelSectionsUseTheNamesInsideTheNode)
     EXPECT_FLOAT_EQ (valueOf (mixId), 0.5f);
     EXPECT_FLOAT_EQ (valueOf (toneId), 0.5f);
     EXPECT_EQ (host.heard, (std::vector<HostEar::Heard> { { 2, 0.5f } }));
+}
+
+TEST_F (ParameterManagerTest, NodeStateIsTheLiveTreeOfTheGraphNode)
+{
+    auto* node = processor->getAudioGraphManager()->getProcessorNode (3);
+    ASSERT_NE (node, nullptr);
+
+    // A reference to the node's own tree: what is written through it is in the node's state.
+    auto& state = manager->getNodeState (3);
+    EXPECT_TRUE (state.isValid());
+    state.setProperty ("SubPresetName", "Through the manager", nullptr);
+    EXPECT_EQ (node->stateTree.getProperty ("SubPresetName").toString(), "Through the manager");
+
+    // An ID that names no processing node has no tree.
+    EXPECT_FALSE (manager->getNodeState (1).isValid());
+    EXPECT_FALSE (manager->getNodeState (42).isValid());
+    EXPECT_EQ (manager->getNodeParametersState (42).getNumChildren(), 0);
 }
 
 TEST_F (ParameterManagerTest, ModulatedValueIsTheValueWhileNoModulationApplies)
