@@ -33,10 +33,7 @@ const QRVColourPair& QRVGlobalThemeManager::getColours (int modulatorIndex)
 
 const QRVColourPair& QRVGlobalThemeManager::getColoursFor (int parameterIndex, int modulatorIndex)
 {
-    if (processor->getModulationManager()->isModulated (parameterIndex, modulatorIndex))
-        return modulatedColours;
-
-    return getColours (modulatorIndex);
+    return getColoursFor (parameterIndex, modulatorIndex, modulatorIndex);
 }
 
 const QRVColourPair& QRVGlobalThemeManager::getColoursFor (int parameterIndex, int modulatorIndex, int fallbackModulatorIndex)
