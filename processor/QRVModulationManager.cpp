@@ -6,6 +6,7 @@
 #include "QRVMessageManagerInterface.h"
 #include "QRVParameter.h"
 #include "QRVParameterManagerInterface.h"
+#include "QRVPresetMessageIds.h"
 #include "QRVProcessorInterface.h"
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVNodeParameterDefinitions.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-    const juce::String presetLoadFinishedId ("PRESET_LOAD_FINISHED");
     const juce::String showModulatorQuickViewId ("SHOW_MODULATOR_QUICK_VIEW");
 
     float toFloat (const juce::var& value)     { return (float) static_cast<double> (value); }
@@ -42,14 +42,14 @@ QRVModulationManager::QRVModulationManager (QRVProcessorInterface* processorInte
       QRVProcessorAccess (processorInterface),
       modMatrixState (std::make_unique<QRVModMatrixState> (processorInterface))
 {
-    subscribe (presetLoadFinishedId);
+    subscribe (QRVPresetMessageIds::presetLoadFinished);
 }
 
 QRVModulationManager::~QRVModulationManager() = default;
 
 void QRVModulationManager::handleMessage (const QRVMessage* message)
 {
-    if (message == nullptr || message->messageId != presetLoadFinishedId)
+    if (message == nullptr || message->messageId != QRVPresetMessageIds::presetLoadFinished)
         return;
 
     highlightedModulator = -1;
