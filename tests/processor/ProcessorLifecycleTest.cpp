@@ -8,6 +8,7 @@
 #include "constants/ProductParameterIds.h"
 #include "processor/QRVLifecycleObserver.h"
 #include "processor/TarvexAudioProcessor.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -57,11 +58,6 @@ namespace
         mutable std::mutex mutex;
         std::vector<Step> steps;
     };
-
-    std::unique_ptr<TarvexAudioProcessor> createProcessor()
-    {
-        return std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
-    }
 
     std::vector<std::string> names (const std::vector<Step>& steps)
     {
@@ -128,7 +124,7 @@ namespace
 TEST (ProcessorLifecycle, BuildsAndTearsDownInTheFixedOrder)
 {
     StepRecorder recorder;
-    auto processor = createProcessor();
+    auto processor = createTarvexProcessor();
     const QRVProcessorInterface* id = processor.get();
 
     EXPECT_EQ (names (recorder.stepsOf (id)), constructionSteps);
@@ -142,7 +138,7 @@ TEST (ProcessorLifecycle, BuildsAndTearsDownInTheFixedOrder)
 TEST (ProcessorLifecycle, BackgroundWorkSeesOnlyTheWholeProcessor)
 {
     StepRecorder recorder;
-    auto processor = createProcessor();
+    auto processor = createTarvexProcessor();
     const QRVProcessorInterface* id = processor.get();
     processor.reset();
 
@@ -165,7 +161,7 @@ TEST (ProcessorLifecycle, BackgroundWorkSeesOnlyTheWholeProcessor)
 
 TEST (ProcessorLifecycle, ServicesAreInPlaceOnceBuilt)
 {
-    auto processor = createProcessor();
+    auto processor = createTarvexProcessor();
     QRVProcessorInterface& services = *processor;
 
     EXPECT_EQ (services.getAudioProcessor(), processor.get());
@@ -221,7 +217,7 @@ TEST (ProcessorLifecycle, FiftyInARowAllGoAway)
 
     for (int i = 0; i < 50; ++i)
     {
-        auto processor = createProcessor();
+        auto processor = createTarvexProcessor();
         ASSERT_EQ (processor->getParameters().size(), 3);
         EXPECT_TRUE (processor->isSessionOwner()) << "each processor starts a new session when it is the only one";
     }
@@ -257,7 +253,7 @@ TEST (ProcessorLifecycle, EightBuiltAndDestroyedAtOnceOnThreadsShareOneSession)
             ASSERT_EQ (r.wait_for (std::chrono::seconds (60)), std::future_status::ready);
     };
 
-    runOnThreads ([&] (int i) { processors[(size_t) i] = createProcessor(); });
+    runOnThreads ([&] (int i) { processors[(size_t) i] = createTarvexProcessor(); });
 
     int owners = 0;
     const auto sessionId = processors.front()->getSessionId();
@@ -285,7 +281,7 @@ TEST (ProcessorLifecycle, EightBuiltAndDestroyedAtOnceOnThreadsShareOneSession)
     EXPECT_EQ (finished, numThreads);
 
     // With every instance gone the session has ended: the next one starts a new one and owns it.
-    auto next = createProcessor();
+    auto next = createTarvexProcessor();
     EXPECT_TRUE (next->isSessionOwner());
     EXPECT_NE (next->getSessionId(), sessionId);
 }

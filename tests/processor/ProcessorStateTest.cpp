@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "processor/TarvexAudioProcessor.h"
-
-namespace
-{
-    std::unique_ptr<juce::AudioProcessor> createProcessor()
-    {
-        return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
-    }
-}
+#include "support/ProcessorHarness.h"
 
 TEST (ProcessorState, ARestoredInstanceGetsTheParameterValuesBack)
 {
-    auto original = createProcessor();
+    auto original = createTarvexProcessor();
     const float values[] { 0.125f, 0.75f, 0.0f };
 
     for (int i = 0; i < 3; ++i)
@@ -21,7 +14,7 @@ TEST (ProcessorState, ARestoredInstanceGetsTheParameterValuesBack)
     juce::MemoryBlock state;
     original->getStateInformation (state);
 
-    auto restored = createProcessor();
+    auto restored = createTarvexProcessor();
     restored->setStateInformation (state.getData(), (int) state.getSize());
 
     for (int i = 0; i < 3; ++i)
@@ -30,7 +23,7 @@ TEST (ProcessorState, ARestoredInstanceGetsTheParameterValuesBack)
 
 TEST (ProcessorState, DataThatIsNoStateChangesNothing)
 {
-    auto processor = createProcessor();
+    auto processor = createTarvexProcessor();
     const char garbage[] = "not a state at all";
 
     processor->setStateInformation (garbage, (int) sizeof (garbage));

@@ -5,22 +5,15 @@
 #include "processor/QRVProductFolders.h"
 #include "processor/TarvexAudioProcessor.h"
 #include "support/LogFileLines.h"
-
-namespace
-{
-    std::unique_ptr<TarvexAudioProcessor> createProcessor()
-    {
-        return std::unique_ptr<TarvexAudioProcessor> (dynamic_cast<TarvexAudioProcessor*> (createPluginFilter()));
-    }
-}
+#include "support/ProcessorHarness.h"
 
 TEST (ProcessorThemeAndModulation, EveryInstanceStartsInTheLightThemeAndUsesItsOwnSelection)
 {
-    auto first = createProcessor();
+    auto first = createTarvexProcessor();
     first->getThemeManager()->setThemeMode (1);
     first->getModulationManager()->selectModulator (1);
 
-    auto second = createProcessor();
+    auto second = createTarvexProcessor();
 
     EXPECT_EQ (second->getThemeManager()->getThemeMode(), 0) << "the last mode set is recorded, never read back";
     EXPECT_EQ (second->getModulationManager()->getActiveModulator(), -1);
@@ -33,7 +26,7 @@ TEST (ProcessorThemeAndModulation, AFirstStartRecordsDarkModeLastAndEveryModeSet
     LogFileLines::resetProductFolder();
     const auto settingsFile = getProductFolder().getChildFile ("global.settings");
 
-    auto processor = createProcessor();
+    auto processor = createTarvexProcessor();
     auto settings = juce::parseXML (settingsFile);
     ASSERT_NE (settings, nullptr);
 
@@ -56,7 +49,7 @@ TEST (ProcessorThemeAndModulation, AFirstStartRecordsDarkModeLastAndEveryModeSet
 // clears the highlight but not the selection.
 TEST (ProcessorThemeAndModulation, AssignmentsTravelWithTheHostStateAndALoadClearsTheHighlight)
 {
-    auto original = createProcessor();
+    auto original = createTarvexProcessor();
     ASSERT_NE (original, nullptr);
     auto* modulation = original->getModulationManager();
 
@@ -67,7 +60,7 @@ TEST (ProcessorThemeAndModulation, AssignmentsTravelWithTheHostStateAndALoadClea
     juce::MemoryBlock state;
     original->getStateInformation (state);
 
-    auto restored = createProcessor();
+    auto restored = createTarvexProcessor();
     restored->getModulationManager()->selectModulator (4);
     restored->setStateInformation (state.getData(), (int) state.getSize());
 
