@@ -3,11 +3,6 @@
 #include "QRVLifecycleObserver.h"
 #include "constants/ProductParameterIds.h"
 
-namespace
-{
-    constexpr int numProductParameters = 3;
-}
-
 juce::AudioProcessor::BusesProperties QRVProcessorManagers::makeDefaultBuses()
 {
     return BusesProperties()
@@ -105,7 +100,7 @@ QRVProcessorManagers::~QRVProcessorManagers()
 
 void QRVProcessorManagers::createParameters()
 {
-    for (int i = 0; i < numProductParameters; ++i)
+    for (int i = 0; i < ProductParameterIds.size(); ++i)
     {
         auto* parameter = new QRVParameter (this, makeNodeParameterDefinition (i), i);
         addParameter (parameter);
