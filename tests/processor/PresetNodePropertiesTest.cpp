@@ -10,11 +10,7 @@ namespace
 
     QRVProcessorNodeBase* findCompressorNode (StateTestInstance& instance)
     {
-        for (auto* node : instance.services().getAudioGraphManager()->getProcessorNodes())
-            if (node->nodeId == compressorNodeId)
-                return node;
-
-        return nullptr;
+        return instance.services().getAudioGraphManager()->getProcessorNode ((juce::uint32) compressorNodeId);
     }
 
     juce::ValueTree& nodeState (StateTestInstance& instance)
@@ -44,9 +40,7 @@ namespace
     protected:
         void SetUp() override
         {
-            // Until the processor builds its real graph, it has no processing node to load into.
-            if (findCompressorNode (instance) == nullptr)
-                GTEST_SKIP() << "the processor's graph has no compressor node";
+            ASSERT_NE (findCompressorNode (instance), nullptr) << "the processor's graph has no compressor node";
         }
 
         StateTestInstance instance;
