@@ -219,12 +219,7 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     if (node != nullptr)
         node->stateTree.setProperty (NodePropertyIds[0], bypassed, nullptr);
 
-    auto* processorOfNode = graphNode->getProcessor();
-    auto* bypassParameter = processorOfNode->getBypassParameter();
-    const bool present = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f
-                                                    : graphNode->bypassed.load();
-
-    if (present == bypassed)
+    if (graphNode->isBypassedForRendering() == bypassed)
         return;
 
     // Under the callback lock a render sees either the old state or the new one with the node
@@ -241,7 +236,7 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
             prepareNode (nodeID);
     }
 
-    if (bypassParameter != nullptr)
+    if (auto* bypassParameter = graphNode->getProcessor()->getBypassParameter())
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
     if (node != nullptr)
