@@ -118,9 +118,10 @@ void QRVAudioGraphManager::removeConnection (juce::uint32 sourceNode, juce::int3
         const juce::ScopedLock tl (getTopologyLock());
         const GraphConnection wanted { sourceNode, sourceChannel, destinationNode, destinationChannel };
 
-        for (const auto& c : getSortedConnections())
-            if (c == wanted)
-                removeConnectionRecord (c);
+        // Only a connection the graph holds is removed: the channel records keep peers that only
+        // they hold.
+        if (connections.contains (wanted))
+            removeConnectionRecord (wanted);
     }
 
     if (andNextChannel)
