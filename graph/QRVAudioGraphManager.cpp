@@ -94,17 +94,7 @@ void QRVAudioGraphManager::addConnection (juce::uint32 sourceNode, juce::int32 s
                                           juce::uint32 destinationNode, juce::int32 destinationChannel,
                                           bool andNextChannel)
 {
-    {
-        const juce::ScopedLock tl (getTopologyLock());
-        const GraphConnection connection { sourceNode, sourceChannel, destinationNode, destinationChannel };
-
-        addConnectionRecord (connection);
-
-        // Recorded at the processing-node ends even when the graph rejected it: modulation
-        // sources that are no node live only in these records.
-        if (destinationChannel != CorvaneAudio::midiChannelIndex)
-            updateNodeChannelRecords (connection, false);
-    }
+    addConnectionRecord ({ sourceNode, sourceChannel, destinationNode, destinationChannel });
 
     if (andNextChannel)
         addConnection (sourceNode, sourceChannel + 1, destinationNode, destinationChannel + 1, false);
