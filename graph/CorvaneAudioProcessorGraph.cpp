@@ -66,15 +66,10 @@ namespace CorvaneAudio
 
         {
             const juce::ScopedLock sl (getCallbackLock());
+            // Both free their storage; the nodes are released from the last to the first, and a
+            // node that the installed sequence no longer holds is deleted with its processor.
             connections.clear();
-            connections.minimiseStorageOverheads();
-
-            // Release from the last node to the first; a node that the installed sequence no
-            // longer holds is deleted with its processor.
-            for (int i = nodes.size(); --i >= 0;)
-                nodes.remove (i);
-
-            nodes.minimiseStorageOverheads();
+            nodes.clear();
         }
 
         notifyTopologyChanged();
