@@ -66,15 +66,10 @@ namespace CorvaneAudio
 
         {
             const juce::ScopedLock sl (getCallbackLock());
+            // Both free their storage; the nodes are released from the last to the first, and a
+            // node that the installed sequence no longer holds is deleted with its processor.
             connections.clear();
-            connections.minimiseStorageOverheads();
-
-            // Release from the last node to the first; a node that the installed sequence no
-            // longer holds is deleted with its processor.
-            for (int i = nodes.size(); --i >= 0;)
-                nodes.remove (i);
-
-            nodes.minimiseStorageOverheads();
+            nodes.clear();
         }
 
         notifyTopologyChanged();
@@ -143,19 +138,26 @@ namespace CorvaneAudio
     bool AudioProcessorGraph::addConnectionRecord (const GraphConnection& c)
     {
         const juce::ScopedLock tl (topologyLock);
+        const bool legal = isConnectionLegal (c);
 
-        if (! isConnectionLegal (c))
-            return false;
+        if (legal)
+        {
+            auto* source = findNode (c.sourceNodeID);
+            auto* destination = findNode (c.destinationNodeID);
 
-        auto* source = findNode (c.sourceNodeID);
-        auto* destination = findNode (c.destinationNodeID);
+            source->outputs.add ({ destination, c.destinationChannel, c.sourceChannel });
+            destination->inputs.add ({ source, c.sourceChannel, c.destinationChannel });
+            connections.add (c);
 
-        source->outputs.add ({ destination, c.destinationChannel, c.sourceChannel });
-        destination->inputs.add ({ source, c.sourceChannel, c.destinationChannel });
-        connections.add (c);
+            notifyTopologyChanged();
+        }
 
-        notifyTopologyChanged();
-        return true;
+        // Recorded at the processing-node ends even when the graph rejected it: modulation
+        // sources that are no node live only in these records.
+        if (c.destinationChannel != midiChannelIndex)
+            updateNodeChannelRecords (c, false);
+
+        return legal;
     }
 
     void AudioProcessorGraph::removeConnectionRecord (const GraphConnection& c)

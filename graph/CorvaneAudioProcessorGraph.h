@@ -117,7 +117,8 @@ namespace CorvaneAudio
 
     protected:
         /** Appends the connection to both nodes' links and the list, then notifies, when it
-            satisfies the connection rule. Returns true when it was added. */
+            satisfies the connection rule; an audio connection then goes to the channel records
+            whether it was added or not. Returns true when it was added. */
         bool addConnectionRecord (const GraphConnection& connection);
 
         /** The connection rule: both nodes exist and differ, both channels are MIDI or neither,

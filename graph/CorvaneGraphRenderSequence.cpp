@@ -83,12 +83,8 @@ namespace CorvaneAudio
     //==============================================================================
     GraphRenderSequence::GraphRenderSequence() = default;
 
-    GraphRenderSequence::~GraphRenderSequence()
-    {
-        // Last op first, as they were built on each other's slots.
-        for (int i = ops.size(); --i >= 0;)
-            ops.remove (i);
-    }
+    // The owned array deletes the ops last first, the reverse of the order they were built in.
+    GraphRenderSequence::~GraphRenderSequence() = default;
 
     void GraphRenderSequence::createOp (SlotOpKind kind, int source, int destination,
                                         std::function<void (const RenderContext&)> fn)

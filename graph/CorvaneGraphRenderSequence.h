@@ -109,9 +109,6 @@ namespace CorvaneAudio
             then leave the caller's MIDI unchanged. Called under the graph's callback lock. */
         void perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
-        /** The prepared block size (the work buffer's length). */
-        int getPreparedBlockSize() const noexcept   { return workBuffer.getNumSamples(); }
-
         /** Number of audio and MIDI slots the builder used, slot 0 included. */
         int audioBufferCount = 0;
         int midiBufferCount = 0;

@@ -116,14 +116,12 @@ namespace CorvaneAudio
         sequence.appendProcessOp (&node, channelMap, juce::jmax (numIns, numOuts), midiSlot);
     }
 
-    int GraphSequenceBuilder::delayIfBehind (int slot, const Source& source, int maxLatency)
+    void GraphSequenceBuilder::delayIfBehind (int slot, const Source& source, int maxLatency)
     {
         const int behind = maxLatency - getNodeLatency (source.nodeID);
 
         if (behind > 0)
             sequence.appendDelayOp (slot, behind);
-
-        return behind;
     }
 
     int GraphSequenceBuilder::assignAudioInput (Node& node, int channel, int step, int maxLatency)
@@ -195,20 +193,15 @@ namespace CorvaneAudio
             if (slot < 0)
                 continue;
 
-            const int behind = maxLatency - getNodeLatency (source.nodeID);
-
-            if (behind > 0)
+            // A source that a later node still reads is delayed in a copy, never in place.
+            if (getNodeLatency (source.nodeID) < maxLatency && isNeededLater (step, channel, source))
             {
-                if (isNeededLater (step, channel, source))
-                {
-                    const int copy = takeFreeSlot (audioSlots);
-                    sequence.addCopyChannelOp (slot, copy);
-                    slot = copy;
-                }
-
-                sequence.appendDelayOp (slot, behind);
+                const int copy = takeFreeSlot (audioSlots);
+                sequence.addCopyChannelOp (slot, copy);
+                slot = copy;
             }
 
+            delayIfBehind (slot, source, maxLatency);
             sequence.addAddChannelOp (slot, mixSlot);
         }
 

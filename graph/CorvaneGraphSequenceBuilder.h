@@ -54,7 +54,8 @@ namespace CorvaneAudio
             goes to slot), or -1. */
         int findReusableSource (const std::vector<Source>& sources, int step, int channel, int& slot) const;
         int getNodeLatency (juce::uint32 nodeID) const;
-        int delayIfBehind (int slot, const Source& source, int maxLatency);
+        /** Appends a delay on the slot by how far the source's latency lies below maxLatency. */
+        void delayIfBehind (int slot, const Source& source, int maxLatency);
 
         static int takeFreeSlot (juce::Array<BufferSlot>& slots);
         int findSlotHolding (const Source& source) const;

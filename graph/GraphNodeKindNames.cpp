@@ -1,10 +1,13 @@
 #include "GraphNodeKindNames.h"
 
+#include "constants/GraphNodeIndexMap.h"
+
 juce::String getGraphNodeKindName (juce::uint32 nodeID)
 {
-    static const char* const names[] { "AudioInputNode", "MidiInputNode", "QRVTarvexCompressorNode_Main",
-                                       "AudioOutputNode", "MidiOutputNode" };
+    // The inverse of the table that reads saved names, so that both directions always agree.
+    for (const auto& [name, id] : GraphNodeIndexMap)
+        if ((juce::uint32) id == nodeID)
+            return name;
 
-    const auto index = nodeID - 1u;
-    return index < (juce::uint32) juce::numElementsInArray (names) ? juce::String (names[index]) : juce::String ("ERROR");
+    return "ERROR";
 }

@@ -94,17 +94,7 @@ void QRVAudioGraphManager::addConnection (juce::uint32 sourceNode, juce::int32 s
                                           juce::uint32 destinationNode, juce::int32 destinationChannel,
                                           bool andNextChannel)
 {
-    {
-        const juce::ScopedLock tl (getTopologyLock());
-        const GraphConnection connection { sourceNode, sourceChannel, destinationNode, destinationChannel };
-
-        addConnectionRecord (connection);
-
-        // Recorded at the processing-node ends even when the graph rejected it: modulation
-        // sources that are no node live only in these records.
-        if (destinationChannel != CorvaneAudio::midiChannelIndex)
-            updateNodeChannelRecords (connection, false);
-    }
+    addConnectionRecord ({ sourceNode, sourceChannel, destinationNode, destinationChannel });
 
     if (andNextChannel)
         addConnection (sourceNode, sourceChannel + 1, destinationNode, destinationChannel + 1, false);
@@ -118,9 +108,10 @@ void QRVAudioGraphManager::removeConnection (juce::uint32 sourceNode, juce::int3
         const juce::ScopedLock tl (getTopologyLock());
         const GraphConnection wanted { sourceNode, sourceChannel, destinationNode, destinationChannel };
 
-        for (const auto& c : getSortedConnections())
-            if (c == wanted)
-                removeConnectionRecord (c);
+        // Only a connection the graph holds is removed: the channel records keep peers that only
+        // they hold.
+        if (connections.contains (wanted))
+            removeConnectionRecord (wanted);
     }
 
     if (andNextChannel)
@@ -219,12 +210,7 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     if (node != nullptr)
         node->stateTree.setProperty (NodePropertyIds[0], bypassed, nullptr);
 
-    auto* processorOfNode = graphNode->getProcessor();
-    auto* bypassParameter = processorOfNode->getBypassParameter();
-    const bool present = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f
-                                                    : graphNode->bypassed.load();
-
-    if (present == bypassed)
+    if (graphNode->isBypassedForRendering() == bypassed)
         return;
 
     // Under the callback lock a render sees either the old state or the new one with the node
@@ -241,7 +227,7 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
             prepareNode (nodeID);
     }
 
-    if (bypassParameter != nullptr)
+    if (auto* bypassParameter = graphNode->getProcessor()->getBypassParameter())
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
     if (node != nullptr)

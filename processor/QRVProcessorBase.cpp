@@ -155,11 +155,15 @@ void QRVProcessorBase::applyPendingChanges()
 {
     // Each flag is cleared before its value is read, so a change made while this one is applied
     // raises the flag again and is applied at the next block rather than lost.
-    if (globalProperties->blockSizeFlag.exchange (false, std::memory_order_acq_rel))
-        prepareGraph();
+    const bool newBlockSize = globalProperties->blockSizeFlag.exchange (false, std::memory_order_acq_rel);
+    const bool newOversampling = globalProperties->reprepareFlag.exchange (false, std::memory_order_acq_rel);
 
-    if (globalProperties->reprepareFlag.exchange (false, std::memory_order_acq_rel))
+    // The full preparation prepares the graph with the present block size too: one preparation
+    // is enough when both changed.
+    if (newOversampling)
         prepareToPlay (preparedSampleRate, largestBlockSize);
+    else if (newBlockSize)
+        prepareGraph();
 
     if (audioGraphManager->latencyChanged.exchange (false))
         reportLatency();

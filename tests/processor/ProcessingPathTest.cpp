@@ -396,6 +396,25 @@ TEST (ProcessorChanges, InternalBlockSizeChangePreparesOnlyTheGraphAgain)
     EXPECT_EQ (rig.spy.longestBlock.load(), 8);
 }
 
+TEST (ProcessorChanges, BothChangesBeforeOneBlockPrepareTheGraphOnceWithBoth)
+{
+    Rig rig;
+    rig.harness.prepare (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    rig.harness.process (block);
+    const auto preparesBefore = rig.spy.prepareCount.load();
+
+    rig.properties().setInternalBlockSize (0);
+    rig.properties().setOversamplingFactor (1);
+    rig.harness.process (block);
+
+    EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1) << "no preparation with half the change";
+    EXPECT_EQ (rig.spy.preparedRate.load(), 96000.0);
+    EXPECT_EQ (rig.spy.preparedBlockSize.load(), 17); // 8 x 96000 / 44100
+    EXPECT_FALSE (rig.properties().blockSizeFlag.load());
+    EXPECT_FALSE (rig.properties().reprepareFlag.load());
+}
+
 TEST (ProcessorChanges, RebuildRequestAndLatencyChangeAreTakenUpBetweenBlocks)
 {
     Rig rig;
