@@ -16,6 +16,11 @@ namespace QRVIssues
     bool IssueBase::shouldShow()                { return true; }
     bool IssueBase::isUpdateIssue()             { return false; }
 
+    IssueBase::ButtonDescription IssueBase::dismissButton()
+    {
+        return { "Dismiss", [] { return true; } };
+    }
+
     std::string IssueBase::getIdentifier()
     {
         return (getTitle() + getMessage()).toStdString();

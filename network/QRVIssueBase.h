@@ -64,6 +64,10 @@ namespace QRVIssues
             notice; 0 until then. */
         juce::uint64 identifierHash = 0;
 
+    protected:
+        /** The "Dismiss" button that most notices offer: does nothing and answers true. */
+        static ButtonDescription dismissButton();
+
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IssueBase)
     };

@@ -9,7 +9,7 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> ConnectionFailed::getButtonDescriptions()
     {
-        return { { "Dismiss", [] { return true; } } };
+        return { dismissButton() };
     }
 
     juce::String ConnectionFailed::getTitle()       { return "Connection Failed"; }

@@ -19,7 +19,7 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> DiskPermissionsFailed::getButtonDescriptions()
     {
-        return { { "Dismiss", [] { return true; } },
+        return { dismissButton(),
                  { "Open " + kindText, [this] { path.revealToUser(); return true; } } };
     }
 

@@ -14,7 +14,7 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> Notification::getButtonDescriptions()
     {
-        return { { "Dismiss", [] { return true; } } };
+        return { dismissButton() };
     }
 
     juce::String Notification::getTitle()       { return title; }

@@ -28,7 +28,7 @@ namespace QRVIssues
         /** "Dismiss": does nothing and answers true. */
         std::vector<ButtonDescription> getButtonDescriptions() override
         {
-            return { { "Dismiss", [] { return true; } } };
+            return { dismissButton() };
         }
 
         juce::String getTitle() override
