@@ -25,17 +25,13 @@ QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
 
     onSuccess = [this, eventName, eventValue] (int, const juce::String&)
     {
-        if (processor != nullptr)
-            processor->getLogStream().setLevel (QRVLogLevel::debug)
-                .append ("EVENT POST SUCCESS: NAME: " + eventName + " VALUE: " + eventValue);
+        QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST SUCCESS: NAME: " + eventName + " VALUE: " + eventValue);
     };
 
     onFailure = [this, eventName, eventValue] (int status, const juce::String& responseText)
     {
-        if (processor != nullptr)
-            processor->getLogStream().setLevel (QRVLogLevel::debug)
-                .append ("EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue
-                         + " RESPONSE: " + juce::String (status) + " " + responseText);
+        QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue
+                                                             + " RESPONSE: " + juce::String (status) + " " + responseText);
     };
 }
 

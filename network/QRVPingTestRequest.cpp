@@ -2,7 +2,6 @@
 #include "QRVServiceEndpoints.h"
 #include "processor/QRVLogLevel.h"
 #include "processor/QRVLogStream.h"
-#include "processor/QRVProcessorInterface.h"
 
 QRVPingTestRequest::QRVPingTestRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Ping Test", processorInterface)
@@ -14,7 +13,6 @@ QRVPingTestRequest::QRVPingTestRequest (QRVProcessorInterface* processorInterfac
     onSuccess = [] (int, const juce::String&) {};
     onFailure = [this] (int status, const juce::String&)
     {
-        if (processor != nullptr)
-            processor->getLogStream().setLevel (QRVLogLevel::debug).append ("PING TEST FAILURE: " + juce::String (status));
+        QRVLogStream::write (processor, QRVLogLevel::debug, "PING TEST FAILURE: " + juce::String (status));
     };
 }

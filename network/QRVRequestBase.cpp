@@ -3,6 +3,7 @@
 #include "QRVPlatformHttp.h"
 #include "QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
+#include "processor/QRVLogFile.h"
 #include "processor/QRVLogLevel.h"
 #include "processor/QRVLogStream.h"
 #include "processor/QRVProcessorInterface.h"
@@ -70,9 +71,7 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
     }
     catch (...)
     {
-        if (processor != nullptr)
-            processor->getLogStream().setLevel (QRVLogLevel::error)
-                .append ("REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR");
+        QRVLogStream::write (processor, QRVLogLevel::error, "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR");
     }
 
     runState.store (2);
@@ -167,7 +166,7 @@ juce::String QRVRequestBase::perform()
         _logRequestFailure (statusCode, responseText);
 
     const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-    logDebug ("TIME FOR STRING (SEC): " + juce::String::formatted ("%f", seconds));
+    QRVLogStream::write (processor, QRVLogLevel::debug, "TIME FOR STRING (SEC): " + juce::String::formatted ("%f", seconds));
 
     return responseText;
 }
@@ -353,18 +352,12 @@ void QRVRequestBase::reportToRequestManager()
             manager->onRequestFinished (this);
 }
 
-void QRVRequestBase::logDebug (const juce::String& text)
-{
-    if (processor != nullptr)
-        processor->getLogStream().setLevel (QRVLogLevel::debug).append (text);
-}
-
 void QRVRequestBase::_logRequestFailure (int status, const juce::String& responseText)
 {
     if (processor == nullptr)
         return;
 
-    const juce::String rule = juce::String::repeatedString ("=", 61);
+    const juce::String rule (QRVLogBanner::rule);
 
     juce::String report;
     report << rule << "\n"
@@ -385,5 +378,5 @@ void QRVRequestBase::_logRequestFailure (int status, const juce::String& respons
     report << "====================    END ERROR LOG    ====================" << "\n"
            << rule << "\n";
 
-    processor->getLogStream().setLevel (QRVLogLevel::error).append (report);
+    QRVLogStream::write (processor, QRVLogLevel::error, report);
 }

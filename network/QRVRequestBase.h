@@ -124,7 +124,6 @@ private:
     TransferEnd transferToFile (const juce::URL& address, const juce::File& target, juce::String& responseText);
     bool callBack (bool succeeded, const juce::String& responseText);
     void reportToRequestManager();
-    void logDebug (const juce::String& text);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVRequestBase)
 };

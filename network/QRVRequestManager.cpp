@@ -36,7 +36,7 @@ std::shared_ptr<QRVRequestBase> QRVRequestManager::addRequest (std::shared_ptr<Q
 
     if (found != activeRequests.end())
     {
-        logDebug ("REQUEST IGNORED DUE TO MATCHING DATA STRING: " + key);
+        QRVLogStream::write (processor, QRVLogLevel::debug, "REQUEST IGNORED DUE TO MATCHING DATA STRING: " + key);
         return found->second;
     }
 
@@ -45,7 +45,7 @@ std::shared_ptr<QRVRequestBase> QRVRequestManager::addRequest (std::shared_ptr<Q
     request->onRequestStarting();
     startRequest (request);
 
-    logDebug ("STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n"
+    QRVLogStream::write (processor, QRVLogLevel::debug, "STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n"
               + "NUM REQUESTS TO PROCESS: " + juce::String ((int) activeRequests.size()));
 
     return request;
@@ -144,7 +144,7 @@ void QRVRequestManager::timerCallback()
     // Posted after the sweep: a listener may add a request while it handles one of these.
     for (const auto& request : finished)
     {
-        logDebug ("FINISHED REQUEST: " + request->name + " RID: " + request->requestId);
+        QRVLogStream::write (processor, QRVLogLevel::debug, "FINISHED REQUEST: " + request->name + " RID: " + request->requestId);
         post (QRVNetworkMessageIds::requestFinished, request->requestId);
     }
 
@@ -160,10 +160,4 @@ void QRVRequestManager::post (const char* messageId, const juce::var& value1)
     if (processor != nullptr)
         if (auto* bus = processor->getMessageManager())
             bus->postMessage (messageId, value1, {}, {}, {});
-}
-
-void QRVRequestManager::logDebug (const juce::String& text)
-{
-    if (processor != nullptr)
-        processor->getLogStream().setLevel (QRVLogLevel::debug).append (text);
 }

@@ -1,6 +1,7 @@
 #include "QRVLogStream.h"
 #include "QRVLogLevel.h"
 #include "QRVLogger.h"
+#include "QRVProcessorInterface.h"
 
 QRVLogStream::QRVLogStream (QRVLogger* loggerToUse) noexcept
     : logger (loggerToUse)
@@ -74,4 +75,10 @@ QRVLogStream& QRVLogStream::flush()
 
     pending.clear();
     return *this;
+}
+
+void QRVLogStream::write (QRVProcessorInterface* processor, int level, const juce::String& text)
+{
+    if (processor != nullptr)
+        processor->getLogStream().setLevel (level).append (text);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QRVLogger;
+class QRVProcessorInterface;
 
 /**
     Collects the lines of one logging statement and writes them through the logger on flush or
@@ -36,6 +37,10 @@ public:
     /** Writes every pending line in order and empties the list; the last line's level becomes the
         carried level. */
     QRVLogStream& flush();
+
+    /** Writes the text as one record at that level through the processor's log stream; does
+        nothing without a processor. */
+    static void write (QRVProcessorInterface* processor, int level, const juce::String& text);
 
 private:
     struct Line

@@ -28,7 +28,7 @@ QRVThreadPoolManager::~QRVThreadPoolManager()
         // hold locks of the host.
         if (! pool->removeAllJobs (true, stopTimeoutMs))
         {
-            logWarning ("THREAD POOL " + juce::String (type) + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
+            QRVLogStream::write (processor, QRVLogLevel::warn, "THREAD POOL " + juce::String (type) + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
             std::make_unique<std::vector<std::shared_ptr<QRVThreadPoolJobBase>>> (draining).release();
             continue;
         }
@@ -62,7 +62,7 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
 
     if (! juce::isPositiveAndBelow (type, (int) QRVThreadPoolType::numTypes))
     {
-        logWarning ("JOB " + job->getJobName() + " HAS UNKNOWN POOL TYPE " + juce::String (type) + "; RUNNING IT ON POOL 0");
+        QRVLogStream::write (processor, QRVLogLevel::warn, "JOB " + job->getJobName() + " HAS UNKNOWN POOL TYPE " + juce::String (type) + "; RUNNING IT ON POOL 0");
         type = QRVThreadPoolType::primaryAction;
     }
 
@@ -185,10 +185,4 @@ void QRVThreadPoolManager::postOnBus (const juce::String& messageId)
     if (processor != nullptr)
         if (auto* bus = processor->getMessageManager())
             bus->postMessage (messageId, {}, {}, {}, {});
-}
-
-void QRVThreadPoolManager::logWarning (const juce::String& text)
-{
-    if (processor != nullptr)
-        processor->getLogStream().setLevel (QRVLogLevel::warn).append (text);
 }

@@ -51,7 +51,6 @@ public:
 private:
     bool isHeldByAnyPool (const QRVThreadPoolJobBase* job) const;
     void postOnBus (const juce::String& messageId);
-    void logWarning (const juce::String& text);
 
     std::array<std::atomic<juce::ThreadPool*>, QRVThreadPoolType::numTypes> pools {};
 
