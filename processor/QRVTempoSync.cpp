@@ -139,27 +139,6 @@ namespace
         return (int) numEntries;
     }
 
-    /** Nearest "SyncRate" index; the entry below index 0 counts as 0 seconds. */
-    int nearestMixedIndex (float seconds, float bpm)
-    {
-        auto below = 0.0f;
-
-        for (int i = 0; i < numMixedRates; ++i)
-        {
-            const auto entry = (float) entrySeconds (mixedRates[i], bpm);
-
-            if (entry == seconds)
-                return i;
-
-            if (entry > seconds)
-                return (entry - seconds > seconds - below) ? juce::jmax (i - 1, 0) : i;
-
-            below = entry;
-        }
-
-        return numMixedRates - 1;
-    }
-
     /** Nearest "SyncRateZeroStart" value: 0 is off (0 seconds), n is "SyncRate" index n - 1. */
     int nearestZeroStartIndex (float seconds, float bpm)
     {
@@ -179,6 +158,13 @@ namespace
         }
 
         return numMixedRates;
+    }
+
+    /** Nearest "SyncRate" index: the "SyncRateZeroStart" answer one lower, its "off" (0 seconds,
+        the entry below index 0) folding into index 0. */
+    int nearestMixedIndex (float seconds, float bpm)
+    {
+        return juce::jmax (0, nearestZeroStartIndex (seconds, bpm) - 1);
     }
 }
 
