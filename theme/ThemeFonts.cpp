@@ -12,8 +12,7 @@ namespace ThemeFonts
 
         juce::Font font (const juce::Typeface::Ptr& typeface, float pointHeight, float kerning)
         {
-            auto options = QRVFontOptions (typeface).withPointHeight (pointHeight);
-            return (kerning != noKerning ? options.withKerningFactor (kerning) : options).toFont();
+            return QRVFontOptions (typeface).withPointHeight (pointHeight).withKerningFactor (kerning).toFont();
         }
 
         const std::array<juce::Font, 23>& allFonts()
