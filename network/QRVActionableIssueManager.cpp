@@ -105,7 +105,7 @@ void QRVActionableIssueManager::removeIssue (IssuePtr issue)
         rememberedHash = (*currentIssue)->identifierHash;
     }
 
-    issues.erase (findByHash (hash));
+    issues.erase (found);
 
     if (issues.empty())
     {
