@@ -18,9 +18,6 @@ public:
     /** Wraps a (non-null) typeface under the given family and style names. */
     QRVNamedTypeface (juce::Typeface::Ptr typefaceToWrap, const juce::String& familyName, const juce::String& styleName);
 
-    /** The typeface that does the drawing. */
-    const juce::Typeface::Ptr& getWrappedTypeface() const noexcept { return wrapped; }
-
     float getAscent() const override;
     float getDescent() const override;
     float getHeightToPointsFactor() const override;
