@@ -3,7 +3,6 @@
 #include "QRVIssueYesNo.h"
 #include "QRVNetworkMessageIds.h"
 #include "processor/QRVMessageManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
 
 QRVActionableIssueManager::QRVActionableIssueManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),
@@ -51,7 +50,7 @@ void QRVActionableIssueManager::addIssue (IssuePtr issue, bool showPopup, bool n
     {
         // A duplicate is dropped; only its request for the popup survives.
         if (showPopup)
-            post (QRVNetworkMessageIds::showActionableIssuePopup);
+            QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::showActionableIssuePopup);
 
         return;
     }
@@ -225,15 +224,8 @@ bool QRVActionableIssueManager::hasForcedIssue()
 
 void QRVActionableIssueManager::notifyQueueChanged (bool showPopup)
 {
-    post (QRVNetworkMessageIds::actionableIssueQueueChanged);
+    QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::actionableIssueQueueChanged);
 
     if (showPopup)
-        post (QRVNetworkMessageIds::showActionableIssuePopup);
-}
-
-void QRVActionableIssueManager::post (const char* messageId)
-{
-    if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (messageId, {}, {}, {}, {});
+        QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::showActionableIssuePopup);
 }

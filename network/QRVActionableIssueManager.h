@@ -44,7 +44,6 @@ public:
 
 private:
     IssueQueue::iterator findByHash (juce::uint64 hash);
-    void post (const char* messageId);
 
     IssueQueue::iterator currentIssue;
     juce::CriticalSection lock;

@@ -56,7 +56,7 @@ void QRVRequestManager::startRequest (std::shared_ptr<QRVRequestBase> request)
     const juce::ScopedLock sl (lock);
 
     if (activeRequests.size() == 1 && ! request->isSilent())
-        post (QRVNetworkMessageIds::networkingRequestsStarted);
+        QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::networkingRequestsStarted);
 
     if (auto* pools = processor != nullptr ? processor->getThreadPoolManager() : nullptr)
         pools->addJob (request, {}, {});
@@ -110,7 +110,7 @@ void QRVRequestManager::onRequestFinished (QRVRequestBase* request)
             issues->addIssue (notice, true, true);
         }
 
-        post (QRVNetworkMessageIds::networkConnectionLost);
+        QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::networkConnectionLost);
         return;
     }
 
@@ -119,7 +119,7 @@ void QRVRequestManager::onRequestFinished (QRVRequestBase* request)
             if (dynamic_cast<QRVIssues::ConnectionFailed*> (queued.get()) != nullptr)
                 issues->removeIssue (queued);
 
-    post (QRVNetworkMessageIds::networkConnectionGained);
+    QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::networkConnectionGained);
 }
 
 void QRVRequestManager::timerCallback()
@@ -145,19 +145,12 @@ void QRVRequestManager::timerCallback()
     for (const auto& request : finished)
     {
         QRVLogStream::write (processor, QRVLogLevel::debug, "FINISHED REQUEST: " + request->name + " RID: " + request->requestId);
-        post (QRVNetworkMessageIds::requestFinished, request->requestId);
+        QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::requestFinished, request->requestId);
     }
 
     if (activeRequests.empty())
     {
         stopTimer();
-        post (QRVNetworkMessageIds::allNetworkingRequestsCompleted);
+        QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::allNetworkingRequestsCompleted);
     }
-}
-
-void QRVRequestManager::post (const char* messageId, const juce::var& value1)
-{
-    if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (messageId, value1, {}, {}, {});
 }

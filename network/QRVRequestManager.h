@@ -51,7 +51,6 @@ private:
     };
 
     void startRequest (std::shared_ptr<QRVRequestBase> request);
-    void post (const char* messageId, const juce::var& value1 = {});
 
     std::unordered_map<juce::String, std::shared_ptr<QRVRequestBase>, StringHash> activeRequests;
     juce::CriticalSection lock;

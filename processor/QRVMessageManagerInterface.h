@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 class QRVMessageListener;
+class QRVProcessorInterface;
 
 /**
     The processor's message bus. Handlers always run on the message thread: a post made there is
@@ -31,4 +32,8 @@ public:
 
     /** Unsubscribes the listener from one ID. */
     virtual void removeListener (juce::String messageId, QRVMessageListener* listener) = 0;
+
+    /** Posts the message, with only its first value filled, on that processor's bus; does nothing
+        without a processor or a bus. */
+    static void postTo (QRVProcessorInterface* processor, const juce::String& messageId, const juce::var& value1 = {});
 };

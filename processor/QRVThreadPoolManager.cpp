@@ -2,7 +2,6 @@
 #include "QRVLogLevel.h"
 #include "QRVLogStream.h"
 #include "QRVMessageManagerInterface.h"
-#include "QRVProcessorInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)
@@ -56,7 +55,7 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
     jobList.add ({ job, endMessageId });
 
     if (startMessageId.isNotEmpty())
-        postOnBus (startMessageId);
+        QRVMessageManagerInterface::postTo (processor, startMessageId);
 
     auto type = job->getPoolType();
 
@@ -134,7 +133,7 @@ void QRVThreadPoolManager::timerCallback()
         jobList.remove (i);
 
         if (endMessageId.isNotEmpty())
-            postOnBus (endMessageId);
+            QRVMessageManagerInterface::postTo (processor, endMessageId);
     }
 
     draining.erase (std::remove_if (draining.begin(), draining.end(),
@@ -178,11 +177,4 @@ int QRVThreadPoolManager::getNumListedJobs() const
 {
     const juce::ScopedLock sl (listLock);
     return jobList.size();
-}
-
-void QRVThreadPoolManager::postOnBus (const juce::String& messageId)
-{
-    if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (messageId, {}, {}, {}, {});
 }

@@ -50,7 +50,6 @@ public:
 
 private:
     bool isHeldByAnyPool (const QRVThreadPoolJobBase* job) const;
-    void postOnBus (const juce::String& messageId);
 
     std::array<std::atomic<juce::ThreadPool*>, QRVThreadPoolType::numTypes> pools {};
 
