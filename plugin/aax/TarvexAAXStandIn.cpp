@@ -122,9 +122,15 @@ namespace
         return instance != nullptr ? (int32_t) instance->processor->getParameters().size() : TarvexAAX_BadArgument;
     }
 
+    /** The instance's parameter at that index; null for a null instance or an index out of range. */
+    juce::AudioProcessorParameter* findParameter (TarvexAAXInstance* instance, int32_t index)
+    {
+        return instance != nullptr ? instance->getParameter (index) : nullptr;
+    }
+
     int32_t getParameterID (TarvexAAXInstance* instance, int32_t index, char* buffer, int32_t bufferSize)
     {
-        if (instance == nullptr || instance->getParameter (index) == nullptr)
+        if (findParameter (instance, index) == nullptr)
             return TarvexAAX_BadArgument;
 
         // The ID an AAX host keys the parameter by: JUCE's AAX wrapper asks the processor the same way.
@@ -137,26 +143,26 @@ namespace
 
     int32_t getParameterName (TarvexAAXInstance* instance, int32_t index, char* buffer, int32_t bufferSize)
     {
-        auto* parameter = instance != nullptr ? instance->getParameter (index) : nullptr;
+        auto* parameter = findParameter (instance, index);
         return parameter != nullptr ? copyString (parameter->getName (1024), buffer, bufferSize) : TarvexAAX_BadArgument;
     }
 
     int32_t getParameterText (TarvexAAXInstance* instance, int32_t index, char* buffer, int32_t bufferSize)
     {
-        auto* parameter = instance != nullptr ? instance->getParameter (index) : nullptr;
+        auto* parameter = findParameter (instance, index);
         return parameter != nullptr ? copyString (parameter->getCurrentValueAsText(), buffer, bufferSize)
                                     : TarvexAAX_BadArgument;
     }
 
     float getParameterValue (TarvexAAXInstance* instance, int32_t index)
     {
-        auto* parameter = instance != nullptr ? instance->getParameter (index) : nullptr;
+        auto* parameter = findParameter (instance, index);
         return parameter != nullptr ? parameter->getValue() : 0.0f;
     }
 
     int32_t setParameterValue (TarvexAAXInstance* instance, int32_t index, float value)
     {
-        auto* parameter = instance != nullptr ? instance->getParameter (index) : nullptr;
+        auto* parameter = findParameter (instance, index);
 
         if (parameter == nullptr || ! std::isfinite (value))
             return TarvexAAX_BadArgument;
