@@ -5,6 +5,7 @@
 #include "QRVLogger.h"
 #include "QRVProcessorInterface.h"
 #include "QRVProductFolders.h"
+#include "QRVSafeXml.h"
 #include "constants/ProgramKeys.h"
 
 QRVGlobalInfo::QRVGlobalInfo (QRVProcessorInterface* processorInterface)
@@ -38,8 +39,9 @@ void QRVGlobalInfo::load()
             juce::FileInputStream in (file);
             std::unique_ptr<juce::XmlElement> xml;
 
+            // A damaged file can hold what JUCE's parser never returns from, so it is checked first.
             if (in.openedOk())
-                xml = juce::parseXML (in.readEntireStreamAsString());
+                xml = QRVSafeXml::parseText (in.readEntireStreamAsString()).element;
 
             auto loaded = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 

@@ -163,6 +163,8 @@ TEST_F (GlobalInfoTest, UnparsableSettingsAreKeptAsideAndWritesContinue)
         "",
         "just some text",
         std::string ("\xff\xfe\x00\x01 binary", 11),
+        "<GLOBAL_INFO><?x?>damaged</GLOBAL_INFO>", // JUCE's own parser never returns on this
+        std::string (2000, '<'),
     };
 
     for (const auto& bytes : garbage)
