@@ -20,6 +20,12 @@ namespace
             services = dynamic_cast<QRVProcessorInterface*> (processor.get());
             services->getSessionInfo()->setParameterLocked (ProductParameterIds[2], true);
             services->getSessionInfo()->setNodePropertyLocked (3, "SubPresetName", true);
+
+            // A first load completes a fresh processor's state (the node's bypass flag is written
+            // by it), so the state is only stable from one load on; settle it before any input.
+            juce::MemoryBlock fresh;
+            processor->getStateInformation (fresh);
+            processor->setStateInformation (fresh.getData(), (int) fresh.getSize());
         }
 
         /** Saves, restores what was saved and saves again: both saves must be equal. Then drops
