@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
-# Usage: tools/setup-debian.sh [--windows]
+# Usage: tools/setup-debian.sh [--windows] [--generators]
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth ccache fonts-inter)
+packages=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth ccache fonts-inter
+          # OpenGL under Xvfb: Mesa's software renderer.
+          libgl1-mesa-dri libglx-mesa0
+          # The update check's JSON reader.
+          nlohmann-json3-dev
+          # Test-only references for the DSP toolkit; never linked into a deliverable.
+          libfftw3-dev libgsl-dev libeigen3-dev libkissfft-dev)
 
-if [[ "${1:-}" == "--windows" ]]; then
+# The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's
+# Python with its numeric packages; only developers who regenerate those files need them.
+if [[ " $* " == *" --generators "* ]]; then
+    packages+=(python3 python3-numpy python3-scipy python3-mpmath)
+fi
+
+if [[ " $* " == *" --windows "* ]]; then
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev)
 fi
 
