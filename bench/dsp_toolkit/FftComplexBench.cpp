@@ -79,6 +79,9 @@ namespace
         setFlopCounter (state, points);
     }
 
+    template <typename T> void BM_FftwComplexEstimate (benchmark::State& state) { BM_FftwComplex<T, FFTW_ESTIMATE> (state); }
+    template <typename T> void BM_FftwComplexMeasure (benchmark::State& state)  { BM_FftwComplex<T, FFTW_MEASURE> (state); }
+
     void BM_KissFftFloat (benchmark::State& state)
     {
         const int points = (int) state.range (0);
@@ -120,10 +123,10 @@ namespace
 
 BENCHMARK (BM_ToolkitComplex<float>)->TARVEX_FFT_SIZES;
 BENCHMARK (BM_ToolkitComplexPortable)->TARVEX_FFT_SIZES;
-BENCHMARK (BM_FftwComplex<float, FFTW_ESTIMATE>)->TARVEX_FFT_SIZES;
-BENCHMARK (BM_FftwComplex<float, FFTW_MEASURE>)->TARVEX_FFT_SIZES;
+BENCHMARK (BM_FftwComplexEstimate<float>)->TARVEX_FFT_SIZES;
+BENCHMARK (BM_FftwComplexMeasure<float>)->TARVEX_FFT_SIZES;
 BENCHMARK (BM_KissFftFloat)->TARVEX_FFT_SIZES;
 BENCHMARK (BM_JuceFallbackFloat)->TARVEX_FFT_SIZES;
 BENCHMARK (BM_ToolkitComplex<double>)->TARVEX_FFT_SIZES;
-BENCHMARK (BM_FftwComplex<double, FFTW_ESTIMATE>)->TARVEX_FFT_SIZES;
-BENCHMARK (BM_FftwComplex<double, FFTW_MEASURE>)->TARVEX_FFT_SIZES;
+BENCHMARK (BM_FftwComplexEstimate<double>)->TARVEX_FFT_SIZES;
+BENCHMARK (BM_FftwComplexMeasure<double>)->TARVEX_FFT_SIZES;

@@ -100,9 +100,11 @@ namespace toolkit_detail
     };
 
    #if TARVEX_FFT_SSE2
-    /** The lane type of the float stages and kernels. */
+    /** The lane types of the float and double stages and kernels. */
     using FftFloatLane = FftSseLane;
+    using FftDoubleLane = FftSseDoubleLane;
    #else
     using FftFloatLane = FftPairLane<float>;
+    using FftDoubleLane = FftPairLane<double>;
    #endif
 }

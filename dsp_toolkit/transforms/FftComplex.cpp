@@ -349,7 +349,7 @@ namespace
     };
 
     using FloatEngine = Engine<float, FftFloatLane>;
-    using DoubleEngine = Engine<double, FftPairLane<double>>;
+    using DoubleEngine = Engine<double, FftDoubleLane>;
 }
 
 //==============================================================================
@@ -378,4 +378,9 @@ void fftRecursiveBlocks (int n, double* a) noexcept         { DoubleEngine::recu
 void toolkit_detail::fftComplexPortable (int n, int direction, float* a) noexcept
 {
     Engine<float, FftPairLane<float>>::pass (n, direction, a);
+}
+
+void toolkit_detail::fftComplexPortable (int n, int direction, double* a) noexcept
+{
+    Engine<double, FftPairLane<double>>::pass (n, direction, a);
 }

@@ -12,7 +12,8 @@
     points). Twiddles restart from the platform cosine and sine every 64 points of a stage, which
     bounds what the three-term recurrence between the restarts accumulates.
 
-    On x86-64 the float stages run 4-wide with SSE2; they give the same bits as the portable path.
+    On x86-64 the stages and kernels run on SSE2 (4 floats or 2 doubles at a time); they give the
+    same bits as the portable path.
 
     Thread safety: none needed; every call works on its caller's array only.
 */
@@ -75,4 +76,5 @@ namespace toolkit_detail
     /** fftComplex computed by the portable path even where SSE2 is available: the same bits as
         fftComplex (for tests and benchmarks of the 4-wide path). */
     void fftComplexPortable (int n, int direction, float* a) noexcept;
+    void fftComplexPortable (int n, int direction, double* a) noexcept;
 }

@@ -54,7 +54,7 @@ namespace
     }
 
     template <typename T>
-    using DefaultLane = std::conditional_t<std::is_same_v<T, float>, FftFloatLane, FftPairLane<T>>;
+    using DefaultLane = std::conditional_t<std::is_same_v<T, float>, FftFloatLane, FftDoubleLane>;
 
     template <typename T> void kernel8 (T* a) noexcept          { FftBlockKernels<T, DefaultLane<T>>::template kernel8<false> (a); }
     template <typename T> void kernel8Rotated (T* a) noexcept   { FftBlockKernels<T, DefaultLane<T>>::template kernel8<true> (a); }

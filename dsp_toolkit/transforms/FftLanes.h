@@ -12,9 +12,10 @@
       - FftPairLane<T>: two neighbouring complex values, computed one after the other (the
         portable path of the stage loops);
       - FftSseLane: two neighbouring complex float values in one SSE2 register (the 4-wide path
-        of the float stage loops on x86-64).
+        of the float stages and kernels on x86-64);
+      - FftSseDoubleLane: two neighbouring complex double values in two SSE2 registers.
 
-    Every operation of the SSE2 lane performs, in each of its four float slots, exactly the
+    Every operation of the SSE2 lanes performs, in each of its slots, exactly the
     rounding steps the scalar lanes perform (the same products, the same sums, sign changes by
     flipping the sign bit), so both paths give identical bits; the toolkit is compiled without
     fused multiply-adds, which would otherwise break that. Defining TARVEX_TOOLKIT_FORCE_SCALAR
@@ -193,6 +194,47 @@ namespace toolkit_detail
         const auto signOfSecond = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000u, (int) 0x80000000u, 0, 0));
         return { _mm_add_ps (lo, _mm_xor_ps (hi, signOfSecond)) };
     }
+
+    //==============================================================================
+    /** Two neighbouring complex double values, one SSE2 register each. */
+    struct FftSseDoubleLane
+    {
+        __m128d lo, hi;
+
+        static TARVEX_FFT_INLINE FftSseDoubleLane load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
+        TARVEX_FFT_INLINE void store (double* p) const noexcept                 { _mm_storeu_pd (p, lo); _mm_storeu_pd (p + 2, hi); }
+        static TARVEX_FFT_INLINE FftSseDoubleLane of (FftComplexLane<double> first, FftComplexLane<double> second) noexcept
+        {
+            return { _mm_set_pd (first.im, first.re), _mm_set_pd (second.im, second.re) };
+        }
+        static TARVEX_FFT_INLINE FftSseDoubleLane loadTwo (const double* first, const double* second) noexcept { return { _mm_loadu_pd (first), _mm_loadu_pd (second) }; }
+        TARVEX_FFT_INLINE void storeTwo (double* first, double* second) const noexcept { _mm_storeu_pd (first, lo); _mm_storeu_pd (second, hi); }
+    };
+
+    TARVEX_FFT_INLINE __m128d fftSignOfReal() noexcept      { return _mm_set_pd (0.0, -0.0); }
+    TARVEX_FFT_INLINE __m128d fftSignOfImaginary() noexcept { return _mm_set_pd (-0.0, 0.0); }
+
+    /** i·x for one complex double: (-im, re). */
+    TARVEX_FFT_INLINE __m128d fftTimesI (__m128d x) noexcept { return _mm_xor_pd (_mm_shuffle_pd (x, x, 1), fftSignOfReal()); }
+
+    /** x·w as (xr·wr, xr·wi) + (-(xi·wi), xi·wr), slot by slot the scalar rounding steps. */
+    TARVEX_FFT_INLINE __m128d fftTimes (__m128d x, __m128d w) noexcept
+    {
+        const auto xr = _mm_unpacklo_pd (x, x), xi = _mm_unpackhi_pd (x, x);
+        return _mm_add_pd (_mm_mul_pd (xr, w), _mm_xor_pd (_mm_mul_pd (xi, _mm_shuffle_pd (w, w, 1)), fftSignOfReal()));
+    }
+
+    TARVEX_FFT_INLINE FftSseDoubleLane operator+ (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_add_pd (x.lo, y.lo), _mm_add_pd (x.hi, y.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane operator- (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_sub_pd (x.lo, y.lo), _mm_sub_pd (x.hi, y.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane timesI (FftSseDoubleLane x) noexcept { return { fftTimesI (x.lo), fftTimesI (x.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane conj (FftSseDoubleLane x) noexcept { return { _mm_xor_pd (x.lo, fftSignOfImaginary()), _mm_xor_pd (x.hi, fftSignOfImaginary()) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane cmul (FftSseDoubleLane x, FftSseDoubleLane w) noexcept { return { fftTimes (x.lo, w.lo), fftTimes (x.hi, w.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane scaled (FftSseDoubleLane x, double c) noexcept { const auto f = _mm_set1_pd (c); return { _mm_mul_pd (x.lo, f), _mm_mul_pd (x.hi, f) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane swapped (FftSseDoubleLane x) noexcept { return { x.hi, x.lo }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane reversedParts (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.hi, x.hi, 1), _mm_shuffle_pd (x.lo, x.lo, 1) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane negated (FftSseDoubleLane x) noexcept { const auto s = _mm_set1_pd (-0.0); return { _mm_xor_pd (x.lo, s), _mm_xor_pd (x.hi, s) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane blendHigh (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.lo, b.hi }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane withinLane (FftSseDoubleLane x) noexcept { return { _mm_add_pd (x.lo, x.hi), _mm_sub_pd (x.lo, x.hi) }; }
    #endif
 
     //==============================================================================

@@ -125,7 +125,7 @@ namespace
     };
 
     using FloatPasses = RealPasses<float, FftFloatLane>;
-    using DoublePasses = RealPasses<double, FftPairLane<double>>;
+    using DoublePasses = RealPasses<double, FftDoubleLane>;
 
     void complexFloat (int n, int direction, float* a) noexcept    { fftComplex (n, direction, a); }
     void complexDouble (int n, int direction, double* a) noexcept  { fftComplex (n, direction, a); }
@@ -142,4 +142,9 @@ void fftRealPrePass (int n, double* a) noexcept   { if (n >= 8 && fftIsPowerOfTw
 void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept
 {
     RealPasses<float, FftPairLane<float>>::real (n, direction, a, fftComplexPortable);
+}
+
+void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept
+{
+    RealPasses<double, FftPairLane<double>>::real (n, direction, a, fftComplexPortable);
 }

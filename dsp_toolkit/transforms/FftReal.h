@@ -37,4 +37,5 @@ namespace toolkit_detail
     /** fftReal computed by the portable path even where SSE2 is available: the same bits as
         fftReal (for tests of the 4-wide path). */
     void fftRealPortable (int n, int direction, float* a) noexcept;
+    void fftRealPortable (int n, int direction, double* a) noexcept;
 }

@@ -324,8 +324,10 @@ TYPED_TEST (FftComplexTest, LengthsOutsideTheContractLeaveTheArrayUntouched)
     }
 }
 
-TEST (FftComplexFloat, FourWidePathGivesTheBitsOfThePortablePath)
+TYPED_TEST (FftComplexTest, SseTwoPathGivesTheBitsOfThePortablePath)
 {
-    const auto fast = [] (int n, int direction, float* a) { fftComplex (n, direction, a); };
-    expectSameBitsOnBothPaths (fast, toolkit_detail::fftComplexPortable, 4, 32768);
+    using T = TypeParam;
+    const auto fast = [] (int n, int direction, T* a) { fftComplex (n, direction, a); };
+    const auto portable = [] (int n, int direction, T* a) { toolkit_detail::fftComplexPortable (n, direction, a); };
+    expectSameBitsOnBothPaths<T> (fast, portable, 4, 32768);
 }

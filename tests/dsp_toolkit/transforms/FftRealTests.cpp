@@ -161,8 +161,10 @@ TYPED_TEST (FftRealTest, LengthsOutsideTheContractLeaveTheArrayUntouched)
     }
 }
 
-TEST (FftRealFloat, FourWidePathGivesTheBitsOfThePortablePath)
+TYPED_TEST (FftRealTest, SseTwoPathGivesTheBitsOfThePortablePath)
 {
-    const auto fast = [] (int n, int direction, float* a) { fftReal (n, direction, a); };
-    expectSameBitsOnBothPaths (fast, toolkit_detail::fftRealPortable, 2, 32768);
+    using T = TypeParam;
+    const auto fast = [] (int n, int direction, T* a) { fftReal (n, direction, a); };
+    const auto portable = [] (int n, int direction, T* a) { toolkit_detail::fftRealPortable (n, direction, a); };
+    expectSameBitsOnBothPaths<T> (fast, portable, 2, 32768);
 }

@@ -128,19 +128,20 @@ namespace transform_test
         return r;
     }
 
-    /** Runs the 4-wide and the portable path of a transform on the same inputs, at every power of
+    /** Runs the SSE2 and the portable path of a transform on the same inputs, at every power of
         two from first to last and in both directions, and expects the same bits. */
-    inline void expectSameBitsOnBothPaths (void (*fast) (int, int, float*), void (*portable) (int, int, float*), int first, int last)
+    template <typename T>
+    void expectSameBitsOnBothPaths (void (*fast) (int, int, T*), void (*portable) (int, int, T*), int first, int last)
     {
         for (const int n : powersOfTwo (first, last))
         {
             for (const int direction : { 1, -1 })
             {
-                const auto input = randomSignal<float> (n, 77 + (std::uint64_t) n);
+                const auto input = randomSignal<T> (n, 77 + (std::uint64_t) n);
                 auto fastResult = input, portableResult = input;
                 fast (n, direction, fastResult.data());
                 portable (n, direction, portableResult.data());
-                ASSERT_EQ (0, std::memcmp (fastResult.data(), portableResult.data(), sizeof (float) * (size_t) n))
+                ASSERT_EQ (0, std::memcmp (fastResult.data(), portableResult.data(), sizeof (T) * (size_t) n))
                     << n << " values, direction " << direction;
             }
         }
