@@ -89,8 +89,9 @@ namespace
     /*  Exchanges every pair {p, rev_N(p)} once, without scratch storage. Indices are split into
         their two top bits t, middle bits m and two low bits s: rev(t, m, s) = (rev(s), rev(m),
         rev(t)), so each middle m and its reverse (advanced by the reverse-carry increment) carry
-        sixteen exchanges at fixed offsets. Middles with m < rev(m) exchange all sixteen, middles
-        equal to their reverse the pairs inside the group, each once.
+        sixteen exchanges at fixed offsets. Middles with m < rev(m) exchange all sixteen; a middle
+        equal to its reverse exchanges the six pairs inside its group, and its four points with
+        (t, s) = (rev(s), rev(t)) stay.
     */
     template <typename T, bool conjugate>
     void bitReverseComplex (int n, T* a) noexcept
@@ -117,6 +118,12 @@ namespace
         }
 
         constexpr int reversed2[4] = { 0, 2, 1, 3 };
+
+        // Inside a self-reversed group, as (t, s) of the lower index of each pair: its partner
+        // is (rev(s), rev(t)). The points that stay are (0, 0), (1, 2), (2, 1) and (3, 3).
+        constexpr int pairsInGroup[6][2] = { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 1, 1 }, { 1, 3 }, { 2, 3 } };
+        constexpr int fixedInGroup[4][2] = { { 0, 0 }, { 1, 2 }, { 2, 1 }, { 3, 3 } };
+
         const int quarter = points / 4, middles = points / 16;
 
         for (int m = 0, mr = 0;; mr = fftReverseCarryIncrement (mr, middles))
@@ -129,18 +136,12 @@ namespace
             }
             else if (m == mr)
             {
-                for (int t = 0; t < 4; ++t)
-                {
-                    for (int s = 0; s < 4; ++s)
-                    {
-                        const int p = t * quarter + 4 * m + s, j = reversed2[s] * quarter + 4 * m + reversed2[t];
+                for (const auto& ts : pairsInGroup)
+                    exchangePoints<T, conjugate> (a, ts[0] * quarter + 4 * m + ts[1], reversed2[ts[1]] * quarter + 4 * m + reversed2[ts[0]]);
 
-                        if (p < j)
-                            exchangePoints<T, conjugate> (a, p, j);
-                        else if (conjugate && p == j)
-                            a[2 * p + 1] = -a[2 * p + 1];
-                    }
-                }
+                if (conjugate)
+                    for (const auto& ts : fixedInGroup)
+                        a[2 * (ts[0] * quarter + 4 * m + ts[1]) + 1] = -a[2 * (ts[0] * quarter + 4 * m + ts[1]) + 1];
             }
 
             if (++m == middles)
