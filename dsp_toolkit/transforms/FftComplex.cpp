@@ -282,8 +282,11 @@ namespace
 
             const int type = quotient & 1;
 
+            // Largest first; a block that would start before a (a step that does not belong to an
+            // array ending at j) is left alone.
             for (int block = size; block >= m; block >>= 2)
-                splitStageOfType (type, block, a + j - block);
+                if (block <= j)
+                    splitStageOfType (type, block, a + j - block);
 
             return type;
         }
@@ -360,20 +363,37 @@ void fftComplexPositive (int n, double* a) noexcept         { DoubleEngine::pass
 void fftComplexNegative (int n, float* a) noexcept          { FloatEngine::pass (n, -1, a); }
 void fftComplexNegative (int n, double* a) noexcept         { DoubleEngine::pass (n, -1, a); }
 
-void fftSplitStage (int n, float* a) noexcept               { FloatEngine::splitStage (n, a); }
-void fftSplitStage (int n, double* a) noexcept              { DoubleEngine::splitStage (n, a); }
-void fftSplitStageRotated (int n, float* a) noexcept        { FloatEngine::splitStageRotated (n, a); }
-void fftSplitStageRotated (int n, double* a) noexcept       { DoubleEngine::splitStageRotated (n, a); }
-void fftFirstStageNegative (int n, float* a) noexcept       { FloatEngine::firstStageNegative (n, a); }
-void fftFirstStageNegative (int n, double* a) noexcept      { DoubleEngine::firstStageNegative (n, a); }
-void fftFinish64Or128 (int n, float* a) noexcept            { FloatEngine::finish64Or128 (n, a); }
-void fftFinish64Or128 (int n, double* a) noexcept           { DoubleEngine::finish64Or128 (n, a); }
-void fftLeaf (int n, int type, float* a) noexcept           { FloatEngine::leaf (n, type, a); }
-void fftLeaf (int n, int type, double* a) noexcept          { DoubleEngine::leaf (n, type, a); }
-int fftTreeStep (int m, int j, int k, float* a) noexcept    { return FloatEngine::treeStep (m, j, k, a); }
-int fftTreeStep (int m, int j, int k, double* a) noexcept   { return DoubleEngine::treeStep (m, j, k, a); }
-void fftRecursiveBlocks (int n, float* a) noexcept          { FloatEngine::recursiveBlocks (n, a); }
-void fftRecursiveBlocks (int n, double* a) noexcept         { DoubleEngine::recursiveBlocks (n, a); }
+namespace
+{
+    // The stage functions are building blocks: each checks the lengths it is defined for and
+    // otherwise does nothing, rather than address values outside the block.
+    bool isStageLength (int n) noexcept        { return n >= 64 && fftIsPowerOfTwo (n); }
+    bool isFinishLength (int n) noexcept       { return n == 64 || n == 128; }
+    bool isLeafLength (int n) noexcept         { return n == 256 || n == 512; }
+    bool isRecursionLength (int n) noexcept    { return n > 512 && fftIsPowerOfTwo (n); }
+    bool isTreeStep (int m, int j, int k) noexcept { return isLeafLength (m) && k >= 1 && j >= m; }
+
+    template <typename Engine, typename T>
+    int treeStep (int m, int j, int k, T* a) noexcept
+    {
+        return isTreeStep (m, j, k) ? Engine::treeStep (m, j, k, a) : 1;
+    }
+}
+
+void fftSplitStage (int n, float* a) noexcept               { if (isStageLength (n)) FloatEngine::splitStage (n, a); }
+void fftSplitStage (int n, double* a) noexcept              { if (isStageLength (n)) DoubleEngine::splitStage (n, a); }
+void fftSplitStageRotated (int n, float* a) noexcept        { if (isStageLength (n)) FloatEngine::splitStageRotated (n, a); }
+void fftSplitStageRotated (int n, double* a) noexcept       { if (isStageLength (n)) DoubleEngine::splitStageRotated (n, a); }
+void fftFirstStageNegative (int n, float* a) noexcept       { if (isStageLength (n)) FloatEngine::firstStageNegative (n, a); }
+void fftFirstStageNegative (int n, double* a) noexcept      { if (isStageLength (n)) DoubleEngine::firstStageNegative (n, a); }
+void fftFinish64Or128 (int n, float* a) noexcept            { if (isFinishLength (n)) FloatEngine::finish64Or128 (n, a); }
+void fftFinish64Or128 (int n, double* a) noexcept           { if (isFinishLength (n)) DoubleEngine::finish64Or128 (n, a); }
+void fftLeaf (int n, int type, float* a) noexcept           { if (isLeafLength (n)) FloatEngine::leaf (n, type, a); }
+void fftLeaf (int n, int type, double* a) noexcept          { if (isLeafLength (n)) DoubleEngine::leaf (n, type, a); }
+int fftTreeStep (int m, int j, int k, float* a) noexcept    { return treeStep<FloatEngine> (m, j, k, a); }
+int fftTreeStep (int m, int j, int k, double* a) noexcept   { return treeStep<DoubleEngine> (m, j, k, a); }
+void fftRecursiveBlocks (int n, float* a) noexcept          { if (isRecursionLength (n)) FloatEngine::recursiveBlocks (n, a); }
+void fftRecursiveBlocks (int n, double* a) noexcept         { if (isRecursionLength (n)) DoubleEngine::recursiveBlocks (n, a); }
 
 void toolkit_detail::fftComplexPortable (int n, int direction, float* a) noexcept
 {

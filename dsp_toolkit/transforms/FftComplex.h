@@ -34,14 +34,17 @@ void fftComplexNegative (int n, double* a) noexcept;
 
 //==============================================================================
 /*  The stages the two passes are built from, for callers that assemble transforms of their own.
-    A block is n values (n/2 points, n >= 64, a power of two) starting at a.
+    A block is n values (n/2 points) starting at a. Each function does nothing for lengths it is
+    not defined for, rather than address values outside the block.
 */
 
-/** The type-1 split stage: afterwards the four quarters are blocks of types 1, 2, 1, 1. */
+/** The type-1 split stage (n >= 64, a power of two): afterwards the four quarters are blocks of
+    types 1, 2, 1, 1. */
 void fftSplitStage (int n, float* a) noexcept;
 void fftSplitStage (int n, double* a) noexcept;
 
-/** The type-2 split stage: afterwards the four quarters are blocks of types 1, 2, 1, 2. */
+/** The type-2 split stage (n >= 64, a power of two): afterwards the four quarters are blocks of
+    types 1, 2, 1, 2. */
 void fftSplitStageRotated (int n, float* a) noexcept;
 void fftSplitStageRotated (int n, double* a) noexcept;
 
@@ -50,19 +53,20 @@ void fftSplitStageRotated (int n, double* a) noexcept;
 void fftFirstStageNegative (int n, float* a) noexcept;
 void fftFirstStageNegative (int n, double* a) noexcept;
 
-/** Finishes the four quarters of a split block of 128 values (16-point kernels) or, for any
-    other n, of 64 values (8-point kernels). */
+/** Finishes the four quarters of a split block of 128 values (16-point kernels) or of 64 values
+    (8-point kernels). */
 void fftFinish64Or128 (int n, float* a) noexcept;
 void fftFinish64Or128 (int n, double* a) noexcept;
 
-/** Finishes the four quarters of a split block of 512 values or, for any other n, of 256
-    values; type nonzero for a block of type 1, zero for type 2. */
+/** Finishes the four quarters of a split block of 512 or 256 values; type nonzero for a block
+    of type 1, zero for type 2. */
 void fftLeaf (int n, int type, float* a) noexcept;
 void fftLeaf (int n, int type, double* a) noexcept;
 
 /** Before leaf number k (k >= 1) of the depth-first traversal, counted from the end of the array:
-    applies the split stages that the leaf block a[j - m .. j - 1] and its unsplit ancestors still
-    need, and returns the leaf's type flag (nonzero for type 1). */
+    applies the split stages that the leaf block a[j - m .. j - 1] (m = 256 or 512) and its unsplit
+    ancestors still need, and returns the leaf's type flag (nonzero for type 1). Ancestors that
+    would start before a are not touched; invalid arguments do nothing and return 1. */
 int fftTreeStep (int m, int j, int k, float* a) noexcept;
 int fftTreeStep (int m, int j, int k, double* a) noexcept;
 

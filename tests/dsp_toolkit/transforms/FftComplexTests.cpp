@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace transform_test;
@@ -302,6 +303,57 @@ TYPED_TEST (FftComplexTest, ImpulseAndSingleToneGiveExactlyShapedSpectra)
             EXPECT_NEAR (tone[(size_t) (2 * k)], k == k0 ? T (points) : T (0), tolerance) << n << " values, point " << k;
             EXPECT_NEAR (tone[(size_t) (2 * k + 1)], T (0), tolerance) << n << " values, point " << k;
         }
+    }
+}
+
+TYPED_TEST (FftComplexTest, BuildingBlocksAssembleThePositiveTransform)
+{
+    using T = TypeParam;
+
+    // A leaf of type 2 finishes a split block of turned points.
+    for (const int n : { 256, 512 })
+    {
+        const auto input = randomSignal<T> (n, 31);
+        auto data = input;
+        fftSplitStageRotated (n, data.data());
+        fftLeaf (n, 0, data.data());
+        EXPECT_LE (relativeComplexError (data, directBlockDft (input, true)), Accuracy<T>::bound (n / 2)) << n << " values";
+    }
+
+    // First stage, depth-first recursion and permutation: the positive pass.
+    for (const int n : { 1024, 8192 })
+    {
+        const auto input = randomSignal<T> (n, 37);
+        auto assembled = input, whole = input;
+        fftSplitStage (n, assembled.data());
+        fftRecursiveBlocks (n, assembled.data());
+        fftBitReverseComplex (n, assembled.data());
+        fftComplexPositive (n, whole.data());
+        EXPECT_EQ (assembled, whole) << n << " values";
+    }
+}
+
+TYPED_TEST (FftComplexTest, BuildingBlocksIgnoreLengthsTheyAreNotDefinedFor)
+{
+    using T = TypeParam;
+    const auto input = randomSignal<T> (2048, 41);
+
+    const std::pair<const char*, std::function<void (T*)>> calls[] = {
+        { "fftSplitStage (32)", [] (T* a) { fftSplitStage (32, a); } },
+        { "fftSplitStageRotated (96)", [] (T* a) { fftSplitStageRotated (96, a); } },
+        { "fftFirstStageNegative (16)", [] (T* a) { fftFirstStageNegative (16, a); } },
+        { "fftFinish64Or128 (32)", [] (T* a) { fftFinish64Or128 (32, a); } },
+        { "fftLeaf (128)", [] (T* a) { fftLeaf (128, 1, a); } },
+        { "fftRecursiveBlocks (512)", [] (T* a) { fftRecursiveBlocks (512, a); } },
+        { "fftTreeStep with j < m", [] (T* a) { EXPECT_EQ (fftTreeStep (256, 128, 1, a), 1); } },
+        { "fftBitReverseComplex (48)", [] (T* a) { fftBitReverseComplex (48, a); } },
+    };
+
+    for (const auto& [name, call] : calls)
+    {
+        auto data = input;
+        call (data.data());
+        EXPECT_EQ (data, input) << name;
     }
 }
 
