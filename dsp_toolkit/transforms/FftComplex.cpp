@@ -22,19 +22,20 @@ namespace
         advances by w(t + d) = w(t - d) + 2i·sin(d)·w(t), alternating between its two latest
         values, one step per butterfly.
     */
-    template <typename T>
+    template <typename T, typename V>
     struct StageTwiddles
     {
         using Cx = FftComplexLane<T>;
 
-        T delta, cosDelta, sinDelta, step1, step3;
-        Cx even1, odd1, even3, odd3;  // the values at p0 (even) and p0 + 1 (odd)
+        T delta, cosDelta, sinDelta;
+        V steps;       // (2 sin d, 2 sin d, 2 sin 3d, 2 sin 3d)
+        V even, odd;   // (w(p0), w³(p0)) and (w(p0 + 1), w³(p0 + 1)), each twiddle and its triple in one lane
 
         explicit StageTwiddles (T stepAngle) noexcept
             : delta (stepAngle), cosDelta (std::cos (stepAngle)), sinDelta (std::sin (stepAngle))
         {
-            step1 = T (2) * sinDelta;
-            step3 = T (2) * tripled ({ cosDelta, sinDelta }).im;
+            const T step1 = T (2) * sinDelta, step3 = T (2) * tripled ({ cosDelta, sinDelta }).im;
+            steps = V::of ({ step1, step1 }, { step3, step3 });
             setExactly ({ T (1), T (0) }, { cosDelta, sinDelta });
         }
 
@@ -43,17 +44,10 @@ namespace
             return { w.re * (T (1) - T (4) * w.im * w.im), w.im * (T (4) * w.re * w.re - T (1)) };
         }
 
-        static Cx advance (Cx older, Cx latest, T step) noexcept
-        {
-            return { older.re - step * latest.im, older.im + step * latest.re };
-        }
-
         void setExactly (Cx atStart, Cx atNext) noexcept
         {
-            even1 = atStart;
-            odd1 = atNext;
-            even3 = tripled (atStart);
-            odd3 = tripled (atNext);
+            even = V::of (atStart, tripled (atStart));
+            odd = V::of (atNext, tripled (atNext));
         }
 
         /** Restarts the sequences at the block of direct indices beginning at p0. */
@@ -64,19 +58,19 @@ namespace
             setExactly (start, { start.re * cosDelta - start.im * sinDelta, start.im * cosDelta + start.re * sinDelta });
         }
 
+        /** w(t + d) = w(t - d) + 2i·sin(d)·w(t), for both sequences at once: slot by slot
+            older.re - s·latest.im and older.im + s·latest.re. */
+        static TARVEX_FFT_INLINE V advance (V older, V latest, V stepFactors) noexcept { return older + timesI (latest) * stepFactors; }
+
         /** From (p0, p0 + 1) to (p0 + 2, p0 + 1): the even values move on. */
-        void advanceEven() noexcept
-        {
-            even1 = advance (even1, odd1, step1);
-            even3 = advance (even3, odd3, step3);
-        }
+        TARVEX_FFT_INLINE void advanceEven() noexcept { even = advance (even, odd, steps); }
 
         /** From (p0 + 2, p0 + 1) to (p0 + 2, p0 + 3). */
-        void advanceOdd() noexcept
-        {
-            odd1 = advance (odd1, even1, step1);
-            odd3 = advance (odd3, even3, step3);
-        }
+        TARVEX_FFT_INLINE void advanceOdd() noexcept { odd = advance (odd, even, steps); }
+
+        /** The twiddles of the direct lane (p0 + 1, p0 + 2), once the even values have moved on. */
+        TARVEX_FFT_INLINE V directSingle() const noexcept { return firstOfEach (odd, even); }
+        TARVEX_FFT_INLINE V directTriple() const noexcept { return secondOfEach (odd, even); }
     };
 
     /** Mirror twiddles of a type-1 stage: w^{q-p} = i·conj(w^p), w^{3(q-p)} = -i·conj(w^{3p}). */
@@ -147,7 +141,7 @@ namespace
             T* const a3 = a + 6 * q;
 
             const double turn = kind == StageKind::type2 ? fftPi : 2.0 * fftPi;
-            StageTwiddles<T> tw (static_cast<T> (turn / points));
+            StageTwiddles<T, V> tw (static_cast<T> (turn / points));
 
             // Butterflies p, p + 1 (one lane) and their mirrors q - p - 1, q - p (one lane), for
             // p = 1, 3, 5, ... below the middle; 32 iterations make a block of 64 points.
@@ -161,7 +155,7 @@ namespace
                 tw.advanceEven();
 
                 const int p = 2 * i + 1;
-                const auto w1 = V::of (tw.odd1, tw.even1), w3 = V::of (tw.odd3, tw.even3);
+                const auto w1 = tw.directSingle(), w3 = tw.directTriple();
                 directLane<kind> (a0, a1, a2, a3, 2 * p, w1, w3);
                 mirrorLane<kind> (a0, a1, a2, a3, 2 * (q - p - 1), w1, w3);
 
@@ -172,12 +166,13 @@ namespace
             // then the middle q/2 with q/2 + 1, the mirror of q/2 - 1.
             const int middle = q / 2;
             const Cx one { T (1), T (0) };
+            const Cx odd1 = tw.odd.first(), odd3 = tw.odd.second();
 
             {
                 const int first = 0, second = 2 * (middle - 1);
                 auto z0 = V::loadTwo (a0 + first, a0 + second), z1 = V::loadTwo (a1 + first, a1 + second);
                 auto z2 = V::loadTwo (a2 + first, a2 + second), z3 = V::loadTwo (a3 + first, a3 + second);
-                butterflies<kind, true> (z0, z1, z2, z3, V::of (one, tw.odd1), V::of (one, tw.odd3));
+                butterflies<kind, true> (z0, z1, z2, z3, V::of (one, odd1), V::of (one, odd3));
                 z0.storeTwo (a0 + first, a0 + second); z1.storeTwo (a1 + first, a1 + second);
                 z2.storeTwo (a2 + first, a2 + second); z3.storeTwo (a3 + first, a3 + second);
             }
@@ -185,15 +180,15 @@ namespace
             if (kind == StageKind::type2)
             {
                 // u^{q/2} = e^{i·pi/8}; u^{q/2+1} = e^{i·pi/4}·conj(u^{q/2-1}), and the triples.
-                const auto w1 = V::of ({ C::cos1_8, C::sin1_8 }, timesEighthTurn<Cx, T> (conj (tw.odd1)));
-                const auto w3 = V::of ({ C::sin1_8, C::cos1_8 }, timesThreeEighthsTurn<Cx, T> (conj (tw.odd3)));
+                const auto w1 = V::of ({ C::cos1_8, C::sin1_8 }, timesEighthTurn<Cx, T> (conj (odd1)));
+                const auto w3 = V::of ({ C::sin1_8, C::cos1_8 }, timesThreeEighthsTurn<Cx, T> (conj (odd3)));
                 directLane<kind> (a0, a1, a2, a3, 2 * middle, w1, w3);
             }
             else
             {
                 // w^{q/2} = e^{i·pi/4}, w^{3q/2} = e^{3i·pi/4}; q/2 + 1 takes the mirror twiddles.
-                const auto w1 = V::of ({ C::cos1_4, C::cos1_4 }, mirrored1 (tw.odd1));
-                const auto w3 = V::of ({ -C::cos1_4, C::cos1_4 }, mirrored3 (tw.odd3));
+                const auto w1 = V::of ({ C::cos1_4, C::cos1_4 }, mirrored1 (odd1));
+                const auto w3 = V::of ({ -C::cos1_4, C::cos1_4 }, mirrored3 (odd3));
                 directLane<kind> (a0, a1, a2, a3, 2 * middle, w1, w3);
             }
         }

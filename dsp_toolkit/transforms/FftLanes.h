@@ -103,6 +103,9 @@ namespace toolkit_detail
         /** Two points from separate places. */
         static TARVEX_FFT_INLINE FftPairLane loadTwo (const T* first, const T* second) noexcept { return { FftComplexLane<T>::load (first), FftComplexLane<T>::load (second) }; }
         TARVEX_FFT_INLINE void storeTwo (T* first, T* second) const noexcept { lo.store (first); hi.store (second); }
+
+        TARVEX_FFT_INLINE FftComplexLane<T> first() const noexcept  { return lo; }
+        TARVEX_FFT_INLINE FftComplexLane<T> second() const noexcept { return hi; }
     };
 
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator+ (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo + y.lo, x.hi + y.hi }; }
@@ -111,6 +114,16 @@ namespace toolkit_detail
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> conj (FftPairLane<T> x) noexcept { return { conj (x.lo), conj (x.hi) }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> cmul (FftPairLane<T> x, FftPairLane<T> w) noexcept { return { cmul (x.lo, w.lo), cmul (x.hi, w.hi) }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> scaled (FftPairLane<T> x, T c) noexcept { return { scaled (x.lo, c), scaled (x.hi, c) }; }
+
+    /** Slot by slot products. */
+    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator* (FftPairLane<T> x, FftPairLane<T> y) noexcept
+    {
+        return { { x.lo.re * y.lo.re, x.lo.im * y.lo.im }, { x.hi.re * y.hi.re, x.hi.im * y.hi.im } };
+    }
+
+    /** (a.lo, b.lo) and (a.hi, b.hi). */
+    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> firstOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept  { return { a.lo, b.lo }; }
+    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> secondOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.hi, b.hi }; }
 
     /** The two complex values in the other order. */
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> swapped (FftPairLane<T> x) noexcept { return { x.hi, x.lo }; }
@@ -150,6 +163,16 @@ namespace toolkit_detail
             _mm_storel_pi (reinterpret_cast<__m64*> (first), v);
             _mm_storeh_pi (reinterpret_cast<__m64*> (second), v);
         }
+
+        TARVEX_FFT_INLINE FftComplexLane<float> first() const noexcept
+        {
+            return { _mm_cvtss_f32 (v), _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))) };
+        }
+
+        TARVEX_FFT_INLINE FftComplexLane<float> second() const noexcept
+        {
+            return { _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 2, 2))), _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3))) };
+        }
     };
 
     /** Sign bits of the real slots, and of the imaginary slots. */
@@ -180,6 +203,10 @@ namespace toolkit_detail
 
     TARVEX_FFT_INLINE FftSseLane swapped (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
 
+    TARVEX_FFT_INLINE FftSseLane operator* (FftSseLane x, FftSseLane y) noexcept { return { _mm_mul_ps (x.v, y.v) }; }
+    TARVEX_FFT_INLINE FftSseLane firstOfEach (FftSseLane a, FftSseLane b) noexcept  { return { _mm_movelh_ps (a.v, b.v) }; }
+    TARVEX_FFT_INLINE FftSseLane secondOfEach (FftSseLane a, FftSseLane b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
+
     TARVEX_FFT_INLINE FftSseLane reversedParts (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
 
     TARVEX_FFT_INLINE FftSseLane negated (FftSseLane x) noexcept { return { _mm_xor_ps (x.v, _mm_set1_ps (-0.0f)) }; }
@@ -209,6 +236,9 @@ namespace toolkit_detail
         }
         static TARVEX_FFT_INLINE FftSseDoubleLane loadTwo (const double* first, const double* second) noexcept { return { _mm_loadu_pd (first), _mm_loadu_pd (second) }; }
         TARVEX_FFT_INLINE void storeTwo (double* first, double* second) const noexcept { _mm_storeu_pd (first, lo); _mm_storeu_pd (second, hi); }
+
+        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept  { return { _mm_cvtsd_f64 (lo), _mm_cvtsd_f64 (_mm_unpackhi_pd (lo, lo)) }; }
+        TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept { return { _mm_cvtsd_f64 (hi), _mm_cvtsd_f64 (_mm_unpackhi_pd (hi, hi)) }; }
     };
 
     TARVEX_FFT_INLINE __m128d fftSignOfReal() noexcept      { return _mm_set_pd (0.0, -0.0); }
@@ -230,6 +260,9 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftSseDoubleLane conj (FftSseDoubleLane x) noexcept { return { _mm_xor_pd (x.lo, fftSignOfImaginary()), _mm_xor_pd (x.hi, fftSignOfImaginary()) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane cmul (FftSseDoubleLane x, FftSseDoubleLane w) noexcept { return { fftTimes (x.lo, w.lo), fftTimes (x.hi, w.hi) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane scaled (FftSseDoubleLane x, double c) noexcept { const auto f = _mm_set1_pd (c); return { _mm_mul_pd (x.lo, f), _mm_mul_pd (x.hi, f) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane operator* (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_mul_pd (x.lo, y.lo), _mm_mul_pd (x.hi, y.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane firstOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept  { return { a.lo, b.lo }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane secondOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.hi, b.hi }; }
     TARVEX_FFT_INLINE FftSseDoubleLane swapped (FftSseDoubleLane x) noexcept { return { x.hi, x.lo }; }
     TARVEX_FFT_INLINE FftSseDoubleLane reversedParts (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.hi, x.hi, 1), _mm_shuffle_pd (x.lo, x.lo, 1) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane negated (FftSseDoubleLane x) noexcept { const auto s = _mm_set1_pd (-0.0); return { _mm_xor_pd (x.lo, s), _mm_xor_pd (x.hi, s) }; }

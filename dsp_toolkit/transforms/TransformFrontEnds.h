@@ -6,7 +6,8 @@
 
     Complex data are interleaved (point p at a[2p], a[2p + 1]) and, here, counted in points.
     The real, cosine and sine transforms count values and need n >= 2. Lengths must be powers of
-    two; any other length (and n <= 0) leaves the array untouched. Scale factors are computed
+    two (complex ones up to 2^29 points); any other length (and n <= 0) leaves the array
+    untouched. Scale factors are computed
     once per call in the element type (1.0f/n and 2.0f/n for float). Negations flip the sign
     bit, so zeros change sign too.
 
