@@ -1,27 +1,10 @@
 #include "gui/controls/QRVComponent.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "gui/styles/QRVComponentShadow.h"
 #include "processor/QRVGlobalInfoInterface.h"
 #include "processor/QRVProcessorInterface.h"
-
-// The shadow class comes with the look-and-feel layer. Until it is in the tree, components carry a
-// shadow that never paints, with the same construction and binding.
-#if __has_include("gui/styles/QRVComponentShadow.h")
- #include "gui/styles/QRVComponentShadow.h"
-#else
-class QRVComponentShadow : public juce::Component
-{
-public:
-    explicit QRVComponentShadow (QRVProcessorInterface*) { setInterceptsMouseClicks (false, false); }
-    void setTarget (juce::Component&) {}
-};
-#endif
-
-#if __has_include("gui/editor/QRVEditorBase.h")
- #include "gui/editor/QRVEditorBase.h"
- #define TARVEX_HAS_EDITOR_BASE 1
-#else
- #define TARVEX_HAS_EDITOR_BASE 0
-#endif
 
 namespace
 {
@@ -78,21 +61,16 @@ void QRVComponent::enablementChanged()
 
 juce::Rectangle<float> QRVComponent::getBoundsInEditor() const
 {
-   #if TARVEX_HAS_EDITOR_BASE
-    auto* editor = findParentComponentOfClass<QRVEditorBase>();
+    // The plug-in editor is the one processor editor above any framework component.
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
 
     if (editor == nullptr)
         return {};
 
     // The editor's top-left corner seen from here, through every transform on the way (the editor
-    // scales its whole content); the width and height come back in editor pixels, so scaling them
-    // by the editor's factor gives this component's own logical size.
-    auto area = getLocalArea (editor, juce::Rectangle<float> ((float) getWidth(), (float) getHeight()));
-    const auto scale = (float) editor->getEditorScaleFactor();
-
-    return { -area.getX(), -area.getY(), area.getWidth() * scale, area.getHeight() * scale };
-   #else
-    // Without the editor class in the build no ancestor can be an editor.
-    return {};
-   #endif
+    // scales its whole content by its scale factor), gives this component's logical position. Its
+    // size in editor pixels times that same factor is its own width and height, so those are taken
+    // as they are: no settings read, and a damaged stored factor cannot distort the result.
+    const auto editorOrigin = getLocalPoint (editor, juce::Point<float>());
+    return { -editorOrigin.x, -editorOrigin.y, (float) getWidth(), (float) getHeight() };
 }

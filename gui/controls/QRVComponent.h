@@ -56,13 +56,13 @@ public:
     void setFrameClock (QRVFrameThrottle::Clock clock) noexcept     { frameThrottle.setClock (clock); }
 
     //==============================================================================================
-    /** The component's position relative to the top-left corner of the plug-in editor that holds
-        it, in logical units, with its own width and height: at any editor scale a component laid
-        out at (50, 81) with size 300 x 300 gives (50, 81, 300, 300). Outside an editor: an empty
-        rectangle at (0, 0). */
+    /** The component's position relative to the top-left corner of the plug-in editor (the nearest
+        juce::AudioProcessorEditor above it), in logical units, with its own width and height: at
+        any editor scale a component laid out at (50, 81) with size 300 x 300 gives
+        (50, 81, 300, 300). Outside an editor: an empty rectangle at (0, 0). */
     juce::Rectangle<float> getBoundsInEditor() const;
 
-    /** The shadow this component owns, bound to it at construction. */
+    /** The shadow this component owns, bound to it at construction; never null. */
     QRVComponentShadow* getShadow() const noexcept      { return shadow.get(); }
 
     //==============================================================================================

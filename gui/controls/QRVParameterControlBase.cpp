@@ -11,22 +11,22 @@ QRVParameterControlBase::QRVParameterControlBase (QRVProcessorInterface* process
 
 QRVParameterControlBase::~QRVParameterControlBase()
 {
-    if (isBound && parameter != nullptr)
-        parameter->removeListener (this);
+    if (isBound && boundParameter != nullptr)
+        boundParameter->removeListener (this);
 }
 
 void QRVParameterControlBase::bindToParameter (int index)
 {
-    if (isBound && parameter != nullptr)
-        parameter->removeListener (this);
+    if (isBound && boundParameter != nullptr)
+        boundParameter->removeListener (this);
 
     isBound = true;
     parameterIndex = index;
-    parameter = controlProcessor->getParameterManager()->getParameter (index);
-    jassert (parameter != nullptr);
+    boundParameter = controlProcessor->getParameterManager()->getParameter (index);
+    jassert (boundParameter != nullptr);
 
-    if (parameter != nullptr)
-        parameter->addListener (this);
+    if (boundParameter != nullptr)
+        boundParameter->addListener (this);
 
     updateBinding();
     _updateFromParameter();
@@ -49,8 +49,8 @@ bool QRVParameterControlBase::isOwnParameter (const juce::String& parameterID) c
 
 void QRVParameterControlBase::_updateFromParameter()
 {
-    if (parameter != nullptr)
-        updateValue (parameter->getValue(), parameter->getMappedValue());
+    if (boundParameter != nullptr)
+        updateValue (boundParameter->getValue(), boundParameter->getMappedValue());
 }
 
 void QRVParameterControlBase::valueChanged (const juce::String& parameterID)

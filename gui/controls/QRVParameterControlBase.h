@@ -38,7 +38,7 @@ public:
     bool isBoundToParameter() const noexcept            { return isBound; }
 
     /** The bound parameter, null until bound. */
-    QRVParameter* getBoundParameter() const noexcept    { return parameter; }
+    QRVParameter* getBoundParameter() const noexcept    { return boundParameter; }
 
     /** The id at the bound index of ProductParameterIds; empty while unbound. */
     juce::String getBoundParameterId() const;
@@ -80,7 +80,7 @@ private:
     int parameterIndex = -1;
     bool isBound = false;
     bool isLockable = false;
-    QRVParameter* parameter = nullptr;
+    QRVParameter* boundParameter = nullptr;
     QRVProcessorInterface* controlProcessor = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (QRVParameterControlBase)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVFrameThrottle.h"
+#include "gui/styles/QRVComponentShadow.h"
 #include "processor/QRVGlobalInfoInterface.h"
 #include "support/LogFileLines.h"
 #include "support/ProcessorHarness.h"
@@ -229,19 +231,72 @@ TEST (ComponentLook, DisablingAnAncestorDimsEveryFrameworkComponentBelowIt)
     }
 }
 
-TEST (ComponentGeometry, OutsideAnEditorTheBoundsInTheEditorAreEmptyAtTheOrigin)
+namespace
+{
+    /** An editor that scales its content view the way the plug-in editor does. */
+    struct ScalingEditor : juce::AudioProcessorEditor
+    {
+        ScalingEditor (juce::AudioProcessor& p, float scale) : juce::AudioProcessorEditor (p)
+        {
+            setSize (juce::roundToInt (400 * scale), juce::roundToInt (432 * scale));
+            content.setTransform (juce::AffineTransform::scale (scale));
+            content.setBounds (0, 0, 400, 432);
+            addAndMakeVisible (content);
+        }
+
+        juce::Component content;
+    };
+}
+
+TEST (ComponentGeometry, BoundsInTheEditorAreLogicalAtEveryScaleAndEmptyOutsideAnEditor)
 {
     LogFileLines::resetProductFolder();
     auto processor = createTarvexProcessor();
+
+    for (const auto scale : { 0.5f, 1.0f, 2.0f, 1.75f })
+    {
+        ScalingEditor editor (*processor, scale);
+        juce::Component group;
+        QRVComponent component (processor.get());
+        editor.content.addAndMakeVisible (group);
+        group.setBounds (40, 60, 320, 340);
+        group.addAndMakeVisible (component);
+        component.setBounds (10, 21, 300, 300);
+
+        EXPECT_EQ (component.getBoundsInEditor(), juce::Rectangle<float> (50.0f, 81.0f, 300.0f, 300.0f)) << scale;
+    }
 
     juce::Component parent;
     QRVComponent component (processor.get());
     parent.setBounds (0, 0, 400, 432);
     parent.addAndMakeVisible (component);
     component.setBounds (50, 81, 300, 300);
-
     EXPECT_EQ (component.getBoundsInEditor(), juce::Rectangle<float>());
 
     QRVComponent loose (processor.get());
     EXPECT_EQ (loose.getBoundsInEditor(), juce::Rectangle<float>());
+}
+
+TEST (ComponentShadow, EveryComponentCastsAClickTransparentShadowBehindItselfThatIsOffUntilSwitchedOn)
+{
+    LogFileLines::resetProductFolder();
+    auto processor = createTarvexProcessor();
+
+    juce::Component parent;
+    parent.setBounds (0, 0, 200, 200);
+    parent.setVisible (true);
+    QRVComponent component (processor.get());
+    auto* shadow = component.getShadow();
+    ASSERT_NE (shadow, nullptr);
+    EXPECT_EQ (shadow->getTarget(), &component);
+    EXPECT_FALSE (shadow->getDrawsShadow());
+    EXPECT_EQ (shadow->getParentComponent(), nullptr);
+
+    component.setBounds (50, 60, 30, 40);
+    parent.addAndMakeVisible (component);
+    EXPECT_EQ (shadow->getParentComponent(), &parent);
+    EXPECT_EQ (parent.getIndexOfChildComponent (shadow) + 1, parent.getIndexOfChildComponent (&component)) << "directly behind";
+    EXPECT_EQ (shadow->getBounds(), juce::Rectangle<int> (30, 40, 70, 80));
+    EXPECT_EQ (parent.getComponentAt (60, 70), &component);
+    EXPECT_EQ (parent.getComponentAt (35, 45), &parent) << "the shadow takes no clicks";
 }
