@@ -44,6 +44,16 @@ namespace
         }
         state.SetItemsProcessed (state.iterations() * argumentCount);
     }
+
+    std::vector<float> medianInput (size_t n)
+    {
+        std::mt19937 rng (9);
+        std::normal_distribution<float> value;
+        std::vector<float> x (n);
+        for (auto& v : x)
+            v = value (rng);
+        return x;
+    }
 }
 
 static void BM_ErrorFunction (benchmark::State& s) { runScalar (s, -7.0, 7.0, [] (double x) { return errorFunction (x); }); }
@@ -70,11 +80,7 @@ BENCHMARK (BM_GslBesselJ0);
 
 static void BM_StatsMedian (benchmark::State& state)
 {
-    std::mt19937 rng (9);
-    std::normal_distribution<float> value;
-    std::vector<float> x (static_cast<size_t> (state.range (0)));
-    for (auto& v : x)
-        v = value (rng);
+    const auto x = medianInput (static_cast<size_t> (state.range (0)));
 
     for (auto _ : state)
         benchmark::DoNotOptimize (statsMedian (x.data(), static_cast<int> (x.size())));
@@ -82,11 +88,7 @@ static void BM_StatsMedian (benchmark::State& state)
 
 static void BM_NthElementMedian (benchmark::State& state)
 {
-    std::mt19937 rng (9);
-    std::normal_distribution<float> value;
-    std::vector<float> x (static_cast<size_t> (state.range (0)));
-    for (auto& v : x)
-        v = value (rng);
+    const auto x = medianInput (static_cast<size_t> (state.range (0)));
 
     std::vector<float> copy (x.size());
     for (auto _ : state)
