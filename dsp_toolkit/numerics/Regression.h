@@ -30,6 +30,7 @@ RegressionResult statsLinearRegression (float* coefficients, const float* predic
 /** Fits a polynomial of the given degree in x to y with optional weights (null for 1) by least
     squares on abscissae scaled into [−1, 1], writes its degree + 1 coefficients in ascending
     powers of x itself and subtracts it from y. A singular system gives zero coefficients. When
-    every x is 0 (or n < 1) only the constant term can be fitted: the weighted mean of y.
+    every x is 0 only the constant term can be fitted: the weighted mean of y; n < 1 gives zero
+    coefficients.
 */
 void statsPolynomialDetrend (float* coefficients, int degree, int n, const float* x, float* y, const float* weights) noexcept;
