@@ -9,8 +9,7 @@ class QRVStreamDeadline;
     The download of a new version's installer: a "Download Request" that fetches its URL into a
     temporary file beside the installer and replaces the installer only when the transfer is
     complete, then records the new file's size and SHA-256 beside it (QRVInstallerFiles). A
-    download that fails for any reason leaves the file that was there, and its record, as they
-    were.
+    transfer that does not complete leaves the file that was there, and its record, as they were.
 
     What it refuses, each a failure with its own response text and without a retry:
     - a starting address that QRVDownloadAddress does not permit (no connection is made and the
