@@ -110,6 +110,14 @@ public:
     bool affectsConnectionState = true;
     bool suppressConnectionNotice = false;
 
+protected:
+    /** Calls onSuccess (when succeeded) or onFailure with statusCode and the text; a callback that
+        throws turns the outcome into a failure. Answers whether the request succeeded. */
+    bool callBack (bool succeeded, const juce::String& responseText);
+
+    /** Tells the request manager that this request has finished. */
+    void reportToRequestManager();
+
 private:
     enum class TransferEnd { done, stopped };
 
@@ -122,8 +130,6 @@ private:
 
     TextResult exchangeText (const juce::URL& address, const juce::String& headerText);
     TransferEnd transferToFile (const juce::URL& address, const juce::File& target, juce::String& responseText);
-    bool callBack (bool succeeded, const juce::String& responseText);
-    void reportToRequestManager();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVRequestBase)
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <JuceHeader.h>
 
+#include "NoticeButtons.h"
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueDiskPermissionsFailed.h"
 #include "network/QRVIssueMaintenanceMode.h"
@@ -11,19 +12,10 @@
 #include "support/TestEnvironment.h"
 
 using namespace QRVIssues;
+using NoticeButtons::captions;
 
 namespace
 {
-    juce::StringArray captions (IssueBase& issue)
-    {
-        juce::StringArray result;
-
-        for (const auto& button : issue.getButtonDescriptions())
-            result.add (button.text);
-
-        return result;
-    }
-
     bool sameIcon (const IssueIcon& a, const IssueIcon& b)
     {
         return a.svgData == b.svgData && a.numBytes == b.numBytes;
