@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,22 @@ namespace toolkit_detail
         e *= e;
         e *= e;
         return e * baseIncrement;
+    }
+
+    /** The exponential pitch scale of a frequency range: both ends (Hz, either order) clamped
+        to lowest .. highest x sampleRate; pitch 0 gives the lower end. */
+    struct PitchRange
+    {
+        float logFrequencyRange;   ///< ln (upper / lower)
+        float baseIncrement;       ///< phase increment of the lower end
+    };
+
+    inline PitchRange pitchRangeFor (float frequencyA, float frequencyB, float sampleRate, float lowest, float highest) noexcept
+    {
+        const float low = lowest * sampleRate, high = highest * sampleRate;
+        const float lower = std::clamp (std::min (frequencyA, frequencyB), low, high);
+        const float upper = std::clamp (std::max (frequencyA, frequencyB), low, high);
+        return { std::log (upper / lower), 4294967296.0f * lower / sampleRate };
     }
 
     /** The phase of a reset position (a fraction of a cycle, clamped to 0..1; 1 wraps to 0):

@@ -24,11 +24,11 @@ WavetableOscillator* WavetableOscillator::init (int sizeRequest, int frameCountR
 {
     free();
 
-    const float lowest = 2.3e-5f * fs, highest = 0.4999f * fs;
-    const float lower = std::clamp (std::min (frequencyA, frequencyB), lowest, highest);
-    const float upper = std::clamp (std::max (frequencyA, frequencyB), lowest, highest);
-    baseIncrement = 4294967296.0f * lower / fs;
-    logFrequencyRange = std::log (upper / lower);
+    const auto range = pitchRangeFor (frequencyA, frequencyB, fs, 2.3e-5f, 0.4999f);
+    logFrequencyRange = range.logFrequencyRange;
+    baseIncrement = range.baseIncrement;
+    const float lower = std::clamp (std::min (frequencyA, frequencyB), 2.3e-5f * fs, 0.4999f * fs);
+    const float upper = std::clamp (std::max (frequencyA, frequencyB), 2.3e-5f * fs, 0.4999f * fs);
 
     int tableSize = fallbackTableSize;
     std::int64_t valueCount = 0;
