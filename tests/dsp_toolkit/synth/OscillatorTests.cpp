@@ -3,6 +3,8 @@
 #include "dsp_toolkit/synth/SharedTables.h"
 #include "dsp_toolkit/synth/SineOscillator.h"
 
+#include "synth/AliasMeasure.h"
+
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
@@ -72,35 +74,6 @@ TEST (SineOscillator, RendersACosineAndItsPhaseModulationScale)
     osc.releaseTable();
 }
 
-namespace
-{
-    /** Energy of a Hann-windowed block outside the bins of the harmonics below half the rate,
-        as a fraction of the whole: what aliasing adds. */
-    double aliasFraction (const std::vector<float>& x, double f0OverFs)
-    {
-        const int n = (int) x.size();
-        std::vector<double> in ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            in[(size_t) i] = x[(size_t) i] * (0.5 - 0.5 * std::cos (2 * M_PI * i / n));
-
-        std::vector<fftw_complex> out ((size_t) n / 2 + 1);
-        fftw_plan plan = fftw_plan_dft_r2c_1d (n, in.data(), out.data(), FFTW_ESTIMATE);
-        fftw_execute (plan);
-        fftw_destroy_plan (plan);
-
-        double total = 0, alias = 0;
-        for (int k = 1; k <= n / 2; ++k)
-        {
-            const double e = out[(size_t) k][0] * out[(size_t) k][0] + out[(size_t) k][1] * out[(size_t) k][1];
-            const double harmonic = (double) k / n / f0OverFs;
-            total += e;
-            if (std::fabs (harmonic - std::round (harmonic)) * f0OverFs * n > 3.0)
-                alias += e;
-        }
-        return alias / total;
-    }
-}
-
 TEST (PulseOscillator, SawtoothAliasesFarLessThanTheNaivePhase)
 {
     PulseOscillator osc;
@@ -123,7 +96,7 @@ TEST (PulseOscillator, SawtoothAliasesFarLessThanTheNaivePhase)
     }
 
     const double f0 = osc.increment / 4294967296.0;
-    const double corrected = aliasFraction (out, f0), plain = aliasFraction (naive, f0);
+    const double corrected = synth_tests::aliasFraction (out, f0), plain = synth_tests::aliasFraction (naive, f0);
     EXPECT_LT (corrected, plain * 0.05) << corrected << " vs " << plain;
     osc.releaseTable();
 }
