@@ -17,6 +17,30 @@ namespace
 {
     constexpr float smallestNormal = 1.1754944e-38f;
     constexpr int fallbackTableSize = 4;
+
+    /** The split of a 31-bit (from p = 1) or 32-bit (from p = 2) position into an index below
+        limit in the high bits and a fraction in the low ones: doubling p up to limit moves one
+        bit from the fraction to the index. */
+    struct FixedPoint
+    {
+        std::int32_t shift;
+        std::uint32_t mask;
+        float scale;
+    };
+
+    FixedPoint fixedPointFor (int p, int limit) noexcept
+    {
+        FixedPoint f { 31, 0x7fffffffu, 1.0f / 2147483648.0f };
+
+        for (; p < limit; p *= 2)
+        {
+            f.mask >>= 1;
+            --f.shift;
+            f.scale *= 2.0f;
+        }
+
+        return f;
+    }
 }
 
 WavetableOscillator* WavetableOscillator::init (int sizeRequest, int frameCountRequest, float frequencyA,
@@ -83,31 +107,19 @@ void WavetableOscillator::setFixedPoint (int tableSize) noexcept
     frameStride = tableSize + 1;
     levelStride = (tableSize + 1) * frameCount;
 
-    frameShift = 31;
-    frameFractionMask = 0x7fffffffu;
-    frameFractionScale = 1.0f / 2147483648.0f;
-
-    for (int p = 1; p < frameCount; p *= 2)
-    {
-        frameFractionMask >>= 1;
-        --frameShift;
-        frameFractionScale *= 2.0f;
-    }
+    const auto frame = fixedPointFor (1, frameCount);
+    frameShift = frame.shift;
+    frameFractionMask = frame.mask;
+    frameFractionScale = frame.scale;
 
     // The last position with frame frameCount - 2 and the largest blend weight towards the last
     // frame: (frameCount - 1) x mask would fall short of it, by whole frames beyond about 46000.
     framePositionMax = (double) (frameCount - 1) * ((double) frameFractionMask + 1.0) - 1.0;
 
-    phaseShift = 31;
-    phaseFractionMask = 0x7fffffffu;
-    phaseFractionScale = 1.0f / 2147483648.0f;
-
-    for (int p = 2; p < tableSize; p *= 2)
-    {
-        phaseFractionMask >>= 1;
-        --phaseShift;
-        phaseFractionScale *= 2.0f;
-    }
+    const auto sample = fixedPointFor (2, tableSize);
+    phaseShift = sample.shift;
+    phaseFractionMask = sample.mask;
+    phaseFractionScale = sample.scale;
 
     increment = 0;
     phase = 0;
