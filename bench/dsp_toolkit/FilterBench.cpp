@@ -8,22 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSignals.h"
+
 #include <random>
 #include <vector>
 
 namespace
 {
-    std::vector<float> noise (int n)
-    {
-        std::mt19937 rng (1);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        std::vector<float> x (static_cast<size_t> (n));
-
-        for (auto& v : x)
-            v = value (rng);
-
-        return x;
-    }
+    using bench_signals::noise;
 
     void perSample (benchmark::State& state, int block)
     {
