@@ -1,7 +1,8 @@
 #include "QRVJobExitWatch.h"
+#include "processor/QRVJobPool.h"
 
 QRVJobExitWatch::QRVJobExitWatch()
-    : job (juce::ThreadPoolJob::getCurrentThreadPoolJob())
+    : job (QRVJobPool::getCurrentJob())
 {
     if (job != nullptr)
         job->addListener (this);
@@ -31,7 +32,7 @@ bool QRVJobExitWatch::shouldExit() const noexcept
 
 bool QRVJobExitWatch::currentJobShouldExit() noexcept
 {
-    auto* current = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    auto* current = QRVJobPool::getCurrentJob();
     return current != nullptr && current->shouldExit();
 }
 
