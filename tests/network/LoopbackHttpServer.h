@@ -27,7 +27,10 @@ public:
             garbage,    // bytes that are not HTTP, then close
             hang,       // reads the request, answers nothing until the server stops
             huge,       // status 200 and a body of hugeBytes bytes
-            truncated   // announces body.length() + 1000 bytes, sends the body, then closes
+            truncated,  // announces body.length() + 1000 bytes, sends the body, then closes
+            redirect,   // status (a 3xx) with a Location header naming location, empty body
+            drip,       // status 200 announcing hugeBytes bytes, then 10 bytes every 100 ms
+            endlessHeaders // a 200 status line, then one more header line every 100 ms, for ever
         };
 
         int status = 200;
@@ -35,6 +38,7 @@ public:
         Kind kind = Kind::normal;
         int delayMs = 0;            // waits this long before answering
         size_t hugeBytes = 0;
+        juce::String location;      // where a redirect points
 
         static Response withStatus (int status, juce::String body = {});
         static Response garbage();
@@ -42,6 +46,9 @@ public:
         static Response huge (size_t numBytes);
         static Response slow (int delayMs, int status, juce::String body);
         static Response truncated (juce::String body);
+        static Response redirect (int status, juce::String location);
+        static Response drip (size_t numBytes);
+        static Response endlessHeaders();
     };
 
     /** One request as the server read it. */
