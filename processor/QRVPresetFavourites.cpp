@@ -2,6 +2,7 @@
 
 #include "QRVProductFolders.h"
 #include "QRVSafeXml.h"
+#include "processor/QRVPlatformFileRead.h"
 
 QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)
@@ -9,7 +10,10 @@ QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterf
     juce::MemoryBlock bytes;
     juce::String text;
 
-    if (getFavouritesFile().loadFileAsData (bytes))
+    // A list of paths: anything larger than this is not ours.
+    constexpr size_t maximumBytes = (size_t) 1 << 20;
+
+    if (QRVPlatformFileRead::readRegularFile (getFavouritesFile(), maximumBytes, bytes) == QRVPlatformFileRead::Outcome::read)
         QRVSafeXml::decodeUtf8 (bytes.getData(), bytes.getSize(), text);
 
     juce::StringArray pieces;

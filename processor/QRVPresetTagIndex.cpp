@@ -4,6 +4,8 @@
 #include "QRVProductFolders.h"
 #include "QRVSafeXml.h"
 #include "QRVStateKeys.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
 
 namespace
 {
@@ -27,6 +29,10 @@ QRVPresetTagIndex::QRVPresetTagIndex (QRVProcessorInterface* processorInterface,
         for (const auto& file : sorted (pack.findChildFiles (juce::File::findFiles, true, "*.xml", followLinks)))
         {
             const auto parsed = QRVSafeXml::parseFile (file);
+
+            if (parsed.element == nullptr)
+                QRVLogStream::write (processor, QRVLogLevel::warn, "PRESET SKIPPED BY THE TAG INDEX: " + file.getFullPathName() + " " + parsed.problem);
+
             index[file] = readTags (parsed.element.get(), file, *favourites);
         }
     }

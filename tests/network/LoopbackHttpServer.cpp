@@ -9,8 +9,18 @@ Response Response::huge (size_t numBytes)                        { Response r; r
 Response Response::truncated (juce::String body)                 { Response r; r.kind = Kind::truncated; r.body = std::move (body); return r; }
 Response Response::stall (juce::String body)                     { Response r; r.kind = Kind::stall; r.body = std::move (body); return r; }
 Response Response::trickle (size_t numBytes)                     { Response r; r.kind = Kind::trickle; r.hugeBytes = numBytes; return r; }
-Response Response::redirect (int status, juce::String location)  { Response r; r.status = status; r.location = std::move (location); return r; }
 Response Response::announcing (juce::int64 numBytes, juce::String body) { auto r = withStatus (200, std::move (body)); r.announcedBytes = numBytes; return r; }
+Response Response::drip (size_t numBytes)                        { Response r; r.kind = Kind::drip; r.hugeBytes = numBytes; return r; }
+Response Response::endlessHeaders()                              { Response r; r.kind = Kind::endlessHeaders; return r; }
+
+Response Response::redirect (int status, juce::String location)
+{
+    Response r;
+    r.kind = Kind::redirect;
+    r.status = status;
+    r.location = std::move (location);
+    return r;
+}
 
 Response Response::slow (int delayMs, int status, juce::String body)
 {
@@ -263,6 +273,44 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
                     return;
 
                 sent += n;
+            }
+
+            return;
+        }
+
+        case Kind::redirect:
+        {
+            juce::String head;
+            head << "HTTP/1.1 " << response.status << " " << reasonPhrase (response.status) << "\r\n"
+                 << "Location: " << response.location << "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
+            return;
+        }
+
+        case Kind::drip:
+        {
+            const auto head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                              + juce::String ((juce::int64) response.hugeBytes) + "\r\n\r\n";
+            sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
+
+            for (size_t sent = 0; sent < response.hugeBytes; sent += 10)
+                if (! sleepUnlessStopping (100) || ! sendAll (socket, "xxxxxxxxxx", juce::jmin ((size_t) 10, response.hugeBytes - sent)))
+                    return;
+
+            return;
+        }
+
+        case Kind::endlessHeaders:
+        {
+            const char statusLine[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+            sendAll (socket, statusLine, sizeof (statusLine) - 1);
+
+            for (int line = 0; sleepUnlessStopping (100); ++line)
+            {
+                const auto header = "X-Filler-" + juce::String (line) + ": more to come\r\n";
+
+                if (! sendAll (socket, header.toRawUTF8(), header.getNumBytesAsUTF8()))
+                    return;
             }
 
             return;

@@ -29,7 +29,10 @@ public:
             huge,       // status 200 and a body of hugeBytes bytes
             truncated,  // announces body.length() + 1000 bytes, sends the body, then closes
             stall,      // announces body.length() + 1000 bytes, sends the body, then sends nothing more
-            trickle     // status 200, announces hugeBytes bytes and sends them 256 bytes every 50 ms
+            trickle,    // status 200, announces hugeBytes bytes and sends them 256 bytes every 50 ms
+            redirect,   // status (a 3xx) with a Location header naming location, empty body
+            drip,       // status 200 announcing hugeBytes bytes, then 10 bytes every 100 ms
+            endlessHeaders // a 200 status line, then one more header line every 100 ms, for ever
         };
 
         int status = 200;
@@ -48,8 +51,10 @@ public:
         static Response truncated (juce::String body);
         static Response stall (juce::String body);
         static Response trickle (size_t numBytes);
-        static Response redirect (int status, juce::String location);
         static Response announcing (juce::int64 numBytes, juce::String body);
+        static Response redirect (int status, juce::String location);
+        static Response drip (size_t numBytes);
+        static Response endlessHeaders();
     };
 
     /** One request as the server read it. */
