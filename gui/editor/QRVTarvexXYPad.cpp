@@ -10,6 +10,9 @@ namespace
     constexpr int depthIndex = 0, toneIndex = 1;
     constexpr float axisMinimum = -0.075f, axisMaximum = 1.075f;
     constexpr int thumbShadowStyle = 20;
+
+    /** How far the thumb's shadow reaches beyond the ball: offset 4 plus blur radius 8, with room. */
+    constexpr int thumbShadowMargin = 16;
 }
 
 QRVTarvexXYPad::QRVTarvexXYPad (QRVProcessorInterface* processorInterface)
@@ -52,7 +55,13 @@ void QRVTarvexXYPad::paintThumb (juce::Graphics& g, bool over, bool isDraggingTh
 
     juce::Path shape;
     shape.addEllipse (t);
-    thumbShadow.render (g, getLocalBounds(), shape);
+
+    // The shadow is cached and drawn only around the ball, not over the whole pad: the picture is
+    // the same, but a frame at 200 % no longer scales a pad-sized, mostly empty image.
+    const auto shadowBox = t.getSmallestIntegerContainer().expanded (thumbShadowMargin);
+    auto shadowShape = shape;
+    shadowShape.applyTransform (juce::AffineTransform::translation ((float) -shadowBox.getX(), (float) -shadowBox.getY()));
+    thumbShadow.render (g, shadowBox, shadowShape);
 
     g.setGradientFill (juce::ColourGradient (fillFrom, t.getBottomRight(), fillTo, t.getTopLeft(), false));
     g.fillPath (shape);

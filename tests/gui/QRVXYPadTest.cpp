@@ -255,6 +255,8 @@ TEST_F (XYPadTest, ThumbDrawsInsideTheRoundedSquareAndItsShadowIsRebuiltOnlyWhen
     GuiSnapshots::write (image, "XYPadCentre");
     EXPECT_GT (image.getPixelAt (150, 150).getAlpha(), 250) << "ball at the centre";
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "outside the rounded square";
+    EXPECT_GT (image.getPixelAt (150, 150 + 16 + 3).getAlpha(), 0) << "drop shadow below the ball";
+    EXPECT_EQ (image.getPixelAt (150, 150 - 16 - 12).getAlpha(), 0) << "no shadow far above it";
 
     const auto rebuilds = pad->getThumbShadow().getRebuildCount();
     {
