@@ -273,3 +273,38 @@ TEST_F (XYPadTest, ThumbDrawsInsideTheRoundedSquareAndItsShadowIsRebuiltOnlyWhen
     }
     EXPECT_EQ (pad->getThumbShadow().getRebuildCount(), rebuilds + 1);
 }
+
+TEST_F (XYPadTest, CtrlDragMovesTheThirdParameterOneRangePerHeightWhileXStillFollows)
+{
+    window.removeChildComponent (pad.get());
+    QRVXYPad plain (processor.get());
+    plain.setParameters (&parameter (toneIndex), &parameter (depthIndex), &parameter (mixIndex));
+    window.addAndMakeVisible (plain);
+    plain.setBounds (50, 50, 300, 300);
+    parameter (toneIndex).setValueNotifyingHost (0.5f);
+    parameter (depthIndex).setValueNotifyingHost (0.5f);
+    parameter (mixIndex).setValueNotifyingHost (0.2f);
+    TestEnvironment::pumpMessagesFor (20);
+
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+    const auto start = plain.getThumbCentre();
+
+    // JUCE takes the keyboard modifiers of a mouse event from the global key state.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
+    mouseAt (start);
+    mouseAt (start, ctrl);
+    mouseAt (start + juce::Point<float> (0.0f, -60.0f), ctrl);   // up by a fifth of the height
+    EXPECT_NEAR (parameter (mixIndex).getValue(), 0.4f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (depth(), 0.5f);
+    EXPECT_FLOAT_EQ (tone(), 0.5f);
+
+    // Releasing ctrl mid-drag re-anchors on Depth at the next drag step, without a jump.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    mouseAt (start + juce::Point<float> (0.0f, -90.0f), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ (depth(), 0.5f);
+    mouseAt (start + juce::Point<float> (0.0f, -120.0f), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_NEAR (depth(), 0.5f + 30.0f * 1.1f / 300.0f, 1.0e-3f);
+    EXPECT_NEAR (parameter (mixIndex).getValue(), 0.4f, 1.0e-3f);
+    mouseAt (start + juce::Point<float> (0.0f, -120.0f));
+    window.removeChildComponent (&plain);
+}
