@@ -1,5 +1,6 @@
 #include "dsp_toolkit/analysis/LineSpectralFrequencies.h"
 #include "dsp_toolkit/analysis/LinearPrediction.h"
+#include "filters/RandomSignal.h"
 
 #include <gsl/gsl_poly.h>
 #include <gtest/gtest.h>
@@ -81,18 +82,6 @@ namespace
 
         return lsf;
     }
-
-    std::vector<float> noise (int n, unsigned seed)
-    {
-        std::mt19937 generator (seed);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        std::vector<float> x (static_cast<size_t> (n));
-
-        for (auto& v : x)
-            v = value (generator);
-
-        return x;
-    }
 }
 
 TEST (LineSpectralFrequencies, TrivialPolynomialGivesThirds)
@@ -158,7 +147,7 @@ TEST (LineSpectralFrequencies, SynthesisMatchesAllPoleFilter)
     for (int i = 0; i <= p; ++i)
         EXPECT_NEAR (rebuilt[static_cast<size_t> (i)], a[static_cast<size_t> (i)], 2e-3) << i;
 
-    const auto input = noise (2000, 9);
+    const auto input = randomSignal (2000, 9);
     auto viaLsf = input, viaPolynomial = input;
     std::vector<double> lsfState (2 * p + 1, 0.0), directState (p, 0.0);
     lsfSynthesisFilter (viaLsf.data(), lsf.data(), lsfState.data(), 2000, p);
@@ -175,7 +164,7 @@ TEST (LineSpectralFrequencies, GlidingFilterStreamsAsOneContinuousFilter)
     std::vector<float> lsf (p);
     ASSERT_TRUE (lpcToLsf (lsf.data(), a.data(), p, 256));
 
-    const auto input = noise (700, 4);
+    const auto input = randomSignal (700, 4);
     auto whole = input, pieces = input;
     std::vector<double> wholeState (2 * p + 1, 0.0), pieceState (2 * p + 1, 0.0);
     lsfSynthesisFilter (whole.data(), lsf.data(), wholeState.data(), 700, p);
@@ -207,7 +196,7 @@ TEST (LineSpectralFrequencies, GlideReachesTheEndFrequenciesAndDecaysToExactZero
 
     // After a glide, the state carries on exactly as the end filter would from there: compare the
     // next block with a filter that glided over the same samples to the same end.
-    const auto input = noise (400, 2);
+    const auto input = randomSignal (400, 2);
     auto glided = input;
     std::vector<double> state (2 * p + 1, 0.0);
     lsfSynthesisFilterInterpolated (glided.data(), from.data(), to.data(), state.data(), 200, p);
