@@ -71,6 +71,25 @@ namespace
 
         double re, im;
     };
+
+    /** Adds n samples of a·cos θ(k) into out: a from a0 by amplitudeStep per sample, θ from phase0
+        with first, second and third differences d1, d2 and d3, advanced by phasor rotation. */
+    void addPartial (float* out, int n, double a0, double amplitudeStep, double phase0, double d1, double d2,
+                     double d3) noexcept
+    {
+        Phasor theta (phase0), step (d1), stepChange (d2);
+        const Phasor stepChangeChange (d3);
+        double a = a0;
+
+        for (int k = 0; k < n; ++k)
+        {
+            out[k] += static_cast<float> (a * theta.re);
+            a += amplitudeStep;
+            theta.rotateBy (step);
+            step.rotateBy (stepChange);
+            stepChange.rotateBy (stepChangeChange);
+        }
+    }
 }
 
 void partialTrack (int* binOut, int* trackOut, int* count, const float* freqs, const float* amps, float* tracks, int n)
@@ -159,19 +178,7 @@ void sinusoidSynthesizeCubic (float* out, int n, float f0, float f1, float a0, f
     const double d2 = 2.0 * alpha + 6.0 * static_cast<double> (beta);
     const double d3 = 6.0 * static_cast<double> (beta);
 
-    Phasor theta (phase0), step (d1), stepChange (d2);
-    const Phasor stepChangeChange (d3);
-    double a = a0;
-    const double amplitudeStep = (a1 - a0) * m;
-
-    for (int k = 0; k < n; ++k)
-    {
-        out[k] += static_cast<float> (a * theta.re);
-        a += amplitudeStep;
-        theta.rotateBy (step);
-        step.rotateBy (stepChange);
-        stepChange.rotateBy (stepChangeChange);
-    }
+    addPartial (out, n, a0, (a1 - a0) * m, phase0, d1, d2, d3);
 }
 
 float sinusoidSynthesizeLinear (float* out, int n, float f0, float f1, float a0, float a1, float phase0)
@@ -182,18 +189,8 @@ float sinusoidSynthesizeLinear (float* out, int n, float f0, float f1, float a0,
         const float w0 = f0 * 6.2831855f;
         const float sweep = (f1 - f0) * 6.2831855f * m;
 
-        Phasor theta (phase0), step (w0 + 0.5 * static_cast<double> (sweep));
-        const Phasor stepChange (sweep);
-        double a = a0;
-        const double amplitudeStep = (a1 - a0) * m;
-
-        for (int k = 0; k < n; ++k)
-        {
-            out[k] += static_cast<float> (a * theta.re);
-            a += amplitudeStep;
-            theta.rotateBy (step);
-            step.rotateBy (stepChange);
-        }
+        // A constant sweep: the third difference is zero, a rotation by (1, 0) that changes nothing.
+        addPartial (out, n, a0, (a1 - a0) * m, phase0, w0 + 0.5 * static_cast<double> (sweep), sweep, 0.0);
     }
 
     const float cycles = (f0 + f1) * 0.5f * static_cast<float> (std::max (n, 0)) + (phase0 / 6.2831855f + 0.5f);
