@@ -3,25 +3,8 @@
 #include "processor/QRVGlobalInfoInterface.h"
 #include "processor/QRVProcessorInterface.h"
 
-// The shadow class comes with the look-and-feel layer. Until it is in the tree, components carry a
-// shadow that never paints, with the same construction and binding.
-#if __has_include("gui/styles/QRVComponentShadow.h")
- #include "gui/styles/QRVComponentShadow.h"
-#else
-class QRVComponentShadow : public juce::Component
-{
-public:
-    explicit QRVComponentShadow (QRVProcessorInterface*) { setInterceptsMouseClicks (false, false); }
-    void setTarget (juce::Component&) {}
-};
-#endif
-
-#if __has_include("gui/editor/QRVEditorBase.h")
- #include "gui/editor/QRVEditorBase.h"
- #define TARVEX_HAS_EDITOR_BASE 1
-#else
- #define TARVEX_HAS_EDITOR_BASE 0
-#endif
+#include "gui/editor/QRVEditorBase.h"
+#include "gui/styles/QRVComponentShadow.h"
 
 namespace
 {
@@ -78,7 +61,6 @@ void QRVComponent::enablementChanged()
 
 juce::Rectangle<float> QRVComponent::getBoundsInEditor() const
 {
-   #if TARVEX_HAS_EDITOR_BASE
     auto* editor = findParentComponentOfClass<QRVEditorBase>();
 
     if (editor == nullptr)
@@ -91,8 +73,4 @@ juce::Rectangle<float> QRVComponent::getBoundsInEditor() const
     const auto scale = (float) editor->getEditorScaleFactor();
 
     return { -area.getX(), -area.getY(), area.getWidth() * scale, area.getHeight() * scale };
-   #else
-    // Without the editor class in the build no ancestor can be an editor.
-    return {};
-   #endif
 }
