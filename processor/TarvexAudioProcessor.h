@@ -17,6 +17,8 @@ public:
     TarvexAudioProcessor();
     ~TarvexAudioProcessor() override;
 
+    /** The product's editor; defined with the format wrappers (plugin/TarvexCreateEditor.cpp), so
+        that the processor does not depend on the GUI. */
     juce::AudioProcessorEditor* createEditor() override;
 
 private:
