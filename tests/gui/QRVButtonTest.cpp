@@ -8,6 +8,7 @@
 #include "processor/QRVParameterManagerInterface.h"
 #include "processor/QRVThemeManagerInterface.h"
 #include "support/GuiSnapshots.h"
+#include "support/HostRecorder.h"
 #include "support/LogFileLines.h"
 #include "support/ProcessorHarness.h"
 #include "support/QuietXErrors.h"
@@ -28,16 +29,6 @@ namespace
                                  R"(<rect x="0" y="0" width="10" height="5" fill="#000000"/></svg>)");
 
     enum class MouseState { normal, over, down };
-
-    /** Counts the host gestures and the values the host is told of. */
-    struct HostRecorder : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float value) override      { values.push_back (value); }
-        void parameterGestureChanged (int, bool starting) override  { (starting ? begins : ends)++; }
-
-        std::vector<float> values;
-        int begins = 0, ends = 0;
-    };
 
     class ButtonTest : public ::testing::Test
     {
