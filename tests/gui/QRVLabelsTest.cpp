@@ -15,6 +15,7 @@
 #include "processor/QRVSessionInfo.h"
 #include "processor/QRVThemeManagerInterface.h"
 #include "support/GuiSnapshots.h"
+#include "support/HostRecorder.h"
 #include "support/LogFileLines.h"
 #include "support/ProcessorHarness.h"
 #include "support/QuietXErrors.h"
@@ -61,16 +62,6 @@ namespace
         GuiSnapshots::write (image, name);
         return image;
     }
-
-    /** Counts the host gestures and the values the host is told of. */
-    struct HostRecorder : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float value) override      { values.push_back (value); }
-        void parameterGestureChanged (int, bool starting) override  { (starting ? begins : ends)++; }
-
-        std::vector<float> values;
-        int begins = 0, ends = 0;
-    };
 
     /** A window on the desktop, driven with synthetic mouse events through its peer. */
     class LabelsTest : public ::testing::Test
