@@ -74,6 +74,8 @@ protected:
     QRVProcessorInterface* getControlProcessor() const noexcept { return controlProcessor; }
 
 private:
+    friend class QRVParameterContextMenu;
+
     bool isOwnParameter (const juce::String& parameterID) const;
     void _updateFromParameter();
 
