@@ -15,9 +15,7 @@ Response Response::endlessHeaders()                              { Response r; r
 
 Response Response::redirect (int status, juce::String location)
 {
-    Response r;
-    r.kind = Kind::redirect;
-    r.status = status;
+    auto r = withStatus (status, "moved");
     r.location = std::move (location);
     return r;
 }
@@ -275,15 +273,6 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
                 sent += n;
             }
 
-            return;
-        }
-
-        case Kind::redirect:
-        {
-            juce::String head;
-            head << "HTTP/1.1 " << response.status << " " << reasonPhrase (response.status) << "\r\n"
-                 << "Location: " << response.location << "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
             return;
         }
 

@@ -30,7 +30,6 @@ public:
             truncated,  // announces body.length() + 1000 bytes, sends the body, then closes
             stall,      // announces body.length() + 1000 bytes, sends the body, then sends nothing more
             trickle,    // status 200, announces hugeBytes bytes and sends them 256 bytes every 50 ms
-            redirect,   // status (a 3xx) with a Location header naming location, empty body
             drip,       // status 200 announcing hugeBytes bytes, then 10 bytes every 100 ms
             endlessHeaders // a 200 status line, then one more header line every 100 ms, for ever
         };
@@ -40,7 +39,7 @@ public:
         Kind kind = Kind::normal;
         int delayMs = 0;            // waits this long before answering
         size_t hugeBytes = 0;
-        juce::String location;          // a Location header line when not empty
+        juce::String location;          // a Location header line when not empty (a redirect's target)
         juce::int64 announcedBytes = -1; // a normal answer's Content-Length when not negative
 
         static Response withStatus (int status, juce::String body = {});
