@@ -1,17 +1,13 @@
 #include "dsp_toolkit/numerics/DenseMatrix.h"
 
 #include "dsp_toolkit/numerics/ScratchArray.h"
+#include "dsp_toolkit/vector/SimdSupport.h"
 #include "dsp_toolkit/vector/VectorReductions.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TARVEX_TOOLKIT_SSE2 1
-#endif
 
 namespace
 {
