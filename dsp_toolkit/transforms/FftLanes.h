@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp_toolkit/vector/SimdSupport.h"
+
 #include <cmath>
 
 /*  Internal to the transform sources: the complex arithmetic every butterfly of the engine is
@@ -18,15 +20,9 @@
     Every operation of the SSE2 lanes performs, in each of its slots, exactly the
     rounding steps the scalar lanes perform (the same products, the same sums, sign changes by
     flipping the sign bit), so both paths give identical bits; the toolkit is compiled without
-    fused multiply-adds, which would otherwise break that. Defining TARVEX_TOOLKIT_FORCE_SCALAR
-    builds the portable path everywhere.
+    fused multiply-adds, which would otherwise break that. The 4-wide path is chosen by the
+    toolkit's one SIMD switch (TARVEX_TOOLKIT_SSE2, see SimdSupport.h).
 */
-#if (defined (__SSE2__) || defined (_M_X64) || defined (_M_AMD64)) && ! defined (TARVEX_TOOLKIT_FORCE_SCALAR)
- #define TARVEX_FFT_SSE2 1
- #include <emmintrin.h>
-#else
- #define TARVEX_FFT_SSE2 0
-#endif
 
 #if defined (__GNUC__)
  #define TARVEX_FFT_INLINE inline __attribute__ ((always_inline))
@@ -139,7 +135,7 @@ namespace toolkit_detail
     /** The 2-point butterfly inside the lane: (lo + hi, lo - hi). */
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> withinLane (FftPairLane<T> x) noexcept { return { x.lo + x.hi, x.lo - x.hi }; }
 
-   #if TARVEX_FFT_SSE2
+   #if TARVEX_TOOLKIT_SSE2
     //==============================================================================
     struct FftSseLane
     {
