@@ -301,28 +301,6 @@ namespace toolkit_detail
         z3 = twiddled<firstUntwiddled> (x1 - ix3, w3);
     }
 
-    /** The type-1 butterfly without twiddles (its index 0). */
-    template <typename V>
-    TARVEX_FFT_INLINE void butterflyType1Untwiddled (V& z0, V& z1, V& z2, V& z3) noexcept
-    {
-        const auto x0 = z0 + z2, x1 = z0 - z2, x2 = z1 + z3, ix3 = timesI (z1 - z3);
-        z0 = x0 + x2;
-        z1 = x0 - x2;
-        z2 = x1 + ix3;
-        z3 = x1 - ix3;
-    }
-
-    /** The type-1 butterfly at the middle index of its block: twiddles e^{i·pi/4} and e^{3i·pi/4}. */
-    template <typename V, typename T>
-    TARVEX_FFT_INLINE void butterflyType1Middle (V& z0, V& z1, V& z2, V& z3) noexcept
-    {
-        const auto x0 = z0 + z2, x1 = z0 - z2, x2 = z1 + z3, ix3 = timesI (z1 - z3);
-        z0 = x0 + x2;
-        z1 = x0 - x2;
-        z2 = timesEighthTurn<V, T> (x1 + ix3);
-        z3 = timesThreeEighthsTurn<V, T> (x1 - ix3);
-    }
-
     /*  The butterfly of a type-2 block at index p, with the turns of its four points folded into
         the twiddles: with u1 = e^{i·pi·p/M}, u3 = u1³ and X0 = z0 + i·z2, X1 = z0 - i·z2,
         X2 = z1 + i·z3, X3 = z1 - i·z3, E2 = e^{i·pi/4}·X2, E3 = e^{3i·pi/4}·X3 the points become
@@ -338,19 +316,6 @@ namespace toolkit_detail
         z1 = twiddled<firstUntwiddled> (x0 - e2, u1);
         z2 = twiddled<firstUntwiddled> (x1 + e3, u3);
         z3 = twiddled<firstUntwiddled> (x1 - e3, u3);
-    }
-
-    /** The type-2 butterfly at index 0 (u1 = u3 = 1). */
-    template <typename V, typename T>
-    TARVEX_FFT_INLINE void butterflyType2Untwiddled (V& z0, V& z1, V& z2, V& z3) noexcept
-    {
-        const auto iz2 = timesI (z2), iz3 = timesI (z3);
-        const auto x0 = z0 + iz2, x1 = z0 - iz2;
-        const auto e2 = timesEighthTurn<V, T> (z1 + iz3), e3 = timesThreeEighthsTurn<V, T> (z1 - iz3);
-        z0 = x0 + e2;
-        z1 = x0 - e2;
-        z2 = x1 + e3;
-        z3 = x1 - e3;
     }
 
     /*  The type-2 butterfly at the mirror index q - p, given the conjugates c1 = conj(u1) and
