@@ -3,7 +3,7 @@
 
 #include "FolderSnapshot.h"
 #include "LoopbackNetworkTest.h"
-#include "NoticeButtons.h"
+#include "NoticeChecks.h"
 #include "network/QRVCheckForUpdateJob.h"
 #include "network/QRVDownloadUpdateJob.h"
 #include "network/QRVInstallerDownloadRequest.h"
@@ -21,7 +21,7 @@
 #include "support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
-using NoticeButtons::press;
+using NoticeChecks::press;
 namespace Ids = QRVNetworkMessageIds;
 
 namespace

@@ -1,8 +1,20 @@
-#include "NoticeButtons.h"
+#include "NoticeChecks.h"
 #include <gtest/gtest.h>
 
-namespace NoticeButtons
+namespace NoticeChecks
 {
+    void expectFace (QRVIssues::IssueBase& issue, const Face& face)
+    {
+        SCOPED_TRACE (face.title);
+        EXPECT_EQ (issue.getTitle(), face.title);
+        EXPECT_EQ (issue.getMessage(), face.message);
+        EXPECT_EQ (issue.getQuestion(), face.question);
+        EXPECT_EQ (issue.getIcon().svgData, face.icon.svgData);
+        EXPECT_EQ (issue.getIcon().numBytes, face.icon.numBytes);
+        EXPECT_EQ (issue.isForced(), face.forced);
+        EXPECT_EQ (captions (issue), face.buttons);
+    }
+
     juce::StringArray captions (QRVIssues::IssueBase& issue)
     {
         juce::StringArray result;
