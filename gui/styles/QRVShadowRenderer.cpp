@@ -116,27 +116,28 @@ void QRVShadowRenderer::addShadow (const ShadowDescription& shadow)
     shadows.add (shadow);
 }
 
-void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Path shape)
+void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape)
 {
     if (bounds.isEmpty())
         return;
 
     if (! valid)
-        rebuildCache (bounds, std::move (shape));
+        rebuildCache (bounds, shape);
 
     g.drawImage (cachedImage, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
                  0, 0, cachedImage.getWidth(), cachedImage.getHeight());
 }
 
-void QRVShadowRenderer::rebuildCache (juce::Rectangle<int> bounds, juce::Path shape)
+void QRVShadowRenderer::rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape)
 {
     cachedImage = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
     ++rebuildCount;
 
-    shape.applyTransform (juce::AffineTransform::translation ((float) drawOffset.x, (float) drawOffset.y));
+    auto placed = shape;
+    placed.applyTransform (juce::AffineTransform::translation ((float) drawOffset.x, (float) drawOffset.y));
 
     for (const auto& shadow : shadows)
-        drawShadow (cachedImage, shape, shadow);
+        drawShadow (cachedImage, placed, shadow);
 
     valid = true;
 }
