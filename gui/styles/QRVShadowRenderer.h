@@ -68,8 +68,9 @@ public:
 private:
     void rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape);
     static void drawShadow (juce::Image& cache, const juce::Path& shape, const ShadowDescription& shadow);
+    static void keepInside (juce::Image& mask, const juce::Path& shape, juce::Point<int> maskOrigin);
     static void fillThroughMask (juce::Image& cache, const juce::Image& mask, juce::Point<int> maskOrigin,
-                                 juce::Colour colour, const juce::Image& inside);
+                                 juce::Colour colour);
 
     juce::Image cachedImage;
     bool valid = false;
