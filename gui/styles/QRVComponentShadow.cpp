@@ -106,12 +106,17 @@ void QRVComponentShadow::paint (juce::Graphics& g)
     renderer.setStyle (getThemeMode() != 0 ? darkStyle : lightStyle);
     renderer.setDrawOffset (shadowMargin, shadowMargin);
 
-    juce::Path shape;
-
     if (useCustomOutline)
-        shape = customOutline;
-    else
-        shape.addRectangle (0.0f, 0.0f, (float) t->getWidth(), (float) t->getHeight());
+    {
+        renderer.render (g, getLocalBounds(), customOutline);
+        return;
+    }
 
-    renderer.render (g, getLocalBounds(), std::move (shape));
+    // The renderer reads the shape only to rebuild its cache, so a warm paint builds no path.
+    juce::Path box;
+
+    if (! renderer.isValid())
+        box.addRectangle (0.0f, 0.0f, (float) t->getWidth(), (float) t->getHeight());
+
+    renderer.render (g, getLocalBounds(), box);
 }
