@@ -7,6 +7,7 @@
 #include "processor/QRVSessionInfo.h"
 #include "processor/QRVParameterManagerInterface.h"
 #include "processor/QRVThemeManagerInterface.h"
+#include "support/GuiMouse.h"
 #include "support/GuiSnapshots.h"
 #include "support/HostRecorder.h"
 #include "support/LogFileLines.h"
@@ -264,10 +265,7 @@ protected:
 
     void mouseTo (juce::Point<int> inWindow, juce::ModifierKeys mods = {})
     {
-        juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow));
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), mods,
-                                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                            juce::Time::currentTimeMillis());
+        GuiMouse::sendTo (window, inWindow.toFloat(), mods);
     }
 
     /** Presses the given mouse button (with modifier keys) on the button at the given x in the

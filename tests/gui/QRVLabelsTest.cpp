@@ -14,6 +14,7 @@
 #include "processor/QRVParameterManagerInterface.h"
 #include "processor/QRVSessionInfo.h"
 #include "processor/QRVThemeManagerInterface.h"
+#include "support/GuiMouse.h"
 #include "support/GuiSnapshots.h"
 #include "support/HostRecorder.h"
 #include "support/LogFileLines.h"
@@ -90,10 +91,7 @@ namespace
         /** Moves the pointer there (JUCE reads the live pointer for hovering) and tells the window. */
         void mouseTo (juce::Point<int> inWindow, juce::ModifierKeys mods = {})
         {
-            juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow));
-            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), mods,
-                                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                                juce::Time::currentTimeMillis());
+            GuiMouse::sendTo (window, inWindow.toFloat(), mods);
         }
 
         void clickAt (juce::Point<int> inWindow)

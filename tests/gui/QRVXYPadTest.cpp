@@ -6,6 +6,7 @@
 #include "gui/controls/QRVXYPad.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "processor/QRVParameterManagerInterface.h"
+#include "support/GuiMouse.h"
 #include "support/GuiSnapshots.h"
 #include "support/LogFileLines.h"
 #include "support/ProcessorHarness.h"
@@ -71,11 +72,7 @@ namespace
 
         void mouseAt (juce::Point<float> inPad, juce::ModifierKeys mods = {})
         {
-            const auto p = inWindow (inPad);
-            juce::Desktop::setMousePosition (window.localPointToGlobal (p.roundToInt()));
-            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                                eventTime += 5);
+            GuiMouse::sendTo (window, inWindow (inPad), mods, eventTime += 5);
         }
 
         void press (juce::Point<float> inPad)   { mouseAt (inPad); mouseAt (inPad, juce::ModifierKeys::leftButtonModifier); }
