@@ -1,7 +1,7 @@
 #include "gui/styles/QRVComponentShadow.h"
 
 #include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "gui/styles/QRVThemeMode.h"
 
 QRVComponentShadow::QRVComponentShadow (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)
@@ -88,11 +88,7 @@ void QRVComponentShadow::componentEnablementChanged (juce::Component&)
 
 int QRVComponentShadow::getThemeMode() const
 {
-    if (processor != nullptr)
-        if (auto* theme = processor->getThemeManager())
-            return theme->getThemeMode();
-
-    return 0;
+    return ::getThemeMode (processor);
 }
 
 void QRVComponentShadow::paint (juce::Graphics& g)
