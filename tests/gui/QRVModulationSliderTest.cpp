@@ -329,7 +329,11 @@ TEST_F (ModulationSliderTest, DepthModulationAddsAnInnerRingAndShiftSwapsTheEmph
     EXPECT_EQ (colourOnRing (image, 270.0f, 13.5f).getAlpha(), 0) << "the thin outer ring leaves a gap";
     EXPECT_TRUE (isColour (colourOnRing (image, 270.0f, 10.5f), innerColours.second)) << "the inner ring is full";
 
-    moveTo (sliderCentreInWindow, juce::ModifierKeys::shiftModifier);
+    // Shift pressed while the mouse rests on the slider.
+    moveTo (sliderCentreInWindow);
+    ASSERT_FALSE (slider->isShiftHeld());
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::shiftModifier;
+    window.getPeer()->handleModifierKeysChange();
     ASSERT_TRUE (slider->isShiftHeld());
     image = snapshot ("modulation-slider-depth-shift");
     EXPECT_TRUE (isColour (colourOnRing (image, 270.0f, 13.5f), outerColours.second)) << "the outer ring is full";
