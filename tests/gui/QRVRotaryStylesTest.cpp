@@ -461,3 +461,49 @@ TEST (RotaryStyles, GroupsReportTheirLayoutAndStackFaceUnderRings)
         }
     }
 }
+
+// The rings repaint on any selection change, and on an assignment change only when it is of their
+// own parameter at the slot their container shows; outside a container they ignore the latter.
+TEST (RotaryModulationRings, RepaintOnlyForTheirOwnParameterAndShownSlot)
+{
+    /** Stands in for the rings' buffered image and counts how often it is made stale. */
+    struct CountingImage : juce::CachedComponentImage
+    {
+        explicit CountingImage (int& c) : count (c) {}
+        void paint (juce::Graphics&) override                      {}
+        bool invalidateAll() override                               { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
+        void releaseResources() override                            {}
+        int& count;
+    };
+
+    for (bool inContainer : { true, false })
+    {
+        SCOPED_TRACE (inContainer ? "in a container" : "on its own");
+        RingsRig rig;
+        SlotContainer container;
+        container.slot = 1;
+        QRVParameterKnob knob (&rig, inContainer ? &container : nullptr);
+        knob.bindToParameter (mixIndex);
+        knob.setLayerGroup (QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob));
+
+        auto* rings = dynamic_cast<QRVRotaryModulationRings*> (knob.getLayerGroup()->getLayer (1));
+        ASSERT_NE (rings, nullptr);
+        int repaints = 0;
+        rings->setCachedComponentImage (new CountingImage (repaints));
+
+        struct Step { int parameter, slot; bool repaints; };
+        for (const auto& step : { Step { mixIndex, 1, inContainer }, Step { mixIndex, 0, false }, Step { 0, 1, false } })
+        {
+            repaints = 0;
+            rig.modulation->notifyModulationChanged (step.parameter, step.slot);
+            EXPECT_EQ (repaints > 0, step.repaints) << step.parameter << ", " << step.slot;
+        }
+
+        repaints = 0;
+        rig.modulation->selectModulator (3);
+        EXPECT_GT (repaints, 0);
+
+        knob.setLayerGroup (nullptr);
+    }
+}
