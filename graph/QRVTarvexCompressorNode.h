@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QRVProcessorNodeBase.h"
-#include "dsp/QRVDryWet.h"
-#include "dsp/QRVTarvexCompressor.h"
+#include "graph/QRVProcessorNodeBase.h"
+#include "graph/dsp/QRVDryWet.h"
+#include "graph/dsp/QRVTarvexCompressor.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "QRVJobExitWatch.h"
+#include "network/QRVJobExitWatch.h"
 
 QRVJobExitWatch::QRVJobExitWatch()
     : job (juce::ThreadPoolJob::getCurrentThreadPoolJob())

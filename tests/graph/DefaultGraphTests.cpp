@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GraphTestNodes.h"
+#include "tests/graph/GraphTestNodes.h"
 #include "constants/NodePropertyIds.h"
 
 using namespace CorvaneAudio;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "GraphTestNodes.h"
+#include "tests/graph/GraphTestNodes.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVLogger.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/LogFileLines.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/logging/QRVLogger.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
 
 using namespace CorvaneAudio;
 

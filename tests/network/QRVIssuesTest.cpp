@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueDiskPermissionsFailed.h"
@@ -8,7 +8,8 @@
 #include "network/QRVIssueNotification.h"
 #include "network/QRVIssueUnknownContent.h"
 #include "network/QRVIssueYesNo.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 using namespace QRVIssues;
 

@@ -6,8 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "support/ProcessorRig.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/ProcessorRig.h"
+#include "tests/support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalProperties.h"
 
 namespace
 {

@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVLifecycleObserver.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/ProcessorHarness.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVLifecycleObserver.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

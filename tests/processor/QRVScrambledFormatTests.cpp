@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVCipherStreamInput.h"
-#include "processor/QRVCorvaneMP3Format.h"
-#include "processor/QRVCorvaneWavFormat.h"
-#include "processor/QRVProductAudioFormats.h"
-#include "support/TestEnvironment.h"
+#include "processor/formats/QRVCipherStreamInput.h"
+#include "processor/formats/QRVCorvaneMP3Format.h"
+#include "processor/formats/QRVCorvaneWavFormat.h"
+#include "processor/formats/QRVProductAudioFormats.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "constants/TempoSyncNames.h"
 #include "constants/ValueStyleIds.h"
-#include "processor/QRVTempoSync.h"
+#include "processor/parameters/QRVTempoSync.h"
 
 namespace
 {

@@ -3,8 +3,11 @@
 #include <iostream>
 #include <vector>
 
-#include "AllocationCounter.h"
-#include "support/ProcessorRig.h"
+#include "tests/realtime/AllocationCounter.h"
+#include "tests/support/ProcessorRig.h"
+#include "graph/QRVAudioGraphManager.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/settings/QRVGlobalProperties.h"
 
 namespace
 {
