@@ -1,4 +1,4 @@
-#include "tests/realtime/AllocationCounter.h"
+#include "tests/realtime/MallocCounter.h"
 
 #include <cerrno>
 #include <new>
@@ -18,7 +18,7 @@ extern "C"
 
 namespace
 {
-    thread_local AllocationCounter::Counts* activeCounts = nullptr;
+    thread_local MallocCounter::Counts* activeCounts = nullptr;
 
     inline void note (std::size_t bytes) noexcept
     {
@@ -70,7 +70,7 @@ extern "C"
     }
 }
 
-namespace AllocationCounter
+namespace MallocCounter
 {
     Scope::Scope() noexcept     { activeCounts = &counts; }
     Scope::~Scope()             { activeCounts = nullptr; }

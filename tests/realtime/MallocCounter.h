@@ -7,7 +7,7 @@
     Counts the heap allocations (malloc, calloc, realloc, the aligned forms, and through them every
     operator new) that one thread makes while a scope is open. Other threads are not counted.
 */
-namespace AllocationCounter
+namespace MallocCounter
 {
     struct Counts
     {
