@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The compressor node's processBlock, one 512-sample stereo block per iteration, at the rates
 // that 1x, 2x and 4x oversampling of a 48 kHz host give. The node runs on its own, prepared
@@ -19,8 +20,8 @@ namespace
 
     struct NodeRig
     {
-        explicit NodeRig (double sampleRate)
-            : node (nullptr), buffer (2, blockSize)
+        explicit NodeRig (double sampleRate, int numSamplesPerBlock = blockSize)
+            : node (nullptr), numSamples (numSamplesPerBlock), buffer (2, numSamplesPerBlock)
         {
             for (int i = 0; i < 3; ++i)
             {
@@ -32,28 +33,33 @@ namespace
             parameters[1]->setValue (0.4f);
             parameters[2]->setValue (0.8f);
 
-            node.setRateAndBufferSizeDetails (sampleRate, blockSize);
-            node.prepareToPlay (sampleRate, blockSize);
+            node.setRateAndBufferSizeDetails (sampleRate, numSamples);
+            node.prepareToPlay (sampleRate, numSamples);
 
             // Noise at about -12 dBFS, different in both channels.
             juce::Random random (1);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    source[ch][i] = 0.25f * (2.0f * random.nextFloat() - 1.0f);
+            for (auto& channel : source)
+            {
+                channel.resize ((size_t) numSamples);
+
+                for (auto& sample : channel)
+                    sample = 0.25f * (2.0f * random.nextFloat() - 1.0f);
+            }
         }
 
         void processBlock()
         {
-            buffer.copyFrom (0, 0, source[0], blockSize);
-            buffer.copyFrom (1, 0, source[1], blockSize);
+            buffer.copyFrom (0, 0, source[0].data(), numSamples);
+            buffer.copyFrom (1, 0, source[1].data(), numSamples);
             node.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
         QRVTarvexCompressorNode node;
         std::array<std::unique_ptr<QRVParameter>, 3> parameters;
-        float source[2][blockSize];
+        const int numSamples;
+        std::array<std::vector<float>, 2> source;
         juce::AudioBuffer<float> buffer;
         juce::MidiBuffer midi;
     };
@@ -110,3 +116,26 @@ static void BM_CompressorNodeBlockAutomated (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
 }
 BENCHMARK (BM_CompressorNodeBlockAutomated)->Apply (nodeRates);
+
+/** Tiny host blocks at a low and a very high rate: the output meter's window then spans thousands
+    of blocks, and its cost must not grow with them. realtime_factor is seconds of audio rendered
+    per second of processing. */
+static void BM_CompressorNodeSmallBlocks (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = (int) state.range (0);
+    const auto sampleRate = (double) state.range (1);
+    NodeRig rig (sampleRate, numSamples);
+
+    for (int i = 0; i < 50; ++i)
+        rig.processBlock();
+
+    for (auto _ : state)
+        rig.processBlock();
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * numSamples);
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * numSamples / sampleRate,
+                                                            benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_CompressorNodeSmallBlocks)->ArgsProduct ({ { 1, 8, 512 }, { 44100, 384000 } })
+    ->ArgNames ({ "block", "rate" })->Unit (benchmark::kMicrosecond);

@@ -34,3 +34,24 @@ else()
         zlib flac vorbis vorbisenc vorbisfile ogg libpng libjpeg)
     target_link_libraries(tarvex_system_libraries INTERFACE PkgConfig::TARVEX_SYS)
 endif()
+
+# The update check's JSON reader, nlohmann/json (header only, Debian's nlohmann-json3-dev). The
+# Windows cross build must not see /usr/include as a whole (its headers would shadow mingw's), so
+# it gets a folder of its own below the build tree that holds only a link to the nlohmann headers.
+add_library(tarvex_json INTERFACE)
+
+if(WIN32)
+    find_path(TARVEX_NLOHMANN_JSON_INCLUDE_DIR nlohmann/json.hpp
+        PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT TARVEX_NLOHMANN_JSON_INCLUDE_DIR)
+        message(FATAL_ERROR "Windows build: nlohmann/json.hpp not found (tools/setup-debian.sh installs nlohmann-json3-dev)")
+    endif()
+
+    set(tarvex_json_include "${CMAKE_BINARY_DIR}/nlohmann-json-include")
+    file(MAKE_DIRECTORY "${tarvex_json_include}")
+    file(CREATE_LINK "${TARVEX_NLOHMANN_JSON_INCLUDE_DIR}/nlohmann" "${tarvex_json_include}/nlohmann" SYMBOLIC)
+    target_include_directories(tarvex_json SYSTEM INTERFACE "${tarvex_json_include}")
+else()
+    find_package(nlohmann_json 3 CONFIG REQUIRED)
+    target_link_libraries(tarvex_json INTERFACE nlohmann_json::nlohmann_json)
+endif()

@@ -42,7 +42,6 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
     dryWet.prepare (sr, bs);
     compressor.prepare (sr, bs);
 
-    meterWriteIndex = 0;
     outputPeaks = {};
 
     if (sr > 0.0f && maximumBlockSize > 0)
@@ -50,8 +49,13 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
         // The window counts blocks: about 100 ms when every block has the prepared size.
         const auto length = std::round (std::max (1.0f, meterWindowSeconds / (bs / sr)));
 
-        for (auto& history : peakHistory)
-            history.resize ((size_t) length, 0.0f);
+        for (auto& window : peakWindows)
+            window.setLength ((size_t) length);
+    }
+    else
+    {
+        for (auto& window : peakWindows)
+            window.restart();
     }
 
     voicedModsHandler->resetVoices();
@@ -135,27 +139,15 @@ void QRVTarvexCompressorNode::_mixDryAndWet (juce::AudioBuffer<float>& buffer, i
 
 void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
-    const auto historyLength = peakHistory[0].size();
     const auto numChannels = std::min (buffer.getNumChannels(), 2);
 
+    // Without a usable rate and block size the window is empty: each block publishes its own peak.
     for (int c = 0; c < numChannels; ++c)
-    {
-        const auto peak = buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (c, 0, n);
-        auto& history = peakHistory[(size_t) c];
+        outputPeaks[(size_t) c] = peakWindows[(size_t) c].push (buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (c, 0, n));
 
-        if (historyLength == 0)
-        {
-            // Never prepared with a usable rate and block size: publish the block's own peak.
-            outputPeaks[(size_t) c] = peak;
-            continue;
-        }
-
-        history[(size_t) meterWriteIndex] = peak;
-        outputPeaks[(size_t) c] = *std::max_element (history.begin(), history.end());
-    }
-
-    if (historyLength > 0)
-        meterWriteIndex = (meterWriteIndex + 1) % historyLength;
+    // A channel the block lacks keeps its history and its published peak; its window moves on.
+    for (int c = numChannels; c < 2; ++c)
+        peakWindows[(size_t) c].skip();
 
     outputAmps[0]->value.store (outputPeaks[0], std::memory_order_relaxed);
     outputAmps[1]->value.store (outputPeaks[1], std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include "graph/QRVProcessorNodeBase.h"
 #include "graph/dsp/QRVDryWet.h"
+#include "graph/dsp/QRVSlidingMaximum.h"
 #include "graph/dsp/QRVTarvexCompressor.h"
 
 #include <array>
@@ -65,7 +66,7 @@ public:
 
     //==============================================================================================
     /** The number of blocks the peak window spans. */
-    int getMeterWindowLength() const noexcept { return (int) peakHistory[0].size(); }
+    int getMeterWindowLength() const noexcept { return (int) peakWindows[0].getLength(); }
 
     QRVDryWet dryWet;
     QRVTarvexCompressor compressor;
@@ -76,9 +77,9 @@ private:
     void _mixDryAndWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void _updateMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-    juce::uint64 meterWriteIndex = 0;
+    // One block peak per entry: constant work per block however many blocks the window spans.
+    std::array<QRVSlidingMaximum, 2> peakWindows;
     std::array<float, 2> outputPeaks {};
-    std::array<std::vector<float>, 2> peakHistory;
     float depthSetting = 0.0f;
     float toneSetting = 0.0f;
     float mixSetting = 0.0f;

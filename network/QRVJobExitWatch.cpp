@@ -1,7 +1,8 @@
 #include "network/QRVJobExitWatch.h"
+#include "processor/services/QRVJobPool.h"
 
 QRVJobExitWatch::QRVJobExitWatch()
-    : job (juce::ThreadPoolJob::getCurrentThreadPoolJob())
+    : job (QRVJobPool::getCurrentJob())
 {
     if (job != nullptr)
         job->addListener (this);
@@ -9,6 +10,16 @@ QRVJobExitWatch::QRVJobExitWatch()
 
 QRVJobExitWatch::~QRVJobExitWatch()
 {
+    {
+        const std::lock_guard<std::mutex> lock (deadlineMutex);
+        ending = true;
+    }
+
+    deadlineMoved.notify_all();
+
+    if (deadlineThread.joinable())
+        deadlineThread.join();
+
     // Once removeListener has returned, no exit signal is being delivered to this watch.
     if (job != nullptr)
         job->removeListener (this);
@@ -19,9 +30,40 @@ void QRVJobExitWatch::setStream (juce::WebInputStream* streamToCancel)
     const juce::ScopedLock sl (streamLock);
     stream = streamToCancel;
 
-    // The signal may have come before this stream was attached.
-    if (stream != nullptr && shouldExit())
+    // The signal or the deadline may have come before this stream was attached.
+    if (stream != nullptr && (shouldExit() || hasMissedDeadline()))
         stream->cancel();
+}
+
+void QRVJobExitWatch::setDeadline (Clock::time_point newDeadline)
+{
+    {
+        const std::lock_guard<std::mutex> lock (deadlineMutex);
+        deadline = newDeadline;
+
+        if (! deadlineThread.joinable())
+            deadlineThread = std::thread ([this] { watchDeadline(); });
+    }
+
+    deadlineMoved.notify_all();
+}
+
+void QRVJobExitWatch::watchDeadline()
+{
+    std::unique_lock<std::mutex> lock (deadlineMutex);
+
+    while (! ending)
+    {
+        if (Clock::now() >= deadline)
+        {
+            deadlinePassed = true;
+            lock.unlock();
+            cancelStream();
+            return;
+        }
+
+        deadlineMoved.wait_until (lock, deadline);
+    }
 }
 
 bool QRVJobExitWatch::shouldExit() const noexcept
@@ -31,11 +73,16 @@ bool QRVJobExitWatch::shouldExit() const noexcept
 
 bool QRVJobExitWatch::currentJobShouldExit() noexcept
 {
-    auto* current = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    auto* current = QRVJobPool::getCurrentJob();
     return current != nullptr && current->shouldExit();
 }
 
 void QRVJobExitWatch::exitSignalSent()
+{
+    cancelStream();
+}
+
+void QRVJobExitWatch::cancelStream()
 {
     const juce::ScopedLock sl (streamLock);
 

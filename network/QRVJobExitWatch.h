@@ -1,38 +1,63 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 /**
-    Ties a web stream to the pool job running on the constructing thread: when the job is told to
-    exit (its pool is being stopped), the stream is cancelled at once, so a request blocked in a
-    connection or a read returns within moments instead of at its time-out. On a thread that runs
-    no pool job it watches nothing.
+    Ties a web stream to the pool job running on the constructing thread and to a deadline: when
+    the job is told to exit (its pool is being stopped) or the deadline passes, the stream is
+    cancelled at once, so a request blocked in a connection or a read returns within moments
+    instead of at its time-out or never. On a thread that runs no pool job only the deadline is
+    watched; without a deadline, nothing.
 
     Lives on the request's thread, on the stack, for one exchange; the stream must be detached
-    (setStream (nullptr)) before it is destroyed.
+    (setStream (nullptr)) before it is destroyed. A deadline is watched by a thread of the watch's
+    own, ended by its destructor.
 */
 class QRVJobExitWatch : private juce::Thread::Listener
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     QRVJobExitWatch();
     ~QRVJobExitWatch() override;
 
     /** Watches this stream from now on (null: none). A stream attached after the job was told to
-        exit is cancelled at once. */
+        exit or after the deadline passed is cancelled at once. */
     void setStream (juce::WebInputStream* streamToCancel);
+
+    /** Cancels the watched stream when the time comes; a later call moves the deadline, earlier
+        or later, unless it has passed already. */
+    void setDeadline (Clock::time_point deadline);
 
     /** Whether the watched job has been told to exit; false when there is no job. */
     bool shouldExit() const noexcept;
+
+    /** Whether the deadline passed (and the stream, if any, was cancelled). */
+    bool hasMissedDeadline() const noexcept         { return deadlinePassed.load(); }
 
     /** Whether the pool job running on the calling thread has been told to exit. */
     static bool currentJobShouldExit() noexcept;
 
 private:
     void exitSignalSent() override;
+    void cancelStream();
+    void watchDeadline();
 
     juce::ThreadPoolJob* const job;
     juce::CriticalSection streamLock;
     juce::WebInputStream* stream = nullptr;
+
+    std::mutex deadlineMutex;
+    std::condition_variable deadlineMoved;
+    Clock::time_point deadline;
+    bool ending = false;
+    std::atomic<bool> deadlinePassed { false };
+    std::thread deadlineThread;
 
     JUCE_DECLARE_NON_COPYABLE (QRVJobExitWatch)
 };

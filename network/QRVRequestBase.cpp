@@ -87,9 +87,12 @@ QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& addres
     if (exitWatch.shouldExit() || ! QRVPlatformHttp::isAvailable())
         return result;
 
+    exitWatch.setDeadline (QRVJobExitWatch::Clock::now() + std::chrono::milliseconds (deadlineMs));
+
     juce::WebInputStream stream (address, usePost);
     stream.withExtraHeaders (headerText);
     stream.withConnectionTimeout (connectionTimeoutMs);
+    stream.withNumRedirectsToFollow (0);
     exitWatch.setStream (&stream);
 
     if (stream.connect (nullptr))
@@ -100,7 +103,7 @@ QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& addres
         char buffer[4096];
         result.complete = true;
 
-        while (! stream.isExhausted() && ! exitWatch.shouldExit())
+        while (! stream.isExhausted() && ! exitWatch.shouldExit() && ! exitWatch.hasMissedDeadline())
         {
             const auto numRead = stream.read (buffer, (int) sizeof (buffer));
 
@@ -119,8 +122,11 @@ QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& addres
         result.text = body.toString();
     }
 
-    const bool broken = stream.isError();
+    const bool broken = stream.isError() || exitWatch.hasMissedDeadline();
     exitWatch.setStream (nullptr);
+
+    if (exitWatch.hasMissedDeadline())
+        QRVLogStream::write (processor, QRVLogLevel::warn, "REQUEST " + name + " ENDED AT ITS DEADLINE OF " + juce::String (deadlineMs) + " MS");
 
     if (broken)
         return {};
@@ -188,9 +194,21 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
     if (output == nullptr || output->failedToOpen())
         return TransferEnd::done;
 
+    // Connecting and the headers get a text exchange's time; the body then has to keep up the
+    // minimum average rate, which each read's deadline enforces even inside a blocked read.
+    const auto start = QRVJobExitWatch::Clock::now();
+    exitWatch.setDeadline (start + std::chrono::milliseconds (deadlineMs));
+
+    const auto allowBytes = [&] (juce::int64 numBytes)
+    {
+        const auto bodyMs = numBytes * 1000 / juce::jmax (1, minimumBytesPerSecond);
+        exitWatch.setDeadline (start + std::chrono::milliseconds (graceMs + bodyMs));
+    };
+
     // Downloads send neither the User-Agent nor the request-ID line.
     juce::WebInputStream stream (address, usePost);
     stream.withConnectionTimeout (connectionTimeoutMs);
+    stream.withNumRedirectsToFollow (0);
     exitWatch.setStream (&stream);
 
     const auto detachAndEnd = [&] (TransferEnd end)
@@ -223,10 +241,14 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
         if (exitWatch.shouldExit())
             return detachAndEnd (TransferEnd::stopped);
 
+        allowBytes (received + 0x8000);
         const auto numRead = stream.read (buffer.get(), 0x8000);
 
-        if (numRead <= 0)
+        if (numRead <= 0 || exitWatch.hasMissedDeadline())
+        {
+            failed = exitWatch.hasMissedDeadline();
             break;
+        }
 
         received += numRead;
 
@@ -239,6 +261,9 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
 
     if (exitWatch.shouldExit())
         return detachAndEnd (TransferEnd::stopped);
+
+    if (failed && exitWatch.hasMissedDeadline())
+        QRVLogStream::write (processor, QRVLogLevel::warn, "DOWNLOAD " + name + " FELL BELOW ITS MINIMUM RATE AFTER " + juce::String (received) + " BYTES");
 
     output->flush();
     failed = failed || stream.isError() || output->getStatus().failed()

@@ -17,8 +17,11 @@
     connection (the text is then the connection-failure text) or -2 when a download's folder is
     not writable. Every request sends a User-Agent line and its X-CV-Request-ID line.
 
-    Exchanges are bounded: the connection time-out is short, a response body is read up to a size
-    cap, and the request stops at once when the pool job running it is told to exit. A stopped
+    Exchanges are bounded: the connection time-out is short, no redirect is followed (the service
+    answers directly; a 3xx is the request's result), a text exchange ends at its deadline and a
+    download once it falls below a minimum average rate, a response body is read up to a size cap,
+    and the request stops at once when the pool job running it is told to exit. An exchange ended
+    by its deadline counts as a broken connection. A stopped
     request neither retries nor reports; a stopped text request still calls onFailure with -1, a
     stopped download calls nothing. A callback that throws is caught here and turns the request
     into a failed one; nothing leaves runJob.
@@ -46,6 +49,13 @@ public:
 
     /** The largest response text a text request accepts. */
     static constexpr int maxResponseBytes = 1 << 20;
+
+    /** How long a text exchange may take in all, from connecting to the last byte. */
+    static constexpr int textDeadlineMs = 20000;
+
+    /** A download may take downloadGraceMs plus the time its bytes need at this average rate. */
+    static constexpr int minimumDownloadBytesPerSecond = 64 * 1024;
+    static constexpr int downloadGraceMs = 20000;
 
     /** The largest file a download accepts. */
     static constexpr juce::int64 maxDownloadBytes = (juce::int64) 1 << 30;
@@ -110,6 +120,19 @@ public:
     bool affectsConnectionState = true;
     bool suppressConnectionNotice = false;
 
+    /** The bounds of this request's exchanges (the defaults above; tests shorten them). */
+    int deadlineMs = textDeadlineMs;
+    int graceMs = downloadGraceMs;
+    int minimumBytesPerSecond = minimumDownloadBytesPerSecond;
+
+protected:
+    /** Calls onSuccess (when succeeded) or onFailure with statusCode and the text; a callback that
+        throws turns the outcome into a failure. Answers whether the request succeeded. */
+    bool callBack (bool succeeded, const juce::String& responseText);
+
+    /** Tells the request manager that this request has finished. */
+    void reportToRequestManager();
+
 private:
     enum class TransferEnd { done, stopped };
 
@@ -122,8 +145,6 @@ private:
 
     TextResult exchangeText (const juce::URL& address, const juce::String& headerText);
     TransferEnd transferToFile (const juce::URL& address, const juce::File& target, juce::String& responseText);
-    bool callBack (bool succeeded, const juce::String& responseText);
-    void reportToRequestManager();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVRequestBase)
 };

@@ -66,6 +66,14 @@ bool isVersionOlder (const juce::String& a, const juce::String& b, bool majorOnl
     return false;
 }
 
+bool isPlainVersion (const juce::String& version)
+{
+    juce::int64 parts[3] {};
+
+    return splitVersion (version, parts)
+           && ! version.startsWithChar ('.') && ! version.endsWithChar ('.') && ! version.contains ("..");
+}
+
 void setGlobalProperty (QRVProcessorInterface* processor, const char* key, const juce::String& value)
 {
     if (processor != nullptr)
@@ -82,6 +90,11 @@ void setLastForcedVersion (QRVProcessorInterface* processor, const juce::String&
     setGlobalProperty (processor, lastForcedVersionKey, version);
 }
 
+void setLastKnownVersion (QRVProcessorInterface* processor, const juce::String& version)
+{
+    setGlobalProperty (processor, lastKnownVersionKey, version);
+}
+
 void clearLastIgnoredVersion (QRVProcessorInterface* processor)
 {
     setGlobalProperty (processor, lastIgnoredVersionKey, noVersion);
@@ -95,4 +108,9 @@ void ignoreLastKnownVersion (QRVProcessorInterface* processor)
 juce::File getInstallerFile (const juce::String& version)
 {
     return getUpdatesFolder().getChildFile (version).getChildFile (juce::String (JucePlugin_Name) + " v" + version + ".exe");
+}
+
+juce::File getUpdatesRoot()
+{
+    return getUpdatesFolder();
 }

@@ -15,6 +15,10 @@ class QRVProcessorInterface;
     majorOnly is set) a's number is smaller. False otherwise, also for parts beyond 32 bits. */
 bool isVersionOlder (const juce::String& a, const juce::String& b, bool majorOnly);
 
+/** True when the text is exactly three non-empty runs of decimal digits joined by dots, each
+    within 32 bits: the only form of version the update road accepts from the service. */
+bool isPlainVersion (const juce::String& version);
+
 /** Stores the value as a text setting under the key (the store writes its file on a change). */
 void setGlobalProperty (QRVProcessorInterface* processor, const char* key, const juce::String& value);
 
@@ -29,6 +33,8 @@ juce::String getLastIgnoredVersion (QRVProcessorInterface* processor);
 
 void setLastForcedVersion (QRVProcessorInterface* processor, const juce::String& version);
 
+void setLastKnownVersion (QRVProcessorInterface* processor, const juce::String& version);
+
 /** LAST_IGNORED_VERSION = "0.0.0". */
 void clearLastIgnoredVersion (QRVProcessorInterface* processor);
 
@@ -38,3 +44,6 @@ void ignoreLastKnownVersion (QRVProcessorInterface* processor);
 /** "Tarvex v" + version + ".exe" in the folder named after the version inside the Updates folder
     (created on demand). */
 juce::File getInstallerFile (const juce::String& version);
+
+/** The Updates folder, which holds one folder per version (created on demand). */
+juce::File getUpdatesRoot();

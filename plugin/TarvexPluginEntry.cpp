@@ -6,12 +6,6 @@
 // live above the framework's layers, so the editor may come from gui/ while the processor stays
 // in the core.
 
-juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
-{
-    // The product view is not written yet; the host gets JUCE's generic parameter editor.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarvexAudioProcessor();

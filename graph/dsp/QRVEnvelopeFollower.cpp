@@ -13,18 +13,37 @@ namespace
 
 void QRVEnvelopeFollower::setTimes (float attackSeconds, float releaseSeconds) noexcept
 {
-    bool attackRecomputed = false;
+    const auto attackWillChange = sampleRate * attackSeconds != attackSamples
+                                    && std::isfinite (sampleRate * attackSeconds);
+    updateCoefficients (attackSeconds, releaseSeconds, mode == 1 && attackWillChange);
+}
+
+void QRVEnvelopeFollower::prepare (float stepsPerSecond) noexcept
+{
+    sampleRate = stepsPerSecond;
+    output = 0.0f;
+    peak = 0.0f;
+}
+
+void QRVEnvelopeFollower::setParameters (int modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept
+{
+    mode = modeToUse;
+    updateCoefficients (attackSeconds, releaseSeconds, mode == 1 && attackSeconds > 0.0f);
+    decibelOutput = outputDecibels;
+}
+
+void QRVEnvelopeFollower::updateCoefficients (float attackSeconds, float releaseSeconds, bool releaseIncludesAttack) noexcept
+{
     const auto newAttackSamples = sampleRate * attackSeconds;
 
     if (std::isfinite (newAttackSamples) && newAttackSamples != attackSamples)
     {
         attackSamples = newAttackSamples;
         attackCoefficient = coefficientFor (timeConstant, newAttackSamples);
-        attackRecomputed = true;
     }
 
-    const auto newReleaseSamples = (mode == 1 && attackRecomputed) ? sampleRate * (attackSeconds + releaseSeconds)
-                                                                     : sampleRate * releaseSeconds;
+    const auto newReleaseSamples = releaseIncludesAttack ? sampleRate * (attackSeconds + releaseSeconds)
+                                                         : sampleRate * releaseSeconds;
 
     if (std::isfinite (newReleaseSamples) && newReleaseSamples != releaseSamples)
     {

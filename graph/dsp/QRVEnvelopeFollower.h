@@ -23,6 +23,16 @@ public:
         not finite leaves its coefficient as it was. */
     void setTimes (float attackSeconds, float releaseSeconds) noexcept;
 
+    /** Stores the step rate (steps per second) and clears the state (output and peak); the mode
+        and coefficients are kept. Owners that step once per display frame use the frame rate's
+        unit, e.g. 1000 for times counted in milliseconds. */
+    void prepare (float stepsPerSecond) noexcept;
+
+    /** Sets the mode, the attack and release times in seconds and the decibel output, recomputing
+        a coefficient only when its time in steps changed. In mode 1 with an attack above 0 the
+        release runs over attack + release. The state is not touched. */
+    void setParameters (int modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept;
+
     /** Follows one input sample and returns the new output (in dB, floored at -100, when
         `decibelOutput` is set). A non-finite input counts as silence. */
     float process (float input) noexcept
@@ -60,11 +70,14 @@ public:
     float timeConstant = -1.0f;
     float output = 0.0f;
     float peak = 0.0f;
-    int mode = 0;
+    int mode = 3;
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float attackSamples = -1.0f;
     float releaseSamples = -1.0f;
     bool decibelOutput = false;
     float sampleRate = 0.0f;
+
+private:
+    void updateCoefficients (float attackSeconds, float releaseSeconds, bool releaseIncludesAttack) noexcept;
 };

@@ -71,6 +71,7 @@ struct TarvexAAXInstance
     }
 
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;   // declared after the processor, so it goes first
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     double sampleRate = 44100.0;
@@ -98,6 +99,8 @@ namespace
     {
         if (instance == nullptr)
             return;
+
+        instance->editor.reset();
 
         if (instance->prepared)
             instance->processor->releaseResources();
@@ -262,6 +265,56 @@ namespace
         return TarvexAAX_OK;
     }
 
+    int32_t answerEditorSize (const juce::AudioProcessorEditor& editor, int32_t* width, int32_t* height)
+    {
+        if (width != nullptr)   *width = (int32_t) editor.getWidth();
+        if (height != nullptr)  *height = (int32_t) editor.getHeight();
+        return TarvexAAX_OK;
+    }
+
+    int32_t openEditor (TarvexAAXInstance* instance, void* nativeParent, int32_t* width, int32_t* height)
+    {
+        if (instance == nullptr || nativeParent == nullptr)
+            return TarvexAAX_BadArgument;
+
+        if (instance->editor == nullptr)
+        {
+            instance->editor.reset (instance->processor->createEditorIfNeeded());
+
+            if (instance->editor == nullptr)
+                return TarvexAAX_Error;
+
+            instance->editor->setTopLeftPosition (0, 0);
+            instance->editor->addToDesktop (0, nativeParent);
+            instance->editor->setVisible (true);
+        }
+
+        return answerEditorSize (*instance->editor, width, height);
+    }
+
+    int32_t resizeEditor (TarvexAAXInstance* instance, int32_t* width, int32_t* height)
+    {
+        if (instance == nullptr || instance->editor == nullptr || width == nullptr || height == nullptr
+             || *width <= 0 || *height <= 0)
+            return TarvexAAX_BadArgument;
+
+        // The editor's own constrainer decides, as a resize by its corner would.
+        auto& editor = *instance->editor;
+        auto bounds = editor.getBounds().withSize (*width, *height);
+
+        if (auto* constrainer = editor.getConstrainer())
+            constrainer->checkBounds (bounds, editor.getBounds(), { 0, 0, 1 << 16, 1 << 16 }, false, false, true, true);
+
+        editor.setSize (bounds.getWidth(), bounds.getHeight());
+        return answerEditorSize (editor, width, height);
+    }
+
+    void closeEditor (TarvexAAXInstance* instance)
+    {
+        if (instance != nullptr)
+            instance->editor.reset();
+    }
+
     void idle()
     {
         if (isStarted())
@@ -274,7 +327,8 @@ namespace
         sizeof (TarvexAAXClassFactory),
         createInstance, destroyInstance, getWrapperType, getName, getNumParameters,
         getParameterID, getParameterName, getParameterText, getParameterValue, setParameterValue,
-        getLatencySamples, prepare, process, getState, setState, idle
+        getLatencySamples, prepare, process, getState, setState, idle,
+        openEditor, resizeEditor, closeEditor
     };
 
     const TarvexAAXPluginDescription pluginDescription

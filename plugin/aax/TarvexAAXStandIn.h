@@ -32,7 +32,7 @@ extern "C" {
 #endif
 
 /** Version of this C interface, answered by ACFGetSDKVersion. */
-#define TARVEX_AAX_STANDIN_VERSION 1u
+#define TARVEX_AAX_STANDIN_VERSION 2u
 
 /** Results of the entry points and of the factory operations. */
 enum
@@ -107,6 +107,17 @@ typedef struct TarvexAAXClassFactory
 
     /** Lets the plug-in's message thread run its pending work; call now and then on the main thread. */
     void    (*idle)                 (void);
+
+    /* Version 2 (structSize tells whether they are there): the editor, which an AAX host shows in a
+       view of its own. One editor per instance; destroyInstance closes an open one. */
+
+    /** Opens the editor as a child of the host's native window (an X11 Window id on Linux, an HWND
+        on Windows) and answers its size in pixels. TarvexAAX_Error when the processor has none. */
+    int32_t (*openEditor)           (TarvexAAXInstance*, void* nativeParent, int32_t* width, int32_t* height);
+    /** Asks the open editor for the size in *width x *height and answers the size it took. */
+    int32_t (*resizeEditor)         (TarvexAAXInstance*, int32_t* width, int32_t* height);
+    /** Closes the editor; does nothing when none is open. */
+    void    (*closeEditor)          (TarvexAAXInstance*);
 } TarvexAAXClassFactory;
 
 /* The seven entry points. `host` is the caller's context; it is not used and may be null. */

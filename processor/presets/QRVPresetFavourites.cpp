@@ -1,5 +1,6 @@
 #include "processor/presets/QRVPresetFavourites.h"
 
+#include "processor/platform/QRVPlatformFileRead.h"
 #include "processor/settings/QRVProductFolders.h"
 #include "processor/state/QRVSafeXml.h"
 
@@ -9,7 +10,10 @@ QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterf
     juce::MemoryBlock bytes;
     juce::String text;
 
-    if (getFavouritesFile().loadFileAsData (bytes))
+    // A list of paths: anything larger than this is not ours.
+    constexpr size_t maximumBytes = (size_t) 1 << 20;
+
+    if (QRVPlatformFileRead::readRegularFile (getFavouritesFile(), maximumBytes, bytes) == QRVPlatformFileRead::Outcome::read)
         QRVSafeXml::decodeUtf8 (bytes.getData(), bytes.getSize(), text);
 
     juce::StringArray pieces;

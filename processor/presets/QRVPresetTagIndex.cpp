@@ -1,5 +1,7 @@
 #include "processor/presets/QRVPresetTagIndex.h"
 
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
 #include "processor/presets/QRVPresetFavourites.h"
 #include "processor/settings/QRVProductFolders.h"
 #include "processor/state/QRVSafeXml.h"
@@ -27,6 +29,10 @@ QRVPresetTagIndex::QRVPresetTagIndex (QRVProcessorInterface* processorInterface,
         for (const auto& file : sorted (pack.findChildFiles (juce::File::findFiles, true, "*.xml", followLinks)))
         {
             const auto parsed = QRVSafeXml::parseFile (file);
+
+            if (parsed.element == nullptr)
+                QRVLogStream::write (processor, QRVLogLevel::warn, "PRESET SKIPPED BY THE TAG INDEX: " + file.getFullPathName() + " " + parsed.problem);
+
             index[file] = readTags (parsed.element.get(), file, *favourites);
         }
     }

@@ -419,6 +419,8 @@ void QRVProcessorBase::fadeInAndResume()
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
+    bool fadeStarted = false;
+
     {
         const juce::ScopedLock sl (getCallbackLock());
 
@@ -428,10 +430,12 @@ void QRVProcessorBase::fadeOutAndSuspend()
             // end the wait for this one.
             fadeDone.reset();
             fade->startFadeOut();
+            fadeStarted = true;
         }
     }
 
-    if (audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread())
+    // An output that is already silent has no fade to wait for.
+    if (fadeStarted && audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread())
         fadeDone.wait (fadeOutWaitMs);
 }
 

@@ -22,11 +22,12 @@ public:
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return true; }
 
-    /** One program without a name; switching and renaming do nothing. */
+    /** One program, named "Default" as the session preset is at first (VST3 hosts refuse a program
+        list with an empty name); switching and renaming do nothing. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int index) override { return index == 0 ? "Default" : juce::String(); }
     void changeProgramName (int, const juce::String&) override {}
 
     /** Accepts a mono or stereo main input with a stereo main output; nothing else. */

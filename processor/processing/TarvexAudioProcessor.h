@@ -17,7 +17,8 @@ public:
     TarvexAudioProcessor();
     ~TarvexAudioProcessor() override;
 
-    /** The product's editor. Defined by the plug-in layer (plugin/), which sees the editor's layer. */
+    /** The product's editor; defined by the plug-in layer (plugin/TarvexCreateEditor.cpp), which
+        sees the editor's layer, so that the processor does not depend on the GUI. */
     juce::AudioProcessorEditor* createEditor() override;
 
 private:

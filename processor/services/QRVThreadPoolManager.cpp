@@ -23,14 +23,10 @@ QRVThreadPoolManager::~QRVThreadPoolManager()
             continue;
 
         // A job that still runs after stopAllJobs ignores shouldExit(). Give it one more period;
-        // if it still runs, leave the pool and the job alive rather than kill a thread that may
-        // hold locks of the host.
-        if (! pool->removeAllJobs (true, stopTimeoutMs))
-        {
+        // if it still runs, its thread is left to finish it: the thread owns the job, and the pool
+        // shares its state with the thread.
+        if (! pool->stop (stopTimeoutMs))
             QRVLogStream::write (processor, QRVLogLevel::warn, "THREAD POOL " + juce::String (type) + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
-            std::make_unique<std::vector<std::shared_ptr<QRVThreadPoolJobBase>>> (draining).release();
-            continue;
-        }
 
         delete pool;
     }
@@ -69,13 +65,13 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
 
     if (pool == nullptr)
     {
-        pool = new juce::ThreadPool (getThreadCountForCpus (juce::SystemStats::getNumCpus()));
+        pool = new QRVJobPool (getThreadCountForCpus (juce::SystemStats::getNumCpus()));
         pools[(size_t) type].store (pool);
     }
 
     // A job already held by a pool is not queued again; its second entry is reaped with the first.
     if (! isHeldByAnyPool (job.get()))
-        pool->addJob (job.get(), false);
+        pool->addJob (job);
 
     startTimer (100);
 }
@@ -165,7 +161,7 @@ void QRVThreadPoolManager::timerCallback()
         stopTimer();
 }
 
-juce::ThreadPool* QRVThreadPoolManager::getPool (int poolType) const noexcept
+QRVJobPool* QRVThreadPoolManager::getPool (int poolType) const noexcept
 {
     if (juce::isPositiveAndBelow (poolType, (int) QRVThreadPoolType::numTypes))
         return pools[(size_t) poolType].load();

@@ -5,16 +5,19 @@
 #include <atomic>
 #include <vector>
 #include "processor/processing/QRVProcessorAccess.h"
+#include "processor/services/QRVJobPool.h"
 #include "processor/services/QRVThreadPoolManagerInterface.h"
 
 /**
-    Runs background jobs on one juce::ThreadPool per pool type. A pool is created by the first job
+    Runs background jobs on one QRVJobPool per pool type. A pool is created by the first job
     of its type (min(number of CPUs, 8) threads, at least one, named "Pool") and destroyed by the
     first 100 ms timer tick that finds it without jobs; the timer stops when nothing is left.
 
     The manager shares ownership of a job until the job has left its pool, also when stopAllJobs
-    gave up waiting for it, so no job is destroyed while a pool thread still runs it. Pool threads
-    are never killed: shutting down asks running jobs to exit (they honour shouldExit()) and waits.
+    gave up waiting for it, and a pool thread holds the job it runs, so no job is destroyed while a
+    pool thread still runs it. Pool threads are never killed: shutting down asks running jobs to
+    exit (they honour shouldExit()) and waits a bounded time; a job that ignores the request is
+    left to finish on its detached thread.
 */
 class QRVThreadPoolManager : public QRVThreadPoolManagerInterface,
                              public QRVProcessorAccess,
@@ -37,7 +40,7 @@ public:
     void timerCallback() override;
 
     /** The pool of that type, null when none exists. Message thread. */
-    juce::ThreadPool* getPool (int poolType) const noexcept;
+    QRVJobPool* getPool (int poolType) const noexcept;
 
     /** The number of entries in the job list. */
     int getNumListedJobs() const;
@@ -51,7 +54,7 @@ public:
 private:
     bool isHeldByAnyPool (const QRVThreadPoolJobBase* job) const;
 
-    std::array<std::atomic<juce::ThreadPool*>, QRVThreadPoolType::numTypes> pools {};
+    std::array<std::atomic<QRVJobPool*>, QRVThreadPoolType::numTypes> pools {};
 
     // Jobs that stopAllJobs dropped from the list while a pool still ran them: kept alive until
     // they have left their pool.

@@ -45,11 +45,15 @@ public:
         every lookup does. */
     bool isNodePropertyLocked (int nodeId, const juce::Identifier& propertyName);
 
-    /** Replaces every property and child of the live tree with those of a saved element, keeping
-        the tree object itself (listeners and references stay valid). */
+    /** Replaces every property and child of the tree with those of a saved element in time linear
+        in its size. The `tree` handle moves to the new content: listeners added to it move along
+        (they hear valueTreeRedirected), other handles keep the old content. A saved tree of
+        another type or with a repeated property name (not well-formed XML) leaves no locks,
+        with a log line. */
     void replaceContent (const juce::ValueTree& saved);
 
-    /** The "SessionInfo" tree; never replaced as an object. */
+    /** The "SessionInfo" tree. Hold this handle rather than a copy of it: replaceContent moves it
+        to new content. */
     juce::ValueTree tree;
 
 private:

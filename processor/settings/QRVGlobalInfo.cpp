@@ -3,6 +3,7 @@
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogger.h"
+#include "processor/platform/QRVPlatformFileRead.h"
 #include "processor/processing/QRVProcessorInterface.h"
 #include "processor/settings/QRVProductFolders.h"
 #include "processor/state/QRVSafeXml.h"
@@ -36,12 +37,15 @@ void QRVGlobalInfo::load()
         }
         else
         {
-            juce::FileInputStream in (file);
+            // Only a regular file of sensible size is read: a link to a device or a pipe put in its
+            // place would otherwise be read for ever or wait for a writer. A damaged file can hold
+            // what JUCE's parser never returns from, so the text is checked first.
+            juce::MemoryBlock bytes;
+            const auto outcome = QRVPlatformFileRead::readRegularFile (file, QRVSafeXml::maximumFileBytes, bytes);
             std::unique_ptr<juce::XmlElement> xml;
 
-            // A damaged file can hold what JUCE's parser never returns from, so it is checked first.
-            if (in.openedOk())
-                xml = QRVSafeXml::parseText (in.readEntireStreamAsString()).element;
+            if (outcome == QRVPlatformFileRead::Outcome::read)
+                xml = QRVSafeXml::parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())).element;
 
             auto loaded = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 
@@ -54,7 +58,9 @@ void QRVGlobalInfo::load()
             }
             else
             {
-                setAsideUnreadableFile (file, in.openedOk() ? "DOES NOT PARSE" : "CANNOT BE READ");
+                setAsideUnreadableFile (file, outcome == QRVPlatformFileRead::Outcome::read
+                                                ? juce::String ("DOES NOT PARSE")
+                                                : QRVPlatformFileRead::describe (outcome, QRVSafeXml::maximumFileBytes).toUpperCase());
             }
         }
     }

@@ -9,10 +9,11 @@
     The processing options that travel with a saved state or preset: the number of 2x oversampling
     stages and the index of the graph's internal block size.
 
-    Each value has a change flag. A setter stores the value in the tree first and raises the flag
-    afterwards with release ordering; the audio thread reads a flag with acquire ordering, so when it
-    sees a raised flag it also sees the new value. It acts on the change between two blocks and
-    clears the flag.
+    Each value has a change flag. A setter stores the value in the tree, then in an atomic copy, and
+    raises the flag last with release ordering; the audio thread reads a flag with acquire ordering
+    and then the atomic copy, so when it sees a raised flag it also sees the new value. It acts on
+    the change between two blocks and clears the flag. The tree is the message thread's: the audio
+    thread never reads it.
 */
 class QRVGlobalProperties : public QRVProcessorAccess
 {
@@ -29,8 +30,9 @@ public:
         used); when it differs from the stored value, stores it and then raises the block-size flag. */
     void setInternalBlockSize (int value);
 
-    int getOversamplingFactor() const;
-    int getInternalBlockSize() const;
+    /** The values last set, read from their atomic copies: callable from any thread. */
+    int getOversamplingFactor() const noexcept;
+    int getInternalBlockSize() const noexcept;
 
     /** The "Global_Properties" tree; never replaced, so listeners and references stay valid. */
     juce::ValueTree tree;
@@ -42,5 +44,7 @@ public:
     std::atomic<bool> blockSizeFlag { false };
 
 private:
+    std::atomic<int> oversamplingFactor, internalBlockSize;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVGlobalProperties)
 };

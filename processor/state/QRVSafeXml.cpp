@@ -1,4 +1,5 @@
 #include "processor/state/QRVSafeXml.h"
+#include "processor/platform/QRVPlatformFileRead.h"
 
 namespace
 {
@@ -449,12 +450,13 @@ QRVSafeXml::ParseResult QRVSafeXml::parseBytes (const void* data, size_t numByte
     return parseText (text);
 }
 
-QRVSafeXml::ParseResult QRVSafeXml::parseFile (const juce::File& file)
+QRVSafeXml::ParseResult QRVSafeXml::parseFile (const juce::File& file, size_t maxBytes)
 {
     juce::MemoryBlock bytes;
+    const auto outcome = QRVPlatformFileRead::readRegularFile (file, maxBytes, bytes);
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
-        return { nullptr, "cannot be read" };
+    if (outcome != QRVPlatformFileRead::Outcome::read)
+        return { nullptr, QRVPlatformFileRead::describe (outcome, maxBytes) };
 
     return parseBytes (bytes.getData(), bytes.getSize());
 }

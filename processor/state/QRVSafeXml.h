@@ -45,6 +45,10 @@ namespace QRVSafeXml
     /** Decodes the bytes, checks the text and parses it. */
     ParseResult parseBytes (const void* data, size_t numBytes);
 
-    /** Reads the whole file and parses it; a missing or unreadable file gives no element. */
-    ParseResult parseFile (const juce::File& file);
+    /** The largest settings or preset file read: ours stay far below it. */
+    constexpr size_t maximumFileBytes = (size_t) 8 << 20;
+
+    /** Reads the whole file and parses it. A missing or unreadable file, anything but a regular
+        file (after links are resolved) and a file larger than maxBytes give no element. */
+    ParseResult parseFile (const juce::File& file, size_t maxBytes = maximumFileBytes);
 }

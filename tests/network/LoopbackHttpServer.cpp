@@ -7,6 +7,18 @@ Response Response::garbage()                                     { Response r; r
 Response Response::hang()                                        { Response r; r.kind = Kind::hang; return r; }
 Response Response::huge (size_t numBytes)                        { Response r; r.kind = Kind::huge; r.hugeBytes = numBytes; return r; }
 Response Response::truncated (juce::String body)                 { Response r; r.kind = Kind::truncated; r.body = std::move (body); return r; }
+Response Response::stall (juce::String body)                     { Response r; r.kind = Kind::stall; r.body = std::move (body); return r; }
+Response Response::trickle (size_t numBytes)                     { Response r; r.kind = Kind::trickle; r.hugeBytes = numBytes; return r; }
+Response Response::announcing (juce::int64 numBytes, juce::String body) { auto r = withStatus (200, std::move (body)); r.announcedBytes = numBytes; return r; }
+Response Response::drip (size_t numBytes)                        { Response r; r.kind = Kind::drip; r.hugeBytes = numBytes; return r; }
+Response Response::endlessHeaders()                              { Response r; r.kind = Kind::endlessHeaders; return r; }
+
+Response Response::redirect (int status, juce::String location)
+{
+    auto r = withStatus (status, "moved");
+    r.location = std::move (location);
+    return r;
+}
 
 Response Response::slow (int delayMs, int status, juce::String body)
 {
@@ -24,6 +36,9 @@ namespace
             case 200: return "OK";
             case 201: return "Created";
             case 204: return "No Content";
+            case 301: return "Moved Permanently";
+            case 302: return "Found";
+            case 307: return "Temporary Redirect";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
             case 503: return "Service Unavailable";
@@ -239,18 +254,20 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
         }
 
         case Kind::huge:
+        case Kind::trickle:
         {
             const auto head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
                               + juce::String ((juce::int64) response.hugeBytes) + "\r\n\r\n";
             sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
 
-            std::vector<char> chunk (65536, 'x');
+            const bool slowly = response.kind == Kind::trickle;
+            std::vector<char> chunk (slowly ? 256 : 65536, 'x');
 
             for (size_t sent = 0; sent < response.hugeBytes;)
             {
                 const auto n = juce::jmin (chunk.size(), response.hugeBytes - sent);
 
-                if (! sendAll (socket, chunk.data(), n))
+                if (! sendAll (socket, chunk.data(), n) || (slowly && ! sleepUnlessStopping (50)))
                     return;
 
                 sent += n;
@@ -259,13 +276,48 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
             return;
         }
 
+        case Kind::drip:
+        {
+            const auto head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                              + juce::String ((juce::int64) response.hugeBytes) + "\r\n\r\n";
+            sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
+
+            for (size_t sent = 0; sent < response.hugeBytes; sent += 10)
+                if (! sleepUnlessStopping (100) || ! sendAll (socket, "xxxxxxxxxx", juce::jmin ((size_t) 10, response.hugeBytes - sent)))
+                    return;
+
+            return;
+        }
+
+        case Kind::endlessHeaders:
+        {
+            const char statusLine[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+            sendAll (socket, statusLine, sizeof (statusLine) - 1);
+
+            for (int line = 0; sleepUnlessStopping (100); ++line)
+            {
+                const auto header = "X-Filler-" + juce::String (line) + ": more to come\r\n";
+
+                if (! sendAll (socket, header.toRawUTF8(), header.getNumBytesAsUTF8()))
+                    return;
+            }
+
+            return;
+        }
+
         case Kind::truncated:
+        case Kind::stall:
         case Kind::normal:
         {
-            const auto announced = response.body.getNumBytesAsUTF8() + (response.kind == Kind::truncated ? 1000 : 0);
+            const auto bodyBytes = (juce::int64) response.body.getNumBytesAsUTF8();
+            const auto announced = response.kind == Kind::normal ? (response.announcedBytes >= 0 ? response.announcedBytes : bodyBytes)
+                                                                 : bodyBytes + 1000;
             juce::String head;
             head << "HTTP/1.1 " << response.status << " " << reasonPhrase (response.status) << "\r\n"
                  << "Content-Type: text/plain\r\nConnection: close\r\n";
+
+            if (response.location.isNotEmpty())
+                head << "Location: " << response.location << "\r\n";
 
             if (response.status != 204)
                 head << "Content-Length: " << (juce::int64) announced << "\r\n";
@@ -275,6 +327,9 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
 
             if (response.status != 204)
                 sendAll (socket, response.body.toRawUTF8(), response.body.getNumBytesAsUTF8());
+
+            if (response.kind == Kind::stall)
+                stopEvent.wait (60000);
 
             return;
         }

@@ -27,7 +27,11 @@ public:
             garbage,    // bytes that are not HTTP, then close
             hang,       // reads the request, answers nothing until the server stops
             huge,       // status 200 and a body of hugeBytes bytes
-            truncated   // announces body.length() + 1000 bytes, sends the body, then closes
+            truncated,  // announces body.length() + 1000 bytes, sends the body, then closes
+            stall,      // announces body.length() + 1000 bytes, sends the body, then sends nothing more
+            trickle,    // status 200, announces hugeBytes bytes and sends them 256 bytes every 50 ms
+            drip,       // status 200 announcing hugeBytes bytes, then 10 bytes every 100 ms
+            endlessHeaders // a 200 status line, then one more header line every 100 ms, for ever
         };
 
         int status = 200;
@@ -35,6 +39,8 @@ public:
         Kind kind = Kind::normal;
         int delayMs = 0;            // waits this long before answering
         size_t hugeBytes = 0;
+        juce::String location;          // a Location header line when not empty (a redirect's target)
+        juce::int64 announcedBytes = -1; // a normal answer's Content-Length when not negative
 
         static Response withStatus (int status, juce::String body = {});
         static Response garbage();
@@ -42,6 +48,12 @@ public:
         static Response huge (size_t numBytes);
         static Response slow (int delayMs, int status, juce::String body);
         static Response truncated (juce::String body);
+        static Response stall (juce::String body);
+        static Response trickle (size_t numBytes);
+        static Response announcing (juce::int64 numBytes, juce::String body);
+        static Response redirect (int status, juce::String location);
+        static Response drip (size_t numBytes);
+        static Response endlessHeaders();
     };
 
     /** One request as the server read it. */

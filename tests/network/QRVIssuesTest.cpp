@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "NoticeButtons.h"
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueDiskPermissionsFailed.h"
 #include "network/QRVIssueMaintenanceMode.h"
@@ -12,19 +13,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 using namespace QRVIssues;
+using NoticeButtons::captions;
 
 namespace
 {
-    juce::StringArray captions (IssueBase& issue)
-    {
-        juce::StringArray result;
-
-        for (const auto& button : issue.getButtonDescriptions())
-            result.add (button.text);
-
-        return result;
-    }
-
     bool sameIcon (const IssueIcon& a, const IssueIcon& b)
     {
         return a.svgData == b.svgData && a.numBytes == b.numBytes;

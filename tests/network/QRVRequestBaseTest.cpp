@@ -405,3 +405,90 @@ TEST (RequestEndpoints, StagingSettingPicksTheStagingHostsUnlessOverridden)
     NetworkTestProcessor plain;
     EXPECT_TRUE (QRVPingTestRequest (&plain).url.startsWith (QRVServiceEndpoints::productionApiBaseUrl));
 }
+
+TEST_F (RequestTest, ARedirectIsTheAnswerAndIsNeverFollowed)
+{
+    // The service answers directly: a redirect, to any scheme or back to itself, ends the request.
+    server.setResponse ("/final", Response::withStatus (200, "followed"));
+
+    struct Row { const char* path; Response response; };
+    const Row rows[] = {
+        { "/moved",    Response::redirect (302, at ("/final")) },
+        { "/for-good", Response::redirect (301, at ("/final")) },
+        { "/to-https", Response::redirect (307, "https://127.0.0.1:1/final") },
+        { "/loop",     Response::redirect (302, at ("/loop")) },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.path);
+        server.setResponse (row.path, row.response);
+
+        ProbeRequest probe (processor.get(), at (row.path));
+        probe.runJob();
+
+        const auto outcomes = probe.getOutcomes();
+        ASSERT_EQ (outcomes.size(), 1u);
+        EXPECT_FALSE (outcomes[0].success);
+        EXPECT_EQ (outcomes[0].status, row.response.status);
+        EXPECT_EQ (server.getRequestsFor (row.path).size(), 1u);
+    }
+
+    EXPECT_TRUE (server.getRequestsFor ("/final").empty());
+}
+
+TEST_F (RequestTest, ATextExchangeEndsAtItsDeadlineWhateverTheServerTrickles)
+{
+    struct Row { const char* path; Response response; };
+    const Row rows[] = {
+        { "/drip",    Response::drip (1u << 20) },   // 1 MiB at 100 bytes a second
+        { "/headers", Response::endlessHeaders() },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.path);
+        server.setResponse (row.path, row.response);
+
+        ProbeRequest probe (processor.get(), at (row.path));
+        probe.deadlineMs = 1500;
+        const auto start = juce::Time::getMillisecondCounter();
+        probe.runJob();
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+        const auto outcomes = probe.getOutcomes();
+        ASSERT_EQ (outcomes.size(), 1u);
+        EXPECT_EQ (outcomes[0].status, -1);
+        EXPECT_EQ (outcomes[0].text, connectionFailure);
+        // The deadline, not the server, ended it: far less than the body or the headers would take.
+        EXPECT_LT (elapsed, 15000u);
+        EXPECT_GE (elapsed, 1400u);
+    }
+
+    EXPECT_EQ (countLogLines ("REQUEST "), 2) << logTexts().joinIntoString ("\n");
+}
+
+TEST_F (RequestTest, ADownloadBelowItsMinimumRateFails)
+{
+    server.setResponse ("/files/drip", Response::drip (1u << 20));
+    const auto folder = TestEnvironment::makeTempFolder ("download");
+    const auto destination = folder.getChildFile ("slow.exe");
+
+    QRVDownloadRequest download (processor.get());
+    download.initialize (at ("/files/drip"), "Installer", destination);
+    download.graceMs = 500;
+    download.minimumBytesPerSecond = 1 << 20;
+    std::vector<RequestOutcome> outcomes;
+    download.onFailure = [&] (int s, const juce::String& t) { outcomes.push_back ({ false, s, t }); };
+
+    const auto start = juce::Time::getMillisecondCounter();
+    download.runJob();
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+    ASSERT_EQ (outcomes.size(), 1u);
+    EXPECT_EQ (outcomes[0].status, 200);
+    EXPECT_EQ (outcomes[0].text, QRVRequestBase::downloadErrorText);
+    EXPECT_LT (elapsed, 15000u) << "two attempts of about half a second each";
+    EXPECT_FALSE (destination.exists());
+    EXPECT_EQ (countLogLines ("DOWNLOAD "), 2) << logTexts().joinIntoString ("\n");
+}

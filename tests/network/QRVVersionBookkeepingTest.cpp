@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "network/QRVInstallerFiles.h"
 #include "network/QRVVersionBookkeeping.h"
 #include "processor/settings/QRVGlobalInfo.h"
 #include "processor/settings/QRVProductFolders.h"
@@ -69,4 +70,27 @@ TEST (VersionSettings, InstallerLivesInItsVersionFolderInsideUpdates)
     EXPECT_EQ (file.getFileName(), "Tarvex v1.2.0.exe");
     EXPECT_EQ (file.getParentDirectory().getFileName(), "1.2.0");
     EXPECT_EQ (file.getParentDirectory().getParentDirectory(), getUpdatesFolder());
+}
+
+TEST (VersionSettings, OnlyAPlainVersionLocatesAnInstallerAndAlwaysInsideUpdates)
+{
+    struct Row { const char* version; bool plain; };
+    const Row rows[] = {
+        { "1.2.0", true }, { "10.0.12", true }, { "../1.0.0", false }, { "1.0/../..", false }, { "/etc/x", false },
+        { "1.0", false }, { "9.9.9b", false }, { "1..2", false }, { ".1.2", false }, { "1.2.", false }, { "", false },
+        { "1.2.99999999999", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ (isPlainVersion (row.version), row.plain) << row.version;
+        const auto installer = QRVInstallerFiles::locate (row.version);
+        EXPECT_EQ (installer != juce::File(), row.plain) << row.version;
+
+        if (row.plain)
+        {
+            EXPECT_EQ (installer, getInstallerFile (row.version));
+            EXPECT_EQ (installer.getParentDirectory().getParentDirectory(), getUpdatesFolder());
+        }
+    }
 }

@@ -1,8 +1,14 @@
 # Runs plugin-host once and checks its verdict: ctest alone would either look at the exit status or
 # at the output, and a host that prints the right line but then crashes must still fail.
 #   cmake -DHOST=<plugin-host> -DEXPECT_EXIT=0|nonzero -DEXPECT_OUTPUT=<regex@@regex...>
-#         -DARGS=<argument@@argument...> -P RunPluginHost.cmake
+#         -DARGS=<argument@@argument...> [-DFRESH_HOME=<folder>] -P RunPluginHost.cmake
 # ("@@" separates list items, so that they pass through add_test unsplit.)
+# FRESH_HOME is emptied first, so that a run never sees the settings an earlier run stored there.
+
+if(FRESH_HOME)
+    file(REMOVE_RECURSE "${FRESH_HOME}")
+    file(MAKE_DIRECTORY "${FRESH_HOME}/.config")
+endif()
 
 string(REPLACE "@@" ";" ARGS "${ARGS}")
 string(REPLACE "@@" ";" EXPECT_OUTPUT "${EXPECT_OUTPUT}")

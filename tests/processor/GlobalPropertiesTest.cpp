@@ -168,12 +168,18 @@ TEST (SessionInfo, NodePropertyLocksLeaveNoPropertyAfterUnlocking)
     EXPECT_EQ (info.tree.getChild (1).getType().toString(), "LOCKED_PROPS_5");
 }
 
-TEST (SessionInfo, RestoredContentReplacesEverythingButKeepsTheTree)
+TEST (SessionInfo, RestoredContentReplacesEverythingAndTakesTheTreesListenersAlong)
 {
     QRVSessionInfo info (nullptr);
     info.setParameterLocked (ProductParameterIds[2], true);
     info.setNodePropertyLocked (3, "Old", true);
-    auto live = info.tree;
+
+    struct RedirectCounter : juce::ValueTree::Listener
+    {
+        void valueTreeRedirected (juce::ValueTree&) override { ++redirects; }
+        int redirects = 0;
+    } listener;
+    info.tree.addListener (&listener);
 
     juce::ValueTree saved ("SessionInfo");
     saved.setProperty ("PARAM_LOCK_QRVTarvexCompressorNode_Main_Tone", true, nullptr);
@@ -183,10 +189,33 @@ TEST (SessionInfo, RestoredContentReplacesEverythingButKeepsTheTree)
 
     info.replaceContent (saved);
 
-    EXPECT_EQ (info.tree, live) << "the same tree object, so references stay valid";
+    EXPECT_EQ (listener.redirects, 1) << "a listener of the tree hears that it has new content";
+    EXPECT_EQ (info.tree.getType().toString(), "SessionInfo");
     EXPECT_TRUE (info.isParameterLocked (ProductParameterIds[1]));
     EXPECT_FALSE (info.isParameterLocked (ProductParameterIds[2]));
     EXPECT_TRUE (info.isNodePropertyLocked (3, "New"));
     EXPECT_FALSE (info.isNodePropertyLocked (3, "Old"));
     EXPECT_EQ (info.tree.getNumChildren(), 1);
+    info.tree.removeListener (&listener);
+}
+
+TEST (SessionInfo, RestoringARepeatedOrForeignElementLeavesNoLocks)
+{
+    // JUCE's parser keeps a repeated attribute; such an element is not well-formed XML.
+    const char* const damaged[] {
+        "<SessionInfo PARAM_LOCK_A=\"1\" PARAM_LOCK_A=\"0\"/>",
+        "<SessionInfo><LOCKED_PROPS_3 X=\"1\" X=\"1\"/></SessionInfo>",
+        "<Other PARAM_LOCK_A=\"1\"/>",
+    };
+
+    for (const auto* text : damaged)
+    {
+        QRVSessionInfo info (nullptr);
+        info.setParameterLocked ("B", true);
+        info.replaceContent (juce::ValueTree::fromXml (text));
+
+        EXPECT_EQ (info.tree.getType().toString(), "SessionInfo") << text;
+        EXPECT_EQ (info.tree.getNumProperties(), 0) << text;
+        EXPECT_EQ (info.tree.getNumChildren(), 0) << text;
+    }
 }

@@ -126,3 +126,32 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
     stopRequests = true;
     requests.join();
 }
+
+TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhileAudioRuns)
+{
+    Rig rig;
+    rig.harness.prepare (48000.0, 128);
+    AudioThread audio (rig, 128, 0, 0);
+    auto& properties = rig.properties();
+
+    // Every change is taken up between two blocks; the audio thread reads only what the setters
+    // published for it.
+    for (int round = 0; round < 60; ++round)
+    {
+        properties.setOversamplingFactor (round % 3);
+        properties.setInternalBlockSize (round % 6);
+
+        const auto seen = audio.blocks.load();
+        while (audio.blocks.load() < seen + 2)
+            std::this_thread::yield();
+    }
+
+    const auto seen = audio.blocks.load();
+    while (audio.blocks.load() < seen + 2)
+        std::this_thread::yield();
+
+    EXPECT_EQ (properties.getOversamplingFactor(), 59 % 3);
+    EXPECT_EQ (properties.getInternalBlockSize(), 59 % 6);
+    EXPECT_FALSE (properties.reprepareFlag.load()) << "the last change was taken up";
+    EXPECT_FALSE (properties.blockSizeFlag.load());
+}

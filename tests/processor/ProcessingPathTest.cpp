@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ProcessorRig.h"
@@ -149,6 +150,33 @@ TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockStartsFromSilence)
     const auto fadeIn = [] (int k) { return k < 1764 ? k / 1764.0 : 1.0; };
     EXPECT_EQ (firstMismatch (fadedL, referenceL, fadeIn), -1);
     EXPECT_FALSE (faded.isSuspended());
+}
+
+TEST (ProcessorFades, FadeOutOfAnAlreadySilentOutputReturnsWithoutWaiting)
+{
+    Rig rig;
+    rig.harness.prepare (44100.0, 2048);
+    juce::AudioBuffer<float> block (2, 2048);
+    block.clear();
+    ASSERT_TRUE (rig.harness.process (block)); // audio has run: the message thread would wait
+
+    // The first fade-out, asked for elsewhere, ends in the next block and suspends processing.
+    std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
+    ASSERT_TRUE (rig.harness.process (block));
+    ASSERT_TRUE (rig.isSuspended());
+
+    // No block will come while suspended: each further call on the message thread has nothing
+    // to wait for. (A wait would last fadeOutWaitMs; half of it is far more than a lock takes.)
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    for (int call = 0; call < 3; ++call)
+    {
+        const auto calledAt = juce::Time::getMillisecondCounter();
+        rig.processor->fadeOutAndSuspend();
+        EXPECT_LT (juce::Time::getMillisecondCounter() - calledAt, (juce::uint32) QRVProcessorBase::fadeOutWaitMs / 2) << call;
+    }
+
+    EXPECT_TRUE (rig.isSuspended());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <set>
@@ -10,6 +11,8 @@
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVLifecycleObserver.h"
 #include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/network/LoopbackHttpServer.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -286,4 +289,70 @@ TEST (ProcessorLifecycle, EightBuiltAndDestroyedAtOnceOnThreadsShareOneSession)
     auto next = createTarvexProcessor();
     EXPECT_TRUE (next->isSessionOwner());
     EXPECT_NE (next->getSessionId(), sessionId);
+}
+
+TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilledThread)
+{
+    // A thread killed by force leaves its locks and stack behind and may take the host down with
+    // it; JUCE says so in its log before it does.
+    struct KillWatch : juce::Logger
+    {
+        void logMessage (const juce::String& m) override { if (m.contains ("killing thread")) kills++; }
+        std::atomic<int> kills { 0 };
+    } watch;
+    juce::Logger::setCurrentLogger (&watch);
+
+    // Every request the instances make hangs until the server goes.
+    LoopbackHttpServer server;
+    server.setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
+    server.setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
+    ScopedServiceBaseUrl serviceAtServer (server.getBaseUrl());
+
+    // Two spinning threads per core keep idle pool threads from running for long stretches.
+    std::atomic<bool> spinning { true };
+    std::vector<std::thread> spinners;
+
+    for (int i = 0; i < 2 * juce::SystemStats::getNumCpus(); ++i)
+        spinners.emplace_back ([&spinning] { while (spinning.load (std::memory_order_relaxed)) {} });
+
+    constexpr int numThreads = 4, instancesPerThread = 6;
+    std::atomic<juce::uint32> slowestTeardownMs { 0 };
+
+    auto cycle = [&]
+    {
+        for (int i = 0; i < instancesPerThread; ++i)
+        {
+            auto processor = createTarvexProcessor();
+            juce::Thread::sleep (10 * (i % 3)); // sometimes the requests have begun, sometimes not
+
+            const auto start = juce::Time::getMillisecondCounter();
+            processor.reset();
+            const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+            for (auto slowest = slowestTeardownMs.load(); elapsed > slowest && ! slowestTeardownMs.compare_exchange_weak (slowest, elapsed);) {}
+        }
+    };
+
+    std::vector<std::future<void>> running;
+
+    for (int t = 0; t < numThreads; ++t)
+        running.push_back (std::async (std::launch::async, cycle));
+
+    const bool allDone = TestEnvironment::pumpMessagesUntil ([&]
+    {
+        return std::all_of (running.begin(), running.end(), [] (auto& r) { return r.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
+    }, 120000);
+
+    spinning = false;
+
+    for (auto& s : spinners)
+        s.join();
+
+    juce::Logger::setCurrentLogger (nullptr);
+
+    ASSERT_TRUE (allDone);
+    EXPECT_EQ (watch.kills.load(), 0);
+    // A stop waits at most a few seconds per pool for jobs that ignore their exit request; these
+    // requests honour it, so a teardown takes far less even on a machine this busy.
+    EXPECT_LT (slowestTeardownMs.load(), 8000u);
 }

@@ -39,7 +39,8 @@ TEST (ProcessorOverrides, AnswersTheHostsDescriptiveQuestions)
     processor->setCurrentProgram (3);
     processor->changeProgramName (0, "Renamed");
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), "");
+    EXPECT_EQ (processor->getProgramName (0), "Default") << "a VST3 program list may not hold an empty name";
+    EXPECT_EQ (processor->getProgramName (1), "");
 }
 
 struct LayoutCase

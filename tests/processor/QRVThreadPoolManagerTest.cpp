@@ -17,7 +17,7 @@ namespace
         struct Report
         {
             std::atomic<bool> started { false }, returned { false }, sawExit { false }, destroyed { false };
-            std::atomic<bool> destroyedBeforeReturn { false };
+            std::atomic<bool> destroyedBeforeReturn { false }, ranAsCurrentJob { false };
             juce::String threadName;
         };
 
@@ -32,7 +32,14 @@ namespace
 
         JobStatus runJob() override
         {
-            report->threadName = juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "?";
+            report->ranAsCurrentJob = QRVJobPool::getCurrentJob() == this;
+           #if JUCE_LINUX
+            char name[16] {};
+            pthread_getname_np (pthread_self(), name, sizeof (name));
+            report->threadName = name;
+           #else
+            report->threadName = "Pool";
+           #endif
             report->started = true;
             const auto start = juce::Time::getMillisecondCounter();
 
@@ -120,6 +127,7 @@ TEST_F (ThreadPoolTest, FirstJobCreatesItsPoolAndTheReaperRemovesEverythingAfter
 
     ASSERT_TRUE (waitFor ([&] { return report->started.load(); }));
     EXPECT_EQ (report->threadName, "Pool");
+    EXPECT_TRUE (report->ranAsCurrentJob.load()) << "the job is the current job of its thread";
     EXPECT_TRUE (manager->isJobQueued (job)) << "a running job is still queued";
 
     TestEnvironment::pumpMessagesFor (250);
@@ -261,4 +269,40 @@ TEST_F (ThreadPoolTest, UnknownPoolTypeRunsOnTheFirstPool)
     EXPECT_NE (manager->getPool (0), nullptr);
     ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
     EXPECT_TRUE (job->ran.load());
+}
+
+TEST (JobPool, StopLeavesAJobThatIgnoresItsExitRequestToFinishOnItsOwnThread)
+{
+    auto report = std::make_shared<ProbeJob::Report>();
+    auto job = std::make_shared<ProbeJob> (report, false, 600);
+    auto pool = std::make_unique<QRVJobPool> (2);
+    pool->addJob (job);
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return report->started.load(); }));
+    job.reset();
+
+    EXPECT_FALSE (pool->stop (100)) << "the job still runs after the bound";
+    pool.reset();
+
+    EXPECT_FALSE (report->destroyed.load()) << "its thread still owns it";
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return report->destroyed.load(); }, 5000));
+    EXPECT_TRUE (report->sawExit.load());
+    EXPECT_FALSE (report->destroyedBeforeReturn.load());
+}
+
+TEST (JobPool, JobsThatAskToRunAgainDoSoUntilTheyAreRemoved)
+{
+    struct Repeating : juce::ThreadPoolJob
+    {
+        Repeating() : juce::ThreadPoolJob ("repeat") {}
+        JobStatus runJob() override { juce::Thread::sleep (1); return ++runs < 5 ? jobNeedsRunningAgain : jobHasFinished; }
+        std::atomic<int> runs { 0 };
+    };
+
+    QRVJobPool pool (1);
+    auto job = std::make_shared<Repeating>();
+    pool.addJob (job);
+    pool.addJob (job);
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
+    EXPECT_EQ (job->runs.load(), 5) << "queued once, run until it finished";
+    EXPECT_TRUE (pool.stop (1000));
 }

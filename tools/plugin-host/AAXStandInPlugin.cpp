@@ -7,6 +7,7 @@ AAXStandInPlugin::AAXStandInPlugin (const TarvexAAXClassFactory& f, TarvexAAXIns
 
 AAXStandInPlugin::~AAXStandInPlugin()
 {
+    closeEditor();
     factory.destroyInstance (instance);
 }
 
@@ -70,4 +71,50 @@ juce::MemoryBlock AAXStandInPlugin::getState()
 void AAXStandInPlugin::setState (const juce::MemoryBlock& state)
 {
     factory.setState (instance, state.getData(), (int32_t) state.getSize());
+}
+
+namespace
+{
+    /** Whether the stand-in's factory is new enough to show an editor. */
+    bool hasEditorCalls (const TarvexAAXClassFactory& factory)
+    {
+        return factory.structSize >= sizeof (TarvexAAXClassFactory)
+            && factory.openEditor != nullptr && factory.resizeEditor != nullptr && factory.closeEditor != nullptr;
+    }
+}
+
+juce::String AAXStandInPlugin::openEditor (juce::Component& window)
+{
+    if (! hasEditorCalls (factory))
+        return "the AAX stand-in predates editors (interface version 1)";
+
+    int32_t width = 0, height = 0;
+
+    if (factory.openEditor (instance, window.getWindowHandle(), &width, &height) != TarvexAAX_OK)
+        return "the AAX stand-in could not open its editor";
+
+    editorOpen = true;
+    editorBounds = { 0, 0, (int) width, (int) height };
+    return {};
+}
+
+juce::Rectangle<int> AAXStandInPlugin::getEditorBounds()
+{
+    return editorBounds;
+}
+
+void AAXStandInPlugin::resizeEditor (int width, int height)
+{
+    int32_t w = width, h = height;
+
+    if (editorOpen && factory.resizeEditor (instance, &w, &h) == TarvexAAX_OK)
+        editorBounds = { 0, 0, (int) w, (int) h };
+}
+
+void AAXStandInPlugin::closeEditor()
+{
+    if (editorOpen)
+        factory.closeEditor (instance);
+
+    editorOpen = false;
 }

@@ -27,6 +27,11 @@ public:
     juce::MemoryBlock getState() override;
     void setState (const juce::MemoryBlock& state) override;
 
+    juce::String openEditor (juce::Component& window) override;
+    juce::Rectangle<int> getEditorBounds() override;
+    void resizeEditor (int width, int height) override;
+    void closeEditor() override;
+
 private:
     using StringGetter = int32_t (*) (TarvexAAXInstance*, int32_t, char*, int32_t);
     juce::String readString (StringGetter, int index) const;
@@ -34,6 +39,8 @@ private:
     const TarvexAAXClassFactory& factory;
     TarvexAAXInstance* instance;
     const int numInputs, numOutputs;
+    juce::Rectangle<int> editorBounds;
+    bool editorOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AAXStandInPlugin)
 };

@@ -4,11 +4,13 @@ juce::String HostOptions::usage()
 {
     return "usage: plugin-host <plug-in path> [--rate HZ] [--block N] [--seconds S] [--wav IN.wav] [--out OUT.wav]\n"
            "                   [--set INDEX=VALUE ...] [--expect-name NAME] [--expect-codes MANU PLUG]\n"
-           "                   [--expect-passthrough]\n"
+           "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S]]\n"
            "Loads a VST3 bundle, a VST2 library (.so/.dll) or the AAX stand-in (.aaxplugin), prints what it\n"
            "reports, renders IN.wav (or a generated sine and noise burst) through it in blocks of N samples,\n"
            "moves its state into a fresh instance and checks that state and output match.\n"
-           "Parameter values are normalised (0..1). Exits non-zero on any failure.";
+           "Parameter values are normalised (0..1). Exits non-zero on any failure.\n"
+           "--editor-snapshot opens the plug-in's editor in a window instead (it needs a display), resizes it\n"
+           "to S times the size it opened at (0.25..4, default 1), lets it paint and writes the window as a PNG.";
 }
 
 std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -32,7 +34,7 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
             return s.isNotEmpty() && s.containsOnly ("0123456789.-+eE");
         };
 
-        if (arg == "--rate" || arg == "--block" || arg == "--seconds")
+        if (arg == "--rate" || arg == "--block" || arg == "--seconds" || arg == "--scale")
         {
             if (! needs (1))
                 return {};
@@ -47,14 +49,16 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
 
             if (arg == "--rate")          options.sampleRate = value.getDoubleValue();
             else if (arg == "--block")    options.blockSize = value.getIntValue();
+            else if (arg == "--scale")    options.editorScale = value.getDoubleValue();
             else                          options.seconds = value.getDoubleValue();
         }
-        else if (arg == "--wav" || arg == "--out")
+        else if (arg == "--wav" || arg == "--out" || arg == "--editor-snapshot")
         {
             if (! needs (1))
                 return {};
 
-            (arg == "--wav" ? options.inputWav : options.outputWav) = cwd.getChildFile (args[++i]);
+            auto& file = arg == "--wav" ? options.inputWav : (arg == "--out" ? options.outputWav : options.editorSnapshot);
+            file = cwd.getChildFile (args[++i]);
         }
         else if (arg == "--set")
         {
@@ -116,6 +120,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
         error = "--block must lie between 1 and 65536";
     else if (! (options.seconds > 0.0 && options.seconds <= 600.0))
         error = "--seconds must lie between 0 and 600";
+    else if (! (options.editorScale >= 0.25 && options.editorScale <= 4.0))
+        error = "--scale must lie between 0.25 and 4";
     else
         return options;
 

@@ -16,6 +16,8 @@ struct HostOptions
     juce::String expectedName;                // --expect-name
     juce::String expectedManufacturerCode, expectedPluginCode;   // --expect-codes
     bool expectPassthrough = false;           // --expect-passthrough
+    juce::File editorSnapshot;                // --editor-snapshot: PNG of the editor instead of rendering
+    double editorScale = 1.0;                 // --scale, times the size the editor opens at
 
     /** Parses the arguments after the program name; relative paths are taken from the
         current directory. On failure returns nothing and sets the error text. */

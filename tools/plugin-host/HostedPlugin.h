@@ -40,4 +40,14 @@ public:
 
     virtual juce::MemoryBlock getState() = 0;
     virtual void setState (const juce::MemoryBlock& state) = 0;
+
+    /** Shows the plug-in's editor at the top left of the host's window, which is on the desktop;
+        an error text, or empty on success. */
+    virtual juce::String openEditor (juce::Component& window) = 0;
+    /** The open editor's size in pixels. */
+    virtual juce::Rectangle<int> getEditorBounds() = 0;
+    /** Asks the open editor for a new size in pixels; it may take another. */
+    virtual void resizeEditor (int width, int height) = 0;
+    /** Closes the editor; nothing happens when none is open. */
+    virtual void closeEditor() = 0;
 };

@@ -7,6 +7,7 @@ JuceHostedPlugin::JuceHostedPlugin (std::unique_ptr<juce::AudioPluginInstance> i
 
 JuceHostedPlugin::~JuceHostedPlugin()
 {
+    closeEditor();
     release();
 }
 
@@ -80,4 +81,34 @@ juce::MemoryBlock JuceHostedPlugin::getState()
 void JuceHostedPlugin::setState (const juce::MemoryBlock& state)
 {
     instance->setStateInformation (state.getData(), (int) state.getSize());
+}
+
+juce::String JuceHostedPlugin::openEditor (juce::Component& window)
+{
+    if (editor == nullptr)
+        editor.reset (instance->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return "the plug-in has no editor";
+
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    return {};
+}
+
+juce::Rectangle<int> JuceHostedPlugin::getEditorBounds()
+{
+    return editor != nullptr ? editor->getBounds() : juce::Rectangle<int>();
+}
+
+void JuceHostedPlugin::resizeEditor (int width, int height)
+{
+    // The format's window hands the new size to the plug-in's view, which may correct it.
+    if (editor != nullptr)
+        editor->setSize (width, height);
+}
+
+void JuceHostedPlugin::closeEditor()
+{
+    editor.reset();
 }

@@ -24,8 +24,14 @@ public:
     juce::MemoryBlock getState() override;
     void setState (const juce::MemoryBlock& state) override;
 
+    juce::String openEditor (juce::Component& window) override;
+    juce::Rectangle<int> getEditorBounds() override;
+    void resizeEditor (int width, int height) override;
+    void closeEditor() override;
+
 private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;   // after the instance, so it goes first
     juce::MidiBuffer midi;
     bool prepared = false;
 

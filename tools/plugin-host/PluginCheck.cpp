@@ -1,5 +1,6 @@
 #include "PluginCheck.h"
 
+#include "ScreenCapture.h"
 #include "TestSignal.h"
 
 #include <cmath>
@@ -55,6 +56,15 @@ juce::String PluginCheck::run()
 
     if (auto failure = describe (*loader); failure.isNotEmpty())
         return failure;
+
+    if (options.editorSnapshot != juce::File())
+    {
+        if (auto failure = snapshotEditor (*loader); failure.isNotEmpty())
+            return failure;
+
+        loader->idle();
+        return loader->unload();
+    }
 
     if (options.inputWav != juce::File())
     {
@@ -324,5 +334,71 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
         return "state restore: the restored instance renders differently: " + difference;
 
     print ("state: restored into a fresh instance: parameters, state and output equal");
+    return {};
+}
+
+juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
+{
+    ScreenCapture::installQuietErrorHandler();
+
+    std::unique_ptr<HostedPlugin> instance;
+
+    if (auto failure = createInstance (loader, instance); failure.isNotEmpty())
+        return failure;
+
+    // Both message loops (the host's and, for the stand-in, the plug-in's own) must run for the
+    // windows to appear, take their sizes and paint.
+    const auto letRun = [&loader] (int milliseconds)
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+             juce::Time::getMillisecondCounter() < end;)
+            loader.idle();
+    };
+
+    juce::Component window ("plugin-host editor");
+    window.setOpaque (true);
+    window.setBounds (0, 0, 100, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    letRun (100);
+
+    if (auto failure = instance->openEditor (window); failure.isNotEmpty())
+        return failure;
+
+    letRun (300);
+    const auto opened = instance->getEditorBounds();
+
+    if (opened.isEmpty())
+        return "the editor opened with no size";
+
+    print ("editor: opened at " + juce::String (opened.getWidth()) + " x " + juce::String (opened.getHeight()));
+
+    instance->resizeEditor (juce::roundToInt (opened.getWidth() * options.editorScale),
+                            juce::roundToInt (opened.getHeight() * options.editorScale));
+    letRun (300);
+
+    const auto shown = instance->getEditorBounds();
+    window.setSize (shown.getWidth(), shown.getHeight());
+    window.toFront (false);
+    letRun (800);
+
+    const auto picture = ScreenCapture::capture (window.getScreenBounds().withSize (shown.getWidth(), shown.getHeight()));
+    instance->closeEditor();
+    letRun (100);
+
+    if (! picture.isValid())
+        return "the screen could not be read";
+
+    options.editorSnapshot.getParentDirectory().createDirectory();
+    options.editorSnapshot.deleteFile();
+    juce::FileOutputStream stream (options.editorSnapshot);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
+        return "cannot write " + options.editorSnapshot.getFullPathName();
+
+    print ("editor: " + juce::String (shown.getWidth()) + " x " + juce::String (shown.getHeight())
+           + " at scale " + juce::String (options.editorScale) + " written to " + options.editorSnapshot.getFullPathName());
+    print ("editor: closed");
     return {};
 }

@@ -12,6 +12,8 @@
        from its default,
        save the state, restore it into a fresh instance, and require equal parameters, an equal
        state saved again, equal latency and equal output from both.
+    With --editor-snapshot, steps 2 and 3 make way for the editor: opened in a window, resized,
+    painted, written as a PNG and closed again.
 */
 class PluginCheck
 {
@@ -28,6 +30,7 @@ private:
     juce::String render (HostedPlugin&, juce::AudioBuffer<float>& output);
     juce::String checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const;
     juce::String checkStateRoundTrip (PluginLoader&);
+    juce::String snapshotEditor (PluginLoader&);
 
     static void printParameters (HostedPlugin&);
 

@@ -82,3 +82,34 @@ TEST (QRVEnvelopeFollower, NonFiniteInputCountsAsSilence)
     EXPECT_EQ (follower.attackCoefficient, twin.attackCoefficient);
     EXPECT_EQ (follower.releaseCoefficient, twin.releaseCoefficient);
 }
+
+TEST (QRVEnvelopeFollower, FrameSteppedPeakHoldDecaysByTheReleaseCoefficient)
+{
+    // The pad animation's use: mode 2 at 1000 steps per second, times divided by the frame interval.
+    QRVEnvelopeFollower follower;
+    follower.prepare (1000.0f);
+    follower.setParameters (2, 0.0f, 0.05f / 17.0f, false);
+
+    EXPECT_EQ (follower.attackCoefficient, 0.0f);
+    EXPECT_NEAR (follower.releaseCoefficient, 0.7118f, 1.0e-4f);
+    EXPECT_EQ (follower.process (1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (follower.process (0.0f), follower.releaseCoefficient);
+
+    // A new rate clears the state and, with the same seconds, recomputes the coefficients.
+    follower.prepare (2000.0f);
+    EXPECT_EQ (follower.process (0.0f), 0.0f);
+    follower.setParameters (2, 0.0f, 0.05f / 17.0f, false);
+    EXPECT_NEAR (follower.releaseCoefficient, std::exp (-1.0f / (2000.0f * 0.05f / 17.0f)), 1.0e-6f);
+}
+
+TEST (QRVEnvelopeFollower, SetParametersModeOneReleaseIncludesAnyPositiveAttack)
+{
+    QRVEnvelopeFollower follower;
+    follower.prepare (1000.0f);
+    follower.setParameters (1, 0.01f, 0.1f, true);
+    EXPECT_EQ (follower.releaseSamples, 1000.0f * (0.01f + 0.1f));
+
+    follower.setParameters (1, 0.01f, 0.2f, true);
+    EXPECT_EQ (follower.releaseSamples, 1000.0f * (0.01f + 0.2f));
+    EXPECT_EQ (follower.process (1.0e-6f), -100.0f);
+}

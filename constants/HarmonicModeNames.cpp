@@ -1,0 +1,3 @@
+#include "constants/HarmonicModeNames.h"
+
+const juce::StringArray HarmonicModeNames { "Tilt", "Flat", "Even", "Odd", "Mix" };

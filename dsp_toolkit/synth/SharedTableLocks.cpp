@@ -1,0 +1,22 @@
+#include "dsp_toolkit/synth/SharedTableLocks.h"
+
+#include "dsp_toolkit/vector/PlatformLock.h"
+
+namespace toolkit_detail
+{
+namespace
+{
+    // Constructed in array order at load, destroyed in reverse at unload.
+    PlatformLock tableLocks[5];
+}
+
+SharedTableLock::SharedTableLock (int table) noexcept : held (table)
+{
+    tableLocks[held].enter();
+}
+
+SharedTableLock::~SharedTableLock() noexcept
+{
+    tableLocks[held].leave();
+}
+}

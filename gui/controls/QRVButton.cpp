@@ -1,0 +1,138 @@
+#include "gui/controls/QRVButton.h"
+
+#include "gui/styles/QRVButtonStyles.h"
+#include "processor/QRVParameter.h"
+#include "processor/QRVProcessorInterface.h"
+
+QRVButton::QRVButton (QRVProcessorInterface* processorInterface)
+    : QRVParameterControlBase (processorInterface),
+      QRVValueTreeControlBase (processorInterface)
+{
+    setClickingTogglesState (true);
+    setTriggeredOnMouseDown (true);
+    setWantsKeyboardFocus (false);
+    style = createButtonStyle (buttonStyleNumber, *this);
+    resized();
+    repaint();
+    setBufferedToImage (true);
+}
+
+QRVButton::~QRVButton()
+{
+    style.reset();
+}
+
+void QRVButton::setButtonStyle (int number)
+{
+    if (number == buttonStyleNumber)
+        return;
+
+    buttonStyleNumber = number;
+    auto previous = std::exchange (style, createButtonStyle (number, *this));
+    previous.reset();
+    resized();
+    repaint();
+}
+
+void QRVButton::clicked()
+{
+    auto* services = getProcessorInterface();
+    const bool fades = fadeOnClick && services != nullptr;
+
+    if (fades)
+        services->fadeOutAndSuspend();
+
+    const bool value = getToggleState() != invertValue;
+
+    if (auto* parameter = getBoundParameter(); parameter != nullptr && isBoundToParameter())
+    {
+        const auto v = value ? 1.0f : 0.0f;
+        parameter->beginChangeGesture();
+        parameter->setValue (v);
+        parameter->sendValueChangedMessageToListeners (v);
+        parameter->endChangeGesture();
+    }
+    else if (! getPropertyName().isNull())
+    {
+        setPropertyValue (juce::var (value));
+    }
+
+    if (fades)
+    {
+        if (onClickWhileSuspended)
+            onClickWhileSuspended();
+
+        services->fadeInAndResume();
+    }
+}
+
+void QRVButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    style->paint (g, highlighted, down);
+}
+
+void QRVButton::buttonStateChanged()
+{
+    style->icon.rotation = getToggleState() ? iconRotationOn : iconRotationOff;
+}
+
+void QRVButton::updateValue (float, float plainValue)
+{
+    setToggleState ((plainValue != 0.0f) != invertValue, juce::dontSendNotification);
+
+    if (onValueUpdated)
+        onValueUpdated();
+}
+
+void QRVButton::propertyChanged (const juce::Identifier&)
+{
+    setToggleState (((int) getPropertyValue() == 1) != invertValue, juce::dontSendNotification);
+
+    if (onValueUpdated)
+        onValueUpdated();
+}
+
+void QRVButton::updateBinding()
+{
+    if (auto* parameter = getBoundParameter())
+        setButtonText (parameter->getDefinition().name);
+}
+
+void QRVButton::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown() && onRightClick)
+    {
+        onRightClick();
+        return;
+    }
+
+    if (event.mods.isCommandDown() && onCommandClick)
+    {
+        onCommandClick();
+        return;
+    }
+
+    juce::TextButton::mouseDown (event);
+}
+
+void QRVButton::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (onDoubleClick)
+        onDoubleClick (event);
+}
+
+void QRVButton::resized()
+{
+    if (style == nullptr)
+        return;
+
+    if (style->hasFixedSize())
+    {
+        const auto centre = getBounds().getCentre();
+        const auto fixed = style->getFixedBounds();
+        setSize (fixed.getWidth(), fixed.getHeight());
+        setCentrePosition (centre);
+    }
+
+    style->buttonResized();
+}

@@ -1,0 +1,131 @@
+#include "gui/controls/QRVParameterContextMenu.h"
+
+#include "constants/ProductParameterIds.h"
+#include "graph/QRVParameterDefinition.h"
+#include "gui/controls/QRVComponent.h"
+#include "gui/controls/QRVParameterControlBase.h"
+#include "processor/QRVMessageManagerInterface.h"
+#include "processor/QRVModMatrixState.h"
+#include "processor/QRVModulationManager.h"
+#include "processor/QRVParameter.h"
+#include "processor/QRVParameterManagerInterface.h"
+#include "processor/QRVProcessorInterface.h"
+#include "processor/QRVSessionInfo.h"
+
+namespace
+{
+    QRVParameterContextMenu::MenuRunner& menuRunner()
+    {
+        static QRVParameterContextMenu::MenuRunner runner;
+        return runner;
+    }
+
+    /** The id at an index of ProductParameterIds; empty outside the list, so such a control reads
+        and writes the lock of an empty id rather than failing. */
+    juce::String parameterIdAt (int index)
+    {
+        return juce::isPositiveAndBelow (index, ProductParameterIds.size()) ? ProductParameterIds[index]
+                                                                            : juce::String();
+    }
+}
+
+QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)
+    : parameterIndex (c.getParameterIndex()), control (c)
+{
+    auto* processor = control.getControlProcessor();
+    auto* parameter = control.getBoundParameter();
+
+    if (parameter != nullptr && parameter->getDefinition().isModulatable
+         && processor != nullptr && processor->getModulationManager()->isModMatrixEnabled())
+    {
+        menu.addItem (viewInModMatrix, "View In Mod Matrix");
+        menu.addSeparator();
+    }
+
+    menu.addItem (reset, "Reset");
+
+    if (control.isParameterLockable())
+        menu.addItem (toggleLock, isLocked() ? "Unlock" : "Lock");
+}
+
+void QRVParameterContextMenu::show (juce::Component& clickedComponent, const juce::MouseEvent& event)
+{
+    const auto point = event.getEventRelativeTo (&clickedComponent).getPosition();
+    perform (runAt (menu, clickedComponent, point), clickedComponent);
+}
+
+int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun, juce::Component& component, juce::Point<int> point)
+{
+    // The menu hangs from a zero-size placeholder at the click point, so it opens where the user
+    // clicked rather than at the control's corner.
+    juce::Component placeholder;
+    placeholder.setBounds (point.x, point.y, 0, 0);
+    component.addChildComponent (placeholder);
+
+    int result = 0;
+
+    if (auto& runner = menuRunner())
+        result = runner (menuToRun, placeholder);
+    else
+       #if JUCE_MODAL_LOOPS_PERMITTED
+        result = juce::PopupMenu (menuToRun).showAt (&placeholder);
+       #else
+        jassertfalse;
+       #endif
+
+    component.removeChildComponent (&placeholder);
+    return result;
+}
+
+void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedComponent)
+{
+    auto* processor = control.getControlProcessor();
+
+    if (processor == nullptr)
+        return;
+
+    switch (itemId)
+    {
+        case toggleLock:
+        {
+            const auto id = parameterIdAt (parameterIndex);
+            const bool locked = isLocked();
+            processor->getSessionInfo()->setParameterLocked (id, ! locked);
+
+            if (auto* parameter = processor->getParameterManager()->getParameterWithId (id))
+                parameter->sendLockStateChangedMessage();
+            break;
+        }
+
+        case reset:
+            // Deliberately through setValue alone: listeners and the audio thread follow at once,
+            // while the host is not told and records no gesture.
+            if (control.isBoundToParameter())
+                if (auto* parameter = control.getBoundParameter())
+                    parameter->setValue (parameter->getDefaultValue());
+            break;
+
+        case viewInModMatrix:
+        {
+            const auto* component = dynamic_cast<QRVComponent*> (&clickedComponent);
+            const auto bounds = component != nullptr ? component->getBoundsInEditor() : juce::Rectangle<float>();
+            processor->getModulationManager()->getModMatrixState().showForParameter (parameterIndex, bounds, bounds);
+            processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX", {}, {}, {}, {});
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void QRVParameterContextMenu::setMenuRunner (MenuRunner runner)
+{
+    menuRunner() = std::move (runner);
+}
+
+bool QRVParameterContextMenu::isLocked() const
+{
+    auto* processor = control.getControlProcessor();
+    return processor != nullptr && processor->getSessionInfo()->isParameterLocked (parameterIdAt (parameterIndex));
+}

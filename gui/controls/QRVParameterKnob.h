@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
+
+#include "gui/controls/QRVParameterControlBase.h"
+
+class QRVKnobLayerGroupBase;
+class QRVProcessorInterface;
+
+/**
+    The value control inside a knob container: a slider in the bound parameter's plain units whose
+    user changes go to the host as normalised values, one gesture per drag. It draws nothing
+    itself; the layer group of its style paints it.
+
+    While the user drags the knob, parameter updates (host automation) are ignored; when the drag
+    ends the knob settles on the value the parameter holds.
+
+    Threads: message thread only.
+*/
+class QRVParameterKnob : public juce::Slider,
+                         public juce::Slider::Listener,
+                         public QRVParameterControlBase
+{
+public:
+    /** The values the style's layers draw from, written by the container's per-frame update. */
+    struct DisplayState
+    {
+        float modulatedValue = -1.0f;
+        float secondaryValue = -1.0f;
+        float meterValue = -1.0f;
+        std::vector<float> lists[5];
+    };
+
+    /** An unbound, styleless knob on a container's services; owner is the container (not owned). */
+    QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* owner);
+    ~QRVParameterKnob() override;
+
+    /** Replaces the layer group (deleting the old one); null removes it. */
+    void setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group);
+    QRVKnobLayerGroupBase* getLayerGroup() const noexcept   { return layerGroup.get(); }
+
+    /** With an override the slider steps by the given interval (plain units) instead of the
+        mapping's; applied at the next mapping update. */
+    void setIntervalOverride (bool shouldOverride, float interval);
+
+    juce::Component* getOwner() const noexcept              { return owner; }
+    DisplayState displayState;
+
+    //==============================================================================================
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void resized() override;
+    void enablementChanged() override;
+
+protected:
+    void updateValue (float normalisedValue, float plainValue) override;
+    void updateBinding() override;
+    void updateMapping() override;
+    void updateModulation() override;
+
+private:
+    bool isBeingDragged() const;
+    void repaintLayers();
+
+    std::unique_ptr<QRVKnobLayerGroupBase> layerGroup;
+    juce::Component* randomisationControl = nullptr;
+    juce::Component* owner = nullptr;
+    bool dragInProgress = false;
+    bool hasIntervalOverride = false;
+    float intervalOverride = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVParameterKnob)
+};

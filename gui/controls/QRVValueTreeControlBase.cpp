@@ -1,0 +1,111 @@
+#include "gui/controls/QRVValueTreeControlBase.h"
+
+#include <juce_events/juce_events.h>
+
+#include "processor/QRVGlobalInfoInterface.h"
+#include "processor/QRVParameterManagerInterface.h"
+#include "processor/QRVProcessorInterface.h"
+#include "processor/QRVSessionInfo.h"
+
+QRVValueTreeControlBase::QRVValueTreeControlBase (QRVProcessorInterface* processorInterface)
+    : QRVProcessorAccess (processorInterface)
+{
+    masterReference.getSharedPointer (this);
+}
+
+QRVValueTreeControlBase::~QRVValueTreeControlBase()
+{
+    clearPropertyBinding();
+    masterReference.clear();
+}
+
+juce::ValueTree QRVValueTreeControlBase::getTree (int treeId) const
+{
+    if (treeId == sessionInfoTreeId)
+        return processor->getSessionInfo()->tree;
+
+    if (treeId == globalInfoTreeId)
+        return processor->getGlobalInfo()->getTree();
+
+    // A copy of the handle: listeners are registered on it, never on the manager's shared
+    // "no such node" tree.
+    return juce::ValueTree (processor->getParameterManager()->getNodeState (treeId));
+}
+
+void QRVValueTreeControlBase::clearPropertyBinding()
+{
+    listenedTree.removeListener (this);
+    listenedTree = {};
+
+    treeIds.clearQuick();
+    treeIds.minimiseStorageOverheads();
+    propertyName = {};
+}
+
+void QRVValueTreeControlBase::bindToProperty (int treeId, const juce::Identifier& property)
+{
+    clearPropertyBinding();
+
+    treeIds.add (treeId);
+    propertyName = property;
+
+    listenedTree = getTree (treeId);
+
+    if (listenedTree.isValid())
+        listenedTree.addListener (this);
+
+    propertyChanged (property);
+}
+
+juce::var QRVValueTreeControlBase::getPropertyValue() const
+{
+    const auto tree = getTree (getTreeId());
+
+    if (! tree.isValid() || propertyName.isNull())
+        return {};
+
+    return tree.getProperty (propertyName);
+}
+
+void QRVValueTreeControlBase::setPropertyValue (const juce::var& newValue)
+{
+    auto tree = getTree (getTreeId());
+
+    if (! tree.isValid() || propertyName.isNull())
+        return;
+
+    if (fadeOnWrite)
+        processor->fadeOutAndSuspend();
+
+    tree.setProperty (propertyName, newValue, nullptr);
+
+    if (fadeOnWrite)
+        processor->fadeInAndResume();
+}
+
+bool QRVValueTreeControlBase::isPropertyLocked() const
+{
+    if (propertyName.isNull())
+        return false;
+
+    const auto locks = processor->getSessionInfo()->tree.getChildWithName (QRVSessionInfo::getNodeLocksType (getTreeId()));
+    return (bool) locks.getProperty (propertyName, false);
+}
+
+void QRVValueTreeControlBase::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (! propertyName.isNull() && property != propertyName)
+        return;
+
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        propertyChanged (property);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([target = juce::WeakReference<QRVValueTreeControlBase> (this), property]
+    {
+        if (auto* control = target.get())
+            control->propertyChanged (property);
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/controls/QRVComponent.h"
+
+/**
+    The editor's full-size content, laid out in logical units (400 x 432) and scaled as a whole
+    by the editor. It holds the product view, which fills it; building it switches the theme to
+    dark.
+
+    Threading: message thread only.
+*/
+class QRVMainView : public QRVComponent
+{
+public:
+    explicit QRVMainView (QRVProcessorInterface* processorInterface);
+    ~QRVMainView() override;
+
+    /** The product view (filling this view). */
+    juce::Component& getProductView() noexcept     { return *productView; }
+
+    void resized() override;
+
+private:
+    std::unique_ptr<juce::Component> productView;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMainView)
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gui/controls/QRVXYPad.h"
+#include "gui/styles/QRVShadowRenderer.h"
+
+/**
+    The product's Tone (X) and Depth (Y) pad: a QRVXYPad whose ranges reach 0.075 beyond 0..1 on
+    both axes, with a 32-pixel gradient ball over a soft drop shadow, no value badge, and all its
+    drawing clipped to a rounded square inset by one pixel.
+
+    The ball's shadow is cached by its renderer and rebuilt only when the thumb rectangle changes
+    (a move or a new size), never on a plain repaint.
+
+    Threads: message thread only.
+*/
+class QRVTarvexXYPad : public QRVXYPad
+{
+public:
+    /** Binds Tone and Depth of the compressor node (graph node 3); with no such node the pad
+        stays unbound and draws its thumb at the centre. */
+    explicit QRVTarvexXYPad (QRVProcessorInterface* processorInterface);
+
+    void resized() override;
+    void paintThumb (juce::Graphics& g, bool mouseOverThumb, bool isDraggingThumb) override;
+
+    /** The thumb's shadow renderer (style 20); for tests and benchmarks. */
+    const QRVShadowRenderer& getThumbShadow() const noexcept    { return thumbShadow; }
+
+private:
+    QRVShadowRenderer thumbShadow;
+    juce::Rectangle<float> lastThumbBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVTarvexXYPad)
+};

@@ -1,0 +1,31 @@
+#include "gui/styles/QRVButtonStyleBase.h"
+
+#include "gui/controls/QRVButton.h"
+#include "processor/QRVProcessorInterface.h"
+#include "processor/QRVThemeManagerInterface.h"
+#include "theme/ThemePalette.h"
+
+QRVButtonStyleBase::QRVButtonStyleBase (QRVButton& ownerButton)
+    : lightOffColour (ThemePalette::P8),
+      lightOffOverColour (ThemePalette::P3),
+      lightOnColour (ThemePalette::P8),
+      lightOnOverColour (ThemePalette::P3),
+      darkOffColour (ThemePalette::P38),
+      darkOffOverColour (ThemePalette::P39),
+      darkOnColour (ThemePalette::P3),
+      darkOnOverColour (ThemePalette::P3.darker (0.4f)),
+      owner (ownerButton),
+      shadow (std::make_unique<QRVComponentShadow> (ownerButton.getProcessorInterface()))
+{
+}
+
+QRVButtonStyleBase::~QRVButtonStyleBase() = default;
+
+bool QRVButtonStyleBase::isDarkMode() const
+{
+    if (auto* processor = owner.getProcessorInterface())
+        if (auto* theme = processor->getThemeManager())
+            return theme->getThemeMode() != 0;
+
+    return false;
+}

@@ -1,0 +1,104 @@
+#include "QRVDownloadUpdateJob.h"
+#include "QRVActionableIssueManagerInterface.h"
+#include "QRVDownloadAddress.h"
+#include "QRVInstallerDownloadRequest.h"
+#include "QRVInstallerFiles.h"
+#include "QRVIssueInstallNewVersion.h"
+#include "QRVNetworkMessageIds.h"
+#include "QRVUpdateService.h"
+#include "QRVVersionBookkeeping.h"
+#include "processor/QRVMessageManagerInterface.h"
+#include "processor/QRVProcessorInterface.h"
+
+namespace
+{
+    constexpr const char* thisVersion = JucePlugin_VersionString;
+    constexpr const char* downloadName = "INSTALLER DOWNLOAD";
+}
+
+QRVDownloadUpdateJob::QRVDownloadUpdateJob (QRVProcessorInterface* processorInterface)
+    : QRVThreadPoolJobBase ("Update Job"),
+      QRVProcessorAccess (processorInterface),
+      downloadTimeLimitMs (QRVInstallerDownloadRequest::defaultTimeLimitMs)
+{
+    poolType = QRVThreadPoolType::primaryAction;
+}
+
+QRVDownloadUpdateJob::~QRVDownloadUpdateJob() = default;
+
+void QRVDownloadUpdateJob::setDownloadTimeLimit (int milliseconds) noexcept
+{
+    downloadTimeLimitMs = milliseconds;
+}
+
+juce::ThreadPoolJob::JobStatus QRVDownloadUpdateJob::runJob()
+{
+    download();
+    return jobHasFinished;
+}
+
+void QRVDownloadUpdateJob::download()
+{
+    juce::String problem;
+    const auto record = QRVUpdateService::fetchLatestVersion (processor, problem);
+
+    const auto refuse = [this] (const juce::String& reason)
+    {
+        QRVUpdateService::logFailure (processor, downloadName, reason);
+    };
+
+    if (! record.has_value())
+    {
+        if (problem.isNotEmpty())
+            refuse (problem);
+
+        return;
+    }
+
+    if (record->downloadUrl.isEmpty())
+        return refuse ("\"download_url_win\" is missing or not a string");
+
+    if (shouldExit())
+        return;
+
+    // Unlike the check, a forced version that is not there leaves the stored one as it is.
+    if (record->lastForcedVersion.isNotEmpty())
+        setLastForcedVersion (processor, record->lastForcedVersion);
+
+    const bool forced = isVersionOlder (thisVersion, getLastForcedVersion (processor), false);
+
+    if (! isVersionOlder (thisVersion, record->version, false))
+        return refuse ("\"version\" is not newer than this build");
+
+    const auto installer = QRVInstallerFiles::locate (record->version);
+
+    if (installer == juce::File())
+        return refuse ("the installer would lie outside the Updates folder");
+
+    if (! QRVDownloadAddress::isPermitted (record->downloadUrl))
+        return refuse ("\"download_url_win\" is not an https address");
+
+    if (QRVInstallerFiles::isReady (installer))
+        return onInstallerReady (installer, record->version, forced);
+
+    QRVInstallerDownloadRequest request (processor);
+    request.initialize (record->downloadUrl, "Installer", installer);
+    request.setTimeLimit (downloadTimeLimitMs);
+    request.onSuccess = [this, installer, version = record->version, forced] (int, const juce::String&)
+    {
+        onInstallerReady (installer, version, forced);
+    };
+
+    QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::installerDownloadStarted);
+    request.runJob();
+}
+
+void QRVDownloadUpdateJob::onInstallerReady (const juce::File& installer, const juce::String& version, bool forced)
+{
+    QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::installerDownloadFinished);
+
+    if (processor != nullptr)
+        if (auto* notices = processor->getActionableIssueManager())
+            notices->addIssue (std::make_shared<QRVIssues::InstallNewVersion> (processor, installer, version, forced),
+                               true, true);
+}

@@ -1,0 +1,274 @@
+#include "QRVInstallerDownloadRequest.h"
+#include "QRVDownloadAddress.h"
+#include "QRVInstallerFiles.h"
+#include "QRVJobExitWatch.h"
+#include "QRVPlatformHttp.h"
+#include "QRVStreamDeadline.h"
+#include "constants/RequestFailureMessages.h"
+
+const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";
+const char* const QRVInstallerDownloadRequest::redirectRefusedText  = "Redirect Refused";
+const char* const QRVInstallerDownloadRequest::downloadTooLargeText = "Download Too Large";
+const char* const QRVInstallerDownloadRequest::timeLimitText        = "Download Time Limit Reached";
+
+namespace
+{
+    bool isRedirect (int status)
+    {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    /** Ties a stream to both watchers for one exchange; detaches before the stream goes. */
+    struct WatchedStream
+    {
+        WatchedStream (QRVJobExitWatch& exitWatchToUse, QRVStreamDeadline& deadlineToUse, juce::WebInputStream& stream)
+            : exitWatch (exitWatchToUse), deadline (deadlineToUse)
+        {
+            exitWatch.setStream (&stream);
+            deadline.setStream (&stream);
+        }
+
+        ~WatchedStream()
+        {
+            deadline.setStream (nullptr);
+            exitWatch.setStream (nullptr);
+        }
+
+        QRVJobExitWatch& exitWatch;
+        QRVStreamDeadline& deadline;
+
+        JUCE_DECLARE_NON_COPYABLE (WatchedStream)
+    };
+}
+
+QRVInstallerDownloadRequest::QRVInstallerDownloadRequest (QRVProcessorInterface* processorInterface)
+    : QRVRequestBase ("Download Request", processorInterface)
+{
+}
+
+QRVInstallerDownloadRequest::~QRVInstallerDownloadRequest() = default;
+
+void QRVInstallerDownloadRequest::initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload,
+                                              const juce::File& destination)
+{
+    requestType = customRequest;
+    url = urlToFetch;
+    downloadName = nameOfDownload;
+    destinationFile = destination;
+    onSuccess = [] (int, const juce::String&) {};
+    onFailure = [] (int, const juce::String&) {};
+}
+
+void QRVInstallerDownloadRequest::setTimeLimit (int milliseconds) noexcept
+{
+    timeLimitMs = juce::jmax (1, milliseconds);
+}
+
+bool QRVInstallerDownloadRequest::shouldRetry (int, const juce::String&)
+{
+    return true;
+}
+
+//==============================================================================
+void QRVInstallerDownloadRequest::runCustom()
+{
+    if (QRVJobExitWatch::currentJobShouldExit())
+        return;
+
+    downloadSucceeded = false;
+    statusCode = -1;
+
+    if (! QRVDownloadAddress::isPermitted (url))
+    {
+        finish (false, addressRefusedText, false);
+        return;
+    }
+
+    QRVStreamDeadline deadline (timeLimitMs);
+    juce::String responseText;
+    auto end = attempt (deadline, responseText);
+
+    if (end == AttemptEnd::failed && statusCode != -2 && ! QRVJobExitWatch::currentJobShouldExit()
+         && ! hasRetried && shouldRetry (statusCode, responseText))
+    {
+        hasRetried = true;
+        end = attempt (deadline, responseText);
+    }
+
+    if (end != AttemptEnd::stopped)
+        finish (end == AttemptEnd::completed, responseText, true);
+}
+
+void QRVInstallerDownloadRequest::finish (bool succeeded, const juce::String& responseText, bool report)
+{
+    succeeded = callBack (succeeded, responseText);
+
+    if (report && ! QRVJobExitWatch::currentJobShouldExit())
+        reportToRequestManager();
+
+    if (! succeeded)
+        _logRequestFailure (statusCode, responseText);
+}
+
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (QRVStreamDeadline& deadline,
+                                                                              juce::String& responseText)
+{
+    downloadSucceeded = false;
+    statusCode = -1;
+    responseText = RequestFailureMessages::ConnectionFailureMessage;
+
+    const auto folder = destinationFile.getParentDirectory();
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    if (! folder.hasWriteAccess() || (destinationFile.exists() && ! destinationFile.hasWriteAccess()))
+    {
+        statusCode = -2;
+        responseText = RequestFailureMessages::PermissionsFailureMessage;
+        return AttemptEnd::failed;
+    }
+
+    // The old installer stays untouched until a complete new one is there to replace it.
+    juce::TemporaryFile temporary (destinationFile);
+    const auto end = transfer (temporary.getFile(), deadline, responseText);
+
+    if (end != AttemptEnd::completed)
+        return end;
+
+    QRVInstallerFiles::getRecordFile (destinationFile).deleteFile();
+
+    if (! temporary.overwriteTargetFileWithTemporary() || ! QRVInstallerFiles::writeRecord (destinationFile))
+    {
+        responseText = downloadErrorText;
+        return AttemptEnd::failed;
+    }
+
+    downloadSucceeded = true;
+    responseText = downloadName;
+    return AttemptEnd::completed;
+}
+
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (const juce::File& target,
+                                                                               QRVStreamDeadline& deadline,
+                                                                               juce::String& responseText)
+{
+    QRVJobExitWatch exitWatch;
+
+    if (exitWatch.shouldExit())
+        return AttemptEnd::stopped;
+
+    if (! QRVPlatformHttp::isAvailable())
+        return AttemptEnd::failed;
+
+    juce::FileOutputStream output (target);
+
+    if (output.failedToOpen())
+        return AttemptEnd::failed;
+
+    auto address = url;
+
+    for (int hop = 0;; ++hop)
+    {
+        // Downloads send neither the User-Agent nor the request-ID line.
+        juce::WebInputStream stream (juce::URL::createWithoutParsing (address), false);
+        stream.withConnectionTimeout (connectionTimeoutMs);
+        stream.withNumRedirectsToFollow (0);
+
+        const WatchedStream watched (exitWatch, deadline, stream);
+        const bool connected = stream.connect (nullptr);
+
+        if (exitWatch.shouldExit())
+            return AttemptEnd::stopped;
+
+        if (deadline.hasPassed())
+        {
+            responseText = timeLimitText;
+            return AttemptEnd::refused;
+        }
+
+        if (! connected || (stream.isError() && stream.getStatusCode() <= 0))
+            return AttemptEnd::failed;
+
+        statusCode = stream.getStatusCode();
+
+        if (isRedirect (statusCode))
+        {
+            const auto next = QRVDownloadAddress::resolveRedirect (address, stream.getResponseHeaders()["Location"]);
+
+            if (hop >= maxRedirects || ! QRVDownloadAddress::isPermittedRedirect (address, next))
+            {
+                responseText = redirectRefusedText;
+                return AttemptEnd::refused;
+            }
+
+            address = next;
+            continue;
+        }
+
+        if (statusCode != 200)
+            return AttemptEnd::failed;
+
+        return receiveBody (stream, output, exitWatch, deadline, responseText);
+    }
+}
+
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::receiveBody (juce::WebInputStream& stream,
+                                                                                  juce::FileOutputStream& output,
+                                                                                  const QRVJobExitWatch& exitWatch,
+                                                                                  const QRVStreamDeadline& deadline,
+                                                                                  juce::String& responseText)
+{
+    const auto refuse = [&] (const char* text)
+    {
+        responseText = text;
+        return AttemptEnd::refused;
+    };
+
+    const auto expectedLength = stream.getTotalLength();
+
+    if (expectedLength > maxDownloadBytes)
+        return refuse (downloadTooLargeText);
+
+    juce::int64 received = 0;
+    juce::HeapBlock<char> buffer (0x8000);
+
+    while (! stream.isExhausted())
+    {
+        if (exitWatch.shouldExit())
+            return AttemptEnd::stopped;
+
+        if (deadline.hasPassed())
+            return refuse (timeLimitText);
+
+        const auto numRead = stream.read (buffer.get(), 0x8000);
+
+        if (numRead <= 0)
+            break;
+
+        received += numRead;
+
+        if (received > maxDownloadBytes)
+            return refuse (downloadTooLargeText);
+
+        if (! output.write (buffer.get(), (size_t) numRead))
+            break;
+    }
+
+    // A cancelled stream looks like an ended one: ask why it ended.
+    if (exitWatch.shouldExit())
+        return AttemptEnd::stopped;
+
+    if (deadline.hasPassed())
+        return refuse (timeLimitText);
+
+    output.flush();
+
+    if (stream.isError() || output.getStatus().failed() || (expectedLength >= 0 && received != expectedLength))
+    {
+        responseText = downloadErrorText;
+        return AttemptEnd::failed;
+    }
+
+    return AttemptEnd::completed;
+}

@@ -1,0 +1,43 @@
+#include "QRVIssueUpdateOffer.h"
+#include "QRVNetworkMessageIds.h"
+#include "QRVVersionBookkeeping.h"
+#include "processor/QRVMessageManagerInterface.h"
+
+namespace QRVIssues
+{
+    UpdateOffer::UpdateOffer (QRVProcessorInterface* processorInterface, juce::String offeredVersion, bool isForcedUpdate)
+        : IssueBase (processorInterface),
+          version (std::move (offeredVersion)),
+          forced (isForcedUpdate)
+    {
+    }
+
+    IssueIcon UpdateOffer::getIcon()        { return forced ? SmallWarningIcon : SmallBellIcon; }
+    bool UpdateOffer::isForced()            { return forced; }
+    bool UpdateOffer::isUpdateIssue()       { return true; }
+
+    bool UpdateOffer::shouldShow()
+    {
+        return isVersionOlder (getLastIgnoredVersion (processor), getLastKnownVersion (processor), false);
+    }
+
+    IssueBase::ButtonDescription UpdateOffer::ignoreButton()
+    {
+        return { "Ignore", [this]
+        {
+            ignoreLastKnownVersion (processor);
+            QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::hideActionableIssuePopup);
+            return false;
+        } };
+    }
+
+    juce::String UpdateOffer::versionIsReadyText (const char* ending) const
+    {
+        const juce::String productName (JucePlugin_Name);
+
+        if (productName == "Lumeria")
+            return productName + " v" + version + ending;
+
+        return "Version " + version + ending;
+    }
+}

@@ -1,0 +1,29 @@
+#include "QRVUpdateService.h"
+#include "QRVCheckForUpdateRequest.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
+
+namespace QRVUpdateService
+{
+    std::optional<QRVLatestVersionRecord> fetchLatestVersion (QRVProcessorInterface* processor, juce::String& problem)
+    {
+        QRVCheckForUpdateRequest request (processor);
+        bool answered = false;
+
+        // Only a complete 200 answer calls onSuccess; an oversize body ends in onFailure with 200.
+        request.onSuccess = [&answered] (int, const juce::String&) { answered = true; };
+        request.onFailure = [] (int, const juce::String&) {};
+
+        const auto responseText = request.perform();
+
+        if (! answered || request.statusCode != 200)
+            return std::nullopt;
+
+        return QRVLatestVersionRecord::read (responseText, problem);
+    }
+
+    void logFailure (QRVProcessorInterface* processor, const juce::String& what, const juce::String& reason)
+    {
+        QRVLogStream::write (processor, QRVLogLevel::warn, what + " FAILED: " + reason);
+    }
+}

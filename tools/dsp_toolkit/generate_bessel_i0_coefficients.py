@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""Fits the segment polynomials of besselI0 with mpmath and writes them as C++:
+
+    dsp_toolkit/vector/BesselI0Coefficients.h      the three tables besselI0 evaluates
+    tests/dsp_toolkit/vector/BesselI0Reference.h   I0 at and beside every segment edge
+
+Run with Debian's Python (python3-mpmath):
+    /usr/bin/python3 tools/dsp_toolkit/generate_bessel_i0_coefficients.py
+
+The segments, as besselI0 picks them (a = |x|):
+  small   a < 8.5:          t = x*x/16, row trunc(t) (0..4), degree 12 in t
+  middle  8.5 <= a < 12.5:  row trunc(a) - 8 (0..4), degree 13 in u = a - trunc(a)
+  large   a >= 12.5:        v = 60/a, row trunc(v) (0..4), I0 = exp(a)*sqrt(v)*Q(v), Q of degree 8
+
+Row 0 of the small table is the near-power series the toolkit has always used and is kept as
+given. Every other row interpolates I0 (or Q) at the Chebyshev points of its segment, solved in
+60-digit arithmetic; the large rows keep the constant term 1/sqrt(120*pi), so that every row
+starts from the leading asymptotic term exp(a)/sqrt(2*pi*a). Nothing here is random: a rerun
+writes the same files byte for byte. The script prints the largest relative error of each row
+as besselI0 evaluates it in double (Horner form, no fused multiply-add).
+"""
+
+import math
+import os
+
+import mpmath as mp
+
+mp.mp.dps = 60
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TABLE_OUT = os.path.join(ROOT, "dsp_toolkit", "vector", "BesselI0Coefficients.h")
+REFERENCE_OUT = os.path.join(ROOT, "tests", "dsp_toolkit", "vector", "BesselI0Reference.h")
+
+SMALL_ROW0 = [8.5246820682016867e-11, 2.5966600546497407e-09, 7.9689994568640176e-08,
+              1.9906710409667749e-06, 4.0312469446528e-05, 0.00064499871606224263,
+              0.0079012345761930586, 0.071111111109207051, 0.44444444444472492,
+              1.7777777777777533, 4.0000000000000009, 4, 1]
+
+LARGE_CONSTANT = 1 / mp.sqrt(120 * mp.pi)
+
+
+def chebyshev_points(lo, hi, count):
+    lo, hi = mp.mpf(lo), mp.mpf(hi)
+    return [(lo + hi) / 2 + (hi - lo) / 2 * mp.cos(mp.pi * (2 * j + 1) / (2 * count)) for j in range(count)]
+
+
+def interpolate(points, values, powers):
+    """Coefficients c[p] of sum c[p]*x^p over the given powers through (points, values)."""
+    matrix = mp.matrix([[x ** p for p in powers] for x in points])
+    return list(mp.lu_solve(matrix, mp.matrix(values)))
+
+
+def i0(x):
+    return mp.besseli(0, x)
+
+
+def large_q(v):
+    a = 60 / v
+    return i0(a) * mp.exp(-a) / mp.sqrt(v)
+
+
+def fit_small(row):
+    lo, hi = row, min(row + 1, mp.mpf(8.5) ** 2 / 16)
+    points = chebyshev_points(lo, hi, 13)
+    c = interpolate(points, [i0(4 * mp.sqrt(t)) for t in points], range(13))
+    return [float(v) for v in reversed(c)]
+
+
+def fit_middle(row):
+    lo, hi = (mp.mpf(0.5) if row == 0 else 0), (mp.mpf(0.5) if row == 4 else 1)
+    points = chebyshev_points(lo, hi, 14)
+    c = interpolate(points, [i0(8 + row + u) for u in points], range(14))
+    return [float(v) for v in reversed(c)]
+
+
+def fit_large(row):
+    # Q(v) - Q0 = v * (c1 + c2 v + ... + c8 v^7): the constant term is fixed.
+    lo, hi = max(row, mp.mpf("1e-6")), (mp.mpf(60) / mp.mpf(12.5) if row == 4 else row + 1)
+    points = chebyshev_points(lo, hi, 8)
+    c = interpolate(points, [large_q(v) - LARGE_CONSTANT for v in points], range(1, 9))
+    return [float(v) for v in reversed(c)] + [float(LARGE_CONSTANT)]
+
+
+def horner(coefficients, x):
+    result = coefficients[0]
+    for c in coefficients[1:]:
+        result = result * x + c
+    return result
+
+
+def evaluate(x, small, middle, large):
+    """besselI0 exactly as the C++ evaluates it, in Python's (IEEE double) arithmetic."""
+    a = abs(x)
+    if a < 8.5:
+        t = x * x * 0.0625
+        return horner(small[int(t)], t)
+    if a < 12.5:
+        whole = math.trunc(a)
+        return horner(middle[whole - 8], a - whole)
+    v = 60.0 / a
+    return math.exp(a) * math.sqrt(v) * horner(large[int(v)], v)
+
+
+def worst_error(lo, hi, table, small, middle, large, samples=400):
+    worst = 0.0
+    for j in range(samples + 1):
+        x = lo + (hi - lo) * j / samples
+        if x >= hi:
+            x = math.nextafter(hi, 0.0)
+        exact = i0(x)
+        worst = max(worst, float(abs((mp.mpf(evaluate(x, small, middle, large)) - exact) / exact)))
+    return worst
+
+
+def literal_row(values):
+    return "{ " + ", ".join(repr(v) for v in values) + " }"
+
+
+small = [SMALL_ROW0] + [fit_small(row) for row in range(1, 5)]
+middle = [fit_middle(row) for row in range(5)]
+large = [fit_large(row) for row in range(5)]
+
+ranges = [(0.0, 4.0), (4.0, math.sqrt(32)), (math.sqrt(32), math.sqrt(48)), (math.sqrt(48), 8.0), (8.0, 8.5),
+          (8.5, 9.0), (9.0, 10.0), (10.0, 11.0), (11.0, 12.0), (12.0, 12.5),
+          (60.0, 700.0), (30.0, 60.0), (20.0, 30.0), (15.0, 20.0), (12.5, 15.0)]
+for (lo, hi) in ranges:
+    print("[%g, %g): max relative error %.3g" % (lo, hi, worst_error(lo, hi, None, small, middle, large)))
+
+table = [
+    "// Generated by tools/dsp_toolkit/generate_bessel_i0_coefficients.py (mpmath " + mp.__version__ + "). Do not edit.",
+    "#pragma once",
+    "",
+    "/*  The segment polynomials of besselI0, highest power first (Horner form, constant term last).",
+    "    small:  I0 for |x| < 8.5 as a polynomial in t = x*x/16, row trunc(t);",
+    "    middle: I0 for 8.5 <= |x| < 12.5 as a polynomial in u = |x| - trunc(|x|), row trunc(|x|) - 8;",
+    "    large:  Q(v) for |x| >= 12.5 with v = 60/|x|, row trunc(v), I0 = exp(|x|)*sqrt(v)*Q(v).",
+    "*/",
+    "namespace toolkit_detail",
+    "{",
+]
+for name, rows, width in (("besselI0Small", small, 13), ("besselI0Middle", middle, 14), ("besselI0Large", large, 9)):
+    table.append("    constexpr double %s[5][%d] =" % (name, width))
+    table.append("    {")
+    table += ["        " + literal_row(row) + "," for row in rows]
+    table.append("    };")
+    table.append("")
+table[-1] = "}"
+
+edges = [4.0, math.sqrt(32.0), math.sqrt(48.0), 8.0, 8.5, 9.0, 10.0, 11.0, 12.0, 12.5, 15.0, 20.0, 30.0, 60.0]
+points = sorted({p for e in edges for p in (math.nextafter(e, 0.0), e)} | {0.0, 1.0, 100.0, 700.0})
+
+reference = [
+    "// Generated by tools/dsp_toolkit/generate_bessel_i0_coefficients.py (mpmath " + mp.__version__ + "). Do not edit.",
+    "#pragma once",
+    "",
+    "namespace BesselI0Reference",
+    "{",
+    "    struct Point",
+    "    {",
+    "        double x;",
+    "        double i0;   // I0(x) to 60 digits, rounded to double",
+    "    };",
+    "",
+    "    /** Every segment edge of besselI0 and the double just below it, plus a few others. */",
+    "    inline constexpr Point edges[] =",
+    "    {",
+]
+reference += ["        { %s, %s }," % (float(p).hex(), float(i0(p)).hex()) for p in points]
+reference += ["    };", "}"]
+
+for path, lines in ((TABLE_OUT, table), (REFERENCE_OUT, reference)):
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
