@@ -107,8 +107,9 @@ tarvex_layer_sources(sources graph/dsp)
 tarvex_add_layer(tarvex_dsp ROOT ${TARVEX_ROOT_dsp} SOURCES ${sources})
 
 # --- core: processor/, graph/, network/ -------------------------------------------------------------
-# The processor headers graph/ and network/ may include: every *Interface header, and the plain
-# types that the interfaces hand out or take.
+# The processor headers graph/ and network/ may include: every *Interface header, the plain types
+# that the interfaces hand out or take, and QRVJobPool, whose getCurrentJob() lets a request find
+# the pool job it runs in (to be cancelled when that job is told to exit).
 file(GLOB_RECURSE tarvex_processor_interfaces RELATIVE ${PROJECT_SOURCE_DIR}
      CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*Interface.h)
 set(tarvex_processor_vocabulary
@@ -120,6 +121,7 @@ set(tarvex_processor_vocabulary
     processor/parameters/QRVParameter.h
     processor/services/QRVAsyncNotifier.h
     processor/services/QRVColourPair.h
+    processor/services/QRVJobPool.h
     processor/services/QRVListenerList.h
     processor/services/QRVThreadPoolJobBase.h
     processor/services/QRVThreadPoolType.h
@@ -133,6 +135,8 @@ tarvex_layer_sources(graph_network_sources graph network)
 list(FILTER graph_network_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/graph/dsp/")
 tarvex_add_layer(tarvex_core ROOT ${TARVEX_ROOT_core_services} SOURCES ${processor_sources} ${graph_network_sources}
     LINKS tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
+# The update check reads its JSON with nlohmann/json (header only, the core's own business).
+target_link_libraries(tarvex_core PRIVATE tarvex_json)
 # Users of the core and processor/ itself see all of processor/.
 target_include_directories(tarvex_core INTERFACE ${TARVEX_ROOT_core})
 set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES ${TARVEX_ROOT_core})
@@ -146,6 +150,9 @@ tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tar
 tarvex_make_include_root(plugin plugin)
 target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
 target_link_libraries(Tarvex PUBLIC tarvex_gui)
+# The cycle needs three passes: the core's processor asks for the editor factory (plug-in layer),
+# the factory for the editor (gui), and the editor for JUCE's OpenGL objects (shared code again).
+set_property(TARGET Tarvex PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 
 # Tests, benchmarks and tools reach their own shared code as "tests/..." and "bench/...".
 tarvex_make_include_root(tests tests bench)

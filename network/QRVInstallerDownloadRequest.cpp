@@ -1,9 +1,9 @@
-#include "QRVInstallerDownloadRequest.h"
-#include "QRVDownloadAddress.h"
-#include "QRVInstallerFiles.h"
-#include "QRVJobExitWatch.h"
-#include "QRVPlatformHttp.h"
-#include "QRVStreamDeadline.h"
+#include "network/QRVInstallerDownloadRequest.h"
+#include "network/QRVDownloadAddress.h"
+#include "network/QRVInstallerFiles.h"
+#include "network/QRVJobExitWatch.h"
+#include "network/QRVPlatformHttp.h"
+#include "network/QRVStreamDeadline.h"
 #include "constants/RequestFailureMessages.h"
 
 const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVRequestBase.h"
+#include "network/QRVRequestBase.h"
 
 class QRVJobExitWatch;
 class QRVStreamDeadline;

@@ -1,5 +1,5 @@
-#include "QRVInstallerFiles.h"
-#include "QRVVersionBookkeeping.h"
+#include "network/QRVInstallerFiles.h"
+#include "network/QRVVersionBookkeeping.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "QRVStreamDeadline.h"
+#include "network/QRVStreamDeadline.h"
 
 QRVStreamDeadline::QRVStreamDeadline (int limitMs)
     : limit (std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, limitMs))),

@@ -1,10 +1,10 @@
 /*
-    The editor a Tarvex processor gives its host, in every deliverable. It lives with the format
-    wrappers rather than with the processor, which knows nothing of the GUI.
+    The editor a Tarvex processor gives its host, in every deliverable. It lives in the plug-in
+    layer, with the entry point, rather than with the processor: the core knows nothing of gui/.
 */
 
 #include "gui/editor/TarvexAudioProcessorEditor.h"
-#include "processor/TarvexAudioProcessor.h"
+#include "processor/processing/TarvexAudioProcessor.h"
 
 juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
 {

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in layer: the entry point every format wrapper calls, and the product's editor. Both
-// live above the framework's layers, so the editor may come from gui/ while the processor stays
-// in the core.
+// The plug-in layer's entry point, which every format wrapper calls. The processor's editor is made
+// beside it, in TarvexCreateEditor.cpp: both live above the framework's layers, so the editor may
+// come from gui/ while the processor stays in the core.
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

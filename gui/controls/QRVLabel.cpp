@@ -2,8 +2,8 @@
 
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

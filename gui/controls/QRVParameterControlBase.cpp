@@ -1,8 +1,8 @@
 #include "gui/controls/QRVParameterControlBase.h"
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 QRVParameterControlBase::QRVParameterControlBase (QRVProcessorInterface* processorInterface) noexcept
     : controlProcessor (processorInterface)

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "gui/controls/QRVLabelText.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVSessionInfo.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 
 QRVParameterLabel::QRVParameterLabel (QRVProcessorInterface* processorInterface)
     : QRVLabel (processorInterface),

@@ -3,10 +3,10 @@
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVMessageManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "gui/styles/QRVButtonStyleBase.h"
 
 #include "gui/controls/QRVButton.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 QRVButtonStyleBase::QRVButtonStyleBase (QRVButton& ownerButton)

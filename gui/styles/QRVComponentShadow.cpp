@@ -1,7 +1,7 @@
 #include "gui/styles/QRVComponentShadow.h"
 
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 
 QRVComponentShadow::QRVComponentShadow (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

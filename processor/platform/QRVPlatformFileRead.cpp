@@ -1,4 +1,4 @@
-#include "processor/QRVPlatformFileRead.h"
+#include "processor/platform/QRVPlatformFileRead.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>

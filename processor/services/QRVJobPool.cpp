@@ -1,4 +1,4 @@
-#include "processor/QRVJobPool.h"
+#include "processor/services/QRVJobPool.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,12 +6,12 @@
 #include "constants/ProductParameterIds.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVValueTreeControlBase.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVSessionInfo.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

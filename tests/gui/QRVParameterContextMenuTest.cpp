@@ -6,11 +6,11 @@
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVParameterControlBase.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVSessionInfo.h"
-#include "support/ProcessorHostRecorder.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "tests/support/ProcessorHostRecorder.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
 
 namespace
 {

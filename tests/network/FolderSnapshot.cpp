@@ -1,4 +1,4 @@
-#include "FolderSnapshot.h"
+#include "tests/network/FolderSnapshot.h"
 
 FolderSnapshot::FolderSnapshot (const juce::File& root, const juce::Array<juce::File>& excluded)
 {

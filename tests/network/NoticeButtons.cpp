@@ -1,4 +1,4 @@
-#include "NoticeButtons.h"
+#include "tests/network/NoticeButtons.h"
 #include <gtest/gtest.h>
 
 namespace NoticeButtons

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include "NoticeButtons.h"
+#include "tests/network/NoticeButtons.h"
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueDiskPermissionsFailed.h"
 #include "network/QRVIssueMaintenanceMode.h"

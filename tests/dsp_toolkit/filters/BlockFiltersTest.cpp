@@ -1,6 +1,6 @@
 #include "dsp_toolkit/filters/BlockFilters.h"
 
-#include "filters/RandomSignal.h"
+#include "tests/dsp_toolkit/filters/RandomSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dsp_toolkit/filters/DigitalFilterDesign.h"
 #include "dsp_toolkit/filters/PrototypeSections.h"
 
-#include "filters/FilterReference.h"
+#include "tests/dsp_toolkit/filters/FilterReference.h"
 
 #include <gtest/gtest.h>
 

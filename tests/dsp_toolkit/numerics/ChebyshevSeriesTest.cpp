@@ -1,7 +1,7 @@
 #include "dsp_toolkit/numerics/ChebyshevSeries.h"
 #include "dsp_toolkit/vector/PolynomialEvaluation.h"
 
-#include "numerics/ChebyshevReference.h"
+#include "tests/dsp_toolkit/numerics/ChebyshevReference.h"
 
 #include <gtest/gtest.h>
 

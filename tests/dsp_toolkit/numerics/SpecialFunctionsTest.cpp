@@ -2,7 +2,7 @@
 #include "dsp_toolkit/numerics/ErrorFunctions.h"
 #include "dsp_toolkit/numerics/GammaFunctions.h"
 
-#include "numerics/SpecialFunctionReference.h"
+#include "tests/dsp_toolkit/numerics/SpecialFunctionReference.h"
 
 #include <gsl/gsl_cdf.h>
 #include <gsl/gsl_errno.h>

@@ -3,7 +3,7 @@
 #include "dsp_toolkit/synth/SharedTables.h"
 #include "dsp_toolkit/synth/SineOscillator.h"
 
-#include "synth/AliasMeasure.h"
+#include "tests/dsp_toolkit/synth/AliasMeasure.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>

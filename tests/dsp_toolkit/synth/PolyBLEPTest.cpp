@@ -1,6 +1,6 @@
 #include "dsp_toolkit/synth/PolyBLEP.h"
 
-#include "synth/AliasMeasure.h"
+#include "tests/dsp_toolkit/synth/AliasMeasure.h"
 
 #include <gtest/gtest.h>
 

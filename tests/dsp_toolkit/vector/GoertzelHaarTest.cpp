@@ -1,6 +1,6 @@
 #include "dsp_toolkit/vector/GoertzelHaar.h"
 
-#include "VectorTestSupport.h"
+#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
 
 #include <complex>
 

@@ -1,6 +1,6 @@
 #include "dsp_toolkit/vector/VectorCalculus.h"
 
-#include "VectorTestSupport.h"
+#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
 
 using namespace vector_test;
 

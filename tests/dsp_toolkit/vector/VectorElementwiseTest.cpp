@@ -1,6 +1,6 @@
 #include "dsp_toolkit/vector/VectorElementwise.h"
 
-#include "VectorTestSupport.h"
+#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
 
 #include <functional>
 
