@@ -31,16 +31,10 @@ juce::ThreadPoolJob::JobStatus QRVCheckForUpdateJob::runJob()
 
 void QRVCheckForUpdateJob::check()
 {
-    juce::String problem;
-    const auto record = QRVUpdateService::fetchLatestVersion (processor, problem);
+    const auto record = QRVUpdateService::fetchLatestVersion (processor, checkName);
 
     if (! record.has_value())
-    {
-        if (problem.isNotEmpty())
-            QRVUpdateService::logFailure (processor, checkName, problem);
-
         return;
-    }
 
     if (! record->hasChangelog)
     {

@@ -39,21 +39,15 @@ juce::ThreadPoolJob::JobStatus QRVDownloadUpdateJob::runJob()
 
 void QRVDownloadUpdateJob::download()
 {
-    juce::String problem;
-    const auto record = QRVUpdateService::fetchLatestVersion (processor, problem);
+    const auto record = QRVUpdateService::fetchLatestVersion (processor, downloadName);
+
+    if (! record.has_value())
+        return;
 
     const auto refuse = [this] (const juce::String& reason)
     {
         QRVUpdateService::logFailure (processor, downloadName, reason);
     };
-
-    if (! record.has_value())
-    {
-        if (problem.isNotEmpty())
-            refuse (problem);
-
-        return;
-    }
 
     if (record->downloadUrl.isEmpty())
         return refuse ("\"download_url_win\" is missing or not a string");

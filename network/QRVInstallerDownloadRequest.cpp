@@ -3,7 +3,6 @@
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVJobExitWatch.h"
 #include "network/QRVPlatformHttp.h"
-#include "network/QRVStreamDeadline.h"
 #include "constants/RequestFailureMessages.h"
 
 const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";
@@ -18,24 +17,27 @@ namespace
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     }
 
-    /** Ties a stream to both watchers for one exchange; detaches before the stream goes. */
+    /** Whether the run's time limit has passed; the watch cancels the stream when it does. */
+    bool hasPassed (const QRVJobExitWatch& exitWatch, QRVJobExitWatch::Clock::time_point limit)
+    {
+        return exitWatch.hasMissedDeadline() || QRVJobExitWatch::Clock::now() >= limit;
+    }
+
+    /** Ties a stream to the watch for one exchange; detaches before the stream goes. */
     struct WatchedStream
     {
-        WatchedStream (QRVJobExitWatch& exitWatchToUse, QRVStreamDeadline& deadlineToUse, juce::WebInputStream& stream)
-            : exitWatch (exitWatchToUse), deadline (deadlineToUse)
+        WatchedStream (QRVJobExitWatch& exitWatchToUse, juce::WebInputStream& stream)
+            : exitWatch (exitWatchToUse)
         {
             exitWatch.setStream (&stream);
-            deadline.setStream (&stream);
         }
 
         ~WatchedStream()
         {
-            deadline.setStream (nullptr);
             exitWatch.setStream (nullptr);
         }
 
         QRVJobExitWatch& exitWatch;
-        QRVStreamDeadline& deadline;
 
         JUCE_DECLARE_NON_COPYABLE (WatchedStream)
     };
@@ -84,15 +86,16 @@ void QRVInstallerDownloadRequest::runCustom()
         return;
     }
 
-    QRVStreamDeadline deadline (timeLimitMs);
+    // One limit for the whole run: a retry gets only what the first attempt left.
+    const auto limit = QRVJobExitWatch::Clock::now() + std::chrono::milliseconds (timeLimitMs);
     juce::String responseText;
-    auto end = attempt (deadline, responseText);
+    auto end = attempt (limit, responseText);
 
     if (end == AttemptEnd::failed && statusCode != -2 && ! QRVJobExitWatch::currentJobShouldExit()
          && ! hasRetried && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
-        end = attempt (deadline, responseText);
+        end = attempt (limit, responseText);
     }
 
     if (end != AttemptEnd::stopped)
@@ -110,8 +113,7 @@ void QRVInstallerDownloadRequest::finish (bool succeeded, const juce::String& re
         _logRequestFailure (statusCode, responseText);
 }
 
-QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (QRVStreamDeadline& deadline,
-                                                                              juce::String& responseText)
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (TimePoint limit, juce::String& responseText)
 {
     downloadSucceeded = false;
     statusCode = -1;
@@ -131,7 +133,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (QR
 
     // The old installer stays untouched until a complete new one is there to replace it.
     juce::TemporaryFile temporary (destinationFile);
-    const auto end = transfer (temporary.getFile(), deadline, responseText);
+    const auto end = transfer (temporary.getFile(), limit, responseText);
 
     if (end != AttemptEnd::completed)
         return end;
@@ -149,8 +151,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (QR
     return AttemptEnd::completed;
 }
 
-QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (const juce::File& target,
-                                                                               QRVStreamDeadline& deadline,
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (const juce::File& target, TimePoint limit,
                                                                                juce::String& responseText)
 {
     QRVJobExitWatch exitWatch;
@@ -166,6 +167,8 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
     if (output.failedToOpen())
         return AttemptEnd::failed;
 
+    // The watch cancels a blocked connection or read when the limit passes.
+    exitWatch.setDeadline (limit);
     auto address = url;
 
     for (int hop = 0;; ++hop)
@@ -175,13 +178,13 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
         stream.withConnectionTimeout (connectionTimeoutMs);
         stream.withNumRedirectsToFollow (0);
 
-        const WatchedStream watched (exitWatch, deadline, stream);
+        const WatchedStream watched (exitWatch, stream);
         const bool connected = stream.connect (nullptr);
 
         if (exitWatch.shouldExit())
             return AttemptEnd::stopped;
 
-        if (deadline.hasPassed())
+        if (hasPassed (exitWatch, limit))
         {
             responseText = timeLimitText;
             return AttemptEnd::refused;
@@ -209,15 +212,14 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
         if (statusCode != 200)
             return AttemptEnd::failed;
 
-        return receiveBody (stream, output, exitWatch, deadline, responseText);
+        return receiveBody (stream, output, exitWatch, limit, responseText);
     }
 }
 
 QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::receiveBody (juce::WebInputStream& stream,
                                                                                   juce::FileOutputStream& output,
                                                                                   const QRVJobExitWatch& exitWatch,
-                                                                                  const QRVStreamDeadline& deadline,
-                                                                                  juce::String& responseText)
+                                                                                  TimePoint limit, juce::String& responseText)
 {
     const auto refuse = [&] (const char* text)
     {
@@ -238,7 +240,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::receiveBody
         if (exitWatch.shouldExit())
             return AttemptEnd::stopped;
 
-        if (deadline.hasPassed())
+        if (hasPassed (exitWatch, limit))
             return refuse (timeLimitText);
 
         const auto numRead = stream.read (buffer.get(), 0x8000);
@@ -259,7 +261,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::receiveBody
     if (exitWatch.shouldExit())
         return AttemptEnd::stopped;
 
-    if (deadline.hasPassed())
+    if (hasPassed (exitWatch, limit))
         return refuse (timeLimitText);
 
     output.flush();

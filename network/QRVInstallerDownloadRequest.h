@@ -1,9 +1,9 @@
 #pragma once
 
 #include "network/QRVRequestBase.h"
+#include <chrono>
 
 class QRVJobExitWatch;
-class QRVStreamDeadline;
 
 /**
     The download of a new version's installer: a "Download Request" that fetches its URL into a
@@ -61,12 +61,12 @@ public:
 
 private:
     enum class AttemptEnd { completed, failed, refused, stopped };
+    using TimePoint = std::chrono::steady_clock::time_point;
 
-    AttemptEnd attempt (QRVStreamDeadline& deadline, juce::String& responseText);
-    AttemptEnd transfer (const juce::File& target, QRVStreamDeadline& deadline, juce::String& responseText);
+    AttemptEnd attempt (TimePoint limit, juce::String& responseText);
+    AttemptEnd transfer (const juce::File& target, TimePoint limit, juce::String& responseText);
     AttemptEnd receiveBody (juce::WebInputStream& stream, juce::FileOutputStream& output,
-                            const QRVJobExitWatch& exitWatch, const QRVStreamDeadline& deadline,
-                            juce::String& responseText);
+                            const QRVJobExitWatch& exitWatch, TimePoint limit, juce::String& responseText);
     void finish (bool succeeded, const juce::String& responseText, bool report);
 
     int timeLimitMs = defaultTimeLimitMs;

@@ -1,5 +1,6 @@
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVVersionBookkeeping.h"
+#include "processor/settings/QRVProductFolders.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstring>
@@ -28,7 +29,7 @@ namespace QRVInstallerFiles
             return {};
 
         const auto installer = getInstallerFile (version);
-        const auto updates = getUpdatesRoot();
+        const auto updates = getUpdatesFolder();
 
         if (installer.getParentDirectory().getParentDirectory() != updates || ! installer.isAChildOf (updates))
             return {};

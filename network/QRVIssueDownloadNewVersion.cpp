@@ -16,12 +16,7 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> DownloadNewVersion::getButtonDescriptions()
     {
-        ButtonDescription downloadButton { "Download", [this] { return download(); } };
-
-        if (forced)
-            return { downloadButton };
-
-        return { ignoreButton(), downloadButton };
+        return offerButtons ({ "Download", [this] { return download(); } });
     }
 
     juce::String DownloadNewVersion::getTitle()

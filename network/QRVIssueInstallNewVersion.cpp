@@ -30,12 +30,7 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptions()
     {
-        ButtonDescription installButton { "Install", [this] { return install(); } };
-
-        if (forced)
-            return { installButton };
-
-        return { ignoreButton(), installButton };
+        return offerButtons ({ "Install", [this] { return install(); } });
     }
 
     juce::String InstallNewVersion::getTitle()

@@ -21,14 +21,19 @@ namespace QRVIssues
         return isVersionOlder (getLastIgnoredVersion (processor), getLastKnownVersion (processor), false);
     }
 
-    IssueBase::ButtonDescription UpdateOffer::ignoreButton()
+    std::vector<IssueBase::ButtonDescription> UpdateOffer::offerButtons (ButtonDescription action)
     {
-        return { "Ignore", [this]
+        if (forced)
+            return { action };
+
+        ButtonDescription ignore { "Ignore", [this]
         {
             ignoreLastKnownVersion (processor);
             QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::hideActionableIssuePopup);
             return false;
         } };
+
+        return { ignore, action };
     }
 
     juce::String UpdateOffer::versionIsReadyText (const char* ending) const

@@ -26,9 +26,11 @@ namespace QRVIssues
         const juce::String& getVersion() const noexcept     { return version; }
 
     protected:
-        /** "Ignore": LAST_IGNORED_VERSION becomes LAST_KNOWN_VERSION, HIDE_ACTIONABLE_ISSUE_POPUP is
-            posted; answers false (the offer stays queued, no longer shown). */
-        ButtonDescription ignoreButton();
+        /** The offer's buttons: the action alone when forced, otherwise "Ignore" and then the
+            action. "Ignore": LAST_IGNORED_VERSION becomes LAST_KNOWN_VERSION,
+            HIDE_ACTIONABLE_ISSUE_POPUP is posted; answers false (the offer stays queued, no longer
+            shown). */
+        std::vector<ButtonDescription> offerButtons (ButtonDescription action);
 
         /** "Version <version>" + ending, or "<product> v<version>" + ending for Lumeria. */
         juce::String versionIsReadyText (const char* ending) const;

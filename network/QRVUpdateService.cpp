@@ -5,7 +5,7 @@
 
 namespace QRVUpdateService
 {
-    std::optional<QRVLatestVersionRecord> fetchLatestVersion (QRVProcessorInterface* processor, juce::String& problem)
+    std::optional<QRVLatestVersionRecord> fetchLatestVersion (QRVProcessorInterface* processor, const juce::String& what)
     {
         QRVCheckForUpdateRequest request (processor);
         bool answered = false;
@@ -19,7 +19,13 @@ namespace QRVUpdateService
         if (! answered || request.statusCode != 200)
             return std::nullopt;
 
-        return QRVLatestVersionRecord::read (responseText, problem);
+        juce::String problem;
+        auto record = QRVLatestVersionRecord::read (responseText, problem);
+
+        if (! record.has_value())
+            logFailure (processor, what, problem);
+
+        return record;
     }
 
     void logFailure (QRVProcessorInterface* processor, const juce::String& what, const juce::String& reason)

@@ -109,8 +109,3 @@ juce::File getInstallerFile (const juce::String& version)
 {
     return getUpdatesFolder().getChildFile (version).getChildFile (juce::String (JucePlugin_Name) + " v" + version + ".exe");
 }
-
-juce::File getUpdatesRoot()
-{
-    return getUpdatesFolder();
-}

@@ -44,6 +44,3 @@ void ignoreLastKnownVersion (QRVProcessorInterface* processor);
 /** "Tarvex v" + version + ".exe" in the folder named after the version inside the Updates folder
     (created on demand). */
 juce::File getInstallerFile (const juce::String& version);
-
-/** The Updates folder, which holds one folder per version (created on demand). */
-juce::File getUpdatesRoot();

@@ -4,6 +4,8 @@
 #include "dsp_toolkit/vector/Convolution.h"
 #include "dsp_toolkit/vector/RandomFills.h"
 
+#include "bench/dsp_toolkit/BenchSignals.h"
+
 #include <juce_core/juce_core.h>
 
 #include <benchmark/benchmark.h>
@@ -16,22 +18,10 @@ namespace
 {
     constexpr int signalLength = 4096;
 
-    std::vector<float> noise (int n, unsigned seed)
-    {
-        std::minstd_rand generator (seed);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        std::vector<float> v (static_cast<size_t> (n));
-
-        for (auto& x : v)
-            x = value (generator);
-
-        return v;
-    }
-
     void BM_convolve (benchmark::State& state)
     {
         const int m = static_cast<int> (state.range (0));
-        const auto signal = noise (signalLength, 1), kernel = noise (m, 2);
+        const auto signal = bench_signals::noise (signalLength, 1), kernel = bench_signals::noise (m, 2);
         std::vector<float> values (static_cast<size_t> (signalLength + m - 1));
 
         for (auto _ : state)
@@ -48,7 +38,7 @@ namespace
     {
         const int m = static_cast<int> (state.range (0));
         const int size = nextPowerOfTwo (signalLength + m);
-        const auto signal = noise (signalLength, 1), kernel = noise (m, 2);
+        const auto signal = bench_signals::noise (signalLength, 1), kernel = bench_signals::noise (m, 2);
         std::vector<float> values (static_cast<size_t> (size)), work (static_cast<size_t> (size));
 
         for (auto _ : state)
@@ -107,7 +97,7 @@ namespace
 
     void BM_vectorLogFast (benchmark::State& state)
     {
-        const auto input = noise (static_cast<int> (state.range (0)), 3);
+        const auto input = bench_signals::noise (static_cast<int> (state.range (0)), 3);
         runFill (state, [&] (float* v, int n)
         {
             for (int i = 0; i < n; ++i)
@@ -119,7 +109,7 @@ namespace
 
     void BM_logf (benchmark::State& state)
     {
-        const auto input = noise (static_cast<int> (state.range (0)), 3);
+        const auto input = bench_signals::noise (static_cast<int> (state.range (0)), 3);
         runFill (state, [&] (float* v, int n)
         {
             for (int i = 0; i < n; ++i)

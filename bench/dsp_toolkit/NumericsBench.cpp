@@ -9,6 +9,8 @@
 #include <Eigen/Dense>
 #include <gsl/gsl_poly.h>
 
+#include "bench/dsp_toolkit/BenchSignals.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -22,12 +24,7 @@ namespace
 
     std::vector<float> sortInput (int shape, int n)
     {
-        std::mt19937 rng (1);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        std::vector<float> v (static_cast<size_t> (n));
-
-        for (auto& x : v)
-            x = value (rng);
+        auto v = bench_signals::noise (n);
 
         if (shape == sortedInput)
             std::sort (v.begin(), v.end());
@@ -90,12 +87,7 @@ namespace
 
     std::vector<float> wellConditioned (int n)
     {
-        std::mt19937 rng (static_cast<unsigned> (n));
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        std::vector<float> a (static_cast<size_t> (n * n));
-
-        for (auto& x : a)
-            x = value (rng);
+        auto a = bench_signals::noise (n * n, static_cast<unsigned> (n));
 
         for (int i = 0; i < n; ++i)
             a[static_cast<size_t> (i * n + i)] += 2.0f;

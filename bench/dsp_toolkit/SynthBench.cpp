@@ -33,81 +33,63 @@ namespace
         return s;
     }
 
-    void BM_wavetableOscillator (benchmark::State& state)
+    /** An oscillator rendering whole blocks with no phase modulation; renderBlock (out, count,
+        rampFactor, phaseModulation) renders one. */
+    template <typename RenderBlock>
+    void runOscillator (benchmark::State& state, RenderBlock&& renderBlock)
     {
         const int block = blockOf (state);
-        WavetableOscillator osc;
-        osc.init (2048, 4, 20.0f, 20000.0f, (float) sampleRate);
-        const auto spectrum = sawtoothSpectrum (2048);
-        for (int f = 0; f < 4; ++f)
-            osc.loadFrame (spectrum.data(), f);
-
         std::vector<float> out (static_cast<size_t> (block));
         std::vector<std::int32_t> pm (static_cast<size_t> (block), 0);
         const float ramp = 1.0f / static_cast<float> (block);
 
         for (auto _ : state)
         {
-            osc.render (out.data(), block, ramp, 0.4f, 0.0f, 0.6f, pm.data());
+            renderBlock (out.data(), block, ramp, pm.data());
             benchmark::DoNotOptimize (out.data());
         }
 
-        osc.free();
         perSample (state);
+    }
+
+    void BM_wavetableOscillator (benchmark::State& state)
+    {
+        WavetableOscillator osc;
+        osc.init (2048, 4, 20.0f, 20000.0f, (float) sampleRate);
+        const auto spectrum = sawtoothSpectrum (2048);
+        for (int f = 0; f < 4; ++f)
+            osc.loadFrame (spectrum.data(), f);
+
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
+                       { osc.render (out, count, ramp, 0.4f, 0.0f, 0.6f, pm); });
+        osc.free();
     }
 
     void BM_sineOscillator (benchmark::State& state)
     {
-        const int block = blockOf (state);
         SineOscillator osc;
         osc.init (20.0f, 20000.0f, (float) sampleRate);
-        std::vector<float> out (static_cast<size_t> (block));
-        std::vector<std::int32_t> pm (static_cast<size_t> (block), 0);
-
-        for (auto _ : state)
-        {
-            osc.render (out.data(), block, 1.0f / static_cast<float> (block), 0.4f, 0.8f, 0.2f, pm.data(), false);
-            benchmark::DoNotOptimize (out.data());
-        }
-
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
+                       { osc.render (out, count, ramp, 0.4f, 0.8f, 0.2f, pm, false); });
         osc.releaseTable();
-        perSample (state);
     }
 
     void BM_pulseOscillator (benchmark::State& state)
     {
-        const int block = blockOf (state);
         PulseOscillator osc;
         osc.init (20.0f, 15000.0f, (float) sampleRate);
         osc.setPulse (1);
-        std::vector<float> out (static_cast<size_t> (block));
-        std::vector<std::int32_t> pm (static_cast<size_t> (block), 0);
-
-        for (auto _ : state)
-        {
-            osc.render (out.data(), block, 1.0f / static_cast<float> (block), 0.5f, 0.3f, pm.data());
-            benchmark::DoNotOptimize (out.data());
-        }
-
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
+                       { osc.render (out, count, ramp, 0.5f, 0.3f, pm); });
         osc.releaseTable();
-        perSample (state);
     }
 
     void BM_phaseOscillator (benchmark::State& state)
     {
-        const int block = blockOf (state);
         PhaseOscillator osc;
         osc.init (20.0f, 20000.0f, (float) sampleRate);
-        std::vector<float> out (static_cast<size_t> (block));
-        std::vector<std::int32_t> pm (static_cast<size_t> (block), 0);
-
-        for (auto _ : state)
-        {
-            osc.render (out.data(), block, 1.0f / static_cast<float> (block), 0.4f, pm.data());
-            benchmark::DoNotOptimize (out.data());
-        }
-
-        perSample (state);
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
+                       { osc.render (out, count, ramp, 0.4f, pm); });
     }
 
     void BM_polyBlepSquare (benchmark::State& state)

@@ -1,16 +1,12 @@
 #include "dsp_toolkit/filters/BlockFilters.h"
 
 #include "dsp_toolkit/numerics/ScratchArray.h"
+#include "dsp_toolkit/vector/SimdSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TARVEX_TOOLKIT_SSE2 1
-#endif
 
 namespace
 {

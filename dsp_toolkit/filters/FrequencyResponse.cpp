@@ -5,7 +5,6 @@
 #include "dsp_toolkit/vector/PolynomialEvaluation.h"
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 
@@ -119,17 +118,6 @@ namespace
     {
         return multiply (at (X, i), reciprocal (at (Y, i))).re;
     }
-
-    template <typename T>
-    std::unique_ptr<T[]> copyOf (const T* c, int order)
-    {
-        auto copy = allocateScratch<T> (static_cast<std::size_t> (order) + 1);
-
-        if (copy != nullptr)
-            std::memcpy (copy.get(), c, (static_cast<std::size_t> (order) + 1) * sizeof (T));
-
-        return copy;
-    }
 }
 
 void phaseUnwrap (float* p, int n)
@@ -225,8 +213,8 @@ void groupDelayDigital (float* delay, const float* freq, int n,
         return;
 
     // τ = Re(B_k/B) − Re(A_k/A), with the index-weighted coefficients k·c[k].
-    auto weightedA = copyOf (a, orderA);
-    auto weightedB = copyOf (b, orderB);
+    auto weightedA = copyToScratch (a, static_cast<std::size_t> (orderA) + 1);
+    auto weightedB = copyToScratch (b, static_cast<std::size_t> (orderB) + 1);
 
     if (weightedA == nullptr || weightedB == nullptr)
         return;
@@ -259,8 +247,8 @@ void groupDelayAnalog (float* delay, float* freq, int n,
         return;
 
     // τ = Re(A′/A) − Re(B′/B); the derivatives keep their order with a zero top coefficient.
-    auto derivativeA = copyOf (a, orderA);
-    auto derivativeB = copyOf (b, orderB);
+    auto derivativeA = copyToScratch (a, static_cast<std::size_t> (orderA) + 1);
+    auto derivativeB = copyToScratch (b, static_cast<std::size_t> (orderB) + 1);
 
     if (derivativeA == nullptr || derivativeB == nullptr)
         return;

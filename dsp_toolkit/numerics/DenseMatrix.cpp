@@ -1,16 +1,13 @@
 #include "dsp_toolkit/numerics/DenseMatrix.h"
 
 #include "dsp_toolkit/numerics/ScratchArray.h"
+#include "dsp_toolkit/vector/SimdSupport.h"
+#include "dsp_toolkit/vector/VectorReductions.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TARVEX_TOOLKIT_SSE2 1
-#endif
 
 namespace
 {
@@ -19,31 +16,6 @@ namespace
     std::size_t elementCount (int r, int c)
     {
         return (r > 0 && c > 0) ? static_cast<std::size_t> (r) * static_cast<std::size_t> (c) : 0;
-    }
-
-    // The squared norm of a row: the first n mod 8 squares and then each group of eight summed in
-    // float, these partial sums accumulated in double and the total rounded to float.
-    float squaredRowNorm (const float* row, int n)
-    {
-        const int head = n % 8;
-        float partial = 0.0f;
-
-        for (int j = 0; j < head; ++j)
-            partial += row[j] * row[j];
-
-        double total = partial;
-
-        for (int j = head; j < n; j += 8)
-        {
-            partial = 0.0f;
-
-            for (int q = 0; q < 8; ++q)
-                partial += row[j + q] * row[j + q];
-
-            total += partial;
-        }
-
-        return static_cast<float> (total);
     }
 
     // dst[0..count) = Σ over l of weights[l]·rows[l·stride + 0..count), summed in ascending l from
@@ -217,7 +189,7 @@ namespace
     float luDecompose (float* A, int n, std::int32_t* pivots, float* norms)
     {
         for (int i = 0; i < n; ++i)
-            norms[i] = squaredRowNorm (A + static_cast<std::ptrdiff_t> (i) * n, n);
+            norms[i] = vectorSumOfSquares (A + static_cast<std::ptrdiff_t> (i) * n, n);
 
         auto at = [A, n] (int i, int j) -> float& { return A[static_cast<std::ptrdiff_t> (i) * n + j]; };
         float det = 1.0f;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 using statisticsSupport::ascendingNanLast;
@@ -33,14 +32,6 @@ namespace
             if (values[i] > lower)
                 lower = values[i];
         return (upper + lower) * 0.5f;
-    }
-
-    std::unique_ptr<float[]> copyOf (const float* x, int n) noexcept
-    {
-        auto copy = allocateScratch<float> (static_cast<std::size_t> (n));
-        if (copy != nullptr)
-            std::memcpy (copy.get(), x, sizeof (float) * static_cast<std::size_t> (n));
-        return copy;
     }
 }
 
@@ -96,7 +87,7 @@ float statsMedian (const float* x, int n) noexcept
     if (n < 1)
         return notANumber;
 
-    const auto copy = copyOf (x, n);
+    const auto copy = copyToScratch (x, static_cast<std::size_t> (n));
     return copy != nullptr ? medianInPlace (copy.get(), n) : notANumber;
 }
 
@@ -105,7 +96,7 @@ float statsMedianAbsoluteDeviation (const float* x, int n) noexcept
     if (n < 1)
         return notANumber;
 
-    auto copy = copyOf (x, n);
+    auto copy = copyToScratch (x, static_cast<std::size_t> (n));
     if (copy == nullptr)
         return notANumber;
 
@@ -126,7 +117,7 @@ float statsPercentile (const float* x, float p, int n) noexcept
     if (pos >= n - 1)
         return x[vectorArgMax (x, n)];
 
-    auto copy = copyOf (x, n);
+    auto copy = copyToScratch (x, static_cast<std::size_t> (n));
     if (copy == nullptr)
         return notANumber;
 
@@ -225,7 +216,7 @@ float statsSpearmanCorrelation (const float* x, const float* y, int n) noexcept
     if (n < 2)
         return 0.0f;
 
-    auto values = copyOf (x, n);
+    auto values = copyToScratch (x, static_cast<std::size_t> (n));
     auto reordered = allocateScratch<float> (static_cast<std::size_t> (n));
     auto index = allocateScratch<std::int32_t> (static_cast<std::size_t> (n));
     if (values == nullptr || reordered == nullptr || index == nullptr)

@@ -4,7 +4,6 @@
 #include "dsp_toolkit/numerics/ScratchArray.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -241,12 +240,11 @@ int polyRoots (const float* a, float* roots, int n)
     if (n < 0)
         return 0;
 
-    auto copy = allocateScratch<float> (static_cast<std::size_t> (n) + 1);
+    auto copy = copyToScratch (a, static_cast<std::size_t> (n) + 1);
 
     if (copy == nullptr)
         return -1;
 
-    std::memcpy (copy.get(), a, (static_cast<std::size_t> (n) + 1) * sizeof (float));
     return findRoots (copy.get(), roots, n);
 }
 
@@ -256,15 +254,12 @@ int polyRoots (const double* a, float* roots, int n)
         return 0;
 
     const auto rootCount = 2 * static_cast<std::size_t> (n);
-    auto copy = allocateScratch<double> (static_cast<std::size_t> (n) + 1);
+    auto copy = copyToScratch (a, static_cast<std::size_t> (n) + 1);
     // Zero-filled: the places of roots that a failed search never reached read as 0.
     auto found = allocateScratch<double> (rootCount, true);
 
     if (copy != nullptr && found != nullptr)
-    {
-        std::memcpy (copy.get(), a, (static_cast<std::size_t> (n) + 1) * sizeof (double));
         findRoots (copy.get(), found.get(), n);
-    }
 
     for (std::size_t i = 0; i < rootCount; ++i)
         roots[i] = found != nullptr ? static_cast<float> (found[i]) : 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -18,4 +19,16 @@ std::unique_ptr<T[]> allocateScratch (std::size_t count, bool zeroed = false)
         count = 1;
 
     return std::unique_ptr<T[]> (zeroed ? new (std::nothrow) T[count]() : new (std::nothrow) T[count]);
+}
+
+/** A scratch copy of source[0..count), or an empty pointer when the space cannot be had. */
+template <typename T>
+std::unique_ptr<T[]> copyToScratch (const T* source, std::size_t count)
+{
+    auto copy = allocateScratch<T> (count);
+
+    if (copy != nullptr && count > 0)
+        std::copy_n (source, count, copy.get());
+
+    return copy;
 }

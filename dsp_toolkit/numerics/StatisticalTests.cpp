@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 using statisticsSupport::ascendingNanLast;
@@ -37,19 +36,17 @@ namespace
         return 2.0f * tail > 1.0f ? 1.0f : 2.0f * tail;
     }
 
-    /** |x − centre| for a copy of the sample, the centre being its median or its mean. */
+    /** |x − centre| for each element of the sample, the centre being its median or its mean. */
     std::unique_ptr<float[]> absoluteDeviations (const float* x, int n, bool aboutMedian) noexcept
     {
-        auto copy = allocateScratch<float> (static_cast<std::size_t> (std::max (n, 0)));
-        if (copy == nullptr)
-            return copy;
+        auto deviations = allocateScratch<float> (static_cast<std::size_t> (std::max (n, 0)));
+        if (deviations == nullptr)
+            return deviations;
 
-        if (n > 0)
-            std::memcpy (copy.get(), x, sizeof (float) * static_cast<std::size_t> (n));
-        const float centre = aboutMedian ? statsMedian (copy.get(), n) : statsMean (copy.get(), n);
+        const float centre = aboutMedian ? statsMedian (x, n) : statsMean (x, n);
         for (int i = 0; i < n; ++i)
-            copy[i] = std::fabs (copy[i] - centre);
-        return copy;
+            deviations[i] = std::fabs (x[i] - centre);
+        return deviations;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp_toolkit/vector/detail/BlockedTotal.h"
+
 #include <cmath>
+#include <cstdint>
 
 /**
     Helpers shared by the statistics: their accumulation order for sums of products and squared
@@ -10,25 +13,12 @@ namespace statisticsSupport
 {
     /** Σ term(i) for i = 0..n − 1 as single-precision partial sums over blocks of four terms (the
         leading n mod 4 terms first), each partial added in order to a double total; 0 for n <= 0.
-        Fixing the order fixes the bits on every machine.
+        The vector reductions' defining order with blocks of four.
     */
     template <typename Term>
     double sumOfBlocksOf4 (int n, Term&& term) noexcept
     {
-        double total = 0.0;
-        int i = 0;
-        int end = n % 4 != 0 ? n % 4 : 4;
-
-        while (i < n)
-        {
-            float partial = 0.0f;
-            for (; i < end; ++i)
-                partial += term (i);
-            total += partial;
-            end += 4;
-        }
-
-        return total;
+        return toolkit_detail::blockedTotal<float> (n, 4, [&term] (std::int64_t i) { return term (static_cast<int> (i)); });
     }
 
     /** Ascending order with NaN last: a strict weak order even for data holding NaN. */

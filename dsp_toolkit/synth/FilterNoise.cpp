@@ -25,13 +25,4 @@ const float* acquireFilterNoise (SharedTable table, int& noiseIndex) noexcept
     noiseIndex = (before * 2531) & 4095;
     return noise != nullptr ? noise : silentFilterNoise;
 }
-
-void releaseFilterNoise (SharedTable table, const float*& noiseTable) noexcept
-{
-    if (noiseTable == nullptr)
-        return;
-
-    sharedTableRelease (table);
-    noiseTable = nullptr;
-}
 }

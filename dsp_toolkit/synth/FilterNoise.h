@@ -15,7 +15,4 @@ namespace toolkit_detail
     /** Acquires one of the two filter noise tables: the table (the silent one when it could not
         be allocated) and, through noiseIndex, this user's start offset. */
     const float* acquireFilterNoise (SharedTable table, int& noiseIndex) noexcept;
-
-    /** Gives a noise table back once: clears the caller's pointer. */
-    void releaseFilterNoise (SharedTable table, const float*& noiseTable) noexcept;
 }

@@ -20,7 +20,7 @@ void LadderFilter::init (float sampleRate, float cutoff) noexcept
 
 void LadderFilter::releaseTable() noexcept
 {
-    toolkit_detail::releaseFilterNoise (SharedTable::ladderNoise, noiseTable);
+    sharedTableReleaseHeld (SharedTable::ladderNoise, noiseTable);
 }
 
 void LadderFilter::process (float* values, int count, float rampFactor, float cutoff, float newResonance) noexcept

@@ -73,11 +73,7 @@ void PulseOscillator::init (float frequencyA, float frequencyB, float sampleRate
 
 void PulseOscillator::releaseTable() noexcept
 {
-    if (shapingTable == nullptr)
-        return;
-
-    sharedTableRelease (SharedTable::shaping);
-    shapingTable = nullptr;
+    sharedTableReleaseHeld (SharedTable::shaping, shapingTable);
 }
 
 void PulseOscillator::setPulse (int on) noexcept

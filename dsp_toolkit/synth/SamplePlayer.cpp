@@ -72,11 +72,7 @@ void SamplePlayer::init() noexcept
 
 void SamplePlayer::releaseTable() noexcept
 {
-    if (sincTable == nullptr)
-        return;
-
-    sincTable = nullptr;
-    sharedTableRelease (SharedTable::sincKernel);
+    sharedTableReleaseHeld (SharedTable::sincKernel, sincTable);
 }
 
 void SamplePlayer::prepareSample (float* samples, int length, int loopLength, float sampleRate) noexcept

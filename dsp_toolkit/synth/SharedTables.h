@@ -34,6 +34,18 @@ void* sharedTableAcquire (SharedTable table, std::size_t bytes, SharedTableBuild
     matching acquire (a count already at 0) changes nothing. */
 void sharedTableRelease (SharedTable table) noexcept;
 
+/** Gives back the reference a unit holds through its table pointer (the table or its silent
+    stand-in): one release, then the pointer is cleared, so a second call does nothing. */
+template <typename Value>
+void sharedTableReleaseHeld (SharedTable table, const Value*& held) noexcept
+{
+    if (held == nullptr)
+        return;
+
+    sharedTableRelease (table);
+    held = nullptr;
+}
+
 /** Users the table has now (taken under its lock; for tests and diagnostics). */
 int sharedTableUsers (SharedTable table) noexcept;
 

@@ -43,11 +43,7 @@ void SineOscillator::init (float frequencyA, float frequencyB, float sampleRate)
 
 void SineOscillator::releaseTable() noexcept
 {
-    if (cosineTable == nullptr)
-        return;
-
-    sharedTableRelease (SharedTable::cosine);
-    cosineTable = nullptr;
+    sharedTableReleaseHeld (SharedTable::cosine, cosineTable);
 }
 
 void SineOscillator::resetPhase (float position) noexcept

@@ -18,7 +18,7 @@ void StateVariableFilter::init (float sampleRate, float cutoff) noexcept
 
 void StateVariableFilter::releaseTable() noexcept
 {
-    toolkit_detail::releaseFilterNoise (SharedTable::filterNoise, noiseTable);
+    sharedTableReleaseHeld (SharedTable::filterNoise, noiseTable);
 }
 
 void StateVariableFilter::setMode (int newMode) noexcept

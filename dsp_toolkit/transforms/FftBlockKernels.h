@@ -99,7 +99,7 @@ namespace toolkit_detail
         }
     };
 
-   #if TARVEX_FFT_SSE2
+   #if TARVEX_TOOLKIT_SSE2
     /** The lane types of the float and double stages and kernels. */
     using FftFloatLane = FftSseLane;
     using FftDoubleLane = FftSseDoubleLane;

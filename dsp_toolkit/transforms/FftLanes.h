@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp_toolkit/vector/SimdSupport.h"
+
 #include <cmath>
 
 /*  Internal to the transform sources: the complex arithmetic every butterfly of the engine is
@@ -18,15 +20,9 @@
     Every operation of the SSE2 lanes performs, in each of its slots, exactly the
     rounding steps the scalar lanes perform (the same products, the same sums, sign changes by
     flipping the sign bit), so both paths give identical bits; the toolkit is compiled without
-    fused multiply-adds, which would otherwise break that. Defining TARVEX_TOOLKIT_FORCE_SCALAR
-    builds the portable path everywhere.
+    fused multiply-adds, which would otherwise break that. The 4-wide path is chosen by the
+    toolkit's one SIMD switch (TARVEX_TOOLKIT_SSE2, see SimdSupport.h).
 */
-#if (defined (__SSE2__) || defined (_M_X64) || defined (_M_AMD64)) && ! defined (TARVEX_TOOLKIT_FORCE_SCALAR)
- #define TARVEX_FFT_SSE2 1
- #include <emmintrin.h>
-#else
- #define TARVEX_FFT_SSE2 0
-#endif
 
 #if defined (__GNUC__)
  #define TARVEX_FFT_INLINE inline __attribute__ ((always_inline))
@@ -139,7 +135,7 @@ namespace toolkit_detail
     /** The 2-point butterfly inside the lane: (lo + hi, lo - hi). */
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> withinLane (FftPairLane<T> x) noexcept { return { x.lo + x.hi, x.lo - x.hi }; }
 
-   #if TARVEX_FFT_SSE2
+   #if TARVEX_TOOLKIT_SSE2
     //==============================================================================
     struct FftSseLane
     {
@@ -305,28 +301,6 @@ namespace toolkit_detail
         z3 = twiddled<firstUntwiddled> (x1 - ix3, w3);
     }
 
-    /** The type-1 butterfly without twiddles (its index 0). */
-    template <typename V>
-    TARVEX_FFT_INLINE void butterflyType1Untwiddled (V& z0, V& z1, V& z2, V& z3) noexcept
-    {
-        const auto x0 = z0 + z2, x1 = z0 - z2, x2 = z1 + z3, ix3 = timesI (z1 - z3);
-        z0 = x0 + x2;
-        z1 = x0 - x2;
-        z2 = x1 + ix3;
-        z3 = x1 - ix3;
-    }
-
-    /** The type-1 butterfly at the middle index of its block: twiddles e^{i·pi/4} and e^{3i·pi/4}. */
-    template <typename V, typename T>
-    TARVEX_FFT_INLINE void butterflyType1Middle (V& z0, V& z1, V& z2, V& z3) noexcept
-    {
-        const auto x0 = z0 + z2, x1 = z0 - z2, x2 = z1 + z3, ix3 = timesI (z1 - z3);
-        z0 = x0 + x2;
-        z1 = x0 - x2;
-        z2 = timesEighthTurn<V, T> (x1 + ix3);
-        z3 = timesThreeEighthsTurn<V, T> (x1 - ix3);
-    }
-
     /*  The butterfly of a type-2 block at index p, with the turns of its four points folded into
         the twiddles: with u1 = e^{i·pi·p/M}, u3 = u1³ and X0 = z0 + i·z2, X1 = z0 - i·z2,
         X2 = z1 + i·z3, X3 = z1 - i·z3, E2 = e^{i·pi/4}·X2, E3 = e^{3i·pi/4}·X3 the points become
@@ -342,19 +316,6 @@ namespace toolkit_detail
         z1 = twiddled<firstUntwiddled> (x0 - e2, u1);
         z2 = twiddled<firstUntwiddled> (x1 + e3, u3);
         z3 = twiddled<firstUntwiddled> (x1 - e3, u3);
-    }
-
-    /** The type-2 butterfly at index 0 (u1 = u3 = 1). */
-    template <typename V, typename T>
-    TARVEX_FFT_INLINE void butterflyType2Untwiddled (V& z0, V& z1, V& z2, V& z3) noexcept
-    {
-        const auto iz2 = timesI (z2), iz3 = timesI (z3);
-        const auto x0 = z0 + iz2, x1 = z0 - iz2;
-        const auto e2 = timesEighthTurn<V, T> (z1 + iz3), e3 = timesThreeEighthsTurn<V, T> (z1 - iz3);
-        z0 = x0 + e2;
-        z1 = x0 - e2;
-        z2 = x1 + e3;
-        z3 = x1 - e3;
     }
 
     /*  The type-2 butterfly at the mirror index q - p, given the conjugates c1 = conj(u1) and

@@ -1,6 +1,7 @@
 #include "dsp_toolkit/vector/Convolution.h"
 
 #include "dsp_toolkit/transforms/FftReal.h"
+#include "dsp_toolkit/transforms/TransformFrontEnds.h"
 #include "dsp_toolkit/vector/SimdSupport.h"
 
 #include <algorithm>
@@ -54,14 +55,6 @@ namespace
     // The spectral steps of the FFT forms on packed half spectra of size N (Nyquist term at
     // data[1]); N >= 2.
 
-    /** Negates the imaginary parts data[2k + 1], k = 1 .. N/2 - 1: the positive-exponent
-        spectrum of fftReal becomes the negative-exponent one (and back). */
-    void negateImaginaryParts (float* data, int size) noexcept
-    {
-        for (int k = 3; k < size; k += 2)
-            data[k] = -data[k];
-    }
-
     inline void multiplyBin (float* x, const float* kernel) noexcept
     {
         const float re = kernel[0] * x[0] - kernel[1] * x[1];
@@ -103,26 +96,6 @@ namespace
             multiplyBin (x + i, kernel + i);
     }
 
-    /** Every value times 2/N (formed in float), then the imaginary parts negated again, ready for
-        the backward transform. */
-    void scaleForInverse (float* data, int size) noexcept
-    {
-        const float scale = 2.0f / static_cast<float> (size);
-        int i = 0;
-
-       #if TARVEX_TOOLKIT_SSE2
-        const auto factor = _mm_set1_ps (scale);
-
-        for (; i + 4 <= size; i += 4)
-            _mm_storeu_ps (data + i, _mm_mul_ps (_mm_loadu_ps (data + i), factor));
-       #endif
-
-        for (; i < size; ++i)
-            data[i] *= scale;
-
-        negateImaginaryParts (data, size);
-    }
-
     /** The transform size for a required length, or 0 when the length is out of contract. */
     int transformSizeFor (std::int64_t required) noexcept
     {
@@ -148,17 +121,16 @@ namespace
         zeroFill (values, n, size);
         zeroFill (kernel, m, size);
 
-        fftReal (size, 1, values);
-        fftReal (size, 1, kernel);
-        negateImaginaryParts (values, size);
+        fftRealForward (values, size);
 
-        // fftReal's own spectrum of the kernel is the conjugate of the negative-exponent one.
-        if (! conjugateKernel)
-            negateImaginaryParts (kernel, size);
+        // fftReal's own spectrum of the kernel is the conjugate of fftRealForward's.
+        if (conjugateKernel)
+            fftReal (size, 1, kernel);
+        else
+            fftRealForward (kernel, size);
 
         multiplySpectra (values, kernel, size);
-        scaleForInverse (values, size);
-        fftReal (size, -1, values);
+        fftRealInverse (values, size);
     }
 }
 
@@ -255,6 +227,5 @@ void autocorrelateFft (float* values, int n) noexcept
         values[i + 1] = 0.0f;
     }
 
-    scaleForInverse (values, size);
-    fftReal (size, -1, values);
+    fftRealInverse (values, size);
 }

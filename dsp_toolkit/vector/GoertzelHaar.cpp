@@ -1,11 +1,11 @@
 #include "dsp_toolkit/vector/GoertzelHaar.h"
 
 #include "dsp_toolkit/vector/SimdSupport.h"
+#include "dsp_toolkit/numerics/ScratchArray.h"
 
 #include <cmath>
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 namespace
 {
@@ -38,15 +38,6 @@ namespace
     bool isHaarLength (int n) noexcept
     {
         return n >= 2 && (n & (n - 1)) == 0;
-    }
-
-    /** The temporary copy each transform works from, freed when the call ends. */
-    template <typename T>
-    std::unique_ptr<T[]> copyOf (const T* values, int n)
-    {
-        std::unique_ptr<T[]> copy (new T[static_cast<std::size_t> (n)]);
-        std::copy (values, values + n, copy.get());
-        return copy;
     }
 
     /** One forward level of length a >= 8 over the front of t: details to values[h + i],
@@ -84,7 +75,11 @@ namespace
             return;
 
         const T c = haarScale<T>;
-        const auto temporary = copyOf (values, n);
+        const auto temporary = copyToScratch (values, static_cast<std::size_t> (n));
+
+        if (temporary == nullptr)
+            return;     // no scratch space: the values stay as they were
+
         T* t = temporary.get();
 
         int a = n;
@@ -154,7 +149,11 @@ namespace
             return;
 
         const T c = haarScale<T>;
-        const auto temporary = copyOf (values, n);
+        const auto temporary = copyToScratch (values, static_cast<std::size_t> (n));
+
+        if (temporary == nullptr)
+            return;     // no scratch space: the values stay as they were
+
         T* t = temporary.get();
 
         values[0] = (t[0] + t[1]) * c;

@@ -10,7 +10,8 @@
     finest details (detail i of a level belongs to input pair i of that level). Each sum and
     difference is scaled by 1/sqrt(2) as a float (0.70710677), so energy is preserved.
 
-    Any thread; the Haar transforms allocate one temporary array of n values per call.
+    Any thread; the Haar transforms allocate one temporary array of n values per call and leave the
+    values as they were when that space cannot be had (they never throw).
 */
 
 /** X[k] = sum of values[j] * exp (-2 pi i j k / n), run in double; k may be any integer (it wraps

@@ -1,9 +1,6 @@
 #include "dsp_toolkit/vector/PolynomialEvaluation.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TARVEX_TOOLKIT_SSE2 1
-#endif
+#include "dsp_toolkit/vector/SimdSupport.h"
 
 namespace
 {

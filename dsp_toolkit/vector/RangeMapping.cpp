@@ -1,24 +1,12 @@
 #include "dsp_toolkit/vector/RangeMapping.h"
 
-#include <cmath>
-#include <cstdint>
+#include "dsp_toolkit/vector/SimdSupport.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TARVEX_TOOLKIT_SSE2 1
-#endif
+#include <cmath>
 
 namespace
 {
     constexpr float smallestNormalFloat = 1.17549435e-38f;
-
-    bool rangesOverlap (const float* a, const float* b, int n)
-    {
-        const auto first = reinterpret_cast<std::uintptr_t> (a);
-        const auto second = reinterpret_cast<std::uintptr_t> (b);
-        const auto bytes = static_cast<std::uintptr_t> (n) * sizeof (float);
-        return first < second + bytes && second < first + bytes;
-    }
 }
 
 void vectorRemapRange (float* x, int n, float outA, float outB, float inA, float inB)
@@ -85,7 +73,8 @@ void vectorLerp (float* a, const float* b, const float* t, int n)
    #if TARVEX_TOOLKIT_SSE2
     // Four at a time only where no element written can be one read later; with overlapping ranges
     // the ascending element order decides what each step reads.
-    const bool independent = (b == a || ! rangesOverlap (a, b, n)) && (t == a || ! rangesOverlap (a, t, n));
+    const bool independent = (b == a || ! toolkit_detail::arraysOverlap (a, b, n))
+                          && (t == a || ! toolkit_detail::arraysOverlap (a, t, n));
 
     if (independent)
     {

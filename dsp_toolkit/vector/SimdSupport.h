@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/*  Internal to the vector sources: which 4-wide path is compiled, and the overlap test that
+/*  Internal to the toolkit sources: which 4-wide path is compiled, and the overlap test that
     decides between it and the ascending scalar loop.
 
     SSE2 is part of every x86-64 target, so it needs no run-time check. Defining

@@ -1,6 +1,7 @@
 #include "dsp_toolkit/vector/VectorReductions.h"
 
 #include "dsp_toolkit/vector/SimdSupport.h"
+#include "dsp_toolkit/vector/detail/BlockedTotal.h"
 #include "dsp_toolkit/vector/detail/VectorKernels.h"
 
 #include <cfloat>
@@ -9,46 +10,8 @@
 
 namespace
 {
-    /** The defining order: a partial of the element type per block of `block` terms (the head of
-        n mod block first), each added in order to a double total. Returns the unrounded total;
-        `first` is where the caller's faster path stopped (a block boundary after the head). */
-    template <typename T, typename Term>
-    double blockedTotal (std::int64_t n, std::int64_t block, Term term, double total, std::int64_t first) noexcept
-    {
-        for (auto start = first; start < n; start += block)
-        {
-            T partial = 0;
-
-            for (auto k = start; k < start + block; ++k)
-                partial += term (k);
-
-            total += partial;
-        }
-
-        return total;
-    }
-
-    /** The first partial, over the head of n mod block terms, as the double total starts. */
-    template <typename T, typename Term>
-    double headTotal (std::int64_t head, Term term) noexcept
-    {
-        T partial = 0;
-
-        for (std::int64_t k = 0; k < head; ++k)
-            partial += term (k);
-
-        return static_cast<double> (partial);
-    }
-
-    template <typename T, typename Term>
-    double blockedTotal (std::int64_t n, std::int64_t block, Term term) noexcept
-    {
-        if (n <= 0)
-            return 0.0;
-
-        const auto head = n % block;
-        return blockedTotal<T> (n, block, term, headTotal<T> (head, term), head);
-    }
+    using toolkit_detail::blockedTotal;
+    using toolkit_detail::headTotal;
 
    #if TARVEX_TOOLKIT_SSE2
     /** Four consecutive blocks at once, one block per lane: lane j accumulates the terms of block

@@ -44,13 +44,9 @@ void QRVButton::clicked()
 
     const bool value = getToggleState() != invertValue;
 
-    if (auto* parameter = getBoundParameter(); parameter != nullptr && isBoundToParameter())
+    if (getBoundParameter() != nullptr && isBoundToParameter())
     {
-        const auto v = value ? 1.0f : 0.0f;
-        parameter->beginChangeGesture();
-        parameter->setValue (v);
-        parameter->sendValueChangedMessageToListeners (v);
-        parameter->endChangeGesture();
+        setBoundParameterInOneGesture (value ? 1.0f : 0.0f);
     }
     else if (! getPropertyName().isNull())
     {

@@ -3,17 +3,12 @@
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
 #include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "gui/styles/QRVThemeMode.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
-    bool isDarkTheme (QRVProcessorInterface* processor)
-    {
-        return processor->getThemeManager()->getThemeMode() != 0;
-    }
-
     constexpr int darkEditorShadowStyle = 16;
     constexpr int lightEditorShadowStyle = 2;
 }

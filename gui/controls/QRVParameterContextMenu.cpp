@@ -1,6 +1,5 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 
-#include "constants/ProductParameterIds.h"
 #include "graph/QRVParameterDefinition.h"
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVParameterControlBase.h"
@@ -18,14 +17,6 @@ namespace
     {
         static QRVParameterContextMenu::MenuRunner runner;
         return runner;
-    }
-
-    /** The id at an index of ProductParameterIds; empty outside the list, so such a control reads
-        and writes the lock of an empty id rather than failing. */
-    juce::String parameterIdAt (int index)
-    {
-        return juce::isPositiveAndBelow (index, ProductParameterIds.size()) ? ProductParameterIds[index]
-                                                                            : juce::String();
     }
 }
 
@@ -88,7 +79,7 @@ void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedCompo
     {
         case toggleLock:
         {
-            const auto id = parameterIdAt (parameterIndex);
+            const auto id = control.getBoundParameterId();
             const bool locked = isLocked();
             processor->getSessionInfo()->setParameterLocked (id, ! locked);
 
@@ -126,6 +117,5 @@ void QRVParameterContextMenu::setMenuRunner (MenuRunner runner)
 
 bool QRVParameterContextMenu::isLocked() const
 {
-    auto* processor = control.getControlProcessor();
-    return processor != nullptr && processor->getSessionInfo()->isParameterLocked (parameterIdAt (parameterIndex));
+    return control.isBoundParameterLocked();
 }

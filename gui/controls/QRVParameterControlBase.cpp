@@ -3,6 +3,7 @@
 #include "constants/ProductParameterIds.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 
 QRVParameterControlBase::QRVParameterControlBase (QRVProcessorInterface* processorInterface) noexcept
     : controlProcessor (processorInterface)
@@ -39,6 +40,22 @@ juce::String QRVParameterControlBase::getBoundParameterId() const
         return ProductParameterIds[parameterIndex];
 
     return {};
+}
+
+bool QRVParameterControlBase::isBoundParameterLocked() const
+{
+    return controlProcessor != nullptr && controlProcessor->getSessionInfo()->isParameterLocked (getBoundParameterId());
+}
+
+void QRVParameterControlBase::setBoundParameterInOneGesture (float normalisedValue)
+{
+    if (! isBound || boundParameter == nullptr)
+        return;
+
+    boundParameter->beginChangeGesture();
+    boundParameter->setValue (normalisedValue);
+    boundParameter->sendValueChangedMessageToListeners (normalisedValue);
+    boundParameter->endChangeGesture();
 }
 
 bool QRVParameterControlBase::isOwnParameter (const juce::String& parameterID) const

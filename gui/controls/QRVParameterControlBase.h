@@ -43,6 +43,14 @@ public:
     /** The id at the bound index of ProductParameterIds; empty while unbound. */
     juce::String getBoundParameterId() const;
 
+    /** Whether the session locks the parameter of getBoundParameterId() (while unbound: the
+        empty id's lock); false without a processor. */
+    bool isBoundParameterLocked() const;
+
+    /** Sets the bound parameter to a normalised value (0..1) in a host gesture of its own: begin,
+        the value (the parameter's listeners and the host hear it), end. Does nothing while unbound. */
+    void setBoundParameterInOneGesture (float normalisedValue);
+
     /** Whether the control offers to lock and unlock its parameter (false unless set). */
     bool isParameterLockable() const noexcept           { return isLockable; }
     void setParameterLockable (bool shouldBeLockable) noexcept { isLockable = shouldBeLockable; }

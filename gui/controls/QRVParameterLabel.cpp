@@ -5,7 +5,6 @@
 #include "gui/controls/QRVLabelText.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
-#include "processor/session/QRVSessionInfo.h"
 
 QRVParameterLabel::QRVParameterLabel (QRVProcessorInterface* processorInterface)
     : QRVLabel (processorInterface),
@@ -43,7 +42,7 @@ void QRVParameterLabel::setDisplayMode (DisplayMode mode, bool useModulatedValue
         text = name.toUpperCase();
     }
 
-    if (getControlProcessor()->getSessionInfo()->isParameterLocked (getBoundParameterId()))
+    if (isBoundParameterLocked())
         text = "[" + text + "]";
 
     setText (text, juce::dontSendNotification);
@@ -68,13 +67,7 @@ void QRVParameterLabel::textWasChanged()
         const auto value = bound->getValueForText (typedInto->getText());
 
         if (std::isfinite (value))
-        {
-            const auto limited = juce::jlimit (0.0f, 1.0f, value);
-            bound->beginChangeGesture();
-            bound->setValue (limited);
-            bound->sendValueChangedMessageToListeners (limited);
-            bound->endChangeGesture();
-        }
+            setBoundParameterInOneGesture (juce::jlimit (0.0f, 1.0f, value));
     }
 
     setDisplayMode (hovered ? DisplayMode::value : DisplayMode::name, false);

@@ -1,6 +1,5 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 
-#include "constants/ProductParameterIds.h"
 #include "graph/QRVParameterMapping.h"
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
@@ -147,13 +146,7 @@ bool QRVValueReadoutSlider::isValueLocked() const
     if (isPropertyBound())
         return isPropertyLocked();
 
-    if (! isBoundToParameter() || getControlProcessor() == nullptr)
-        return false;
-
-    const auto index = getParameterIndex();
-    const auto id = juce::isPositiveAndBelow (index, ProductParameterIds.size()) ? ProductParameterIds[index]
-                                                                                 : juce::String();
-    return getControlProcessor()->getSessionInfo()->isParameterLocked (id);
+    return isBoundToParameter() && isBoundParameterLocked();
 }
 
 //==================================================================================================

@@ -34,8 +34,11 @@ juce::ValueTree QRVValueTreeControlBase::getTree (int treeId) const
 
 void QRVValueTreeControlBase::clearPropertyBinding()
 {
-    listenedTree.removeListener (this);
-    listenedTree = {};
+    if (listenedHandle != nullptr)
+        listenedHandle->removeListener (this);
+
+    listenedHandle = nullptr;
+    ownHandle = {};
 
     treeIds.clearQuick();
     treeIds.minimiseStorageOverheads();
@@ -49,10 +52,18 @@ void QRVValueTreeControlBase::bindToProperty (int treeId, const juce::Identifier
     treeIds.add (treeId);
     propertyName = property;
 
-    listenedTree = getTree (treeId);
+    if (treeId == sessionInfoTreeId)
+    {
+        listenedHandle = &processor->getSessionInfo()->tree;
+    }
+    else
+    {
+        ownHandle = getTree (treeId);
+        listenedHandle = &ownHandle;
+    }
 
-    if (listenedTree.isValid())
-        listenedTree.addListener (this);
+    if (listenedHandle->isValid())
+        listenedHandle->addListener (this);
 
     propertyChanged (property);
 }
@@ -108,4 +119,9 @@ void QRVValueTreeControlBase::valueTreePropertyChanged (juce::ValueTree&, const 
         if (auto* control = target.get())
             control->propertyChanged (property);
     });
+}
+
+void QRVValueTreeControlBase::valueTreeRedirected (juce::ValueTree& tree)
+{
+    valueTreePropertyChanged (tree, propertyName);
 }

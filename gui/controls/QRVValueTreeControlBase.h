@@ -72,6 +72,9 @@ public:
     //==============================================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    /** The session-info handle moved to restored content: the bound property may have changed. */
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
 protected:
     /** The bound property changed (or, with no property bound, any property of the listened
         tree). Always on the message thread. */
@@ -84,9 +87,12 @@ private:
     juce::Array<int> treeIds;
     juce::Identifier propertyName;
 
-    // The handle this control listens through: JUCE keeps listeners per handle, so it lives as long
-    // as the binding. Invalid while unbound or bound to an id that names no tree.
-    juce::ValueTree listenedTree;
+    // The handle this control listens through (null while unbound). JUCE keeps listeners per
+    // handle: for the session-info tree it is the session's own handle, which a restore moves to
+    // new content together with its listeners; for the others a copy that lives as long as the
+    // binding, invalid for an id that names no tree.
+    juce::ValueTree* listenedHandle = nullptr;
+    juce::ValueTree ownHandle;
     bool fadeOnWrite = false;
     bool isLockable = false;
 

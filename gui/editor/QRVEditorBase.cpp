@@ -6,7 +6,7 @@
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "gui/styles/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 
 namespace
@@ -200,11 +200,7 @@ void QRVEditorBase::resized()
 
 void QRVEditorBase::paint (juce::Graphics& g)
 {
-    auto* services = getProcessorInterface();
-    auto* theme = services != nullptr ? services->getThemeManager() : nullptr;
-    const auto dark = theme != nullptr && theme->getThemeMode() != 0;
-
-    g.fillAll (dark ? ThemePalette::P43 : ThemePalette::P8);
+    g.fillAll (isDarkTheme (getProcessorInterface()) ? ThemePalette::P43 : ThemePalette::P8);
 }
 
 void QRVEditorBase::parentHierarchyChanged()

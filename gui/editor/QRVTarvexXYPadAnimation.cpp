@@ -18,6 +18,11 @@ namespace
     constexpr float maximumPhase = 0.9999999f;
     constexpr int ringCount = 6;
 
+    /** Up to this intensity the level colour is the background's and the dots keep their idle
+        size to a millionth of a pixel: no rings show. The followed level decays into denormals
+        rather than to 0, so silence ends here. */
+    constexpr float invisibleIntensity = 1.1920929e-7f;
+
     /** A frame gap longer than this (a stalled message thread) counts as this long. */
     constexpr double longestFrameMs = 250.0;
 
@@ -43,9 +48,6 @@ QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation (QRVProcessorInterface* process
             node = graph->getProcessorNode (compressorNodeId);
 
     follower.prepare (1000.0f);
-    attackSeconds = 0.0f;
-    releaseSeconds = 0.05f;
-    followerFrameInterval = 1;
     configureFollower();
 }
 
@@ -123,7 +125,23 @@ void QRVTarvexXYPadAnimation::advance (double elapsedMs, float outputPeak)
         }
     }
 
-    repaint();
+    // Without intensity every ring stop is the background colour, so the picture depends on the
+    // thumb alone: a silent or fully dry pad is not repainted frame after frame.
+    if (computeIntensity() > invisibleIntensity || intensity > invisibleIntensity
+         || paintedThumbCentre != getThumbCentre())
+        repaint();
+}
+
+float QRVTarvexXYPadAnimation::computeIntensity() const
+{
+    auto* parameters = getProcessorInterface() != nullptr ? getProcessorInterface()->getParameterManager() : nullptr;
+    const auto mix = parameters != nullptr ? juce::jlimit (0.0f, 1.0f, parameters->getModulatedValue (mixIndex)) : 0.0f;
+    return juce::jlimit (0.0f, 1.0f, 2.0f * mix * (smoothedLevel + 0.25f * (levelCurve - smoothedLevel)));
+}
+
+juce::Point<float> QRVTarvexXYPadAnimation::getThumbCentre() const
+{
+    return pad != nullptr ? pad->getThumbCentre() : getLocalBounds().toFloat().getCentre();
 }
 
 float QRVTarvexXYPadAnimation::dotDiameter (float t, float intensityToUse) noexcept
@@ -138,7 +156,7 @@ void QRVTarvexXYPadAnimation::paint (juce::Graphics& g)
     auto* parameters = getProcessorInterface() != nullptr ? getProcessorInterface()->getParameterManager() : nullptr;
     mixAmount = parameters != nullptr ? juce::jlimit (0.0f, 1.0f, parameters->getModulatedValue (mixIndex)) : 0.0f;
     depthAmount = parameters != nullptr ? juce::jlimit (0.0f, 1.0f, parameters->getModulatedValue (depthIndex)) : 0.0f;
-    intensity = juce::jlimit (0.0f, 1.0f, 2.0f * mixAmount * (smoothedLevel + 0.25f * (levelCurve - smoothedLevel)));
+    intensity = computeIntensity();
 
     const auto background = ThemePalette::P28;
     const auto level = background.interpolatedWith (ThemePalette::P32, intensity);
@@ -162,7 +180,7 @@ void QRVTarvexXYPadAnimation::paint (juce::Graphics& g)
         else
         {
             auto c = background;
-            if (intensity > 1.1920929e-7f)
+            if (intensity > invisibleIntensity)
                 c = background.interpolatedWith (level, std::pow (1.0f - position, (2.0f - depthAmount) * (1.0f / intensity)));
             rings.addColour (position, c);
             if (k < 1.0f)
@@ -176,7 +194,8 @@ void QRVTarvexXYPadAnimation::paint (juce::Graphics& g)
     if (allAboveZero)
         rings.addColour (0.0, juce::Colours::transparentBlack);
 
-    const auto thumbCentre = pad != nullptr ? pad->getThumbCentre() : getLocalBounds().toFloat().getCentre();
+    const auto thumbCentre = getThumbCentre();
+    paintedThumbCentre = thumbCentre;
     const auto width = (float) getWidth();
     auto current = ThemePalette::P11;
     g.setColour (current);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "graph/dsp/QRVEnvelopeFollower.h"
 #include "gui/controls/QRVComponent.h"
 
@@ -36,7 +38,8 @@ public:
     void setClock (Clock newClock) noexcept;
 
     /** One animation step of elapsedMs milliseconds with the output peak given (linear): moves
-        the phase at the tempo, steps the follower and works out the level; repaints. */
+        the phase at the tempo, steps the follower and works out the level; repaints unless the
+        picture stays the same (no intensity before or now, and the thumb where it was painted). */
     void advance (double elapsedMs, float outputPeak);
 
     /** Ring phase, 0 to just below 1: one cycle lasts six beats. */
@@ -61,6 +64,8 @@ public:
 
 private:
     void configureFollower();
+    float computeIntensity() const;
+    juce::Point<float> getThumbCentre() const;
 
     QRVProcessorNodeBase* node = nullptr;
     QRVTarvexXYPad* pad = nullptr;
@@ -73,6 +78,7 @@ private:
     float levelCurve = 0.0f;
     juce::Array<juce::Point<float>> dots;
     float mixAmount = 0.0f, depthAmount = 0.0f, intensity = 0.0f;
+    std::optional<juce::Point<float>> paintedThumbCentre;     // none before the first paint
     Clock clock;
     double lastFrameMs = -1.0;      // below 0: no frame measured since the last restart
 

@@ -2,7 +2,7 @@
 
 #include "gui/controls/QRVButton.h"
 #include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "gui/styles/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 
 QRVButtonStyleBase::QRVButtonStyleBase (QRVButton& ownerButton)
@@ -23,9 +23,5 @@ QRVButtonStyleBase::~QRVButtonStyleBase() = default;
 
 bool QRVButtonStyleBase::isDarkMode() const
 {
-    if (auto* processor = owner.getProcessorInterface())
-        if (auto* theme = processor->getThemeManager())
-            return theme->getThemeMode() != 0;
-
-    return false;
+    return isDarkTheme (owner.getProcessorInterface());
 }

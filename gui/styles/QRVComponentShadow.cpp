@@ -1,7 +1,7 @@
 #include "gui/styles/QRVComponentShadow.h"
 
 #include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "gui/styles/QRVThemeMode.h"
 
 QRVComponentShadow::QRVComponentShadow (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)
@@ -88,11 +88,7 @@ void QRVComponentShadow::componentEnablementChanged (juce::Component&)
 
 int QRVComponentShadow::getThemeMode() const
 {
-    if (processor != nullptr)
-        if (auto* theme = processor->getThemeManager())
-            return theme->getThemeMode();
-
-    return 0;
+    return ::getThemeMode (processor);
 }
 
 void QRVComponentShadow::paint (juce::Graphics& g)
@@ -106,12 +102,17 @@ void QRVComponentShadow::paint (juce::Graphics& g)
     renderer.setStyle (getThemeMode() != 0 ? darkStyle : lightStyle);
     renderer.setDrawOffset (shadowMargin, shadowMargin);
 
-    juce::Path shape;
-
     if (useCustomOutline)
-        shape = customOutline;
-    else
-        shape.addRectangle (0.0f, 0.0f, (float) t->getWidth(), (float) t->getHeight());
+    {
+        renderer.render (g, getLocalBounds(), customOutline);
+        return;
+    }
 
-    renderer.render (g, getLocalBounds(), std::move (shape));
+    // The renderer reads the shape only to rebuild its cache, so a warm paint builds no path.
+    juce::Path box;
+
+    if (! renderer.isValid())
+        box.addRectangle (0.0f, 0.0f, (float) t->getWidth(), (float) t->getHeight());
+
+    renderer.render (g, getLocalBounds(), box);
 }

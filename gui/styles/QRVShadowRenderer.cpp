@@ -3,7 +3,6 @@
 #include "gui/styles/QRVStackBlur.h"
 
 #include <cmath>
-#include <optional>
 
 namespace
 {
@@ -116,27 +115,28 @@ void QRVShadowRenderer::addShadow (const ShadowDescription& shadow)
     shadows.add (shadow);
 }
 
-void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Path shape)
+void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape)
 {
     if (bounds.isEmpty())
         return;
 
     if (! valid)
-        rebuildCache (bounds, std::move (shape));
+        rebuildCache (bounds, shape);
 
     g.drawImage (cachedImage, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
                  0, 0, cachedImage.getWidth(), cachedImage.getHeight());
 }
 
-void QRVShadowRenderer::rebuildCache (juce::Rectangle<int> bounds, juce::Path shape)
+void QRVShadowRenderer::rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape)
 {
     cachedImage = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
     ++rebuildCount;
 
-    shape.applyTransform (juce::AffineTransform::translation ((float) drawOffset.x, (float) drawOffset.y));
+    auto placed = shape;
+    placed.applyTransform (juce::AffineTransform::translation ((float) drawOffset.x, (float) drawOffset.y));
 
     for (const auto& shadow : shadows)
-        drawShadow (cachedImage, shape, shadow);
+        drawShadow (cachedImage, placed, shadow);
 
     valid = true;
 }
@@ -182,22 +182,39 @@ void QRVShadowRenderer::drawShadow (juce::Image& cache, const juce::Path& shape,
 
     QRVStackBlur::blurMask (mask, shadow.radius);
 
-    // An inner shadow reaches only the inside of the (unmoved) shape.
-    juce::Image inside;
-
     if (shadow.inner)
+        keepInside (mask, shape, area.getPosition());
+
+    fillThroughMask (cache, mask, area.getPosition(), shadow.colour);
+}
+
+void QRVShadowRenderer::keepInside (juce::Image& mask, const juce::Path& shape, juce::Point<int> maskOrigin)
+{
+    // An inner shadow reaches only the inside of the (unmoved) shape: scale the mask by the
+    // shape's own coverage.
+    juce::Image inside (juce::Image::SingleChannel, mask.getWidth(), mask.getHeight(), true);
+
     {
-        inside = juce::Image (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
         juce::Graphics insideGraphics (inside);
         insideGraphics.setColour (juce::Colours::white);
-        insideGraphics.fillPath (shape, juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+        insideGraphics.fillPath (shape, juce::AffineTransform::translation ((float) -maskOrigin.x, (float) -maskOrigin.y));
     }
 
-    fillThroughMask (cache, mask, area.getPosition(), shadow.colour, inside);
+    const juce::Image::BitmapData levels (mask, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData coverage (inside, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < levels.height; ++y)
+    {
+        auto* level = levels.getLinePointer (y);
+        const auto* covered = coverage.getLinePointer (y);
+
+        for (int x = 0; x < levels.width; ++x, level += levels.pixelStride, covered += coverage.pixelStride)
+            *level = (juce::uint8) (((juce::uint32) *level * *covered + 127) / 255);
+    }
 }
 
 void QRVShadowRenderer::fillThroughMask (juce::Image& cache, const juce::Image& mask, juce::Point<int> maskOrigin,
-                                         juce::Colour colour, const juce::Image& inside)
+                                         juce::Colour colour)
 {
     // The colour composited over the cache with the mask's value as its coverage, as a fill
     // through the mask's alpha would do, without building a clip region from the mask.
@@ -211,29 +228,20 @@ void QRVShadowRenderer::fillThroughMask (juce::Image& cache, const juce::Image& 
     const juce::Image::BitmapData target (cache, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                           juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData coverage (mask, maskArea.getX(), maskArea.getY(), area.getWidth(), area.getHeight());
-    std::optional<juce::Image::BitmapData> clip;
-
-    if (inside.isValid())
-        clip.emplace (inside, maskArea.getX(), maskArea.getY(), area.getWidth(), area.getHeight());
-
     const auto source = colour.getPixelARGB();
 
     for (int y = 0; y < area.getHeight(); ++y)
     {
-        for (int x = 0; x < area.getWidth(); ++x)
+        auto* pixel = target.getLinePointer (y);
+        const auto* level = coverage.getLinePointer (y);
+
+        for (int x = 0; x < area.getWidth(); ++x, pixel += target.pixelStride, level += coverage.pixelStride)
         {
-            auto level = (juce::uint32) *coverage.getPixelPointer (x, y);
-
-            if (clip.has_value())
-                level = (level * *clip->getPixelPointer (x, y) + 127) / 255;
-
             // Full coverage blends the colour as it is, as the toolkit's own fills do.
-            auto* pixel = reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (x, y));
-
-            if (level >= 255)
-                pixel->blend (source);
-            else if (level != 0)
-                pixel->blend (source, level);
+            if (*level == 255)
+                reinterpret_cast<juce::PixelARGB*> (pixel)->blend (source);
+            else if (*level != 0)
+                reinterpret_cast<juce::PixelARGB*> (pixel)->blend (source, *level);
         }
     }
 }

@@ -56,8 +56,8 @@ public:
 
     /** Draws the shadows of the shape into bounds. A stale cache is first rebuilt for this shape
         at the size of bounds; a valid one is drawn stretched to bounds, whatever size it was made
-        for. Empty bounds draw nothing and leave the cache as it is. */
-    void render (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Path shape);
+        for, and the shape is not read. Empty bounds draw nothing and leave the cache as it is. */
+    void render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape);
 
     /** The cached image (null until the first render). */
     const juce::Image& getCachedImage() const noexcept              { return cachedImage; }
@@ -66,10 +66,11 @@ public:
     int getRebuildCount() const noexcept                            { return rebuildCount; }
 
 private:
-    void rebuildCache (juce::Rectangle<int> bounds, juce::Path shape);
+    void rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape);
     static void drawShadow (juce::Image& cache, const juce::Path& shape, const ShadowDescription& shadow);
+    static void keepInside (juce::Image& mask, const juce::Path& shape, juce::Point<int> maskOrigin);
     static void fillThroughMask (juce::Image& cache, const juce::Image& mask, juce::Point<int> maskOrigin,
-                                 juce::Colour colour, const juce::Image& inside);
+                                 juce::Colour colour);
 
     juce::Image cachedImage;
     bool valid = false;

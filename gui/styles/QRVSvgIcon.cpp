@@ -85,8 +85,9 @@ void QRVSvgIcon::recolour (juce::Colour newColour, bool force)
                     rewrite (*grandChild);
             }
 
+            // The rewritten tree is the new document: build the drawable from it, not from its text.
             svgText = xml->toString();
-            rebuildDrawable();
+            drawable = juce::Drawable::createFromSVG (*xml);
         }
         else
         {

@@ -7,6 +7,7 @@
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/services/QRVThemeManagerInterface.h"
+#include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/HostRecorder.h"
 #include "tests/support/LogFileLines.h"
@@ -264,10 +265,7 @@ protected:
 
     void mouseTo (juce::Point<int> inWindow, juce::ModifierKeys mods = {})
     {
-        juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow));
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), mods,
-                                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                            juce::Time::currentTimeMillis());
+        GuiMouse::sendTo (window, inWindow.toFloat(), mods);
     }
 
     /** Presses the given mouse button (with modifier keys) on the button at the given x in the

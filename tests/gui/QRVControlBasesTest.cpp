@@ -267,6 +267,32 @@ TEST_F (ControlBasesTest, TreeChangesFromOtherThreadsArriveOnTheMessageThreadOrN
     EXPECT_TRUE (log.isEmpty());
 }
 
+// A host state restore gives the session tree new content; a control bound to one of its
+// properties shows the restored value and goes on hearing the tree afterwards.
+TEST_F (ControlBasesTest, SessionBoundControlFollowsARestoredSession)
+{
+    juce::StringArray log;
+    RecordingTreeControl control (processor.get(), log);
+    control.bindToProperty (QRVValueTreeControlBase::sessionInfoTreeId, "TEST_PROPERTY");
+    log.clear();
+
+    juce::ValueTree saved ("SessionInfo");
+    saved.setProperty ("TEST_PROPERTY", 7, nullptr);
+    processor->getSessionInfo()->replaceContent (saved);
+
+    EXPECT_EQ (log, juce::StringArray { "TEST_PROPERTY" });
+    EXPECT_EQ (control.getPropertyValue(), juce::var (7));
+
+    log.clear();
+    processor->getSessionInfo()->tree.setProperty ("TEST_PROPERTY", 8, nullptr);
+    EXPECT_EQ (log, juce::StringArray { "TEST_PROPERTY" });
+
+    control.clearPropertyBinding();
+    log.clear();
+    processor->getSessionInfo()->tree.setProperty ("TEST_PROPERTY", 9, nullptr);
+    EXPECT_TRUE (log.isEmpty());
+}
+
 // Looking a lock up (as painting does) never changes the session tree, which travels with the host
 // state; only an explicit lock or unlock creates the node's lock child.
 TEST_F (ControlBasesTest, LockLookupsAreReadOnlyAndExplicitLocksCreateTheChild)

@@ -14,6 +14,7 @@
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/services/QRVThemeManagerInterface.h"
+#include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/HostRecorder.h"
 #include "tests/support/LogFileLines.h"
@@ -90,10 +91,7 @@ namespace
         /** Moves the pointer there (JUCE reads the live pointer for hovering) and tells the window. */
         void mouseTo (juce::Point<int> inWindow, juce::ModifierKeys mods = {})
         {
-            juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow));
-            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), mods,
-                                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                                juce::Time::currentTimeMillis());
+            GuiMouse::sendTo (window, inWindow.toFloat(), mods);
         }
 
         void clickAt (juce::Point<int> inWindow)

@@ -159,3 +159,53 @@ TEST_F (PadAnimationTest, TooNarrowAPadHasNoDots)
     const auto image = paintAnimation();
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
 }
+
+namespace
+{
+    /** The product's animation, counting the paints the window asks of it. */
+    struct PaintCountingAnimation : QRVTarvexXYPadAnimation
+    {
+        using QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation;
+        void paint (juce::Graphics& g) override     { ++paints; QRVTarvexXYPadAnimation::paint (g); }
+        int paints = 0;
+    };
+}
+
+TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
+{
+    harness->prepare (48000.0, 512);
+    parameter (mixIndex).setValueNotifyingHost (1.0f);
+
+    animation->setVisible (false);
+    PaintCountingAnimation counting (processor.get(), pad.get());
+    window.addAndMakeVisible (counting);
+    counting.setBounds (50, 50, 300, 300);
+    counting.toBack();
+
+    const auto paintsAfterFrames = [&] (float peak, int frames)
+    {
+        TestEnvironment::pumpMessagesFor (50);
+        counting.paints = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            counting.advance (1000.0 / 60.0, peak);
+            TestEnvironment::pumpMessagesFor (15);
+        }
+        return counting.paints;
+    };
+
+    EXPECT_GT (paintsAfterFrames (1.0f, 5), 0) << "a loud pad animates";
+    for (int i = 0; i < 400; ++i)                   // the level falls to nothing, the rings fade out
+        counting.advance (1000.0 / 60.0, 0.0f);
+    ASSERT_LT (counting.getSmoothedLevel(), 1.0e-30f);
+    EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0) << "silence: the picture stays, no repaint";
+
+    counting.paints = 0;
+    parameter (toneIndex).setValueNotifyingHost (0.9f);   // the thumb moves: the dot sizes follow it
+    counting.advance (1000.0 / 60.0, 0.0f);
+    TestEnvironment::pumpMessagesFor (50);
+    EXPECT_GT (counting.paints, 0);
+    EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0);
+
+    window.removeChildComponent (&counting);
+}

@@ -6,6 +6,7 @@
 #include "gui/controls/QRVXYPad.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
+#include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
@@ -71,11 +72,7 @@ namespace
 
         void mouseAt (juce::Point<float> inPad, juce::ModifierKeys mods = {})
         {
-            const auto p = inWindow (inPad);
-            juce::Desktop::setMousePosition (window.localPointToGlobal (p.roundToInt()));
-            window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                                eventTime += 5);
+            GuiMouse::sendTo (window, inWindow (inPad), mods, eventTime += 5);
         }
 
         void press (juce::Point<float> inPad)   { mouseAt (inPad); mouseAt (inPad, juce::ModifierKeys::leftButtonModifier); }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include "tests/network/NoticeButtons.h"
+#include "tests/network/NoticeChecks.h"
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueDiskPermissionsFailed.h"
 #include "network/QRVIssueMaintenanceMode.h"
@@ -10,58 +11,41 @@
 #include "network/QRVIssueUnknownContent.h"
 #include "network/QRVIssueYesNo.h"
 #include "tests/support/TestEnvironment.h"
-#include <juce_gui_basics/juce_gui_basics.h>
 
 using namespace QRVIssues;
-using NoticeButtons::captions;
-
-namespace
-{
-    bool sameIcon (const IssueIcon& a, const IssueIcon& b)
-    {
-        return a.svgData == b.svgData && a.numBytes == b.numBytes;
-    }
-}
+using NoticeChecks::captions;
+using NoticeChecks::expectFace;
+using NoticeChecks::Face;
 
 TEST (Notices, EachClassShowsItsOwnTextsIconFlagsAndButtons)
 {
     struct Row
     {
         std::shared_ptr<IssueBase> issue;
-        const char* title;
-        const char* message;
-        const char* question;
-        IssueIcon icon;
-        bool forced;
-        juce::StringArray buttons;
+        Face face;
     };
 
     const Row rows[] = {
-        { std::make_shared<NoDiskAccess> (nullptr), "Missing Support Directory",
+        { std::make_shared<NoDiskAccess> (nullptr), { "Missing Support Directory",
           "The required support directory is unavailable.",
-          "Please quit and re-install the plugin to resolve the issue.", WarningIcon, true, { "Download Installer" } },
+          "Please quit and re-install the plugin to resolve the issue.", WarningIcon, true, { "Download Installer" } } },
         { std::make_shared<Notification> (nullptr, BellIcon, "Update Required", "Needs 2.0.0", "Please update and try again."),
-          "Update Required", "Needs 2.0.0", "Please update and try again.", BellIcon, true, { "Dismiss" } },
+          { "Update Required", "Needs 2.0.0", "Please update and try again.", BellIcon, true, { "Dismiss" } } },
         { std::make_shared<YesNo> (nullptr, "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?",
                                    [] {}, nullptr, "Yes", "No", WarningIcon),
-          "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?", WarningIcon, true, { "No", "Yes" } },
-        { std::make_shared<ConnectionFailed> (nullptr), "Connection Failed", "Please check your internet connection.",
-          "", WarningIcon, false, { "Dismiss" } },
-        { std::make_shared<MaintenanceMode> (nullptr), "Maintenance Mode", "We're in maintenance mode, please try again later.",
-          "", WarningIcon, false, { "Dismiss" } },
+          { "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?", WarningIcon, true, { "No", "Yes" } } },
+        { std::make_shared<ConnectionFailed> (nullptr), { "Connection Failed", "Please check your internet connection.",
+          "", WarningIcon, false, { "Dismiss" } } },
+        { std::make_shared<MaintenanceMode> (nullptr), { "Maintenance Mode", "We're in maintenance mode, please try again later.",
+          "", WarningIcon, false, { "Dismiss" } } },
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.title);
-        EXPECT_EQ (row.issue->getTitle(), row.title);
-        EXPECT_EQ (row.issue->getMessage(), row.message);
-        EXPECT_EQ (row.issue->getQuestion(), row.question);
-        EXPECT_TRUE (sameIcon (row.issue->getIcon(), row.icon));
-        EXPECT_EQ (row.issue->isForced(), row.forced);
+        expectFace (*row.issue, row.face);
+        SCOPED_TRACE (row.face.title);
         EXPECT_TRUE (row.issue->shouldShow());
         EXPECT_FALSE (row.issue->isUpdateIssue());
-        EXPECT_EQ (captions (*row.issue), row.buttons);
         EXPECT_EQ (row.issue->identifierHash, 0u);
     }
 }

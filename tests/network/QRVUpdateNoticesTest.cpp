@@ -2,7 +2,7 @@
 #include <juce_core/juce_core.h>
 
 #include "tests/network/NetworkTestProcessor.h"
-#include "tests/network/NoticeButtons.h"
+#include "tests/network/NoticeChecks.h"
 #include "network/QRVIssueDownloadNewVersion.h"
 #include "network/QRVIssueForcedVersionDownloadNotification.h"
 #include "network/QRVIssueForcedVersionInstallerPopup.h"
@@ -14,8 +14,9 @@
 #include "tests/support/LogFileLines.h"
 
 using namespace QRVIssues;
-using NoticeButtons::captions;
-using NoticeButtons::press;
+using NoticeChecks::expectFace;
+using NoticeChecks::Face;
+using NoticeChecks::press;
 namespace Ids = QRVNetworkMessageIds;
 
 namespace
@@ -52,48 +53,38 @@ TEST_F (UpdateNoticesTest, EachUpdateNoticeShowsItsTextsIconFlagsAndButtons)
     struct Row
     {
         std::shared_ptr<IssueBase> issue;
-        const char* title;
-        const char* message;
-        const char* question;
-        IssueIcon icon;
-        bool forced;
+        Face face;
         bool updateIssue;
-        juce::StringArray buttons;
     };
 
     const char* const defaultQuestion = "What would you like to do?";
 
     const Row rows[] = {
-        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", false), "New Update Available", "Version 1.2.0 is ready to download.",
-          defaultQuestion, SmallBellIcon, false, true, { "Ignore", "Download" } },
-        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", true), "Version 1.0.0 is unsupported.",
-          "Please download and install the new version.", defaultQuestion, SmallWarningIcon, true, true, { "Download" } },
-        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", false), "New Update Available", "Version 1.2.0 is ready to install.",
-          defaultQuestion, SmallBellIcon, false, true, { "Ignore", "Install" } },
-        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", true), "Update Required", "Please install the new version.",
-          defaultQuestion, SmallWarningIcon, true, true, { "Install" } },
-        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", false), "DAW Restart Required",
-          "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, false, { "Cancel", "Continue" } },
-        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", true), "DAW Restart Required",
-          "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, false, { "Continue" } },
-        { std::make_shared<ForcedVersionDownloadNotification> (p()), "Download In Progress", "Please Wait", "",
-          PaperPlaneIcon, true, false, {} },
-        { std::make_shared<ForcedVersionInstallerPopup> (p(), true), "Update In Progress",
-          "Continue with installation after quitting your DAW.", "Please quit your DAW now.", WarningIcon, true, false, {} },
-        { std::make_shared<ForcedVersionInstallerPopup> (p(), false), "Update In Progress",
-          "Continue with installation after quitting your DAW.", "Please quit your DAW now.", BellIcon, true, false, { "Dismiss" } },
+        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", false), { "New Update Available", "Version 1.2.0 is ready to download.",
+          defaultQuestion, SmallBellIcon, false, { "Ignore", "Download" } }, true },
+        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", true), { "Version 1.0.0 is unsupported.",
+          "Please download and install the new version.", defaultQuestion, SmallWarningIcon, true, { "Download" } }, true },
+        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", false), { "New Update Available", "Version 1.2.0 is ready to install.",
+          defaultQuestion, SmallBellIcon, false, { "Ignore", "Install" } }, true },
+        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", true), { "Update Required", "Please install the new version.",
+          defaultQuestion, SmallWarningIcon, true, { "Install" } }, true },
+        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", false), { "DAW Restart Required",
+          "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, { "Cancel", "Continue" } }, false },
+        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", true), { "DAW Restart Required",
+          "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, { "Continue" } }, false },
+        { std::make_shared<ForcedVersionDownloadNotification> (p()), { "Download In Progress", "Please Wait", "",
+          PaperPlaneIcon, true, {} }, false },
+        { std::make_shared<ForcedVersionInstallerPopup> (p(), true), { "Update In Progress",
+          "Continue with installation after quitting your DAW.", "Please quit your DAW now.", WarningIcon, true, {} }, false },
+        { std::make_shared<ForcedVersionInstallerPopup> (p(), false), { "Update In Progress",
+          "Continue with installation after quitting your DAW.", "Please quit your DAW now.", BellIcon, true, { "Dismiss" } }, false },
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.title);
-        EXPECT_EQ (row.issue->getTitle(), row.title);
-        EXPECT_EQ (row.issue->getMessage(), row.message);
-        EXPECT_EQ (row.issue->getQuestion(), row.question);
-        EXPECT_EQ (row.issue->getIcon().svgData, row.icon.svgData);
-        EXPECT_EQ (row.issue->isForced(), row.forced);
+        expectFace (*row.issue, row.face);
+        SCOPED_TRACE (row.face.title);
         EXPECT_EQ (row.issue->isUpdateIssue(), row.updateIssue);
-        EXPECT_EQ (captions (*row.issue), row.buttons);
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "tests/network/FolderSnapshot.h"
 #include "tests/network/LoopbackNetworkTest.h"
-#include "tests/network/NoticeButtons.h"
+#include "tests/network/NoticeChecks.h"
 #include "network/QRVCheckForUpdateJob.h"
 #include "network/QRVDownloadUpdateJob.h"
 #include "network/QRVInstallerDownloadRequest.h"
@@ -21,7 +21,7 @@
 #include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
-using NoticeButtons::press;
+using NoticeChecks::press;
 namespace Ids = QRVNetworkMessageIds;
 
 namespace

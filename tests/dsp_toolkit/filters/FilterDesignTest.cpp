@@ -16,14 +16,13 @@ namespace
     using Complex = std::complex<long double>;
     const long double pi = 3.141592653589793238462643383279502884L;
 
-    // |H| at the frequency f (cycles per sample) of a digital filter in powers of z⁻¹.
+    // |B(x)/A(x)| for coefficients in ascending powers of x.
     template <typename T>
-    double digitalGain (const T* a, const T* b, int order, double f)
+    double gainAt (const T* a, const T* b, int order, Complex x)
     {
-        const Complex zInverse = std::polar (1.0L, -2.0L * pi * static_cast<long double> (f));
         Complex A = 0, B = 0, power = 1;
 
-        for (int k = 0; k <= order; ++k, power *= zInverse)
+        for (int k = 0; k <= order; ++k, power *= x)
         {
             A += static_cast<long double> (a[k]) * power;
             B += static_cast<long double> (b[k]) * power;
@@ -32,19 +31,17 @@ namespace
         return static_cast<double> (std::abs (B / A));
     }
 
+    // |H| at the frequency f (cycles per sample) of a digital filter in powers of z⁻¹.
+    template <typename T>
+    double digitalGain (const T* a, const T* b, int order, double f)
+    {
+        return gainAt (a, b, order, std::polar (1.0L, -2.0L * pi * static_cast<long double> (f)));
+    }
+
     // |H| at the frequency f (Hz) of an analog filter in powers of s.
     double analogGain (const float* a, const float* b, int order, double f)
     {
-        const Complex s (0.0L, 2.0L * pi * static_cast<long double> (f));
-        Complex A = 0, B = 0, power = 1;
-
-        for (int k = 0; k <= order; ++k, power *= s)
-        {
-            A += static_cast<long double> (a[k]) * power;
-            B += static_cast<long double> (b[k]) * power;
-        }
-
-        return static_cast<double> (std::abs (B / A));
+        return gainAt (a, b, order, Complex (0.0L, 2.0L * pi * static_cast<long double> (f)));
     }
 
     struct GainCase
