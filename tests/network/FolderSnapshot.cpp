@@ -1,5 +1,7 @@
 #include "tests/network/FolderSnapshot.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 FolderSnapshot::FolderSnapshot (const juce::File& root, const juce::Array<juce::File>& excluded)
 {
     const auto isExcluded = [&] (const juce::File& f)
