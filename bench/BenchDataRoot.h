@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <cstdlib>
 
 /** Keeps the product folder of the benchmarks in a temporary folder, away from the user's own:

@@ -1,11 +1,11 @@
-#include <graph/dsp/QRVDryWet.h>
-#include <graph/dsp/QRVDualCompressor.h>
-#include <graph/dsp/QRVDynamicsHQ.h>
-#include <graph/dsp/QRVFunctionalFadeOut.h>
-#include <graph/dsp/QRVGain.h>
-#include <graph/dsp/QRVIIRMultiFilter.h>
-#include <graph/dsp/QRVMultiBandBank.h>
-#include <graph/dsp/QRVTarvexCompressor.h>
+#include "graph/dsp/QRVDryWet.h"
+#include "graph/dsp/QRVDualCompressor.h"
+#include "graph/dsp/QRVDynamicsHQ.h"
+#include "graph/dsp/QRVFunctionalFadeOut.h"
+#include "graph/dsp/QRVGain.h"
+#include "graph/dsp/QRVIIRMultiFilter.h"
+#include "graph/dsp/QRVMultiBandBank.h"
+#include "graph/dsp/QRVTarvexCompressor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "BenchDataRoot.h"
+#include "bench/BenchDataRoot.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
-#include "support/ProcessorHarness.h"
+#include "tests/support/ProcessorHarness.h"
 
 // One animation frame of the product pad as the editor draws it: the level step, then the dot
 // field and the pad (ball and its cached shadow) painted into an image at the editor scale. The

@@ -1,8 +1,9 @@
 #include <benchmark/benchmark.h>
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
-#include "BenchDataRoot.h"
-#include "support/ProcessorHarness.h"
+#include "bench/BenchDataRoot.h"
+#include "tests/support/ProcessorHarness.h"
+#include "processor/settings/QRVGlobalProperties.h"
 
 // The whole processor's processBlock as a host drives it: 48 kHz stereo noise, host blocks of 64
 // and 512 samples, OversamplingFactor 0, 1 and 2 (1x, 2x, 4x). Time per iteration is the time per

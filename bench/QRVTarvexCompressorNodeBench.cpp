@@ -1,8 +1,8 @@
-#include <graph/QRVNodeHandler_Parameters.h>
-#include <graph/QRVNodeParameterDefinitions.h>
-#include <graph/QRVTarvexCompressorNode.h>
-#include <graph/dsp/QRVCpuFeatures.h>
-#include <processor/QRVParameter.h>
+#include "graph/QRVNodeHandler_Parameters.h"
+#include "graph/QRVNodeParameterDefinitions.h"
+#include "graph/QRVTarvexCompressorNode.h"
+#include "graph/dsp/QRVCpuFeatures.h"
+#include "processor/parameters/QRVParameter.h"
 
 #include <benchmark/benchmark.h>
 

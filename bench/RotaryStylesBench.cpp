@@ -2,13 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "BenchDataRoot.h"
+#include "bench/BenchDataRoot.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVRotaryDarkSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
-#include "processor/QRVThemeManagerInterface.h"
-#include "support/ProcessorHarness.h"
+#include "processor/services/QRVThemeManagerInterface.h"
+#include "tests/support/ProcessorHarness.h"
 
 // What a value change costs a rotary look: its face and its rings painted afresh (they are
 // buffered to images, so this is the work of one repaint) into an image at the editor scale. The

@@ -1,14 +1,14 @@
 #include <benchmark/benchmark.h>
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVLogger.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVMessageManager.h"
-#include "support/FakeProcessorInterface.h"
-#include "BenchDataRoot.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogger.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/services/QRVMessageManager.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "bench/BenchDataRoot.h"
 
 namespace
 {

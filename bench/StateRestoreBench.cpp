@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
-#include "BenchDataRoot.h"
-#include "processor/QRVSessionInfo.h"
-#include "support/ProcessorHarness.h"
+#include "bench/BenchDataRoot.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "tests/support/ProcessorHarness.h"
 
 // Restoring a host state whose "SessionInfo" holds many lock entries, next to a plain parse of
 // the same XML text: restoring should cost a small multiple of the parse, at any entry count.

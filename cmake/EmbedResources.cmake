@@ -3,7 +3,7 @@
 #   include (cmake/EmbedResources.cmake)
 #   tarvex_embed_resources (<target>)
 #
-# Configure time: writes <build>/generated/theme/EmbeddedResources.h, which declares, per set
+# Configure time: writes <build>/generated/theme/EmbeddedResources.h ("theme/EmbeddedResources.h"), which declares, per set
 # (a namespace), each entry's pointer and its size as a compile-time constant. Build time: turns
 # each file into one source file (EmbedResourceFile.cmake) that defines the entry's 16-byte aligned
 # array (the file's bytes plus one uncounted zero byte) and its pointer. Changing a resource file
@@ -17,6 +17,7 @@ function (tarvex_embed_resources target)
     include ("${TARVEX_RESOURCE_DIR}/ResourceTable.cmake")
 
     set (genDir "${CMAKE_BINARY_DIR}/generated/theme")
+    set (genRoot "${CMAKE_BINARY_DIR}/generated")
     set (header "${genDir}/EmbeddedResources.h")
     file (MAKE_DIRECTORY "${genDir}")
 
@@ -76,5 +77,6 @@ function (tarvex_embed_resources target)
                   "${TARVEX_RESOURCE_DIR}/ResourceTable.cmake")
 
     target_sources (${target} PRIVATE ${sources})
-    target_include_directories (${target} PUBLIC "${genDir}")
+    # Included as "theme/EmbeddedResources.h".
+    target_include_directories (${target} PUBLIC "${genRoot}")
 endfunction()

@@ -1,4 +1,4 @@
-#include "GraphNodeIndexMap.h"
+#include "constants/GraphNodeIndexMap.h"
 
 int lookupNodeKind (juce::String name)
 {

@@ -1,3 +1,3 @@
-#include "LoggerLock.h"
+#include "constants/LoggerLock.h"
 
 juce::CriticalSection LoggerLock;

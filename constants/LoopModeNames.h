@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SymbolGlyphs.h"
+#include "constants/SymbolGlyphs.h"
 
 /** Names of sample loop modes; the arrows are the glyph strings of SymbolGlyphs, so this
     list is built after them in every source file that includes it.

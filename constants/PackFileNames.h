@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OwnFormatExtensions.h"
+#include "constants/OwnFormatExtensions.h"
 
 /** File names inside a content pack. The preview file carries the compressed own-format
     extension, taken from this file's copy of OwnFormatExtensions.

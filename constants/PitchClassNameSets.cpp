@@ -1,4 +1,4 @@
-#include "PitchClassNameSets.h"
+#include "constants/PitchClassNameSets.h"
 
 juce::StringArray buildPitchClassNames (juce::String cSharpDFlat, juce::String dSharpEFlat,
                                         juce::String fSharpGFlat, juce::String gSharpAFlat,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SymbolGlyphs.h"
+#include "constants/SymbolGlyphs.h"
 
 /** Builds the twelve pitch-class names from C to B: the naturals are fixed, the five
     black-key names are taken over (moved) in the order of the C#/Db, D#/Eb, F#/Gb, G#/Ab

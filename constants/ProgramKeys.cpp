@@ -1,4 +1,4 @@
-#include "ProgramKeys.h"
+#include "constants/ProgramKeys.h"
 
 // Declaration order is construction order; destruction runs in reverse ("FRAME_RATE_INDEX" first).
 namespace GraphConnectionIds

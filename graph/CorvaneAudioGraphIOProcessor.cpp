@@ -1,5 +1,5 @@
-#include "CorvaneAudioGraphIOProcessor.h"
-#include "CorvaneGraphRenderSequence.h"
+#include "graph/CorvaneAudioGraphIOProcessor.h"
+#include "graph/CorvaneGraphRenderSequence.h"
 
 namespace CorvaneAudio
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneAudioProcessorGraph.h"
+#include "graph/CorvaneAudioProcessorGraph.h"
 
 namespace CorvaneAudio
 {

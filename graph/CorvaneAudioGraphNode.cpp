@@ -1,5 +1,5 @@
-#include "CorvaneAudioGraphNode.h"
-#include "CorvaneAudioGraphIOProcessor.h"
+#include "graph/CorvaneAudioGraphNode.h"
+#include "graph/CorvaneAudioGraphIOProcessor.h"
 
 namespace CorvaneAudio
 {

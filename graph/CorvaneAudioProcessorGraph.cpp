@@ -1,7 +1,7 @@
-#include "CorvaneAudioProcessorGraph.h"
-#include "CorvaneAudioGraphNode.h"
-#include "CorvaneGraphRenderSequence.h"
-#include "CorvaneGraphSequenceBuilder.h"
+#include "graph/CorvaneAudioProcessorGraph.h"
+#include "graph/CorvaneAudioGraphNode.h"
+#include "graph/CorvaneGraphRenderSequence.h"
+#include "graph/CorvaneGraphSequenceBuilder.h"
 
 #include <algorithm>
 

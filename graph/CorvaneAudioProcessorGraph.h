@@ -1,12 +1,12 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <memory>
 #include <vector>
 
-#include "CorvaneNeutralProcessor.h"
-#include "GraphConnection.h"
+#include "graph/CorvaneNeutralProcessor.h"
+#include "graph/GraphConnection.h"
 
 namespace CorvaneAudio
 {
@@ -165,4 +165,4 @@ namespace CorvaneAudio
 }
 
 // Node is a complete type wherever the graph is.
-#include "CorvaneAudioGraphNode.h"
+#include "graph/CorvaneAudioGraphNode.h"

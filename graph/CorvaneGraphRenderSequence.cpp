@@ -1,4 +1,4 @@
-#include "CorvaneGraphRenderSequence.h"
+#include "graph/CorvaneGraphRenderSequence.h"
 
 namespace CorvaneAudio
 {

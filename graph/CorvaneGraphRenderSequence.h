@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneAudioGraphNode.h"
+#include "graph/CorvaneAudioGraphNode.h"
 #include <functional>
 
 namespace CorvaneAudio

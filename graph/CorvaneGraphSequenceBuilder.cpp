@@ -1,4 +1,4 @@
-#include "CorvaneGraphSequenceBuilder.h"
+#include "graph/CorvaneGraphSequenceBuilder.h"
 
 namespace CorvaneAudio
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneGraphRenderSequence.h"
+#include "graph/CorvaneGraphRenderSequence.h"
 #include <map>
 #include <set>
 #include <unordered_map>

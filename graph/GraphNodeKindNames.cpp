@@ -1,4 +1,4 @@
-#include "GraphNodeKindNames.h"
+#include "graph/GraphNodeKindNames.h"
 
 #include "constants/GraphNodeIndexMap.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CorvaneAudioProcessorGraph.h"
-#include "QRVAudioGraphManagerInterface.h"
-#include "processor/QRVProcessorAccess.h"
+#include "graph/CorvaneAudioProcessorGraph.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 /**
     The processor's audio graph and the framework's single handle on it: the graph itself, plus

@@ -1,7 +1,7 @@
-#include "QRVNodeHandler_Parameters.h"
+#include "graph/QRVNodeHandler_Parameters.h"
 
-#include "QRVProcessorNodeBase.h"
-#include "processor/QRVParameter.h"
+#include "graph/QRVProcessorNodeBase.h"
+#include "processor/parameters/QRVParameter.h"
 
 QRVNodeHandler_Parameters::QRVNodeHandler_Parameters (QRVProcessorNodeBase& ownerNode, int numSlots)
     : owner (ownerNode),

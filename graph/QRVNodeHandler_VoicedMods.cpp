@@ -1,4 +1,4 @@
-#include "QRVNodeHandler_VoicedMods.h"
+#include "graph/QRVNodeHandler_VoicedMods.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "QRVNodeParameterDefinitions.h"
+#include "graph/QRVNodeParameterDefinitions.h"
 
-#include "QRVTextToValue_Percent.h"
-#include "QRVTextToValue_PercentScaledBipolar.h"
+#include "graph/QRVTextToValue_Percent.h"
+#include "graph/QRVTextToValue_PercentScaledBipolar.h"
 #include "constants/ProductParameterIds.h"
 
 namespace

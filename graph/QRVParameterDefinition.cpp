@@ -1,4 +1,4 @@
-#include "QRVParameterDefinition.h"
+#include "graph/QRVParameterDefinition.h"
 
 juce::Identifier QRVParameterDefinition::getModulationPropertyName (int kind, int modulatorIndex) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVParameterMapping.h"
+#include "graph/QRVParameterMapping.h"
 
 #include <array>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "QRVProcessingGraph.h"
-#include "CorvaneAudioGraphIOProcessor.h"
-#include "QRVAudioGraphManager.h"
-#include "QRVNodeHandler_Parameters.h"
-#include "QRVTarvexCompressorNode.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "graph/QRVProcessingGraph.h"
+#include "graph/CorvaneAudioGraphIOProcessor.h"
+#include "graph/QRVAudioGraphManager.h"
+#include "graph/QRVNodeHandler_Parameters.h"
+#include "graph/QRVTarvexCompressorNode.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 using IOProcessor = CorvaneAudio::AudioProcessorGraph::AudioGraphIOProcessor;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /** A bank of processor groups, owned by the graph manager; this product keeps none. */
 class QRVProcessorGroupBank

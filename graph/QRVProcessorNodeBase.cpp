@@ -1,11 +1,11 @@
-#include "QRVProcessorNodeBase.h"
+#include "graph/QRVProcessorNodeBase.h"
 
-#include "QRVAudioGraphManagerInterface.h"
-#include "QRVNodeHandler_Parameters.h"
-#include "QRVNodeHandler_VoicedMods.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "graph/QRVNodeHandler_Parameters.h"
+#include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/NodePropertyIds.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 #include <algorithm>
 #include <cmath>

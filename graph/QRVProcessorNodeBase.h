@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QRVProcessorNodeDeepBase.h"
-#include "processor/QRVProcessorAccess.h"
+#include "graph/QRVProcessorNodeDeepBase.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 #include <atomic>
 #include <map>

@@ -1,4 +1,4 @@
-#include "QRVProcessorNodeDeepBase.h"
+#include "graph/QRVProcessorNodeDeepBase.h"
 
 QRVProcessorNodeDeepBase::QRVProcessorNodeDeepBase (const BusesProperties& buses)
     : juce::AudioProcessor (buses)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 /**
     A juce::AudioProcessor that answers everything but processBlock with a neutral default: no

@@ -1,10 +1,10 @@
-#include "QRVTarvexCompressorNode.h"
+#include "graph/QRVTarvexCompressorNode.h"
 
-#include "QRVNodeHandler_Parameters.h"
-#include "QRVNodeHandler_VoicedMods.h"
+#include "graph/QRVNodeHandler_Parameters.h"
+#include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/MeterIds.h"
-#include "dsp/QRVSineSoftClipper.h"
-#include "processor/QRVParameter.h"
+#include "graph/dsp/QRVSineSoftClipper.h"
+#include "processor/parameters/QRVParameter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QRVProcessorNodeBase.h"
-#include "dsp/QRVDryWet.h"
-#include "dsp/QRVSlidingMaximum.h"
-#include "dsp/QRVTarvexCompressor.h"
+#include "graph/QRVProcessorNodeBase.h"
+#include "graph/dsp/QRVDryWet.h"
+#include "graph/dsp/QRVSlidingMaximum.h"
+#include "graph/dsp/QRVTarvexCompressor.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "QRVTextToValue_Percent.h"
+#include "graph/QRVTextToValue_Percent.h"
 
-#include "QRVValueText.h"
+#include "graph/QRVValueText.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /**
     The value style "Percent": a value 0..1 shown as a whole percentage ("50%").

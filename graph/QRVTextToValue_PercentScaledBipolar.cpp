@@ -1,6 +1,6 @@
-#include "QRVTextToValue_PercentScaledBipolar.h"
+#include "graph/QRVTextToValue_PercentScaledBipolar.h"
 
-#include "QRVValueText.h"
+#include "graph/QRVValueText.h"
 
 #include <cmath>
 

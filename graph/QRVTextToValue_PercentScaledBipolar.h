@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /**
     The value style "PercentScaledBipolar": the range shown as -100% at its start, 0% in its middle

@@ -1,4 +1,4 @@
-#include "QRVValueText.h"
+#include "graph/QRVValueText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "QRVActionableIssueManager.h"
-#include "QRVIssueNoDiskAccess.h"
-#include "QRVIssueYesNo.h"
-#include "QRVNetworkMessageIds.h"
-#include "processor/QRVMessageManagerInterface.h"
+#include "network/QRVActionableIssueManager.h"
+#include "network/QRVIssueNoDiskAccess.h"
+#include "network/QRVIssueYesNo.h"
+#include "network/QRVNetworkMessageIds.h"
+#include "processor/services/QRVMessageManagerInterface.h"
 
 QRVActionableIssueManager::QRVActionableIssueManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),

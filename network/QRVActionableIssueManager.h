@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QRVActionableIssueManagerInterface.h"
-#include "processor/QRVProcessorAccess.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 /**
     The notice queue of one processor. Changes are announced on the processor's bus with

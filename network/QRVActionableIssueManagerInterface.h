@@ -2,7 +2,7 @@
 
 #include <deque>
 #include <memory>
-#include "QRVIssueBase.h"
+#include "network/QRVIssueBase.h"
 
 /**
     The queue of notices of one plug-in instance. Notices are distinct by identifierHash; one of

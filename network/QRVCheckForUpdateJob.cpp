@@ -1,12 +1,12 @@
-#include "QRVCheckForUpdateJob.h"
-#include "QRVActionableIssueManagerInterface.h"
-#include "QRVInstallerFiles.h"
-#include "QRVIssueDiskPermissionsFailed.h"
-#include "QRVIssueDownloadNewVersion.h"
-#include "QRVIssueInstallNewVersion.h"
-#include "QRVUpdateService.h"
-#include "QRVVersionBookkeeping.h"
-#include "processor/QRVProcessorInterface.h"
+#include "network/QRVCheckForUpdateJob.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "network/QRVInstallerFiles.h"
+#include "network/QRVIssueDiskPermissionsFailed.h"
+#include "network/QRVIssueDownloadNewVersion.h"
+#include "network/QRVIssueInstallNewVersion.h"
+#include "network/QRVUpdateService.h"
+#include "network/QRVVersionBookkeeping.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 namespace
 {

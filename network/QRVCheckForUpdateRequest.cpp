@@ -1,5 +1,5 @@
-#include "QRVCheckForUpdateRequest.h"
-#include "QRVServiceEndpoints.h"
+#include "network/QRVCheckForUpdateRequest.h"
+#include "network/QRVServiceEndpoints.h"
 
 QRVCheckForUpdateRequest::QRVCheckForUpdateRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Update Request", processorInterface)

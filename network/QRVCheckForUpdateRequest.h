@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVRequestBase.h"
+#include "network/QRVRequestBase.h"
 
 /**
     Asks the API host for the product's latest-version record: a GET of

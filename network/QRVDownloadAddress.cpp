@@ -1,5 +1,5 @@
-#include "QRVDownloadAddress.h"
-#include "QRVServiceEndpoints.h"
+#include "network/QRVDownloadAddress.h"
+#include "network/QRVServiceEndpoints.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "QRVDownloadRequest.h"
+#include "network/QRVDownloadRequest.h"
 
 QRVDownloadRequest::QRVDownloadRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Download Request", processorInterface)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVRequestBase.h"
+#include "network/QRVRequestBase.h"
 
 /**
     A download of a URL into a file, retried once on any failure but an unwritable folder. Its

@@ -1,9 +1,9 @@
-#include "QRVEventRequest.h"
-#include "QRVServiceEndpoints.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVLogStream.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThreadPoolType.h"
+#include "network/QRVEventRequest.h"
+#include "network/QRVServiceEndpoints.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThreadPoolType.h"
 
 QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
                                   const juce::String& eventName, const juce::String& eventValue)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVRequestBase.h"
+#include "network/QRVRequestBase.h"
 
 /**
     One usage event: a form-encoded POST of "/api/v2/events" on the events host with seven fields

@@ -1,8 +1,8 @@
-#include "QRVInstallerDownloadRequest.h"
-#include "QRVDownloadAddress.h"
-#include "QRVInstallerFiles.h"
-#include "QRVJobExitWatch.h"
-#include "QRVPlatformHttp.h"
+#include "network/QRVInstallerDownloadRequest.h"
+#include "network/QRVDownloadAddress.h"
+#include "network/QRVInstallerFiles.h"
+#include "network/QRVJobExitWatch.h"
+#include "network/QRVPlatformHttp.h"
 #include "constants/RequestFailureMessages.h"
 
 const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";

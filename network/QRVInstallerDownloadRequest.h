@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVRequestBase.h"
+#include "network/QRVRequestBase.h"
 #include <chrono>
 
 class QRVJobExitWatch;

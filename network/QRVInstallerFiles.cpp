@@ -1,6 +1,6 @@
-#include "QRVInstallerFiles.h"
-#include "QRVVersionBookkeeping.h"
-#include "processor/QRVProductFolders.h"
+#include "network/QRVInstallerFiles.h"
+#include "network/QRVVersionBookkeeping.h"
+#include "processor/settings/QRVProductFolders.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstring>

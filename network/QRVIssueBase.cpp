@@ -1,4 +1,4 @@
-#include "QRVIssueBase.h"
+#include "network/QRVIssueBase.h"
 
 namespace QRVIssues
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <functional>
 #include <string>
 #include <vector>
-#include "QRVIssueIcon.h"
-#include "processor/QRVProcessorAccess.h"
+#include "network/QRVIssueIcon.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 namespace QRVIssues
 {

@@ -1,4 +1,4 @@
-#include "QRVIssueConnectionFailed.h"
+#include "network/QRVIssueConnectionFailed.h"
 
 namespace QRVIssues
 {

@@ -1,4 +1,4 @@
-#include "QRVIssueDiskPermissionsFailed.h"
+#include "network/QRVIssueDiskPermissionsFailed.h"
 
 namespace QRVIssues
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVIssueBase.h"
+#include "network/QRVIssueBase.h"
 
 namespace QRVIssues
 {

@@ -1,10 +1,10 @@
-#include "QRVIssueDownloadNewVersion.h"
-#include "QRVActionableIssueManagerInterface.h"
-#include "QRVDownloadUpdateJob.h"
-#include "QRVIssueForcedVersionDownloadNotification.h"
-#include "QRVVersionBookkeeping.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThreadPoolManagerInterface.h"
+#include "network/QRVIssueDownloadNewVersion.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "network/QRVDownloadUpdateJob.h"
+#include "network/QRVIssueForcedVersionDownloadNotification.h"
+#include "network/QRVVersionBookkeeping.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThreadPoolManagerInterface.h"
 
 namespace QRVIssues
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVIssueUpdateOffer.h"
+#include "network/QRVIssueUpdateOffer.h"
 
 namespace QRVIssues
 {

@@ -1,4 +1,4 @@
-#include "QRVIssueForcedVersionDownloadNotification.h"
+#include "network/QRVIssueForcedVersionDownloadNotification.h"
 
 namespace QRVIssues
 {

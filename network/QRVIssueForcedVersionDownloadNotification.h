@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVIssueNotification.h"
+#include "network/QRVIssueNotification.h"
 
 namespace QRVIssues
 {

@@ -1,4 +1,4 @@
-#include "QRVIssueForcedVersionInstallerPopup.h"
+#include "network/QRVIssueForcedVersionInstallerPopup.h"
 
 namespace QRVIssues
 {

@@ -1,5 +1,5 @@
-#include "QRVIssueIcon.h"
-#include <EmbeddedResources.h>
+#include "network/QRVIssueIcon.h"
+#include "theme/EmbeddedResources.h"
 
 namespace QRVIssues
 {

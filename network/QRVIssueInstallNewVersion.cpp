@@ -1,9 +1,9 @@
-#include "QRVIssueInstallNewVersion.h"
-#include "QRVActionableIssueManagerInterface.h"
-#include "QRVIssueForcedVersionDownloadNotification.h"
-#include "QRVIssueInstallNewVersionConfirm.h"
-#include "QRVVersionBookkeeping.h"
-#include "processor/QRVProcessorInterface.h"
+#include "network/QRVIssueInstallNewVersion.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "network/QRVIssueForcedVersionDownloadNotification.h"
+#include "network/QRVIssueInstallNewVersionConfirm.h"
+#include "network/QRVVersionBookkeeping.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 namespace QRVIssues
 {

@@ -1,10 +1,10 @@
-#include "QRVIssueInstallNewVersionConfirm.h"
-#include "QRVActionableIssueManagerInterface.h"
-#include "QRVIssueForcedVersionInstallerPopup.h"
-#include "QRVIssueInstallNewVersion.h"
-#include "QRVNetworkMessageIds.h"
-#include "processor/QRVMessageManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "network/QRVIssueInstallNewVersionConfirm.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "network/QRVIssueForcedVersionInstallerPopup.h"
+#include "network/QRVIssueInstallNewVersion.h"
+#include "network/QRVNetworkMessageIds.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 namespace QRVIssues
 {

@@ -1,4 +1,4 @@
-#include "QRVIssueMaintenanceMode.h"
+#include "network/QRVIssueMaintenanceMode.h"
 
 namespace QRVIssues
 {

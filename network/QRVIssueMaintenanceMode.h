@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVIssueConnectionFailed.h"
+#include "network/QRVIssueConnectionFailed.h"
 
 namespace QRVIssues
 {

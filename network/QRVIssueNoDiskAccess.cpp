@@ -1,5 +1,5 @@
-#include "QRVIssueNoDiskAccess.h"
-#include "QRVServiceEndpoints.h"
+#include "network/QRVIssueNoDiskAccess.h"
+#include "network/QRVServiceEndpoints.h"
 
 namespace QRVIssues
 {

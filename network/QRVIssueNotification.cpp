@@ -1,4 +1,4 @@
-#include "QRVIssueNotification.h"
+#include "network/QRVIssueNotification.h"
 
 namespace QRVIssues
 {

@@ -1,7 +1,7 @@
-#include "QRVIssueUpdateOffer.h"
-#include "QRVNetworkMessageIds.h"
-#include "QRVVersionBookkeeping.h"
-#include "processor/QRVMessageManagerInterface.h"
+#include "network/QRVIssueUpdateOffer.h"
+#include "network/QRVNetworkMessageIds.h"
+#include "network/QRVVersionBookkeeping.h"
+#include "processor/services/QRVMessageManagerInterface.h"
 
 namespace QRVIssues
 {

@@ -1,4 +1,4 @@
-#include "QRVIssueYesNo.h"
+#include "network/QRVIssueYesNo.h"
 
 namespace QRVIssues
 {

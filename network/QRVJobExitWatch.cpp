@@ -1,5 +1,5 @@
-#include "QRVJobExitWatch.h"
-#include "processor/QRVJobPool.h"
+#include "network/QRVJobExitWatch.h"
+#include "processor/services/QRVJobPool.h"
 
 QRVJobExitWatch::QRVJobExitWatch()
     : job (QRVJobPool::getCurrentJob())

@@ -1,5 +1,5 @@
-#include "QRVLatestVersionRecord.h"
-#include "QRVVersionBookkeeping.h"
+#include "network/QRVLatestVersionRecord.h"
+#include "network/QRVVersionBookkeeping.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "QRVPingTestRequest.h"
-#include "QRVServiceEndpoints.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVLogStream.h"
+#include "network/QRVPingTestRequest.h"
+#include "network/QRVServiceEndpoints.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
 
 QRVPingTestRequest::QRVPingTestRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Ping Test", processorInterface)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVRequestBase.h"
+#include "network/QRVRequestBase.h"
 
 /**
     The health ping: a GET of "/api/v1/health" on the API host, made once per processor at

@@ -1,4 +1,4 @@
-#include "QRVPlatformHttp.h"
+#include "network/QRVPlatformHttp.h"
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX

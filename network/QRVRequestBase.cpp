@@ -1,12 +1,12 @@
-#include "QRVRequestBase.h"
-#include "QRVJobExitWatch.h"
-#include "QRVPlatformHttp.h"
-#include "QRVRequestManagerInterface.h"
+#include "network/QRVRequestBase.h"
+#include "network/QRVJobExitWatch.h"
+#include "network/QRVPlatformHttp.h"
+#include "network/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVLogStream.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 #include <map>
 #include <typeinfo>

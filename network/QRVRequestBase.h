@@ -1,11 +1,11 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <atomic>
 #include <functional>
 #include <string>
-#include "processor/QRVProcessorAccess.h"
-#include "processor/QRVThreadPoolJobBase.h"
+#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/services/QRVThreadPoolJobBase.h"
 
 /**
     One HTTP request of the framework, run as a pool job: runJob performs it synchronously on the

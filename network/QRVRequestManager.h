@@ -1,11 +1,11 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_events/juce_events.h>
 #include <atomic>
 #include <memory>
 #include <unordered_map>
-#include "QRVRequestManagerInterface.h"
-#include "processor/QRVProcessorAccess.h"
+#include "network/QRVRequestManagerInterface.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 /**
     Starts the processor's requests as pool jobs, turns usage events into event requests, tracks

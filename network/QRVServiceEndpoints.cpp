@@ -1,6 +1,6 @@
-#include "QRVServiceEndpoints.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "QRVUpdateService.h"
-#include "QRVCheckForUpdateRequest.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVLogStream.h"
+#include "network/QRVUpdateService.h"
+#include "network/QRVCheckForUpdateRequest.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
 
 namespace QRVUpdateService
 {

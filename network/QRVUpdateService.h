@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <optional>
-#include "QRVLatestVersionRecord.h"
+#include "network/QRVLatestVersionRecord.h"
 
 class QRVProcessorInterface;
 

@@ -1,8 +1,8 @@
-#include "QRVVersionBookkeeping.h"
-#include <JuceHeader.h>
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVProductFolders.h"
+#include "network/QRVVersionBookkeeping.h"
+#include <juce_core/juce_core.h>
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/settings/QRVProductFolders.h"
 
 namespace
 {

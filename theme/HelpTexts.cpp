@@ -1,8 +1,8 @@
-#include "HelpTexts.h"
+#include "theme/HelpTexts.h"
 
 // The bullet, indent, tip, caution, degree and arrow marks are joined in from this source file's own
 // copy of the glyph strings, which is built before the entries below.
-#include <constants/SymbolGlyphs.h>
+#include "constants/SymbolGlyphs.h"
 
 namespace HelpTexts
 {

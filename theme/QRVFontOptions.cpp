@@ -1,4 +1,4 @@
-#include "QRVFontOptions.h"
+#include "theme/QRVFontOptions.h"
 
 QRVFontOptions::QRVFontOptions (juce::Typeface::Ptr typefaceToUse)
     : typeface (std::move (typefaceToUse))

@@ -1,4 +1,4 @@
-#include "QRVNamedTypeface.h"
+#include "theme/QRVNamedTypeface.h"
 
 QRVNamedTypeface::QRVNamedTypeface (juce::Typeface::Ptr typefaceToWrap,
                                     const juce::String& familyName,

@@ -1,6 +1,6 @@
-#include "ThemeFonts.h"
+#include "theme/ThemeFonts.h"
 
-#include "QRVFontOptions.h"
+#include "theme/QRVFontOptions.h"
 
 #include <array>
 

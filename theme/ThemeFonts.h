@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ThemeTypefaces.h"
+#include "theme/ThemeTypefaces.h"
 
 /**
     The 23 ready-made fonts of the theme: one of the theme typefaces at a point height, with an

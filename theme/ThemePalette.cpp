@@ -1,4 +1,4 @@
-#include "ThemePalette.h"
+#include "theme/ThemePalette.h"
 
 namespace ThemePalette
 {

@@ -1,8 +1,8 @@
-#include "ThemeTypefaces.h"
+#include "theme/ThemeTypefaces.h"
 
-#include "QRVNamedTypeface.h"
+#include "theme/QRVNamedTypeface.h"
 
-#include <EmbeddedResources.h>
+#include "theme/EmbeddedResources.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVLazyConstant.h"
+#include "theme/QRVLazyConstant.h"
 
 #include <juce_graphics/juce_graphics.h>
 

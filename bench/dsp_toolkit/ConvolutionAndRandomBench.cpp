@@ -4,7 +4,7 @@
 #include "dsp_toolkit/vector/Convolution.h"
 #include "dsp_toolkit/vector/RandomFills.h"
 
-#include "BenchSignals.h"
+#include "bench/dsp_toolkit/BenchSignals.h"
 
 #include <juce_core/juce_core.h>
 

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchSignals.h"
+#include "bench/dsp_toolkit/BenchSignals.h"
 
 #include <random>
 #include <vector>

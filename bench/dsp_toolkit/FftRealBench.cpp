@@ -1,7 +1,7 @@
 #include "dsp_toolkit/transforms/CosineSineTransforms.h"
 #include "dsp_toolkit/transforms/FftComplex.h"
 #include "dsp_toolkit/transforms/FftReal.h"
-#include "FftwTraits.h"
+#include "bench/dsp_toolkit/FftwTraits.h"
 
 #include <benchmark/benchmark.h>
 #include <kiss_fftr.h>

@@ -9,7 +9,7 @@
 #include <Eigen/Dense>
 #include <gsl/gsl_poly.h>
 
-#include "BenchSignals.h"
+#include "bench/dsp_toolkit/BenchSignals.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "QRVBlockMath.h"
+#include "graph/dsp/QRVBlockMath.h"
 
-#include "QRVCpuFeatures.h"
+#include "graph/dsp/QRVCpuFeatures.h"
 
 #include <cstdint>
 #include <cstring>

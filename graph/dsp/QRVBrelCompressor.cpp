@@ -1,4 +1,4 @@
-#include "QRVBrelCompressor.h"
+#include "graph/dsp/QRVBrelCompressor.h"
 
 QRVBrelCompressor::QRVBrelCompressor()
 {

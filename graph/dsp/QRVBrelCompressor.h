@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QRVDualCompressor.h"
-#include "QRVMultiBandBank.h"
+#include "graph/dsp/QRVDualCompressor.h"
+#include "graph/dsp/QRVMultiBandBank.h"
 
 #include <array>
 

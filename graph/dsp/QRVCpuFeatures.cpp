@@ -1,4 +1,4 @@
-#include "QRVCpuFeatures.h"
+#include "graph/dsp/QRVCpuFeatures.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "QRVDSPBase.h"
+#include "graph/dsp/QRVDSPBase.h"
 
 #include <cmath>
 

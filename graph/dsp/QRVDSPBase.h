@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVDSPSmoother.h"
+#include "graph/dsp/QRVDSPSmoother.h"
 
 #include <array>
 #include <cstddef>

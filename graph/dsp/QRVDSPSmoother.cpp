@@ -1,6 +1,6 @@
-#include "QRVDSPSmoother.h"
+#include "graph/dsp/QRVDSPSmoother.h"
 
-#include "processor/QRVApproximatelyEqual.h"
+#include "graph/dsp/QRVApproximatelyEqual.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "QRVDryWet.h"
+#include "graph/dsp/QRVDryWet.h"
 
 void QRVDryWet::prepare (float newSampleRate, float newBlockSize)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVDSPBase.h"
+#include "graph/dsp/QRVDSPBase.h"
 
 /**
     Dry/wet blending: the Mix smoother (smoother 0; 0 = dry, 1 = wet) and a two-channel copy

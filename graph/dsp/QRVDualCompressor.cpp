@@ -1,7 +1,7 @@
-#include "QRVDualCompressor.h"
+#include "graph/dsp/QRVDualCompressor.h"
 
-#include "QRVBlockMath.h"
-#include "QRVFloatVectors.h"
+#include "graph/dsp/QRVBlockMath.h"
+#include "graph/dsp/QRVFloatVectors.h"
 
 #include <algorithm>
 #include <cmath>

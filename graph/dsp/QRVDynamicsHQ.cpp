@@ -1,4 +1,4 @@
-#include "QRVDynamicsHQ.h"
+#include "graph/dsp/QRVDynamicsHQ.h"
 
 #include <algorithm>
 #include <cmath>

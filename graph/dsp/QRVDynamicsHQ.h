@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QRVDSPBase.h"
-#include "QRVEnvelopeFollower.h"
+#include "graph/dsp/QRVDSPBase.h"
+#include "graph/dsp/QRVEnvelopeFollower.h"
 
 /**
     Stereo level detector and gain computer of a band compressor.

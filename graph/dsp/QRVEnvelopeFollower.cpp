@@ -1,4 +1,4 @@
-#include "QRVEnvelopeFollower.h"
+#include "graph/dsp/QRVEnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "QRVFunctionalFadeOut.h"
+#include "graph/dsp/QRVFunctionalFadeOut.h"
 
 #include <algorithm>
 

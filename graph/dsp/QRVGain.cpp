@@ -1,6 +1,6 @@
-#include "QRVGain.h"
+#include "graph/dsp/QRVGain.h"
 
-#include "QRVBlockMath.h"
+#include "graph/dsp/QRVBlockMath.h"
 
 #include <algorithm>
 #include <cmath>

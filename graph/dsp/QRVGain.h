@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVDSPBase.h"
+#include "graph/dsp/QRVDSPBase.h"
 
 /**
     A smoothed gain given in dB (smoother 0). The owner multiplies samples by `linearGain`;

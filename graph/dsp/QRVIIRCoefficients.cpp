@@ -1,6 +1,6 @@
-#include "QRVIIRCoefficients.h"
+#include "graph/dsp/QRVIIRCoefficients.h"
 
-#include "QRVRationalTrig.h"
+#include "graph/dsp/QRVRationalTrig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVIIRCoefficients.h"
+#include "graph/dsp/QRVIIRCoefficients.h"
 
 #include <cmath>
 #include <cstdint>

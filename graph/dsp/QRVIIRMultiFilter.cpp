@@ -1,6 +1,6 @@
-#include "QRVIIRMultiFilter.h"
+#include "graph/dsp/QRVIIRMultiFilter.h"
 
-#include "QRVIIRSectionLanes.h"
+#include "graph/dsp/QRVIIRSectionLanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QRVDSPBase.h"
-#include "QRVIIRCoefficients.h"
-#include "QRVIIRFilter.h"
+#include "graph/dsp/QRVDSPBase.h"
+#include "graph/dsp/QRVIIRCoefficients.h"
+#include "graph/dsp/QRVIIRFilter.h"
 
 /**
     A stereo IIR filter with smoothed cutoff (multiplicative), Q, gain and stereo spread,

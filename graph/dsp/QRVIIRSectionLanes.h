@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVIIRFilter.h"
+#include "graph/dsp/QRVIIRFilter.h"
 
 #include <cstdint>
 

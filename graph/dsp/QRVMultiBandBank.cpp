@@ -1,7 +1,7 @@
-#include "QRVMultiBandBank.h"
+#include "graph/dsp/QRVMultiBandBank.h"
 
-#include "QRVCpuFeatures.h"
-#include "QRVIIRSectionLanes.h"
+#include "graph/dsp/QRVCpuFeatures.h"
+#include "graph/dsp/QRVIIRSectionLanes.h"
 
 // Four-lane double vectors are passed between always-inlined helpers only; the calling
 // convention GCC warns about never applies.

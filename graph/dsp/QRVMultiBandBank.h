@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QRVDSPBase.h"
-#include "QRVIIRMultiFilter.h"
+#include "graph/dsp/QRVDSPBase.h"
+#include "graph/dsp/QRVIIRMultiFilter.h"
 
 /**
     A chain of Linkwitz-Riley crossovers that splits a stereo block into bands and adds them

@@ -1,6 +1,6 @@
-#include "QRVSineSoftClipper.h"
+#include "graph/dsp/QRVSineSoftClipper.h"
 
-#include "QRVRationalTrig.h"
+#include "graph/dsp/QRVRationalTrig.h"
 
 namespace QRVSineSoftClipper
 {

@@ -1,4 +1,4 @@
-#include "QRVTarvexCompressor.h"
+#include "graph/dsp/QRVTarvexCompressor.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QRVBrelCompressor.h"
+#include "graph/dsp/QRVBrelCompressor.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "gui/controls/QRVButton.h"
 
 #include "gui/styles/QRVButtonStyles.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 QRVButton::QRVButton (QRVProcessorInterface* processorInterface)
     : QRVParameterControlBase (processorInterface),

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "gui/controls/QRVFrameThrottle.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVProcessorAccess.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 class QRVComponentShadow;
 

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVValueTreeControlBase.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVModulationManager.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/modulation/QRVModulationManager.h"
 
 /**
     Edits one modulator connection of a knob container's parameter: a ring of 300 degrees shows the

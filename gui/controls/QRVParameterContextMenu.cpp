@@ -4,13 +4,13 @@
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterControlBase.h"
-#include "processor/QRVMessageManagerInterface.h"
-#include "processor/QRVModMatrixState.h"
-#include "processor/QRVModulationManager.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVSessionInfo.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/modulation/QRVModMatrixState.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "gui/controls/QRVParameterControlBase.h"
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVSessionInfo.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 
 QRVParameterControlBase::QRVParameterControlBase (QRVProcessorInterface* processorInterface) noexcept
     : controlProcessor (processorInterface)

@@ -2,7 +2,7 @@
 
 #include "graph/QRVParameterMapping.h"
 #include "gui/styles/QRVKnobLayerGroupBase.h"
-#include "processor/QRVParameter.h"
+#include "processor/parameters/QRVParameter.h"
 
 QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* ownerContainer)
     : QRVParameterControlBase (processorInterface),

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "gui/controls/QRVLabelText.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 QRVParameterLabel::QRVParameterLabel (QRVProcessorInterface* processorInterface)
     : QRVLabel (processorInterface),

@@ -4,9 +4,9 @@
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
 #include "gui/controls/QRVParameterContextMenu.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVSessionInfo.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

@@ -2,10 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVSessionInfo.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 
 QRVValueTreeControlBase::QRVValueTreeControlBase (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

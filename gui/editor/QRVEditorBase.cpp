@@ -3,9 +3,9 @@
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVMessageManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 #include "gui/styles/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 

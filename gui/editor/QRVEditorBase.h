@@ -5,8 +5,8 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include "gui/editor/QRVTooltipWindow.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVProcessorAccess.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/processing/QRVProcessorAccess.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "gui/editor/QRVMainView.h"
 
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 
 QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
     : QRVComponent (processorInterface),

@@ -1,8 +1,8 @@
 #include "gui/editor/QRVTarvexXYPad.h"
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/editor/QRVTarvexXYPad.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -5,10 +5,10 @@
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVRotaryDrawing.h"
 #include "gui/styles/QRVThemeMode.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 const juce::Colour QRVRotaryModulationRings::markerColour { 0x801e1e1e };

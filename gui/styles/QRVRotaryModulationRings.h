@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/styles/QRVKnobLayerBase.h"
-#include "processor/QRVModulationManager.h"
+#include "processor/modulation/QRVModulationManager.h"
 
 class QRVParameterKnob;
 

@@ -7,8 +7,8 @@
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVKnobLayerBase.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/processing/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

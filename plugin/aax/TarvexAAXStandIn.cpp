@@ -7,7 +7,7 @@
     to the host as the parameter ID.
 */
 
-#include "TarvexAAXStandIn.h"
+#include "plugin/aax/TarvexAAXStandIn.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 #include "constants/BuildNumber.h"
 #include "constants/DownloadJobKinds.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StateFuzzEntries.h"
+#include "tests/fuzz/StateFuzzEntries.h"
 
 namespace
 {

@@ -1,9 +1,15 @@
-#include "StateFuzzEntries.h"
+#include "tests/fuzz/StateFuzzEntries.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVManagers.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVSafeXml.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/presets/QRVPresetTagIndex.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "processor/state/QRVSafeXml.h"
+#include "processor/presets/QRVPresetActions.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /*
     The entry functions that the fuzzers drive (tools/fuzz/) and that the normal test build replays

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GraphTestNodes.h"
-#include "support/TestEnvironment.h"
+#include "tests/graph/GraphTestNodes.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVProcessingGraph.h"
 #include "graph/QRVProcessorNodeBase.h"
-#include "support/PassiveProcessingNode.h"
+#include "tests/support/PassiveProcessingNode.h"
 
 /**
     Processing-node double for graph tests: any number of discrete input and output channels, an

@@ -1,4 +1,4 @@
-#include "NodeTestHost.h"
+#include "tests/graph/NodeTestHost.h"
 
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeParameterDefinitions.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVTarvexCompressorNode.h"
-#include "processor/QRVParameter.h"
-#include "support/FakeProcessorInterface.h"
+#include "processor/parameters/QRVParameter.h"
+#include "tests/support/FakeProcessorInterface.h"
 
 #include <array>
 #include <functional>

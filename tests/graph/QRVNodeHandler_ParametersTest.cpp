@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CountingNode.h"
-#include "NodeTestHost.h"
+#include "tests/graph/CountingNode.h"
+#include "tests/graph/NodeTestHost.h"
 
 #include "constants/NodePropertyIds.h"
 #include "graph/QRVNodeHandler_Parameters.h"

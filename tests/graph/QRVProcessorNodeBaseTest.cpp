@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "CountingNode.h"
-#include "NodeTestHost.h"
+#include "tests/graph/CountingNode.h"
+#include "tests/graph/NodeTestHost.h"
 
 #include "constants/MeterIds.h"
 #include "constants/NodePropertyIds.h"

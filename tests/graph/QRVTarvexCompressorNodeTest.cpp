@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "NodeTestHost.h"
-#include "support/AllocationCounter.h"
+#include "tests/graph/NodeTestHost.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "constants/MeterIds.h"
 #include "graph/QRVNodeHandler_Parameters.h"

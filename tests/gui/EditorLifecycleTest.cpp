@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "gui/editor/QRVEditorBase.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVMessageManagerInterface.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/LogFileLines.h"
-#include "support/QuietXErrors.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 // Built a second time with AddressSanitizer (label "sanitized"), whose leak check then fails the run
 // when opening and closing the editor leaves anything behind.

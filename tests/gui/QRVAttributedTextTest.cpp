@@ -2,7 +2,7 @@
 
 #include "constants/SymbolGlyphs.h"
 #include "gui/controls/QRVAttributedText.h"
-#include "support/GuiSnapshots.h"
+#include "tests/support/GuiSnapshots.h"
 #include "theme/QRVFontOptions.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemeTypefaces.h"

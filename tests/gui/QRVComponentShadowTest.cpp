@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/styles/QRVComponentShadow.h"
-#include "processor/QRVThemeManagerInterface.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/GuiSnapshots.h"
+#include "processor/services/QRVThemeManagerInterface.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/GuiSnapshots.h"
 
 namespace
 {

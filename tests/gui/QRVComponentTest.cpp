@@ -6,11 +6,11 @@
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVFrameThrottle.h"
 #include "gui/styles/QRVComponentShadow.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/QuietXErrors.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

@@ -6,12 +6,12 @@
 #include "constants/ProductParameterIds.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVValueTreeControlBase.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVSessionInfo.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {
@@ -51,6 +51,15 @@ namespace
 
         /** Lets the parameters deliver what they raised on other threads. */
         void settle()                           { TestEnvironment::pumpMessagesFor (30); }
+
+        /** Pumps messages until the condition holds or two seconds have passed: on a loaded machine
+            the poll that delivers cross-thread notifications may run later than one settle(). */
+        template <typename Condition>
+        void settleUntil (Condition condition)
+        {
+            for (int waited = 0; waited < 2000 && ! condition(); waited += 30)
+                settle();
+        }
 
         std::unique_ptr<TarvexAudioProcessor> processor;
     };
@@ -133,7 +142,7 @@ TEST_F (ControlBasesTest, ChangesFromOtherThreadsArriveWithThePresentValueAndSto
     std::thread ([&] { parameter (mixIndex).setValue (0.1f); parameter (mixIndex).setValue (0.9f); }).join();
     EXPECT_TRUE (control->log.isEmpty()) << "nothing is delivered on the writing thread";
 
-    settle();
+    settleUntil ([&] { return ! control->log.isEmpty(); });
     ASSERT_FALSE (control->log.isEmpty());
     EXPECT_TRUE (control->log.strings.getLast().startsWith ("value 0.900"));
 

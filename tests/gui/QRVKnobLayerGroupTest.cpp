@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/styles/QRVKnobLayerGroupBase.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/styles/QRVLookAndFeel.h"
-#include "support/GuiSnapshots.h"
+#include "tests/support/GuiSnapshots.h"
 #include "theme/QRVFontOptions.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"

@@ -4,12 +4,12 @@
 
 #include "gui/controls/QRVModulationSlider.h"
 #include "gui/controls/QRVParameterContextMenu.h"
-#include "support/DesktopWindow.h"
-#include "support/GuiMouse.h"
-#include "support/GuiSnapshots.h"
-#include "support/HostRecorder.h"
-#include "support/ModulationRig.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/DesktopWindow.h"
+#include "tests/support/GuiMouse.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/HostRecorder.h"
+#include "tests/support/ModulationRig.h"
+#include "tests/support/TestEnvironment.h"
 #include "theme/HelpTexts.h"
 #include "theme/ThemePalette.h"
 

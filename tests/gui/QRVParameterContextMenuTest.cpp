@@ -7,14 +7,14 @@
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVParameterControlBase.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVModMatrixState.h"
-#include "processor/QRVModulationManager.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVSessionInfo.h"
-#include "support/ProcessorHostRecorder.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/modulation/QRVModMatrixState.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "tests/support/ProcessorHostRecorder.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVParameterKnob.h"
-#include "processor/QRVParameter.h"
-#include "support/ProcessorHostRecorder.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
+#include "processor/parameters/QRVParameter.h"
+#include "tests/support/ProcessorHostRecorder.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "gui/styles/QRVRotaryDarkSteelMiniKnob.h"
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryModulationRings.h"
-#include "support/GuiSnapshots.h"
-#include "support/ModulationRig.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/ModulationRig.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

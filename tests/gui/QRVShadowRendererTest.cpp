@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/styles/QRVShadowRenderer.h"
-#include "ShadowReference.h"
-#include "support/GuiSnapshots.h"
+#include "tests/gui/ShadowReference.h"
+#include "tests/support/GuiSnapshots.h"
 
 namespace
 {

@@ -3,15 +3,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "constants/MeterIds.h"
-#include "graph/GraphTestNodes.h"
+#include "tests/graph/GraphTestNodes.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVKnobLayerBase.h"
 #include "gui/styles/QRVSliderMeter.h"
-#include "support/GuiSnapshots.h"
-#include "support/ModulationRig.h"
-#include "support/QuietXErrors.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/ModulationRig.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/styles/QRVStackBlur.h"
-#include "ShadowReference.h"
+#include "tests/gui/ShadowReference.h"
 
 #include <random>
 

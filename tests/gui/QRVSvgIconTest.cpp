@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/styles/QRVSvgIcon.h"
-#include "support/GuiSnapshots.h"
+#include "tests/support/GuiSnapshots.h"
 
 namespace
 {

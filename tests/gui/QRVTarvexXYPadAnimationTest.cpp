@@ -4,12 +4,12 @@
 
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "support/GuiSnapshots.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/QuietXErrors.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

@@ -5,13 +5,13 @@
 #include "constants/ProductParameterIds.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVSessionInfo.h"
-#include "support/GuiSnapshots.h"
-#include "support/ProcessorHostRecorder.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/QuietXErrors.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/ProcessorHostRecorder.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/QuietXErrors.h"
 
 namespace
 {

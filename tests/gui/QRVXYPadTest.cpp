@@ -5,13 +5,13 @@
 
 #include "gui/controls/QRVXYPad.h"
 #include "gui/editor/QRVTarvexXYPad.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "support/GuiMouse.h"
-#include "support/GuiSnapshots.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/QuietXErrors.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "tests/support/GuiMouse.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

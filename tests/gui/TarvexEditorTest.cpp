@@ -11,14 +11,14 @@
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVIssueNotification.h"
 #include "network/QRVIssueYesNo.h"
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVMessageManagerInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/GuiSnapshots.h"
-#include "support/LogFileLines.h"
-#include "support/QuietXErrors.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

@@ -1,4 +1,6 @@
-#include "FolderSnapshot.h"
+#include "tests/network/FolderSnapshot.h"
+
+#include <juce_cryptography/juce_cryptography.h>
 
 FolderSnapshot::FolderSnapshot (const juce::File& root, const juce::Array<juce::File>& excluded)
 {

@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "tests/network/LoopbackHttpServer.h"
 
 using Response = LoopbackHttpServer::Response;
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <memory>
 
-#include "LoopbackHttpServer.h"
-#include "NetworkTestProcessor.h"
-#include "ScopedServiceBaseUrl.h"
-#include "support/LogFileLines.h"
+#include "tests/network/LoopbackHttpServer.h"
+#include "tests/network/NetworkTestProcessor.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
+#include "tests/support/LogFileLines.h"
 
 /**
     Fixture base of the tests that talk to the loopback server: an empty product folder, every

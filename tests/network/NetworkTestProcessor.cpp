@@ -1,4 +1,4 @@
-#include "NetworkTestProcessor.h"
+#include "tests/network/NetworkTestProcessor.h"
 
 NetworkTestProcessor::NetworkTestProcessor (std::vector<std::pair<const char*, juce::var>> settings)
 {

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_events/juce_events.h>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "network/QRVActionableIssueManager.h"
 #include "network/QRVRequestManager.h"
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVLogger.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVMessageManager.h"
-#include "processor/QRVThreadPoolManager.h"
-#include "support/FakeProcessorInterface.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/logging/QRVLogger.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/services/QRVMessageManager.h"
+#include "processor/services/QRVThreadPoolManager.h"
+#include "tests/support/FakeProcessorInterface.h"
 
 /**
     A processor stand-in with the real managers the network layer uses: settings, logger, pools,

@@ -1,4 +1,4 @@
-#include "NetworkTestRequests.h"
+#include "tests/network/NetworkTestRequests.h"
 
 ProbeRequest::ProbeRequest (QRVProcessorInterface* processorInterface, const juce::String& address, bool shouldRetryOnce)
     : QRVRequestBase ("Probe", processorInterface), retry (shouldRetryOnce)

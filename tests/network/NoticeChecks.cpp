@@ -1,4 +1,4 @@
-#include "NoticeChecks.h"
+#include "tests/network/NoticeChecks.h"
 #include <gtest/gtest.h>
 
 namespace NoticeChecks

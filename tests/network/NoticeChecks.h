@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include "network/QRVIssueBase.h"
 
 /** Helpers for tests that look at what a notice shows or press its buttons. */

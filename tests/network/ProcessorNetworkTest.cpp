@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
-#include "LoopbackHttpServer.h"
-#include "ScopedServiceBaseUrl.h"
+#include "tests/network/LoopbackHttpServer.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVRequestBase.h"
 #include "network/QRVRequestManagerInterface.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/LogFileLines.h"
-#include "support/TestEnvironment.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_events/juce_events.h>
 #include <set>
 #include <thread>
 
@@ -7,10 +7,10 @@
 #include "network/QRVIssueNoDiskAccess.h"
 #include "network/QRVIssueYesNo.h"
 #include "network/QRVNetworkMessageIds.h"
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVMessageManager.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/TestEnvironment.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/services/QRVMessageManager.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
-#include "ScopedServiceBaseUrl.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "network/QRVDownloadAddress.h"
 
 TEST (DownloadAddress, OnlyHttpsOrLoopbackHttpUnderTheTestOverrideIsPermitted)

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include "NoticeChecks.h"
+#include "tests/network/NoticeChecks.h"
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueDiskPermissionsFailed.h"
 #include "network/QRVIssueMaintenanceMode.h"
@@ -9,7 +10,7 @@
 #include "network/QRVIssueNotification.h"
 #include "network/QRVIssueUnknownContent.h"
 #include "network/QRVIssueYesNo.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 using namespace QRVIssues;
 using NoticeChecks::captions;

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
-#include "LoopbackNetworkTest.h"
-#include "NetworkTestRequests.h"
+#include "tests/network/LoopbackNetworkTest.h"
+#include "tests/network/NetworkTestRequests.h"
 #include "constants/RequestFailureMessages.h"
 #include "network/QRVCheckForUpdateRequest.h"
 #include "network/QRVDownloadRequest.h"
 #include "network/QRVEventRequest.h"
 #include "network/QRVPingTestRequest.h"
-#include "ScopedServiceBaseUrl.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "network/QRVServiceEndpoints.h"
-#include "support/LogFileLines.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
 

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <set>
 #include <thread>
 
-#include "LoopbackNetworkTest.h"
-#include "NetworkTestRequests.h"
+#include "tests/network/LoopbackNetworkTest.h"
+#include "tests/network/NetworkTestRequests.h"
 #include "network/QRVDownloadRequest.h"
 #include "network/QRVIssueConnectionFailed.h"
 #include "network/QRVIssueMaintenanceMode.h"
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVPingTestRequest.h"
 #include "network/QRVServiceEndpoints.h"
-#include "support/LogFileLines.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
 namespace Ids = QRVNetworkMessageIds;

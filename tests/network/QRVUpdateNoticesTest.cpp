@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
-#include "NetworkTestProcessor.h"
-#include "NoticeChecks.h"
+#include "tests/network/NetworkTestProcessor.h"
+#include "tests/network/NoticeChecks.h"
 #include "network/QRVIssueDownloadNewVersion.h"
 #include "network/QRVIssueForcedVersionDownloadNotification.h"
 #include "network/QRVIssueForcedVersionInstallerPopup.h"
@@ -11,7 +11,7 @@
 #include "network/QRVIssueNotification.h"
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "support/LogFileLines.h"
+#include "tests/support/LogFileLines.h"
 
 using namespace QRVIssues;
 using NoticeChecks::expectFace;

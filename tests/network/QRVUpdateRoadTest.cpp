@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
-#include "FolderSnapshot.h"
-#include "LoopbackNetworkTest.h"
-#include "NoticeChecks.h"
+#include "tests/network/FolderSnapshot.h"
+#include "tests/network/LoopbackNetworkTest.h"
+#include "tests/network/NoticeChecks.h"
 #include "network/QRVCheckForUpdateJob.h"
 #include "network/QRVDownloadUpdateJob.h"
 #include "network/QRVInstallerDownloadRequest.h"
@@ -15,10 +15,10 @@
 #include "network/QRVIssueInstallNewVersionConfirm.h"
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVProductFolders.h"
-#include "support/LogFileLines.h"
-#include "support/TestEnvironment.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
 using NoticeChecks::press;

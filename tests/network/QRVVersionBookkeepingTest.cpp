@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVProductFolders.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/LogFileLines.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
 
 TEST (VersionComparison, AnswersTrueOnlyForAnOlderThreePartVersion)
 {

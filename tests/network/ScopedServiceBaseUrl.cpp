@@ -1,4 +1,4 @@
-#include "ScopedServiceBaseUrl.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "network/QRVServiceEndpoints.h"
 
 #include <cstdlib>

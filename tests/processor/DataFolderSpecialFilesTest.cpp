@@ -5,11 +5,11 @@
 #include <functional>
 #include <future>
 
-#include "processor/QRVGlobalInfoInterface.h"
-#include "processor/QRVProductFolders.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 #if ! JUCE_WINDOWS
  #include <fcntl.h>

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVManagers.h"
-#include "processor/QRVProcessorInterface.h"
-#include "support/StateTestInstance.h"
+#include "graph/QRVProcessorNodeBase.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "tests/support/StateTestInstance.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "processor/presets/QRVPresetActions.h"
 
 namespace
 {

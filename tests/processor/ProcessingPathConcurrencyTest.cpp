@@ -3,7 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "support/ProcessorRig.h"
+#include "processor/settings/QRVGlobalProperties.h"
+#include "tests/support/ProcessorRig.h"
 
 // The processor's fades and change requests against an audio thread that keeps running, as the
 // message thread and the host's audio thread meet in a session.

@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/ProcessorRig.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/ProcessorRig.h"
+#include "tests/support/TestEnvironment.h"
+#include "processor/settings/QRVGlobalProperties.h"
 
 namespace
 {

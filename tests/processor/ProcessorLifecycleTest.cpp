@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "constants/ProductParameterIds.h"
-#include "network/LoopbackHttpServer.h"
-#include "network/ScopedServiceBaseUrl.h"
-#include "processor/QRVLifecycleObserver.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/ProcessorHarness.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/QRVLifecycleObserver.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/network/LoopbackHttpServer.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/TarvexAudioProcessor.h"
-#include "support/ProcessorHarness.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/ProcessorHarness.h"
 
 TEST (ProcessorState, ARestoredInstanceGetsTheParameterValuesBack)
 {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVGlobalThemeManager.h"
-#include "processor/QRVModulationManager.h"
-#include "processor/QRVProductFolders.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/LogFileLines.h"
-#include "support/ProcessorHarness.h"
+#include "processor/services/QRVGlobalThemeManager.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
 
 TEST (ProcessorThemeAndModulation, EveryInstanceStartsInTheLightThemeAndUsesItsOwnSelection)
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVAsyncNotifier.h"
-#include "support/AllocationCounter.h"
-#include "support/TestEnvironment.h"
+#include "processor/services/QRVAsyncNotifier.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <atomic>
 #include <thread>

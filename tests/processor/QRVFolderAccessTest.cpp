@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
-#include "processor/QRVFolderAccess.h"
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVLogger.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVPlatformFolders.h"
-#include "processor/QRVProductFolders.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/LogFileLines.h"
-#include "support/TestEnvironment.h"
+#include "processor/settings/QRVFolderAccess.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/logging/QRVLogger.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/platform/QRVPlatformFolders.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <sys/stat.h>
 

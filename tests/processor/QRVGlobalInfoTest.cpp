@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include "constants/ProgramKeys.h"
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVProductFolders.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/LogFileLines.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_graphics/juce_graphics.h>
 
-#include "processor/QRVGlobalThemeManager.h"
-#include "support/LogFileLines.h"
-#include "support/ModulationRig.h"
+#include "processor/services/QRVGlobalThemeManager.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ModulationRig.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVListenerList.h"
+#include "processor/services/QRVListenerList.h"
 
 #include <functional>
 #include <vector>

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "constants/LoggerLock.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVWrapperTypeName.h"
-#include "support/LogFileLines.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/processing/QRVWrapperTypeName.h"
+#include "tests/support/LogFileLines.h"
 
 #include <thread>
 

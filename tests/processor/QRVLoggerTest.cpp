@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVLogLevel.h"
-#include "processor/QRVLogStream.h"
-#include "processor/QRVLogger.h"
-#include "processor/QRVPlatformCrashHook.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/LogFileLines.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/logging/QRVLogger.h"
+#include "processor/platform/QRVPlatformCrashHook.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
 
 #include <exception>
 

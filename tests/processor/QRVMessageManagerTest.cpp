@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_events/juce_events.h>
 
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVMessageManager.h"
-#include "support/FakeProcessorInterface.h"
-#include "support/TestEnvironment.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/services/QRVMessageManager.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <thread>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_graphics/juce_graphics.h>
 
-#include "processor/QRVModMatrixState.h"
-#include "support/FakeProcessorInterface.h"
+#include "processor/modulation/QRVModMatrixState.h"
+#include "tests/support/FakeProcessorInterface.h"
 
 namespace
 {

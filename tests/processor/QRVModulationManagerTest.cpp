@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include "graph/QRVProcessorGroup.h"
-#include "processor/QRVModulationManager.h"
-#include "support/ModulationRig.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "tests/support/ModulationRig.h"
 
 namespace
 {

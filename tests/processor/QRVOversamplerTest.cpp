@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "processor/QRVOversampler.h"
+#include "processor/processing/QRVOversampler.h"
 
 namespace
 {

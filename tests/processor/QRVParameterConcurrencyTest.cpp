@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <atomic>
 #include <thread>

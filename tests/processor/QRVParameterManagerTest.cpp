@@ -4,11 +4,11 @@
 #include "constants/ProductParameterIds.h"
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "processor/QRVSessionInfo.h"
-#include "processor/TarvexAudioProcessor.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <thread>
 #include <vector>

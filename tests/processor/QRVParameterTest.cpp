@@ -2,9 +2,9 @@
 
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/QRVTextToValue_Percent.h"
-#include "processor/QRVParameter.h"
-#include "support/AllocationCounter.h"
-#include "support/TestEnvironment.h"
+#include "processor/parameters/QRVParameter.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <atomic>
 #include <thread>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "processor/QRVPlatformLocale.h"
+#include "processor/platform/QRVPlatformLocale.h"
 
 namespace
 {

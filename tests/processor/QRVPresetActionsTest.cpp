@@ -1,11 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVManagers.h"
-#include "processor/QRVProcessorInterface.h"
-#include "support/LogFileLines.h"
-#include "support/StateTestInstance.h"
-#include "support/TestEnvironment.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "network/QRVRequestManagerInterface.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/logging/QRVLogger.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/presets/QRVPresetActions.h"
+#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/settings/QRVGlobalProperties.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/StateTestInstance.h"
+#include "tests/support/TestEnvironment.h"
+#include "processor/presets/QRVLoadedPresetInfo.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVPresetFavourites.h"
-#include "processor/QRVPresetManager.h"
-#include "processor/QRVProductFolders.h"
-#include "support/FakeProcessorInterface.h"
+#include "processor/presets/QRVPresetFavourites.h"
+#include "processor/presets/QRVPresetManager.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "tests/support/FakeProcessorInterface.h"
 
 namespace
 {

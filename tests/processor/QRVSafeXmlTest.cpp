@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/QRVSafeXml.h"
+#include "processor/state/QRVSafeXml.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
 #include <memory>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "network/QRVRequestManagerInterface.h"
-#include "processor/QRVPlatformLocale.h"
-#include "processor/QRVSession.h"
-#include "processor/QRVSessionStart.h"
+#include "processor/platform/QRVPlatformLocale.h"
+#include "processor/session/QRVSession.h"
+#include "processor/session/QRVSessionStart.h"
 
 namespace
 {

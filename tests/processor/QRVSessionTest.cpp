@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "processor/QRVSession.h"
+#include "processor/session/QRVSession.h"
 
 namespace
 {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "constants/ProductParameterIds.h"
-#include "processor/QRVManagers.h"
-#include "processor/QRVSafeXml.h"
-#include "support/LogFileLines.h"
-#include "support/StateTestInstance.h"
-#include "support/TestEnvironment.h"
+#include "network/QRVIssueYesNo.h"
+#include "processor/state/QRVSafeXml.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/StateTestInstance.h"
+#include "tests/support/TestEnvironment.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "processor/settings/QRVGlobalProperties.h"
+#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "processor/presets/QRVLoadedPresetInfo.h"
 
 namespace
 {

@@ -3,8 +3,11 @@
 #include <iostream>
 #include <vector>
 
-#include "AllocationCounter.h"
-#include "support/ProcessorRig.h"
+#include "tests/realtime/MallocCounter.h"
+#include "tests/support/ProcessorRig.h"
+#include "graph/QRVAudioGraphManager.h"
+#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/settings/QRVGlobalProperties.h"
 
 namespace
 {
@@ -62,7 +65,7 @@ namespace
 
     class ProcessBlockAllocations : public ::testing::TestWithParam<RealtimeCase> {};
 
-    void report (const char* what, const AllocationCounter::Counts& counts)
+    void report (const char* what, const MallocCounter::Counts& counts)
     {
         std::cout << "[ measured ] " << what << ": " << counts.allocations << " allocations, "
                   << counts.bytes << " bytes" << std::endl;
@@ -76,7 +79,7 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
     rig.processor->setMidiOutputEnabled (param.midiOutput);
     auto& playHead = rig.harness.playHead;
 
-    const auto counts = AllocationCounter::countOnAudioThread ([&]
+    const auto counts = MallocCounter::countOnAudioThread ([&]
     {
         // Plain playback at every block length, longer ones than prepared included.
         rig.processEveryLength();
@@ -127,8 +130,8 @@ TEST (ProcessBlockAllocations, OnlyTheBlockAfterAnOversamplingChangeAllocates)
     {
         rig.processor->getGlobalProperties()->setOversamplingFactor (stages);
 
-        const auto change = AllocationCounter::countOnAudioThread ([&] { rig.process (block); });
-        const auto after = AllocationCounter::countOnAudioThread ([&] { rig.processEveryLength(); });
+        const auto change = MallocCounter::countOnAudioThread ([&] { rig.process (block); });
+        const auto after = MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); });
 
         report (("re-prepare for OversamplingFactor " + std::to_string (stages)).c_str(), change);
         EXPECT_GT (change.allocations, 0) << "the filters are rebuilt";
@@ -142,10 +145,10 @@ TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
     auto& block = rig.buffers[4];
 
     rig.processor->getGlobalProperties()->setInternalBlockSize (2);
-    report ("graph re-prepare for InternalBlockSize 2", AllocationCounter::countOnAudioThread ([&] { rig.process (block); }));
-    EXPECT_EQ (AllocationCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+    report ("graph re-prepare for InternalBlockSize 2", MallocCounter::countOnAudioThread ([&] { rig.process (block); }));
+    EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
 
     rig.processor->getAudioGraphManager()->requestRebuild();
-    report ("rebuild request", AllocationCounter::countOnAudioThread ([&] { rig.process (block); }));
-    EXPECT_EQ (AllocationCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+    report ("rebuild request", MallocCounter::countOnAudioThread ([&] { rig.process (block); }));
+    EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
 }

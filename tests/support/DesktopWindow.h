@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "support/QuietXErrors.h"
+#include "tests/support/QuietXErrors.h"
 
 /** A plain window on the desktop for GUI tests that drive controls with synthetic mouse events
     (GuiMouse). It leaves the desktop, and lets go of its children, when destroyed. */

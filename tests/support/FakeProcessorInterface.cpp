@@ -1,4 +1,4 @@
-#include "FakeProcessorInterface.h"
+#include "tests/support/FakeProcessorInterface.h"
 #include "graph/CorvaneNeutralProcessor.h"
 
 namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <JuceHeader.h>
-#include "processor/QRVLogStream.h"
-#include "processor/QRVProcessorInterface.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include "processor/logging/QRVLogStream.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 /**
     A processor interface for tests of framework objects without the processor. It owns nothing:

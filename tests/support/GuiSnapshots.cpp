@@ -1,4 +1,4 @@
-#include "GuiSnapshots.h"
+#include "tests/support/GuiSnapshots.h"
 
 namespace GuiSnapshots
 {

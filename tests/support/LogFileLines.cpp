@@ -1,6 +1,6 @@
-#include "LogFileLines.h"
-#include "processor/QRVLogFile.h"
-#include "processor/QRVProductFolders.h"
+#include "tests/support/LogFileLines.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/settings/QRVProductFolders.h"
 
 #include <regex>
 

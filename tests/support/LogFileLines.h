@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /** Helpers for tests that read what the framework wrote to the log file. */
 namespace LogFileLines

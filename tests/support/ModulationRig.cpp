@@ -1,6 +1,6 @@
-#include "ModulationRig.h"
+#include "tests/support/ModulationRig.h"
 
-#include "graph/GraphTestNodes.h"
+#include "tests/graph/GraphTestNodes.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 
 namespace

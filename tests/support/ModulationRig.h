@@ -1,18 +1,18 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "graph/QRVAudioGraphManager.h"
-#include "processor/QRVGlobalInfo.h"
-#include "processor/QRVGlobalThemeManager.h"
-#include "processor/QRVMessageManager.h"
-#include "processor/QRVModulationManager.h"
-#include "processor/QRVParameter.h"
-#include "processor/QRVParameterManagerInterface.h"
-#include "support/FakeProcessorInterface.h"
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/services/QRVGlobalThemeManager.h"
+#include "processor/services/QRVMessageManager.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "processor/parameters/QRVParameter.h"
+#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "tests/support/FakeProcessorInterface.h"
 
 /**
     The services around the modulation and theme managers, real where it matters: the message bus,

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
-#include "processor/TarvexAudioProcessor.h"
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "graph/QRVAudioGraphManager.h"
 
 /** A host's play head under the test's control. While playing, the harness moves it on by each
     block it renders, as a host would. */

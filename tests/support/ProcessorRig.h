@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcessorHarness.h"
-#include "SpyProcessorNode.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/SpyProcessorNode.h"
 
 /** A product processor with a spy node in its graph, driven the way a format wrapper drives it. */
 struct ProcessorRig

@@ -1,4 +1,4 @@
-#include "QuietXErrors.h"
+#include "tests/support/QuietXErrors.h"
 
 #if defined (__linux__)
  #include <dlfcn.h>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 
 #if JUCE_INTEL
  #include <xmmintrin.h>
 #endif
 
-#include "processor/QRVManagers.h"
-#include "PassiveProcessingNode.h"
+#include "graph/QRVAudioGraphManager.h"
+#include "tests/support/PassiveProcessingNode.h"
 
 /**
     A processing node that records what the graph does to it: preparation, blocks, resets,

@@ -1,8 +1,15 @@
-#include "StateTestInstance.h"
+#include "tests/support/StateTestInstance.h"
 
-#include "processor/QRVManagers.h"
-#include "processor/QRVPresetMessageIds.h"
-#include "processor/QRVStateBlob.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVMessage.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/presets/QRVPresetMessageIds.h"
+#include "processor/state/QRVStateBlob.h"
+#include "network/QRVActionableIssueManagerInterface.h"
+#include "processor/settings/QRVGlobalProperties.h"
+#include "processor/presets/QRVLoadedPresetInfo.h"
+#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/session/QRVSessionInfo.h"
 
 StateTestInstance::StateTestInstance()
     : audioProcessor (createPluginFilter())

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <vector>
 
-#include "processor/QRVMessageListener.h"
-#include "processor/QRVProcessorInterface.h"
+#include "processor/services/QRVMessageListener.h"
+#include "processor/processing/QRVProcessorInterface.h"
 
 /**
     A product processor for state and preset tests, with short ways to its services, to its state

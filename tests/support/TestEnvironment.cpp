@@ -1,7 +1,8 @@
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <juce_events/juce_events.h>
 
 namespace
 {

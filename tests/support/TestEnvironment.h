@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /**
     Process-wide test set-up shared by every test: HOME and XDG_CONFIG_HOME point at a fresh temporary

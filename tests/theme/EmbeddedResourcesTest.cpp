@@ -1,5 +1,5 @@
-#include <JuceHeader.h>
-#include <EmbeddedResources.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "theme/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 

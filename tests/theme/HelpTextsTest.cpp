@@ -1,4 +1,4 @@
-#include <theme/HelpTexts.h>
+#include "theme/HelpTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <theme/ThemePalette.h>
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 

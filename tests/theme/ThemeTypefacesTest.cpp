@@ -1,8 +1,8 @@
-#include <theme/QRVFontOptions.h>
-#include <theme/QRVNamedTypeface.h>
-#include <theme/ThemeFonts.h>
+#include "theme/QRVFontOptions.h"
+#include "theme/QRVNamedTypeface.h"
+#include "theme/ThemeFonts.h"
 
-#include <EmbeddedResources.h>
+#include "theme/EmbeddedResources.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/StateFuzzEntries.h"
+#include "tests/fuzz/StateFuzzEntries.h"
 
 /** libFuzzer's entry: one input through the entry function this target was built for; a broken
     invariant aborts, so libFuzzer keeps the input. */

@@ -1,4 +1,4 @@
-#include "FailingAllocations.h"
+#include "tests/dsp_toolkit/synth/FailingAllocations.h"
 
 #include <cstddef>
 #include <new>

@@ -1,6 +1,6 @@
-#include <graph/dsp/QRVDualCompressor.h>
+#include "graph/dsp/QRVDualCompressor.h"
 
-#include "DspTestHelpers.h"
+#include "tests/graph/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include <graph/dsp/QRVIIRCoefficients.h>
-#include <graph/dsp/QRVRationalTrig.h>
+#include "graph/dsp/QRVIIRCoefficients.h"
+#include "graph/dsp/QRVRationalTrig.h"
 
-#include "DspTestHelpers.h"
+#include "tests/graph/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include <graph/dsp/QRVIIRMultiFilter.h>
+#include "graph/dsp/QRVIIRMultiFilter.h"
 
-#include "DspTestHelpers.h"
+#include "tests/graph/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,158 @@
+# The framework's layers, one static library each, linked in layer order:
+#
+#   tarvex_constants   constants/                 sees nothing of ours
+#   tarvex_theme       theme/                     sees constants
+#   tarvex_dsp         graph/dsp/                 sees nothing of ours (DSP blocks on JUCE alone)
+#   tarvex_core        processor/ graph/ network/ sees the three above and the DSP toolkit
+#   tarvex_gui         gui/                       sees core and everything below it
+#   Tarvex             plugin/ (the shared code)  sees everything
+#
+# The order is enforced by what each target can find: a layer compiles against an include root of
+# its own (a folder of links under the build tree) that holds only its own folders, and it reaches
+# lower layers through their roots, which it gets by linking them. Including a higher layer, or a
+# folder a layer does not list, fails with "No such file or directory".
+#
+# Inside the core, graph/ and network/ see processor/ only through its *Interface headers and the
+# few plain types those interfaces hand out (tarvex_processor_vocabulary below); processor/ itself
+# sees all of the core.
+#
+# JUCE is compiled once, into the shared-code target Tarvex (juce_add_plugin puts it there). The
+# layers compile with the same JUCE headers, definitions and flags, and link Tarvex for its JUCE
+# objects; CMake repeats the static libraries of that cycle on every link line.
+
+set(TARVEX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
+
+# tarvex_make_include_root(<name> <folder>...): a root holding a link to each source folder
+# (a path such as graph/dsp makes graph/ a real folder holding only the dsp link).
+function(tarvex_make_include_root name)
+    set(root ${TARVEX_INCLUDE_ROOTS}/${name})
+    file(REMOVE_RECURSE ${root})
+    foreach(folder IN LISTS ARGN)
+        get_filename_component(parent ${root}/${folder} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endforeach()
+    set(TARVEX_ROOT_${name} ${root} PARENT_SCOPE)
+endfunction()
+
+# --- JUCE for the layers ----------------------------------------------------------------------
+# A target that is never built: it links the JUCE modules the shared code links, so that its
+# include directories and definitions are exactly the ones JUCE's sources compile with.
+add_library(tarvex_juce_usage STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/JuceUsage.cpp)
+target_link_libraries(tarvex_juce_usage PRIVATE ${TARVEX_JUCE_MODULES} juce::juce_audio_plugin_client_utils)
+
+# The plug-in's own definitions (JucePlugin_Name, JucePlugin_VersionString, ...), as juce_add_plugin
+# set them on the shared code.
+get_target_property(tarvex_plugin_definitions Tarvex COMPILE_DEFINITIONS)
+
+add_library(tarvex_layer_settings INTERFACE)
+target_include_directories(tarvex_layer_settings INTERFACE $<TARGET_PROPERTY:tarvex_juce_usage,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tarvex_layer_settings INTERFACE
+    $<TARGET_PROPERTY:tarvex_juce_usage,COMPILE_DEFINITIONS>
+    ${tarvex_plugin_definitions})
+target_link_libraries(tarvex_layer_settings INTERFACE
+    tarvex_juce_settings
+    tarvex_system_libraries
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)
+
+# tarvex_add_layer(<target> ROOT <root> [SOURCES <file>...] [LINKS <target>...])
+function(tarvex_add_layer target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ROOT" "SOURCES;LINKS")
+    if(NOT arg_SOURCES)
+        # Nothing to compile yet: the layer's root and what it stands on.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${arg_ROOT})
+        target_link_libraries(${target} INTERFACE ${arg_LINKS})
+        return()
+    endif()
+
+    add_library(${target} STATIC ${arg_SOURCES})
+    target_include_directories(${target} PUBLIC ${arg_ROOT})
+    target_link_libraries(${target} PUBLIC tarvex_layer_settings ${arg_LINKS} INTERFACE $<LINK_ONLY:Tarvex>)
+    # Compiled like the shared code, which the format wrappers load as a module.
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    if(TARVEX_LTO)
+        target_compile_options(${target} PRIVATE -flto=auto)
+    endif()
+endfunction()
+
+# tarvex_layer_sources(<var> <folder>...): the .cpp files below the folders.
+function(tarvex_layer_sources var)
+    set(globs)
+    foreach(folder IN LISTS ARGN)
+        list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    endforeach()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+    set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# --- constants, theme, DSP blocks ------------------------------------------------------------------
+tarvex_make_include_root(constants constants)
+tarvex_layer_sources(sources constants)
+tarvex_add_layer(tarvex_constants ROOT ${TARVEX_ROOT_constants} SOURCES ${sources})
+
+tarvex_make_include_root(theme theme)
+tarvex_layer_sources(sources theme)
+tarvex_add_layer(tarvex_theme ROOT ${TARVEX_ROOT_theme} SOURCES ${sources} LINKS tarvex_constants)
+# The fonts, icons and images under theme/resources/, compiled into the theme.
+tarvex_embed_resources(tarvex_theme)
+
+tarvex_make_include_root(dsp graph/dsp)
+tarvex_layer_sources(sources graph/dsp)
+tarvex_add_layer(tarvex_dsp ROOT ${TARVEX_ROOT_dsp} SOURCES ${sources})
+
+# --- core: processor/, graph/, network/ -------------------------------------------------------------
+# The processor headers graph/ and network/ may include: every *Interface header, the plain types
+# that the interfaces hand out or take, and QRVJobPool, whose getCurrentJob() lets a request find
+# the pool job it runs in (to be cancelled when that job is told to exit).
+file(GLOB_RECURSE tarvex_processor_interfaces RELATIVE ${PROJECT_SOURCE_DIR}
+     CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*Interface.h)
+set(tarvex_processor_vocabulary
+    ${tarvex_processor_interfaces}
+    processor/processing/QRVProcessorAccess.h
+    processor/logging/QRVLogFile.h
+    processor/logging/QRVLogLevel.h
+    processor/logging/QRVLogStream.h
+    processor/parameters/QRVParameter.h
+    processor/services/QRVAsyncNotifier.h
+    processor/services/QRVColourPair.h
+    processor/services/QRVJobPool.h
+    processor/services/QRVListenerList.h
+    processor/services/QRVThreadPoolJobBase.h
+    processor/services/QRVThreadPoolType.h
+    processor/settings/QRVProductFolders.h)
+
+tarvex_make_include_root(core processor graph network)
+tarvex_make_include_root(core_services graph network ${tarvex_processor_vocabulary})
+
+tarvex_layer_sources(processor_sources processor)
+tarvex_layer_sources(graph_network_sources graph network)
+list(FILTER graph_network_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/graph/dsp/")
+tarvex_add_layer(tarvex_core ROOT ${TARVEX_ROOT_core_services} SOURCES ${processor_sources} ${graph_network_sources}
+    LINKS tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
+# The update check reads its JSON with nlohmann/json (header only, the core's own business).
+target_link_libraries(tarvex_core PRIVATE tarvex_json)
+# Users of the core and processor/ itself see all of processor/.
+target_include_directories(tarvex_core INTERFACE ${TARVEX_ROOT_core})
+set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES ${TARVEX_ROOT_core})
+
+# --- gui --------------------------------------------------------------------------------------------
+tarvex_make_include_root(gui gui)
+tarvex_layer_sources(sources gui)
+tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_core)
+
+# --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
+tarvex_make_include_root(plugin plugin)
+target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
+target_link_libraries(Tarvex PUBLIC tarvex_gui)
+# The cycle needs three passes: the core's processor asks for the editor factory (plug-in layer),
+# the factory for the editor (gui), and the editor for JUCE's OpenGL objects (shared code again).
+set_property(TARGET Tarvex PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+
+# Tests, benchmarks and tools reach their own shared code as "tests/..." and "bench/...".
+tarvex_make_include_root(tests tests bench)

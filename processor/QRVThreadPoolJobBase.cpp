@@ -1,6 +1,0 @@
-#include "QRVThreadPoolJobBase.h"
-
-QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
-    : juce::ThreadPoolJob (name)
-{
-}

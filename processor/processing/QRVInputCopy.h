@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "processor/processing/QRVProcessorAccess.h"
+
+/**
+    The processor's private two-channel copy of the host input, the signal the graph works on.
+
+    What it copies follows the layout of the owner's main input bus: a mono input feeds both
+    channels, a stereo input feeds them one to one; without a main input, or with any other
+    layout, the copy is silent.
+*/
+class QRVInputCopy : public QRVProcessorAccess
+{
+public:
+    /** An empty two-channel buffer. */
+    explicit QRVInputCopy (QRVProcessorInterface* processorInterface);
+
+    /** Sizes the copy for blocks of up to maximumBlockSize samples; the content is not kept.
+        Allocates when the size grows. */
+    void prepare (int maximumBlockSize);
+
+    /** Copies numSamples samples from startSample of the host buffer into the start of the copy.
+        numSamples must not exceed the prepared size. Allocates nothing. */
+    void fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept;
+
+    /** The copy: two channels of the prepared size. */
+    juce::AudioBuffer<float> buffer { 2, 0 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVInputCopy)
+};

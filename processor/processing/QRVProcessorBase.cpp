@@ -1,0 +1,445 @@
+#include "processor/processing/QRVProcessorBase.h"
+
+#include "graph/QRVAudioGraphManager.h"
+#include "graph/QRVProcessingGraph.h"
+#include "graph/dsp/QRVFunctionalFadeOut.h"
+#include "network/QRVRequestManagerInterface.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/parameters/QRVParameterManager.h"
+#include "processor/presets/QRVPresetManager.h"
+#include "processor/processing/QRVInputCopy.h"
+#include "processor/processing/QRVOversampler.h"
+#include "processor/session/QRVSession.h"
+#include "processor/session/QRVSessionInfo.h"
+#include "processor/settings/QRVGlobalProperties.h"
+#include "processor/session/QRVSessionStart.h"
+
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/state/QRVStateBlob.h"
+#include "processor/state/QRVStateKeys.h"
+#include "graph/GraphNodeKindNames.h"
+#include "network/QRVServiceEndpoints.h"
+#include "constants/GraphStateSectionNames.h"
+#include "constants/ProgramKeys.h"
+#include "constants/SessionPresetKeys.h"
+
+#include <cmath>
+#include <iterator>
+#include "graph/QRVProcessorNodeBase.h"
+
+namespace
+{
+    constexpr double initialSampleRate = 44100.0;
+    constexpr int initialBlockSize = 512;
+}
+
+QRVProcessorBase::QRVProcessorBase()
+{
+    session = std::make_unique<QRVSession>();
+    stepDone ("join session");
+
+    fade = std::make_unique<QRVFunctionalFadeOut>();
+    stepDone ("create QRVFunctionalFadeOut");
+
+    oversampler = std::make_unique<QRVOversampler> (this);
+    stepDone ("create QRVOversampler");
+
+    inputCopy = std::make_unique<QRVInputCopy> (this);
+    stepDone ("create QRVInputCopy");
+
+    instanceId = QRVSession::makeId();
+    stepDone ("set instance ID");
+
+    audioGraphManager->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(),
+                                             initialSampleRate, initialBlockSize);
+    stepDone ("set graph play configuration");
+
+    createProcessingGraph (audioGraphManager.get());
+    stepDone ("create processing graph");
+}
+
+QRVProcessorBase::~QRVProcessorBase()
+{
+    // The product's destructor stops the jobs before anything of it is torn down.
+    jassert (backgroundWorkStopped);
+    stopBackgroundWork();
+
+    audioGraphManager->releaseResources();
+    stepDone ("release graph resources");
+
+    session.reset();
+    stepDone ("release session ID");
+
+    instanceId = {};
+    inputCopy.reset();
+    stepDone ("destroy QRVInputCopy");
+
+    oversampler.reset();
+    stepDone ("destroy QRVOversampler");
+
+    fade.reset();
+    stepDone ("destroy QRVFunctionalFadeOut");
+}
+
+void QRVProcessorBase::startBackgroundWork()
+{
+    if (std::exchange (backgroundWorkStarted, true))
+        return;
+
+    queueHealthPing();
+    startSession();
+}
+
+void QRVProcessorBase::stopBackgroundWork()
+{
+    if (std::exchange (backgroundWorkStopped, true))
+        return;
+
+    stopAllJobs();
+}
+
+//==============================================================================
+juce::String QRVProcessorBase::getInstanceId()  { return instanceId; }
+juce::String QRVProcessorBase::getSessionId()   { return session->getId(); }
+bool QRVProcessorBase::isSessionOwner()         { return session->isOwner(); }
+
+void QRVProcessorBase::startSession()
+{
+    // The framework's update check is queued at session start only for the maker's other
+    // products, never for this one.
+    if (session->isOwner())
+        QRVSessionStart::postEvents (*getRequestManager(), QRVSessionStart::describe (wrapperType));
+
+    stepDone ("start session");
+}
+
+//==============================================================================
+void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // A host that once sent longer blocks than it announced may do so again: keep room for them.
+    largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = largestBlockSize;
+
+    const auto numStages = juce::jlimit (0, 2, globalProperties->getOversamplingFactor());
+    oversampler->prepare (sampleRate, preparedBlockSize, numStages);
+    outputMidi.ensureSize (512);
+    outputMidi.clear();
+
+    fade->prepare ((float) sampleRate, (float) preparedBlockSize);
+    audioGraphManager->setNonRealtime (isNonRealtime());
+    prepareGraph();
+    reportLatency();
+    inputCopy->prepare (preparedBlockSize);
+}
+
+void QRVProcessorBase::releaseResources() {}
+
+void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    audioGraphManager->setNonRealtime (isNonRealtime);
+}
+
+int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept
+{
+    static constexpr int blockSizes[] { 8, 16, 32, 64, 128, 256 };
+    const auto base = juce::isPositiveAndBelow (internalBlockSizeIndex, (int) std::size (blockSizes))
+                          ? blockSizes[internalBlockSizeIndex] : 256;
+    const auto scaled = (double) base * (juce::jmax (44100.0, oversampledRate) / 44100.0);
+    return juce::jmin ((int) scaled, oversampledBlockSize);
+}
+
+void QRVProcessorBase::prepareGraph()
+{
+    audioGraphManager->prepareToPlay (oversampler->oversampledSampleRate,
+                                      computeGraphBlockSize (globalProperties->getInternalBlockSize(),
+                                                             oversampler->oversampledSampleRate,
+                                                             oversampler->oversampledBlockSize));
+}
+
+void QRVProcessorBase::reportLatency()
+{
+    const auto latency = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+                         + oversampler->getLatencyInHostSamples();
+    setLatencySamples ((int) std::lround (latency));
+}
+
+void QRVProcessorBase::applyPendingChanges()
+{
+    // Each flag is cleared before its value is read, so a change made while this one is applied
+    // raises the flag again and is applied at the next block rather than lost.
+    const bool newBlockSize = globalProperties->blockSizeFlag.exchange (false, std::memory_order_acq_rel);
+    const bool newOversampling = globalProperties->reprepareFlag.exchange (false, std::memory_order_acq_rel);
+
+    // The full preparation prepares the graph with the present block size too: one preparation
+    // is enough when both changed.
+    if (newOversampling)
+        prepareToPlay (preparedSampleRate, largestBlockSize);
+    else if (newBlockSize)
+        prepareGraph();
+
+    if (audioGraphManager->latencyChanged.exchange (false))
+        reportLatency();
+
+    if (audioGraphManager->rebuildRequested.exchange (false))
+        audioGraphManager->triggerRebuild();
+}
+
+void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
+{
+    // A play head that gives no position counts as absent for this block.
+    if (position.hasValue() && position->getIsPlaying())
+    {
+        const auto time = position->getTimeInSamples();
+        const auto t = time.hasValue() ? *time : (juce::int64) 0;
+        const auto n = (juce::int64) numSamples;
+
+        if (! (time.hasValue() && t < 0))
+        {
+            // Within one block length on either side of where this block was expected to start
+            // is no jump.
+            if (expectedPlayPosition < t - n || expectedPlayPosition > t + n)
+            {
+                playheadJumped.store (true, std::memory_order_relaxed);
+                audioGraphManager->reset();
+            }
+        }
+
+        expectedPlayPosition = t + n;
+    }
+
+    audioGraphManager->setPlayHead (getPlayHead());
+
+    if (position.hasValue())
+    {
+        const int playing = position->getIsPlaying() ? 1 : 0;
+
+        if (playing != audioGraphManager->lastTransportState)
+        {
+            audioGraphManager->lastTransportState = playing;
+
+            for (int i = 0; i < audioGraphManager->getNumNodes(); ++i)
+                if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (audioGraphManager->getNode (i)->getProcessor()))
+                    if (node->prepared.load())
+                        node->playStateChanged (playing);
+        }
+    }
+}
+
+void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    audioHasRun.store (true, std::memory_order_relaxed);
+    playheadJumped.store (false, std::memory_order_relaxed);
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+
+    if (auto* hostPlayHead = getPlayHead())
+        position = hostPlayHead->getPosition();
+
+    if (position.hasValue())
+        if (const auto bpm = position->getBpm())
+            tempo.store ((float) *bpm, std::memory_order_relaxed);
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (oversampler->oversampling == nullptr)
+    {
+        // Never prepared: there is nothing to render with.
+        buffer.clear();
+        return;
+    }
+
+    largestBlockSize = juce::jmax (largestBlockSize, numSamples);
+    applyPendingChanges();
+    followPlayHead (position, numSamples);
+
+    if (midiOutputEnabled)
+        outputMidi.clear();
+
+    // The input is copied piece by piece after the pending changes, so a re-prepare never
+    // discards a copied block, and a block longer than the buffers is processed in pieces.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        processChunk (buffer, midi, start, length, start + length >= numSamples);
+    }
+
+    if (midiOutputEnabled)
+        midi.swapWith (outputMidi);
+
+    if (std::exchange (fade->fadeOutFinished, false))
+    {
+        fadeDone.signal();
+        suspendProcessing (true);
+    }
+}
+
+void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+                                     int start, int numSamples, bool lastChunk)
+{
+    inputCopy->fill (buffer, start, numSamples);
+
+    auto& oversampled = oversampler->processSamplesUp (inputCopy->buffer.getArrayOfReadPointers(), numSamples);
+    oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
+
+    audioGraphManager->processBlock (oversampled, oversampler->oversampledMidi);
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    float* channels[2] { nullptr, nullptr };
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[channel] = buffer.getWritePointer (channel, start);
+
+    oversampler->processSamplesDown (channels, numChannels, numSamples);
+
+    if (midiOutputEnabled)
+        oversampler->collectOutputMidi (outputMidi, start, numSamples, buffer.getNumSamples());
+
+    if (oversampler->factor >= 2 && clipOversampledOutput)
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
+
+    // With fewer than two host channels the fade still advances once per sample; the missing
+    // channel is the spent input copy.
+    for (int channel = numChannels; channel < 2; ++channel)
+        channels[channel] = inputCopy->buffer.getWritePointer (channel);
+
+    fade->apply (channels[0], channels[1], numSamples);
+}
+
+void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto& record = *presetManager->getLoadedPresetInfo();
+
+    juce::ValueTree root { juce::Identifier (juce::String (JucePlugin_Name).removeCharacters (" ")) };
+
+    root.appendChild (juce::ValueTree (QRVStateKeys::meta)
+                          .setProperty (QRVStateKeys::uuid, record.uid, nullptr)
+                          .setProperty (QRVStateKeys::productId, QRVServiceEndpoints::productIdentifier, nullptr)
+                          .setProperty (QRVStateKeys::version, JucePlugin_VersionString, nullptr),
+                      nullptr);
+
+    juce::ValueTree appState { QRVStateKeys::appState };
+    appState.appendChild (parameterManager->getState(), nullptr);
+    appState.appendChild (getPresetStateSection (0), nullptr);
+    appState.appendChild (audioGraphManager->getConnectionsState (GraphStateSectionNames[5]), nullptr);
+    appState.appendChild (getPresetStateSection (1), nullptr);
+    appState.appendChild (getPresetStateSection (2), nullptr);
+
+    // A copy: the live tree must stay where it is, with its listeners.
+    appState.appendChild (globalProperties->tree.createCopy(), nullptr);
+    root.appendChild (appState, nullptr);
+
+    auto xml = root.createXml();
+    xml->addChildElement (sessionInfo->tree.createXml().release());
+
+    auto* presetMeta = xml->createNewChildElement (SessionPresetKeys::sessionPresetMeta);
+    presetMeta->setAttribute (SessionPresetKeys::presetFilePath, record.presetFile.getFullPathName());
+    presetMeta->setAttribute (SessionPresetKeys::presetFileName, record.name);
+    presetMeta->setAttribute (SessionPresetKeys::presetFilePack, record.pack);
+    presetMeta->setAttribute (SessionPresetKeys::presetFileUid, record.uid);
+
+    QRVStateBlob::write (*xml, destData);
+}
+
+juce::ValueTree QRVProcessorBase::getPresetStateSection (int type)
+{
+    if (type == 1 || type == 2)
+        return juce::ValueTree { juce::Identifier (GraphStateSectionNames[type]) };
+
+    juce::ValueTree section { juce::Identifier (GraphStateSectionNames[0]) };
+
+    for (auto* node : audioGraphManager->getProcessorNodes())
+    {
+        node->prepareStateForSave();
+
+        juce::ValueTree nodeState { juce::Identifier (getGraphNodeKindName ((juce::uint32) node->nodeId)) };
+        nodeState.copyPropertiesAndChildrenFrom (node->stateTree, nullptr);
+        section.appendChild (nodeState, nullptr);
+    }
+
+    return section;
+}
+
+void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto blob = QRVStateBlob::read (data, sizeInBytes);
+
+    if (blob.element == nullptr)
+    {
+        getLogStream().setLevel (QRVLogLevel::warn).append ("Ignored the host state: the blob " + blob.problem);
+        return;
+    }
+
+    auto state = juce::ValueTree::fromXml (*blob.element);
+
+    // A state the loader refuses changes nothing at all, its locks included; the loader raises
+    // the notice.
+    if (! QRVPresetActions::isRefusedVersion (QRVPresetActions::getStateVersion (state)))
+    {
+        if (const auto* saved = blob.element->getChildByName (ProgramKeys::SessionInfo))
+            sessionInfo->replaceContent (juce::ValueTree::fromXml (*saved));
+        else
+            getLogStream().setLevel (QRVLogLevel::warn).append ("The host state has no " + ProgramKeys::SessionInfo
+                                                                 + ": the present locks stay");
+    }
+
+    const auto* presetMeta = blob.element->getChildByName (SessionPresetKeys::sessionPresetMeta);
+    const auto attribute = [presetMeta] (const juce::String& key, const juce::String& fallback)
+    {
+        return presetMeta != nullptr ? presetMeta->getStringAttribute (key, fallback) : fallback;
+    };
+
+    const juce::String path = attribute (SessionPresetKeys::presetFilePath, {});
+    auto name = attribute (SessionPresetKeys::presetFileName, "Default");
+    const auto pack = attribute (SessionPresetKeys::presetFilePack, "User");
+    const auto uid = attribute (SessionPresetKeys::presetFileUid, "NA");
+
+    const auto presetFile = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+    if (name.isEmpty() && presetFile.exists())
+        name = presetFile.getFileNameWithoutExtension();
+
+    presetManager->getPresetActions()->loadPresetFromValueTree (state, true, presetFile, name, uid, pack);
+}
+
+//==============================================================================
+void QRVProcessorBase::fadeInAndResume()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    suspendProcessing (false);
+    fade->startFadeIn();
+}
+
+void QRVProcessorBase::fadeOutAndSuspend()
+{
+    bool fadeStarted = false;
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
+        {
+            // A signal left by an earlier fade-out (its wait timed out, or nobody waited) must not
+            // end the wait for this one.
+            fadeDone.reset();
+            fade->startFadeOut();
+            fadeStarted = true;
+        }
+    }
+
+    // An output that is already silent has no fade to wait for.
+    if (fadeStarted && audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread())
+        fadeDone.wait (fadeOutWaitMs);
+}
+
+float QRVProcessorBase::getBpm()                                { return tempo.load (std::memory_order_relaxed); }
+bool QRVProcessorBase::hasPlayheadJumped()                      { return playheadJumped.load (std::memory_order_relaxed); }
+void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput = shouldClip; }
+void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled = shouldOutputMidi; }

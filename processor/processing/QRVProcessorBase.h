@@ -1,0 +1,141 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <memory>
+
+#include "processor/processing/QRVProcessorManagers.h"
+
+/**
+    The framework's processor: the processing members, the audio callbacks, the state blob and the
+    processing and identity services of QRVProcessorInterface. Products derive from it and supply
+    their editor.
+
+    A product class must be the most-derived class (final) and must call startBackgroundWork() as
+    the last statement of its constructor and stopBackgroundWork() first thing in its destructor:
+    background jobs then only ever see a complete processor.
+*/
+class QRVProcessorBase : public QRVProcessorManagers
+{
+public:
+    ~QRVProcessorBase() override;
+
+    //==============================================================================
+    /** Builds the oversampler for the OversamplingFactor of the global properties, prepares the
+        fade, the graph and the input copy, and reports the latency. Allocates. The buffers are
+        sized for the larger of maximumBlockSize and the longest block seen so far. */
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+
+    /** Does nothing: everything stays allocated for the next prepareToPlay. */
+    void releaseResources() override;
+
+    /** Copies the input, applies the changes other threads asked for, renders the graph at the
+        oversampled rate and applies the fade; a fade-out that ends here suspends processing. Call
+        with the callback lock held. Blocks up to the prepared size allocate nothing unless a
+        pending OversamplingFactor change re-prepares the processor; a longer block is processed
+        in pieces of the prepared size. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    /** Stores the flag and hands it to the graph, which hands it to every node. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
+    /** Writes the state blob: "Meta", "App_State" with its six sections, "SessionInfo" and
+        "session_preset_meta", in JUCE's binary XML layout. Changes no value. */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores a state blob: the saved locks first, then the state through the preset loader as a
+        host restore. A blob that is too short, has another magic or length, holds no (safe) XML or
+        comes from a newer major version changes nothing; the first kinds are logged, the last
+        raises the loader's notice. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** One of the first three "App_State" sections: 1 the empty "Processor_Group_States", 2 the
+        empty "Processor_Group_Bank_States", any other value "Node_Properties" with a copy of
+        every processing node's state tree, named by the node's kind. */
+    juce::ValueTree getPresetStateSection (int type);
+
+    //==============================================================================
+    /** Resumes processing and, unless the output already passes unchanged, fades it in from
+        silence over 40 ms. Takes the callback lock. */
+    void fadeInAndResume() override;
+
+    /** Unless the output is already silent, fades it out over 40 ms from full level; the block in
+        which the fade ends suspends processing. On the message thread, once audio has run, waits
+        for that block, but never longer than fadeOutWaitMs; elsewhere returns at once. */
+    void fadeOutAndSuspend() override;
+
+    /** The host's last tempo, 120 until the host gives one. Any thread. */
+    float getBpm() override;
+
+    /** Whether the play head jumped in the block in progress or, between blocks, the last one. */
+    bool hasPlayheadJumped() override;
+    juce::String getInstanceId() override;
+    juce::String getSessionId() override;
+    bool isSessionOwner() override;
+
+    /** Posts the session-start usage events when this instance owns the session. Called once, by
+        startBackgroundWork(). */
+    void startSession() override;
+
+    void setClipOversampledOutput (bool shouldClip) override;
+    void setMidiOutputEnabled (bool shouldOutputMidi) override;
+
+    //==============================================================================
+    /** The graph's block size for an InternalBlockSize index (8, 16, 32, 64, 128 or 256 samples;
+        any index outside 0..5 gives 256), scaled by max (44100, oversampledRate) / 44100,
+        truncated, and limited to the oversampled block size. */
+    static int computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept;
+
+    /** The longest block the input copy and the oversampler hold; 0 before the first prepareToPlay. */
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+    /** How long fadeOutAndSuspend waits on the message thread for the fade-out to finish. */
+    static constexpr int fadeOutWaitMs = 200;
+
+protected:
+    /** Builds the processing members, joins or starts the session and builds the processing graph. */
+    QRVProcessorBase();
+
+    /** Queues the health ping and starts the session. Call once, as the last statement of the
+        most-derived constructor; later calls do nothing. */
+    void startBackgroundWork();
+
+    /** Stops every job. Call first thing in the most-derived destructor. */
+    void stopBackgroundWork();
+
+    //==============================================================================
+    juce::WaitableEvent fadeDone { false };
+    std::unique_ptr<QRVFunctionalFadeOut> fade;
+    std::unique_ptr<QRVOversampler> oversampler;
+    std::unique_ptr<QRVInputCopy> inputCopy;
+    bool clipOversampledOutput = false;
+    bool midiOutputEnabled = false;
+    std::atomic<bool> audioHasRun { false };
+    std::atomic<float> tempo { 120.0f };
+    juce::int64 expectedPlayPosition = 0;
+    std::atomic<bool> playheadJumped { false };
+    juce::String instanceId;
+    std::unique_ptr<QRVSession> session;
+
+private:
+    void prepareGraph();
+    void reportLatency();
+    void applyPendingChanges();
+    void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+    void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+                       int start, int numSamples, bool lastChunk);
+
+    // What the processor was last prepared with; a longer host block is processed in pieces.
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+    int largestBlockSize = 0;
+
+    // The MIDI output of the pieces of one host block, handed to the host at its end.
+    juce::MidiBuffer outputMidi;
+
+    bool backgroundWorkStarted = false;
+    bool backgroundWorkStopped = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVProcessorBase)
+};

@@ -1,0 +1,11 @@
+#include "processor/processing/TarvexAudioProcessor.h"
+
+TarvexAudioProcessor::TarvexAudioProcessor()
+{
+    startBackgroundWork();
+}
+
+TarvexAudioProcessor::~TarvexAudioProcessor()
+{
+    stopBackgroundWork();
+}

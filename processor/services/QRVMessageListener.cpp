@@ -1,0 +1,33 @@
+#include "processor/services/QRVMessageListener.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/processing/QRVProcessorInterface.h"
+
+QRVMessageListener::QRVMessageListener (QRVProcessorInterface* processorInterface)
+    : processor (processorInterface)
+{
+}
+
+QRVMessageListener::~QRVMessageListener()
+{
+    if (processor != nullptr)
+        if (auto* bus = processor->getMessageManager())
+            for (const auto& id : subscribedIds)
+                bus->removeListener (id, this);
+
+    masterReference.clear();
+}
+
+void QRVMessageListener::handleMessage (const QRVMessage* message)
+{
+    if (handler)
+        handler (message);
+}
+
+void QRVMessageListener::subscribe (const juce::String& messageId)
+{
+    if (processor != nullptr)
+        if (auto* bus = processor->getMessageManager())
+            bus->addListener (messageId, this);
+
+    subscribedIds.addIfNotAlreadyThere (messageId);
+}

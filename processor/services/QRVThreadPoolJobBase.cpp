@@ -1,0 +1,6 @@
+#include "processor/services/QRVThreadPoolJobBase.h"
+
+QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
+    : juce::ThreadPoolJob (name)
+{
+}

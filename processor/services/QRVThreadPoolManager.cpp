@@ -1,0 +1,176 @@
+#include "processor/services/QRVThreadPoolManager.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/services/QRVMessageManagerInterface.h"
+
+QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
+    : QRVProcessorAccess (processorInterface)
+{
+}
+
+QRVThreadPoolManager::~QRVThreadPoolManager()
+{
+    stopTimer();
+    stopAllJobs();
+
+    const juce::ScopedLock lifetime (poolLifetimeLock);
+
+    for (int type = QRVThreadPoolType::numTypes; --type >= 0;)
+    {
+        auto* pool = pools[(size_t) type].exchange (nullptr);
+
+        if (pool == nullptr)
+            continue;
+
+        // A job that still runs after stopAllJobs ignores shouldExit(). Give it one more period;
+        // if it still runs, its thread is left to finish it: the thread owns the job, and the pool
+        // shares its state with the thread.
+        if (! pool->stop (stopTimeoutMs))
+            QRVLogStream::write (processor, QRVLogLevel::warn, "THREAD POOL " + juce::String (type) + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
+
+        delete pool;
+    }
+
+    const juce::ScopedLock sl (listLock);
+    draining.clear();
+}
+
+int QRVThreadPoolManager::getThreadCountForCpus (int numCpus) noexcept
+{
+    return juce::jmax (1, juce::jmin (numCpus, 8));
+}
+
+void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
+                                   juce::String startMessageId, juce::String endMessageId)
+{
+    if (job == nullptr)
+        return;
+
+    const juce::ScopedLock sl (listLock);
+
+    jobList.add ({ job, endMessageId });
+
+    if (startMessageId.isNotEmpty())
+        QRVMessageManagerInterface::postTo (processor, startMessageId);
+
+    auto type = job->getPoolType();
+
+    if (! juce::isPositiveAndBelow (type, (int) QRVThreadPoolType::numTypes))
+    {
+        QRVLogStream::write (processor, QRVLogLevel::warn, "JOB " + job->getJobName() + " HAS UNKNOWN POOL TYPE " + juce::String (type) + "; RUNNING IT ON POOL 0");
+        type = QRVThreadPoolType::primaryAction;
+    }
+
+    auto* pool = pools[(size_t) type].load();
+
+    if (pool == nullptr)
+    {
+        pool = new QRVJobPool (getThreadCountForCpus (juce::SystemStats::getNumCpus()));
+        pools[(size_t) type].store (pool);
+    }
+
+    // A job already held by a pool is not queued again; its second entry is reaped with the first.
+    if (! isHeldByAnyPool (job.get()))
+        pool->addJob (job);
+
+    startTimer (100);
+}
+
+void QRVThreadPoolManager::stopAllJobs()
+{
+    {
+        const juce::ScopedLock lifetime (poolLifetimeLock);
+
+        for (auto& slot : pools)
+            if (auto* pool = slot.load())
+                pool->removeAllJobs (true, stopTimeoutMs);
+    }
+
+    const juce::ScopedLock sl (listLock);
+
+    for (const auto& entry : jobList)
+        if (isHeldByAnyPool (entry.job.get()))
+            draining.push_back (entry.job);
+
+    jobList.clear();
+}
+
+bool QRVThreadPoolManager::isJobQueued (std::shared_ptr<QRVThreadPoolJobBase> job)
+{
+    return isHeldByAnyPool (job.get());
+}
+
+bool QRVThreadPoolManager::isHeldByAnyPool (const QRVThreadPoolJobBase* job) const
+{
+    if (job == nullptr)
+        return false;
+
+    for (const auto& slot : pools)
+        if (auto* pool = slot.load())
+            if (pool->contains (job))
+                return true;
+
+    return false;
+}
+
+void QRVThreadPoolManager::timerCallback()
+{
+    const juce::ScopedLock sl (listLock);
+
+    for (int i = jobList.size(); --i >= 0;)
+    {
+        if (i >= jobList.size())
+            continue; // an end-message handler changed the list
+
+        if (isHeldByAnyPool (jobList.getReference (i).job.get()))
+            continue;
+
+        const auto endMessageId = jobList.getReference (i).endMessageId;
+        jobList.remove (i);
+
+        if (endMessageId.isNotEmpty())
+            QRVMessageManagerInterface::postTo (processor, endMessageId);
+    }
+
+    draining.erase (std::remove_if (draining.begin(), draining.end(),
+                                    [this] (const auto& job) { return ! isHeldByAnyPool (job.get()); }),
+                    draining.end());
+
+    bool workPending = false;
+    const juce::ScopedTryLock lifetime (poolLifetimeLock);
+
+    for (auto& slot : pools)
+    {
+        auto* pool = slot.load();
+
+        if (pool == nullptr)
+            continue;
+
+        if (pool->getNumJobs() == 0 && lifetime.isLocked())
+        {
+            slot.store (nullptr);
+            delete pool;
+        }
+        else
+        {
+            workPending = true;
+        }
+    }
+
+    if (jobList.isEmpty() && draining.empty() && ! workPending)
+        stopTimer();
+}
+
+QRVJobPool* QRVThreadPoolManager::getPool (int poolType) const noexcept
+{
+    if (juce::isPositiveAndBelow (poolType, (int) QRVThreadPoolType::numTypes))
+        return pools[(size_t) poolType].load();
+
+    return nullptr;
+}
+
+int QRVThreadPoolManager::getNumListedJobs() const
+{
+    const juce::ScopedLock sl (listLock);
+    return jobList.size();
+}

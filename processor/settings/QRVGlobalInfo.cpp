@@ -1,0 +1,202 @@
+#include "processor/settings/QRVGlobalInfo.h"
+#include "processor/settings/QRVFolderAccess.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogger.h"
+#include "processor/platform/QRVPlatformFileRead.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/settings/QRVProductFolders.h"
+#include "processor/state/QRVSafeXml.h"
+#include "constants/ProgramKeys.h"
+
+QRVGlobalInfo::QRVGlobalInfo (QRVProcessorInterface* processorInterface)
+    : QRVProcessorAccess (processorInterface)
+{
+    tree.addListener (this);
+    load();
+
+    setPropertyIfMissing (ProgramKeys::FrameRateIndex, 2);
+    setPropertyIfMissing ("CRASH_LOG", false);
+    setPropertyIfMissing ("ENABLE_OPEN_GL", true);
+}
+
+QRVGlobalInfo::~QRVGlobalInfo()
+{
+    tree.removeListener (this);
+}
+
+void QRVGlobalInfo::load()
+{
+    const auto file = getSettingsFile();
+
+    if (file.getFullPathName().isNotEmpty() && file.exists())
+    {
+        if (! file.existsAsFile())
+        {
+            log ("SETTINGS FILE IS NOT A FILE: " + file.getFullPathName(), QRVLogLevel::error);
+        }
+        else
+        {
+            // Only a regular file of sensible size is read: a link to a device or a pipe put in its
+            // place would otherwise be read for ever or wait for a writer. A damaged file can hold
+            // what JUCE's parser never returns from, so the text is checked first.
+            juce::MemoryBlock bytes;
+            const auto outcome = QRVPlatformFileRead::readRegularFile (file, QRVSafeXml::maximumFileBytes, bytes);
+            std::unique_ptr<juce::XmlElement> xml;
+
+            if (outcome == QRVPlatformFileRead::Outcome::read)
+                xml = QRVSafeXml::parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())).element;
+
+            auto loaded = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+
+            if (loaded.isValid())
+            {
+                tree = loaded;
+
+                if (tree.hasProperty (ProgramKeys::FrameRateIndex))
+                    applyFrameRateIndex (getProperty (ProgramKeys::FrameRateIndex, juce::String()));
+            }
+            else
+            {
+                setAsideUnreadableFile (file, outcome == QRVPlatformFileRead::Outcome::read
+                                                ? juce::String ("DOES NOT PARSE")
+                                                : QRVPlatformFileRead::describe (outcome, QRVSafeXml::maximumFileBytes).toUpperCase());
+            }
+        }
+    }
+
+    devFeaturesMode = tree.hasProperty (ProgramKeys::DevFeaturesMode)
+                   && (bool) tree.getProperty (ProgramKeys::DevFeaturesMode);
+
+    if (devFeaturesMode && ! tree.getChildWithName (ProgramKeys::DevFeaturesValueTree).isValid())
+        tree.appendChild (juce::ValueTree (ProgramKeys::DevFeaturesValueTree), nullptr);
+}
+
+void QRVGlobalInfo::setAsideUnreadableFile (const juce::File& file, const juce::String& reason)
+{
+    auto keptAside = file.getSiblingFile (file.getFileName() + ".bad");
+
+    if (keptAside.exists())
+        keptAside = keptAside.getNonexistentSibling();
+
+    if (file.moveFileTo (keptAside))
+        log ("SETTINGS FILE " + reason + ", KEPT AS " + keptAside.getFullPathName()
+                 + "; STARTING FROM EMPTY SETTINGS", QRVLogLevel::error);
+    else
+        log ("SETTINGS FILE " + reason + " AND COULD NOT BE KEPT ASIDE: " + file.getFullPathName(), QRVLogLevel::error);
+}
+
+juce::var QRVGlobalInfo::getProperty (const juce::Identifier& key, const juce::var& defaultValue)
+{
+    if (tree.isValid() && tree.hasProperty (key))
+        return tree.getProperty (key);
+
+    return defaultValue;
+}
+
+bool QRVGlobalInfo::isPointToStaging()
+{
+    static const juce::Identifier pointToStaging ("POINT_TO_STAGING");
+    return (bool) getProperty (pointToStaging, false);
+}
+
+void QRVGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)
+{
+    const auto previous = tree.getProperty (key);
+    tree.setProperty (key, value, nullptr);
+
+    if (previous.isVoid() || previous != value)
+        save();
+}
+
+void QRVGlobalInfo::setPropertyIfMissing (const juce::Identifier& key, const juce::var& value)
+{
+    if (! tree.hasProperty (key))
+        setProperty (key, value);
+}
+
+juce::ValueTree& QRVGlobalInfo::getTree()           { return tree; }
+double QRVGlobalInfo::getFrameIntervalMs()          { return frameInterval; }
+double QRVGlobalInfo::getFrameRate()                { return frameRate; }
+bool QRVGlobalInfo::isDevFeaturesMode()             { return devFeaturesMode; }
+
+bool QRVGlobalInfo::hasDevFeature (const juce::Identifier& key)
+{
+    return devFeaturesMode && tree.getChildWithName (ProgramKeys::DevFeaturesValueTree).hasProperty (key);
+}
+
+bool QRVGlobalInfo::isDevFeatureEnabled (const juce::Identifier& key)
+{
+    return devFeaturesMode && (bool) tree.getChildWithName (ProgramKeys::DevFeaturesValueTree).getProperty (key, false);
+}
+
+void QRVGlobalInfo::setDevFeatureEnabled (const juce::Identifier& key, bool enabled)
+{
+    if (! devFeaturesMode)
+        return;
+
+    auto devTree = tree.getChildWithName (ProgramKeys::DevFeaturesValueTree);
+
+    if (! devTree.isValid())
+        return;
+
+    const auto previous = devTree.getProperty (key);
+    devTree.setProperty (key, enabled, nullptr);
+
+    if (previous.isVoid() || (bool) previous != enabled)
+        save();
+}
+
+juce::File QRVGlobalInfo::getSettingsFile()
+{
+    return getMakerFolder().getChildFile (JucePlugin_Name).getChildFile ("global.settings");
+}
+
+void QRVGlobalInfo::save()
+{
+    const auto file = getSettingsFile();
+    checkFolderAccess (file);
+
+    juce::String text;
+
+    if (tree.isValid())
+        if (auto xml = tree.createXml())
+            text = xml->toString();
+
+    file.replaceWithText (text);
+}
+
+void QRVGlobalInfo::valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property)
+{
+    if (changedTree == tree && property == ProgramKeys::FrameRateIndex)
+        applyFrameRateIndex (changedTree.getProperty (property));
+}
+
+void QRVGlobalInfo::applyFrameRateIndex (const juce::var& indexValue)
+{
+    const int index = (int) indexValue;
+
+    if (! juce::isPositiveAndBelow (index, (int) std::size (frameRates)))
+    {
+        log ("FRAME_RATE_INDEX " + indexValue.toString() + " IS OUT OF RANGE; KEEPING "
+                 + juce::String (frameRate) + " FRAMES PER SECOND", QRVLogLevel::warn);
+        return;
+    }
+
+    frameRate = frameRates[index];
+    frameInterval = 1000.0 / frameRate;
+}
+
+void QRVGlobalInfo::log (const juce::String& text, int level)
+{
+    if (processor != nullptr)
+    {
+        if (auto* logger = processor->getLogger())
+        {
+            logger->writeLine (text, level);
+            return;
+        }
+    }
+
+    appendLogLine (formatLogLine (text, level, std::nullopt, std::nullopt));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include "processor/settings/QRVGlobalInfoInterface.h"
+#include "processor/processing/QRVProcessorAccess.h"
+
+/**
+    The settings store of one processor instance. Loaded from "global.settings" when it is built,
+    written back whole (as JUCE's XML document with CR LF line ends, through a temporary file)
+    whenever a setting is added or really changes; never written at destruction.
+
+    A settings file that cannot be read or parsed is kept aside with the suffix ".bad" and the store
+    starts from an empty "GLOBAL_INFO" tree, so later writes persist and nothing is lost. A
+    FRAME_RATE_INDEX outside 0 to 2 keeps the frame rate in use.
+*/
+class QRVGlobalInfo : public QRVGlobalInfoInterface,
+                      public QRVProcessorAccess,
+                      public juce::ValueTree::Listener
+{
+public:
+    /** Registers with its tree, loads the file, then stores FRAME_RATE_INDEX 2, CRASH_LOG false and
+        ENABLE_OPEN_GL true where they are missing (each missing key writes the file once). */
+    explicit QRVGlobalInfo (QRVProcessorInterface* processorInterface);
+    ~QRVGlobalInfo() override;
+
+    void load() override;
+    juce::var getProperty (const juce::Identifier& key, const juce::var& defaultValue) override;
+    bool isPointToStaging() override;
+    void setProperty (const juce::Identifier& key, const juce::var& value) override;
+    void setPropertyIfMissing (const juce::Identifier& key, const juce::var& value) override;
+    juce::ValueTree& getTree() override;
+    double getFrameIntervalMs() override;
+    double getFrameRate() override;
+    bool isDevFeaturesMode() override;
+    bool hasDevFeature (const juce::Identifier& key) override;
+    bool isDevFeatureEnabled (const juce::Identifier& key) override;
+    void setDevFeatureEnabled (const juce::Identifier& key, bool enabled) override;
+    juce::File getSettingsFile() override;
+
+    /** Writes the whole tree to the settings file; a failed write is not reported. */
+    void save();
+
+    /** Frames per second for FRAME_RATE_INDEX 0, 1 and 2. */
+    static constexpr double frameRates[] = { 15.0, 30.0, 60.0 };
+
+    void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
+
+private:
+    void applyFrameRateIndex (const juce::var& indexValue);
+    void setAsideUnreadableFile (const juce::File& file, const juce::String& reason);
+    void log (const juce::String& text, int level);
+
+    juce::ValueTree tree { "GLOBAL_INFO" };
+    double frameRate = 60.0;
+    double frameInterval = 1000.0 / 60.0;
+    bool devFeaturesMode = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVGlobalInfo)
+};

@@ -1,0 +1,462 @@
+#include "processor/state/QRVSafeXml.h"
+#include "processor/platform/QRVPlatformFileRead.h"
+
+namespace
+{
+    /** Length of the valid UTF-8 sequence at p (at most `available` bytes), or 0 when it is not
+        one: a stray continuation byte, a cut sequence, an overlong form, a surrogate or a value
+        above U+10FFFF. */
+    size_t validSequenceLength (const juce::uint8* p, size_t available)
+    {
+        const auto lead = p[0];
+
+        if (lead < 0x80)
+            return 1;
+
+        size_t length = 0;
+        juce::uint32 value = 0, minimum = 0;
+
+        if ((lead & 0xe0) == 0xc0)      { length = 2; value = lead & 0x1fu; minimum = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { length = 3; value = lead & 0x0fu; minimum = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { length = 4; value = lead & 0x07u; minimum = 0x10000; }
+        else                            return 0;
+
+        if (length > available)
+            return 0;
+
+        for (size_t i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return 0;
+
+            value = (value << 6) | (p[i] & 0x3fu);
+        }
+
+        if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return 0;
+
+        return length;
+    }
+
+    //==============================================================================
+    /** A forward-only walk over the UTF-8 bytes of the text. Every character that matters to the
+        structure is ASCII, and no byte of a multi-byte character is below 0x80, so bytes do. */
+    class StructureScanner
+    {
+    public:
+        explicit StructureScanner (const juce::String& text)
+            : p (text.toRawUTF8()), end (p + text.getNumBytesAsUTF8())
+        {
+        }
+
+        juce::String run()
+        {
+            if (! skipMisc())
+                return problem;
+
+            if (startsWithIgnoringCase ("<!DOCTYPE"))
+                return "has a document type declaration";
+
+            if (atEnd() || *p != '<')
+                return "has no element";
+
+            int depth = 0;
+
+            for (;;)
+            {
+                // At the '<' that opens an element.
+                ++p;
+
+                if (! readName())
+                    return "has an element without a tag name";
+
+                if (++depth > QRVSafeXml::maximumDepth)
+                    return "nests elements more than " + juce::String (QRVSafeXml::maximumDepth) + " deep";
+
+                bool hasContent = false;
+
+                if (! readAttributes (hasContent))
+                    return problem;
+
+                if (hasContent)
+                {
+                    // Reads up to a child's '<' (true) or past the closing tag (false).
+                    bool childStarts = false;
+
+                    if (! readContent (childStarts))
+                        return problem;
+
+                    if (childStarts)
+                        continue;
+                }
+
+                // The element has ended; go on with its parent's content.
+                for (;;)
+                {
+                    if (--depth == 0)
+                        return {};
+
+                    bool childStarts = false;
+
+                    if (! readContent (childStarts))
+                        return problem;
+
+                    if (childStarts)
+                        break;
+                }
+            }
+        }
+
+    private:
+        const char* p;
+        const char* const end;
+        juce::String problem;
+
+        bool atEnd() const noexcept                 { return p >= end; }
+        bool fail (const char* reason)              { problem = reason; return false; }
+
+        static bool isWhitespace (char c) noexcept  { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+        static bool isNameChar (char c) noexcept
+        {
+            return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':'
+                    || c == '.' || (juce::uint8) c >= 0x80;
+        }
+
+        bool startsWith (const char* literal) const noexcept
+        {
+            const auto length = (size_t) std::strlen (literal);
+            return (size_t) (end - p) >= length && std::memcmp (p, literal, length) == 0;
+        }
+
+        bool startsWithIgnoringCase (const char* literal) const noexcept
+        {
+            const auto length = (size_t) std::strlen (literal);
+
+            if ((size_t) (end - p) < length)
+                return false;
+
+            for (size_t i = 0; i < length; ++i)
+                if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (juce::uint8) p[i])
+                      != juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (juce::uint8) literal[i]))
+                    return false;
+
+            return true;
+        }
+
+        /** Moves past the terminator; false when there is none. */
+        bool skipPast (const char* terminator)
+        {
+            const auto length = (size_t) std::strlen (terminator);
+
+            for (; (size_t) (end - p) >= length; ++p)
+            {
+                if (std::memcmp (p, terminator, length) == 0)
+                {
+                    p += length;
+                    return true;
+                }
+            }
+
+            p = end;
+            return false;
+        }
+
+        void skipWhitespace() noexcept
+        {
+            while (! atEnd() && isWhitespace (*p))
+                ++p;
+        }
+
+        /** At a comment, or at a CDATA section inside an element, or at a processing instruction
+            before the outer element: moves past it and sets skipped. Returns false when it is not
+            terminated, or for a processing instruction inside an element (JUCE's parser loops for
+            ever on one that is followed by text). */
+        bool skipMarkup (bool insideElement, bool& skipped)
+        {
+            skipped = true;
+
+            if (startsWith ("<!--"))
+            {
+                p += 4;
+                return skipPast ("-->") || fail ("has an unterminated comment");
+            }
+
+            if (startsWith ("<?"))
+            {
+                if (insideElement)
+                    return fail ("has a processing instruction inside an element");
+
+                p += 2;
+                return skipPast ("?>") || fail ("has an unterminated processing instruction");
+            }
+
+            if (insideElement && startsWith ("<![CDATA["))
+            {
+                p += 9;
+                return skipPast ("]]>") || fail ("has an unterminated CDATA section");
+            }
+
+            skipped = false;
+            return true;
+        }
+
+        /** Whitespace, comments and processing instructions (the XML declaration among them). */
+        bool skipMisc()
+        {
+            for (bool skipped = true; skipped;)
+            {
+                skipWhitespace();
+
+                if (! skipMarkup (false, skipped))
+                    return false;
+            }
+
+            return true;
+        }
+
+        bool readName()
+        {
+            const auto* start = p;
+
+            while (! atEnd() && isNameChar (*p))
+                ++p;
+
+            return p != start;
+        }
+
+        /** At '&': the five named references (in any case, as JUCE reads them) and numeric ones
+            naming a character other than U+0000 and the surrogates, up to U+10FFFF. */
+        bool readReference()
+        {
+            ++p;
+
+            for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            {
+                if (startsWithIgnoringCase (name))
+                {
+                    p += std::strlen (name);
+                    return true;
+                }
+            }
+
+            if (atEnd() || *p != '#')
+                return fail ("has an unknown entity");
+
+            ++p;
+            const bool hex = ! atEnd() && (*p == 'x' || *p == 'X');
+
+            if (hex)
+                ++p;
+
+            juce::int64 value = 0;
+            int numDigits = 0;
+
+            for (; ! atEnd() && *p != ';'; ++p)
+            {
+                const int digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *p)
+                                      : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+
+                if (digit < 0 || ++numDigits > (hex ? 8 : 12))
+                    return fail ("has a malformed character reference");
+
+                value = value * (hex ? 16 : 10) + digit;
+            }
+
+            if (atEnd() || numDigits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+                return fail ("has a malformed character reference");
+
+            ++p;
+            return true;
+        }
+
+        /** After the tag name: attributes up to "/>" (hasContent false) or '>' (true). */
+        bool readAttributes (bool& hasContent)
+        {
+            for (;;)
+            {
+                skipWhitespace();
+
+                if (atEnd())
+                    return fail ("ends inside a tag");
+
+                if (startsWith ("/>"))
+                {
+                    p += 2;
+                    hasContent = false;
+                    return true;
+                }
+
+                if (*p == '>')
+                {
+                    ++p;
+                    hasContent = true;
+                    return true;
+                }
+
+                if (! readName())
+                    return fail ("has an illegal character in a tag");
+
+                skipWhitespace();
+
+                if (atEnd() || *p != '=')
+                    return fail ("has an attribute without '='");
+
+                ++p;
+                skipWhitespace();
+
+                if (atEnd() || (*p != '"' && *p != '\''))
+                    return fail ("has an attribute value without quotes");
+
+                const char quote = *p++;
+
+                for (;;)
+                {
+                    if (atEnd())
+                        return fail ("has an unterminated attribute value");
+
+                    if (*p == quote)
+                    {
+                        ++p;
+                        break;
+                    }
+
+                    if (*p == '<')
+                        return fail ("has a '<' inside an attribute value");
+
+                    if (*p == '&')
+                    {
+                        if (! readReference())
+                            return false;
+                    }
+                    else
+                    {
+                        ++p;
+                    }
+                }
+            }
+        }
+
+        /** An element's content up to the '<' of a child (childStarts true, p at the '<') or past
+            the element's closing tag (childStarts false). */
+        bool readContent (bool& childStarts)
+        {
+            for (;;)
+            {
+                if (atEnd())
+                    return fail ("has unmatched tags");
+
+                if (*p == '&')
+                {
+                    if (! readReference())
+                        return false;
+
+                    continue;
+                }
+
+                if (*p != '<')
+                {
+                    ++p;
+                    continue;
+                }
+
+                bool skipped = false;
+
+                if (! skipMarkup (true, skipped))
+                    return false;
+
+                if (skipped)
+                    continue;
+
+                childStarts = ! startsWith ("</");
+
+                if (! childStarts && ! skipPast (">"))
+                    return fail ("has an unterminated closing tag");
+
+                return true;
+            }
+        }
+    };
+}
+
+//==============================================================================
+bool QRVSafeXml::decodeUtf8 (const void* data, size_t numBytes, juce::String& result)
+{
+    result = {};
+
+    if (data == nullptr || numBytes == 0)
+        return true;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (const auto* zero = static_cast<const juce::uint8*> (std::memchr (bytes, 0, numBytes)))
+        numBytes = (size_t) (zero - bytes);
+
+    size_t start = 0;
+
+    if (numBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        start = 3;
+
+    for (size_t i = start; i < numBytes;)
+    {
+        const auto length = validSequenceLength (bytes + i, numBytes - i);
+
+        if (length == 0)
+            return false;
+
+        i += length;
+    }
+
+    const auto* text = reinterpret_cast<const char*> (bytes);
+    result = juce::String (juce::CharPointer_UTF8 (text + start), juce::CharPointer_UTF8 (text + numBytes));
+    return true;
+}
+
+juce::String QRVSafeXml::findStructureProblem (const juce::String& text)
+{
+    return StructureScanner (text).run();
+}
+
+QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
+{
+    ParseResult result;
+
+    if (text.isEmpty())
+    {
+        result.problem = "is empty";
+        return result;
+    }
+
+    result.problem = findStructureProblem (text);
+
+    if (result.problem.isNotEmpty())
+        return result;
+
+    result.element = juce::parseXML (text);
+
+    if (result.element == nullptr)
+        result.problem = "is not well-formed XML";
+
+    return result;
+}
+
+QRVSafeXml::ParseResult QRVSafeXml::parseBytes (const void* data, size_t numBytes)
+{
+    juce::String text;
+
+    if (! decodeUtf8 (data, numBytes, text))
+        return { nullptr, "is not UTF-8 text" };
+
+    return parseText (text);
+}
+
+QRVSafeXml::ParseResult QRVSafeXml::parseFile (const juce::File& file, size_t maxBytes)
+{
+    juce::MemoryBlock bytes;
+    const auto outcome = QRVPlatformFileRead::readRegularFile (file, maxBytes, bytes);
+
+    if (outcome != QRVPlatformFileRead::Outcome::read)
+        return { nullptr, QRVPlatformFileRead::describe (outcome, maxBytes) };
+
+    return parseBytes (bytes.getData(), bytes.getSize());
+}

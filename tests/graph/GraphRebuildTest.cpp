@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "tests/graph/GraphTestNodes.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace CorvaneAudio;
+
+namespace
+{
+    /** A host-style bypass parameter whose value the test sets directly. */
+    struct FixedBypassParameter : public juce::AudioProcessorParameter
+    {
+        explicit FixedBypassParameter (float v) : value (v) {}
+        float getValue() const override                              { return value; }
+        void setValue (float v) override                             { value = v; }
+        float getDefaultValue() const override                       { return 0.0f; }
+        juce::String getName (int) const override                    { return "Bypass"; }
+        juce::String getLabel() const override                       { return {}; }
+        float getValueForText (const juce::String&) const override   { return 0.0f; }
+        float value;
+    };
+
+    /** Renders one stereo ramp block; true when it came out as it went in (the nodes pass through). */
+    bool rendersInput (QRVAudioGraphManager& graph, int numSamples = 64)
+    {
+        auto block = makeRamp (2, numSamples);
+        const auto input = block;
+        juce::MidiBuffer midi;
+        graph.processBlock (block, midi);
+        return buffersEqual (block, input);
+    }
+
+    bool rendersSilence (QRVAudioGraphManager& graph, int numSamples = 64)
+    {
+        auto block = makeRamp (2, numSamples);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+        graph.processBlock (block, midi);
+        return isSilent (block) && midi.isEmpty();
+    }
+}
+
+TEST (GraphRebuild, BypassParameterOverridesTheGraphFlag)
+{
+    for (const float value : { 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f })
+    {
+        SCOPED_TRACE (value);
+        auto graph = makeGraph();
+        auto* node = buildDefaultGraph (*graph);
+        FixedBypassParameter parameter (value);
+        node->bypassParameter = &parameter;
+
+        // The graph flag says the opposite of what the parameter says; the parameter decides.
+        graph->findNode (3)->bypassed = (value == 0.0f);
+        graph->prepareToPlay (44100.0, 64);
+
+        const bool bypassed = ! (value == 0.0f);
+        EXPECT_EQ (node->prepareCount, bypassed ? 0 : 1);
+
+        rendersInput (*graph);
+        EXPECT_EQ (node->bypassedCount, bypassed ? 1 : 0);
+        EXPECT_EQ (node->processCount, bypassed ? 0 : 1);
+
+        graph->releaseResources();
+        node->bypassParameter = nullptr;
+    }
+}
+
+TEST (GraphRebuild, NodesAreReleasedOnlyWhenTheSettingsChange)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+
+    graph->prepareToPlay (44100.0, 64);
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_EQ (node->prepareCount, 1);
+    EXPECT_EQ (node->releaseCount, 0);
+
+    graph->prepareToPlay (44100.0, 128);
+    EXPECT_EQ (node->releaseCount, 1);
+    EXPECT_EQ (node->prepareCount, 2);
+    EXPECT_EQ (node->preparedBlockSize, 128);
+    EXPECT_TRUE (rendersInput (*graph, 128));
+}
+
+TEST (GraphRebuild, SuspendedPrepareLeavesTheGraphSilentOrUntouchedUntilTheResume)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+    ASSERT_TRUE (graph->isGraphPrepared());
+
+    // Unchanged settings: still prepared but without a sequence, so blocks pass untouched.
+    graph->setRebuildEnabled (false);
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (graph->isGraphPrepared());
+    EXPECT_EQ (graph->getActiveSequence(), nullptr);
+
+    auto block = makeRamp (2, 64);
+    const auto input = block;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+    graph->processBlock (block, midi);
+    EXPECT_TRUE (buffersEqual (block, input));
+    EXPECT_EQ (midi.getNumEvents(), 1);
+
+    // New settings: unprepared, and a realtime block is cleared.
+    graph->prepareToPlay (48000.0, 64);
+    EXPECT_FALSE (graph->isGraphPrepared());
+    EXPECT_TRUE (rendersSilence (*graph));
+
+    // The resume rebuilds for the settings that arrived meanwhile: the graph does not stay silent.
+    graph->setRebuildEnabled (true);
+    EXPECT_TRUE (graph->isGraphPrepared());
+    EXPECT_TRUE (rendersInput (*graph));
+}
+
+TEST (GraphRebuild, FirstPrepareWhileSuspendedRebuildsOnResume)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+
+    graph->setRebuildEnabled (false);
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (rendersSilence (*graph));
+
+    graph->setRebuildEnabled (true);
+    EXPECT_EQ (node->prepareCount, 1);
+    EXPECT_TRUE (rendersInput (*graph));
+}
+
+TEST (GraphRebuild, SuspensionCounterNestsAndAnUnpairedResumeAlsoBlocks)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+    graph->latencyChanged = false;
+
+    graph->setRebuildEnabled (false);
+    graph->setRebuildEnabled (false);
+    graph->setRebuildEnabled (true);
+    EXPECT_FALSE (graph->latencyChanged);
+    graph->setRebuildEnabled (true);
+    EXPECT_TRUE (graph->latencyChanged.exchange (false));
+
+    graph->setRebuildEnabled (true);   // counter +1: blocks rebuilds too
+    graph->triggerRebuild();
+    EXPECT_FALSE (graph->latencyChanged);
+    graph->setRebuildEnabled (false);
+    EXPECT_TRUE (graph->latencyChanged);
+}
+
+TEST (GraphRebuild, MessageThreadBlockOnAnUnpreparedGraphRebuildsAndRenders)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    EXPECT_TRUE (rendersInput (*graph, 512));
+    EXPECT_TRUE (graph->isGraphPrepared());
+}
+
+TEST (GraphRebuild, RealtimeBlockOffTheMessageThreadOnAnUnpreparedGraphIsSilent)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+
+    bool silent = false;
+    std::thread audio ([&] { silent = rendersSilence (*graph); });
+    audio.join();
+
+    EXPECT_TRUE (silent);
+    EXPECT_FALSE (graph->isGraphPrepared());
+}
+
+TEST (GraphRebuild, ClearOnAPreparedGraphRebuildsIntoAnEmptySequence)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph, 12);
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_EQ (graph->getLatencySamples(), 12);
+    graph->latencyChanged = false;
+
+    graph->clear();
+    EXPECT_TRUE (graph->latencyChanged);
+    EXPECT_EQ (graph->getLatencySamples(), 0);
+    ASSERT_NE (graph->getActiveSequence(), nullptr);
+    EXPECT_TRUE (graph->getActiveSequence()->getOps().isEmpty());
+
+    // Clearing an empty graph triggers nothing.
+    graph->latencyChanged = false;
+    graph->clear();
+    EXPECT_FALSE (graph->latencyChanged);
+}
+
+TEST (GraphRebuild, EditsOffTheMessageThreadRebuildThereLater)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+    graph->latencyChanged = false;
+
+    std::thread host ([&] { graph->removeConnection (3, 0, 4, 0, true); });
+    host.join();
+
+    EXPECT_FALSE (graph->latencyChanged);   // posted, not run on the editing thread
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return graph->latencyChanged.load(); }));
+    EXPECT_TRUE (rendersSilence (*graph));   // the compressor no longer reaches the output
+}
+
+TEST (GraphRebuild, OfflineBlockWaitsABoundedTimeForASuspendedRebuild)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->setNonRealtime (true);
+
+    graph->setRebuildEnabled (false);
+    graph->prepareToPlay (44100.0, 64);
+
+    // Nothing resumes the rebuilds: the offline block gives up and comes back cleared.
+    bool silent = false;
+    std::thread offline ([&] { silent = rendersSilence (*graph); });
+    offline.join();
+    EXPECT_TRUE (silent);
+
+    // The suspension ends while an offline block waits: that block renders.
+    std::atomic<bool> started { false };
+    bool rendered = false;
+    std::thread waiting ([&] { started = true; rendered = rendersInput (*graph); });
+
+    while (! started)
+        std::this_thread::yield();
+
+    graph->setRebuildEnabled (true);
+    waiting.join();
+    EXPECT_TRUE (rendered);
+}
+
+TEST (GraphRebuild, OfflineBlockOnAnUnpreparedGraphRebuildsOnTheRenderingThread)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->setNonRealtime (true);
+
+    bool rendered = false;
+    std::thread offline ([&] { rendered = rendersInput (*graph, 512); });
+    offline.join();
+    EXPECT_TRUE (rendered);
+}
+
+TEST (GraphRebuild, ReleaseResourcesSilencesUntilTheNextPrepare)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+    graph->releaseResources();
+
+    EXPECT_EQ (node->releaseCount, 1);
+    EXPECT_FALSE (graph->isGraphPrepared());
+
+    bool silent = false;
+    std::thread audio ([&] { silent = rendersSilence (*graph); });
+    audio.join();
+    EXPECT_TRUE (silent);
+
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (rendersInput (*graph));
+}

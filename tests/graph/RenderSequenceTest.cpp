@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "tests/graph/GraphTestNodes.h"
+
+using namespace CorvaneAudio;
+
+namespace
+{
+    /** The default graph, with MIDI routed 2 -> 3 -> 5, prepared for the given block size. */
+    struct PreparedDefaultGraph
+    {
+        explicit PreparedDefaultGraph (int blockSize, int latency = 0)
+        {
+            node = buildDefaultGraph (*graph, latency);
+            graph->addConnection (2, midiChannelIndex, 3, midiChannelIndex, false);
+            graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+            graph->prepareToPlay (44100.0, blockSize);
+        }
+
+        std::unique_ptr<QRVAudioGraphManager> graph = makeGraph();
+        TestNode* node = nullptr;
+    };
+
+    juce::MidiBuffer makeNotes (std::initializer_list<int> positions)
+    {
+        juce::MidiBuffer midi;
+
+        for (auto p : positions)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), p);
+
+        return midi;
+    }
+
+    std::vector<int> positionsOf (const juce::MidiBuffer& midi)
+    {
+        std::vector<int> positions;
+
+        for (const auto metadata : midi)
+            positions.push_back (metadata.samplePosition);
+
+        return positions;
+    }
+}
+
+TEST (RenderSequence, LongBlocksRenderInChunksOfThePreparedSizeWithChunkRelativeMidi)
+{
+    PreparedDefaultGraph g (256);
+    g.node->recordBlocks = true;
+
+    auto block = makeRamp (2, 1000);
+    const auto input = block;
+    auto midi = makeNotes ({ 0, 255, 256, 700, 999 });
+
+    g.graph->processBlock (block, midi);
+
+    EXPECT_EQ (g.node->blockSizes, (std::vector<int> { 256, 256, 256, 232 }));
+    EXPECT_EQ (g.node->midiPositions, (std::vector<int> { 0, 255, 0, 188, 231 }));
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 0, 255, 256, 700, 999 }));   // caller's MIDI unchanged
+    EXPECT_TRUE (buffersEqual (block, input));
+}
+
+TEST (RenderSequence, BlockOfThePreparedSizeRendersInOnePassAndReturnsTheGraphsMidi)
+{
+    PreparedDefaultGraph g (256);
+    g.node->recordBlocks = true;
+
+    auto block = makeRamp (2, 256);
+    auto midi = makeNotes ({ 3, 100 });
+
+    g.graph->processBlock (block, midi);
+    EXPECT_EQ (g.node->blockSizes, (std::vector<int> { 256 }));
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 3, 100 }));   // 2 -> 3 -> 5 passes them out
+
+    // Without a route to the MIDI output the graph returns no MIDI.
+    g.graph->removeConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+    midi = makeNotes ({ 3 });
+    g.graph->processBlock (block, midi);
+    EXPECT_TRUE (midi.isEmpty());
+}
+
+TEST (RenderSequence, DelayLineCarriesItsStateAcrossBlocks)
+{
+    GraphRenderSequence sequence;
+    sequence.appendDelayOp (0, 3);
+
+    float samples[] { 1, 2, 3, 4, 5 };
+    float* channels[] { samples };
+    GraphRenderSequence::RenderContext context { channels, nullptr, nullptr, 5 };
+
+    sequence.getOps()[0]->perform (context);
+    EXPECT_EQ (std::vector<float> (samples, samples + 5), (std::vector<float> { 0, 0, 0, 1, 2 }));
+
+    std::fill (samples, samples + 5, 0.0f);
+    sequence.getOps()[0]->perform (context);
+    EXPECT_EQ (std::vector<float> (samples, samples + 5), (std::vector<float> { 3, 4, 5, 0, 0 }));
+}
+
+TEST (RenderSequence, MidiCopyKeepsLateEventsAndMidiAddKeepsOnlyTheBlock)
+{
+    GraphRenderSequence sequence;
+    sequence.addCopyMidiBufferOp (0, 1);
+    sequence.addAddMidiBufferOp (0, 2);
+
+    juce::MidiBuffer buffers[3];
+    buffers[0] = makeNotes ({ -1, 10000, 5 });
+    GraphRenderSequence::RenderContext context { nullptr, buffers, nullptr, 256 };
+
+    for (auto* op : sequence.getOps())
+        op->perform (context);
+
+    EXPECT_EQ (positionsOf (buffers[1]), (std::vector<int> { 5, 10000 }));
+    EXPECT_EQ (positionsOf (buffers[2]), (std::vector<int> { 5 }));
+}
+
+TEST (RenderSequence, SuspendedNodeOutputsSilenceAndIsNotCalled)
+{
+    PreparedDefaultGraph g (128);
+
+    auto block = makeRamp (2, 128);
+    juce::MidiBuffer midi;
+    g.graph->processBlock (block, midi);
+    ASSERT_FALSE (isSilent (block));
+    const int calls = g.node->processCount;
+
+    g.node->suspendProcessing (true);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        block = makeRamp (2, 128);
+        g.graph->processBlock (block, midi);
+        EXPECT_TRUE (isSilent (block));
+    }
+
+    EXPECT_EQ (g.node->processCount, calls);
+
+    g.node->suspendProcessing (false);
+    block = makeRamp (2, 128);
+    g.graph->processBlock (block, midi);
+    EXPECT_FALSE (isSilent (block));
+}
+
+TEST (RenderSequence, ProcessorsSeeTheirLargerChannelCountOrOneSilentChannel)
+{
+    auto graph = makeGraph();
+    auto* wide = new TestNode (2, 4, 1);
+    auto* empty = new TestNode (0, 0, 2);
+    graph->addNode (std::unique_ptr<juce::AudioProcessor> (wide), 1);
+    graph->addNode (std::unique_ptr<juce::AudioProcessor> (empty), 2);
+    graph->prepareToPlay (44100.0, 64);
+
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    graph->processBlock (block, midi);
+
+    EXPECT_EQ (wide->lastNumChannels, 4);
+    EXPECT_EQ (empty->lastNumChannels, 1);
+}
+
+//==============================================================================
+TEST (GraphIOProcessor, NamesAndLayoutsFollowTheKind)
+{
+    auto graph = makeGraph (2, 2);
+
+    struct Case { IOProcessor::IOKind kind; const char* name; int ins, outs; bool midiIn, midiOut; };
+    const Case cases[] {
+        { IOProcessor::audioInput,  "Audio Input",  0, 2, false, false },
+        { IOProcessor::audioOutput, "Audio Output", 2, 0, false, false },
+        { IOProcessor::midiInput,   "MIDI Input",   0, 0, false, true },
+        { IOProcessor::midiOutput,  "MIDI Output",  0, 0, true,  false },
+    };
+
+    juce::uint32 id = 1;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto node = graph->addNode (std::make_unique<IOProcessor> (c.kind), id++);
+        ASSERT_NE (node, nullptr);
+
+        auto& io = *node->getProcessor();
+        EXPECT_EQ (io.getName(), juce::String (c.name));
+        EXPECT_EQ (io.getTotalNumInputChannels(), c.ins);
+        EXPECT_EQ (io.getTotalNumOutputChannels(), c.outs);
+        EXPECT_EQ (io.acceptsMidi(), c.midiIn);
+        EXPECT_EQ (io.producesMidi(), c.midiOut);
+    }
+
+    EXPECT_TRUE (IOProcessor ((IOProcessor::IOKind) 7).getName().isEmpty());
+}
+
+TEST (GraphIOProcessor, SeveralAudioOutputsAddUp)
+{
+    auto graph = makeGraph();
+    graph->addNode (std::make_unique<IOProcessor> (IOProcessor::audioInput), 1);
+    graph->addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutput), 2);
+    graph->addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutput), 3);
+    graph->addConnection (1, 0, 2, 0, true);
+    graph->addConnection (1, 0, 3, 0, true);
+    graph->prepareToPlay (44100.0, 64);
+
+    auto block = makeRamp (2, 64);
+    auto expected = block;
+    expected.applyGain (2.0f);
+    juce::MidiBuffer midi;
+    graph->processBlock (block, midi);
+
+    EXPECT_TRUE (buffersEqual (block, expected));
+}
+
+TEST (GraphIOProcessor, MidiInputPassesOnlyEventsInsideTheBlock)
+{
+    auto graph = makeGraph();
+    graph->addNode (std::make_unique<IOProcessor> (IOProcessor::midiInput), 1);
+    graph->addNode (std::make_unique<IOProcessor> (IOProcessor::midiOutput), 2);
+    graph->addConnection (1, midiChannelIndex, 2, midiChannelIndex, false);
+    graph->prepareToPlay (44100.0, 64);
+
+    juce::AudioBuffer<float> block (2, 64);
+    auto midi = makeNotes ({ -1, 0, 63, 64 });
+    graph->processBlock (block, midi);
+
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 0, 63 }));
+}
