@@ -1,6 +1,6 @@
 #include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
 
-#include <EmbeddedResources.h>
+#include "theme/EmbeddedResources.h"
 
 #include "gui/styles/QRVRotaryGearKnob.h"
 #include "gui/styles/QRVRotaryModulationRings.h"
