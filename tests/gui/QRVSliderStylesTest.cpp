@@ -310,3 +310,113 @@ TEST_F (SliderStyleTest, EachLookReportsItsGeometryAndStacksItsLayers)
             EXPECT_EQ (knob->getComponentAt (point), knob.get());
     }
 }
+
+//==================================================================================================
+namespace
+{
+    /** What one pixel of a look shows at a value, in a theme mode. */
+    struct ProbeRow
+    {
+        int style;
+        int mode;               // 0 light, 1 dark
+        float proportion;       // the knob's value position 0..1
+        juce::Point<float> at;  // logical knob coordinates
+        juce::Colour expected;
+        int tolerance;          // 0: exact
+        const char* what;
+    };
+
+    GroupMaker makerFor (int style)
+    {
+        for (const auto& row : geometryRows())
+            if (row.style == style)
+                return row.make;
+
+        return {};
+    }
+
+    std::vector<ProbeRow> probeRows()
+    {
+        const auto clear = transparent;
+        return {
+            // Style 6: thumb body 53 .. 61 and band 55 .. 59 at x = 57 over a raised track 9 .. 106.
+            { 6, 1, 48.0f / 97.0f, { 54, 8 }, P31, 0, "body" },     { 6, 0, 48.0f / 97.0f, { 54, 8 }, P7, 0, "body" },
+            { 6, 1, 48.0f / 97.0f, { 57, 2 }, P29, 0, "band" },     { 6, 0, 48.0f / 97.0f, { 57, 2 }, P6, 0, "band" },
+            { 6, 1, 48.0f / 97.0f, { 30, 8 }, P28, 0, "value bar" },{ 6, 0, 48.0f / 97.0f, { 30, 8 }, P8, 0, "value bar" },
+            { 6, 1, 48.0f / 97.0f, { 90, 8 }, P32, 0, "track" },    { 6, 0, 48.0f / 97.0f, { 90, 8 }, P0, 0, "track" },
+            // Style 7: band thumb across the upright track 15 .. 19 at y = 35, cut to the track at the ends.
+            { 7, 1, 0.5f, { 16, 33 }, P32, 0, "thumb" },            { 7, 1, 0.5f, { 16, 35 }, P31, 0, "thumb centre" },
+            { 7, 0, 0.5f, { 16, 32 }, P30, 0, "thumb" },            { 7, 0, 0.5f, { 16, 34 }, P16, 0, "thumb centre" },
+            { 7, 1, 0.5f, { 16, 50 }, P32, 0, "value bar" },        { 7, 0, 0.5f, { 16, 50 }, P32, 0, "value bar" },
+            { 7, 1, 0.5f, { 16, 20 }, P31, 45, "track" },           { 7, 0, 0.5f, { 16, 20 }, P31, 45, "track" },
+            { 7, 1, 0.0f, { 16, 67 }, P32, 0, "thumb at 0" },       { 7, 1, 0.0f, { 16, 71 }, clear, 0, "below the track" },
+            { 7, 0, 1.0f, { 16, 2 }, P30, 0, "thumb at 1" },       { 7, 0, 1.0f, { 16, 4 }, P32, 0, "value bar below it" },        { 7, 1, 0.5f, { 25, 35 }, clear, 0, "beside the track" },
+            // Style 8: thumb body 88 .. 100 and band 90 .. 98 at x = 94 over a raised track 6 .. 183.
+            { 8, 1, 88.0f / 177.0f, { 89, 12 }, P31, 0, "body" },   { 8, 0, 88.0f / 177.0f, { 89, 12 }, P7, 0, "body" },
+            { 8, 1, 88.0f / 177.0f, { 96, 21 }, P29, 0, "band" },   { 8, 0, 88.0f / 177.0f, { 96, 21 }, P6, 0, "band" },
+            { 8, 1, 88.0f / 177.0f, { 50, 12 }, P28, 0, "value bar" }, { 8, 0, 88.0f / 177.0f, { 50, 12 }, P8, 0, "value bar" },
+            { 8, 1, 88.0f / 177.0f, { 150, 12 }, P32, 0, "track" }, { 8, 0, 88.0f / 177.0f, { 150, 12 }, P0, 0, "track" },
+            // Style 11: bar thumb at x = 31 (dark 28 .. 34 with a light core 30 .. 32; light 29 .. 31).
+            { 11, 1, 31.0f / 93.0f, { 30, 7 }, P32, 0, "thumb core" }, { 11, 1, 31.0f / 93.0f, { 28, 7 }, P31, 0, "thumb" },
+            { 11, 0, 31.0f / 93.0f, { 29, 7 }, P28, 0, "thumb" },
+            { 11, 1, 31.0f / 93.0f, { 20, 7 }, P32, 0, "value bar" },  { 11, 0, 31.0f / 93.0f, { 20, 7 }, P8, 0, "value bar" },
+            { 11, 1, 31.0f / 93.0f, { 60, 7 }, P31, 45, "track" },     { 11, 0, 31.0f / 93.0f, { 60, 7 }, P31, 45, "track" },
+            { 11, 1, 31.0f / 93.0f, { 60, 2 }, clear, 0, "above the track" },
+            { 11, 1, 0.0f, { 0, 7 }, P32, 30, "thumb core at 0" },     { 11, 1, 0.0f, { 2, 7 }, P31, 0, "right half of the thumb at 0" },
+            // Style 12: white bar thumb 118 .. 122 at x = 120 and the track 26 .. 213, dark only.
+            { 12, 1, 94.0f / 187.0f, { 119, 3 }, P11, 0, "thumb" },    { 12, 0, 94.0f / 187.0f, { 119, 3 }, clear, 0, "no thumb" },
+            { 12, 1, 94.0f / 187.0f, { 123, 3 }, clear, 0, "beside the thumb" },
+            { 12, 1, 94.0f / 187.0f, { 60, 9 }, P32, 0, "value bar" }, { 12, 0, 94.0f / 187.0f, { 60, 9 }, P8, 0, "value bar" },
+            { 12, 1, 94.0f / 187.0f, { 170, 10 }, P31, 45, "track" },  { 12, 0, 94.0f / 187.0f, { 170, 10 }, clear, 0, "no track" },
+        };
+    }
+}
+
+// Thumb, value bar and track of each look at its worked positions, in both modes, at 100 % and 200 %.
+TEST_F (SliderStyleTest, EachLookDrawsItsThumbValueBarAndTrackWhereItsSettingsPutThem)
+{
+    for (const auto& row : probeRows())
+    {
+        auto make = makerFor (row.style);
+        ASSERT_TRUE (make);
+        wear (make);
+        setThemeMode (row.mode);
+        setMix (row.proportion);
+
+        for (auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE ("style " + juce::String (row.style) + " " + modeName (row.mode) + " p " + juce::String (row.proportion)
+                          + " " + row.what + " at " + row.at.toString() + " scale " + juce::String (scale));
+            const auto image = paint ("slider-" + juce::String (row.style) + "-" + modeName (row.mode) + "-p"
+                                      + juce::String (row.proportion, 3) + "-x" + juce::String ((int) scale), scale);
+            const auto colour = at (image, row.at.x, row.at.y, scale);
+
+            if (row.tolerance == 0)
+                EXPECT_EQ (colour, row.expected) << colour.toDisplayString (true);
+            else
+                EXPECT_TRUE (near (colour, row.expected, row.tolerance) && colour.getAlpha() == 255) << colour.toDisplayString (true);
+        }
+    }
+}
+
+// The caption of the framework's dry/wet look shows in dark mode only.
+TEST_F (SliderStyleTest, DryWetCaptionShowsInDarkModeOnly)
+{
+    wear (QRVSliderHorizontalDryWetLayerGroup::createFor);
+
+    for (auto mode : { 1, 0 })
+    {
+        setThemeMode (mode);
+        const auto image = paint (juce::String ("slider-12-caption-") + modeName (mode));
+        int inked = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < 26; ++x)
+                inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        if (mode != 0)
+            EXPECT_GT (inked, 20);
+        else
+            EXPECT_EQ (inked, 0);
+    }
+}
