@@ -55,10 +55,6 @@ public:
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void resized() override;
-
-    /** Draws nothing: the layers of the knob's look paint the whole control, and the slider's own
-        look-and-feel drawing would show through under them. */
-    void paint (juce::Graphics&) override {}
     void enablementChanged() override;
 
 protected:

@@ -495,25 +495,3 @@ TEST_F (SliderStyleTest, MeterLooksPutTheirMeterOverTheTrackWithItsBars)
         EXPECT_EQ (group.getLayer (1), group.getSecondModulationLinesLayer());
     }
 }
-
-// The knob itself draws nothing under its look: only the layers paint the control.
-TEST_F (SliderStyleTest, TheKnobDrawsNothingOfItsOwnUnderTheLook)
-{
-    wear (QRVSliderHorizontalTarvexDryWetLayerGroup::createFor);
-    setMix (0.5f);
-    knob->setLookAndFeel (nullptr);
-
-    juce::Image image (juce::Image::ARGB, knob->getWidth(), knob->getHeight(), true);
-    {
-        juce::Graphics g (image);
-        knob->paint (g);
-    }
-
-    int inked = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-
-    EXPECT_EQ (inked, 0);
-}
