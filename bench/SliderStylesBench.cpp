@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "BenchDataRoot.h"
+#include "bench/BenchDataRoot.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVSliderHorizontalDryWetLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalLargeLayerGroup.h"
@@ -12,8 +12,8 @@
 #include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"
-#include "processor/QRVThemeManagerInterface.h"
-#include "support/ProcessorHarness.h"
+#include "processor/services/QRVThemeManagerInterface.h"
+#include "tests/support/ProcessorHarness.h"
 
 // What a value change costs a slider look: the knob repaints every layer of its group (buffered
 // layers redraw into their images) and the whole group is composited into an image at the editor

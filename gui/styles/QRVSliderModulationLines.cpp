@@ -3,9 +3,9 @@
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
-#include "processor/QRVModulationManager.h"
-#include "processor/QRVProcessorInterface.h"
-#include "processor/QRVThemeManagerInterface.h"
+#include "processor/modulation/QRVModulationManager.h"
+#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

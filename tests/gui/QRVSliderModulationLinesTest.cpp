@@ -2,14 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "graph/GraphTestNodes.h"
+#include "tests/graph/GraphTestNodes.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
-#include "support/GuiSnapshots.h"
-#include "support/ModulationRig.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/ModulationRig.h"
 #include "theme/ThemePalette.h"
 
 namespace
