@@ -53,19 +53,27 @@ int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun, juce::Comp
     placeholder.setBounds (point.x, point.y, 0, 0);
     component.addChildComponent (placeholder);
 
-    int result = 0;
+    // The host may close the editor while the menu runs its modal loop.
+    juce::Component::SafePointer<juce::Component> safeComponent (&component);
+    const auto result = run (menuToRun, placeholder);
 
-    if (auto& runner = menuRunner())
-        result = runner (menuToRun, placeholder);
-    else
-       #if JUCE_MODAL_LOOPS_PERMITTED
-        result = juce::PopupMenu (menuToRun).showAt (&placeholder);
-       #else
-        jassertfalse;
-       #endif
+    if (safeComponent != nullptr)
+        component.removeChildComponent (&placeholder);
 
-    component.removeChildComponent (&placeholder);
     return result;
+}
+
+int QRVParameterContextMenu::run (const juce::PopupMenu& menuToRun, juce::Component& target)
+{
+    if (auto& runner = menuRunner())
+        return runner (menuToRun, target);
+
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    return juce::PopupMenu (menuToRun).showAt (&target);
+   #else
+    jassertfalse;
+    return 0;
+   #endif
 }
 
 void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedComponent)
