@@ -58,6 +58,8 @@ public:
     void setIntervalOverride (bool shouldOverride, float interval);
 
     juce::Component* getOwner() const noexcept              { return owner; }
+    /** The processor services the knob was made on; its style layers are built on them too. */
+    QRVProcessorInterface* getProcessorInterface() const noexcept { return getControlProcessor(); }
     DisplayState displayState;
 
     //==============================================================================================
