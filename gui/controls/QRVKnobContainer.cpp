@@ -84,6 +84,11 @@ juce::Array<juce::Component*> QRVKnobContainer::_listenedChildren() const
              modulationSlider.get(), modulationDropdown.get() };
 }
 
+int QRVKnobContainer::getShownModulationSlot() const
+{
+    return modulationSlider->getModulatorSlot();
+}
+
 juce::Colour QRVKnobContainer::getDryWetTextColour()
 {
     return ThemePalette::P33.withAlpha ((juce::uint8) 0x99);

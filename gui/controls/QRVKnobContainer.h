@@ -5,6 +5,7 @@
 
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
+#include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVKnobStyle.h"
@@ -39,7 +40,8 @@ class QRVKnobContainer : public QRVComponent,
                          public juce::DragAndDropTarget,
                          public juce::Slider::Listener,
                          public QRVModulationManager::Listener,
-                         public QRVModulationMatrixAnchor
+                         public QRVModulationMatrixAnchor,
+                         public QRVModulationSlotDisplay
 {
 public:
     /** An unbound container with the gear knob look (style 3), subscribed to the preset, theme
@@ -65,6 +67,9 @@ public:
     QRVPropertyLabel& getPropertyLabel() noexcept               { return *propertyLabel; }
     QRVModulationSlider& getModulationSlider() noexcept         { return *modulationSlider; }
     QRVModulationAssignmentDropdown& getModulationDropdown() noexcept { return *modulationDropdown; }
+
+    /** The modulator slot the modulation slider shows, -1 for none; the looks draw its modulation. */
+    int getShownModulationSlot() const override;
 
     /** The colour of the value text of the product's dry/wet look. */
     static juce::Colour getDryWetTextColour();

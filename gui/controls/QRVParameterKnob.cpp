@@ -50,11 +50,11 @@ bool QRVParameterKnob::setKnobStyle (QRVKnobStyle style)
         return false;
     }
 
-    installLayerGroup (std::move (group));
+    setLayerGroup (std::move (group));
     return true;
 }
 
-void QRVParameterKnob::installLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group)
+void QRVParameterKnob::setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group)
 {
     if (layerGroup != nullptr)
         removeChildComponent (layerGroup.get());

@@ -38,7 +38,7 @@ public:
     QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* owner);
     ~QRVParameterKnob() override;
 
-    /** Builds the look of a style number (3..13) and installs it (see installLayerGroup). A call
+    /** Builds the look of a style number (3..13) and installs it (see setLayerGroup). A call
         always builds a new group, also for the style already shown. A number outside 3..13, or a
         style this build has no look for, keeps the present group and logs a warning.
         Returns whether a new group was installed. */
@@ -50,7 +50,7 @@ public:
         semantics: only a different style repaints and refreshes the look-and-feel); the knob is
         resized to the group's knob bounds keeping its position, and the group fills the knob.
         Null only removes the present group. */
-    void installLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group);
+    void setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group);
     QRVKnobLayerGroupBase* getLayerGroup() const noexcept   { return layerGroup.get(); }
 
     /** With an override the slider steps by the given interval (plain units) instead of the

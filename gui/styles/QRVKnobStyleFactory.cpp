@@ -1,16 +1,17 @@
 #include "gui/styles/QRVKnobStyleFactory.h"
 
 #include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/styles/QRVRotaryDarkSteelMiniKnobLayerGroup.h"
+#include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
+#include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
 
 std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob)
 {
-    juce::ignoreUnused (knob);
-
     switch (style)
     {
-        case QRVKnobStyle::gearKnob:
-        case QRVKnobStyle::lightSteelMiniKnob:
-        case QRVKnobStyle::darkSteelMiniKnob:
+        case QRVKnobStyle::gearKnob:                return QRVRotaryGearKnobLayerGroup::createFor (knob);
+        case QRVKnobStyle::lightSteelMiniKnob:      return QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob);
+        case QRVKnobStyle::darkSteelMiniKnob:       return QRVRotaryDarkSteelMiniKnobLayerGroup::createFor (knob);
         case QRVKnobStyle::horizontalSmall:
         case QRVKnobStyle::verticalSmall:
         case QRVKnobStyle::horizontalLarge:

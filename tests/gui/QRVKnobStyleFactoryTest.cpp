@@ -94,11 +94,11 @@ TEST (KnobStyleFactory, InstallingAGroupReplacesTheOldOneAndFitsTheKnobAtItsPosi
     knob.setBounds (30, 40, 10, 10);
 
     bool rotaryDeleted = false;
-    knob.installLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 110, 89), Rect (0, 0, 110, 72), &rotaryDeleted));
+    knob.setLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 110, 89), Rect (0, 0, 110, 72), &rotaryDeleted));
     EXPECT_EQ (knob.getSliderStyle(), vertical);
     EXPECT_EQ (knob.getBounds(), Rect (30, 40, 110, 72));
 
-    knob.installLayerGroup (std::make_unique<StandInGroup> (horizontal, Rect (0, 0, 212, 24), Rect (0, 0, 212, 24)));
+    knob.setLayerGroup (std::make_unique<StandInGroup> (horizontal, Rect (0, 0, 212, 24), Rect (0, 0, 212, 24)));
     EXPECT_TRUE (rotaryDeleted);
     EXPECT_EQ (countGroups (knob), 1);
     ASSERT_NE (knob.getLayerGroup(), nullptr);
@@ -123,7 +123,7 @@ TEST (KnobStyleFactory, OnlyAChangeOfDragDirectionRefreshesTheKnob)
     for (const auto& step : steps)
     {
         const auto before = knob.lookRefreshes;
-        knob.installLayerGroup (std::make_unique<StandInGroup> (step.style, Rect (0, 0, 50, 50), Rect (0, 0, 40, 40)));
+        knob.setLayerGroup (std::make_unique<StandInGroup> (step.style, Rect (0, 0, 50, 50), Rect (0, 0, 40, 40)));
         EXPECT_EQ (knob.getSliderStyle(), step.style);
         EXPECT_EQ (knob.lookRefreshes - before, step.refreshes) << "to style " << (int) step.style;
     }
@@ -136,7 +136,7 @@ TEST (KnobStyleFactory, ANumberOutsideTheStylesKeepsThePresentGroupAndLogsIt)
     auto processor = createTarvexProcessor();
     QRVParameterKnob knob (processor.get(), nullptr);
     knob.setBounds (5, 6, 10, 10);
-    knob.installLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 88, 66), Rect (21, 7, 46, 46)));
+    knob.setLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 88, 66), Rect (21, 7, 46, 46)));
     auto* present = knob.getLayerGroup();
 
     for (const int number : { 2, 14, -1, 0, 1000 })
