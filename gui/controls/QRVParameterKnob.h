@@ -69,6 +69,10 @@ public:
     void resized() override;
     void enablementChanged() override;
 
+    /** Draws nothing: the layers of the style are the knob's whole look. (juce::Slider would draw
+        the look-and-feel's own track and thumb under them.) */
+    void paint (juce::Graphics&) override {}
+
 protected:
     void updateValue (float normalisedValue, float plainValue) override;
     void updateBinding() override;

@@ -4,6 +4,12 @@
 #include "gui/styles/QRVRotaryDarkSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalDryWetLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalLargeLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
+#include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"
 
 std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob)
 {
@@ -12,14 +18,14 @@ std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style,
         case QRVKnobStyle::gearKnob:                return QRVRotaryGearKnobLayerGroup::createFor (knob);
         case QRVKnobStyle::lightSteelMiniKnob:      return QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob);
         case QRVKnobStyle::darkSteelMiniKnob:       return QRVRotaryDarkSteelMiniKnobLayerGroup::createFor (knob);
-        case QRVKnobStyle::horizontalSmall:
-        case QRVKnobStyle::verticalSmall:
-        case QRVKnobStyle::horizontalLarge:
+        case QRVKnobStyle::horizontalSmall:         return QRVSliderHorizontalSmallLayerGroup::createFor (knob);
+        case QRVKnobStyle::verticalSmall:           return QRVSliderVerticalSmallLayerGroup::createFor (knob);
+        case QRVKnobStyle::horizontalLarge:         return QRVSliderHorizontalLargeLayerGroup::createFor (knob);
+        case QRVKnobStyle::horizontalTiny:          return QRVSliderHorizontalTinyLayerGroup::createFor (knob);
+        case QRVKnobStyle::dryWet:                  return QRVSliderHorizontalDryWetLayerGroup::createFor (knob);
+        case QRVKnobStyle::tarvexDryWet:            return QRVSliderHorizontalTarvexDryWetLayerGroup::createFor (knob);
         case QRVKnobStyle::horizontalMeterLarge:
         case QRVKnobStyle::verticalMeterLarge:
-        case QRVKnobStyle::horizontalTiny:
-        case QRVKnobStyle::dryWet:
-        case QRVKnobStyle::tarvexDryWet:
             break;
     }
 

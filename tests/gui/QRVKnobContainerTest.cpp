@@ -146,9 +146,17 @@ TEST_F (KnobContainerTest, TheLabelShowsTheNameOrTheValueTextByHoverAndDrag)
 
     for (const auto& step : steps)
     {
+        // Checked before the message loop runs: the warped pointer makes the X server report a
+        // motion without buttons, which would end a synthetic drag early.
         mouseTo (step.where, step.buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys());
-        TestEnvironment::pumpMessagesFor (20);
-        EXPECT_EQ (labelText(), step.showsValue ? mixText() : juce::String ("WET")) << step.what;
+        const auto expectedMode = step.showsValue ? QRVParameterLabel::DisplayMode::value : QRVParameterLabel::DisplayMode::name;
+        EXPECT_EQ (container->getValueLabel().getDisplayMode(), expectedMode) << step.what;
+
+        if (! step.buttonDown)
+        {
+            TestEnvironment::pumpMessagesFor (20);
+            EXPECT_EQ (labelText(), step.showsValue ? mixText() : juce::String ("WET")) << step.what;
+        }
     }
 
     // Host automation while the mouse is away shows the name, while it is over the knob the value.

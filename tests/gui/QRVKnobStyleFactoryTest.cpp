@@ -107,6 +107,14 @@ TEST (KnobStyleFactory, InstallingAGroupReplacesTheOldOneAndFitsTheKnobAtItsPosi
     EXPECT_EQ (knob.getSliderStyle(), horizontal);
     EXPECT_EQ (knob.getBounds(), Rect (30, 40, 212, 24));
     EXPECT_EQ (knob.getLayerGroup()->getBounds(), Rect (0, 0, 212, 24));
+
+    // The look is the layers' alone: the knob draws no slider of its own under them.
+    other.setVisible (false);
+    const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    GuiSnapshots::write (image, "knob-without-layers");
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
 }
 
 // A change between a rotary and a horizontal look switches the drag direction and refreshes the
