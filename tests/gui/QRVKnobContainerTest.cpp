@@ -266,6 +266,67 @@ TEST_F (KnobContainerTest, ARestyleKeepsTheControlsCentre)
     EXPECT_GT (checked, 0);
 }
 
+// The label box of each look: the general rule (share of the width, at the bottom or at the look's
+// label top, centred on the control or the knob) and the looks that place it themselves.
+TEST_F (KnobContainerTest, EachLookPlacesTheLabelBoxAndTheModulationControls)
+{
+    struct Row { int style; juce::Rectangle<int> labelBox; };
+    const Row rows[] = {
+        { 3,  { 11, 69, 88, 16 } },     // 0.8 x 110, at the bottom, centred
+        { 4,  { 7, 50, 74, 13 } },      // 0.85 x 88, at the bottom, moved down 4 and 3 shorter
+        { 5,  { 7, 50, 74, 13 } },
+        { 6,  { 17, 20, 80, 14 } },     // at the look's label top 20
+        { 7,  { 4, 72, 27, 16 } },
+        { 8,  { 47, 31, 94, 14 } },
+        { 9,  { 0, 224, 180, 14 } },
+        { 10, { 0, 224, 40, 14 } },
+        { 11, { 38, 10, 91, 14 } },     // centred under the knob (37, 93 wide)
+        { 12, { 258, 2, 35, 14 } },     // the dry/wet slider's own box
+        { 13, { 170, 0, 40, 24 } },
+    };
+
+    int checked = 0;
+
+    for (const auto& row : rows)
+    {
+        if (! hasLook (container->getKnob(), row.style))
+            continue;
+
+        container->setStyle (row.style);
+        auto* group = container->getKnob().getLayerGroup();
+        EXPECT_EQ (container->getValueLabel().getBounds(), row.labelBox) << "style " << row.style;
+        EXPECT_EQ (container->getPropertyLabel().getBounds(), row.labelBox) << "style " << row.style;
+        EXPECT_EQ (container->getKnob().getBounds(), group->getKnobBounds()) << "style " << row.style;
+        EXPECT_EQ (container->getModulationSlider().getBounds(), group->getModulationSliderBounds()) << "style " << row.style;
+        EXPECT_EQ (container->getModulationDropdown().getBounds(), group->getModulationDropdownBounds()) << "style " << row.style;
+        EXPECT_EQ (container->getValueLabel().getFont(), group->getLabelFont()) << "style " << row.style;
+        ++checked;
+    }
+
+    EXPECT_GE (checked, 9);
+}
+
+// The theme message recolours the labels of every look but the product's dry/wet slider.
+TEST_F (KnobContainerTest, TheThemeMessageRecoloursTheLabelsByMode)
+{
+    container->setStyle (QRVKnobStyle::horizontalLarge);
+
+    for (const auto& [mode, colour] : { std::pair<int, juce::Colour> { 0, ThemePalette::P30 }, { 1, ThemePalette::P38 } })
+    {
+        processor->getThemeManager()->setThemeMode (mode);
+        processor->getMessageManager()->postMessage ("THEME_CHANGED_NOTIFY");
+        TestEnvironment::pumpMessagesFor (20);
+        EXPECT_EQ (container->getValueLabel().getTextColour(), colour) << "mode " << mode;
+        EXPECT_EQ (container->getPropertyLabel().getTextColour(), colour) << "mode " << mode;
+    }
+
+    container->setStyle (QRVKnobStyle::tarvexDryWet);
+    processor->getMessageManager()->postMessage ("THEME_CHANGED_NOTIFY");
+    TestEnvironment::pumpMessagesFor (20);
+    EXPECT_EQ (container->getValueLabel().getTextColour(), QRVKnobContainer::getDryWetTextColour());
+    EXPECT_EQ (container->getPropertyLabel().getTextColour(), QRVKnobContainer::getDryWetTextColour());
+}
+
 // An idle control paints nothing while its per-frame update runs; a value change repaints it.
 TEST_F (KnobContainerTest, AnIdleControlPaintsNothingOverManyFrames)
 {
