@@ -46,6 +46,22 @@ void QRVSliderLayerBase::fillSunkenTrack (juce::Graphics& g, float cornerSize, j
     drawShadow (g, 17, shape);
 }
 
+void QRVSliderLayerBase::drawMeterThumbTab (juce::Graphics& g, juce::Rectangle<float> tab, bool topLeft, bool topRight,
+                                            bool bottomLeft, bool bottomRight, juce::Point<float> from,
+                                            juce::Point<float> to, bool reversed)
+{
+    const juce::Colour darker (0xff616c80), lighter (0xff909cb3);
+
+    juce::Path shape;
+    shape.addRoundedRectangle (tab.getX(), tab.getY(), tab.getWidth(), tab.getHeight(), 2.0f, 2.0f,
+                               topLeft, topRight, bottomLeft, bottomRight);
+
+    g.setGradientFill ({ reversed ? lighter : darker, from, reversed ? darker : lighter, to, false });
+    g.fillPath (shape);
+    g.setColour (juce::Colour (0xff2f353f));
+    g.strokePath (shape, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
 void QRVSliderLayerBase::drawShadow (juce::Graphics& g, int preset, const juce::Path& shape)
 {
     // The renderer keeps its image while the preset stays; a moved shape or a resized layer needs

@@ -73,9 +73,9 @@ protected:
                                                                       const QRVSliderModulationLines::Settings& lines)
     {
         auto group = std::make_unique<Group>();
-        auto track = std::make_unique<Track> (knob.getControlProcessor(), &knob);
+        auto track = std::make_unique<Track> (knob.getProcessorInterface(), &knob);
         track->setArea (trackArea);
-        auto thumb = std::make_unique<Thumb> (knob.getControlProcessor(), &knob);
+        auto thumb = std::make_unique<Thumb> (knob.getProcessorInterface(), &knob);
         thumb->setArea (thumbArea);
         group->addThreeLayers (std::move (track), makeModulationLines (knob, trackArea, lines), std::move (thumb));
         return group;

@@ -1,7 +1,7 @@
 #include "gui/styles/QRVSliderModulationLines.h"
 
 #include "graph/QRVAudioGraphManagerInterface.h"
-#include "gui/controls/QRVModulationSlotSource.h"
+#include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "processor/QRVModulationManager.h"
 #include "processor/QRVProcessorInterface.h"
@@ -87,7 +87,7 @@ void QRVSliderModulationLines::paint (juce::Graphics& g)
 bool QRVSliderModulationLines::findConnection (Connection& connection) const
 {
     // Only a knob container shows a modulator connection; it says which slot.
-    const auto* source = dynamic_cast<const QRVModulationSlotSource*> (ownerKnob->getOwner());
+    const auto* source = dynamic_cast<const QRVModulationSlotDisplay*> (ownerKnob->getOwner());
     auto* services = getProcessorInterface();
 
     if (source == nullptr || services == nullptr)
@@ -99,7 +99,7 @@ bool QRVSliderModulationLines::findConnection (Connection& connection) const
         return false;
 
     const auto& definition = ownerKnob->getBoundParameter()->getDefinition();
-    const auto slot = source->getModulationOverlaySlot();
+    const auto slot = source->getShownModulationSlot();
 
     if (slot < 0 || ! definition.isModulatable)
         return false;

@@ -12,7 +12,7 @@
 
     The value bar is drawn from the parameter's normalised value, so it follows the host at once,
     also while the user drags the knob; nothing is drawn for a knob without a parameter. The
-    overlay needs the knob's owner to be a QRVModulationSlotSource (a knob container).
+    overlay needs the knob's owner to be a QRVModulationSlotDisplay (a knob container).
 
     Threads: message thread only.
 */

@@ -8,6 +8,10 @@
 #include "gui/styles/QRVSliderHorizontalDryWetLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalDryWetThumb.h"
 #include "gui/styles/QRVSliderHorizontalDryWetTrack.h"
+#include "gui/styles/QRVSliderHorizontalMeterLargeLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalMeterLargeThumb.h"
+#include "gui/styles/QRVSliderHorizontalMeterLargeTrack.h"
+#include "gui/styles/QRVSliderMeter.h"
 #include "gui/styles/QRVSliderHorizontalLargeLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalLargeThumb.h"
 #include "gui/styles/QRVSliderHorizontalLargeTrack.h"
@@ -20,6 +24,9 @@
 #include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTinyThumb.h"
 #include "gui/styles/QRVSliderHorizontalTinyTrack.h"
+#include "gui/styles/QRVSliderVerticalMeterLargeLayerGroup.h"
+#include "gui/styles/QRVSliderVerticalMeterLargeThumb.h"
+#include "gui/styles/QRVSliderVerticalMeterLargeTrack.h"
 #include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalSmallThumb.h"
 #include "gui/styles/QRVSliderVerticalSmallTrack.h"
@@ -256,6 +263,14 @@ namespace
             { 8, QRVSliderHorizontalLargeLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 189, 48 }, { 0, 4, 189, 26 },
               { 6, 31, 15, 15 }, { 24, 31, 15, 15 }, 0.5f, 31, ThemeFonts::F0, J::centredBottom, Layout::centredOnControl,
               { typeid (QRVSliderHorizontalLargeTrack), lines, typeid (QRVSliderHorizontalLargeThumb) }, { true, false, true } },
+            { 9, QRVSliderHorizontalMeterLargeLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 180, 30 }, { 19, 0, 156, 30 },
+              { 1, 1, 15, 15 }, { 1, 16, 15, 15 }, 1.0f, 224, ThemeFonts::F0, J::centredBottom, Layout::centredOnControl,
+              { lines, lines, typeid (QRVSliderHorizontalMeterLargeTrack), typeid (QRVSliderHorizontalMeterLargeThumb) },
+              { false, false, false, true } },
+            { 10, QRVSliderVerticalMeterLargeLayerGroup::createFor, S::LinearVertical, { 0, 0, 40, 176 }, { 5, 0, 30, 156 },
+              { 0, 161, 15, 15 }, { 21, 160, 17, 17 }, 1.0f, 224, ThemeFonts::F0, J::centredBottom, Layout::centredOnControl,
+              { lines, lines, typeid (QRVSliderVerticalMeterLargeTrack), typeid (QRVSliderVerticalMeterLargeThumb) },
+              { false, false, false, true } },
             { 11, QRVSliderHorizontalTinyLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 130, 22 }, { 37, 0, 93, 10 },
               { 16, 4, 15, 15 }, { 0, 4, 15, 15 }, 0.7f, 10, ThemeFonts::F1, J::centred, Layout::centredOnKnob,
               { typeid (QRVSliderHorizontalTinyTrack), lines, typeid (QRVSliderHorizontalTinyThumb) }, { true, false, true } },
@@ -356,6 +371,27 @@ namespace
             { 8, 1, 88.0f / 177.0f, { 96, 21 }, P29, 0, "band" },   { 8, 0, 88.0f / 177.0f, { 96, 21 }, P6, 0, "band" },
             { 8, 1, 88.0f / 177.0f, { 50, 12 }, P28, 0, "value bar" }, { 8, 0, 88.0f / 177.0f, { 50, 12 }, P8, 0, "value bar" },
             { 8, 1, 88.0f / 177.0f, { 150, 12 }, P32, 0, "track" }, { 8, 0, 88.0f / 177.0f, { 150, 12 }, P0, 0, "track" },
+            // Style 9: channel strips 9 .. 14 and 16 .. 21 (dark only) between tabs at x = 78 (76 .. 80, tops at
+            // 2.5 and 21.5); value bars above and below, transparent in dark mode.
+            { 9, 1, 0.5f, { 40, 11 }, P29, 0, "left strip" },       { 9, 1, 0.5f, { 40, 18 }, P29, 0, "right strip" },
+            { 9, 1, 0.5f, { 40, 14 }, clear, 0, "between the strips" }, { 9, 0, 0.5f, { 40, 11 }, clear, 0, "no strip" },
+            { 9, 1, 0.5f, { 40, 5 }, clear, 0, "transparent value bar" }, { 9, 0, 0.5f, { 40, 5 }, P8, 0, "value bar" },
+            { 9, 0, 0.5f, { 40, 24 }, P8, 0, "second value bar" },  { 9, 0, 0.5f, { 120, 24 }, clear, 0, "past the value" },
+            { 9, 1, 0.5f, { 77, 5 }, gradientAt (juce::Colour (0xff616c80), { 76, 2.5f }, juce::Colour (0xff909cb3), { 80, 8.5f }, { 77.5f, 5.5f }), 4, "top tab" },
+            { 9, 1, 0.5f, { 78, 24 }, gradientAt (juce::Colour (0xff909cb3), { 76, 21.5f }, juce::Colour (0xff616c80), { 80, 27.5f }, { 78.5f, 24.5f }), 4, "bottom tab" },
+            { 9, 0, 0.5f, { 78, 2 }, clear, 0, "no tab" },
+            // Style 10: strips 9 .. 14 and 16 .. 21 (dark only), tabs 2.5 .. 8.5 and 21.5 .. 27.5 with tops at
+            // 152 - 152 p; value bars left and right, transparent in dark mode.
+            { 10, 1, 0.5f, { 10, 30 }, P29, 0, "left strip" },      { 10, 1, 0.5f, { 17, 30 }, P29, 0, "right strip" },
+            { 10, 1, 0.5f, { 15, 30 }, clear, 0, "between the strips" }, { 10, 0, 0.5f, { 10, 30 }, clear, 0, "no strip" },
+            { 10, 0, 0.5f, { 1, 120 }, P8, 0, "value bar" },        { 10, 1, 0.5f, { 1, 120 }, clear, 0, "transparent value bar" },
+            { 10, 0, 0.5f, { 19, 120 }, P8, 0, "second value bar" },{ 10, 0, 0.5f, { 1, 40 }, clear, 0, "above the value" },
+            { 10, 1, 0.5f, { 4, 77 }, gradientAt (juce::Colour (0xff616c80), { 2.5f, 76 }, juce::Colour (0xff909cb3), { 8.5f, 76 }, { 4.5f, 77.5f }), 4, "left tab" },
+            { 10, 1, 0.5f, { 24, 77 }, gradientAt (juce::Colour (0xff909cb3), { 21.5f, 76 }, juce::Colour (0xff616c80), { 27.5f, 76 }, { 24.5f, 77.5f }), 4, "right tab" },
+            { 10, 1, 0.0f, { 4, 153 }, gradientAt (juce::Colour (0xff616c80), { 2.5f, 0 }, juce::Colour (0xff909cb3), { 8.5f, 0 }, { 4.5f, 0 }), 4, "left tab at 0" },
+            { 10, 1, 1.0f, { 4, 1 }, gradientAt (juce::Colour (0xff616c80), { 2.5f, 0 }, juce::Colour (0xff909cb3), { 8.5f, 0 }, { 4.5f, 0 }), 4, "left tab at 1" },
+            { 10, 1, 0.0f, { 4, 150 }, clear, 0, "above the tab at 0" },
+            { 10, 0, 0.5f, { 4, 77 }, clear, 0, "no tab" },
             // Style 11: bar thumb at x = 31 (dark 28 .. 34 with a light core 30 .. 32; light 29 .. 31).
             { 11, 1, 31.0f / 93.0f, { 30, 7 }, P32, 0, "thumb core" }, { 11, 1, 31.0f / 93.0f, { 28, 7 }, P31, 0, "thumb" },
             { 11, 0, 31.0f / 93.0f, { 29, 7 }, P28, 0, "thumb" },
@@ -418,5 +454,44 @@ TEST_F (SliderStyleTest, DryWetCaptionShowsInDarkModeOnly)
             EXPECT_GT (inked, 20);
         else
             EXPECT_EQ (inked, 0);
+    }
+}
+
+// The meter looks hold their level meter as a visible child of the track, over the whole knob,
+// with one bar per channel over the track's strips.
+TEST_F (SliderStyleTest, MeterLooksPutTheirMeterOverTheTrackWithItsBars)
+{
+    struct Row
+    {
+        GroupMaker make;
+        juce::Rectangle<float> left, right;
+        bool horizontal;
+    };
+
+    const Row rows[] {
+        { QRVSliderHorizontalMeterLargeLayerGroup::createFor, { 2, 9, 152, 5 }, { 2, 16, 152, 5 }, true },
+        { QRVSliderVerticalMeterLargeLayerGroup::createFor, { 9, 2, 5, 152 }, { 16, 2, 5, 152 }, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto& group = dynamic_cast<QRVSliderLayerGroupBase&> (wear (row.make));
+        auto* track = group.getTrackLayer();
+        QRVSliderMeter* meter = nullptr;
+
+        for (auto* child : track->getChildren())
+            if (auto* m = dynamic_cast<QRVSliderMeter*> (child))
+                meter = m;
+
+        ASSERT_NE (meter, nullptr);
+
+        EXPECT_TRUE (meter->isVisible());
+        EXPECT_EQ (meter->getBounds(), knob->getLocalBounds());
+        EXPECT_EQ (meter->getBarArea (QRVSliderMeter::Channel::left), row.left);
+        EXPECT_EQ (meter->getBarArea (QRVSliderMeter::Channel::right), row.right);
+        EXPECT_EQ (meter->isHorizontal(), row.horizontal);
+        EXPECT_NE (group.getSecondModulationLinesLayer(), nullptr);
+        EXPECT_EQ (group.getLayer (0), group.getModulationLinesLayer());
+        EXPECT_EQ (group.getLayer (1), group.getSecondModulationLinesLayer());
     }
 }
