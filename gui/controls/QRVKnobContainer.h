@@ -6,7 +6,6 @@
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVModulationSlotDisplay.h"
-#include "gui/controls/QRVModulationSlotSource.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVKnobStyle.h"
@@ -42,8 +41,7 @@ class QRVKnobContainer : public QRVComponent,
                          public juce::Slider::Listener,
                          public QRVModulationManager::Listener,
                          public QRVModulationMatrixAnchor,
-                         public QRVModulationSlotDisplay,
-                         public QRVModulationSlotSource
+                         public QRVModulationSlotDisplay
 {
 public:
     /** An unbound container with the gear knob look (style 3), subscribed to the preset, theme
@@ -72,7 +70,6 @@ public:
 
     /** The modulator slot the modulation slider shows, -1 for none; the looks draw its modulation. */
     int getShownModulationSlot() const override;
-    int getModulationOverlaySlot() const override               { return getShownModulationSlot(); }
 
     /** The colour of the value text of the product's dry/wet look. */
     static juce::Colour getDryWetTextColour();

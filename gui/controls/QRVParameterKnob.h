@@ -39,8 +39,8 @@ public:
     ~QRVParameterKnob() override;
 
     /** Builds the look of a style number (3..13) and installs it (see setLayerGroup). A call
-        always builds a new group, also for the style already shown. A number outside 3..13, or a
-        style this build has no look for, keeps the present group and logs a warning.
+        always builds a new group, also for the style already shown. A number outside 3..13 keeps the
+        present group and logs a warning.
         Returns whether a new group was installed. */
     bool setKnobStyle (int styleNumber);
     bool setKnobStyle (QRVKnobStyle style);

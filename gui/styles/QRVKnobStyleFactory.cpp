@@ -6,9 +6,11 @@
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalDryWetLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalLargeLayerGroup.h"
+#include "gui/styles/QRVSliderHorizontalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
+#include "gui/styles/QRVSliderVerticalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"
 
 std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob)
@@ -24,9 +26,8 @@ std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style,
         case QRVKnobStyle::horizontalTiny:          return QRVSliderHorizontalTinyLayerGroup::createFor (knob);
         case QRVKnobStyle::dryWet:                  return QRVSliderHorizontalDryWetLayerGroup::createFor (knob);
         case QRVKnobStyle::tarvexDryWet:            return QRVSliderHorizontalTarvexDryWetLayerGroup::createFor (knob);
-        case QRVKnobStyle::horizontalMeterLarge:
-        case QRVKnobStyle::verticalMeterLarge:
-            break;
+        case QRVKnobStyle::horizontalMeterLarge:    return QRVSliderHorizontalMeterLargeLayerGroup::createFor (knob);
+        case QRVKnobStyle::verticalMeterLarge:      return QRVSliderVerticalMeterLargeLayerGroup::createFor (knob);
     }
 
     return nullptr;

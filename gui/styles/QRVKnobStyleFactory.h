@@ -12,7 +12,8 @@ class QRVParameterKnob;
     each layer drawing for that knob and holding the style's fixed settings. The group is not yet
     a child of anything; QRVParameterKnob::setKnobStyle installs it.
 
-    Returns null when this build has no group class for the style.
+    Every style of QRVKnobStyle has a look; null comes back only for a value outside the
+    enumeration.
 
     Threads: message thread only.
 */
