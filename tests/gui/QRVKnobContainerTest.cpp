@@ -342,11 +342,24 @@ TEST_F (KnobContainerTest, AnIdleControlPaintsNothingOverManyFrames)
         return window.paints;
     };
 
-    paintsOverBlanks (10);                  // the first frames settle the display state
+    // The first frames after a change settle the display state and restore the image buffering;
+    // on a loaded machine that can take longer than a few blanks. A control that repaints every
+    // frame never settles.
+    const auto settle = [&]
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+            if (paintsOverBlanks (10) == 0)
+                return true;
+
+        return false;
+    };
+
+    ASSERT_TRUE (settle());
     EXPECT_EQ (paintsOverBlanks (60), 0) << "idle: no repaint";
 
     mix().setValueNotifyingHost (0.8f);
     EXPECT_GT (paintsOverBlanks (10), 0) << "a value change repaints";
+    ASSERT_TRUE (settle());
     EXPECT_EQ (paintsOverBlanks (60), 0) << "idle again";
 
     window.getPeer()->removeVBlankListener (&blanks);
