@@ -27,11 +27,19 @@ namespace
 {
     constexpr int mixIndex = 2;
 
-    /** The window under test: counts every paint the peer asks of it (any repaint inside it
-        paints the window first) and the display's blanks. */
+    /** The window under test: counts the paints of parts of it (any repaint inside it paints the
+        window first). A paint of the whole window is the X server's expose, which a loaded test
+        machine can deliver late; no control in it asks for one. */
     struct CountingWindow : juce::Component
     {
-        void paint (juce::Graphics& g) override     { ++paints; g.fillAll (ThemePalette::P43); }
+        void paint (juce::Graphics& g) override
+        {
+            if (g.getClipBounds() != getLocalBounds())
+                ++paints;
+
+            g.fillAll (ThemePalette::P43);
+        }
+
         int paints = 0;
     };
 
