@@ -86,10 +86,10 @@ bool QRVModulationSlider::isDepthModulated() const
         return false;
 
     const auto& definition = parameter->getDefinition();
+    auto* graph = getProcessorInterface()->getAudioGraphManager();
 
-    return definition.isModulatable
-        && getProcessorInterface()->getAudioGraphManager()->isInputFlagSet ((juce::uint32) definition.nodeId,
-                                                                            modulatorSlot + definition.modulationChannelOffset);
+    return definition.isModulatable && graph != nullptr
+        && graph->isInputFlagSet ((juce::uint32) definition.nodeId, modulatorSlot + definition.modulationChannelOffset);
 }
 
 //==================================================================================================
@@ -317,7 +317,7 @@ bool QRVModulationSlider::isInterestedInDragSource (const SourceDetails& details
         return false;
 
     auto* graph = getProcessorInterface()->getAudioGraphManager();
-    auto* sourceNode = graph->getProcessorNode (QRVModulationManager::modulationSourceNode);
+    auto* sourceNode = graph != nullptr ? graph->getProcessorNode (QRVModulationManager::modulationSourceNode) : nullptr;
 
     if (sourceNode == nullptr)
         return false;
@@ -482,10 +482,12 @@ void QRVModulationSlider::_openModMatrix()
 
 void QRVModulationSlider::_showModulatorQuickView (int modulator)
 {
-    if (auto* sourceNode = getProcessorInterface()->getAudioGraphManager()->getProcessorNode (QRVModulationManager::modulationSourceNode))
-        getProcessorInterface()->getMessageManager()->postMessage ("SHOW_MODULATOR_QUICK_VIEW", modulator,
-                                                                   sourceNode->groupNumber != 0 ? sourceNode->groupNumber : -1,
-                                                                   {}, {});
+    auto* processor = getProcessorInterface();
+    auto* graph = processor->getAudioGraphManager();
+
+    if (auto* sourceNode = graph != nullptr ? graph->getProcessorNode (QRVModulationManager::modulationSourceNode) : nullptr)
+        processor->getMessageManager()->postMessage ("SHOW_MODULATOR_QUICK_VIEW", modulator,
+                                                     sourceNode->groupNumber != 0 ? sourceNode->groupNumber : -1, {}, {});
 }
 
 //==================================================================================================

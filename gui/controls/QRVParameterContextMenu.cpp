@@ -2,6 +2,7 @@
 
 #include "graph/QRVParameterDefinition.h"
 #include "gui/controls/QRVComponent.h"
+#include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "processor/QRVMessageManagerInterface.h"
 #include "processor/QRVModMatrixState.h"
@@ -106,9 +107,19 @@ void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedCompo
 
         case viewInModMatrix:
         {
-            const auto* component = dynamic_cast<QRVComponent*> (&clickedComponent);
-            const auto bounds = component != nullptr ? component->getBoundsInEditor() : juce::Rectangle<float>();
-            processor->getModulationManager()->getModMatrixState().showForParameter (parameterIndex, bounds, bounds);
+            // A knob container anchors the matrix itself, at its knob; any other control at its
+            // own bounds.
+            if (auto* anchor = dynamic_cast<QRVModulationMatrixAnchor*> (&clickedComponent))
+            {
+                anchor->anchorMatrixToParameter();
+            }
+            else
+            {
+                const auto* component = dynamic_cast<QRVComponent*> (&clickedComponent);
+                const auto bounds = component != nullptr ? component->getBoundsInEditor() : juce::Rectangle<float>();
+                processor->getModulationManager()->getModMatrixState().showForParameter (parameterIndex, bounds, bounds);
+            }
+
             processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX", {}, {}, {}, {});
             break;
         }

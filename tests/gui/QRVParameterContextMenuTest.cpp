@@ -4,8 +4,12 @@
 
 #include "constants/ProductParameterIds.h"
 #include "gui/controls/QRVComponent.h"
+#include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVParameterControlBase.h"
+#include "processor/QRVMessageListener.h"
+#include "processor/QRVModMatrixState.h"
+#include "processor/QRVModulationManager.h"
 #include "processor/QRVParameter.h"
 #include "processor/QRVSessionInfo.h"
 #include "support/ProcessorHostRecorder.h"
@@ -159,4 +163,37 @@ TEST (ParameterContextMenu, ResetReturnsToTheDefaultWithoutTellingTheHost)
     EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue());
     EXPECT_EQ (host.changes, 0);
     EXPECT_EQ (host.begins, 0);
+}
+
+// "View In Mod Matrix": a knob container anchors the matrix itself; any other control sets the
+// matrix target to its parameter at its own bounds. Both open the matrix.
+TEST (ParameterContextMenu, ViewInModMatrixLetsAnAnchorPlaceTheMatrixAndOpensIt)
+{
+    struct AnchoredControl : BoundControl, QRVModulationMatrixAnchor
+    {
+        using BoundControl::BoundControl;
+        void anchorMatrixToParameter() override    { ++anchored; }
+        int anchored = 0;
+    };
+
+    LogFileLines::resetProductFolder();
+    auto processor = createTarvexProcessor();
+    auto& matrix = processor->getModulationManager()->getModMatrixState();
+    int opened = 0;
+    QRVMessageListener bus (processor.get());
+    bus.handler = [&opened] (const QRVMessage*) { ++opened; };
+    bus.subscribe ("OPEN_MOD_MATRIX");
+
+    AnchoredControl container (processor.get());
+    container.bindToParameter (toneIndex);
+    QRVParameterContextMenu (container).perform (QRVParameterContextMenu::viewInModMatrix, container);
+    EXPECT_EQ (container.anchored, 1);
+    EXPECT_EQ (matrix.matrixParameter, -1) << "the container placed the matrix itself";
+    EXPECT_EQ (opened, 1);
+
+    BoundControl readout (processor.get());
+    readout.bindToParameter (toneIndex);
+    QRVParameterContextMenu (readout).perform (QRVParameterContextMenu::viewInModMatrix, readout);
+    EXPECT_EQ (matrix.matrixParameter, toneIndex);
+    EXPECT_EQ (opened, 2);
 }

@@ -7,11 +7,13 @@ namespace
 {
     constexpr juce::uint32 nodeId = 3;
 
-    /** Hands out the rig's parameters by product index; nothing else is used by the managers. */
+    /** Hands out the rig's parameters by product index and the graph's node states, as the
+        controls bound to a node's state read them; nothing else is used by the managers. */
     class RigParameterManager : public QRVParameterManagerInterface
     {
     public:
-        explicit RigParameterManager (std::vector<std::unique_ptr<QRVParameter>>& p) : parameters (p) {}
+        RigParameterManager (std::vector<std::unique_ptr<QRVParameter>>& p, QRVAudioGraphManager& g)
+            : parameters (p), graph (g) {}
 
         QRVParameter* getParameter (int index) override         { return parameters.at ((size_t) index).get(); }
         float getModulatedValue (int index) override            { return getParameter (index)->getValue(); }
@@ -20,11 +22,19 @@ namespace
         juce::ValueTree getNodeParametersState (int) override   { return {}; }
         void restoreState (juce::ValueTree, bool) override      {}
         void restoreNodeParametersState (juce::ValueTree, int) override {}
-        juce::ValueTree& getNodeState (int) override            { return unused; }
+
+        juce::ValueTree& getNodeState (int id) override
+        {
+            if (auto* node = graph.getProcessorNode ((juce::uint32) id))
+                return node->stateTree;
+
+            return noNode;
+        }
 
     private:
         std::vector<std::unique_ptr<QRVParameter>>& parameters;
-        juce::ValueTree unused;
+        QRVAudioGraphManager& graph;
+        juce::ValueTree noNode;
     };
 }
 
@@ -54,7 +64,7 @@ ModulationRig::ModulationRig (Naming naming)
         parameters.push_back (std::make_unique<QRVParameter> (this, std::move (definition), i));
     }
 
-    parameterManager = std::make_unique<RigParameterManager> (parameters);
+    parameterManager = std::make_unique<RigParameterManager> (parameters, *graph);
     modulation = std::make_unique<QRVModulationManager> (this);
     theme = std::make_unique<QRVGlobalThemeManager> (this);
 }

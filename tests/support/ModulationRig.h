@@ -18,7 +18,8 @@
     The services around the modulation and theme managers, real where it matters: the message bus,
     the global settings store, the audio graph with processing nodes 1 to 3 (two inputs and
     outputs each; the parameters belong to node 3) and the product's three parameters (Depth,
-    Tone, Mix) from their definitions.
+    Tone, Mix) from their definitions. The parameter manager hands out the nodes' state trees, so
+    controls can bind to them.
     Build and use it on the message thread.
 */
 class ModulationRig : public FakeProcessorInterface
