@@ -8,16 +8,16 @@ TEST (QRVBrelCompressor, ConstructionHoldsFiveCrossoversAndSixIndexedSlots)
 {
     QRVBrelCompressor compressor;
 
-    EXPECT_EQ (compressor.bank.crossovers.size(), 5);
-    EXPECT_EQ (compressor.bank.numBands, 2);
-    EXPECT_EQ (compressor.numBands, -1);
+    EXPECT_EQ (compressor.getBank().getNumCrossoversHeld(), 5);
+    EXPECT_EQ (compressor.getBank().getNumBands(), 2);
+    EXPECT_EQ (compressor.getNumBands(), -1);
 
     for (int i = 0; i < 6; ++i)
     {
-        const auto& band = compressor.bands[(size_t) i];
+        const auto& band = compressor.getBand (i);
         EXPECT_EQ (band.index, i);
-        EXPECT_EQ (band.compressor.outputGain.silenceDb, -72.0f);
-        EXPECT_EQ (band.compressor.outputGain.fadeStartDb, -60.0f);
+        EXPECT_EQ (band.compressor.getOutputGain().getSilenceDb(), -72.0f);
+        EXPECT_EQ (band.compressor.getOutputGain().getFadeStartDb(), -60.0f);
     }
 }
 
@@ -27,11 +27,15 @@ TEST (QRVBrelCompressor, FewerThanTwoBandsRunSlotZeroAloneWithoutTheBank)
     {
         QRVBrelCompressor compressor;
         compressor.prepare (44100.0f, 64.0f);
-        compressor.numBands = bands;
+        // Before any layout (-1), or laid out with fewer than two bands.
+        if (bands != -1)
+            compressor.setLayout ({ 120.0f, 480.0f, 2880.0f }, bands, 0.0f, 0.0f, true);
+
+        EXPECT_EQ (compressor.getNumBands(), bands);
 
         QRVBandSettings s;
         s.gainDb = -6.0f;
-        compressor.bands[0].compressor.applySettings (s, true);
+        compressor.applyBandSettings (0, s, true);
 
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
@@ -40,8 +44,8 @@ TEST (QRVBrelCompressor, FewerThanTwoBandsRunSlotZeroAloneWithoutTheBank)
         compressor.process (buffer);
 
         EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 0.01f * std::pow (10.0f, -0.3f)) << bands;
-        EXPECT_EQ (compressor.bank.splitBuffer, nullptr) << bands;
-        EXPECT_TRUE (compressor.bank.crossovers[0]->lowPass.needsUpdate) << bands;
+        EXPECT_FALSE (compressor.getBank().hasSplitBuffer()) << bands;
+        EXPECT_TRUE (compressor.getBank().getCrossover (0).lowPass.needsCoefficientUpdate()) << bands;
     }
 }
 
@@ -49,13 +53,8 @@ TEST (QRVBrelCompressor, NeutralBandsReturnTheSplitSumUnchangedInLevel)
 {
     QRVBrelCompressor compressor;
     compressor.prepare (48000.0f, 512.0f);
-    compressor.numBands = 4;
-    compressor.bank.setBands (4, { 120.0f, 480.0f, 2880.0f }, true);
-
-    QRVBandSettings neutral;
-
-    for (auto& band : compressor.bands)
-        band.compressor.applySettings (neutral, true);
+    compressor.setLayout ({ 120.0f, 480.0f, 2880.0f }, 4, 0.0f, 0.0f, true);
+    compressor.setBandSettings ({}, true); // neutral bands
 
     // A 1 kHz tone sits inside band 2 and passes with its level.
     juce::AudioBuffer<float> buffer (2, 512);
