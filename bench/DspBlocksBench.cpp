@@ -90,12 +90,12 @@ static void BM_GainRamping (benchmark::State& state)
     for (auto _ : state)
     {
         target = -target;
-        gain.setSmoothedParameter (0, target, false);
+        gain.setGainDecibels (target, false);
 
         for (int i = 0; i < blockSize; ++i)
             gain.advance();
 
-        benchmark::DoNotOptimize (gain.linearGain);
+        benchmark::DoNotOptimize (gain.getLinearGain());
     }
 
     setBlockRate (state);
@@ -105,27 +105,18 @@ BENCHMARK (BM_GainRamping)->Apply (rates);
 static void BM_DryWetMix (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    NoiseBlock wet;
+    NoiseBlock wet, dry;
     QRVDryWet dryWet;
     dryWet.prepare (rateOf (state), (float) blockSize);
     float mix = 0.3f;
 
     for (auto _ : state)
     {
+        dryWet.copyDry (dry.fresh(), blockSize);
         auto& buffer = wet.fresh();
-        dryWet.dryBuffer.copyFrom (0, 0, buffer, 1, 0, blockSize);
-        dryWet.dryBuffer.copyFrom (1, 0, buffer, 0, 0, blockSize);
         mix = 1.0f - mix;
-        dryWet.setSmoothedParameter (0, mix, false);
-
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto m = dryWet.smoothers[0].getNextValue();
-            dryWet.mixValue = m;
-
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, dryWet.mixSample (dryWet.dryBuffer.getSample (ch, i), buffer.getSample (ch, i), m));
-        }
+        dryWet.setMix (mix, false); // a glide over every block
+        dryWet.mixInto (buffer, blockSize);
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -190,7 +181,7 @@ static void BM_IIRMultiFilter (benchmark::State& state)
     NoiseBlock block;
     QRVIIRMultiFilter<K, QRVIIRFilter> filter;
     filter.prepare (rateOf (state), (float) blockSize);
-    filter.setTypeAndCutoff (K == 1 ? 0 : 8, 480.0f, true);
+    filter.setTypeAndCutoff (K == 1 ? QRVIIRFilterType::lowPass : QRVIIRFilterType::allPass, 480.0f, true);
 
     for (auto _ : state)
     {
@@ -216,7 +207,7 @@ static void BM_IIRMultiFilterGliding (benchmark::State& state)
     for (auto _ : state)
     {
         cutoff = cutoff == 500.0f ? 2000.0f : 500.0f;
-        filter.setTypeAndCutoff (0, cutoff, false);
+        filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, cutoff, false);
         block.fresh();
         filter.process (block.left(), block.right(), blockSize);
         benchmark::DoNotOptimize (block.left());
@@ -264,9 +255,9 @@ static void BM_TarvexFourBandChain (benchmark::State& state)
     {
         depth = depth == 0.6f ? 0.61f : 0.6f; // automation: the band settings glide every block
         compressor.setDepthAndTone (depth, 0.4f, false);
-        compressor.compressor.process (block.fresh());
+        compressor.process (block.fresh());
         dry.fresh();
-        compressor.compressor.bank.compensateDryPhase (dry.left(), dry.right());
+        compressor.compensateDryPhase (dry.left(), dry.right());
         benchmark::DoNotOptimize (block.left());
     }
 
@@ -282,7 +273,7 @@ static void BM_MakeIIRCoefficients (benchmark::State& state)
     for (auto _ : state)
     {
         f = f > 10000.0 ? 100.0 : f * 1.01;
-        makeIIRCoefficients (set, (int) state.range (0), 48000.0, f, 0.70710677, 1.0);
+        makeIIRCoefficients (set, (QRVIIRFilterType) state.range (0), 48000.0, f, 0.70710677, 1.0);
         benchmark::DoNotOptimize (set);
     }
 }

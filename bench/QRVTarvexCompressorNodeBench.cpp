@@ -2,11 +2,13 @@
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/QRVTarvexCompressorNode.h"
 #include "graph/dsp/QRVCpuFeatures.h"
+#include "graph/dsp/QRVSineSoftClipper.h"
 #include "processor/parameters/QRVParameter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,104 @@ namespace
         juce::MidiBuffer midi;
     };
 
+    /** The same chain built the straightforward way, from the blocks' reference forms: the
+        mapping's band settings applied to loose band compressors that run sample by sample, loose
+        crossover filters run filter by filter and sample by sample, the clipper and the Mix one
+        sample at a time. Steady Depth, Tone and Mix (what the node's smoothers settle at). */
+    struct ReferenceChain
+    {
+        ReferenceChain (double sampleRate, float depthToUse, float toneToUse, float mixToUse)
+            : depth (depthToUse), tone (toneToUse), mix (mixToUse), dry (2, blockSize)
+        {
+            const auto sr = (float) sampleRate;
+            mapping.prepare (sr, (float) blockSize);
+            dryWet.prepare (sr, (float) blockSize);
+
+            for (auto& c : crossovers)
+                for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
+                    f->prepare (sr, (float) blockSize);
+
+            for (auto& band : bands)
+            {
+                band.setOutputGainFadeRange (-72.0f, -60.0f);
+                band.prepare (sr, (float) blockSize);
+            }
+
+            configure (true);
+
+            for (auto& channel : bandBuffers)
+                channel.resize ((size_t) blockSize);
+        }
+
+        void configure (bool immediate)
+        {
+            mapping.setDepthAndTone (depth, tone, immediate);
+            const auto& multiband = mapping.getMultiband();
+
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto f = multiband.getBand (i).upperFrequency;
+                crossovers[(size_t) i].lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, f, immediate);
+                crossovers[(size_t) i].highPass.setTypeAndCutoff (QRVIIRFilterType::highPass, f, immediate);
+                crossovers[(size_t) i].bandAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f, immediate);
+                crossovers[(size_t) i].dryAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f, immediate);
+            }
+
+            for (int b = 0; b < 4; ++b)
+                bands[(size_t) b].applySettings (multiband.getBand (b).targetSettings, immediate);
+
+            dryWet.setMix (mix, immediate);
+        }
+
+        void process (juce::AudioBuffer<float>& buffer)
+        {
+            const auto n = buffer.getNumSamples();
+            dry.makeCopyOf (buffer, true);
+            configure (false);
+
+            auto* left = buffer.getWritePointer (0);
+            auto* right = buffer.getWritePointer (1);
+            const auto band = [this] (int b, int ch) { return bandBuffers[(size_t) (2 * b + ch)].data(); };
+            std::copy_n (left, n, band (0, 0));
+            std::copy_n (right, n, band (0, 1));
+
+            for (int i = 0; i < 3; ++i)
+            {
+                std::copy_n (band (i, 0), n, band (i + 1, 0));
+                std::copy_n (band (i, 1), n, band (i + 1, 1));
+                crossovers[(size_t) i].lowPass.processSampleBySample (band (i, 0), band (i, 1), n);
+
+                if (i < 2)
+                    crossovers[(size_t) i + 1].bandAllPass.processSampleBySample (band (i, 0), band (i, 1), n);
+
+                crossovers[(size_t) i].highPass.processSampleBySample (band (i + 1, 0), band (i + 1, 1), n);
+                crossovers[(size_t) i].dryAllPass.processSampleBySample (dry.getWritePointer (0), dry.getWritePointer (1), n);
+            }
+
+            for (int b = 0; b < 4; ++b)
+                bands[(size_t) b].processSampleBySample (band (b, 0), band (b, 1), n);
+
+            for (int j = 0; j < n; ++j)
+            {
+                left[j] = QRVSineSoftClipper::processSample (band (0, 0)[j] + band (1, 0)[j] + band (2, 0)[j] + band (3, 0)[j]);
+                right[j] = QRVSineSoftClipper::processSample (band (0, 1)[j] + band (1, 1)[j] + band (2, 1)[j] + band (3, 1)[j]);
+            }
+
+            dryWet.copyDry (dry, n);
+            dryWet.mixInto (buffer, n);
+            benchmark::DoNotOptimize (buffer.getMagnitude (0, 0, n) + buffer.getMagnitude (1, 0, n));
+        }
+
+        const float depth, tone, mix;
+        QRVTarvexCompressor mapping;
+        std::array<QRVMultiBandBank::Crossover, 3> crossovers;
+        std::array<QRVDualCompressor, 4> bands;
+        std::array<std::vector<float>, 8> bandBuffers;
+        QRVDryWet dryWet;
+        juce::AudioBuffer<float> dry;
+    };
+
     void nodeRates (benchmark::internal::Benchmark* b)
     {
         b->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMicrosecond)->Repetitions (9)->ReportAggregatesOnly (true);
@@ -85,6 +185,43 @@ static void BM_CompressorNodeBlock (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
 }
 BENCHMARK (BM_CompressorNodeBlock)->Apply (nodeRates);
+
+/** The node against the straightforward reference build of the same chain, alternating block by
+    block on the same input; ratio is the node's time over the reference's. */
+static void BM_CompressorNodeVersusReference (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double) state.range (0);
+    NodeRig rig (rate);
+    ReferenceChain reference (rate, 0.6f, 0.4f, 0.8f);
+    juce::AudioBuffer<float> referenceBuffer (2, blockSize);
+
+    for (int i = 0; i < 50; ++i)
+        rig.processBlock();
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration nodeTime {}, referenceTime {};
+
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        rig.processBlock();
+        const auto middle = Clock::now();
+        referenceBuffer.copyFrom (0, 0, rig.source[0].data(), blockSize);
+        referenceBuffer.copyFrom (1, 0, rig.source[1].data(), blockSize);
+        reference.process (referenceBuffer);
+        const auto end = Clock::now();
+        nodeTime += middle - start;
+        referenceTime += end - middle;
+    }
+
+    const auto seconds = [] (Clock::duration d) { return std::chrono::duration<double> (d).count(); };
+    const auto iterations = (double) state.iterations();
+    state.counters["node_us"] = seconds (nodeTime) / iterations * 1.0e6;
+    state.counters["reference_us"] = seconds (referenceTime) / iterations * 1.0e6;
+    state.counters["ratio"] = seconds (nodeTime) / seconds (referenceTime);
+}
+BENCHMARK (BM_CompressorNodeVersusReference)->Arg (48000)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 /** The same on a processor without AVX2 (the portable instructions). */
 static void BM_CompressorNodeBlockWithoutAvx2 (benchmark::State& state)
@@ -137,5 +274,5 @@ static void BM_CompressorNodeSmallBlocks (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * numSamples / sampleRate,
                                                             benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_CompressorNodeSmallBlocks)->ArgsProduct ({ { 1, 8, 512 }, { 44100, 384000 } })
+BENCHMARK (BM_CompressorNodeSmallBlocks)->ArgsProduct ({ { 1, 8, 32, 512 }, { 44100, 48000, 384000 } })
     ->ArgNames ({ "block", "rate" })->Unit (benchmark::kMicrosecond);

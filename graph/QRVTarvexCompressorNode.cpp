@@ -21,7 +21,7 @@ juce::AudioProcessor::BusesProperties QRVTarvexCompressorNode::_stereoInAndOut()
 QRVTarvexCompressorNode::QRVTarvexCompressorNode (QRVProcessorInterface* processorInterface)
     : QRVProcessorNodeBase (_stereoInAndOut(), processorInterface, nodeName, nodeIdInGraph, numParameterSlots)
 {
-    dryWet.mixLaw = 0;
+    dryWet.setMixLaw (QRVDryWet::linearMix);
 
     loadDefaultState();
 
@@ -74,67 +74,21 @@ void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
 
     const auto n = buffer.getNumSamples();
-    jassert (buffer.getNumChannels() >= 2 && n <= dryWet.dryBuffer.getNumSamples());
+    jassert (buffer.getNumChannels() >= 2 && n <= dryWet.getDryBuffer().getNumSamples());
 
-    if (n > 0)
-    {
-        dryWet.dryBuffer.copyFrom (0, 0, buffer, 0, 0, n);
-        dryWet.dryBuffer.copyFrom (1, 0, buffer, 1, 0, n);
-    }
-
-    dryWet.setSmoothedParameter (0, mixSetting, false);
+    dryWet.copyDry (buffer, n);
+    dryWet.setMix (mixSetting, false);
     compressor.setDepthAndTone (depthSetting, toneSetting, false);
-
-    auto& multiband = compressor.compressor;
-    multiband.process (buffer);
+    compressor.process (buffer);
 
     QRVSineSoftClipper::process (buffer.getWritePointer (0), n);
     QRVSineSoftClipper::process (buffer.getWritePointer (1), n);
 
     // The dry copy takes on the crossovers' phase response, so Mix blends two signals that line up.
-    if (multiband.numBands >= 2 && multiband.bank.splitBuffer != nullptr && multiband.bank.numCrossovers > 0)
-        multiband.bank.compensateDryPhase (dryWet.dryBuffer.getWritePointer (0), dryWet.dryBuffer.getWritePointer (1));
+    compressor.compensateDryPhase (dryWet.getDryWritePointer (0), dryWet.getDryWritePointer (1));
 
-    _mixDryAndWet (buffer, n);
+    dryWet.mixInto (buffer, n);
     _updateMeters (buffer, n);
-}
-
-void QRVTarvexCompressorNode::_mixDryAndWet (juce::AudioBuffer<float>& buffer, int n) noexcept
-{
-    if (n <= 0)
-        return;
-
-    auto& mix = dryWet.smoothers[0];
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-    const auto* dryLeft = dryWet.dryBuffer.getReadPointer (0);
-    const auto* dryRight = dryWet.dryBuffer.getReadPointer (1);
-
-    // A settled, fully wet Mix leaves the block as it is.
-    if (! mix.isSmoothing() && mix.getTargetValue() >= 1.0f)
-    {
-        dryWet.mixValue = mix.getNextValue();
-        return;
-    }
-
-    // One Mix step per sample, shared by both channels.
-    constexpr int chunk = 64;
-    float mixValues[chunk];
-
-    for (int start = 0; start < n; start += chunk)
-    {
-        const auto count = std::min (chunk, n - start);
-        mix.fillNextValues (mixValues, count);
-
-        for (int i = start; i < start + count; ++i)
-        {
-            const auto m = mixValues[i - start];
-            left[i] = dryWet.mixSample (dryLeft[i], left[i], m);
-            right[i] = dryWet.mixSample (dryRight[i], right[i], m);
-        }
-
-        dryWet.mixValue = mixValues[count - 1];
-    }
 }
 
 void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept

@@ -68,13 +68,17 @@ public:
     /** The number of blocks the peak window spans. */
     int getMeterWindowLength() const noexcept { return (int) peakWindows[0].getLength(); }
 
-    QRVDryWet dryWet;
-    QRVTarvexCompressor compressor;
-    const float meterWindowSeconds = 0.1f;
+    /** The dry/wet block and the compressor chain, for inspection. */
+    const QRVDryWet& getDryWet() const noexcept                 { return dryWet; }
+    const QRVTarvexCompressor& getCompressor() const noexcept   { return compressor; }
 
 private:
+    QRVDryWet dryWet;
+    QRVTarvexCompressor compressor;
+    /** The length of the peak window in seconds. */
+    const float meterWindowSeconds = 0.1f;
+
     static BusesProperties _stereoInAndOut();
-    void _mixDryAndWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void _updateMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     // One block peak per entry: constant work per block however many blocks the window spans.

@@ -1,9 +1,61 @@
 #include "graph/dsp/QRVDryWet.h"
 
+#include <algorithm>
+
 void QRVDryWet::prepare (float newSampleRate, float newBlockSize)
 {
     QRVDSPBase<1>::prepare (newSampleRate, newBlockSize);
 
     dryBuffer.setSize (2, (int) newBlockSize);
     dryBuffer.clear();
+}
+
+void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, int numSamples) noexcept
+{
+    jassert (numSamples <= dryBuffer.getNumSamples());
+
+    if (numSamples <= 0)
+        return;
+
+    dryBuffer.copyFrom (0, 0, source, 0, 0, numSamples);
+    dryBuffer.copyFrom (1, 0, source, 1, 0, numSamples);
+}
+
+void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    auto& mix = smoothers[mixIndex];
+
+    // A settled, fully wet Mix leaves the block as it is.
+    if (isFullyWet())
+    {
+        mixValue = mix.getNextValue();
+        return;
+    }
+
+    auto* left = wet.getWritePointer (0);
+    auto* right = wet.getWritePointer (1);
+    const auto* dryLeft = dryBuffer.getReadPointer (0);
+    const auto* dryRight = dryBuffer.getReadPointer (1);
+
+    // One Mix step per sample, shared by both channels.
+    constexpr int chunk = 64;
+    float mixValues[chunk];
+
+    for (int start = 0; start < n; start += chunk)
+    {
+        const auto count = std::min (chunk, n - start);
+        mix.fillNextValues (mixValues, count);
+
+        for (int i = start; i < start + count; ++i)
+        {
+            const auto m = mixValues[i - start];
+            left[i] = mixSample (dryLeft[i], left[i], m);
+            right[i] = mixSample (dryRight[i], right[i], m);
+        }
+
+        mixValue = mixValues[count - 1];
+    }
 }

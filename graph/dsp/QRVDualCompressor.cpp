@@ -21,24 +21,13 @@ namespace
     {
         void fill (QRVDynamicsHQ& computer, int n) noexcept
         {
-            static_assert (QRVDynamicsHQ::thresholdIndex == 0 && QRVDynamicsHQ::ratioIndex == 1 && QRVDynamicsHQ::rangeIndex == 2
-                           && QRVDynamicsHQ::kneeHalfWidthIndex == 3 && QRVDynamicsHQ::stereoLinkIndex == 4);
-            QRVDSPSmoother::fillNextValues (computer.smoothers, { threshold, ratio, range, kneeHalfWidth, link }, n);
+            computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
         }
 
         /** Leaves the computer's working values as a per-sample run would after sample i. */
         void storeWorkingValues (QRVDynamicsHQ& computer, int i, float gainLeftDb, float gainRightDb) const noexcept
         {
-            computer.threshold = threshold[i];
-            computer.ratio = ratio[i];
-            computer.range = range[i];
-            computer.kneeHalfWidth = kneeHalfWidth[i];
-            computer.slope = 1.0f / ratio[i] - 1.0f;
-            computer.kneeLow = threshold[i] - kneeHalfWidth[i];
-            computer.kneeHigh = threshold[i] + kneeHalfWidth[i];
-            computer.hasKnee = kneeHalfWidth[i] > 0.0f;
-            computer.gainLeftDb = gainLeftDb;
-            computer.gainRightDb = gainRightDb;
+            computer.setWorkingValues (threshold[i], ratio[i], range[i], kneeHalfWidth[i], gainLeftDb, gainRightDb);
         }
 
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
@@ -75,7 +64,7 @@ namespace
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
         level x: the per-sample curve, evaluated for both branches and selected lane by lane. */
-    template <int mode>
+    template <QRVDynamicsHQ::Mode mode>
     void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
     {
         forEach (n, [&] (int i, auto tag)
@@ -120,29 +109,29 @@ void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate)
     downward.configure (QRVDynamicsHQ::downward, s.attack, s.release, s.downwardThreshold, s.downwardRatio,
                         s.stereoLink, 0.0f, s.kneeWidth, immediate);
 
-    outputGain.setSmoothedParameter (0, s.gainDb, immediate);
+    outputGain.setGainDecibels (s.gainDb, immediate);
 
     // Make the next sample recompute the factor, also after a jump.
-    if (outputGain.smoothers[0].isSmoothing() || immediate)
-        outputGain.isSmoothing = true;
+    if (outputGain.isRamping() || immediate)
+        outputGain.recomputeAtNextSample();
 }
 
 void QRVDualCompressor::processSampleBySample (float* left, float* right, int numSamples) noexcept
 {
     if (settings.bypassed)
     {
-        if (outputGain.isSmoothing)
+        if (outputGain.needsAdvance())
         {
             for (int i = 0; i < numSamples; ++i)
             {
                 outputGain.advance();
-                left[i] = sanitise (left[i]) * outputGain.linearGain;
-                right[i] = sanitise (right[i]) * outputGain.linearGain;
+                left[i] = sanitise (left[i]) * outputGain.getLinearGain();
+                right[i] = sanitise (right[i]) * outputGain.getLinearGain();
             }
         }
         else
         {
-            const auto gain = outputGain.linearGain;
+            const auto gain = outputGain.getLinearGain();
 
             for (int i = 0; i < numSamples; ++i)
             {
@@ -163,13 +152,13 @@ void QRVDualCompressor::processSampleBySample (float* left, float* right, int nu
         upward.process (l, r, upLeft, upRight);
         downward.process (l, r, downLeft, downRight);
 
-        if (outputGain.isSmoothing)
+        if (outputGain.needsAdvance())
             outputGain.advance();
 
-        const auto gainLeft = std::pow (10.0f, (upLeft + downLeft) * 0.05f) * outputGain.linearGain;
+        const auto gainLeft = std::pow (10.0f, (upLeft + downLeft) * 0.05f) * outputGain.getLinearGain();
         const auto gainRight = (upLeft == upRight && downLeft == downRight)
                                    ? gainLeft
-                                   : std::pow (10.0f, (upRight + downRight) * 0.05f) * outputGain.linearGain;
+                                   : std::pow (10.0f, (upRight + downRight) * 0.05f) * outputGain.getLinearGain();
 
         left[i] = l * gainLeft;
         right[i] = r * gainRight;
@@ -192,11 +181,8 @@ void QRVDualCompressor::process (float* left, float* right, int numSamples) noex
 bool QRVDualCompressor::_canProcessInChunks() const noexcept
 {
     // The chunked path knows the two computers in their usual roles with peak-mode followers.
-    const auto peakFollower = [] (const QRVEnvelopeFollower& f) { return f.mode == 3 && ! f.decibelOutput; };
-
-    return upward.mode == QRVDynamicsHQ::upward && downward.mode == QRVDynamicsHQ::downward
-        && peakFollower (upward.followerLeft) && peakFollower (upward.followerRight)
-        && peakFollower (downward.followerLeft) && peakFollower (downward.followerRight);
+    return upward.getMode() == QRVDynamicsHQ::upward && downward.getMode() == QRVDynamicsHQ::downward
+        && upward.hasSmoothedPeakFollowers() && downward.hasSmoothedPeakFollowers();
 }
 
 void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
@@ -246,17 +232,12 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
 
     // The four followers carry the state from sample to sample. They run side by side, one per
     // lane (up left, up right, down left, down right), with the arithmetic of their peak mode.
-    QRVEnvelopeFollower* followers[] = { &upward.followerLeft, &upward.followerRight,
-                                         &downward.followerLeft, &downward.followerRight };
-    Float4 peak, output, attack, release;
-
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        peak[lane] = followers[lane]->peak;
-        output[lane] = followers[lane]->output;
-        attack[lane] = followers[lane]->attackCoefficient;
-        release[lane] = followers[lane]->releaseCoefficient;
-    }
+    const auto upLanes = upward.getFollowerLanes();
+    const auto downLanes = downward.getFollowerLanes();
+    Float4 peak { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
+    Float4 output { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+    const Float4 attack { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
+    const Float4 release { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
 
     const auto attackRest = 1.0f - attack;
     const auto releaseRest = 1.0f - release;
@@ -283,11 +264,10 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
         followedDownRight[i] = output[3];
     }
 
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        followers[lane]->peak = peak[lane];
-        followers[lane]->output = output[lane];
-    }
+    const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
+    const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
+    upward.setFollowerStates (upPeaks, upOutputs);
+    downward.setFollowerStates (downPeaks, downOutputs);
 
     float upGainLeft[chunkSize], upGainRight[chunkSize], exponentLeft[chunkSize], exponentRight[chunkSize];
 

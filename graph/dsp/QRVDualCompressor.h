@@ -33,12 +33,21 @@ public:
         bypassed band and as the reference of process(). */
     void processSampleBySample (float* left, float* right, int numSamples) noexcept;
 
+    /** Sets where the output gain reaches silence and where it starts fading towards it (dB). */
+    void setOutputGainFadeRange (float silenceDb, float fadeStartDb) noexcept { outputGain.setFadeRange (silenceDb, fadeStartDb); }
+
+    /** The settings in force, the two gain computers and the output gain, for inspection. */
+    const QRVBandSettings& getSettings() const noexcept  { return settings; }
+    const QRVDynamicsHQ& getUpward() const noexcept      { return upward; }
+    const QRVDynamicsHQ& getDownward() const noexcept    { return downward; }
+    const QRVGain& getOutputGain() const noexcept        { return outputGain; }
+
+private:
     QRVBandSettings settings;
     QRVDynamicsHQ upward;
     QRVDynamicsHQ downward;
     QRVGain outputGain;
 
-private:
     bool _canProcessInChunks() const noexcept;
     void _processChunk (float* left, float* right, int numSamples) noexcept;
 };

@@ -20,25 +20,18 @@ void QRVDynamicsHQ::prepare (float newSampleRate, float newBlockSize)
 {
     QRVDSPBase<5>::prepare (newSampleRate, newBlockSize);
 
-    for (auto* follower : { &followerLeft, &followerRight })
-    {
-        follower->sampleRate = newSampleRate;
-        follower->output = 0.0f;
-        follower->peak = 0.0f;
-    }
+    followerLeft.prepare (newSampleRate);
+    followerRight.prepare (newSampleRate);
 }
 
-void QRVDynamicsHQ::configure (int newMode, float attack, float release, float newThreshold, float newRatio,
+void QRVDynamicsHQ::configure (Mode newMode, float attack, float release, float newThreshold, float newRatio,
                                float stereoLink, float newRange, float kneeWidth, bool immediate) noexcept
 {
     mode = newMode;
 
-    for (auto* follower : { &followerLeft, &followerRight })
-    {
-        follower->mode = 3;
-        follower->setTimes (attack, release);
-        follower->decibelOutput = false;
-    }
+    // In the smoothed-peak mode the release never includes the attack, as for setTimes().
+    followerLeft.setParameters (QRVEnvelopeFollower::smoothedPeak, attack, release, false);
+    followerRight.setParameters (QRVEnvelopeFollower::smoothedPeak, attack, release, false);
 
     setSmoothedParameter (thresholdIndex, newThreshold, immediate);
     setSmoothedParameter (ratioIndex, newRatio, immediate);
@@ -134,4 +127,46 @@ void QRVDynamicsHQ::process (float left, float right, float& outGainLeftDb, floa
 
     outGainLeftDb = gainLeftDb;
     outGainRightDb = gainRightDb;
+}
+
+//==================================================================================================
+void QRVDynamicsHQ::fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept
+{
+    QRVDSPSmoother::fillNextValues (smoothers, { thresholds, ratios, ranges, kneeHalfWidths, links }, n);
+}
+
+void QRVDynamicsHQ::setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
+                                      float newGainLeftDb, float newGainRightDb) noexcept
+{
+    threshold = newThreshold;
+    ratio = newRatio;
+    range = newRange;
+    kneeHalfWidth = newKneeHalfWidth;
+    slope = 1.0f / newRatio - 1.0f;
+    kneeLow = newThreshold - newKneeHalfWidth;
+    kneeHigh = newThreshold + newKneeHalfWidth;
+    hasKnee = newKneeHalfWidth > 0.0f;
+    gainLeftDb = newGainLeftDb;
+    gainRightDb = newGainRightDb;
+}
+
+bool QRVDynamicsHQ::hasSmoothedPeakFollowers() const noexcept
+{
+    const auto smoothedPeak = [] (const QRVEnvelopeFollower& f) { return f.mode == QRVEnvelopeFollower::smoothedPeak && ! f.decibelOutput; };
+    return smoothedPeak (followerLeft) && smoothedPeak (followerRight);
+}
+
+QRVDynamicsHQ::FollowerLanes QRVDynamicsHQ::getFollowerLanes() const noexcept
+{
+    return { { followerLeft.peak, followerRight.peak }, { followerLeft.output, followerRight.output },
+             { followerLeft.attackCoefficient, followerRight.attackCoefficient },
+             { followerLeft.releaseCoefficient, followerRight.releaseCoefficient } };
+}
+
+void QRVDynamicsHQ::setFollowerStates (const float peaks[2], const float outputs[2]) noexcept
+{
+    followerLeft.peak = peaks[0];
+    followerLeft.output = outputs[0];
+    followerRight.peak = peaks[1];
+    followerRight.output = outputs[1];
 }

@@ -38,13 +38,57 @@ public:
 
     /** Sets mode, follower times (seconds) and the smoothed parameters (dB, ratio, link);
         the knee is given as its full width. Unchanged values cost nothing. */
-    void configure (int newMode, float attack, float release, float newThreshold, float newRatio,
+    void configure (Mode newMode, float attack, float release, float newThreshold, float newRatio,
                     float stereoLink, float newRange, float kneeWidth, bool immediate) noexcept;
 
     /** Computes one gain in dB per channel for one stereo sample pair; the samples are not
         changed. Non-finite samples are measured as silence. */
     void process (float left, float right, float& outGainLeftDb, float& outGainRightDb) noexcept;
 
+    //==============================================================================================
+    /** The mode in use. */
+    Mode getMode() const noexcept                       { return mode; }
+
+    /** The last results in dB, channel 0 (left) or 1 (right). */
+    float getGainDb (int channel) const noexcept        { return channel == 0 ? gainLeftDb : gainRightDb; }
+
+    /** The smoothed threshold (dB), ratio, range (dB) and knee half width (dB) of the last
+        processed sample, and the upper knee edge (threshold + knee half width, dB). */
+    float getThreshold() const noexcept                 { return threshold; }
+    float getRatio() const noexcept                     { return ratio; }
+    float getRange() const noexcept                     { return range; }
+    float getKneeHalfWidth() const noexcept             { return kneeHalfWidth; }
+    float getKneeHigh() const noexcept                  { return kneeHigh; }
+
+    /** The targets the smoothers ramp to, and whether any of them still ramps. */
+    float getTargetThreshold() const noexcept           { return smoothers[thresholdIndex].getTargetValue(); }
+    float getTargetKneeHalfWidth() const noexcept       { return smoothers[kneeHalfWidthIndex].getTargetValue(); }
+    bool isThresholdRamping() const noexcept            { return smoothers[thresholdIndex].isSmoothing(); }
+    bool isRatioRamping() const noexcept                { return smoothers[ratioIndex].isSmoothing(); }
+
+    /** The follower of channel 0 (left) or 1 (right). */
+    const QRVEnvelopeFollower& getFollower (int channel) const noexcept { return channel == 0 ? followerLeft : followerRight; }
+
+    //==============================================================================================
+    /** Block form, for an owner that runs many computers side by side (the band compressor).
+        The five smoothed parameters of the next n samples: as n calls of process() would take them. */
+    void fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept;
+
+    /** Leaves the working values as process() would after a sample with these parameters and
+        results. */
+    void setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
+                           float newGainLeftDb, float newGainRightDb) noexcept;
+
+    /** True when both followers run in the smoothed-peak mode with linear output, the mode the
+        block form knows. */
+    bool hasSmoothedPeakFollowers() const noexcept;
+
+    /** The followers' state and coefficients as lanes (0 left, 1 right), and back. */
+    struct FollowerLanes { float peak[2], output[2], attack[2], release[2]; };
+    FollowerLanes getFollowerLanes() const noexcept;
+    void setFollowerStates (const float peaks[2], const float outputs[2]) noexcept;
+
+private:
     float threshold = 0.0f;
     float ratio = 1.0f;
     float slope = 0.0f;
@@ -53,12 +97,11 @@ public:
     float kneeHigh = 0.0f;
     float range = 0.0f;
     bool hasKnee = false;
-    QRVEnvelopeFollower followerLeft { -1.0f, 3 };
-    QRVEnvelopeFollower followerRight { -1.0f, 3 };
+    QRVEnvelopeFollower followerLeft { -1.0f, QRVEnvelopeFollower::smoothedPeak };
+    QRVEnvelopeFollower followerRight { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     float gainLeftDb = 0.0f;
     float gainRightDb = 0.0f;
-    int mode = downward;
+    Mode mode = downward;
 
-private:
     float _gainChange (float level) const noexcept;
 };

@@ -15,7 +15,7 @@ void QRVEnvelopeFollower::setTimes (float attackSeconds, float releaseSeconds) n
 {
     const auto attackWillChange = sampleRate * attackSeconds != attackSamples
                                     && std::isfinite (sampleRate * attackSeconds);
-    updateCoefficients (attackSeconds, releaseSeconds, mode == 1 && attackWillChange);
+    updateCoefficients (attackSeconds, releaseSeconds, mode == attackReleaseSummed && attackWillChange);
 }
 
 void QRVEnvelopeFollower::prepare (float stepsPerSecond) noexcept
@@ -25,10 +25,10 @@ void QRVEnvelopeFollower::prepare (float stepsPerSecond) noexcept
     peak = 0.0f;
 }
 
-void QRVEnvelopeFollower::setParameters (int modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept
+void QRVEnvelopeFollower::setParameters (Mode modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept
 {
     mode = modeToUse;
-    updateCoefficients (attackSeconds, releaseSeconds, mode == 1 && attackSeconds > 0.0f);
+    updateCoefficients (attackSeconds, releaseSeconds, mode == attackReleaseSummed && attackSeconds > 0.0f);
     decibelOutput = outputDecibels;
 }
 

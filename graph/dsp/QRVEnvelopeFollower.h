@@ -14,13 +14,22 @@
 class QRVEnvelopeFollower
 {
 public:
+    /** How the follower moves; any other value freezes it (it keeps returning its output). */
+    enum Mode : int
+    {
+        attackRelease = 0,          /**< one-pole follower of |x|, attack rising, release falling */
+        attackReleaseSummed = 1,    /**< the same, with the release running over attack + release */
+        peakHold = 2,               /**< a peak decaying by the release, followed with the attack */
+        smoothedPeak = 3            /**< a peak that falls towards |x| by the release, followed with the attack */
+    };
+
     QRVEnvelopeFollower() = default;
-    QRVEnvelopeFollower (float timeConstantToUse, int modeToUse) noexcept
+    QRVEnvelopeFollower (float timeConstantToUse, Mode modeToUse) noexcept
         : timeConstant (timeConstantToUse), mode (modeToUse) {}
 
     /** Recomputes the attack and release coefficients when their lengths in samples changed:
         coefficient = expf (timeConstant / samples), 0 for a length of 0 or less. A time that is
-        not finite leaves its coefficient as it was. */
+        not finite leaves its coefficient as it was. Times in seconds. */
     void setTimes (float attackSeconds, float releaseSeconds) noexcept;
 
     /** Stores the step rate (steps per second) and clears the state (output and peak); the mode
@@ -31,7 +40,7 @@ public:
     /** Sets the mode, the attack and release times in seconds and the decibel output, recomputing
         a coefficient only when its time in steps changed. In mode 1 with an attack above 0 the
         release runs over attack + release. The state is not touched. */
-    void setParameters (int modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept;
+    void setParameters (Mode modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept;
 
     /** Follows one input sample and returns the new output (in dB, floored at -100, when
         `decibelOutput` is set). A non-finite input counts as silence. */
@@ -42,18 +51,18 @@ public:
 
         switch (mode)
         {
-            case 0:
-            case 1:
+            case attackRelease:
+            case attackReleaseSummed:
             {
                 const auto c = x > output ? attackCoefficient : releaseCoefficient;
                 output = (output - x) * c + x;
                 break;
             }
-            case 2:
+            case peakHold:
                 peak = std::max (releaseCoefficient * peak, x);
                 output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
                 break;
-            case 3:
+            case smoothedPeak:
                 peak = std::max (releaseCoefficient * peak + (1.0f - releaseCoefficient) * x, x);
                 output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
                 break;
@@ -70,7 +79,7 @@ public:
     float timeConstant = -1.0f;
     float output = 0.0f;
     float peak = 0.0f;
-    int mode = 3;
+    Mode mode = smoothedPeak;
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float attackSamples = -1.0f;

@@ -16,7 +16,7 @@ void QRVGain::_apply (float db, float powerOfTen) noexcept
 
 void QRVGain::advance() noexcept
 {
-    auto& smoother = smoothers[0];
+    auto& smoother = smoothers[gainDbIndex];
     const auto db = smoother.getNextValue();
 
     if (! (db == appliedDb))
@@ -42,7 +42,7 @@ void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
 
         // Steps past the end of the ramp give the target and change nothing, as advance() would
         // not have been called there.
-        smoothers[0].fillNextValues (db, n);
+        smoothers[gainDbIndex].fillNextValues (db, n);
 
         for (int i = 0; i < n; ++i)
             power[i] = db[i] * 0.05f;
@@ -58,5 +58,5 @@ void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
         }
     }
 
-    isSmoothing = smoothers[0].isSmoothing();
+    isSmoothing = smoothers[gainDbIndex].isSmoothing();
 }

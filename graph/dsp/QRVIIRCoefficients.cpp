@@ -34,9 +34,9 @@ namespace
     }
 }
 
-void makeIIRCoefficients (QRVIIRCoefficients& set, int type, double fs, double f, double q, double gain) noexcept
+void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double fs, double f, double q, double gain) noexcept
 {
-    if ((unsigned int) type > 11u)
+    if ((unsigned int) type > (unsigned int) QRVIIRFilterType::firstOrderAllPass)
         return;
 
     // Tangent-based types: T = tan (pi f / fs) and N = 1 / T, both from one rational approximation.
@@ -51,26 +51,26 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, int type, double fs, double f
 
     switch (type)
     {
-        case 0:
+        case QRVIIRFilterType::lowPass:
             setSection (set, cN, 2.0 * cN, cN, a1N, cN * poleN, 2);
             break;
 
-        case 1:
+        case QRVIIRFilterType::bandPass:
             setSection (set, cN * N, 0.0, -cN * N, a1N, cN * poleN, 2);
             break;
 
-        case 2:
+        case QRVIIRFilterType::highPass:
         {
             const auto c = 1.0 / (1.0 + T / q + T * T);
             setSection (set, c, -2.0 * c, c, 2.0 * c * (T * T - 1.0), c * (1.0 - T / q + T * T), 2);
             break;
         }
 
-        case 3:
+        case QRVIIRFilterType::notch:
             setSection (set, cN * (1.0 + N * N), 2.0 * cN * (1.0 - N * N), cN * (1.0 + N * N), a1N, cN * poleN, 2);
             break;
 
-        case 4:
+        case QRVIIRFilterType::peak:
         {
             const ShelfTerms t (fs, f, gain);
             const auto sw = t.sw, cw = t.cw, A = t.A;
@@ -85,7 +85,7 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, int type, double fs, double f
             break;
         }
 
-        case 5:
+        case QRVIIRFilterType::lowShelf:
         {
             const ShelfTerms t (fs, f, gain);
             const auto sw = t.sw, cw = t.cw, A = t.A;
@@ -104,7 +104,7 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, int type, double fs, double f
             break;
         }
 
-        case 6:
+        case QRVIIRFilterType::highShelf:
         {
             const ShelfTerms t (fs, f, gain);
             const auto sw = t.sw, cw = t.cw, A = t.A;
@@ -123,23 +123,23 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, int type, double fs, double f
             break;
         }
 
-        case 7:
+        case QRVIIRFilterType::bandPassUnityPeak:
             setSection (set, cN * N / q, 0.0, -cN * N / q, a1N, cN * poleN, 2);
             break;
 
-        case 8:
+        case QRVIIRFilterType::allPass:
             setSection (set, cN * poleN, a1N, 1.0, a1N, cN * poleN, 2);
             break;
 
-        case 9:
+        case QRVIIRFilterType::firstOrderLowPass:
             setSection (set, T / (T + 1.0), T / (T + 1.0), 0.0, (T - 1.0) / (T + 1.0), 0.0, 1);
             break;
 
-        case 10:
+        case QRVIIRFilterType::firstOrderHighPass:
             setSection (set, 1.0 / (T + 1.0), -1.0 / (T + 1.0), 0.0, (T - 1.0) / (T + 1.0), 0.0, 1);
             break;
 
-        case 11:
+        case QRVIIRFilterType::firstOrderAllPass:
             setSection (set, (T - 1.0) / (T + 1.0), (T + 1.0) * (1.0 / (T + 1.0)), 0.0, (T - 1.0) / (T + 1.0), 0.0, 1);
             break;
 

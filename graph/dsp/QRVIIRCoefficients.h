@@ -19,13 +19,31 @@ struct QRVIIRCoefficients
 };
 
 /**
-    Designs one section for a response type at frequencyHz and sampleRate, in double precision:
-    0 lowpass, 1 bandpass (peak gain q), 2 highpass, 3 notch, 4 peak, 5 low shelf, 6 high shelf,
-    7 bandpass (0 dB peak), 8 allpass, 9 first-order lowpass, 10 first-order highpass,
-    11 first-order allpass. gain is a linear factor used by the peak and shelf types.
+    The response types the designer knows. The numbers are fixed: they are the designer's own
+    codes, and a value outside 0..11 names no response.
+*/
+enum class QRVIIRFilterType : int
+{
+    lowPass = 0,             /**< second order */
+    bandPass = 1,            /**< second order, peak gain q */
+    highPass = 2,            /**< second order */
+    notch = 3,               /**< second order */
+    peak = 4,                /**< second order, gain at the centre */
+    lowShelf = 5,            /**< second order */
+    highShelf = 6,           /**< second order */
+    bandPassUnityPeak = 7,   /**< second order, 0 dB peak */
+    allPass = 8,             /**< second order */
+    firstOrderLowPass = 9,
+    firstOrderHighPass = 10,
+    firstOrderAllPass = 11
+};
 
-    Any other type leaves the set untouched, and so does the peak type for a gain of 0 or
+/**
+    Designs one section for a response type at frequencyHz and sampleRate, in double precision.
+    gain is a linear factor used by the peak and shelf types.
+
+    Any other type value leaves the set untouched, and so does the peak type for a gain of 0 or
     below, where its formulas would divide by zero.
 */
-void makeIIRCoefficients (QRVIIRCoefficients& set, int type, double sampleRate, double frequencyHz,
+void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double sampleRate, double frequencyHz,
                           double q, double gain) noexcept;

@@ -1,7 +1,5 @@
 #include "graph/dsp/QRVIIRMultiFilter.h"
 
-#include "graph/dsp/QRVIIRSectionLanes.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +32,7 @@ void QRVIIRMultiFilter<K, Section>::prepare (float newSampleRate, float newBlock
     }
 
     maxCutoff = newSampleRate * 0.5f * 0.995f;
-    type = 0;
+    type = QRVIIRFilterType::lowPass;
 
     smoothers[cutoffIndex].setCurrentAndTargetValue (22000.0f);
     smoothers[qIndex].setCurrentAndTargetValue (butterworthQ);
@@ -45,7 +43,7 @@ void QRVIIRMultiFilter<K, Section>::prepare (float newSampleRate, float newBlock
 }
 
 template <int K, typename Section>
-void QRVIIRMultiFilter<K, Section>::setTypeAndCutoff (int newType, float cutoffHz, bool immediate) noexcept
+void QRVIIRMultiFilter<K, Section>::setTypeAndCutoff (QRVIIRFilterType newType, float cutoffHz, bool immediate) noexcept
 {
     if (! std::isfinite (cutoffHz))
         cutoffHz = smoothers[cutoffIndex].getTargetValue();

@@ -3,6 +3,7 @@
 #include "graph/dsp/QRVDSPBase.h"
 #include "graph/dsp/QRVIIRCoefficients.h"
 #include "graph/dsp/QRVIIRFilter.h"
+#include "graph/dsp/QRVIIRSectionLanes.h"
 
 /**
     A stereo IIR filter with smoothed cutoff (multiplicative), Q, gain and stereo spread,
@@ -34,10 +35,10 @@ public:
         first processed sample). */
     void prepare (float newSampleRate, float newBlockSize) override;
 
-    /** Selects the response type and cutoff (limited to 1 Hz .. half the sample rate), with
-        Q 0.70710677, gain 1 and spread 0. `immediate` jumps, otherwise the values glide. A
+    /** Selects the response type and cutoff in Hz (limited to 1 Hz .. half the sample rate),
+        with Q 0.70710677, gain 1 and spread 0. `immediate` jumps, otherwise the values glide. A
         cutoff that is not finite keeps the present cutoff. */
-    void setTypeAndCutoff (int newType, float cutoffHz, bool immediate) noexcept;
+    void setTypeAndCutoff (QRVIIRFilterType newType, float cutoffHz, bool immediate) noexcept;
 
     /** Advances all four smoothers by one sample and designs both coefficient sets. */
     void updateCoefficients() noexcept;
@@ -51,7 +52,41 @@ public:
     /** The same filtering one sample and one section at a time: the reference of process(). */
     void processSampleBySample (float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
-    int type = 0;
+    //==============================================================================================
+    /** The response type in use. */
+    QRVIIRFilterType getType() const noexcept                      { return type; }
+
+    /** True while the coefficients must be designed again before the next sample (a glide or a
+        change is pending); false once the design is settled. */
+    bool needsCoefficientUpdate() const noexcept                    { return needsUpdate; }
+
+    /** The highest cutoff that is designed, in Hz: 0.995 x half the prepared sample rate. */
+    float getMaxCutoff() const noexcept                             { return maxCutoff; }
+
+    /** The cutoff in Hz the last designed sample used, and the one the filter glides to. */
+    float getCurrentCutoff() const noexcept                         { return smoothers[cutoffIndex].getCurrentValue(); }
+    float getTargetCutoff() const noexcept                          { return smoothers[cutoffIndex].getTargetValue(); }
+
+    /** The target Q. */
+    float getTargetQ() const noexcept                               { return smoothers[qIndex].getTargetValue(); }
+
+    /** True while the cutoff glides. */
+    bool isCutoffGliding() const noexcept                           { return smoothers[cutoffIndex].isSmoothing(); }
+
+    /** The coefficient set of channel 0 (left) or 1 (right). */
+    const QRVIIRCoefficients& getCoefficients (int channel) const noexcept { return channel == 0 ? leftCoefficients : rightCoefficients; }
+
+    /** Section 0 first left, 1 first right, 2 second left, 3 second right stage. */
+    const Section& getSection (int index) const noexcept            { return sections[(size_t) index]; }
+
+    /** The left and right sections of stage 0 or 1 as one stereo lane pair, for an owner that
+        runs several settled filters side by side; write the state back with storeStage(). Only
+        valid while needsCoefficientUpdate() is false. */
+    QRVIIRSectionPair loadStage (int stage) const noexcept          { return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
+    void storeStage (int stage, const QRVIIRSectionPair& lanes) noexcept { lanes.storeState (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
+
+private:
+    QRVIIRFilterType type = QRVIIRFilterType::lowPass;
     QRVIIRCoefficients leftCoefficients;
     QRVIIRCoefficients rightCoefficients;
     /** First left, first right, second left, second right stage. */
@@ -59,7 +94,6 @@ public:
     bool needsUpdate = true;
     float maxCutoff = 0.0f;
 
-private:
     bool _anySmoothing() const noexcept;
     void _processSettled (float* leftSamples, float* rightSamples, int numSamples) noexcept;
 

@@ -3,6 +3,7 @@
 #include "graph/dsp/QRVIIRFilter.h"
 
 #include <cstdint>
+#include <type_traits>
 
 /**
     Several filter sections run side by side in one vector (GCC and Clang vector types), one per
@@ -53,6 +54,32 @@ struct QRVIIRSectionLanes
           s2 { sections.s2... }
     {
         static_assert (sizeof... (Sections) == Lanes, "one section per lane");
+    }
+
+    /** Two stereo pairs side by side: lanes 0, 1 from a, lanes 2, 3 from b. */
+    template <typename Pair, int L = Lanes, typename = std::enable_if_t<L == 4>>
+    QRVIIRSectionLanes (const Pair& a, const Pair& b) noexcept
+        : b0 { a.b0[0], a.b0[1], b.b0[0], b.b0[1] },
+          b1 { a.b1[0], a.b1[1], b.b1[0], b.b1[1] },
+          b2 { a.b2[0], a.b2[1], b.b2[0], b.b2[1] },
+          a1 { a.a1[0], a.a1[1], b.a1[0], b.a1[1] },
+          a2 { a.a2[0], a.a2[1], b.a2[0], b.a2[1] },
+          s1 { a.s1[0], a.s1[1], b.s1[0], b.s1[1] },
+          s2 { a.s2[0], a.s2[1], b.s2[0], b.s2[1] }
+    {
+    }
+
+    /** Lanes 2h and 2h + 1 of a four-lane set as a stereo pair (h = 0 or 1). */
+    template <typename Pair>
+    Pair half (int h) const noexcept
+    {
+        using D = typename Pair::Doubles;
+        Pair p;
+        const auto i = 2 * h, j = 2 * h + 1;
+        p.b0 = D { b0[i], b0[j] }; p.b1 = D { b1[i], b1[j] }; p.b2 = D { b2[i], b2[j] };
+        p.a1 = D { a1[i], a1[j] }; p.a2 = D { a2[i], a2[j] };
+        p.s1 = D { s1[i], s1[j] }; p.s2 = D { s2[i], s2[j] };
+        return p;
     }
 
     /** Writes the state back into the sections it was loaded from, in lane order. */

@@ -27,18 +27,16 @@ namespace
     {
         void load (const QRVMultiBandBank::Crossover& c) noexcept
         {
-            const auto& lp = c.lowPass.sections;
-            const auto& hp = c.highPass.sections;
-            first = QRVIIRSectionLanes<4> (lp[0], lp[1], hp[0], hp[1]);
-            second = QRVIIRSectionLanes<4> (lp[2], lp[3], hp[2], hp[3]);
+            first = QRVIIRSectionLanes<4> (c.lowPass.loadStage (0), c.highPass.loadStage (0));
+            second = QRVIIRSectionLanes<4> (c.lowPass.loadStage (1), c.highPass.loadStage (1));
         }
 
         void store (QRVMultiBandBank::Crossover& c) const noexcept
         {
-            auto& lp = c.lowPass.sections;
-            auto& hp = c.highPass.sections;
-            first.storeState (lp[0], lp[1], hp[0], hp[1]);
-            second.storeState (lp[2], lp[3], hp[2], hp[3]);
+            c.lowPass.storeStage (0, first.half<QRVIIRSectionPair> (0));
+            c.highPass.storeStage (0, first.half<QRVIIRSectionPair> (1));
+            c.lowPass.storeStage (1, second.half<QRVIIRSectionPair> (0));
+            c.highPass.storeStage (1, second.half<QRVIIRSectionPair> (1));
         }
 
         /** The low band of rest; rest becomes what the highpass passes on. */
@@ -58,22 +56,20 @@ namespace
     {
         void load (const QRVMultiBandBank::Crossover& c) noexcept
         {
-            const auto& lp = c.lowPass.sections;
-            const auto& hp = c.highPass.sections;
-            lowPass[0] = QRVIIRSectionPair (lp[0], lp[1]);
-            lowPass[1] = QRVIIRSectionPair (lp[2], lp[3]);
-            highPass[0] = QRVIIRSectionPair (hp[0], hp[1]);
-            highPass[1] = QRVIIRSectionPair (hp[2], hp[3]);
+            for (int stage = 0; stage < 2; ++stage)
+            {
+                lowPass[stage] = c.lowPass.loadStage (stage);
+                highPass[stage] = c.highPass.loadStage (stage);
+            }
         }
 
         void store (QRVMultiBandBank::Crossover& c) const noexcept
         {
-            auto& lp = c.lowPass.sections;
-            auto& hp = c.highPass.sections;
-            lowPass[0].storeState (lp[0], lp[1]);
-            lowPass[1].storeState (lp[2], lp[3]);
-            highPass[0].storeState (hp[0], hp[1]);
-            highPass[1].storeState (hp[2], hp[3]);
+            for (int stage = 0; stage < 2; ++stage)
+            {
+                c.lowPass.storeStage (stage, lowPass[stage]);
+                c.highPass.storeStage (stage, highPass[stage]);
+            }
         }
 
         inline QRVIIRSectionPair::Floats split (QRVIIRSectionPair::Floats& rest) noexcept
@@ -96,7 +92,7 @@ namespace
     template <int K>
     bool isSettled (const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
     {
-        return ! filter.needsUpdate;
+        return ! filter.needsCoefficientUpdate();
     }
 }
 
@@ -148,16 +144,21 @@ void QRVMultiBandBank::setBands (int newNumBands, const juce::Array<float>& cros
     {
         const auto f = crossoverFrequencies[i];
         auto* crossover = crossovers.getUnchecked (i);
-        crossover->lowPass.setTypeAndCutoff (0, f, immediate);
-        crossover->highPass.setTypeAndCutoff (2, f, immediate);
-        crossover->bandAllPass.setTypeAndCutoff (8, f, immediate);
-        crossover->dryAllPass.setTypeAndCutoff (8, f, immediate);
+        crossover->lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, f, immediate);
+        crossover->highPass.setTypeAndCutoff (QRVIIRFilterType::highPass, f, immediate);
+        crossover->bandAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f, immediate);
+        crossover->dryAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f, immediate);
     }
 }
 
 float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
 {
     return bandBuffer.getWritePointer (2 * band + channel);
+}
+
+const float* QRVMultiBandBank::getBandReadPointer (int band, int channel) const noexcept
+{
+    return bandBuffer.getReadPointer (2 * band + channel);
 }
 
 void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
@@ -212,23 +213,22 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
 
 namespace
 {
+    using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;
+
     template <int Lanes>
-    inline __attribute__ ((always_inline)) void splitSettledCrossovers (QRVMultiBandBank& bank, int n) noexcept
+    inline __attribute__ ((always_inline)) void splitSettledCrossovers (Crossovers& crossovers, int numCrossovers,
+                                                                         QRVMultiBandBank& bank, int n) noexcept
     {
-        const auto numCrossovers = bank.numCrossovers;
         SettledCrossover<Lanes> settled[maxRunTogether];
         float* left[maxRunTogether + 1];
         float* right[maxRunTogether + 1];
 
         for (int i = 0; i < numCrossovers; ++i)
         {
-            settled[i].filters.load (*bank.crossovers.getUnchecked (i));
+            settled[i].filters.load (*crossovers.getUnchecked (i));
 
             if (i + 1 < numCrossovers)
-            {
-                const auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
-                settled[i].bandAllPass = QRVIIRSectionPair (next.sections[0], next.sections[1]);
-            }
+                settled[i].bandAllPass = crossovers.getUnchecked (i + 1)->bandAllPass.loadStage (0);
         }
 
         for (int b = 0; b <= numCrossovers; ++b)
@@ -261,22 +261,20 @@ namespace
 
         for (int i = 0; i < numCrossovers; ++i)
         {
-            settled[i].filters.store (*bank.crossovers.getUnchecked (i));
+            settled[i].filters.store (*crossovers.getUnchecked (i));
 
             if (i + 1 < numCrossovers)
-            {
-                auto& next = bank.crossovers.getUnchecked (i + 1)->bandAllPass;
-                settled[i].bandAllPass.storeState (next.sections[0], next.sections[1]);
-            }
+                crossovers.getUnchecked (i + 1)->bandAllPass.storeStage (0, settled[i].bandAllPass);
         }
     }
 
    #if defined (__x86_64__) || defined (__i386__)
     // The same source for AVX2 (without FMA, so the arithmetic stays exactly the same): a
     // four-lane vector of doubles is one instruction instead of two.
-    __attribute__ ((target ("avx2"))) void splitSettledCrossoversAvx2 (QRVMultiBandBank& bank, int n) noexcept
+    __attribute__ ((target ("avx2"))) void splitSettledCrossoversAvx2 (Crossovers& crossovers, int numCrossovers,
+                                                                        QRVMultiBandBank& bank, int n) noexcept
     {
-        splitSettledCrossovers<4> (bank, n);
+        splitSettledCrossovers<4> (crossovers, numCrossovers, bank, n);
     }
    #endif
 }
@@ -286,12 +284,12 @@ void QRVMultiBandBank::_splitSettled (int n) noexcept
    #if defined (__x86_64__) || defined (__i386__)
     if (QRVCpuFeatures::hasAvx2())
     {
-        splitSettledCrossoversAvx2 (*this, n);
+        splitSettledCrossoversAvx2 (crossovers, numCrossovers, *this, n);
         return;
     }
    #endif
 
-    splitSettledCrossovers<2> (*this, n);
+    splitSettledCrossovers<2> (crossovers, numCrossovers, *this, n);
 }
 
 void QRVMultiBandBank::sumBands() noexcept
@@ -339,8 +337,7 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
 
     for (int i = 0; i < numCrossovers; ++i)
     {
-        const auto& filter = crossovers.getUnchecked (i)->dryAllPass;
-        allpasses[i] = QRVIIRSectionPair (filter.sections[0], filter.sections[1]);
+        allpasses[i] = crossovers.getUnchecked (i)->dryAllPass.loadStage (0);
     }
 
     for (int j = 0; j < n; ++j)
@@ -356,7 +353,6 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
 
     for (int i = 0; i < numCrossovers; ++i)
     {
-        auto& filter = crossovers.getUnchecked (i)->dryAllPass;
-        allpasses[i].storeState (filter.sections[0], filter.sections[1]);
+        crossovers.getUnchecked (i)->dryAllPass.storeStage (0, allpasses[i]);
     }
 }

@@ -51,14 +51,29 @@ public:
 
     /** Channel 0 (left) or 1 (right) of band b. */
     float* getBandWritePointer (int band, int channel) noexcept;
+    const float* getBandReadPointer (int band, int channel) const noexcept;
 
+    /** Bands and crossovers in use. */
+    int getNumBands() const noexcept                    { return numBands; }
+    int getNumCrossovers() const noexcept               { return numCrossovers; }
+
+    /** Crossovers held (the maximum number of bands - 1), and crossover i of them. */
+    int getNumCrossoversHeld() const noexcept           { return crossovers.size(); }
+    const Crossover& getCrossover (int i) const noexcept { return *crossovers.getUnchecked (i); }
+
+    /** The work buffer: band b in channels 2b and 2b + 1, sized by prepare. */
+    const juce::AudioBuffer<float>& getBandBuffer() const noexcept { return bandBuffer; }
+
+    /** True once a block has been split (sumBands and compensateDryPhase do nothing before). */
+    bool hasSplitBuffer() const noexcept                { return splitBuffer != nullptr; }
+
+private:
     int numBands = 2;
     int numCrossovers = 1;
     juce::AudioBuffer<float>* splitBuffer = nullptr;
     juce::AudioBuffer<float> bandBuffer;
     juce::OwnedArray<Crossover> crossovers;
 
-private:
     bool _canSplitSettled() const noexcept;
     void _splitSettled (int numSamples) noexcept;
 

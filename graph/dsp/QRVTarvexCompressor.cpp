@@ -37,24 +37,6 @@ namespace
 
         return last;
     }
-
-    /** Attack and release factor of a band at centre c for a time-scaling strength k:
-        low bands slower, high bands faster for k > 0. */
-    float timeScaleFor (float k, float c) noexcept
-    {
-        if (k > 0.0f)
-            return c <= 0.5f ? 1.0f + 4.0f * k - 8.0f * k * c
-                             : 1.0f - 1.6f * k * (c - 0.5f);
-
-        if (k < 0.0f)
-        {
-            const auto m = -k;
-            return c <= 0.5f ? 1.0f - 0.8f * m + 1.6f * m * c
-                             : 1.0f + 8.0f * m * (c - 0.5f);
-        }
-
-        return 1.0f;
-    }
 }
 
 QRVTarvexCompressor::QRVTarvexCompressor()
@@ -82,8 +64,6 @@ QRVTarvexCompressor::QRVTarvexCompressor()
     bandTemplates[1] = makeTemplate (-40.0f, -34.0f, 61.0f, 6.0f, 13.5f);
     bandTemplates[2] = makeTemplate (-38.0f, -32.0f, 58.0f, 4.5f, 13.5f);
     bandTemplates[3] = makeTemplate (-36.0f, -30.0f, 61.0f, 3.0f, 15.0f);
-
-    bankFrequencies.ensureStorageAllocated (QRVBrelCompressor::maxNumBands);
 }
 
 void QRVTarvexCompressor::prepare (float newSampleRate, float newBlockSize)
@@ -143,113 +123,6 @@ void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immedia
         bandSettings[(size_t) b] = s;
     }
 
-    compressor.tilt = tiltDb;
-    compressor.timeScaling = 1.0f / 3.0f;
-
-    compressor.crossoverFrequencies.clearQuick();
-    compressor.crossoverFrequencies.addArray (crossoverFrequencies);
-
-    if (compressor.numBands != numProductBands)
-    {
-        compressor.numBands = numProductBands;
-        compressor.layoutChanged = true;
-    }
-
-    _layOutBands();
-
-    bankFrequencies.clearQuick();
-
-    for (int i = 0; i < compressor.numBands - 1; ++i)
-        bankFrequencies.add (compressor.bands[(size_t) i].upperFrequency);
-
-    compressor.bank.setBands (compressor.numBands, bankFrequencies, immediate);
-
-    _applyToBands (immediate);
-}
-
-void QRVTarvexCompressor::_layOutBands() noexcept
-{
-    auto& bands = compressor.bands;
-    const auto& frequencies = compressor.crossoverFrequencies;
-    const auto numBands = compressor.numBands;
-
-    for (size_t i = 0; i < bands.size(); ++i)
-        bands[i].upperFrequency = (int) i < frequencies.size() ? frequencies.getUnchecked ((int) i) : 22050.0f;
-
-    for (int i = 0; i < numBands; ++i)
-    {
-        auto& band = bands[(size_t) i];
-        const auto n = band.index;
-
-        const auto hi = n < numBands - 1 ? band.upperFrequency : 20000.0f;
-        const auto lo = n == 0 ? 20.0f : bands[(size_t) (n - 1)].upperFrequency;
-
-        const auto loEdge = lo < 20.0f ? 20.0f : juce::jmin (lo, hi / 1.5f);
-        const auto hiEdge = hi < 1.5f * loEdge ? 1.5f * loEdge : juce::jmin (hi, 20000.0f);
-
-        const auto loPosition = normalisedFrequency (loEdge);
-        const auto hiPosition = normalisedFrequency (hiEdge);
-        band.width = hiPosition - loPosition;
-        band.centre = (loPosition + hiPosition) * 0.5f;
-    }
-
-    compressor.layoutChanged = false;
-}
-
-void QRVTarvexCompressor::_applyToBands (bool immediate) noexcept
-{
-    auto& bands = compressor.bands;
-    const auto numBands = compressor.numBands;
-
-    for (int i = 0; i < numBands; ++i)
-        bands[(size_t) i].targetSettings = bandSettings[(size_t) i];
-
-    // Solo silences every other band; a bypassed band keeps unity gain.
-    compressor.anySoloed = false;
-
-    for (int i = 0; i < numBands; ++i)
-    {
-        auto& target = bands[(size_t) i].targetSettings;
-
-        if (target.soloed)
-            compressor.anySoloed = true;
-
-        if (target.bypassed)
-            target.gainDb = 0.0f;
-    }
-
-    if (compressor.anySoloed)
-    {
-        for (int i = 0; i < numBands; ++i)
-        {
-            auto& target = bands[(size_t) i].targetSettings;
-
-            if (! target.soloed)
-            {
-                target.bypassed = true;
-                target.gainDb = -72.0f;
-            }
-        }
-    }
-
-    for (int i = 0; i < numBands; ++i)
-    {
-        auto& band = bands[(size_t) i];
-        auto& target = band.targetSettings;
-        band.thresholdTilt = 0.0f;
-        band.timeScale = 1.0f;
-
-        if (numBands >= 2)
-        {
-            const auto c = band.centre;
-            band.timeScale = timeScaleFor (compressor.timeScaling, c);
-            target.attack *= band.timeScale;
-            target.release *= band.timeScale;
-
-            band.thresholdTilt = compressor.tilt != 0.0f ? compressor.tilt * (10.0f * c - 5.0f) : 0.0f;
-            target.downwardThreshold += band.thresholdTilt;
-        }
-
-        band.compressor.applySettings (target, immediate);
-    }
+    compressor.setLayout (crossoverFrequencies, numProductBands, tiltDb, timeScalingStrength, immediate);
+    compressor.setBandSettings (bandSettings, immediate);
 }

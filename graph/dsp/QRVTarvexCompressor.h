@@ -40,17 +40,35 @@ public:
 
     static constexpr int numProductBands = 4;
 
+    /** The strength of the band-dependent time scaling: low bands slower, high bands faster. */
+    static constexpr float timeScalingStrength = 1.0f / 3.0f;
+
+    /** Compresses channels 0 and 1 of buffer in place with the settings of the last
+        setDepthAndTone (the multiband compressor's process). */
+    void process (juce::AudioBuffer<float>& buffer) noexcept     { compressor.process (buffer); }
+
+    /** Gives a stereo signal as long as the last processed block the crossovers' phase response. */
+    void compensateDryPhase (float* left, float* right) noexcept { compressor.compensateDryPhase (left, right); }
+
+    /** The multiband compressor, for inspection. */
+    const QRVBrelCompressor& getMultiband() const noexcept       { return compressor; }
+
+    /** The base settings of band b that the mapping starts from; only the downward threshold,
+        knee width, gain and the bypass and solo flags of a template reach the band. */
+    const QRVBandSettings& getBandTemplate (int band) const noexcept { return bandTemplates[(size_t) band]; }
+    void setBandTemplate (int band, const QRVBandSettings& newTemplate) noexcept { bandTemplates[(size_t) band] = newTemplate; }
+
+    /** The settings the last setDepthAndTone computed for band b, before the multiband
+        compressor's solo, tilt and time scaling. */
+    const QRVBandSettings& getBandSettings (int band) const noexcept { return bandSettings[(size_t) band]; }
+
+private:
     std::array<juce::NormalisableRange<float>, 11> ranges;
     juce::Array<float> crossoverFrequencies;
     std::array<QRVBandSettings, QRVBrelCompressor::maxNumBands> bandTemplates;
     std::array<QRVBandSettings, QRVBrelCompressor::maxNumBands> bandSettings;
     QRVBrelCompressor compressor;
 
-private:
-    void _layOutBands() noexcept;
-    void _applyToBands (bool immediate) noexcept;
-
-    juce::Array<float> bankFrequencies;
     float lastDepth = 0.5f;
     float lastTone = 0.5f;
 

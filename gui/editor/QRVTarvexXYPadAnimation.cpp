@@ -61,7 +61,7 @@ void QRVTarvexXYPadAnimation::configureFollower()
     // The follower runs at 1000 steps per second; dividing the times by the frame interval in
     // milliseconds makes one step per frame.
     const auto n = (float) followerFrameInterval;
-    follower.setParameters (2, attackSeconds / n, releaseSeconds / n, false);
+    follower.setParameters (QRVEnvelopeFollower::peakHold, attackSeconds / n, releaseSeconds / n, false);
 }
 
 void QRVTarvexXYPadAnimation::vBlankCallback()

@@ -107,7 +107,7 @@ namespace
 
             for (int b = 0; b < 4; ++b)
             {
-                const auto& s = node.compressor.compressor.bands[(size_t) b].compressor.settings;
+                const auto& s = node.getCompressor().getMultiband().getBand (b).compressor.getSettings();
                 const auto magnitude = bandMagnitude (b, f, fs);
                 const auto level = 20.0 * std::log10 (a * magnitude);
                 const auto gainDb = downwardDb (s, level) + upwardDb (s, level) + s.gainDb;
@@ -149,7 +149,7 @@ TEST (QRVTarvexCompressorNode, ConstructionPublishesBothMetersAndTheNodeState)
     EXPECT_EQ (node.stateTree.getType().toString(), "QRVTarvexCompressorNode_Main");
     EXPECT_EQ (node.getTotalNumInputChannels(), 2);
     EXPECT_EQ (node.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (node.compressor.compressor.numBands, -1);
+    EXPECT_EQ (node.getCompressor().getMultiband().getNumBands(), -1);
     EXPECT_EQ (node.getMeterWindowLength(), 0);
     EXPECT_TRUE (node.transportStarted.load());
     EXPECT_FALSE (node.prepared.load());
@@ -194,7 +194,7 @@ TEST (QRVTarvexCompressorNode, MixZeroGivesTheDrySignalThroughTheCrossoverAllpas
         for (int i = 0; i < 3; ++i)
         {
             allpasses[i].prepare ((float) rate, 512.0f);
-            allpasses[i].setTypeAndCutoff (8, frequencies[i], true);
+            allpasses[i].setTypeAndCutoff (QRVIIRFilterType::allPass, frequencies[i], true);
         }
 
         for (size_t start = 0; start < input.size(); start += 512)
@@ -371,18 +371,18 @@ TEST (QRVTarvexCompressorNode, DepthGlidesUnlessTheTransportStarts)
     std::vector<float> left (256, 0.1f), right (256, 0.1f);
     host->processBlock (left.data(), right.data(), 256);
 
-    auto& threshold = host->compressorNode().compressor.compressor.bands[0].compressor.downward.smoothers[QRVDynamicsHQ::thresholdIndex];
-    EXPECT_FALSE (threshold.isSmoothing());
+    const auto& downward = host->compressorNode().getCompressor().getMultiband().getBand (0).compressor.getDownward();
+    EXPECT_FALSE (downward.isThresholdRamping());
 
     host->setParameter (depth, 0.9f);
     host->processBlock (left.data(), right.data(), 256);
-    EXPECT_TRUE (threshold.isSmoothing());
+    EXPECT_TRUE (downward.isThresholdRamping());
 
     host->setParameter (depth, 0.1f);
     host->node->playStateChanged (1);
     host->processBlock (left.data(), right.data(), 256);
-    EXPECT_FALSE (threshold.isSmoothing());
-    EXPECT_FLOAT_EQ (threshold.getCurrentValue(), -36.0f - 6.0f + 12.0f * 0.1f);
+    EXPECT_FALSE (downward.isThresholdRamping());
+    EXPECT_FLOAT_EQ (downward.getTargetThreshold(), -36.0f - 6.0f + 12.0f * 0.1f);
 }
 
 TEST (QRVTarvexCompressorNode, StateLoadRetimesTheParametersAndRepeatsFirstPrepare)

@@ -6,6 +6,17 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+    /** A block that hands out its smoothers, as a derived block uses them. */
+    template <int N>
+    struct SmoothedBlock : QRVDSPBase<N>
+    {
+        using QRVDSPBase<N>::smoothers;
+        using QRVDSPBase<N>::setSmoothedParameter;
+    };
+}
+
 TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
 {
     const struct { float rate; int steps; } cases[] = {
@@ -18,15 +29,15 @@ TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
 
 TEST (QRVDSPBase, PrepareLeavesEverySmootherAtOneWithoutARamp)
 {
-    QRVDSPBase<3> block;
+    SmoothedBlock<3> block;
     block.smoothers[1].isMultiplicative = true;
     block.setSmoothedParameter (0, 7.0f, true);
     block.setSmoothedParameter (2, -3.0f, true);
 
     block.prepare (48000.0f, 256.0f);
 
-    EXPECT_TRUE (block.isPrepared);
-    EXPECT_FLOAT_EQ (block.nyquist, 24000.0f);
+    EXPECT_TRUE (block.hasBeenPrepared());
+    EXPECT_FLOAT_EQ (block.getNyquist(), 24000.0f);
 
     for (auto& s : block.smoothers)
     {
@@ -49,7 +60,7 @@ TEST (QRVDSPBase, PrepareLeavesEverySmootherAtOneWithoutARamp)
 
 TEST (QRVDSPBase, LinearRampLandsExactlyOnTheTarget)
 {
-    QRVDSPBase<1> block;
+    SmoothedBlock<1> block;
     block.prepare (44100.0f, 512.0f);
     block.setSmoothedParameter (0, 0.3f, false);
 
@@ -74,7 +85,7 @@ TEST (QRVDSPBase, LinearRampLandsExactlyOnTheTarget)
 
 TEST (QRVDSPBase, MultiplicativeRampKeepsAConstantRatio)
 {
-    QRVDSPBase<1> block;
+    SmoothedBlock<1> block;
     block.smoothers[0].isMultiplicative = true;
     block.prepare (44100.0f, 512.0f);
     block.setSmoothedParameter (0, 1000.0f, true);
@@ -95,7 +106,7 @@ TEST (QRVDSPBase, MultiplicativeRampKeepsAConstantRatio)
 
 TEST (QRVDSPBase, ARepeatedTargetDoesNotRestartTheRamp)
 {
-    QRVDSPBase<1> block;
+    SmoothedBlock<1> block;
     block.prepare (44100.0f, 512.0f);
     block.setSmoothedParameter (0, 5.0f, false);
 
@@ -136,14 +147,14 @@ TEST (QRVDSPBase, NearEqualityFollowsTheRelativeAndAbsoluteRule)
 
 TEST (QRVDSPBase, ImmediateOrDisabledSmoothingJumps)
 {
-    QRVDSPBase<1> block;
+    SmoothedBlock<1> block;
     block.prepare (44100.0f, 512.0f);
 
     block.setSmoothedParameter (0, 4.0f, true);
     EXPECT_FALSE (block.smoothers[0].isSmoothing());
     EXPECT_EQ (block.smoothers[0].getCurrentValue(), 4.0f);
 
-    block.smoothingEnabled = false;
+    block.setSmoothingEnabled (false);
     block.setSmoothedParameter (0, 8.0f, false);
     EXPECT_FALSE (block.smoothers[0].isSmoothing());
     EXPECT_EQ (block.smoothers[0].getCurrentValue(), 8.0f);
@@ -151,7 +162,7 @@ TEST (QRVDSPBase, ImmediateOrDisabledSmoothingJumps)
 
 TEST (QRVDSPBase, NonFiniteParameterValuesAreIgnored)
 {
-    QRVDSPBase<2> block;
+    SmoothedBlock<2> block;
     block.smoothers[1].isMultiplicative = true;
     block.prepare (44100.0f, 512.0f);
     block.setSmoothedParameter (0, 3.0f, true);

@@ -23,8 +23,7 @@ namespace
     {
         void SetUp() override
         {
-            compressor.outputGain.silenceDb = -72.0f;
-            compressor.outputGain.fadeStartDb = -60.0f;
+            compressor.setOutputGainFadeRange (-72.0f, -60.0f);
             compressor.prepare (44100.0f, 512.0f);
         }
 
@@ -122,8 +121,8 @@ TEST_F (QRVDualCompressorTest, UnlinkedSilentChannelGetsTheFullUpwardBoost)
     std::vector<float> left (64, 0.5f), right (64, 0.0f);
     compressor.process (left.data(), right.data(), 64);
 
-    EXPECT_EQ (compressor.upward.gainRightDb, 30.0f);
-    EXPECT_EQ (compressor.upward.gainLeftDb, 0.0f);
+    EXPECT_EQ (compressor.getUpward().getGainDb (1), 30.0f);
+    EXPECT_EQ (compressor.getUpward().getGainDb (0), 0.0f);
     EXPECT_EQ (right, std::vector<float> (64, 0.0f));
 }
 
@@ -149,9 +148,9 @@ TEST_F (QRVDualCompressorTest, ZeroLengthBlockChangesNoState)
 
     compressor.process (nullptr, nullptr, 0);
 
-    EXPECT_TRUE (compressor.outputGain.isSmoothing);
-    EXPECT_EQ (compressor.outputGain.appliedDb, 0.0f);
-    EXPECT_EQ (compressor.downward.followerLeft.output, 0.0f);
+    EXPECT_TRUE (compressor.getOutputGain().needsAdvance());
+    EXPECT_EQ (compressor.getOutputGain().getAppliedDecibels(), 0.0f);
+    EXPECT_EQ (compressor.getDownward().getFollower (0).output, 0.0f);
 }
 
 TEST_F (QRVDualCompressorTest, NonFiniteSamplesBecomeSilenceAndDoNotPoisonTheDetectors)
@@ -264,11 +263,11 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
                 ASSERT_NEAR (right[i], referenceRight[i], 2.0e-6f * std::abs (referenceRight[i]) + 1.0e-30f) << i;
             }
 
-            EXPECT_NEAR (chunked.downward.gainLeftDb, reference.downward.gainLeftDb, 1.0e-4f);
-            EXPECT_NEAR (chunked.upward.gainRightDb, reference.upward.gainRightDb, 1.0e-4f);
-            EXPECT_EQ (chunked.downward.threshold, reference.downward.threshold);
-            EXPECT_EQ (chunked.upward.kneeHigh, reference.upward.kneeHigh);
-            EXPECT_FLOAT_EQ (chunked.outputGain.linearGain, reference.outputGain.linearGain);
+            EXPECT_NEAR (chunked.getDownward().getGainDb (0), reference.getDownward().getGainDb (0), 1.0e-4f);
+            EXPECT_NEAR (chunked.getUpward().getGainDb (1), reference.getUpward().getGainDb (1), 1.0e-4f);
+            EXPECT_EQ (chunked.getDownward().getThreshold(), reference.getDownward().getThreshold());
+            EXPECT_EQ (chunked.getUpward().getKneeHigh(), reference.getUpward().getKneeHigh());
+            EXPECT_FLOAT_EQ (chunked.getOutputGain().getLinearGain(), reference.getOutputGain().getLinearGain());
         }
     });
 }

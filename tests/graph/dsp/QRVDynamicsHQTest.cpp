@@ -12,7 +12,7 @@ namespace
 {
     struct Curve
     {
-        int mode;
+        QRVDynamicsHQ::Mode mode;
         float threshold, ratio, kneeWidth, range;
     };
 
@@ -150,7 +150,7 @@ TEST (QRVDynamicsHQ, UpwardBoostDropsOnTheLoudSampleAndReturnsWithTheRelease)
     EXPECT_EQ (left, 0.0f);
 
     // Back in silence the distance from full boost decays by the release coefficient per sample.
-    const auto r = computer.followerLeft.releaseCoefficient;
+    const auto r = computer.getFollower (0).releaseCoefficient;
     computer.process (0.0f, 0.0f, left, right);
     EXPECT_NEAR (left, 24.0f - 24.0f * r, 1.0e-3f);
 }
@@ -161,8 +161,8 @@ TEST (QRVDynamicsHQ, DownwardReductionAttacksAndReleasesWithTheFollowerTimes)
     computer.prepare (48000.0f, 512.0f);
     computer.configure (QRVDynamicsHQ::downward, 0.001f, 0.02f, -24.0f, 4.0f, 1.0f, 0.0f, 0.0f, true);
 
-    const auto a = computer.followerLeft.attackCoefficient;
-    const auto r = computer.followerLeft.releaseCoefficient;
+    const auto a = computer.getFollower (0).attackCoefficient;
+    const auto r = computer.getFollower (0).releaseCoefficient;
     EXPECT_FLOAT_EQ (a, std::exp (-1.0f / 48.0f));
     EXPECT_FLOAT_EQ (r, std::exp (-1.0f / 960.0f));
 
@@ -207,13 +207,13 @@ TEST (QRVDynamicsHQ, SettingsGlideOverTheRampUnlessImmediate)
         previous = g;
     }
 
-    EXPECT_EQ (computer.threshold, -12.0f);
+    EXPECT_EQ (computer.getThreshold(), -12.0f);
     EXPECT_NEAR (previous, -4.5f, 1.0e-4f);
 }
 
 TEST (QRVDynamicsHQ, UnknownModeGivesZeroGains)
 {
-    auto computer = makeInstant ({ 2, -24.0f, 4.0f, 0.0f, 24.0f });
+    auto computer = makeInstant ({ (QRVDynamicsHQ::Mode) 2, -24.0f, 4.0f, 0.0f, 24.0f });
     float left = 1.0f, right = 1.0f;
     computer.process (0.9f, 0.0f, left, right);
     EXPECT_EQ (left, 0.0f);

@@ -7,7 +7,7 @@
 
 TEST (QRVEnvelopeFollower, CoefficientsFollowTheTimesInSamples)
 {
-    QRVEnvelopeFollower follower { -1.0f, 3 };
+    QRVEnvelopeFollower follower { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     follower.sampleRate = 48000.0f;
     follower.setTimes (0.005f, 0.05f);
 
@@ -22,7 +22,7 @@ TEST (QRVEnvelopeFollower, CoefficientsFollowTheTimesInSamples)
 
 TEST (QRVEnvelopeFollower, UnchangedTimesAreNotRecomputed)
 {
-    QRVEnvelopeFollower follower { -1.0f, 3 };
+    QRVEnvelopeFollower follower { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     follower.sampleRate = 44100.0f;
     follower.setTimes (0.01f, 0.1f);
 
@@ -36,7 +36,7 @@ TEST (QRVEnvelopeFollower, UnchangedTimesAreNotRecomputed)
 
 TEST (QRVEnvelopeFollower, ModeOneReleaseIncludesTheAttackWhenTheAttackChanged)
 {
-    QRVEnvelopeFollower follower { -1.0f, 1 };
+    QRVEnvelopeFollower follower { -1.0f, QRVEnvelopeFollower::attackReleaseSummed };
     follower.sampleRate = 1000.0f;
     follower.setTimes (0.01f, 0.1f);
     EXPECT_EQ (follower.releaseSamples, 1000.0f * (0.01f + 0.1f));
@@ -47,7 +47,7 @@ TEST (QRVEnvelopeFollower, ModeOneReleaseIncludesTheAttackWhenTheAttackChanged)
 
 TEST (QRVEnvelopeFollower, SmoothedPeakJumpsUpAndDecaysWithTheRelease)
 {
-    QRVEnvelopeFollower follower { -1.0f, 3 };
+    QRVEnvelopeFollower follower { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     follower.sampleRate = 1000.0f;
     follower.setTimes (0.0f, 0.01f);
     const auto r = follower.releaseCoefficient;
@@ -60,7 +60,7 @@ TEST (QRVEnvelopeFollower, SmoothedPeakJumpsUpAndDecaysWithTheRelease)
 
 TEST (QRVEnvelopeFollower, DecibelOutputIsFlooredAtMinusOneHundred)
 {
-    QRVEnvelopeFollower follower { -1.0f, 0 };
+    QRVEnvelopeFollower follower { -1.0f, QRVEnvelopeFollower::attackRelease };
     follower.decibelOutput = true;
     EXPECT_EQ (follower.process (0.0f), -100.0f);
     EXPECT_FLOAT_EQ (follower.process (0.1f), -20.0f);
@@ -69,7 +69,7 @@ TEST (QRVEnvelopeFollower, DecibelOutputIsFlooredAtMinusOneHundred)
 
 TEST (QRVEnvelopeFollower, NonFiniteInputCountsAsSilence)
 {
-    QRVEnvelopeFollower follower { -1.0f, 3 };
+    QRVEnvelopeFollower follower { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     follower.sampleRate = 1000.0f;
     follower.setTimes (0.0f, 0.01f);
     follower.process (0.5f);
@@ -88,7 +88,7 @@ TEST (QRVEnvelopeFollower, FrameSteppedPeakHoldDecaysByTheReleaseCoefficient)
     // The pad animation's use: mode 2 at 1000 steps per second, times divided by the frame interval.
     QRVEnvelopeFollower follower;
     follower.prepare (1000.0f);
-    follower.setParameters (2, 0.0f, 0.05f / 17.0f, false);
+    follower.setParameters (QRVEnvelopeFollower::peakHold, 0.0f, 0.05f / 17.0f, false);
 
     EXPECT_EQ (follower.attackCoefficient, 0.0f);
     EXPECT_NEAR (follower.releaseCoefficient, 0.7118f, 1.0e-4f);
@@ -98,7 +98,7 @@ TEST (QRVEnvelopeFollower, FrameSteppedPeakHoldDecaysByTheReleaseCoefficient)
     // A new rate clears the state and, with the same seconds, recomputes the coefficients.
     follower.prepare (2000.0f);
     EXPECT_EQ (follower.process (0.0f), 0.0f);
-    follower.setParameters (2, 0.0f, 0.05f / 17.0f, false);
+    follower.setParameters (QRVEnvelopeFollower::peakHold, 0.0f, 0.05f / 17.0f, false);
     EXPECT_NEAR (follower.releaseCoefficient, std::exp (-1.0f / (2000.0f * 0.05f / 17.0f)), 1.0e-6f);
 }
 
@@ -106,10 +106,10 @@ TEST (QRVEnvelopeFollower, SetParametersModeOneReleaseIncludesAnyPositiveAttack)
 {
     QRVEnvelopeFollower follower;
     follower.prepare (1000.0f);
-    follower.setParameters (1, 0.01f, 0.1f, true);
+    follower.setParameters (QRVEnvelopeFollower::attackReleaseSummed, 0.01f, 0.1f, true);
     EXPECT_EQ (follower.releaseSamples, 1000.0f * (0.01f + 0.1f));
 
-    follower.setParameters (1, 0.01f, 0.2f, true);
+    follower.setParameters (QRVEnvelopeFollower::attackReleaseSummed, 0.01f, 0.2f, true);
     EXPECT_EQ (follower.releaseSamples, 1000.0f * (0.01f + 0.2f));
     EXPECT_EQ (follower.process (1.0e-6f), -100.0f);
 }

@@ -11,12 +11,11 @@ namespace
     float settledBandGain (float db)
     {
         QRVGain gain;
-        gain.silenceDb = -72.0f;
-        gain.fadeStartDb = -60.0f;
+        gain.setFadeRange (-72.0f, -60.0f);
         gain.prepare (44100.0f, 512.0f);
-        gain.setSmoothedParameter (0, db, true);
+        gain.setGainDecibels (db, true);
         gain.advance();
-        return gain.linearGain;
+        return gain.getLinearGain();
     }
 }
 
@@ -33,55 +32,55 @@ TEST (QRVGain, StandaloneDefaultsReachSilenceAtMinusSixty)
 {
     QRVGain gain;
     gain.prepare (48000.0f, 512.0f);
-    gain.setSmoothedParameter (0, -54.0f, true);
+    gain.setGainDecibels (-54.0f, true);
     gain.advance();
-    EXPECT_FLOAT_EQ (gain.linearGain, std::pow (10.0f, -2.7f) * 0.5f);
+    EXPECT_FLOAT_EQ (gain.getLinearGain(), std::pow (10.0f, -2.7f) * 0.5f);
 
-    gain.setSmoothedParameter (0, -60.0f, true);
+    gain.setGainDecibels (-60.0f, true);
     gain.advance();
-    EXPECT_EQ (gain.linearGain, 0.0f);
+    EXPECT_EQ (gain.getLinearGain(), 0.0f);
 }
 
 TEST (QRVGain, RampRunsForRampStepsAndIsNotRestartedByTheSameTarget)
 {
     QRVGain gain;
     gain.prepare (44100.0f, 512.0f);
-    gain.setSmoothedParameter (0, 0.0f, true);
+    gain.setGainDecibels (0.0f, true);
     gain.advance();
 
-    gain.setSmoothedParameter (0, -12.0f, false);
+    gain.setGainDecibels (-12.0f, false);
     gain.advance();
-    EXPECT_TRUE (gain.isSmoothing);
+    EXPECT_TRUE (gain.needsAdvance());
 
     int advances = 1;
 
-    while (gain.isSmoothing)
+    while (gain.needsAdvance())
     {
         if (advances == 100)
-            gain.setSmoothedParameter (0, -12.0f, false);
+            gain.setGainDecibels (-12.0f, false);
 
         gain.advance();
         ++advances;
     }
 
     EXPECT_EQ (advances, 255);
-    EXPECT_EQ (gain.appliedDb, -12.0f);
-    EXPECT_FLOAT_EQ (gain.linearGain, std::pow (10.0f, -0.6f));
+    EXPECT_EQ (gain.getAppliedDecibels(), -12.0f);
+    EXPECT_FLOAT_EQ (gain.getLinearGain(), std::pow (10.0f, -0.6f));
 }
 
 TEST (QRVGain, NonFiniteDecibelsKeepTheLastGain)
 {
     QRVGain gain;
     gain.prepare (44100.0f, 512.0f);
-    gain.setSmoothedParameter (0, -6.0f, true);
+    gain.setGainDecibels (-6.0f, true);
     gain.advance();
-    const auto before = gain.linearGain;
+    const auto before = gain.getLinearGain();
 
-    gain.setSmoothedParameter (0, std::numeric_limits<float>::quiet_NaN(), false);
-    gain.setSmoothedParameter (0, std::numeric_limits<float>::infinity(), true);
+    gain.setGainDecibels (std::numeric_limits<float>::quiet_NaN(), false);
+    gain.setGainDecibels (std::numeric_limits<float>::infinity(), true);
 
     for (int i = 0; i < 300; ++i)
         gain.advance();
 
-    EXPECT_EQ (gain.linearGain, before);
+    EXPECT_EQ (gain.getLinearGain(), before);
 }

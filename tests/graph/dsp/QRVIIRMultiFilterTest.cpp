@@ -13,8 +13,15 @@ namespace
     using Fourth = QRVIIRMultiFilter<1, QRVIIRFilter>;
     using Second = QRVIIRMultiFilter<0, QRVIIRFilter>;
 
+    /** A filter whose stereo spread can be set: nothing in the product sets it, the designer
+        still honours it. */
+    struct SpreadFilter : Second
+    {
+        void setSpread (float spread) { setSmoothedParameter (spreadIndex, spread, true); }
+    };
 
-    QRVIIRCoefficients designed (int type, double fs, double f)
+
+    QRVIIRCoefficients designed (QRVIIRFilterType type, double fs, double f)
     {
         QRVIIRCoefficients c;
         makeIIRCoefficients (c, type, fs, f, (double) 0.70710677f, 1.0);
@@ -34,15 +41,15 @@ TEST (QRVIIRMultiFilter, PrepareStandsAtLowpassTwentyTwoKilohertzDesignedAtTheFi
     Fourth filter;
     filter.prepare (44100.0f, 512.0f);
 
-    EXPECT_EQ (filter.type, 0);
-    EXPECT_TRUE (filter.needsUpdate);
-    EXPECT_FLOAT_EQ (filter.maxCutoff, 44100.0f * 0.5f * 0.995f);
-    EXPECT_EQ (filter.smoothers[Fourth::cutoffIndex].getTargetValue(), 22000.0f);
-    EXPECT_EQ (filter.smoothers[Fourth::qIndex].getTargetValue(), 0.70710677f);
+    EXPECT_EQ (filter.getType(), QRVIIRFilterType::lowPass);
+    EXPECT_TRUE (filter.needsCoefficientUpdate());
+    EXPECT_FLOAT_EQ (filter.getMaxCutoff(), 44100.0f * 0.5f * 0.995f);
+    EXPECT_EQ (filter.getTargetCutoff(), 22000.0f);
+    EXPECT_EQ (filter.getTargetQ(), 0.70710677f);
 
     runOne (filter);
-    EXPECT_FALSE (filter.needsUpdate);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) filter.maxCutoff)));
+    EXPECT_FALSE (filter.needsCoefficientUpdate());
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 44100.0, (double) filter.getMaxCutoff())));
 }
 
 TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
@@ -50,91 +57,92 @@ TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
     Second filter;
     filter.prepare (44100.0f, 512.0f);
 
-    filter.setTypeAndCutoff (8, 0.5f, true);
-    EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getTargetValue(), 1.0f);
+    filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 0.5f, true);
+    EXPECT_EQ (filter.getTargetCutoff(), 1.0f);
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (8, 44100.0, 2.5)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 44100.0, 2.5)));
 
-    filter.setTypeAndCutoff (8, 30000.0f, true);
-    EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getTargetValue(), 22050.0f);
+    filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 30000.0f, true);
+    EXPECT_EQ (filter.getTargetCutoff(), 22050.0f);
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (8, 44100.0, (double) (22050.0f * 0.995f))));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 44100.0, (double) (22050.0f * 0.995f))));
 }
 
 TEST (QRVIIRMultiFilter, CutoffGlideTakesTheRampWithAConstantRatioAndRedesignsEverySample)
 {
     Second filter;
     filter.prepare (44100.0f, 512.0f);
-    filter.setTypeAndCutoff (0, 1000.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 1000.0f, true);
     runOne (filter);
 
-    filter.setTypeAndCutoff (0, 2000.0f, false);
-    EXPECT_TRUE (filter.needsUpdate);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 2000.0f, false);
+    EXPECT_TRUE (filter.needsCoefficientUpdate());
 
     const auto ratio = std::pow (2.0, 1.0 / 255.0);
     double previousCutoff = 1000.0;
-    auto previousSet = filter.leftCoefficients;
+    auto previousSet = filter.getCoefficients (0);
 
     for (int i = 1; i <= 255; ++i)
     {
         runOne (filter);
-        const double cutoff = filter.smoothers[Second::cutoffIndex].getCurrentValue();
+        const double cutoff = filter.getCurrentCutoff();
         EXPECT_NEAR (cutoff / previousCutoff, ratio, 1.0e-5) << i;
-        EXPECT_FALSE (DspTestHelpers::sameSet (filter.leftCoefficients, previousSet)) << i;
-        EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (0, 44100.0, (double) (float) cutoff))) << i;
-        EXPECT_EQ (filter.needsUpdate, i < 255) << i;
+        EXPECT_FALSE (DspTestHelpers::sameSet (filter.getCoefficients (0), previousSet)) << i;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 44100.0, (double) (float) cutoff))) << i;
+        EXPECT_EQ (filter.needsCoefficientUpdate(), i < 255) << i;
         previousCutoff = cutoff;
-        previousSet = filter.leftCoefficients;
+        previousSet = filter.getCoefficients (0);
     }
 
-    EXPECT_EQ (filter.smoothers[Second::cutoffIndex].getCurrentValue(), 2000.0f);
+    EXPECT_EQ (filter.getCurrentCutoff(), 2000.0f);
 }
 
 TEST (QRVIIRMultiFilter, RepeatingTheSameSettingsDesignsNothing)
 {
     Fourth filter;
     filter.prepare (48000.0f, 512.0f);
-    filter.setTypeAndCutoff (2, 480.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::highPass, 480.0f, true);
     runOne (filter);
 
-    filter.setTypeAndCutoff (2, 480.0f, false);
-    EXPECT_FALSE (filter.needsUpdate);
-    filter.setTypeAndCutoff (2, 480.0f, true);
-    EXPECT_FALSE (filter.needsUpdate);
+    filter.setTypeAndCutoff (QRVIIRFilterType::highPass, 480.0f, false);
+    EXPECT_FALSE (filter.needsCoefficientUpdate());
+    filter.setTypeAndCutoff (QRVIIRFilterType::highPass, 480.0f, true);
+    EXPECT_FALSE (filter.needsCoefficientUpdate());
 }
 
 TEST (QRVIIRMultiFilter, ImmediateChangeIsDesignedAtTheNextSampleWithoutGlide)
 {
     Second filter;
     filter.prepare (48000.0f, 512.0f);
-    filter.setTypeAndCutoff (0, 500.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 500.0f, true);
     runOne (filter);
 
-    filter.setTypeAndCutoff (0, 5000.0f, true);
-    EXPECT_TRUE (filter.needsUpdate);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 5000.0f, true);
+    EXPECT_TRUE (filter.needsCoefficientUpdate());
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (0, 48000.0, 5000.0)));
-    EXPECT_FALSE (filter.needsUpdate);
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 48000.0, 5000.0)));
+    EXPECT_FALSE (filter.needsCoefficientUpdate());
 }
 
 TEST (QRVIIRMultiFilter, ChangingTheOrderClearsTheStateAndKeepingItDoesNot)
 {
     Fourth filter;
     filter.prepare (48000.0f, 512.0f);
-    filter.setTypeAndCutoff (0, 1000.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 1000.0f, true);
 
     for (int i = 0; i < 10; ++i)
         runOne (filter, 0.9f, 0.9f);
 
-    filter.setTypeAndCutoff (2, 1000.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::highPass, 1000.0f, true);
     runOne (filter, 0.0f, 0.0f);
-    EXPECT_NE (filter.sections[0].s1, 0.0); // state carried into the highpass
+    EXPECT_NE (filter.getSection (0).s1, 0.0); // state carried into the highpass
 
-    filter.setTypeAndCutoff (9, 1000.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::firstOrderLowPass, 1000.0f, true);
     filter.updateCoefficients();
 
-    for (auto& section : filter.sections)
+    for (int i = 0; i < 4; ++i)
     {
+        const auto& section = filter.getSection (i);
         EXPECT_EQ (section.s1, 0.0);
         EXPECT_EQ (section.s2, 0.0);
         EXPECT_EQ (section.order, 1);
@@ -143,33 +151,33 @@ TEST (QRVIIRMultiFilter, ChangingTheOrderClearsTheStateAndKeepingItDoesNot)
 
 TEST (QRVIIRMultiFilter, WithoutSpreadBothChannelsShareOneDesign)
 {
-    Second filter;
+    SpreadFilter filter;
     filter.prepare (96000.0f, 512.0f);
-    filter.setTypeAndCutoff (8, 2880.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 2880.0f, true);
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, filter.rightCoefficients));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), filter.getCoefficients (1)));
 
     // A spread moves the two channels' cutoffs apart.
-    filter.setSmoothedParameter (Second::spreadIndex, 0.5f, true);
+    filter.setSpread (0.5f);
     filter.updateCoefficients();
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, designed (8, 96000.0, 2880.0 * 0.75)));
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.rightCoefficients, designed (8, 96000.0, 2880.0 * 2.0)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 96000.0, 2880.0 * 0.75)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (1), designed (QRVIIRFilterType::allPass, 96000.0, 2880.0 * 2.0)));
 }
 
 TEST (QRVIIRMultiFilter, UnknownTypeKeepsThePreviousResponse)
 {
     Second filter;
     filter.prepare (48000.0f, 512.0f);
-    filter.setTypeAndCutoff (2, 700.0f, true);
+    filter.setTypeAndCutoff (QRVIIRFilterType::highPass, 700.0f, true);
     runOne (filter);
-    const auto before = filter.leftCoefficients;
+    const auto before = filter.getCoefficients (0);
 
     for (int type : { 12, -1 })
     {
-        filter.setTypeAndCutoff (type, 3000.0f, true);
+        filter.setTypeAndCutoff ((QRVIIRFilterType) type, 3000.0f, true);
         runOne (filter);
-        EXPECT_TRUE (DspTestHelpers::sameSet (filter.leftCoefficients, before)) << type;
-        EXPECT_TRUE (DspTestHelpers::sameSet (filter.rightCoefficients, before)) << type;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), before)) << type;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (1), before)) << type;
     }
 }
 
@@ -177,12 +185,12 @@ TEST (QRVIIRMultiFilter, ZeroSamplesChangeNothingNotEvenTheSmoothers)
 {
     Fourth filter;
     filter.prepare (48000.0f, 512.0f);
-    filter.setTypeAndCutoff (0, 300.0f, false);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 300.0f, false);
 
     filter.process (nullptr, nullptr, 0);
-    EXPECT_TRUE (filter.needsUpdate);
-    EXPECT_EQ (filter.smoothers[Fourth::cutoffIndex].getCurrentValue(), 22000.0f);
-    EXPECT_EQ (filter.leftCoefficients.order, 0);
+    EXPECT_TRUE (filter.needsCoefficientUpdate());
+    EXPECT_EQ (filter.getCurrentCutoff(), 22000.0f);
+    EXPECT_EQ (filter.getCoefficients (0).order, 0);
 }
 
 TEST (QRVIIRMultiFilter, LinkwitzRileyPairSumsToTheAllpass)
@@ -196,9 +204,9 @@ TEST (QRVIIRMultiFilter, LinkwitzRileyPairSumsToTheAllpass)
                          static_cast<QRVDSPBase<4>*> (&allPass) })
             f->prepare (fs, 512.0f);
 
-        lowPass.setTypeAndCutoff (0, 480.0f, true);
-        highPass.setTypeAndCutoff (2, 480.0f, true);
-        allPass.setTypeAndCutoff (8, 480.0f, true);
+        lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, 480.0f, true);
+        highPass.setTypeAndCutoff (QRVIIRFilterType::highPass, 480.0f, true);
+        allPass.setTypeAndCutoff (QRVIIRFilterType::allPass, 480.0f, true);
 
         const auto input = DspTestHelpers::noise (4096, 1.0f, 11);
         auto lpL = input, lpR = input, hpL = input, hpR = input, apL = input, apR = input;
@@ -218,7 +226,7 @@ TEST (QRVIIRMultiFilter, NonFiniteInputBecomesSilenceAndNeverReachesTheState)
     for (auto* f : { &filter, &twin })
     {
         f->prepare (48000.0f, 512.0f);
-        f->setTypeAndCutoff (0, 120.0f, true);
+        f->setTypeAndCutoff (QRVIIRFilterType::lowPass, 120.0f, true);
     }
 
     auto left = DspTestHelpers::noise (512, 1.0f, 3), right = DspTestHelpers::noise (512, 1.0f, 4);
@@ -235,10 +243,10 @@ TEST (QRVIIRMultiFilter, NonFiniteInputBecomesSilenceAndNeverReachesTheState)
     EXPECT_EQ (right, twinRight);
 
     // A cutoff that is not finite keeps the present one.
-    filter.setTypeAndCutoff (0, std::numeric_limits<float>::quiet_NaN(), false);
-    filter.setTypeAndCutoff (0, std::numeric_limits<float>::infinity(), true);
-    EXPECT_EQ (filter.smoothers[Fourth::cutoffIndex].getTargetValue(), 120.0f);
-    EXPECT_FALSE (filter.needsUpdate);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, std::numeric_limits<float>::quiet_NaN(), false);
+    filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, std::numeric_limits<float>::infinity(), true);
+    EXPECT_EQ (filter.getTargetCutoff(), 120.0f);
+    EXPECT_FALSE (filter.needsCoefficientUpdate());
 }
 
 TEST (QRVIIRMultiFilter, LowCrossoverStaysAccurateUpToThreeHundredEightyFourKilohertz)
@@ -247,7 +255,7 @@ TEST (QRVIIRMultiFilter, LowCrossoverStaysAccurateUpToThreeHundredEightyFourKilo
     {
         Fourth lowPass;
         lowPass.prepare (fs, 512.0f);
-        lowPass.setTypeAndCutoff (0, 120.0f, true);
+        lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, 120.0f, true);
 
         const auto ir = DspTestHelpers::impulseResponse ((int) fs / 4, 512, [&] (float* l, float* r, int n) { lowPass.process (l, r, n); });
 
@@ -271,7 +279,7 @@ TEST (QRVIIRMultiFilter, VectorPathMatchesTheSampleBySampleReferenceExactly)
         for (auto* f : { &fast, &reference })
         {
             f->prepare (48000.0f, 512.0f);
-            f->setTypeAndCutoff (0, 480.0f, true);
+            f->setTypeAndCutoff (QRVIIRFilterType::lowPass, 480.0f, true);
         }
 
         const int blockSizes[] = { 100, 1, 333, 512, 7 };
@@ -283,11 +291,11 @@ TEST (QRVIIRMultiFilter, VectorPathMatchesTheSampleBySampleReferenceExactly)
 
             if (block == 3)
                 for (auto* f : { &fast, &reference })
-                    f->setTypeAndCutoff (2, 2880.0f, false); // a new type at once, the cutoff glides
+                    f->setTypeAndCutoff (QRVIIRFilterType::highPass, 2880.0f, false); // a new type at once, the cutoff glides
 
             if (block == 9)
                 for (auto* f : { &fast, &reference })
-                    f->setTypeAndCutoff (8, 120.0f, false);
+                    f->setTypeAndCutoff (QRVIIRFilterType::allPass, 120.0f, false);
 
             fast.process (left.data() + start, right.data() + start, n);
             reference.processSampleBySample (referenceLeft.data() + start, referenceRight.data() + start, n);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -43,7 +44,7 @@ namespace
 
 
     template <typename Filter>
-    Filter* makeFilter (std::vector<std::unique_ptr<QRVDSPBase<4>>>& owner, float rate, int type, float f)
+    Filter* makeFilter (std::vector<std::unique_ptr<QRVDSPBase<4>>>& owner, float rate, QRVIIRFilterType type, float f)
     {
         auto* filter = new Filter();
         owner.emplace_back (filter);
@@ -56,36 +57,36 @@ namespace
 TEST (QRVMultiBandBank, CrossoverCountFollowsTheMaximumAndIsKeptWhenUnchanged)
 {
     QRVMultiBandBank bank;
-    EXPECT_EQ (bank.crossovers.size(), 1);
-    EXPECT_EQ (bank.numBands, 2);
-    EXPECT_EQ (bank.numCrossovers, 1);
+    EXPECT_EQ (bank.getNumCrossoversHeld(), 1);
+    EXPECT_EQ (bank.getNumBands(), 2);
+    EXPECT_EQ (bank.getNumCrossovers(), 1);
 
     bank.setMaxNumBands (6);
-    ASSERT_EQ (bank.crossovers.size(), 5);
-    auto* first = bank.crossovers[0];
+    ASSERT_EQ (bank.getNumCrossoversHeld(), 5);
+    auto* first = &bank.getCrossover (0);
 
     bank.setMaxNumBands (6);
-    EXPECT_EQ (bank.crossovers[0], first);
+    EXPECT_EQ (&bank.getCrossover (0), first);
 
     bank.setBands (8, { 100.0f, 200.0f, 400.0f, 800.0f, 1600.0f }, true);
-    EXPECT_EQ (bank.numBands, 6);
-    EXPECT_EQ (bank.numCrossovers, 5);
+    EXPECT_EQ (bank.getNumBands(), 6);
+    EXPECT_EQ (bank.getNumCrossovers(), 5);
 
     // Shrinking also limits the bands in use, so a split never reaches a missing crossover.
     bank.setMaxNumBands (4);
-    EXPECT_EQ (bank.crossovers.size(), 3);
-    EXPECT_EQ (bank.numBands, 4);
-    EXPECT_EQ (bank.numCrossovers, 3);
+    EXPECT_EQ (bank.getNumCrossoversHeld(), 3);
+    EXPECT_EQ (bank.getNumBands(), 4);
+    EXPECT_EQ (bank.getNumCrossovers(), 3);
 
     bank.setMaxNumBands (1);
-    EXPECT_EQ (bank.crossovers.size(), 1);
-    EXPECT_EQ (bank.numBands, 2);
+    EXPECT_EQ (bank.getNumCrossoversHeld(), 1);
+    EXPECT_EQ (bank.getNumBands(), 2);
 
     for (int requested : { 0, -1 })
     {
         bank.setBands (requested, {}, true);
-        EXPECT_EQ (bank.numBands, 1);
-        EXPECT_EQ (bank.numCrossovers, 0);
+        EXPECT_EQ (bank.getNumBands(), 1);
+        EXPECT_EQ (bank.getNumCrossovers(), 0);
     }
 }
 
@@ -95,14 +96,14 @@ TEST (QRVMultiBandBank, PrepareSizesTheWorkBufferForEveryPossibleBand)
     bank.setMaxNumBands (6);
     bank.prepare (48000.0f, 256.0f);
 
-    EXPECT_EQ (bank.bandBuffer.getNumChannels(), 12);
-    EXPECT_EQ (bank.bandBuffer.getNumSamples(), 256);
-    EXPECT_TRUE (bank.bandBuffer.hasBeenCleared());
+    EXPECT_EQ (bank.getBandBuffer().getNumChannels(), 12);
+    EXPECT_EQ (bank.getBandBuffer().getNumSamples(), 256);
+    EXPECT_TRUE (bank.getBandBuffer().hasBeenCleared());
 
-    for (auto* crossover : bank.crossovers)
+    for (int i = 0; i < bank.getNumCrossoversHeld(); ++i)
     {
-        EXPECT_EQ (crossover->lowPass.type, 0);
-        EXPECT_EQ (crossover->dryAllPass.smoothers[0].getTargetValue(), 22000.0f);
+        EXPECT_EQ (bank.getCrossover (i).lowPass.getType(), QRVIIRFilterType::lowPass);
+        EXPECT_EQ (bank.getCrossover (i).dryAllPass.getTargetCutoff(), 22000.0f);
     }
 }
 
@@ -112,23 +113,25 @@ TEST (QRVMultiBandBank, SetBandsGivesEachCrossoverItsFourFilters)
 
     for (int i = 0; i < 3; ++i)
     {
-        auto* c = four.bank.crossovers[i];
+        const auto& c = four.bank.getCrossover (i);
         const auto f = productCrossovers[i];
-        EXPECT_EQ (c->lowPass.type, 0);
-        EXPECT_EQ (c->highPass.type, 2);
-        EXPECT_EQ (c->bandAllPass.type, 8);
-        EXPECT_EQ (c->dryAllPass.type, 8);
+        EXPECT_EQ (c.lowPass.getType(), QRVIIRFilterType::lowPass);
+        EXPECT_EQ (c.highPass.getType(), QRVIIRFilterType::highPass);
+        EXPECT_EQ (c.bandAllPass.getType(), QRVIIRFilterType::allPass);
+        EXPECT_EQ (c.dryAllPass.getType(), QRVIIRFilterType::allPass);
 
-        for (auto* filter : { static_cast<QRVDSPBase<4>*> (&c->lowPass), static_cast<QRVDSPBase<4>*> (&c->highPass),
-                              static_cast<QRVDSPBase<4>*> (&c->bandAllPass), static_cast<QRVDSPBase<4>*> (&c->dryAllPass) })
-        {
-            EXPECT_EQ (filter->smoothers[0].getCurrentValue(), f) << i;
-            EXPECT_FALSE (filter->smoothers[0].isSmoothing()) << i;
-        }
+        for (auto cutoff : { c.lowPass.getCurrentCutoff(), c.highPass.getCurrentCutoff() })
+            EXPECT_EQ (cutoff, f) << i;
+
+        for (auto cutoff : { c.bandAllPass.getCurrentCutoff(), c.dryAllPass.getCurrentCutoff() })
+            EXPECT_EQ (cutoff, f) << i;
+
+        EXPECT_FALSE (c.lowPass.isCutoffGliding() || c.highPass.isCutoffGliding()
+                      || c.bandAllPass.isCutoffGliding() || c.dryAllPass.isCutoffGliding()) << i;
     }
 
     // The crossovers beyond those in use keep their prepared state.
-    EXPECT_EQ (four.bank.crossovers[3]->highPass.smoothers[0].getTargetValue(), 22000.0f);
+    EXPECT_EQ (four.bank.getCrossover (3).highPass.getTargetCutoff(), 22000.0f);
 }
 
 TEST (QRVMultiBandBank, BandsTakeOnlyTheAllpassOfTheNextCrossover)
@@ -138,10 +141,10 @@ TEST (QRVMultiBandBank, BandsTakeOnlyTheAllpassOfTheNextCrossover)
     FourBandBank four (rate, 4096);
 
     std::vector<std::unique_ptr<QRVDSPBase<4>>> owner;
-    auto* lp120 = makeFilter<Fourth> (owner, rate, 0, 120.0f);
-    auto* hp120 = makeFilter<Fourth> (owner, rate, 2, 120.0f);
-    auto* ap2880 = makeFilter<Second> (owner, rate, 8, 2880.0f);
-    auto* ap480 = makeFilter<Second> (owner, rate, 8, 480.0f);
+    auto* lp120 = makeFilter<Fourth> (owner, rate, QRVIIRFilterType::lowPass, 120.0f);
+    auto* hp120 = makeFilter<Fourth> (owner, rate, QRVIIRFilterType::highPass, 120.0f);
+    auto* ap2880 = makeFilter<Second> (owner, rate, QRVIIRFilterType::allPass, 2880.0f);
+    auto* ap480 = makeFilter<Second> (owner, rate, QRVIIRFilterType::allPass, 480.0f);
 
     const auto input = DspTestHelpers::noise (4096, 1.0f, 21);
     auto left = input, right = input;
@@ -209,7 +212,7 @@ TEST (QRVMultiBandBank, SumAndCompensationBeforeAnySplitDoNothing)
 
     EXPECT_EQ (left, std::vector<float> (64, 0.5f));
     EXPECT_EQ (right, std::vector<float> (64, -0.5f));
-    EXPECT_TRUE (bank.crossovers[0]->dryAllPass.needsUpdate);
+    EXPECT_TRUE (bank.getCrossover (0).dryAllPass.needsCoefficientUpdate());
 }
 
 TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
@@ -220,9 +223,13 @@ TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
 
     std::vector<double> states;
 
-    for (auto* c : four.bank.crossovers)
-        for (auto* f : { &c->lowPass.sections[0], &c->highPass.sections[3], &c->bandAllPass.sections[1], &c->dryAllPass.sections[0] })
+    for (int i = 0; i < four.bank.getNumCrossoversHeld(); ++i)
+    {
+        const auto& c = four.bank.getCrossover (i);
+
+        for (auto* f : { &c.lowPass.getSection (0), &c.highPass.getSection (3), &c.bandAllPass.getSection (1), &c.dryAllPass.getSection (0) })
             states.push_back (f->s1 + 3.0 * f->s2);
+    }
 
     juce::AudioBuffer<float> empty (2, 0);
     four.bank.splitIntoBands (empty);
@@ -231,22 +238,48 @@ TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
 
     size_t k = 0;
 
-    for (auto* c : four.bank.crossovers)
-        for (auto* f : { &c->lowPass.sections[0], &c->highPass.sections[3], &c->bandAllPass.sections[1], &c->dryAllPass.sections[0] })
+    for (int i = 0; i < four.bank.getNumCrossoversHeld(); ++i)
+    {
+        const auto& c = four.bank.getCrossover (i);
+
+        for (auto* f : { &c.lowPass.getSection (0), &c.highPass.getSection (3), &c.bandAllPass.getSection (1), &c.dryAllPass.getSection (0) })
             EXPECT_EQ (f->s1 + 3.0 * f->s2, states[k++]);
+    }
 }
 
 TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExactly)
 {
     DspTestHelpers::withEveryInstructionSet ([]
     {
-        // The reference runs the documented order one filter at a time, sample by sample: band i+1
-        // starts as a copy of band i, band i takes crossover i's lowpass and crossover i+1's band
-        // allpass, band i+1 takes crossover i's highpass; the dry copy takes every dry allpass.
+        // The reference runs the documented order one filter at a time, sample by sample, on loose
+        // filters set as the bank sets its own: band i+1 starts as a copy of band i, band i takes
+        // crossover i's lowpass and crossover i+1's band allpass, band i+1 takes crossover i's
+        // highpass; the dry copy takes every dry allpass.
         constexpr float rate = 44100.0f;
         constexpr int blockSize = 256;
-        FourBandBank fast (rate, blockSize), reference (rate, blockSize);
-        auto& ref = reference.bank;
+        constexpr int numCrossovers = 3;
+        FourBandBank fast (rate, blockSize);
+        std::array<QRVMultiBandBank::Crossover, numCrossovers> ref;
+        std::array<std::vector<float>, 2 * (numCrossovers + 1)> refBands;
+
+        const auto setReference = [&] (const juce::Array<float>& frequencies, bool immediate)
+        {
+            for (int i = 0; i < numCrossovers; ++i)
+            {
+                ref[(size_t) i].lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, frequencies[i], immediate);
+                ref[(size_t) i].highPass.setTypeAndCutoff (QRVIIRFilterType::highPass, frequencies[i], immediate);
+                ref[(size_t) i].bandAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, frequencies[i], immediate);
+                ref[(size_t) i].dryAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, frequencies[i], immediate);
+            }
+        };
+
+        for (auto& c : ref)
+            for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
+                             static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
+                f->prepare (rate, (float) blockSize);
+
+        setReference (productCrossovers, true);
+        const auto band = [&] (int b, int ch) { return refBands[(size_t) (2 * b + ch)].data(); };
 
         for (int block = 0; block < 12; ++block)
         {
@@ -259,7 +292,7 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
             {
                 const juce::Array<float> moved { 150.0f, 600.0f, 2000.0f };
                 fast.bank.setBands (4, moved, false);
-                ref.setBands (4, moved, false);
+                setReference (moved, false);
             }
 
             fast.buffer.setSize (2, n, false, false, true);
@@ -268,26 +301,29 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
             fast.bank.splitIntoBands (fast.buffer);
             fast.bank.compensateDryPhase (dryLeft.data(), dryRight.data());
 
-            std::copy_n (left.data(), n, ref.getBandWritePointer (0, 0));
-            std::copy_n (right.data(), n, ref.getBandWritePointer (0, 1));
+            for (auto& channel : refBands)
+                channel.assign ((size_t) n, 0.0f);
 
-            for (int i = 0; i < ref.numCrossovers; ++i)
+            std::copy_n (left.data(), n, band (0, 0));
+            std::copy_n (right.data(), n, band (0, 1));
+
+            for (int i = 0; i < numCrossovers; ++i)
             {
-                std::copy_n (ref.getBandWritePointer (i, 0), n, ref.getBandWritePointer (i + 1, 0));
-                std::copy_n (ref.getBandWritePointer (i, 1), n, ref.getBandWritePointer (i + 1, 1));
-                ref.crossovers[i]->lowPass.processSampleBySample (ref.getBandWritePointer (i, 0), ref.getBandWritePointer (i, 1), n);
+                std::copy_n (band (i, 0), n, band (i + 1, 0));
+                std::copy_n (band (i, 1), n, band (i + 1, 1));
+                ref[(size_t) i].lowPass.processSampleBySample (band (i, 0), band (i, 1), n);
 
-                if (i + 1 < ref.numCrossovers)
-                    ref.crossovers[i + 1]->bandAllPass.processSampleBySample (ref.getBandWritePointer (i, 0), ref.getBandWritePointer (i, 1), n);
+                if (i + 1 < numCrossovers)
+                    ref[(size_t) i + 1].bandAllPass.processSampleBySample (band (i, 0), band (i, 1), n);
 
-                ref.crossovers[i]->highPass.processSampleBySample (ref.getBandWritePointer (i + 1, 0), ref.getBandWritePointer (i + 1, 1), n);
-                ref.crossovers[i]->dryAllPass.processSampleBySample (refDryLeft.data(), refDryRight.data(), n);
+                ref[(size_t) i].highPass.processSampleBySample (band (i + 1, 0), band (i + 1, 1), n);
+                ref[(size_t) i].dryAllPass.processSampleBySample (refDryLeft.data(), refDryRight.data(), n);
             }
 
             for (int b = 0; b < 4; ++b)
                 for (int ch = 0; ch < 2; ++ch)
                     for (int j = 0; j < n; ++j)
-                        ASSERT_EQ (fast.bank.getBandWritePointer (b, ch)[j], ref.getBandWritePointer (b, ch)[j]) << "block " << block << " band " << b << " ch " << ch << " j " << j << " n " << n;
+                        ASSERT_EQ (fast.bank.getBandReadPointer (b, ch)[j], band (b, ch)[j]) << "block " << block << " band " << b << " ch " << ch << " j " << j << " n " << n;
 
             ASSERT_EQ (dryLeft, refDryLeft) << block;
             ASSERT_EQ (dryRight, refDryRight) << block;

@@ -12,7 +12,7 @@ namespace
     {
         void SetUp() override { compressor.prepare (44100.0f, 512.0f); }
 
-        const QRVBandSettings& band (int b) const { return compressor.compressor.bands[(size_t) b].targetSettings; }
+        const QRVBandSettings& band (int b) const { return compressor.getMultiband().getBand (b).targetSettings; }
 
         void map (float depth, float tone) { compressor.setDepthAndTone (depth, tone, true); }
 
@@ -37,27 +37,27 @@ namespace
 
 TEST_F (QRVTarvexCompressorTest, PrepareLaysOutFourBandsAtTheProductCrossovers)
 {
-    EXPECT_EQ (compressor.compressor.numBands, 4);
-    EXPECT_EQ (compressor.compressor.bank.numBands, 4);
-    EXPECT_FALSE (compressor.compressor.layoutChanged);
+    EXPECT_EQ (compressor.getMultiband().getNumBands(), 4);
+    EXPECT_EQ (compressor.getMultiband().getBank().getNumBands(), 4);
+    EXPECT_FALSE (compressor.getMultiband().isLayoutChanged());
 
     const float expectedUpper[] = { 120.0f, 480.0f, 2880.0f, 10000.0f, 20000.0f, 22050.0f };
 
     for (int b = 0; b < 6; ++b)
-        EXPECT_EQ (compressor.compressor.bands[(size_t) b].upperFrequency, expectedUpper[b]) << b;
+        EXPECT_EQ (compressor.getMultiband().getBand (b).upperFrequency, expectedUpper[b]) << b;
 
     for (int b = 0; b < 4; ++b)
     {
-        expectClose (compressor.compressor.bands[(size_t) b].centre, centre[b], "centre", b);
-        expectClose (compressor.compressor.bands[(size_t) b].width, width[b], "width", b);
-        expectClose (compressor.compressor.bands[(size_t) b].timeScale, timeScale[b], "time scale", b);
+        expectClose (compressor.getMultiband().getBand (b).centre, centre[b], "centre", b);
+        expectClose (compressor.getMultiband().getBand (b).width, width[b], "width", b);
+        expectClose (compressor.getMultiband().getBand (b).timeScale, timeScale[b], "time scale", b);
     }
 
     for (int i = 0; i < 3; ++i)
     {
-        const auto& crossover = *compressor.compressor.bank.crossovers[i];
-        EXPECT_EQ (crossover.lowPass.smoothers[0].getCurrentValue(), expectedUpper[i]);
-        EXPECT_FALSE (crossover.lowPass.smoothers[0].isSmoothing());
+        const auto& crossover = compressor.getMultiband().getBank().getCrossover (i);
+        EXPECT_EQ (crossover.lowPass.getCurrentCutoff(), expectedUpper[i]);
+        EXPECT_FALSE (crossover.lowPass.isCutoffGliding());
     }
 }
 
@@ -85,11 +85,11 @@ TEST_F (QRVTarvexCompressorTest, MiddleDepthAndToneWorkedExample)
     expectClose (b3.release, 0.0656618, "release", 3);
 
     // The band compressors got these settings at once, with no glide.
-    const auto& dual = compressor.compressor.bands[0].compressor;
-    EXPECT_EQ (dual.settings.downwardRatio, b0.downwardRatio);
-    EXPECT_FALSE (dual.downward.smoothers[QRVDynamicsHQ::thresholdIndex].isSmoothing());
-    EXPECT_EQ (dual.downward.smoothers[QRVDynamicsHQ::thresholdIndex].getCurrentValue(), b0.downwardThreshold);
-    EXPECT_EQ (dual.upward.smoothers[QRVDynamicsHQ::kneeHalfWidthIndex].getCurrentValue(), b0.kneeWidth * 0.5f);
+    const auto& dual = compressor.getMultiband().getBand (0).compressor;
+    EXPECT_EQ (dual.getSettings().downwardRatio, b0.downwardRatio);
+    EXPECT_FALSE (dual.getDownward().isThresholdRamping());
+    EXPECT_EQ (dual.getDownward().getTargetThreshold(), b0.downwardThreshold);
+    EXPECT_EQ (dual.getUpward().getTargetKneeHalfWidth(), b0.kneeWidth * 0.5f);
 }
 
 TEST_F (QRVTarvexCompressorTest, DepthExtremes)
@@ -129,11 +129,11 @@ TEST_F (QRVTarvexCompressorTest, ToneTiltsTheDownwardThresholdsAndTrimsTheGain)
     const float offsets[] = { 22.2948f, 8.44527f, -5.40423f, -21.6577f };
 
     map (0.5f, 0.0f);
-    expectClose (compressor.compressor.tilt, -6.0206, "tilt", 0);
+    expectClose (compressor.getMultiband().getTilt(), -6.0206, "tilt", 0);
 
     for (int b = 0; b < 4; ++b)
     {
-        expectClose (compressor.compressor.bands[(size_t) b].thresholdTilt, offsets[b], "tilt offset", b);
+        expectClose (compressor.getMultiband().getBand (b).thresholdTilt, offsets[b], "tilt offset", b);
         expectClose (band (b).downwardThreshold, templateThreshold[b] + offsets[b], "downward threshold", b);
         expectClose (band (b).upwardThreshold, templateThreshold[b] - 12.0f, "upward threshold", b);
         expectClose (band (b).gainDb, templateGain[b], "gain", b);
@@ -143,12 +143,12 @@ TEST_F (QRVTarvexCompressorTest, ToneTiltsTheDownwardThresholdsAndTrimsTheGain)
 
     for (int b = 0; b < 4; ++b)
     {
-        expectClose (compressor.compressor.bands[(size_t) b].thresholdTilt, -offsets[b], "tilt offset", b);
+        expectClose (compressor.getMultiband().getBand (b).thresholdTilt, -offsets[b], "tilt offset", b);
         expectClose (band (b).gainDb, templateGain[b] - 2.4537, "gain", b);
     }
 
     map (0.5f, 0.75f);
-    expectClose (compressor.compressor.tilt, 1.50515, "tilt", 0);
+    expectClose (compressor.getMultiband().getTilt(), 1.50515, "tilt", 0);
 }
 
 TEST_F (QRVTarvexCompressorTest, OutOfRangeDepthAndToneAreLimited)
@@ -197,7 +197,7 @@ TEST_F (QRVTarvexCompressorTest, EveryBandFollowsTheMappingAcrossADepthAndToneGr
                 expectClose (s.upwardRange, 24.0 + 24.0 * d, "range", b);
                 EXPECT_FALSE (s.bypassed || s.soloed);
 
-                const auto& applied = compressor.compressor.bands[(size_t) b].compressor.settings;
+                const auto& applied = compressor.getMultiband().getBand (b).compressor.getSettings();
                 EXPECT_EQ (applied.downwardThreshold, s.downwardThreshold);
                 EXPECT_EQ (applied.attack, s.attack);
             }
@@ -210,27 +210,30 @@ TEST_F (QRVTarvexCompressorTest, PerBlockChangesGlideAndUnchangedValuesDoNot)
     map (0.3f, 0.6f);
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
-    compressor.compressor.process (buffer);
+    compressor.process (buffer);
 
     compressor.setDepthAndTone (0.3f, 0.6f, false);
 
-    for (auto& band : compressor.compressor.bands)
-        EXPECT_FALSE (band.compressor.downward.smoothers[QRVDynamicsHQ::thresholdIndex].isSmoothing());
+    for (int b = 0; b < 6; ++b)
+        EXPECT_FALSE (compressor.getMultiband().getBand (b).compressor.getDownward().isThresholdRamping());
 
     compressor.setDepthAndTone (0.8f, 0.6f, false);
-    const auto& downward = compressor.compressor.bands[1].compressor.downward;
-    EXPECT_TRUE (downward.smoothers[QRVDynamicsHQ::thresholdIndex].isSmoothing());
-    EXPECT_TRUE (downward.smoothers[QRVDynamicsHQ::ratioIndex].isSmoothing());
-    EXPECT_FALSE (compressor.compressor.bank.crossovers[0]->highPass.needsUpdate);
+    const auto& downward = compressor.getMultiband().getBand (1).compressor.getDownward();
+    EXPECT_TRUE (downward.isThresholdRamping());
+    EXPECT_TRUE (downward.isRatioRamping());
+    EXPECT_FALSE (compressor.getMultiband().getBank().getCrossover (0).highPass.needsCoefficientUpdate());
 }
 
 TEST_F (QRVTarvexCompressorTest, SoloSilencesTheOtherBandsAndBypassKeepsUnityGain)
 {
-    compressor.bandTemplates[1].soloed = true;
-    compressor.bandTemplates[2].bypassed = true;
+    auto soloed = compressor.getBandTemplate (1), bypassed = compressor.getBandTemplate (2);
+    soloed.soloed = true;
+    bypassed.bypassed = true;
+    compressor.setBandTemplate (1, soloed);
+    compressor.setBandTemplate (2, bypassed);
     map (0.5f, 0.5f);
 
-    EXPECT_TRUE (compressor.compressor.anySoloed);
+    EXPECT_TRUE (compressor.getMultiband().isAnySoloed());
     EXPECT_FALSE (band (1).bypassed);
     EXPECT_EQ (band (1).gainDb, 13.5f);
 
@@ -240,9 +243,10 @@ TEST_F (QRVTarvexCompressorTest, SoloSilencesTheOtherBandsAndBypassKeepsUnityGai
         EXPECT_EQ (band (b).gainDb, -72.0f) << b;
     }
 
-    compressor.bandTemplates[1].soloed = false;
+    soloed.soloed = false;
+    compressor.setBandTemplate (1, soloed);
     map (0.5f, 0.5f);
-    EXPECT_FALSE (compressor.compressor.anySoloed);
+    EXPECT_FALSE (compressor.getMultiband().isAnySoloed());
     EXPECT_EQ (band (2).gainDb, 0.0f);
     EXPECT_FALSE (band (0).bypassed);
 }
@@ -271,7 +275,7 @@ namespace
             }
 
             chain.setDepthAndTone (0.5f, 0.5f, false);
-            chain.compressor.process (buffer);
+            chain.process (buffer);
 
             for (int i = 0; i < n; ++i)
                 if (start + i >= total - tail)
@@ -328,7 +332,7 @@ TEST (QRVTarvexCompressorChain, BlocksOfAnyLengthUpToThePreparedSizeGiveTheSameR
         }
 
         pieces.setDepthAndTone (0.5f, 0.5f, false);
-        pieces.compressor.process (buffer);
+        pieces.process (buffer);
 
         for (int i = 0; i < n; ++i)
             if (start + i >= total - 4800)
@@ -373,8 +377,8 @@ TEST (QRVTarvexCompressorChain, NonFiniteSamplesAndSettingsNeverPoisonTheChain)
 
         twin.setDepthAndTone (block % 7 == 3 ? 0.5f + 0.4f * std::sin (0.05f * (float) (block - 1)) : depth, 0.3f, false);
 
-        chain.compressor.process (buffer);
-        twin.compressor.process (twinBuffer);
+        chain.process (buffer);
+        twin.process (twinBuffer);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 256; ++i)
