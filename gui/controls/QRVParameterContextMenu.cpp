@@ -3,6 +3,7 @@
 #include "graph/QRVParameterDefinition.h"
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVParameterControlBase.h"
+#include "gui/controls/QRVPopupMenuRunner.h"
 #include "processor/QRVMessageManagerInterface.h"
 #include "processor/QRVModMatrixState.h"
 #include "processor/QRVModulationManager.h"
@@ -10,15 +11,6 @@
 #include "processor/QRVParameterManagerInterface.h"
 #include "processor/QRVProcessorInterface.h"
 #include "processor/QRVSessionInfo.h"
-
-namespace
-{
-    QRVParameterContextMenu::MenuRunner& menuRunner()
-    {
-        static QRVParameterContextMenu::MenuRunner runner;
-        return runner;
-    }
-}
 
 QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)
     : parameterIndex (c.getParameterIndex()), control (c)
@@ -53,16 +45,7 @@ int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun, juce::Comp
     placeholder.setBounds (point.x, point.y, 0, 0);
     component.addChildComponent (placeholder);
 
-    int result = 0;
-
-    if (auto& runner = menuRunner())
-        result = runner (menuToRun, placeholder);
-    else
-       #if JUCE_MODAL_LOOPS_PERMITTED
-        result = juce::PopupMenu (menuToRun).showAt (&placeholder);
-       #else
-        jassertfalse;
-       #endif
+    const int result = QRVPopupMenuRunner::run (menuToRun, placeholder);
 
     component.removeChildComponent (&placeholder);
     return result;
@@ -112,7 +95,7 @@ void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedCompo
 
 void QRVParameterContextMenu::setMenuRunner (MenuRunner runner)
 {
-    menuRunner() = std::move (runner);
+    QRVPopupMenuRunner::setRunner (std::move (runner));
 }
 
 bool QRVParameterContextMenu::isLocked() const
