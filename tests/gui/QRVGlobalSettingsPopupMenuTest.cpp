@@ -7,6 +7,7 @@
 #include "gui/controls/QRVPopupMenuRunner.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
+#include "gui/editor/QRVTarvexCompressorView.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVIssueBase.h"
 #include "processor/QRVGlobalInfoInterface.h"
@@ -28,16 +29,7 @@ namespace
     /** The menu as the product view fills it. */
     void fillAsTheProduct (QRVGlobalSettingsPopupMenu& menu)
     {
-        menu.addInitializePresetItem ("DEFAULT.xml");
-        menu.addSeparator();
-        menu.addOversamplingSubMenu();
-        menu.addSeparator();
-        menu.addResizeUiSubMenu();
-        menu.addFrameRateSubMenu();
-        menu.addEnableOpenGLItem();
-        menu.addSeparator();
-        menu.addContactSupportItem();
-        menu.addViewLogsItem();
+        QRVTarvexCompressorView::fillSettingsMenu (menu);
     }
 
     /** One line per entry: "---" for a separator, "text=id" for an item (with "*" when ticked), a
