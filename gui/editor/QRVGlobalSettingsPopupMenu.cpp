@@ -175,11 +175,13 @@ void QRVGlobalSettingsPopupMenu::refreshTicks()
 
 int QRVGlobalSettingsPopupMenu::show (juce::Component& target)
 {
+    // The host may close the editor, and this menu with it, while the menu runs its modal loop.
+    const juce::WeakReference<QRVGlobalSettingsPopupMenu> self (this);
     const auto chosen = QRVPopupMenuRunner::run (menu, target);
 
     // The modal pop-up calls the chosen item's action itself once it has closed; a replacement
     // runner only names the item, so its action runs here, after the "menu" has closed too.
-    if (QRVPopupMenuRunner::isReplaced())
+    if (self != nullptr && QRVPopupMenuRunner::isReplaced())
         perform (chosen);
 
     return chosen;

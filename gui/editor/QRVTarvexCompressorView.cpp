@@ -71,6 +71,7 @@ QRVTarvexCompressorView::~QRVTarvexCompressorView()
     settingsMenu.reset();
     settingsButton.reset();
     logoButton.reset();
+    scaledBackground = {};
     backgroundImage = {};
 }
 
@@ -131,7 +132,22 @@ int QRVTarvexCompressorView::showSettingsMenu()
 
 void QRVTarvexCompressorView::paint (juce::Graphics& g)
 {
-    g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    // Shrinking the 800 x 864 picture with high-quality resampling on every frame costs several
+    // milliseconds; the copy made once for the window's pixel size draws one to one instead.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixelWidth = juce::roundToInt ((float) getWidth() * pixelScale);
+    const auto pixelHeight = juce::roundToInt ((float) getHeight() * pixelScale);
+    const auto* picture = &backgroundImage;
+
+    if (pixelWidth > 0 && pixelHeight > 0 && pixelWidth < backgroundImage.getWidth())
+    {
+        if (scaledBackground.getWidth() != pixelWidth || scaledBackground.getHeight() != pixelHeight)
+            scaledBackground = backgroundImage.rescaled (pixelWidth, pixelHeight, juce::Graphics::highResamplingQuality);
+
+        picture = &scaledBackground;
+    }
+
+    g.drawImage (*picture, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 void QRVTarvexCompressorView::resized()

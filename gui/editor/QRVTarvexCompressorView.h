@@ -34,7 +34,8 @@ public:
         returns once the menu has closed (the chosen id, 0 when dismissed). */
     int showSettingsMenu();
 
-    /** The background picture stretched over the view. */
+    /** The background picture stretched over the view (below its own size, from a copy made for
+        the window's pixel size). */
     void paint (juce::Graphics&) override;
 
     /** Places the children at their logical bounds. */
@@ -62,6 +63,7 @@ private:
     void configureFlatIconButton (QRVButton& button, const char* svgData, int svgSize);
 
     juce::Image backgroundImage;
+    juce::Image scaledBackground;       // backgroundImage at the last smaller pixel size painted
     std::unique_ptr<QRVButton> logoButton;
     std::unique_ptr<QRVButton> settingsButton;
     std::unique_ptr<QRVGlobalSettingsPopupMenu> settingsMenu;
