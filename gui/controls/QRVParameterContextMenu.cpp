@@ -45,10 +45,19 @@ int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun, juce::Comp
     placeholder.setBounds (point.x, point.y, 0, 0);
     component.addChildComponent (placeholder);
 
-    const int result = QRVPopupMenuRunner::run (menuToRun, placeholder);
+    // The host may close the editor while the menu runs its modal loop.
+    juce::Component::SafePointer<juce::Component> safeComponent (&component);
+    const auto result = run (menuToRun, placeholder);
 
-    component.removeChildComponent (&placeholder);
+    if (safeComponent != nullptr)
+        component.removeChildComponent (&placeholder);
+
     return result;
+}
+
+int QRVParameterContextMenu::run (const juce::PopupMenu& menuToRun, juce::Component& target)
+{
+    return QRVPopupMenuRunner::run (menuToRun, target);
 }
 
 void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedComponent)

@@ -47,6 +47,10 @@ public:
         installed runner when there is one; returns the chosen id, 0 when dismissed. */
     static int runAt (const juce::PopupMenu& menu, juce::Component& component, juce::Point<int> point);
 
+    /** Runs a menu targeted at a component, through the installed runner when there is one;
+        returns the chosen id, 0 when dismissed. */
+    static int run (const juce::PopupMenu& menu, juce::Component& target);
+
     /** Replaces how every menu is run (empty restores the modal pop-up). For tests. */
     static void setMenuRunner (MenuRunner runner);
 

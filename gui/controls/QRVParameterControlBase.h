@@ -51,6 +51,10 @@ public:
         the value (the parameter's listeners and the host hear it), end. Does nothing while unbound. */
     void setBoundParameterInOneGesture (float normalisedValue);
 
+    /** The processor's services given to the constructor (the styles of a knob build their
+        layers on them). */
+    QRVProcessorInterface* getControlProcessor() const noexcept { return controlProcessor; }
+
     /** Whether the control offers to lock and unlock its parameter (false unless set). */
     bool isParameterLockable() const noexcept           { return isLockable; }
     void setParameterLockable (bool shouldBeLockable) noexcept { isLockable = shouldBeLockable; }
@@ -77,9 +81,6 @@ protected:
 
     /** The bound parameter's lock state changed. */
     virtual void updateLockState() {}
-
-    /** The processor's services given to the constructor. */
-    QRVProcessorInterface* getControlProcessor() const noexcept { return controlProcessor; }
 
 private:
     friend class QRVParameterContextMenu;

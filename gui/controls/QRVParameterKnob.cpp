@@ -2,6 +2,9 @@
 
 #include "graph/QRVParameterMapping.h"
 #include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/styles/QRVKnobStyleFactory.h"
+#include "processor/QRVLogLevel.h"
+#include "processor/QRVLogStream.h"
 #include "processor/QRVParameter.h"
 
 QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* ownerContainer)
@@ -26,6 +29,31 @@ QRVParameterKnob::~QRVParameterKnob()
     layerGroup.reset();
 }
 
+bool QRVParameterKnob::setKnobStyle (int styleNumber)
+{
+    if (const auto style = knobStyleFromNumber (styleNumber))
+        return setKnobStyle (*style);
+
+    QRVLogStream::write (getControlProcessor(), QRVLogLevel::warn,
+                         "KNOB STYLE " + juce::String (styleNumber) + " DOES NOT EXIST; THE KNOB KEEPS ITS LOOK");
+    return false;
+}
+
+bool QRVParameterKnob::setKnobStyle (QRVKnobStyle style)
+{
+    auto group = createKnobLayerGroup (style, *this);
+
+    if (group == nullptr)
+    {
+        QRVLogStream::write (getControlProcessor(), QRVLogLevel::warn,
+                             "KNOB STYLE " + juce::String ((int) style) + " HAS NO LOOK IN THIS BUILD; THE KNOB KEEPS ITS LOOK");
+        return false;
+    }
+
+    setLayerGroup (std::move (group));
+    return true;
+}
+
 void QRVParameterKnob::setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group)
 {
     if (layerGroup != nullptr)
@@ -33,11 +61,16 @@ void QRVParameterKnob::setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> gro
 
     layerGroup = std::move (group);
 
-    if (layerGroup != nullptr)
-    {
-        addAndMakeVisible (*layerGroup);
-        resized();
-    }
+    if (layerGroup == nullptr)
+        return;
+
+    addAndMakeVisible (*layerGroup);
+    layerGroup->toFront (false);
+
+    // juce::Slider only refreshes its look when the style really changes, so a switch between two
+    // horizontal looks keeps the drag and the look-and-feel as they are.
+    setSliderStyle (layerGroup->getSliderStyle());
+    _fitToLayerGroup();
 }
 
 void QRVParameterKnob::setIntervalOverride (bool shouldOverride, float interval)
@@ -118,12 +151,7 @@ void QRVParameterKnob::sliderDragEnded (juce::Slider*)
 
 void QRVParameterKnob::resized()
 {
-    if (layerGroup == nullptr)
-        return;
-
-    const auto knobBounds = layerGroup->getKnobBounds();
-    setSize (knobBounds.getWidth(), knobBounds.getHeight());
-    layerGroup->setBounds (0, 0, getWidth(), getHeight());
+    _fitToLayerGroup();
 }
 
 void QRVParameterKnob::enablementChanged()
@@ -142,6 +170,16 @@ bool QRVParameterKnob::isBeingDragged() const
             return true;
 
     return false;
+}
+
+void QRVParameterKnob::_fitToLayerGroup()
+{
+    if (layerGroup == nullptr)
+        return;
+
+    const auto knobBounds = layerGroup->getKnobBounds();
+    setSize (knobBounds.getWidth(), knobBounds.getHeight());
+    layerGroup->setBounds (getLocalBounds());
 }
 
 void QRVParameterKnob::repaintLayers()

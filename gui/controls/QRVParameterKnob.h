@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/controls/QRVParameterControlBase.h"
+#include "gui/styles/QRVKnobStyle.h"
 
 class QRVKnobLayerGroupBase;
 class QRVProcessorInterface;
@@ -37,7 +38,18 @@ public:
     QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* owner);
     ~QRVParameterKnob() override;
 
-    /** Replaces the layer group (deleting the old one); null removes it. */
+    /** Builds the look of a style number (3..13) and installs it (see setLayerGroup). A call
+        always builds a new group, also for the style already shown. A number outside 3..13, or a
+        style this build has no look for, keeps the present group and logs a warning.
+        Returns whether a new group was installed. */
+    bool setKnobStyle (int styleNumber);
+    bool setKnobStyle (QRVKnobStyle style);
+
+    /** Installs a layer group: the previous one is deleted; the new one is made visible in front
+        of the knob's other children; the knob takes the group's slider style (with juce::Slider's
+        semantics: only a different style repaints and refreshes the look-and-feel); the knob is
+        resized to the group's knob bounds keeping its position, and the group fills the knob.
+        Null only removes the present group. */
     void setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group);
     QRVKnobLayerGroupBase* getLayerGroup() const noexcept   { return layerGroup.get(); }
 
@@ -46,6 +58,8 @@ public:
     void setIntervalOverride (bool shouldOverride, float interval);
 
     juce::Component* getOwner() const noexcept              { return owner; }
+    /** The processor services the knob was made on; its style layers are built on them too. */
+    QRVProcessorInterface* getProcessorInterface() const noexcept { return getControlProcessor(); }
     DisplayState displayState;
 
     //==============================================================================================
@@ -55,6 +69,10 @@ public:
     void resized() override;
     void enablementChanged() override;
 
+    /** Draws nothing: the layers of the style are the knob's whole look. (juce::Slider would draw
+        the look-and-feel's own track and thumb under them.) */
+    void paint (juce::Graphics&) override {}
+
 protected:
     void updateValue (float normalisedValue, float plainValue) override;
     void updateBinding() override;
@@ -63,6 +81,7 @@ protected:
 
 private:
     bool isBeingDragged() const;
+    void _fitToLayerGroup();
     void repaintLayers();
 
     std::unique_ptr<QRVKnobLayerGroupBase> layerGroup;

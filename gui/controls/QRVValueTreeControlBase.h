@@ -80,6 +80,10 @@ protected:
         tree). Always on the message thread. */
     virtual void propertyChanged (const juce::Identifier& property) = 0;
 
+    /** The tree the control is bound to, for controls that keep further properties beside the
+        bound one; invalid while unbound or when the tree id names no tree. */
+    juce::ValueTree getBoundTree() const                    { return getTree (getTreeId()); }
+
 private:
     /** The tree a tree id stands for; invalid for an id that names no processing node. */
     juce::ValueTree getTree (int treeId) const;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/styles/QRVKnobStyle.h"
+
+class QRVKnobLayerGroupBase;
+class QRVParameterKnob;
+
+/**
+    Builds the layer group of a look for a knob: the group of the style's class with its layers,
+    each layer drawing for that knob and holding the style's fixed settings. The group is not yet
+    a child of anything; QRVParameterKnob::setKnobStyle installs it.
+
+    Returns null when this build has no group class for the style.
+
+    Threads: message thread only.
+*/
+std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob);

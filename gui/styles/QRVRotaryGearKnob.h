@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/styles/QRVRotaryKnobFace.h"
+#include "gui/styles/QRVShadowRenderer.h"
+
+class QRVParameterKnob;
+
+/**
+    The face of the gear knob: a rim, a face with an angular steel sweep, a gear outline that turns
+    with the value (upright at the middle of the range), a metallic cap whose sweep turns 0.8 of a
+    revolution over the range and a value pointer. It has a light and a dark look, chosen by the
+    theme mode at each paint.
+
+    The style sets the centre, the gear outline and one shadow in each of the four renderers before
+    the first paint. The rim shadows are blurred once and drawn from the renderers' caches; the gear
+    shadow is blurred again at every paint, because the outline turns with the value.
+
+    Threads: message thread only.
+*/
+class QRVRotaryGearKnob : public QRVRotaryKnobFace
+{
+public:
+    /** The rim's diameter, which every paint sets as the knob diameter. */
+    static constexpr float rimDiameter = 42.0f;
+
+    /** A face for the knob (not owned). */
+    explicit QRVRotaryGearKnob (QRVParameterKnob& ownerKnob);
+    ~QRVRotaryGearKnob() override;
+
+    /** The gear's outline in layer coordinates as it stands at the middle of the range. */
+    void setGearOutline (const juce::Path& outline)                 { gearOutline = outline; }
+    const juce::Path& getGearOutline() const noexcept               { return gearOutline; }
+
+    /** The shadows of the rim and of the gear in the light and in the dark look. */
+    QRVShadowRenderer& getLightRimShadow() noexcept                 { return lightRimShadow; }
+    QRVShadowRenderer& getLightGearShadow() noexcept                { return lightGearShadow; }
+    QRVShadowRenderer& getDarkRimShadow() noexcept                  { return darkRimShadow; }
+    QRVShadowRenderer& getDarkGearShadow() noexcept                 { return darkGearShadow; }
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::Path gearOutline;
+    QRVShadowRenderer lightRimShadow, lightGearShadow, darkRimShadow, darkGearShadow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVRotaryGearKnob)
+};

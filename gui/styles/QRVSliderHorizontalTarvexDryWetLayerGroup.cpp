@@ -1,0 +1,34 @@
+#include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
+
+#include "gui/styles/QRVSliderHorizontalTarvexDryWetThumb.h"
+#include "gui/styles/QRVSliderHorizontalTarvexDryWetTrack.h"
+#include "theme/ThemeFonts.h"
+#include "theme/ThemePalette.h"
+
+namespace
+{
+    const juce::Rectangle<int> total { 0, 0, 212, 24 };
+}
+
+QRVSliderHorizontalTarvexDryWetLayerGroup::QRVSliderHorizontalTarvexDryWetLayerGroup()
+    : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
+                                total,
+                                { 0, 0, 212, 24 },
+                                besideMiddle (total, 17),
+                                besideMiddle (total, 0),
+                                0.8f,
+                                0,
+                                ThemeFonts::F3,
+                                juce::Justification::centred,
+                                LabelPlacement::centredOnControl })
+{
+}
+
+std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalTarvexDryWetLayerGroup::createFor (QRVParameterKnob& knob)
+{
+    // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
+    // lines, rounded value bar, dark and light value bar colours.
+    return makeThreeLayerLook<QRVSliderHorizontalTarvexDryWetLayerGroup, QRVSliderHorizontalTarvexDryWetTrack, QRVSliderHorizontalTarvexDryWetThumb> (
+        knob, { 40.0f, 9.0f, 122.0f, 6.0f }, { 40.0f, 8.5f, 122.0f, 6.0f },
+        { 3.0f, 1.5f, 3.0f, true, false, false, true, ThemePalette::P32, ThemePalette::P8 });
+}

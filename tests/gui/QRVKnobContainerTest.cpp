@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/controls/QRVKnobContainer.h"
+#include "gui/controls/QRVModulationAssignmentDropdown.h"
+#include "gui/controls/QRVModulationSlider.h"
+#include "gui/controls/QRVParameterContextMenu.h"
+#include "gui/controls/QRVParameterLabel.h"
+#include "gui/controls/QRVPropertyLabel.h"
+#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/styles/QRVKnobStyleFactory.h"
+#include "processor/QRVMessageManagerInterface.h"
+#include "processor/QRVParameterManagerInterface.h"
+#include "processor/QRVThemeManagerInterface.h"
+#include "support/GuiMouse.h"
+#include "support/GuiSnapshots.h"
+#include "support/HostRecorder.h"
+#include "support/LogFileLines.h"
+#include "support/ProcessorHarness.h"
+#include "support/QuietXErrors.h"
+#include "support/TestEnvironment.h"
+#include "theme/ThemeFonts.h"
+#include "theme/ThemePalette.h"
+
+namespace
+{
+    constexpr int mixIndex = 2;
+
+    /** The window under test: counts every paint the peer asks of it (any repaint inside it
+        paints the window first) and the display's blanks. */
+    struct CountingWindow : juce::Component
+    {
+        void paint (juce::Graphics& g) override     { ++paints; g.fillAll (ThemePalette::P43); }
+        int paints = 0;
+    };
+
+    struct BlankCounter : juce::ComponentPeer::VBlankListener
+    {
+        void onVBlank() override    { ++blanks; }
+        int blanks = 0;
+    };
+
+    /** Whether this build has a look for the style. */
+    bool hasLook (QRVParameterKnob& knob, int style)
+    {
+        return createKnobLayerGroup ((QRVKnobStyle) style, knob) != nullptr;
+    }
+
+    /** The product's dry/wet control on a window on the desktop, bound to Mix, at (20, 30). */
+    class KnobContainerTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            LogFileLines::resetProductFolder();
+            processor = createTarvexProcessor();
+            processor->getThemeManager()->setThemeMode (1);
+            window.setOpaque (true);
+            window.setBounds (100, 100, 300, 200);
+            QuietXErrors::install();
+            window.addToDesktop (0);
+            window.setVisible (true);
+            ASSERT_NE (window.getPeer(), nullptr);
+
+            container = std::make_unique<QRVKnobContainer> (processor.get());
+            window.addAndMakeVisible (*container);
+            if (! hasLook (container->getKnob(), 13))
+                GTEST_SKIP() << "no look for the product's dry/wet style in this build";
+
+            container->setStyle (QRVKnobStyle::tarvexDryWet);
+            container->bindToParameter (mixIndex);
+            container->setTopLeftPosition (20, 30);
+            mouseTo ({ 290, 190 });
+            TestEnvironment::pumpMessagesFor (30);
+        }
+
+        void TearDown() override
+        {
+            QRVParameterContextMenu::setMenuRunner ({});
+            container.reset();
+            window.removeFromDesktop();
+            TestEnvironment::pumpMessagesFor (10);
+        }
+
+        QRVParameter& mix() { return *processor->getParameterManager()->getParameter (mixIndex); }
+
+        void mouseTo (juce::Point<int> inWindow, juce::ModifierKeys mods = {}, juce::int64 timeMs = juce::Time::currentTimeMillis())
+        {
+            GuiMouse::sendTo (window, inWindow.toFloat(), mods, timeMs);
+        }
+
+        juce::String labelText() const     { return container->getValueLabel().getText(); }
+        juce::String mixText()              { return mix().getText (mix().getValue(), 1); }
+
+        std::unique_ptr<TarvexAudioProcessor> processor;
+        CountingWindow window;
+        std::unique_ptr<QRVKnobContainer> container;
+    };
+}
+
+//==================================================================================================
+TEST_F (KnobContainerTest, TheProductControlIsTheDryWetSliderWithItsValueLabelAtTheRightEnd)
+{
+    EXPECT_EQ (container->getBounds(), juce::Rectangle<int> (20, 30, 212, 24));
+    EXPECT_EQ (container->getKnob().getBounds(), juce::Rectangle<int> (0, 0, 212, 24));
+    EXPECT_EQ (container->getKnob().getSliderStyle(), juce::Slider::LinearHorizontal);
+
+    auto& label = container->getValueLabel();
+    EXPECT_TRUE (label.isVisible());
+    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (170, 0, 40, 24));
+    EXPECT_EQ (label.getTextColour().getARGB(), 0x99e4e4ebu);
+    EXPECT_EQ (label.getFont(), juce::Font (ThemeFonts::F3));
+    EXPECT_EQ (label.getJustificationType(), juce::Justification::centred);
+    EXPECT_FALSE (label.getLabelLookAndFeel().getDrawsTextEditorBackground());
+    EXPECT_EQ (labelText(), "WET");
+    EXPECT_FALSE (container->getPropertyLabel().isVisible());
+    EXPECT_FALSE (container->getModulationSlider().isVisible()) << "no modulator is selected";
+    EXPECT_FALSE (container->getModulationDropdown().isVisible());
+
+    // The theme message keeps the dry/wet colour on this look.
+    processor->getThemeManager()->setThemeMode (0);
+    TestEnvironment::pumpMessagesFor (20);
+    EXPECT_EQ (label.getTextColour().getARGB(), 0x99e4e4ebu);
+
+    GuiSnapshots::write (container->createComponentSnapshot (container->getLocalBounds(), true, 2.0f), "knob-container-style-13");
+}
+
+// Name while the mouse is away, value text while it is over the control or drags the knob.
+TEST_F (KnobContainerTest, TheLabelShowsTheNameOrTheValueTextByHoverAndDrag)
+{
+    const juce::Point<int> onKnob (20 + 60, 30 + 12), onLabel (20 + 190, 30 + 12), away (250, 150);
+    mix().setValueNotifyingHost (0.5f);
+    TestEnvironment::pumpMessagesFor (20);
+
+    struct Step { const char* what; juce::Point<int> where; bool buttonDown; bool showsValue; };
+    const Step steps[] = {
+        { "away",                     away,    false, false },
+        { "over the knob",            onKnob,  false, true },
+        { "over the label",           onLabel, false, true },
+        { "away again",               away,    false, false },
+        { "pressing the knob",        onKnob,  true,  true },
+        { "dragging out of it",       away,    true,  true },
+        { "released outside",         away,    false, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        // Checked before the message loop runs: the warped pointer makes the X server report a
+        // motion without buttons, which would end a synthetic drag early.
+        mouseTo (step.where, step.buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys());
+        const auto expectedMode = step.showsValue ? QRVParameterLabel::DisplayMode::value : QRVParameterLabel::DisplayMode::name;
+        EXPECT_EQ (container->getValueLabel().getDisplayMode(), expectedMode) << step.what;
+
+        if (! step.buttonDown)
+        {
+            TestEnvironment::pumpMessagesFor (20);
+            EXPECT_EQ (labelText(), step.showsValue ? mixText() : juce::String ("WET")) << step.what;
+        }
+    }
+
+    // Host automation while the mouse is away shows the name, while it is over the knob the value.
+    mix().setValueNotifyingHost (0.25f);
+    TestEnvironment::pumpMessagesFor (20);
+    EXPECT_EQ (labelText(), "WET");
+
+    mouseTo (onKnob);
+    mix().setValueNotifyingHost (0.75f);
+    TestEnvironment::pumpMessagesFor (20);
+    EXPECT_EQ (labelText(), mixText());
+    EXPECT_TRUE (labelText().startsWith ("75")) << labelText();
+}
+
+// A plain double-click resets the parameter without telling the host; with a modifier key or
+// the right button it does nothing.
+TEST_F (KnobContainerTest, APlainDoubleClickResetsTheParameterWithoutTellingTheHost)
+{
+    const juce::Point<int> onKnob (20 + 60, 30 + 12);
+    const auto defaultValue = mix().getDefaultValue();
+
+    struct Case { const char* what; juce::ModifierKeys mods; bool resets; };
+    const Case cases[] = {
+        { "shift",  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier), false },
+        { "ctrl",   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier),  false },
+        { "alt",    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier),   false },
+        { "plain",  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),                                     true },
+    };
+
+    juce::int64 time = juce::Time::currentTimeMillis();
+
+    for (const auto& c : cases)
+    {
+        mix().setValueNotifyingHost (0.1f);
+        TestEnvironment::pumpMessagesFor (20);
+
+        HostRecorder host;
+        static_cast<juce::AudioProcessorParameter&> (mix()).addListener (&host);
+
+        // JUCE takes the keys of a mouse event from the keyboard state, the buttons from the event.
+        juce::ModifierKeys::currentModifiers = c.mods.withoutMouseButtons();
+
+        for (int click = 0; click < 2; ++click)
+        {
+            mouseTo (onKnob, c.mods, time += 10);
+            mouseTo (onKnob, c.mods.withoutMouseButtons(), time += 10);
+        }
+
+        juce::ModifierKeys::currentModifiers = {};
+
+        TestEnvironment::pumpMessagesFor (20);
+        static_cast<juce::AudioProcessorParameter&> (mix()).removeListener (&host);
+        time += 1000;
+
+        EXPECT_FLOAT_EQ (mix().getValue(), c.resets ? defaultValue : 0.1f) << c.what;
+        EXPECT_TRUE (host.values.empty()) << c.what << ": the reset is not told to the host";
+        EXPECT_FLOAT_EQ ((float) container->getKnob().getValueObject().getValue(),
+                         (float) mix().getActiveMapping().range.convertFrom0to1 (mix().getValue())) << c.what;
+    }
+}
+
+// A right click anywhere on the control opens the parameter's menu once; the modulation slider
+// keeps its own menu.
+TEST_F (KnobContainerTest, ARightClickOpensTheParameterMenuOnceExceptOnTheModulationSlider)
+{
+    int menus = 0;
+    QRVParameterContextMenu::setMenuRunner ([&menus] (const juce::PopupMenu&, juce::Component&) { ++menus; return 0; });
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    for (const auto point : { juce::Point<int> (20 + 60, 30 + 12), juce::Point<int> (20 + 190, 30 + 12) })
+    {
+        menus = 0;
+        mouseTo (point, right);
+        mouseTo (point);
+        EXPECT_EQ (menus, 1) << point.toString();
+    }
+
+    menus = 0;
+    auto& slider = container->getModulationSlider();
+    const juce::MouseEvent onSlider (juce::Desktop::getInstance().getMainMouseSource(), {}, right, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &slider, &slider, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    container->mouseDown (onSlider);
+    EXPECT_EQ (menus, 0);
+}
+
+// Restyling a fixed-size control keeps its centre, whatever look it comes from or goes to.
+TEST_F (KnobContainerTest, ARestyleKeepsTheControlsCentre)
+{
+    container->setCentrePosition (150, 100);
+    int checked = 0;
+
+    for (int from = 3; from <= 13; ++from)
+        for (const int to : { 3, 6, 9, 10, 12, 13 })
+        {
+            if (! hasLook (container->getKnob(), from) || ! hasLook (container->getKnob(), to))
+                continue;
+
+            container->setStyle (from);
+            container->setCentrePosition (150, 100);
+            container->setStyle (to);
+            EXPECT_EQ (container->getBounds().getCentre(), juce::Point<int> (150, 100)) << from << " -> " << to;
+            const auto total = container->getKnob().getLayerGroup()->getTotalBounds();
+            EXPECT_EQ (container->getBounds().withZeroOrigin(), total.withZeroOrigin()) << from << " -> " << to;
+            ++checked;
+        }
+
+    EXPECT_GT (checked, 0);
+}
+
+// An idle control paints nothing while its per-frame update runs; a value change repaints it.
+TEST_F (KnobContainerTest, AnIdleControlPaintsNothingOverManyFrames)
+{
+    BlankCounter blanks;
+    window.getPeer()->addVBlankListener (&blanks);
+    ASSERT_TRUE (container->isCallingVBlankCallback());
+
+    const auto paintsOverBlanks = [&] (int count)
+    {
+        window.paints = 0;
+        const auto target = blanks.blanks + count;
+        EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return blanks.blanks >= target; }, 5000));
+        return window.paints;
+    };
+
+    paintsOverBlanks (10);                  // the first frames settle the display state
+    EXPECT_EQ (paintsOverBlanks (60), 0) << "idle: no repaint";
+
+    mix().setValueNotifyingHost (0.8f);
+    EXPECT_GT (paintsOverBlanks (10), 0) << "a value change repaints";
+    EXPECT_EQ (paintsOverBlanks (60), 0) << "idle again";
+
+    window.getPeer()->removeVBlankListener (&blanks);
+}
