@@ -2,19 +2,21 @@
 
 #include "EmbeddedResources.h"
 #include "gui/controls/QRVButton.h"
+#include "gui/controls/QRVKnobContainer.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
 #include "gui/styles/QRVButtonStyleBase.h"
+#include "gui/styles/QRVKnobStyle.h"
 #include "network/QRVServiceEndpoints.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
-    constexpr int depthIndex = 0, toneIndex = 1;
+    constexpr int depthIndex = 0, toneIndex = 1, mixIndex = 2;
 
     /** The flat icon button style: a recoloured SVG at the button's centre. */
     constexpr int flatSvgButtonStyle = 4;
@@ -48,6 +50,11 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
     configureReadout (*toneReadout, toneIndex, "TONE");
     addAndMakeVisible (*toneReadout);
 
+    mixKnob = std::make_unique<QRVKnobContainer> (processorInterface);
+    mixKnob->setStyle (QRVKnobStyle::tarvexDryWet);
+    mixKnob->bindToParameter (mixIndex);
+    addAndMakeVisible (*mixKnob);
+
     logoButton = std::make_unique<QRVButton> (processorInterface);
     configureFlatIconButton (*logoButton, EditorResources::E1, EditorResources::E1Size);
     logoButton->onClick = [] { QRVDesktopShell::openUrl (juce::URL (QRVServiceEndpoints::makerWebSiteUrl)); };
@@ -64,6 +71,7 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
 
 QRVTarvexCompressorView::~QRVTarvexCompressorView()
 {
+    mixKnob.reset();
     toneReadout.reset();
     depthReadout.reset();
     padAnimation.reset();
@@ -158,4 +166,5 @@ void QRVTarvexCompressorView::resized()
     padAnimation->setBounds (xyPad->getBounds());
     toneReadout->setBounds (74, 56, 100, 18);
     depthReadout->setBounds (-153, 26, 100, 18);
+    mixKnob->setTopLeftPosition (99, 393);      // its look gives its size
 }

@@ -6,6 +6,7 @@
 
 class QRVButton;
 class QRVGlobalSettingsPopupMenu;
+class QRVKnobContainer;
 class QRVTarvexXYPad;
 class QRVTarvexXYPadAnimation;
 class QRVValueReadoutSlider;
@@ -50,6 +51,7 @@ public:
     QRVTarvexXYPadAnimation& getPadAnimation() noexcept                 { return *padAnimation; }
     QRVValueReadoutSlider& getDepthReadout() noexcept                   { return *depthReadout; }
     QRVValueReadoutSlider& getToneReadout() noexcept                    { return *toneReadout; }
+    QRVKnobContainer& getMixKnob() noexcept                             { return *mixKnob; }
 
     /** The settings menu's preset file for "Initialize Preset". */
     static constexpr const char* initialPresetFileName = "DEFAULT.xml";
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<QRVTarvexXYPadAnimation> padAnimation;
     std::unique_ptr<QRVValueReadoutSlider> depthReadout;
     std::unique_ptr<QRVValueReadoutSlider> toneReadout;
+    std::unique_ptr<QRVKnobContainer> mixKnob;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVTarvexCompressorView)
 };

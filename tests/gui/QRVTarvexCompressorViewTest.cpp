@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/controls/QRVButton.h"
+#include "gui/controls/QRVKnobContainer.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
 #include "gui/editor/QRVDesktopShell.h"
@@ -144,8 +145,12 @@ TEST_F (ProductViewTest, EveryChildSitsAtItsLogicalBoundsInStackingOrderAtEveryS
         EXPECT_NEAR (padInEditor.getY(), 81.0f, 1.0e-3f);
         EXPECT_NEAR (padInEditor.getWidth(), 300.0f, 1.0e-3f);
 
+        EXPECT_EQ (v.getMixKnob().getPosition(), juce::Point<int> (99, 393));
+        EXPECT_FALSE (v.getMixKnob().getBounds().isEmpty()) << "its look gives it a size";
+
         const std::vector<juce::Component*> backToFront { &v.getPadAnimation(), &v.getXYPad(), &v.getDepthReadout(),
-                                                          &v.getToneReadout(), &v.getLogoButton(), &v.getSettingsButton() };
+                                                          &v.getToneReadout(), &v.getMixKnob(),
+                                                          &v.getLogoButton(), &v.getSettingsButton() };
         // The view's other children are the controls' own shadows.
         std::vector<juce::Component*> children;
         for (auto* child : v.getChildren())
@@ -186,6 +191,10 @@ TEST_F (ProductViewTest, ReadoutsAndButtonsAreConfiguredAsTheProductShowsThem)
     }
 
     EXPECT_TRUE (v.getToneReadout().getTransform().isIdentity());
+
+    EXPECT_EQ (v.getMixKnob().getStyle(), 13);
+    EXPECT_EQ (v.getMixKnob().getParameterIndex(), 2);
+    EXPECT_TRUE (v.getMixKnob().isBoundToParameter());
 
     for (auto* button : { &v.getLogoButton(), &v.getSettingsButton() })
     {
