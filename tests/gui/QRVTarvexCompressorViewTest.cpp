@@ -359,3 +359,25 @@ TEST_F (ProductViewTest, SnapshotsOfTheWholeViewInBothThemesAtTwoScales)
             EXPECT_NE (padCentre.getARGB(), padBackground.getARGB()) << "the ball is drawn over the artwork";
         }
 }
+
+TEST_F (ProductViewTest, DraggingTheDryWetSliderLowersMixInOneGesture)
+{
+    open (1.0);
+    constexpr int mixIndex = 2;
+    ASSERT_EQ (parameter (mixIndex).getValue(), 1.0f) << "fully wet by default";
+    ProcessorHostRecorder host;
+    processor->addListener (&host);
+
+    // From the thumb at the track's right end to the left.
+    const auto& knob = view().getMixKnob();
+    const juce::Point<float> thumb ((float) knob.getRight() - 45.0f, (float) knob.getBounds().getCentreY());
+    press (thumb);
+    dragTo (thumb.translated (-20.0f, 0.0f));
+    dragTo (thumb.translated (-60.0f, 0.0f));
+    release (thumb.translated (-60.0f, 0.0f));
+    processor->removeListener (&host);
+
+    EXPECT_LT (parameter (mixIndex).getValue(), 0.9f);
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1);
+}
