@@ -4,6 +4,7 @@
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterControlBase.h"
+#include "gui/controls/QRVPopupMenuRunner.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModMatrixState.h"
 #include "processor/modulation/QRVModulationManager.h"
@@ -11,15 +12,6 @@
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
-
-namespace
-{
-    QRVParameterContextMenu::MenuRunner& menuRunner()
-    {
-        static QRVParameterContextMenu::MenuRunner runner;
-        return runner;
-    }
-}
 
 QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)
     : parameterIndex (c.getParameterIndex()), control (c)
@@ -66,15 +58,7 @@ int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun, juce::Comp
 
 int QRVParameterContextMenu::run (const juce::PopupMenu& menuToRun, juce::Component& target)
 {
-    if (auto& runner = menuRunner())
-        return runner (menuToRun, target);
-
-   #if JUCE_MODAL_LOOPS_PERMITTED
-    return juce::PopupMenu (menuToRun).showAt (&target);
-   #else
-    jassertfalse;
-    return 0;
-   #endif
+    return QRVPopupMenuRunner::run (menuToRun, target);
 }
 
 void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedComponent)
@@ -131,7 +115,7 @@ void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedCompo
 
 void QRVParameterContextMenu::setMenuRunner (MenuRunner runner)
 {
-    menuRunner() = std::move (runner);
+    QRVPopupMenuRunner::setRunner (std::move (runner));
 }
 
 bool QRVParameterContextMenu::isLocked() const

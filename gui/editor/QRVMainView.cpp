@@ -1,13 +1,13 @@
 #include "gui/editor/QRVMainView.h"
 
+#include "gui/editor/QRVTarvexCompressorView.h"
+
 #include "processor/processing/QRVProcessorInterface.h"
 #include "processor/services/QRVThemeManagerInterface.h"
 
 QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
     : QRVComponent (processorInterface),
-      // The product's view of the pad and read-outs takes this place; until then an empty view
-      // of the full size stands in for it.
-      productView (std::make_unique<juce::Component> ("productView"))
+      productView (std::make_unique<QRVTarvexCompressorView> (processorInterface))
 {
     addAndMakeVisible (*productView);
 

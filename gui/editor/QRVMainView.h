@@ -2,6 +2,8 @@
 
 #include "gui/controls/QRVComponent.h"
 
+class QRVTarvexCompressorView;
+
 /**
     The editor's full-size content, laid out in logical units (400 x 432) and scaled as a whole
     by the editor. It holds the product view, which fills it; building it switches the theme to
@@ -16,12 +18,12 @@ public:
     ~QRVMainView() override;
 
     /** The product view (filling this view). */
-    juce::Component& getProductView() noexcept     { return *productView; }
+    QRVTarvexCompressorView& getProductView() noexcept     { return *productView; }
 
     void resized() override;
 
 private:
-    std::unique_ptr<juce::Component> productView;
+    std::unique_ptr<QRVTarvexCompressorView> productView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMainView)
 };

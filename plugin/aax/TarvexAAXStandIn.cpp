@@ -309,6 +309,14 @@ namespace
         return answerEditorSize (editor, width, height);
     }
 
+    int32_t getEditorSize (TarvexAAXInstance* instance, int32_t* width, int32_t* height)
+    {
+        if (instance == nullptr || instance->editor == nullptr)
+            return TarvexAAX_BadArgument;
+
+        return answerEditorSize (*instance->editor, width, height);
+    }
+
     void closeEditor (TarvexAAXInstance* instance)
     {
         if (instance != nullptr)
@@ -328,7 +336,8 @@ namespace
         createInstance, destroyInstance, getWrapperType, getName, getNumParameters,
         getParameterID, getParameterName, getParameterText, getParameterValue, setParameterValue,
         getLatencySamples, prepare, process, getState, setState, idle,
-        openEditor, resizeEditor, closeEditor
+        openEditor, resizeEditor, closeEditor,
+        getEditorSize
     };
 
     const TarvexAAXPluginDescription pluginDescription

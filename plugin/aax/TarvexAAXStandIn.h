@@ -118,6 +118,12 @@ typedef struct TarvexAAXClassFactory
     int32_t (*resizeEditor)         (TarvexAAXInstance*, int32_t* width, int32_t* height);
     /** Closes the editor; does nothing when none is open. */
     void    (*closeEditor)          (TarvexAAXInstance*);
+
+    /* Version 3: the editor can change its own size (the window sizes of its settings menu), which
+       an AAX host learns from its view container; the stand-in's host asks instead. */
+
+    /** Answers the open editor's present size in pixels; TarvexAAX_BadArgument when none is open. */
+    int32_t (*getEditorSize)        (TarvexAAXInstance*, int32_t* width, int32_t* height);
 } TarvexAAXClassFactory;
 
 /* The seven entry points. `host` is the caller's context; it is not used and may be null. */

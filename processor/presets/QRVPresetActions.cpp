@@ -49,7 +49,7 @@ bool QRVPresetActions::isRefusedVersion (const juce::String& stateVersion)
 }
 
 //==============================================================================
-void QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state, bool fromHost, juce::File presetFile,
+bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state, bool fromHost, juce::File presetFile,
                                                 juce::String name, juce::String uid, juce::String pack)
 {
     const auto version = getStateVersion (state);
@@ -66,7 +66,7 @@ void QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state, bool fro
                     + version.upToFirstOccurrenceOf (".", false, false) + " or later to load.",
                 "Please update and try again."),
             true, true);
-        return;
+        return false;
     }
 
     auto* messages = processor->getMessageManager();
@@ -111,6 +111,7 @@ void QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state, bool fro
     messages->postMessage (QRVPresetMessageIds::presetLoadPreFinishHook);
     messages->postMessage (QRVPresetMessageIds::presetLoadFinished, fromHost);
     processor->fadeInAndResume();
+    return true;
 }
 
 void QRVPresetActions::_applyNodeProperties (const juce::ValueTree& section, bool fromHost)
@@ -183,7 +184,7 @@ void QRVPresetActions::_removeContentNotices()
 }
 
 //==============================================================================
-void QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pack)
+bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pack)
 {
     const auto fileName = file.getFileName();
 
@@ -199,7 +200,7 @@ void QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
                     "Please check if preset exists and try again."),
                 true, true);
         });
-        return;
+        return false;
     }
 
     const auto parsed = QRVSafeXml::parseFile (file);
@@ -217,14 +218,14 @@ void QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
                     "Yes", "No", QRVIssues::WarningIcon),
                 true, true);
         });
-        return;
+        return false;
     }
 
     auto state = juce::ValueTree::fromXml (*parsed.element);
     const auto* meta = parsed.element->getChildByName (QRVStateKeys::meta);
     const auto uid = meta != nullptr ? meta->getStringAttribute (QRVStateKeys::uuid) : juce::String();
 
-    loadPresetFromValueTree (state, false, file, file.getFileNameWithoutExtension(), uid, pack);
+    return loadPresetFromValueTree (state, false, file, file.getFileNameWithoutExtension(), uid, pack);
 }
 
 void QRVPresetActions::_raiseLater (std::function<void (QRVProcessorInterface*)> raise)

@@ -31,14 +31,16 @@ public:
     ~QRVPresetActions();
 
     /** Loads a state; presetFile, name, uid and pack describe it for the loaded-preset record. May
-        write locked node values into state (editor loads). */
-    void loadPresetFromValueTree (juce::ValueTree& state, bool fromHost, juce::File presetFile,
+        write locked node values into state (editor loads). Returns true when the state was applied,
+        false when it was refused. */
+    bool loadPresetFromValueTree (juce::ValueTree& state, bool fromHost, juce::File presetFile,
                                   juce::String name, juce::String uid, juce::String pack);
 
     /** Reads a preset file and loads it as an editor load. A missing file raises "Unable To Locate
         Preset File", one that cannot be read or is no (safe) XML raises "Error Loading Preset";
-        both notices are raised later on the message thread, and nothing is loaded or faded. */
-    void loadDiskBasedPresetFile (juce::File file, juce::String pack);
+        both notices are raised later on the message thread, and nothing is loaded or faded.
+        Returns true when the file's state was applied. */
+    bool loadDiskBasedPresetFile (juce::File file, juce::String pack);
 
     /** The "VERSION" of the state's "Meta" child; "0.0.0" when either is missing. */
     static juce::String getStateVersion (const juce::ValueTree& state);

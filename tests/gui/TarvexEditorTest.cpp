@@ -6,6 +6,7 @@
 
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/editor/QRVMainView.h"
+#include "gui/editor/QRVTarvexCompressorView.h"
 #include "gui/editor/TarvexAudioProcessorEditor.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
@@ -280,6 +281,8 @@ TEST_F (EditorTest, SoftwareRenderingNeedsNoContextAndThemeChangesRepaintTheBack
     EXPECT_FALSE (e.getOpenGLContext().isAttached());
     EXPECT_EQ (e.getPeer()->getCurrentRenderingEngine(), 0);
 
+    // The product view's picture covers the whole editor: set it aside to see the editor's own fill.
+    e.getMainView().setVisible (false);
     auto picture = e.createComponentSnapshot (e.getLocalBounds());
     GuiSnapshots::write (picture, "editor-dark");
     EXPECT_EQ (picture.getPixelAt (5, 5).getARGB(), 0xff272c33u);

@@ -1,5 +1,7 @@
 #include "AAXStandInLoader.h"
 
+#include <cstddef>
+
 #include "AAXStandInPlugin.h"
 
 std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, juce::String& error)
@@ -73,7 +75,7 @@ std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, ju
     }
 
     if (getClassFactory (nullptr, loader->component->componentID, &loader->factory) != TarvexAAX_OK
-         || loader->factory == nullptr || loader->factory->structSize < sizeof (TarvexAAXClassFactory))
+         || loader->factory == nullptr || loader->factory->structSize < offsetof (TarvexAAXClassFactory, openEditor))
     {
         error = "ACFGetClassFactory gave no factory for " + juce::String (loader->component->componentID);
         return nullptr;

@@ -1,5 +1,7 @@
 #include "AAXStandInPlugin.h"
 
+#include <cstddef>
+
 AAXStandInPlugin::AAXStandInPlugin (const TarvexAAXClassFactory& f, TarvexAAXInstance* i, int ins, int outs)
     : factory (f), instance (i), numInputs (ins), numOutputs (outs)
 {
@@ -78,7 +80,7 @@ namespace
     /** Whether the stand-in's factory is new enough to show an editor. */
     bool hasEditorCalls (const TarvexAAXClassFactory& factory)
     {
-        return factory.structSize >= sizeof (TarvexAAXClassFactory)
+        return factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize)
             && factory.openEditor != nullptr && factory.resizeEditor != nullptr && factory.closeEditor != nullptr;
     }
 }
@@ -100,6 +102,14 @@ juce::String AAXStandInPlugin::openEditor (juce::Component& window)
 
 juce::Rectangle<int> AAXStandInPlugin::getEditorBounds()
 {
+    // A stand-in of version 3 tells the size its editor gave itself.
+    const auto hasSizeQuery = factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize) + sizeof (factory.getEditorSize)
+                              && factory.getEditorSize != nullptr;
+    int32_t width = 0, height = 0;
+
+    if (editorOpen && hasSizeQuery && factory.getEditorSize (instance, &width, &height) == TarvexAAX_OK)
+        editorBounds = { 0, 0, (int) width, (int) height };
+
     return editorBounds;
 }
 

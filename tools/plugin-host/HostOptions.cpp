@@ -4,13 +4,16 @@ juce::String HostOptions::usage()
 {
     return "usage: plugin-host <plug-in path> [--rate HZ] [--block N] [--seconds S] [--wav IN.wav] [--out OUT.wav]\n"
            "                   [--set INDEX=VALUE ...] [--expect-name NAME] [--expect-codes MANU PLUG]\n"
-           "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S]]\n"
+           "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S]] [--drive-editor]\n"
            "Loads a VST3 bundle, a VST2 library (.so/.dll) or the AAX stand-in (.aaxplugin), prints what it\n"
            "reports, renders IN.wav (or a generated sine and noise burst) through it in blocks of N samples,\n"
            "moves its state into a fresh instance and checks that state and output match.\n"
            "Parameter values are normalised (0..1). Exits non-zero on any failure.\n"
            "--editor-snapshot opens the plug-in's editor in a window instead (it needs a display), resizes it\n"
-           "to S times the size it opened at (0.25..4, default 1), lets it paint and writes the window as a PNG.";
+           "to S times the size it opened at (0.25..4, default 1), lets it paint and writes the window as a PNG.\n"
+           "--drive-editor opens the product's editor and uses it with the pointer and keyboard: drags the\n"
+           "pad and checks Tone, Depth and the output, chooses 4x oversampling in the settings menu and\n"
+           "checks the latency and the saved state, chooses the 150% window size and checks the size.";
 }
 
 std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -95,6 +98,10 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
         else if (arg == "--expect-passthrough")
         {
             options.expectPassthrough = true;
+        }
+        else if (arg == "--drive-editor")
+        {
+            options.driveEditor = true;
         }
         else if (arg.startsWith ("-"))
         {

@@ -18,6 +18,7 @@ struct HostOptions
     bool expectPassthrough = false;           // --expect-passthrough
     juce::File editorSnapshot;                // --editor-snapshot: PNG of the editor instead of rendering
     double editorScale = 1.0;                 // --scale, times the size the editor opens at
+    bool driveEditor = false;                 // --drive-editor: use the product's editor as a user would
 
     /** Parses the arguments after the program name; relative paths are taken from the
         current directory. On failure returns nothing and sets the error text. */

@@ -1,10 +1,14 @@
 #include "PluginCheck.h"
 
 #include "ScreenCapture.h"
+#include "ScreenInput.h"
 #include "TestSignal.h"
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -20,6 +24,63 @@ namespace
     {
         const char* names[] = { "Undefined", "VST", "VST3", "AudioUnit", "AudioUnitv3", "AAX", "Standalone", "Unity", "LV2" };
         return juce::isPositiveAndBelow (type, (int) std::size (names)) ? names[type] : "unknown";
+    }
+
+    /** Runs the host's (and the stand-in's) message loops for the time given. */
+    void letRun (PluginLoader& loader, int milliseconds)
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+             juce::Time::getMillisecondCounter() < end;)
+            loader.idle();
+    }
+
+    /** Plays the user's input on a thread of its own while the message loops keep running here: a
+        menu that the plug-in runs modally blocks this thread until it closes. */
+    void playUserInput (PluginLoader& loader, std::function<void()> input)
+    {
+        std::atomic<bool> done { false };
+        std::thread user ([&] { input(); done = true; });
+
+        while (! done)
+            loader.idle();
+
+        user.join();
+        letRun (loader, 300);
+    }
+
+    void pause (int milliseconds)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+    }
+
+    /** A click of the left button at a point of the screen. */
+    void clickAt (juce::Point<int> point)
+    {
+        ScreenInput::moveTo (point);
+        pause (100);
+        ScreenInput::setButtonDown (true);
+        pause (60);
+        ScreenInput::setButtonDown (false);
+    }
+
+    /** Opens the settings menu at its button, walks down to the n-th entry (separators are
+        skipped), opens its sub-menu, walks down to its m-th item and chooses it. */
+    void chooseInSettingsMenu (juce::Point<int> settingsButton, int entry, int subMenuItem)
+    {
+        clickAt (settingsButton);
+        pause (700);
+
+        for (int i = 0; i <= entry; ++i, pause (150))
+            ScreenInput::tap (ScreenInput::Key::down);
+
+        ScreenInput::tap (ScreenInput::Key::right);
+        pause (400);
+
+        for (int i = 0; i < subMenuItem; ++i, pause (150))
+            ScreenInput::tap (ScreenInput::Key::down);
+
+        ScreenInput::tap (ScreenInput::Key::enter);
+        pause (300);
     }
 
     /** The first sample (from firstSample on) where two stereo signals differ by more than the
@@ -56,6 +117,15 @@ juce::String PluginCheck::run()
 
     if (auto failure = describe (*loader); failure.isNotEmpty())
         return failure;
+
+    if (options.driveEditor)
+    {
+        if (auto failure = driveEditor (*loader); failure.isNotEmpty())
+            return failure;
+
+        loader->idle();
+        return loader->unload();
+    }
 
     if (options.editorSnapshot != juce::File())
     {
@@ -346,26 +416,11 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
     if (auto failure = createInstance (loader, instance); failure.isNotEmpty())
         return failure;
 
-    // Both message loops (the host's and, for the stand-in, the plug-in's own) must run for the
-    // windows to appear, take their sizes and paint.
-    const auto letRun = [&loader] (int milliseconds)
-    {
-        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-             juce::Time::getMillisecondCounter() < end;)
-            loader.idle();
-    };
-
     juce::Component window ("plugin-host editor");
-    window.setOpaque (true);
-    window.setBounds (0, 0, 100, 100);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    letRun (100);
 
-    if (auto failure = instance->openEditor (window); failure.isNotEmpty())
+    if (auto failure = openEditorWindow (loader, *instance, window); failure.isNotEmpty())
         return failure;
 
-    letRun (300);
     const auto opened = instance->getEditorBounds();
 
     if (opened.isEmpty())
@@ -375,16 +430,16 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
 
     instance->resizeEditor (juce::roundToInt (opened.getWidth() * options.editorScale),
                             juce::roundToInt (opened.getHeight() * options.editorScale));
-    letRun (300);
+    letRun (loader, 300);
 
     const auto shown = instance->getEditorBounds();
     window.setSize (shown.getWidth(), shown.getHeight());
     window.toFront (false);
-    letRun (800);
+    letRun (loader, 800);
 
     const auto picture = ScreenCapture::capture (window.getScreenBounds().withSize (shown.getWidth(), shown.getHeight()));
     instance->closeEditor();
-    letRun (100);
+    letRun (loader, 100);
 
     if (! picture.isValid())
         return "the screen could not be read";
@@ -399,6 +454,144 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
 
     print ("editor: " + juce::String (shown.getWidth()) + " x " + juce::String (shown.getHeight())
            + " at scale " + juce::String (options.editorScale) + " written to " + options.editorSnapshot.getFullPathName());
+    print ("editor: closed");
+    return {};
+}
+
+juce::String PluginCheck::openEditorWindow (PluginLoader& loader, HostedPlugin& instance, juce::Component& window)
+{
+    // Both message loops (the host's and, for the stand-in, the plug-in's own) must run for the
+    // windows to appear, take their sizes and paint.
+    window.setOpaque (true);
+    window.setBounds (0, 0, 100, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    letRun (loader, 100);
+
+    if (auto failure = instance.openEditor (window); failure.isNotEmpty())
+        return failure;
+
+    letRun (loader, 300);
+    return {};
+}
+
+// The product's editor opens at 400 x 432 at the window's top left; its logical layout: the pad's
+// ball at the centre of the pad (200, 231) for the default Tone and Depth, the settings button at
+// (279, 16). The settings menu's entries: 0 Initialize Preset, 1 Oversampling (Off, 2x, 4x),
+// 2 Window Size (50% ... 150% is the ninth item).
+juce::String PluginCheck::driveEditor (PluginLoader& loader)
+{
+    ScreenCapture::installQuietErrorHandler();
+
+    if (! ScreenInput::isAvailable())
+        return "there is no display to drive the editor on";
+
+    std::unique_ptr<HostedPlugin> instance;
+
+    if (auto failure = createInstance (loader, instance); failure.isNotEmpty())
+        return failure;
+
+    sampleRate = options.sampleRate.value_or (48000.0);
+    input = TestSignal::generate (sampleRate, juce::roundToInt (options.seconds * sampleRate));
+
+    juce::AudioBuffer<float> before, after;
+
+    if (auto failure = render (*instance, before); failure.isNotEmpty())
+        return failure;
+
+    const auto latencyBefore = instance->getLatencySamples();
+    constexpr int depth = 0, tone = 1;
+    const auto depthBefore = instance->getParameter (depth).value, toneBefore = instance->getParameter (tone).value;
+
+    juce::Component window ("plugin-host editor");
+
+    if (auto failure = openEditorWindow (loader, *instance, window); failure.isNotEmpty())
+        return failure;
+
+    const auto opened = instance->getEditorBounds();
+    window.setSize (opened.getWidth(), opened.getHeight());
+    letRun (loader, 300);
+
+    if (opened.getWidth() != 400 || opened.getHeight() != 432)
+        return "the editor opened at " + juce::String (opened.getWidth()) + " x " + juce::String (opened.getHeight())
+               + ", not at the product's 400 x 432";
+
+    const auto origin = window.getScreenPosition();
+    const auto at = [origin] (int x, int y) { return origin + juce::Point<int> (x, y); };
+
+    // 1. Drag the pad's ball to the upper left.
+    playUserInput (loader, [&]
+    {
+        ScreenInput::moveTo (at (200, 231));
+        pause (100);
+        ScreenInput::setButtonDown (true);
+        pause (100);
+
+        for (int step = 1; step <= 10; ++step, pause (40))
+            ScreenInput::moveTo (at (200 - 8 * step, 231 - 10 * step));
+
+        ScreenInput::setButtonDown (false);
+    });
+
+    const auto depthAfter = instance->getParameter (depth).value, toneAfter = instance->getParameter (tone).value;
+    print ("editor: pad drag: Tone " + juce::String (toneBefore, 6) + " -> " + juce::String (toneAfter, 6)
+           + ", Depth " + juce::String (depthBefore, 6) + " -> " + juce::String (depthAfter, 6));
+
+    if (! (toneAfter < toneBefore - 0.05f && depthAfter > depthBefore + 0.05f))
+        return "the pad drag to the upper left did not lower Tone and raise Depth";
+
+    if (auto failure = render (*instance, after); failure.isNotEmpty())
+        return failure;
+
+    if (findDifference (after, before, 0, sampleTolerance).isEmpty())
+        return "the output did not change after the pad drag";
+
+    print ("editor: the rendered output changed after the pad drag");
+
+    // 2. Choose 4x oversampling; the next render picks it up.
+    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), 1, 2); });
+
+    if (auto failure = render (*instance, after); failure.isNotEmpty())
+        return failure;
+
+    const auto latencyAfter = instance->getLatencySamples();
+    print ("editor: 4x chosen: latency " + juce::String (latencyBefore) + " -> " + juce::String (latencyAfter) + " samples");
+
+    if (latencyAfter <= latencyBefore)
+        return "choosing 4x oversampling did not add latency";
+
+    {
+        std::unique_ptr<HostedPlugin> restored;
+
+        if (auto failure = createInstance (loader, restored); failure.isNotEmpty())
+            return failure;
+
+        restored->setState (instance->getState());
+        loader.idle();
+        juce::AudioBuffer<float> restoredOutput;
+
+        if (auto failure = render (*restored, restoredOutput); failure.isNotEmpty())
+            return failure;
+
+        if (restored->getLatencySamples() != latencyAfter)
+            return "a fresh instance restored from the saved state reports " + juce::String (restored->getLatencySamples())
+                   + " samples of latency, not " + juce::String (latencyAfter);
+
+        print ("editor: the saved state carries 4x: a fresh instance restored from it reports " + juce::String (latencyAfter) + " samples");
+    }
+
+    // 3. Choose the 150 % window size.
+    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), 2, 8); });
+    letRun (loader, 300);
+
+    const auto resized = instance->getEditorBounds();
+    print ("editor: 150% chosen: " + juce::String (resized.getWidth()) + " x " + juce::String (resized.getHeight()));
+
+    if (resized.getWidth() != 600 || resized.getHeight() != 648)
+        return "choosing the 150% window size did not resize the editor to 600 x 648";
+
+    instance->closeEditor();
+    letRun (loader, 100);
     print ("editor: closed");
     return {};
 }

@@ -13,7 +13,8 @@
        save the state, restore it into a fresh instance, and require equal parameters, an equal
        state saved again, equal latency and equal output from both.
     With --editor-snapshot, steps 2 and 3 make way for the editor: opened in a window, resized,
-    painted, written as a PNG and closed again.
+    painted, written as a PNG and closed again. With --drive-editor they make way for a user's
+    session with the product's editor (see driveEditor).
 */
 class PluginCheck
 {
@@ -31,6 +32,8 @@ private:
     juce::String checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const;
     juce::String checkStateRoundTrip (PluginLoader&);
     juce::String snapshotEditor (PluginLoader&);
+    juce::String driveEditor (PluginLoader&);
+    juce::String openEditorWindow (PluginLoader&, HostedPlugin&, juce::Component& window);
 
     static void printParameters (HostedPlugin&);
 

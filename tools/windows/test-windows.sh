@@ -144,6 +144,18 @@ host_case "AAX stand-in loads, renders and restores" ok "^format: AAX stand-in$"
 host_case "AAX stand-in renders single-sample blocks" ok "${ok_lines[@]}" -- \
     "$(windows_path "$aax")" --rate 44100 --block 1 --seconds 0.1 "${identity[@]}"
 
+# The Windows VST3's editor with the product view, opened in the test host on the display and
+# written as a PNG beside the Linux GUI snapshots. Wine needs a display for an editor (xvfb-run -a).
+if [[ -n "${DISPLAY:-}" ]]; then
+    snapshots="$root/build-test/gui-snapshots"
+    mkdir -p "$snapshots"
+    host_case "VST3 editor snapshot" ok "^editor: opened at 400 x 432$" "^editor: 400 x 432 at scale 1" "^editor: closed$" -- \
+        "$(windows_path "$vst3")" --editor-snapshot "$(windows_path "$snapshots/windows-vst3-editor-100.png")" "${identity[@]}"
+    [[ -s "$snapshots/windows-vst3-editor-100.png" ]] || failed "VST3 editor snapshot" "no PNG written"
+else
+    log "VST3 editor snapshot: skipped, there is no display (run under xvfb-run -a)"
+fi
+
 # The checks above would pass on a host that cannot fail: it must reject a state that is not restored.
 host_case "the host rejects a state that is not restored" fail "state restore: parameter 0 \(Gain\)" -- \
     "$(windows_path "$broken")"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    Drives the pointer and keyboard the way a user would, through the window system: the plug-in's
+    editor lives in the plug-in's own copy of JUCE and reads its input from the display, so the
+    host cannot hand it JUCE events. Linux sends XTest events to the X server (Xvfb); Windows calls
+    SendInput (which Wine maps onto X as well).
+
+    Callable from one thread at a time, which need not be the message thread: a menu that the
+    plug-in runs modally blocks the host's message thread until it closes, so the host drives the
+    editor from a thread of its own.
+*/
+namespace ScreenInput
+{
+    /** The keys a menu is driven with. */
+    enum class Key { down, right, enter };
+
+    /** Whether input can be sent (a display is there). */
+    bool isAvailable();
+
+    /** Moves the pointer to a point of the screen, in physical pixels. */
+    void moveTo (juce::Point<int> screenPoint);
+
+    /** Presses or releases the left mouse button where the pointer is. */
+    void setButtonDown (bool isDown);
+
+    /** Presses and releases a key; the window that has the keyboard focus receives it. */
+    void tap (Key key);
+}
