@@ -1,6 +1,6 @@
 #include "gui/editor/QRVTarvexCompressorView.h"
 
-#include "EmbeddedResources.h"
+#include "theme/EmbeddedResources.h"
 #include "gui/controls/QRVButton.h"
 #include "gui/controls/QRVKnobContainer.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
