@@ -29,7 +29,6 @@ struct QRVJobPool::State
     std::vector<std::thread> threads;        // per worker slot; empty until its worker has started
     std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
     size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
-    size_t numPendingStarts = 0;             // handed to the starter and neither started nor dropped yet
     size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
     bool threadsCollected = false;           // stop() has taken the threads: a later start detaches its own
@@ -41,10 +40,15 @@ struct QRVJobPool::State
             || std::any_of (running.begin(), running.end(), matches);
     }
 
-    bool allRequestedWorkersEnded() const
+    // A worker the starter has not handed over yet is not waited for: once the threads are
+    // collected it is detached as soon as it exists, and it only returns, as the pool stops.
+    bool allStartedWorkersEnded() const
     {
-        return numPendingStarts == 0
-            && std::all_of (ended.begin(), ended.begin() + (std::ptrdiff_t) numRequested, [] (bool e) { return e; });
+        for (size_t i = 0; i < numRequested; ++i)
+            if (threads[i].joinable() && ! ended[i])
+                return false;
+
+        return true;
     }
 };
 
@@ -168,7 +172,6 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
     }
 
     const std::lock_guard<std::mutex> lock (state->mutex);
-    --state->numPendingStarts;
 
     if (dropped)
     {
@@ -261,7 +264,6 @@ void QRVJobPool::addJob (std::shared_ptr<juce::ThreadPoolJob> job)
         {
             startWorkerForIt = true;
             index = state->numRequested++;
-            ++state->numPendingStarts;
             ++state->numIdle;
         }
 
@@ -333,7 +335,7 @@ bool QRVJobPool::stop (int timeoutMs)
 
     {
         std::unique_lock<std::mutex> lock (state->mutex);
-        allEnded = state->jobLeft.wait_until (lock, deadline, [&] { return state->allRequestedWorkersEnded(); });
+        allEnded = state->jobLeft.wait_until (lock, deadline, [&] { return state->allStartedWorkersEnded(); });
         state->threadsCollected = true;
 
         for (size_t i = 0; i < state->threads.size(); ++i)

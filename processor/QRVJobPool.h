@@ -52,9 +52,10 @@ public:
     bool removeAllJobs (bool interruptRunningJobs, int timeoutMs);
 
     /** Removes every job as removeAllJobs (true, timeoutMs) does, then ends the workers and waits
-        for them within the same bound; a worker not started yet is not started any more. Workers
-        that are still busy then are detached. Returns true when every worker has ended and been
-        joined. */
+        for them within the same bound. A worker the starter has not started yet is not started
+        any more, or, when it is being created just then, ends at once on its own; the stop never
+        waits for the starter. Workers that are still busy after the bound are detached. Returns
+        true when every started worker has ended and been joined. */
     bool stop (int timeoutMs);
 
     /** The job the calling thread runs for a pool of this kind, or null. */
