@@ -16,17 +16,24 @@
 //   BM_FurtherInstance               each further component while the earlier ones stay alive
 //                                    (the mean of instances 2 to 9 of one run)
 //
-// Wall-clock times, reported per iteration (manual time). The product folder is the benchmarks'
-// temporary one; after the first run it holds the settings file, as on a user's machine. The
-// service address points at a closed loopback port, so the health ping and the usage events fail
-// at once without leaving the machine but still load the HTTP library.
+// Wall-clock times, reported per iteration (manual time); the counter cpu_ms is the CPU time the
+// host's thread itself spent in the same steps, which a busy machine does not inflate. The
+// product folder is the benchmarks' temporary one; after the first run it holds the settings file,
+// as on a user's machine. The service address points at a closed loopback port, so the health ping
+// and the usage events fail at once without leaving the machine but still load the HTTP library.
 
 namespace
 {
+    /** Wall-clock and creating-thread CPU milliseconds of one step. */
+    struct StepTime
+    {
+        double wallMs = 0, cpuMs = 0;
+    };
+
     struct ProbeRun
     {
-        double loadMs = 0;
-        std::vector<double> instanceMs;
+        StepTime load;
+        std::vector<StepTime> instances;
         bool ok = false;
     };
 
@@ -47,16 +54,20 @@ namespace
 
         for (const auto& line : juce::StringArray::fromLines (output))
         {
-            const auto step = line.upToFirstOccurrenceOf (" ", false, false);
-            const auto ms = line.fromFirstOccurrenceOf (" ", false, false).getDoubleValue() / 1000.0;
+            const auto fields = juce::StringArray::fromTokens (line, false);
 
-            if (step == "load")
-                run.loadMs = ms;
-            else if (step == "instance")
-                run.instanceMs.push_back (ms);
+            if (fields.size() != 3)
+                continue;
+
+            const StepTime time { fields[1].getDoubleValue() / 1000.0, fields[2].getDoubleValue() / 1000.0 };
+
+            if (fields[0] == "load")
+                run.load = time;
+            else if (fields[0] == "instance")
+                run.instances.push_back (time);
         }
 
-        run.ok = run.ok && (int) run.instanceMs.size() == numInstances;
+        run.ok = run.ok && (int) run.instances.size() == numInstances;
         return run;
     }
 
@@ -69,7 +80,7 @@ namespace
 
 static void BM_LibraryLoadAndFirstInstance (benchmark::State& state)
 {
-    double loadMs = 0, firstMs = 0;
+    StepTime load, first;
 
     for (auto _ : state)
     {
@@ -81,18 +92,22 @@ static void BM_LibraryLoadAndFirstInstance (benchmark::State& state)
             return;
         }
 
-        loadMs += run.loadMs;
-        firstMs += run.instanceMs[0];
-        state.SetIterationTime ((run.loadMs + run.instanceMs[0]) / 1000.0);
+        load.wallMs += run.load.wallMs;
+        load.cpuMs += run.load.cpuMs;
+        first.wallMs += run.instances[0].wallMs;
+        first.cpuMs += run.instances[0].cpuMs;
+        state.SetIterationTime ((run.load.wallMs + run.instances[0].wallMs) / 1000.0);
     }
 
-    state.counters["load_ms"] = meanMs (loadMs);
-    state.counters["first_instance_ms"] = meanMs (firstMs);
+    state.counters["load_ms"] = meanMs (load.wallMs);
+    state.counters["first_instance_ms"] = meanMs (first.wallMs);
+    state.counters["cpu_ms"] = meanMs (load.cpuMs + first.cpuMs);
 }
 
 static void BM_FurtherInstance (benchmark::State& state)
 {
     constexpr int furtherInstances = 8;
+    double cpuMs = 0;
 
     for (auto _ : state)
     {
@@ -104,13 +119,19 @@ static void BM_FurtherInstance (benchmark::State& state)
             return;
         }
 
-        double totalMs = 0;
+        StepTime further;
 
-        for (size_t i = 1; i < run.instanceMs.size(); ++i)
-            totalMs += run.instanceMs[i];
+        for (size_t i = 1; i < run.instances.size(); ++i)
+        {
+            further.wallMs += run.instances[i].wallMs / furtherInstances;
+            further.cpuMs += run.instances[i].cpuMs / furtherInstances;
+        }
 
-        state.SetIterationTime (totalMs / furtherInstances / 1000.0);
+        cpuMs += further.cpuMs;
+        state.SetIterationTime (further.wallMs / 1000.0);
     }
+
+    state.counters["cpu_ms"] = meanMs (cpuMs);
 }
 
 // Each iteration is a whole process, so a fixed, modest count; the median of the repetitions is

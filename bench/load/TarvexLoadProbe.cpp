@@ -7,11 +7,13 @@
 //
 // Opens the module (dlopen, ModuleEntry, GetPluginFactory), then creates and initialises
 // <instances> audio components one after the other, all kept alive, then tears everything down.
-// Prints one "<step> <microseconds>" line per step on stdout:
+// Prints one "<step> <wall-clock microseconds> <microseconds of this thread's CPU time>" line per
+// step on stdout. The CPU time is the work done on the host's thread itself; on a busy machine the
+// wall-clock time also holds the time the thread waited for a processor.
 //
-//     load <us>       dlopen, ModuleEntry and GetPluginFactory
-//     instance <us>   createInstance and initialize of one component, once per instance
-//     teardown <us>   terminate and release of every component, ModuleExit and dlclose
+//     load        dlopen, ModuleEntry and GetPluginFactory
+//     instance    createInstance and initialize of one component, once per instance
+//     teardown    terminate and release of every component, ModuleExit and dlclose
 //
 // Exits with 0 when every step succeeded, 1 otherwise (with the reason on stderr).
 
@@ -24,16 +26,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <time.h>
 #include <vector>
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    long long microsecondsSince (Clock::time_point start)
+    long long threadCpuMicroseconds()
     {
-        return (long long) std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - start).count();
+        timespec t {};
+        ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (long long) t.tv_sec * 1000000 + t.tv_nsec / 1000;
     }
+
+    /** Wall-clock and thread CPU time from its start to report(). */
+    struct StepTimer
+    {
+        void report (const char* step) const
+        {
+            const auto wall = std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - wallStart).count();
+            std::printf ("%s %lld %lld\n", step, (long long) wall, threadCpuMicroseconds() - cpuStart);
+        }
+
+        Clock::time_point wallStart = Clock::now();
+        long long cpuStart = threadCpuMicroseconds();
+    };
 
     int fail (const char* what)
     {
@@ -74,7 +92,7 @@ int main (int argc, char** argv)
     using ExitProc = bool (*)();
     using FactoryProc = Steinberg::IPluginFactory* (*)();
 
-    auto start = Clock::now();
+    StepTimer timer;
     void* handle = ::dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
 
     if (handle == nullptr)
@@ -95,7 +113,7 @@ int main (int argc, char** argv)
     if (factory == nullptr)
         return fail ("the module has no plug-in factory");
 
-    std::printf ("load %lld\n", microsecondsSince (start));
+    timer.report ("load");
 
     Steinberg::TUID cid {};
 
@@ -106,7 +124,7 @@ int main (int argc, char** argv)
 
     for (int i = 0; i < numInstances; ++i)
     {
-        start = Clock::now();
+        timer = {};
         void* object = nullptr;
 
         if (factory->createInstance (cid, Steinberg::Vst::IComponent_iid, &object) != Steinberg::kResultOk
@@ -119,11 +137,11 @@ int main (int argc, char** argv)
         if (component->initialize (nullptr) != Steinberg::kResultOk)
             return fail ("initialize failed");
 
-        std::printf ("instance %lld\n", microsecondsSince (start));
+        timer.report ("instance");
     }
 
     std::fflush (stdout);
-    start = Clock::now();
+    timer = {};
 
     for (auto* component : components)
     {
@@ -135,6 +153,6 @@ int main (int argc, char** argv)
     moduleExit();
     ::dlclose (handle);
 
-    std::printf ("teardown %lld\n", microsecondsSince (start));
+    timer.report ("teardown");
     return 0;
 }
