@@ -1,6 +1,9 @@
 #include "processor/QRVJobPool.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -8,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -97,6 +101,9 @@ private:
             if (requests.empty())
                 return;
 
+            if (std::exchange (firstRequest, false))
+                letTheMessageThreadCatchUp (lock);
+
             auto request = std::move (requests.front());
             requests.pop_front();
             lock.unlock();
@@ -105,10 +112,28 @@ private:
         }
     }
 
+    // Before the first worker starts, lets the message thread run what was posted before the first
+    // request: JUCE starts its timer thread from there (the pool manager starts its timer before
+    // it queues a job), and that thread creation must not overlap the HTTP library's load, which
+    // the first request does on its worker. Bounded, for a message thread that does not run.
+    void letTheMessageThreadCatchUp (std::unique_lock<std::mutex>& lock)
+    {
+        auto caughtUp = std::make_shared<std::atomic<bool>> (false);
+
+        if (! juce::MessageManager::callAsync ([caughtUp] { caughtUp->store (true); }))
+            return;
+
+        const auto deadline = Clock::now() + std::chrono::milliseconds (1000);
+
+        while (! quitting && ! caughtUp->load() && Clock::now() < deadline)
+            requested.wait_for (lock, std::chrono::milliseconds (2));
+    }
+
     std::mutex mutex;
     std::condition_variable requested;
     std::deque<std::function<void()>> requests;
     bool quitting = false;
+    bool firstRequest = true;
     std::thread thread; // last: it starts running in the constructor
 };
 

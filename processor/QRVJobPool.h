@@ -68,7 +68,9 @@ public:
         every pool. It runs while anyone holds it: every pool does, and a processor's pool manager
         holds it for the processor's whole life, so that it is made once, early in the first
         processor's construction (before any job could be loading a library), and its thread is
-        joined by whoever lets go of it last, never at library unload. */
+        joined by whoever lets go of it last, never at library unload. Before it starts its first
+        worker it lets the message thread run what is queued there (at most a second), so that
+        JUCE's timer thread, which the message thread starts, exists before any job loads a library. */
     struct Starter;
 
     /** The running starter, made (with its thread) when nobody holds one. */
