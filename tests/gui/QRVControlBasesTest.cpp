@@ -133,8 +133,10 @@ TEST_F (ControlBasesTest, ChangesFromOtherThreadsArriveWithThePresentValueAndSto
     std::thread ([&] { parameter (mixIndex).setValue (0.1f); parameter (mixIndex).setValue (0.9f); }).join();
     EXPECT_TRUE (control->log.isEmpty()) << "nothing is delivered on the writing thread";
 
+    // Waits for the delivery rather than for a fixed time: on a busy machine the message thread
+    // may not run within a few milliseconds.
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! control->log.isEmpty(); }));
     settle();
-    ASSERT_FALSE (control->log.isEmpty());
     EXPECT_TRUE (control->log.strings.getLast().startsWith ("value 0.900"));
 
     std::thread ([&] { parameter (mixIndex).setValue (0.3f); }).join();
