@@ -15,11 +15,14 @@ fi
 
 tools/setup-debian.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_BUILD_TESTS=OFF
+# The deliverables are stripped; their symbols go to Symbols/ beside the format folders.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_SPLIT_DEBUG=ON
 cmake --build build -j"$jobs"
 
 echo "Deliverables:"
 find build -path '*_artefacts/Release/*' -maxdepth 5 \( -name 'Tarvex.vst3' -o -name 'Tarvex.so' -o -name 'Tarvex.aaxplugin' \) -print
+echo "Their symbols, for crash reports:"
+find build -path '*_artefacts/Release/Symbols/*' -name '*.debug' -print
 
 host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
 vst3=$(find build -type d -name 'Tarvex.vst3' | head -n 1)

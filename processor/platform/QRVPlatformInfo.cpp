@@ -1,10 +1,10 @@
 #include "processor/platform/QRVPlatformInfo.h"
 
-namespace QRVPlatformInfo
+namespace
 {
-    MachineDescription getMachineDescription()
+    QRVPlatformInfo::MachineDescription describeMachine()
     {
-        MachineDescription d;
+        QRVPlatformInfo::MachineDescription d;
         d.operatingSystem = juce::SystemStats::getOperatingSystemName().trim();
         d.cpu = (juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim();
 
@@ -15,5 +15,16 @@ namespace QRVPlatformInfo
        #endif
 
         return d;
+    }
+}
+
+namespace QRVPlatformInfo
+{
+    MachineDescription getMachineDescription()
+    {
+        // The machine does not change while the library is loaded, and reading it costs about a
+        // millisecond (on Linux, /proc/cpuinfo twice) in every processor's construction.
+        static const MachineDescription description = describeMachine();
+        return description;
     }
 }

@@ -12,5 +12,6 @@ namespace QRVPlatformInfo
         juce::String device;           ///< the kind of platform: "Windows (Desktop)" on Windows
     };
 
+    /** This machine's description, read once per loaded library. Any thread. */
     MachineDescription getMachineDescription();
 }

@@ -1,11 +1,17 @@
 #include "processor/services/QRVJobPool.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -19,14 +25,17 @@ struct QRVJobPool::State
 {
     mutable std::mutex mutex;
     std::condition_variable workAvailable;   // a job was queued, or the pool stops
-    std::condition_variable jobLeft;         // a running job returned, or a worker ended
+    std::condition_variable jobLeft;         // a running job returned, or a worker ended or was dropped
 
     std::deque<std::shared_ptr<juce::ThreadPoolJob>> waiting;
     std::vector<std::shared_ptr<juce::ThreadPoolJob>> running;
     std::vector<const juce::ThreadPoolJob*> removedWhileRunning; // not to be queued again
-    std::vector<std::thread> threads;
-    std::vector<bool> ended;                 // per worker: its loop has returned
+    std::vector<std::thread> threads;        // per worker slot; empty until its worker has started
+    std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
+    size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
+    size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
+    bool threadsCollected = false;           // stop() has taken the threads: a later start detaches its own
 
     bool holds (const juce::ThreadPoolJob* job) const
     {
@@ -34,23 +43,176 @@ struct QRVJobPool::State
         return std::any_of (waiting.begin(), waiting.end(), matches)
             || std::any_of (running.begin(), running.end(), matches);
     }
+
+    // A worker the starter has not handed over yet is not waited for: once the threads are
+    // collected it is detached as soon as it exists, and it only returns, as the pool stops.
+    bool allStartedWorkersEnded() const
+    {
+        for (size_t i = 0; i < numRequested; ++i)
+            if (threads[i].joinable() && ! ended[i])
+                return false;
+
+        return true;
+    }
 };
 
+//==============================================================================
+struct QRVJobPool::Starter
+{
+    Starter() : thread ([this] { run(); }) {}
+
+    ~Starter()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            quitting = true;
+        }
+
+        requested.notify_all();
+
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
+    }
+
+    void post (std::function<void()> request)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            requests.push_back (std::move (request));
+        }
+
+        requested.notify_one();
+    }
+
+private:
+    void run()
+    {
+        juce::Thread::setCurrentThreadName ("Pool Starter");
+        std::unique_lock<std::mutex> lock (mutex);
+
+        for (;;)
+        {
+            requested.wait (lock, [this] { return quitting || ! requests.empty(); });
+
+            // Requests still queued when the last holder lets go belong to stopped pools: each
+            // one only marks its worker as never started, so they are run before the end.
+            if (requests.empty())
+                return;
+
+            if (std::exchange (firstRequest, false))
+                letTheMessageThreadCatchUp (lock);
+
+            auto request = std::move (requests.front());
+            requests.pop_front();
+            lock.unlock();
+            request();
+            lock.lock();
+        }
+    }
+
+    // Before the first worker starts, lets the message thread run what was posted before the first
+    // request: JUCE starts its timer thread from there (the pool manager starts its timer before
+    // it queues a job), and that thread creation must not overlap the HTTP library's load, which
+    // the first request does on its worker. Bounded, for a message thread that does not run.
+    void letTheMessageThreadCatchUp (std::unique_lock<std::mutex>& lock)
+    {
+        auto caughtUp = std::make_shared<std::atomic<bool>> (false);
+
+        if (! juce::MessageManager::callAsync ([caughtUp] { caughtUp->store (true); }))
+            return;
+
+        const auto deadline = Clock::now() + std::chrono::milliseconds (1000);
+
+        while (! quitting && ! caughtUp->load() && Clock::now() < deadline)
+            requested.wait_for (lock, std::chrono::milliseconds (2));
+    }
+
+    std::mutex mutex;
+    std::condition_variable requested;
+    std::deque<std::function<void()>> requests;
+    bool quitting = false;
+    bool firstRequest = true;
+    std::thread thread; // last: it starts running in the constructor
+};
+
+std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<Starter> running;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto starter = running.lock();
+
+    if (starter == nullptr)
+    {
+        starter = std::make_shared<Starter>();
+        running = starter;
+    }
+
+    return starter;
+}
+
+//==============================================================================
 QRVJobPool::QRVJobPool (int threadCount)
     : numThreads (juce::jmax (1, threadCount)),
-      state (std::make_shared<State>())
+      state (std::make_shared<State>()),
+      starter (getStarter())
 {
-    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->threads.resize ((size_t) numThreads);
     state->ended.assign ((size_t) numThreads, false);
-
-    for (size_t i = 0; i < (size_t) numThreads; ++i)
-        state->threads.emplace_back (runWorker, state, i);
 }
 
 QRVJobPool::~QRVJobPool()
 {
     if (! stopped)
         stop (defaultStopTimeoutMs);
+}
+
+void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
+{
+    bool dropped = false;
+
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        dropped = state->stopping;
+    }
+
+    // Created outside the pool's lock: this may wait for a library being loaded elsewhere.
+    std::thread thread;
+
+    if (! dropped)
+    {
+        try
+        {
+            thread = std::thread (runWorker, state, index);
+        }
+        catch (const std::system_error&)
+        {
+            // Out of threads: the jobs wait for the workers that run, and a later job asks again.
+            jassertfalse;
+            dropped = true;
+        }
+    }
+
+    const std::lock_guard<std::mutex> lock (state->mutex);
+
+    if (dropped)
+    {
+        --state->numIdle;
+        state->ended[index] = true;
+    }
+    else if (state->threadsCollected)
+    {
+        thread.detach(); // the worker has seen the stop and only returns
+    }
+    else
+    {
+        state->threads[index] = std::move (thread);
+    }
+
+    state->jobLeft.notify_all();
 }
 
 void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
@@ -68,6 +230,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         auto job = std::move (state->waiting.front());
         state->waiting.pop_front();
         state->running.push_back (job);
+        --state->numIdle;
         lock.unlock();
 
         auto status = juce::ThreadPoolJob::jobHasFinished;
@@ -81,6 +244,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         lock.lock();
 
         state->running.erase (std::find (state->running.begin(), state->running.end(), job));
+        ++state->numIdle;
         auto removed = std::find (state->removedWhileRunning.begin(), state->removedWhileRunning.end(), job.get());
         const bool wasRemoved = removed != state->removedWhileRunning.end();
 
@@ -110,13 +274,29 @@ void QRVJobPool::addJob (std::shared_ptr<juce::ThreadPoolJob> job)
     if (job == nullptr)
         return;
 
-    const std::lock_guard<std::mutex> lock (state->mutex);
+    bool startWorkerForIt = false;
+    size_t index = 0;
 
-    if (state->stopping || state->holds (job.get()))
-        return;
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
 
-    state->waiting.push_back (std::move (job));
-    state->workAvailable.notify_one();
+        if (state->stopping || state->holds (job.get()))
+            return;
+
+        state->waiting.push_back (std::move (job));
+
+        if (state->numIdle < state->waiting.size() && state->numRequested < state->threads.size())
+        {
+            startWorkerForIt = true;
+            index = state->numRequested++;
+            ++state->numIdle;
+        }
+
+        state->workAvailable.notify_one();
+    }
+
+    if (startWorkerForIt)
+        starter->post ([s = state, index] { startWorker (s, index); });
 }
 
 bool QRVJobPool::contains (const juce::ThreadPoolJob* job) const
@@ -176,18 +356,16 @@ bool QRVJobPool::stop (int timeoutMs)
     removeAllJobs (true, timeoutMs);
 
     std::vector<std::thread> finished, busy;
+    bool allEnded = false;
 
     {
         std::unique_lock<std::mutex> lock (state->mutex);
-        state->jobLeft.wait_until (lock, deadline, [&]
-        {
-            return std::all_of (state->ended.begin(), state->ended.end(), [] (bool e) { return e; });
-        });
+        allEnded = state->jobLeft.wait_until (lock, deadline, [&] { return state->allStartedWorkersEnded(); });
+        state->threadsCollected = true;
 
         for (size_t i = 0; i < state->threads.size(); ++i)
-            (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
-
-        state->threads.clear();
+            if (state->threads[i].joinable())
+                (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
     }
 
     // A worker that has ended its loop only has to return: joining it is quick.
@@ -199,7 +377,7 @@ bool QRVJobPool::stop (int timeoutMs)
     for (auto& thread : busy)
         thread.detach();
 
-    return busy.empty();
+    return allEnded && busy.empty();
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept

@@ -4,8 +4,16 @@
 #include <memory>
 
 /**
-    A fixed set of worker threads (named "Pool") that run juce::ThreadPoolJob objects in the order
-    they were added.
+    A set of up to numThreads worker threads (named "Pool") that run juce::ThreadPoolJob objects in
+    the order they were added.
+
+    Workers are started as the queued work needs them: a job that finds no idle worker starts one,
+    until the pool has numThreads of them; they then stay until the pool stops. They are started by
+    the library's one starter thread (see Starter), never by the thread that queues the job: creating
+    a thread waits for any library that another thread is loading at that moment (the C runtime's
+    TLS lock on Linux, the loader lock on Windows), and the first request loads the HTTP library on
+    a worker while a host may be creating the next processor. A job queued before its worker has
+    started simply waits for it.
 
     Unlike juce::ThreadPool it never kills a thread. Stopping asks the running jobs to exit
     (ThreadPoolJob::signalJobShouldExit) and waits a bounded time for the threads to return; a
@@ -19,14 +27,15 @@
 class QRVJobPool
 {
 public:
-    /** Starts max (1, numThreads) workers. */
+    /** A pool of at most max (1, numThreads) workers; none runs until a job is queued. */
     explicit QRVJobPool (int numThreads);
 
     /** Stops the pool with stop (defaultStopTimeoutMs) unless stop() was called already. */
     ~QRVJobPool();
 
-    /** Queues the job. A job the pool already holds, or a null one, is ignored. Once stop() has
-        been called, nothing more is queued. */
+    /** Queues the job, and has a worker started for it when none is idle and the pool has room
+        for one more. A job the pool already holds, or a null one, is ignored. Once stop() has
+        been called, nothing more is queued. Never creates a thread on the calling thread. */
     void addJob (std::shared_ptr<juce::ThreadPoolJob> job);
 
     /** Whether the job is waiting or running in this pool. */
@@ -35,7 +44,7 @@ public:
     /** Jobs waiting or running. */
     int getNumJobs() const;
 
-    /** The number of worker threads the pool was made with. */
+    /** The most worker threads the pool runs at once. */
     int getNumThreads() const noexcept      { return numThreads; }
 
     /** Drops every waiting job; when interruptRunningJobs, asks the running ones to exit. Then waits
@@ -43,8 +52,10 @@ public:
     bool removeAllJobs (bool interruptRunningJobs, int timeoutMs);
 
     /** Removes every job as removeAllJobs (true, timeoutMs) does, then ends the workers and waits
-        for them within the same bound. Workers that are still busy then are detached. Returns
-        true when every worker has ended and been joined. */
+        for them within the same bound. A worker the starter has not started yet is not started
+        any more, or, when it is being created just then, ends at once on its own; the stop never
+        waits for the starter. Workers that are still busy after the bound are detached. Returns
+        true when every started worker has ended and been joined. */
     bool stop (int timeoutMs);
 
     /** The job the calling thread runs for a pool of this kind, or null. */
@@ -53,12 +64,26 @@ public:
     /** How long the destructor waits when stop() was not called. */
     static constexpr int defaultStopTimeoutMs = 4000;
 
+    /** The library's worker starter: one thread (named "Pool Starter") that creates the workers of
+        every pool. It runs while anyone holds it: every pool does, and a processor's pool manager
+        holds it for the processor's whole life, so that it is made once, early in the first
+        processor's construction (before any job could be loading a library), and its thread is
+        joined by whoever lets go of it last, never at library unload. Before it starts its first
+        worker it lets the message thread run what is queued there (at most a second), so that
+        JUCE's timer thread, which the message thread starts, exists before any job loads a library. */
+    struct Starter;
+
+    /** The running starter, made (with its thread) when nobody holds one. */
+    static std::shared_ptr<Starter> getStarter();
+
 private:
     struct State;
     static void runWorker (std::shared_ptr<State> state, size_t index);
+    static void startWorker (const std::shared_ptr<State>& state, size_t index);
 
     const int numThreads;
     std::shared_ptr<State> state;
+    std::shared_ptr<Starter> starter;
     bool stopped = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVJobPool)

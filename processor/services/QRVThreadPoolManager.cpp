@@ -4,7 +4,8 @@
 #include "processor/services/QRVMessageManagerInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface)
+    : QRVProcessorAccess (processorInterface),
+      workerStarter (QRVJobPool::getStarter())
 {
 }
 
@@ -69,11 +70,13 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
         pools[(size_t) type].store (pool);
     }
 
+    // The timer first: the first timer of the process creates JUCE's timer thread, and creating a
+    // thread must not overlap the job, whose first request loads the HTTP library.
+    startTimer (100);
+
     // A job already held by a pool is not queued again; its second entry is reaped with the first.
     if (! isHeldByAnyPool (job.get()))
         pool->addJob (job);
-
-    startTimer (100);
 }
 
 void QRVThreadPoolManager::stopAllJobs()

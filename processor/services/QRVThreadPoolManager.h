@@ -10,8 +10,13 @@
 
 /**
     Runs background jobs on one QRVJobPool per pool type. A pool is created by the first job
-    of its type (min(number of CPUs, 8) threads, at least one, named "Pool") and destroyed by the
-    first 100 ms timer tick that finds it without jobs; the timer stops when nothing is left.
+    of its type (up to min(number of CPUs, 8) threads, at least one, named "Pool", started as its
+    jobs need them) and destroyed by the first 100 ms timer tick that finds it without jobs; the
+    timer stops when nothing is left.
+
+    The manager holds the library's worker starter for its whole life, so the one thread that
+    starts pool workers is made while the first processor is built, and queuing a job never creates
+    a thread on the caller's thread (a host's thread building a processor).
 
     The manager shares ownership of a job until the job has left its pool, also when stopAllJobs
     gave up waiting for it, and a pool thread holds the job it runs, so no job is destroyed while a
@@ -45,7 +50,7 @@ public:
     /** The number of entries in the job list. */
     int getNumListedJobs() const;
 
-    /** How many threads a new pool gets on a machine with that many logical processors. */
+    /** The most threads a new pool runs on a machine with that many logical processors. */
     static int getThreadCountForCpus (int numCpus) noexcept;
 
     /** How long stopAllJobs waits for the running jobs of one pool. */
@@ -53,6 +58,9 @@ public:
 
 private:
     bool isHeldByAnyPool (const QRVThreadPoolJobBase* job) const;
+
+    // Declared first, so it outlives the pools, which hold it too.
+    std::shared_ptr<QRVJobPool::Starter> workerStarter;
 
     std::array<std::atomic<QRVJobPool*>, QRVThreadPoolType::numTypes> pools {};
 

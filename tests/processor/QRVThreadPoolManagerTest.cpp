@@ -7,6 +7,8 @@
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
+#include <set>
 #include <thread>
 
 namespace
@@ -305,4 +307,106 @@ TEST (JobPool, JobsThatAskToRunAgainDoSoUntilTheyAreRemoved)
     ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
     EXPECT_EQ (job->runs.load(), 5) << "queued once, run until it finished";
     EXPECT_TRUE (pool.stop (1000));
+}
+
+namespace
+{
+    /** A job that notes the thread it ran on and, when gated, runs until the gate opens. */
+    struct ThreadNotingJob : juce::ThreadPoolJob
+    {
+        explicit ThreadNotingJob (bool gated) : juce::ThreadPoolJob ("noting")
+        {
+            if (! gated)
+                gate.signal();
+        }
+
+        JobStatus runJob() override
+        {
+            thread = std::this_thread::get_id();
+            started = true;
+
+            while (! gate.wait (5) && ! shouldExit()) {}
+
+            finished = true;
+            return jobHasFinished;
+        }
+
+        std::thread::id thread;
+        std::atomic<bool> started { false }, finished { false };
+        juce::WaitableEvent gate { true };
+    };
+
+    size_t countDistinctThreads (const std::vector<std::shared_ptr<ThreadNotingJob>>& jobs)
+    {
+        std::set<std::thread::id> threads;
+
+        for (auto& job : jobs)
+            threads.insert (job->thread);
+
+        return threads.size();
+    }
+}
+
+TEST (JobPool, JobsQueuedOneAfterAnotherReuseTheOneWorkerTheyStarted)
+{
+    QRVJobPool pool (4);
+    std::vector<std::shared_ptr<ThreadNotingJob>> jobs;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        jobs.push_back (std::make_shared<ThreadNotingJob> (false));
+        pool.addJob (jobs.back());
+        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
+    }
+
+    EXPECT_EQ (countDistinctThreads (jobs), 1u) << "an idle worker takes the next job; no other is started";
+    EXPECT_TRUE (pool.stop (1000));
+}
+
+TEST (JobPool, JobsThatFindNoIdleWorkerStartMoreUpToThePoolSize)
+{
+    QRVJobPool pool (3);
+    std::vector<std::shared_ptr<ThreadNotingJob>> jobs;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        jobs.push_back (std::make_shared<ThreadNotingJob> (true));
+        pool.addJob (jobs.back());
+    }
+
+    const auto numStarted = [&] { return std::count_if (jobs.begin(), jobs.end(), [] (auto& j) { return j->started.load(); }); };
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return numStarted() == 3; }));
+    TestEnvironment::pumpMessagesFor (50);
+    EXPECT_EQ (numStarted(), 3) << "the pool's size bounds the jobs that run at once";
+
+    for (auto& job : jobs)
+        job->gate.signal();
+
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
+    EXPECT_EQ (countDistinctThreads (jobs), 3u);
+    EXPECT_TRUE (pool.stop (1000));
+}
+
+TEST (JobPool, StoppingRightAfterQueuingEndsEveryWorkerWhetherStartedOrNot)
+{
+    // The workers are started by another thread, so a stop may come before, during or after the
+    // start of each; every order must end with all workers joined and no job left running.
+    for (int round = 0; round < 200; ++round)
+    {
+        QRVJobPool pool (4);
+        std::vector<std::shared_ptr<ThreadNotingJob>> jobs;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            jobs.push_back (std::make_shared<ThreadNotingJob> (true));
+            pool.addJob (jobs.back());
+        }
+
+        ASSERT_TRUE (pool.stop (2000)) << "round " << round;
+
+        for (auto& job : jobs)
+            EXPECT_EQ (job->started.load(), job->finished.load()) << "round " << round;
+
+        EXPECT_EQ (pool.getNumJobs(), 0);
+    }
 }

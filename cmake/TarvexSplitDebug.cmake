@@ -1,0 +1,47 @@
+# Stripped deliverables with their symbols kept apart, for crash reports.
+#
+# With TARVEX_SPLIT_DEBUG on (build.sh turns it on; a Windows build has it on by default), every
+# deliverable is stripped right after it is linked, and what was stripped (the symbol table and any
+# debug sections) is kept in <file>.debug under <artefacts>/<config>/Symbols/<format>/, beside the
+# format folders but outside them, so copying a format folder or a bundle ships no symbols. The
+# stripped file names its symbol file in a .gnu_debuglink section (with the symbol file's CRC), which
+# debuggers and crash-report tools use to pair the two.
+#
+# Off by default on Linux: test and benchmark builds keep their symbols in place for profilers and
+# debuggers. The Windows cross build (tools/windows/build-windows.sh) builds only the deliverables and
+# their Wine check, so it strips by default; leaving its script unchanged keeps its cache of
+# cross-built libraries, which is keyed on the script's text.
+
+if(WIN32)
+    set(tarvex_split_debug_default ON)
+else()
+    set(tarvex_split_debug_default OFF)
+endif()
+
+option(TARVEX_SPLIT_DEBUG "Strip the deliverables and keep their symbols in a separate .debug file" ${tarvex_split_debug_default})
+
+# Splits the symbols of target's file into Symbols/<format>/<file name>.debug after every link.
+function(tarvex_split_debug_info target format)
+    if(NOT TARVEX_SPLIT_DEBUG OR NOT TARGET ${target})
+        return()
+    endif()
+
+    if(NOT CMAKE_OBJCOPY)
+        message(FATAL_ERROR "TARVEX_SPLIT_DEBUG needs objcopy (binutils; x86_64-w64-mingw32-objcopy for Windows)")
+    endif()
+
+    # The artefacts' configuration folder, e.g. Tarvex_artefacts/Release, from the framework's own
+    # output folder (the wrappers' folders lie below it).
+    set(symbols_dir "$<GENEX_EVAL:$<TARGET_PROPERTY:Tarvex,LIBRARY_OUTPUT_DIRECTORY>>/Symbols/${format}")
+    set(symbols_file "${symbols_dir}/$<TARGET_FILE_NAME:${target}>.debug")
+
+    # --strip-unneeded rather than --strip-debug: a Linux Release build has no debug sections, so
+    # only dropping the symbol table makes the file smaller. The dynamic symbols and a DLL's
+    # export table stay, so the file loads as before.
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${symbols_dir}"
+        COMMAND ${CMAKE_OBJCOPY} --only-keep-debug "$<TARGET_FILE:${target}>" "${symbols_file}"
+        COMMAND ${CMAKE_OBJCOPY} --strip-unneeded "--add-gnu-debuglink=${symbols_file}" "$<TARGET_FILE:${target}>"
+        COMMENT "Stripping ${target}; its symbols go to Symbols/${format}"
+        VERBATIM)
+endfunction()
