@@ -3,4 +3,4 @@
 #include <juce_core/juce_core.h>
 
 /** The build number as text; the log banner writes it right after the version and an "r". */
-static const juce::String BuildNumber { "2" };
+extern const juce::String BuildNumber;

@@ -2,6 +2,5 @@
 
 #include <juce_core/juce_core.h>
 
-/** Names of chord voicings. Per-file copy, built at load, never changed. */
-static const juce::StringArray ChordVoicingNames { "Root", "1st Inv.", "2nd Inv.", "3rd Inv.", "4th Inv.",
-                                                   "Spread 1", "Spread 2", "Stacked", "Super Sus.", "Low Power" };
+/** Names of chord voicings. One definition for the library, built at load, never changed. */
+extern const juce::StringArray ChordVoicingNames;

@@ -139,7 +139,8 @@ inline auto buildWavetableSchema (std::string name, ContentColumns<ContentWaveta
 //==============================================================================
 /** The schema of the maker's content library: thirteen table descriptors in their
     construction order. Nothing in this product opens a content library; the descriptors
-    are only built and destroyed. Per-file copy, like every family of this module.
+    are only built and destroyed. Inline definitions: one object each for the library, built at
+    load (their types come from the builders, so they stay in this header).
 */
 namespace ContentLibrarySchema
 {
@@ -213,43 +214,43 @@ namespace ContentLibrarySchema
         }
     }
 
-    static const auto favorite = buildFavoriteSchema ("favorite", {
+    inline const auto favorite = buildFavoriteSchema ("favorite", {
         Columns::column ("taggable_uuid", &ContentFavoriteRecord::taggable_uuid),
         Columns::column ("taggable_type", &ContentFavoriteRecord::taggable_type),
         Columns::column ("needs_sync",    &ContentFavoriteRecord::needs_sync, ContentColumnConstraint::defaultTo (true)) });
 
-    static const auto tag = buildNamedItemSchema<ContentTagRecord> ("tag",
+    inline const auto tag = buildNamedItemSchema<ContentTagRecord> ("tag",
         Columns::namedItemColumns ("name", &ContentTagRecord::name, "type", &ContentTagRecord::type));
 
-    static const auto tagging = buildTaggingSchema ("tagging", {
+    inline const auto tagging = buildTaggingSchema ("tagging", {
         Columns::column ("tag_uuid",      &ContentTaggingRecord::tag_uuid),
         Columns::column ("taggable_uuid", &ContentTaggingRecord::taggable_uuid),
         Columns::column ("taggable_type", &ContentTaggingRecord::taggable_type) });
 
-    static const auto preset_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("preset_pack_author",
+    inline const auto preset_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("preset_pack_author",
         Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
 
-    static const auto preset_pack = buildPackSchema ("preset_pack", Columns::packColumns());
+    inline const auto preset_pack = buildPackSchema ("preset_pack", Columns::packColumns());
 
-    static const auto preset = buildContentItemSchema ("preset", Columns::itemColumns<ContentItemRecord>());
+    inline const auto preset = buildContentItemSchema ("preset", Columns::itemColumns<ContentItemRecord>());
 
-    static const auto preset_content = buildPresetContentSchema ("preset_content", {
+    inline const auto preset_content = buildPresetContentSchema ("preset_content", {
         Columns::column ("preset_uuid",  &ContentPresetContentRecord::preset_uuid),
         Columns::column ("preset_type",  &ContentPresetContentRecord::preset_type),
         Columns::column ("content_uuid", &ContentPresetContentRecord::content_uuid),
         Columns::column ("content_type", &ContentPresetContentRecord::content_type) });
 
-    static const auto sample_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("sample_pack_author",
+    inline const auto sample_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("sample_pack_author",
         Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
 
-    static const auto sample_pack = buildPackSchema ("sample_pack", Columns::packColumns());
+    inline const auto sample_pack = buildPackSchema ("sample_pack", Columns::packColumns());
 
-    static const auto sample = buildContentItemSchema ("sample", Columns::itemColumns<ContentItemRecord>());
+    inline const auto sample = buildContentItemSchema ("sample", Columns::itemColumns<ContentItemRecord>());
 
-    static const auto wavetable_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("wavetable_pack_author",
+    inline const auto wavetable_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("wavetable_pack_author",
         Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
 
-    static const auto wavetable_pack = buildPackSchema ("wavetable_pack", Columns::packColumns());
+    inline const auto wavetable_pack = buildPackSchema ("wavetable_pack", Columns::packColumns());
 
-    static const auto wavetable = buildWavetableSchema ("wavetable", Columns::itemColumns<ContentWavetableRecord>());
+    inline const auto wavetable = buildWavetableSchema ("wavetable", Columns::itemColumns<ContentWavetableRecord>());
 }

@@ -2,8 +2,7 @@
 
 #include "constants/SymbolGlyphs.h"
 
-// The arrows are copied from the SymbolGlyphs strings that this file's own inclusion of their
-// header defines above this line, so they are constructed first whatever order the library's
-// files load in. (Should the glyphs move to one definition of their own, it must stay inline
-// in the header for that guarantee to hold.)
+// The arrows are copied from the SymbolGlyphs strings, inline definitions that this file's own
+// inclusion of their header places above this line, so they are constructed first whatever order
+// the library's files load in.
 const juce::StringArray DirectionNames { SymbolGlyphs::rightArrow, SymbolGlyphs::leftArrow, juce::String ("Random") };

@@ -2,6 +2,5 @@
 
 #include <juce_core/juce_core.h>
 
-/** Names of effect types. Per-file copy, built at load, never changed. */
-static const juce::StringArray EffectTypeNames { "Wobble", "Diffusion", "Chorus", "Phaser", "Flanger",
-                                                 "Frequency Shift" };
+/** Names of effect types. One definition for the library, built at load, never changed. */
+extern const juce::StringArray EffectTypeNames;

@@ -3,4 +3,4 @@
 #include <array>
 
 /** A plain record of four floats carried by the framework; nothing to build or destroy. */
-static constexpr std::array<float, 4> FourFloatRecord { 13.0f, 10.0f, 102.0f, 16.0f };
+inline constexpr std::array<float, 4> FourFloatRecord { 13.0f, 10.0f, 102.0f, 16.0f };

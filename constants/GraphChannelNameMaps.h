@@ -12,19 +12,11 @@ namespace GraphChannelNameMaps
 {
     static constexpr int midiChannelIndex = 0x1000;
 
-    static const std::map<int, juce::String> inputNumberToName {
-        { 0, "AudioIn0" }, { 1, "AudioIn1" }, { midiChannelIndex, "MidiChannelIndex" }
-    };
+    extern const std::map<int, juce::String> inputNumberToName;
 
-    static const std::map<juce::String, int> inputNameToNumber {
-        { "AudioIn0", 0 }, { "AudioIn1", 1 }, { "MidiChannelIndex", midiChannelIndex }
-    };
+    extern const std::map<juce::String, int> inputNameToNumber;
 
-    static const std::map<int, juce::String> outputNumberToName {
-        { 0, "AudioOut0" }, { 1, "AudioOut1" }, { midiChannelIndex, "MidiChannelIndex" }
-    };
+    extern const std::map<int, juce::String> outputNumberToName;
 
-    static const std::map<juce::String, int> outputNameToNumber {
-        { "AudioOut0", 0 }, { "AudioOut1", 1 }, { "MidiChannelIndex", midiChannelIndex }
-    };
+    extern const std::map<juce::String, int> outputNameToNumber;
 }

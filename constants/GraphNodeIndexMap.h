@@ -4,13 +4,7 @@
 #include <map>
 
 /** Node name to node ID of the product's five graph nodes, as saved connection records name them. */
-static const std::map<juce::String, int> GraphNodeIndexMap {
-    { "AudioInputNode", 1 },
-    { "MidiInputNode", 2 },
-    { "QRVTarvexCompressorNode_Main", 3 },
-    { "AudioOutputNode", 4 },
-    { "MidiOutputNode", 5 }
-};
+extern const std::map<juce::String, int> GraphNodeIndexMap;
 
 /** The node ID that GraphNodeIndexMap gives for one of its five names (exact, case-sensitive).
     Callers look the name up in the map first; for any other name the result is -1. */

@@ -6,11 +6,4 @@
     The six sections of the saved processor state ("App_State"). The loader applies them in this
     order, index 0 first; entry 4 is also the type of the global-properties tree.
 */
-static const juce::StringArray GraphStateSectionNames {
-    "Node_Properties",
-    "Processor_Group_States",
-    "Processor_Group_Bank_States",
-    "Parameters",
-    "Global_Properties",
-    "Connections"
-};
+extern const juce::StringArray GraphStateSectionNames;

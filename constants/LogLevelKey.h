@@ -6,4 +6,4 @@
     Name of the global setting that holds the log threshold, an int from 0 (TRACE) to 5 (FOCUS),
     2 (INFO) when missing.
 */
-static const juce::String LOG_LEVEL { "LOG_LEVEL" };
+extern const juce::String LOG_LEVEL;

@@ -3,8 +3,6 @@
 #include "constants/SymbolGlyphs.h"
 
 /** Names of sample loop modes; the arrows are the glyph strings of SymbolGlyphs, so this
-    list is built after them in every source file that includes it.
+    list is built after them. One definition for the library, built at load.
 */
-static const juce::StringArray LoopModeNames { juce::String ("One-Shot"),
-                                               "Loop " + SymbolGlyphs::rightArrow,
-                                               "Loop " + SymbolGlyphs::rightArrow + " " + SymbolGlyphs::leftArrow };
+extern const juce::StringArray LoopModeNames;

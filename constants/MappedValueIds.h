@@ -5,6 +5,6 @@
 /** Properties of one parameter's child in the saved "Parameters" section. */
 namespace MappedValueIds
 {
-    static const juce::Identifier unmappedValue { "unmapped_value" }; ///< the normalised value
-    static const juce::Identifier mappedValue   { "mapped_value" };   ///< the mapped value, which restores use
+    extern const juce::Identifier unmappedValue; ///< the normalised value
+    extern const juce::Identifier mappedValue;   ///< the mapped value, which restores use
 }

@@ -6,8 +6,4 @@
     Modulation property names, five per product parameter in parameter order. Kept for the
     framework's saved-state vocabulary; nothing in this product reads them.
 */
-static const juce::StringArray ModulationParameterIds {
-    "DepthModAmount", "DepthModBypass", "DepthModBiPolar", "DepthModRemapSkew", "DepthDepthModRange",
-    "ToneModAmount",  "ToneModBypass",  "ToneModBiPolar",  "ToneModRemapSkew",  "ToneDepthModRange",
-    "MixModAmount",   "MixModBypass",   "MixModBiPolar",   "MixModRemapSkew",   "MixDepthModRange"
-};
+extern const juce::StringArray ModulationParameterIds;

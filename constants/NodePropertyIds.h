@@ -4,4 +4,4 @@
 #include <vector>
 
 /** Properties of a processing node's state tree: 0 "Bypassed" (the node's bypass flag), 1 "SubPresetName". */
-static const std::vector<juce::Identifier> NodePropertyIds { "Bypassed", "SubPresetName" };
+extern const std::vector<juce::Identifier> NodePropertyIds;

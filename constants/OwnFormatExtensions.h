@@ -4,13 +4,15 @@
 
 /** File extensions of the maker's own scrambled audio formats, with their leading dots.
 
-    Per-file copy, built at load, never changed.
+    One definition each for the library, built at load, never changed. Inline definitions in
+    this header, not in a source file, because PackFileNames builds its preview name from them:
+    including this header first guarantees they are built before it.
 */
 namespace OwnFormatExtensions
 {
     /** Compressed audio: the extensions of the "Corvane Audio Mp3" format. */
-    static const juce::StringArray OwnMp3Extensions { ".cv_mp3" };
+    inline const juce::StringArray OwnMp3Extensions { ".cv_mp3" };
 
     /** Samples and wavetables: the extensions of the "Corvane Audio Wav" format. */
-    static const juce::StringArray OwnWavExtensions { ".cv_wav", ".cv_table" };
+    inline const juce::StringArray OwnWavExtensions { ".cv_wav", ".cv_table" };
 }

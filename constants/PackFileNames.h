@@ -3,11 +3,11 @@
 #include "constants/OwnFormatExtensions.h"
 
 /** File names inside a content pack. The preview file carries the compressed own-format
-    extension, taken from this file's copy of OwnFormatExtensions.
+    extension of OwnFormatExtensions, built after it. One definition each, built at load.
 */
 namespace PackFileNames
 {
-    static const juce::String packDescription  { "pack.json" };
-    static const juce::String primaryImage     { "primary_image.png" };
-    static const juce::String preview          = "preview" + OwnFormatExtensions::OwnMp3Extensions[0];
+    extern const juce::String packDescription;
+    extern const juce::String primaryImage;
+    extern const juce::String preview;
 }

@@ -11,8 +11,8 @@ juce::StringArray buildPitchClassNames (juce::String cSharpDFlat, juce::String d
                                         juce::String aSharpBFlat);
 
 /** Thirteen spellings of the twelve pitch classes, set1 to set13, each made from the sharp
-    and flat glyphs of SymbolGlyphs (which precede them in every source file that includes
-    this header). Sets with equal contents are still separate objects.
+    and flat glyphs of SymbolGlyphs (which are built before them). One definition each, built
+    at load. Sets with equal contents are still separate objects.
 */
 namespace PitchClassNameSets
 {
@@ -27,19 +27,17 @@ namespace PitchClassNameSets
         }
     }
 
-    static const juce::StringArray set1  = buildPitchClassNames (Spelling::sharpOf ("C"), Spelling::sharpOf ("D"), Spelling::sharpOf ("F"), Spelling::sharpOf ("G"), Spelling::sharpOf ("A"));
-    static const juce::StringArray set2  = buildPitchClassNames (Spelling::flatOf ("D"),  Spelling::flatOf ("E"),  Spelling::flatOf ("G"),  Spelling::flatOf ("A"),  Spelling::flatOf ("B"));
-    static const juce::StringArray set3  = buildPitchClassNames (Spelling::pairOf ("C", "D", "/"), Spelling::pairOf ("D", "E", "/"), Spelling::pairOf ("F", "G", "/"),
-                                                                 Spelling::pairOf ("G", "A", "/"), Spelling::pairOf ("A", "B", "/"));
-    static const juce::StringArray set4  = buildPitchClassNames (Spelling::pairOf ("C", "D", " / "), Spelling::pairOf ("D", "E", " / "), Spelling::pairOf ("F", "G", " / "),
-                                                                 Spelling::pairOf ("G", "A", " / "), Spelling::pairOf ("A", "B", " / "));
-    static const juce::StringArray set5  = buildPitchClassNames (Spelling::flatOf ("D"),  Spelling::flatOf ("E"),  Spelling::flatOf ("G"),  Spelling::flatOf ("A"),  Spelling::flatOf ("B"));
-    static const juce::StringArray set6  = buildPitchClassNames (Spelling::sharpOf ("C"), Spelling::flatOf ("E"),  Spelling::sharpOf ("F"), Spelling::sharpOf ("G"), Spelling::flatOf ("B"));
-    static const juce::StringArray set7  = buildPitchClassNames (Spelling::flatOf ("D"),  Spelling::flatOf ("E"),  Spelling::sharpOf ("F"), Spelling::flatOf ("A"),  Spelling::flatOf ("B"));
-    static const juce::StringArray set8  = buildPitchClassNames (Spelling::sharpOf ("C"), Spelling::flatOf ("E"),  Spelling::sharpOf ("F"), Spelling::sharpOf ("G"), Spelling::flatOf ("B"));
-    static const juce::StringArray set9  = buildPitchClassNames (Spelling::sharpOf ("C"), Spelling::flatOf ("E"),  Spelling::sharpOf ("F"), Spelling::flatOf ("A"),  Spelling::flatOf ("B"));
-    static const juce::StringArray set10 = buildPitchClassNames (Spelling::sharpOf ("C"), Spelling::sharpOf ("D"), Spelling::sharpOf ("F"), Spelling::sharpOf ("G"), Spelling::flatOf ("B"));
-    static const juce::StringArray set11 = buildPitchClassNames (Spelling::flatOf ("D"),  Spelling::flatOf ("E"),  Spelling::flatOf ("G"),  Spelling::flatOf ("A"),  Spelling::flatOf ("B"));
-    static const juce::StringArray set12 = buildPitchClassNames (Spelling::flatOf ("D"),  Spelling::flatOf ("E"),  Spelling::sharpOf ("F"), Spelling::flatOf ("A"),  Spelling::flatOf ("B"));
-    static const juce::StringArray set13 = buildPitchClassNames (Spelling::sharpOf ("C"), Spelling::sharpOf ("D"), Spelling::sharpOf ("F"), Spelling::sharpOf ("G"), Spelling::sharpOf ("A"));
+    extern const juce::StringArray set1;
+    extern const juce::StringArray set2;
+    extern const juce::StringArray set3;
+    extern const juce::StringArray set4;
+    extern const juce::StringArray set5;
+    extern const juce::StringArray set6;
+    extern const juce::StringArray set7;
+    extern const juce::StringArray set8;
+    extern const juce::StringArray set9;
+    extern const juce::StringArray set10;
+    extern const juce::StringArray set11;
+    extern const juce::StringArray set12;
+    extern const juce::StringArray set13;
 }

@@ -2,5 +2,5 @@
 
 #include <juce_core/juce_core.h>
 
-/** Names of pitch modes. Per-file copy, built at load, never changed. */
-static const juce::StringArray PitchModeNames { "Key", "Fixed", "Ratio", "Scale" };
+/** Names of pitch modes. One definition for the library, built at load, never changed. */
+extern const juce::StringArray PitchModeNames;

@@ -2,5 +2,5 @@
 
 #include <juce_core/juce_core.h>
 
-/** Class names of the product's processing nodes. Per-file copy, built at load, never changed. */
-static const juce::StringArray ProductNodeTypes { "QRVTarvexCompressorNode" };
+/** Class names of the product's processing nodes. One definition for the library, built at load, never changed. */
+extern const juce::StringArray ProductNodeTypes;

@@ -9,8 +9,4 @@
     Processor and controls address parameters by their index here; an index beyond the end reads as
     an empty string.
 */
-static const juce::StringArray ProductParameterIds {
-    "QRVTarvexCompressorNode_Main_Depth",
-    "QRVTarvexCompressorNode_Main_Tone",
-    "QRVTarvexCompressorNode_Main_Mix"
-};
+extern const juce::StringArray ProductParameterIds;

@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 /*
-    The eleven keys that exist once for the whole library (every other constant family is copied
-    into each source file that includes it). They are built when the library loads and never change.
+    The eleven program-wide keys. Like every family of this module they are defined once for the
+    library, built when it loads and never changed.
 */
 
 /** Keys of one record in the graph's saved "Connections" section. */

@@ -9,9 +9,9 @@
 namespace RequestFailureMessages
 {
     /** The response of a request that could not reach its server (status -1). */
-    static const juce::String ConnectionFailureMessage { "Connection Failure\nPlease try again" };
+    extern const juce::String ConnectionFailureMessage;
     /** The response while the service is in maintenance. */
-    static const juce::String MaintenanceModeMessage { "Maintenance Mode\nPlease try again later" };
+    extern const juce::String MaintenanceModeMessage;
     /** The response of a download whose destination file cannot be opened for writing (status -2). */
-    static const juce::String PermissionsFailureMessage { "Permissions failure\nPlease check directory permissions" };
+    extern const juce::String PermissionsFailureMessage;
 }

@@ -3,17 +3,13 @@
 #include <juce_core/juce_core.h>
 
 /** Grid values for level and frequency scales. Every value is exactly representable as a
-    float. Per-file copy, built at load, never changed.
+    float. One definition for the library, built at load, never changed.
 */
 namespace ScaleGridValues
 {
     /** Decibels, -72 to 36 in steps of 12 (10 values). */
-    static const juce::Array<float> LevelGridValues { -72.0f, -60.0f, -48.0f, -36.0f, -24.0f, -12.0f,
-                                                      0.0f, 12.0f, 24.0f, 36.0f };
+    extern const juce::Array<float> LevelGridValues;
 
     /** Hertz, 30 to 20000 (27 values); the grid starts at 30, not at 20. */
-    static const juce::Array<float> FrequencyGridValues { 30.0f, 40.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f,
-                                                          100.0f, 200.0f, 300.0f, 400.0f, 500.0f, 600.0f, 700.0f, 800.0f, 900.0f,
-                                                          1000.0f, 2000.0f, 3000.0f, 4000.0f, 5000.0f, 6000.0f, 7000.0f, 8000.0f, 9000.0f,
-                                                          10000.0f, 20000.0f };
+    extern const juce::Array<float> FrequencyGridValues;
 }

@@ -10,7 +10,7 @@
 */
 using ScaleMaskRow = std::array<std::uint8_t, 12>;
 
-static constexpr std::array<ScaleMaskRow, 11> ScaleMasks {{
+inline constexpr std::array<ScaleMaskRow, 11> ScaleMasks {{
     {{ 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1 }},
     {{ 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 0 }},
     {{ 1, 0, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0 }},

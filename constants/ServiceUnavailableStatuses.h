@@ -7,4 +7,4 @@
     -1 (no answer at all) and 503 (Service Unavailable). Every other status, -2 and the other 5xx
     codes included, means the service answered.
 */
-static const juce::Array<int> ServiceUnavailableStatuses { -1, 503 };
+extern const juce::Array<int> ServiceUnavailableStatuses;

@@ -5,9 +5,9 @@
 /** Keys of the record of the active preset in the saved state. */
 namespace SessionPresetKeys
 {
-    static const juce::String sessionPresetMeta { "session_preset_meta" }; ///< tag of the record's element
-    static const juce::String presetFilePath    { "preset_file_path" };    ///< full path of the preset's file
-    static const juce::String presetFilePack    { "preset_file_pack" };
-    static const juce::String presetFileName    { "preset_file_name" };
-    static const juce::String presetFileUid     { "preset_file_uid" };
+    extern const juce::String sessionPresetMeta; ///< tag of the record's element
+    extern const juce::String presetFilePath;    ///< full path of the preset's file
+    extern const juce::String presetFilePack;
+    extern const juce::String presetFileName;
+    extern const juce::String presetFileUid;
 }

@@ -2,5 +2,5 @@
 
 #include <juce_core/juce_core.h>
 
-/** Three hyphen-minus characters. Per-file copy, built at load, never changed. */
-static const juce::String TripleDashText { "---" };
+/** Three hyphen-minus characters. One definition for the library, built at load, never changed. */
+extern const juce::String TripleDashText;

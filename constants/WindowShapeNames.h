@@ -2,6 +2,5 @@
 
 #include <juce_core/juce_core.h>
 
-/** Names of analysis window shapes. Per-file copy, built at load, never changed. */
-static const juce::StringArray WindowShapeNames { "Tukey", "Hann", "Cosine", "Triangle", "BlackmanHarris",
-                                                  "BlackmanNutall", "Gaussian" };
+/** Names of analysis window shapes. One definition for the library, built at load, never changed. */
+extern const juce::StringArray WindowShapeNames;

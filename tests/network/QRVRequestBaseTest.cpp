@@ -17,7 +17,9 @@ using Response = LoopbackHttpServer::Response;
 
 namespace
 {
-    const juce::String connectionFailure = RequestFailureMessages::ConnectionFailureMessage;
+    // A reference, not a copy: the message is built at load in another source file, so a copy made
+    // while this file is initialised could read it before it exists.
+    const juce::String& connectionFailure = RequestFailureMessages::ConnectionFailureMessage;
 
     using RequestTest = LoopbackNetworkTest;
 

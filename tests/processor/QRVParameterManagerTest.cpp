@@ -15,7 +15,11 @@
 
 namespace
 {
-    const juce::String depthId = ProductParameterIds[0], toneId = ProductParameterIds[1], mixId = ProductParameterIds[2];
+    // The saved ids themselves: ProductParameterIds is built at load in another source file, so it
+    // cannot be read while this file's own objects are initialised (the tests below check the list).
+    const juce::String depthId { "QRVTarvexCompressorNode_Main_Depth" },
+                       toneId  { "QRVTarvexCompressorNode_Main_Tone" },
+                       mixId   { "QRVTarvexCompressorNode_Main_Mix" };
 
     /** Counts what the host hears of each parameter (JUCE's parameter listeners are the host's). */
     struct HostEar : public juce::AudioProcessorParameter::Listener

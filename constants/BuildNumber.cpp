@@ -1,0 +1,3 @@
+#include "constants/BuildNumber.h"
+
+const juce::String BuildNumber { "2" };

@@ -1,0 +1,3 @@
+#include "constants/ContentKindNames.h"
+
+const juce::StringArray ContentKindNames { "Samples", "Wavetables", "Presets" };

@@ -1,0 +1,3 @@
+#include "constants/LogLevelKey.h"
+
+const juce::String LOG_LEVEL { "LOG_LEVEL" };

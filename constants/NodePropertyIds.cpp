@@ -1,0 +1,3 @@
+#include "constants/NodePropertyIds.h"
+
+const std::vector<juce::Identifier> NodePropertyIds { "Bypassed", "SubPresetName" };

@@ -1,0 +1,3 @@
+#include "constants/PitchModeNames.h"
+
+const juce::StringArray PitchModeNames { "Key", "Fixed", "Ratio", "Scale" };

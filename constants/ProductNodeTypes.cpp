@@ -1,0 +1,3 @@
+#include "constants/ProductNodeTypes.h"
+
+const juce::StringArray ProductNodeTypes { "QRVTarvexCompressorNode" };

@@ -1,0 +1,3 @@
+#include "constants/TripleDashText.h"
+
+const juce::String TripleDashText { "---" };
