@@ -13,9 +13,19 @@ jobs=${TARVEX_JOBS:-$(nproc)}
 tools/setup-debian.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_LTO=OFF -DTARVEX_ASAN=ON -DTARVEX_BUILD_TESTS=ON
-cmake --build build-asan -j"$jobs"
 
 # Leaks are reported at exit; any report fails the test that caused it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-xvfb-run -a ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 "$@"
+
+# The toolkit's tests need no JUCE and build in minutes, while the instrumented framework takes hours
+# on a shared machine: they are built and run first, so that their report does not wait for the rest.
+toolkit_targets=$(cmake --build build-asan --target help | sed -n 's/^\.\.\. \(tarvex_toolkit_.*_tests\)$/\1/p')
+status=0
+# shellcheck disable=SC2086
+cmake --build build-asan -j"$jobs" --target $toolkit_targets
+xvfb-run -a ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 -L toolkit "$@" || status=1
+
+cmake --build build-asan -j"$jobs"
+xvfb-run -a ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 -LE toolkit "$@" || status=1
+exit $status
