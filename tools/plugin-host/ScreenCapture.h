@@ -6,9 +6,9 @@
     Reads what a window of the host shows: the host's editor window holds the plug-in's own native
     window, drawn by the plug-in's copy of JUCE, so only the window system has both. Linux reads the
     X server's root window at the window's place. Windows reads the window's own device context,
-    child windows included, so nothing over the window gets into the picture. Under Wine, GDI does
-    not see what an OpenGL context draws: Wine gives a child window with OpenGL an X window of its
-    own outside the window's GDI surface, and the picture shows black there.
+    child windows included, so nothing over the window gets into the picture. An OpenGL child
+    window is not in it: Wine gives it an X window of its own outside the window's GDI surface, and
+    the picture shows black there.
 */
 namespace ScreenCapture
 {

@@ -146,9 +146,10 @@ host_case "AAX stand-in renders single-sample blocks" ok "${ok_lines[@]}" -- \
 
 # The Windows VST3's editor with the product view, opened in the test host on the display and
 # written as a PNG beside the Linux GUI snapshots. Wine needs a display for an editor (xvfb-run -a).
-# The host reads the editor through GDI, which under Wine does not see what an OpenGL context draws
-# (Wine renders it into an X window of its own; GDI reads black there), so this run has the
-# deliverables' OpenGL setting turned off and the editor draws with JUCE's software renderer.
+# With the deliverables' OpenGL setting on (their default), the editor under Wine and Xvfb shows
+# black: the OpenGL child window is an X window of its own that GDI cannot read, and not even the
+# X display shows a frame from it. So this run turns the setting off, and the editor draws the
+# product view with JUCE's software renderer.
 product_settings="$WINEPREFIX/drive_c/ProgramData/Corvane/Tarvex/global.settings"
 if [[ -n "${DISPLAY:-}" ]]; then
     snapshots="$root/build-test/gui-snapshots"
