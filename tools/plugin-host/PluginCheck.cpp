@@ -437,12 +437,12 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
     window.toFront (false);
     letRun (loader, 800);
 
-    const auto picture = ScreenCapture::capture (window.getScreenBounds().withSize (shown.getWidth(), shown.getHeight()));
+    const auto picture = ScreenCapture::capture (window, shown.getWidth(), shown.getHeight());
     instance->closeEditor();
     letRun (loader, 100);
 
     if (! picture.isValid())
-        return "the screen could not be read";
+        return "the editor window could not be read";
 
     options.editorSnapshot.getParentDirectory().createDirectory();
     options.editorSnapshot.deleteFile();

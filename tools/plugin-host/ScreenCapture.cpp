@@ -12,18 +12,26 @@ namespace ScreenCapture
    #if JUCE_WINDOWS
     void installQuietErrorHandler() {}
 
-    juce::Image capture (juce::Rectangle<int> area)
+    juce::Image capture (juce::Component& window, int width, int height)
     {
-        if (area.isEmpty())
+        auto* hwnd = static_cast<HWND> (window.getWindowHandle());
+
+        if (hwnd == nullptr || width <= 0 || height <= 0)
             return {};
 
-        auto* screen = ::GetDC (nullptr);
-        auto* memory = ::CreateCompatibleDC (screen);
+        // A device context of the window itself that does not clip its children away: the
+        // plug-in's editor is a child window, drawn into the same window surface.
+        auto* source = ::GetDCEx (hwnd, nullptr, DCX_CACHE);
+
+        if (source == nullptr)
+            return {};
+
+        auto* memory = ::CreateCompatibleDC (source);
 
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = area.getWidth();
-        info.bmiHeader.biHeight = -area.getHeight();   // top-down rows
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;   // top-down rows
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -36,16 +44,16 @@ namespace ScreenCapture
         {
             auto* previous = ::SelectObject (memory, bitmap);
 
-            if (::BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY))
+            if (::BitBlt (memory, 0, 0, width, height, source, 0, 0, SRCCOPY))
             {
-                image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                image = juce::Image (juce::Image::RGB, width, height, false);
                 const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
                 const auto* pixels = static_cast<const juce::uint8*> (bits);
 
-                for (int y = 0; y < area.getHeight(); ++y)
-                    for (int x = 0; x < area.getWidth(); ++x)
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
                     {
-                        const auto* p = pixels + ((size_t) y * (size_t) area.getWidth() + (size_t) x) * 4;   // B, G, R, x
+                        const auto* p = pixels + ((size_t) y * (size_t) width + (size_t) x) * 4;   // B, G, R, x
                         data.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
                     }
             }
@@ -55,7 +63,7 @@ namespace ScreenCapture
         }
 
         ::DeleteDC (memory);
-        ::ReleaseDC (nullptr, screen);
+        ::ReleaseDC (hwnd, source);
         return image;
     }
 
@@ -84,8 +92,10 @@ namespace ScreenCapture
         ::XSetErrorHandler (ignoreError);
     }
 
-    juce::Image capture (juce::Rectangle<int> area)
+    juce::Image capture (juce::Component& window, int width, int height)
     {
+        const auto area = window.getScreenBounds().withSize (width, height);
+
         if (area.isEmpty())
             return {};
 
@@ -121,6 +131,6 @@ namespace ScreenCapture
 
    #else
     void installQuietErrorHandler() {}
-    juce::Image capture (juce::Rectangle<int>) { return {}; }
+    juce::Image capture (juce::Component&, int, int) { return {}; }
    #endif
 }

@@ -3,9 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Reads what the screen shows: the host's editor window holds the plug-in's own native window,
-    drawn by the plug-in's copy of JUCE, so only the screen has both. Linux reads the X server's
-    root window, Windows the screen's device context (which Wine maps onto X as well).
+    Reads what a window of the host shows: the host's editor window holds the plug-in's own native
+    window, drawn by the plug-in's copy of JUCE, so only the window system has both. Linux reads the
+    X server's root window at the window's place. Windows reads the window's own device context,
+    child windows included, so nothing over the window gets into the picture. An OpenGL child
+    window is not in it: Wine gives it an X window of its own outside the window's GDI surface, and
+    the picture shows black there.
 */
 namespace ScreenCapture
 {
@@ -13,7 +16,7 @@ namespace ScreenCapture
         the first one (no window manager runs under Xvfb). Does nothing on Windows. */
     void installQuietErrorHandler();
 
-    /** The pixels of the screen area in physical pixels, as an RGB image; a null image when the
-        screen cannot be read. */
-    juce::Image capture (juce::Rectangle<int> screenArea);
+    /** The top left width x height physical pixels of a window on the desktop, the native windows
+        inside it included, as an RGB image; a null image when they cannot be read. */
+    juce::Image capture (juce::Component& window, int width, int height);
 }
