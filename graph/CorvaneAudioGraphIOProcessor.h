@@ -13,7 +13,9 @@ namespace CorvaneAudio
     class AudioProcessorGraph::AudioGraphIOProcessor : public NeutralProcessor<juce::AudioPluginInstance>
     {
     public:
-        enum IOKind
+        /** Which end of the graph the node is. The fixed underlying type makes any other number a
+            well-defined kind with no name and no channels, instead of an out-of-range enum value. */
+        enum IOKind : int
         {
             audioInput = 0,
             audioOutput = 1,
