@@ -52,15 +52,6 @@ namespace
         /** Lets the parameters deliver what they raised on other threads. */
         void settle()                           { TestEnvironment::pumpMessagesFor (30); }
 
-        /** Pumps messages until the condition holds or two seconds have passed: on a loaded machine
-            the poll that delivers cross-thread notifications may run later than one settle(). */
-        template <typename Condition>
-        void settleUntil (Condition condition)
-        {
-            for (int waited = 0; waited < 2000 && ! condition(); waited += 30)
-                settle();
-        }
-
         std::unique_ptr<TarvexAudioProcessor> processor;
     };
 }
@@ -142,7 +133,9 @@ TEST_F (ControlBasesTest, ChangesFromOtherThreadsArriveWithThePresentValueAndSto
     std::thread ([&] { parameter (mixIndex).setValue (0.1f); parameter (mixIndex).setValue (0.9f); }).join();
     EXPECT_TRUE (control->log.isEmpty()) << "nothing is delivered on the writing thread";
 
-    settleUntil ([&] { return ! control->log.isEmpty(); });
+    // Waits for the delivery rather than a fixed time: on a loaded machine the poll that delivers
+    // cross-thread notifications may run later than one settle().
+    TestEnvironment::pumpMessagesUntil ([&] { return ! control->log.isEmpty(); });
     ASSERT_FALSE (control->log.isEmpty());
     EXPECT_TRUE (control->log.strings.getLast().startsWith ("value 0.900"));
 
