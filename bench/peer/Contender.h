@@ -21,8 +21,8 @@ enum class ContenderKind
 };
 
 /**
-    One row of the peer benchmark's table: something that renders one whole pass of the test
-    signal per round, and the figures of those passes. Used on the benchmark's one thread.
+    One row of the peer benchmark's table: something that renders the test signal block by block,
+    and the figures of its rounds. Used on the benchmark's one thread.
 */
 struct Contender
 {
@@ -34,10 +34,11 @@ struct Contender
     int blockSize = 0;
     /** False for a row that is expected to pass its input through (the peer at its defaults). */
     bool mustProcess = true;
-    std::function<PassFigures()> renderWholePass;
+    /** Renders the blocks of the signal from the first to before the second, adding to the figures. */
+    std::function<void (int, int, PassFigures&)> render;
 
     std::vector<double> microsecondsPerBlock;  ///< one figure per round
-    PassFigures lastPass;
+    PassFigures lastRound;
 
     /** The bare rows (no plug-in wrapper around the processing) compare with each other. */
     bool isBare() const noexcept
@@ -46,10 +47,10 @@ struct Contender
             || kind == ContenderKind::node || kind == ContenderKind::nodeBenchSettings;
     }
 
-    /** Whether the last pass rendered blocks, all finite, and changed the signal. */
+    /** Whether the last round rendered blocks, all finite, and changed the signal. */
     bool processed() const noexcept
     {
-        return lastPass.numBlocks > 0 && lastPass.finite && lastPass.maxDifference >= minimumDifference;
+        return lastRound.numBlocks > 0 && lastRound.finite && lastRound.maxDifference >= minimumDifference;
     }
 
     /** The median of the rounds' figures; 0 before the first round. */

@@ -7,55 +7,58 @@
 #include <vector>
 
 /**
-    What one pass of the test signal through a contender measured: the mean time of its process
-    call per block, and enough of its output to tell that it really processed.
+    What a contender's blocks of the test signal measured over a round: the time of its process
+    calls, and enough of its output to tell that it really processed.
 */
 struct PassFigures
 {
-    double microsecondsPerBlock = 0.0;  ///< mean wall-clock time of one process call
-    int numBlocks = 0;                  ///< blocks rendered (whole blocks only)
-    double maxDifference = 0.0;         ///< largest |output - input| over both channels
-    double outputRmsDecibels = -300.0;  ///< RMS of both output channels, dBFS
-    bool finite = true;                 ///< no NaN or infinity in the output
+    std::chrono::steady_clock::duration busy {};  ///< wall-clock time inside the process calls
+    int numBlocks = 0;                            ///< blocks rendered
+    int numSamplesPerBlock = 0;
+    double maxDifference = 0.0;                   ///< largest |output - input| over both channels
+    double sumOfSquares = 0.0;                    ///< of both output channels
+    bool finite = true;                           ///< no NaN or infinity in the output
+
+    /** The mean time of one process call; 0 before the first block. */
+    double microsecondsPerBlock() const
+    {
+        return numBlocks > 0 ? std::chrono::duration<double, std::micro> (busy).count() / numBlocks : 0.0;
+    }
+
+    /** The RMS of both output channels in dBFS. */
+    double outputRmsDecibels() const
+    {
+        const auto numSamples = 2.0 * numBlocks * numSamplesPerBlock;
+        return 10.0 * std::log10 (juce::jmax (1.0e-30, numSamples > 0 ? sumOfSquares / numSamples : 0.0));
+    }
 };
 
 /**
-    Renders source (two channels) through process in whole blocks of blockSize, at most maxBlocks
-    of them when maxBlocks >= 0. Each block is copied into buffer (any further channels of buffer
-    are cleared), handed to process (buffer), and only that call is timed; the checks on the output
-    run outside the timed part. buffer must hold blockSize samples and at least two channels.
+    Renders the blocks firstBlock .. endBlock - 1 (of blockSize samples) of source (two channels)
+    through process and adds what they measured to figures. Each block is copied into buffer
+    (which must hold blockSize samples and two channels), handed to process (buffer), and only
+    that call is timed; the checks on the output run outside the timed part.
 
-    Shared by the host and the bare node's probe, so both time exactly the same way. Called on the
-    thread that plays the host's audio thread.
+    Called on the thread that plays the host's audio thread.
 */
 template <typename Process>
-PassFigures renderPass (const std::vector<std::vector<float>>& source, int blockSize,
-                        juce::AudioBuffer<float>& buffer, Process&& process, int maxBlocks = -1)
+void renderBlocks (const std::vector<std::vector<float>>& source, int blockSize, int firstBlock, int endBlock,
+                   juce::AudioBuffer<float>& buffer, Process&& process, PassFigures& figures)
 {
     using Clock = std::chrono::steady_clock;
+    figures.numSamplesPerBlock = blockSize;
 
-    PassFigures figures;
-    const auto total = (int) source[0].size() / blockSize;
-    figures.numBlocks = maxBlocks >= 0 ? juce::jmin (maxBlocks, total) : total;
-
-    Clock::duration busy {};
-    double sumOfSquares = 0.0;
-
-    for (int block = 0; block < figures.numBlocks; ++block)
+    for (int block = firstBlock; block < endBlock; ++block)
     {
         const auto start = (size_t) block * (size_t) blockSize;
 
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            if (channel < 2)
-                buffer.copyFrom (channel, 0, source[(size_t) channel].data() + start, blockSize);
-            else
-                buffer.clear (channel, 0, blockSize);
-        }
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, source[(size_t) channel].data() + start, blockSize);
 
         const auto before = Clock::now();
         process (buffer);
-        busy += Clock::now() - before;
+        figures.busy += Clock::now() - before;
+        ++figures.numBlocks;
 
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -66,17 +69,8 @@ PassFigures renderPass (const std::vector<std::vector<float>>& source, int block
             {
                 figures.finite = figures.finite && std::isfinite (out[i]);
                 figures.maxDifference = juce::jmax (figures.maxDifference, (double) std::abs (out[i] - in[i]));
-                sumOfSquares += (double) out[i] * (double) out[i];
+                figures.sumOfSquares += (double) out[i] * (double) out[i];
             }
         }
     }
-
-    if (figures.numBlocks > 0)
-    {
-        const auto numSamples = 2.0 * figures.numBlocks * blockSize;
-        figures.microsecondsPerBlock = std::chrono::duration<double, std::micro> (busy).count() / figures.numBlocks;
-        figures.outputRmsDecibels = 10.0 * std::log10 (juce::jmax (1.0e-30, sumOfSquares / numSamples));
-    }
-
-    return figures;
 }

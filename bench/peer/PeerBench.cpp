@@ -12,6 +12,9 @@ namespace
         first-block snap, ramp and fade-in. */
     constexpr int warmUpSamples = 200 * 512;
 
+    /** A round's segment: about half a second at 48 kHz, a whole number of blocks of every size. */
+    constexpr int segmentSamples = 48 * 512;
+
     /** The symbols and the JUCE parameter names of ZaMultiCompX2's band compressor switches. */
     const char* const zamBandSymbols[] { "toggle1", "toggle2", "toggle3" };
     const char* const zamBandNames[] { "ZamComp 1 ON", "ZamComp 2 ON", "ZamComp 3 ON" };
@@ -107,7 +110,7 @@ int PeerBench::run()
 
     for (const auto& contender : contenders)
     {
-        const auto& pass = contender.lastPass;
+        const auto& pass = contender.lastRound;
 
         if (contender.mustProcess && ! contender.processed())
         {
@@ -150,10 +153,11 @@ bool PeerBench::setUp (juce::String& error)
     if (! addNodes (error))
         return false;
 
-    const juce::ScopedNoDenormals noDenormals;
-
-    for (auto& rig : rigs)
-        renderPass (source, rig.blockSize, rig.buffer, rig.process, warmUpSamples / rig.blockSize);
+    for (auto& contender : contenders)
+    {
+        PassFigures ignored;
+        contender.render (0, warmUpSamples / contender.blockSize, ignored);
+    }
 
     return true;
 }
@@ -274,108 +278,95 @@ void PeerBench::addRig (ContenderKind kind, const juce::String& name, int blockS
     rig.blockSize = blockSize;
     rig.process = std::move (process);
 
-    contenders.push_back ({ kind, name, blockSize, mustProcess, [this, &rig]
+    contenders.push_back ({ kind, name, blockSize, mustProcess, [this, &rig] (int firstBlock, int endBlock, PassFigures& figures)
     {
         const juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
-        return renderPass (source, rig.blockSize, rig.buffer, rig.process);
+        renderBlocks (source, rig.blockSize, firstBlock, endBlock, rig.buffer, rig.process, figures);
     }, {}, {} });
 }
 
 bool PeerBench::addNodes (juce::String& error)
 {
-    if (! options.nodeProbe.existsAsFile())
+    if (! nodeModule.open (options.nodeModule.getFullPathName()))
     {
-        error = "no node probe at " + options.nodeProbe.getFullPathName();
+        error = "cannot load the node module " + options.nodeModule.getFullPathName();
+        return false;
+    }
+
+    const auto create = reinterpret_cast<TarvexPeerNodeCreate> (nodeModule.getFunction (TARVEX_PEER_NODE_CREATE));
+    const auto process = reinterpret_cast<TarvexPeerNodeProcess> (nodeModule.getFunction (TARVEX_PEER_NODE_PROCESS));
+    const auto destroy = reinterpret_cast<TarvexPeerNodeDestroy> (nodeModule.getFunction (TARVEX_PEER_NODE_DESTROY));
+
+    if (create == nullptr || process == nullptr || destroy == nullptr)
+    {
+        error = "the node module " + options.nodeModule.getFullPathName() + " lacks its functions";
         return false;
     }
 
     // The node at the plug-in's own Depth, Tone and Mix, as the first Tarvex instance has them.
-    juce::StringArray pluginValues;
+    std::array<float, 3> pluginValues {};
 
-    for (const auto* name : { "Depth", "Tone", "Mix" })
+    for (size_t i = 0; i < 3; ++i)
     {
-        auto* parameter = findParameter (*instances.front(), name);
+        const char* const names[] { "Depth", "Tone", "Mix" };
+        auto* parameter = findParameter (*instances.front(), names[i]);
 
         if (parameter == nullptr)
         {
-            error = "Tarvex has no parameter \"" + juce::String (name) + "\"";
+            error = "Tarvex has no parameter \"" + juce::String (names[i]) + "\"";
             return false;
         }
 
-        pluginValues.add (juce::String (parameter->getValue(), 6));
+        pluginValues[i] = parameter->getValue();
     }
 
-    const auto add = [this] (ContenderKind kind, const juce::String& name, int blockSize, const juce::StringArray& values)
+    const auto add = [&] (ContenderKind kind, const juce::String& name, int blockSize, const std::array<float, 3>& values)
     {
-        contenders.push_back ({ kind, name, blockSize, true, [this, blockSize, values] { return runNodeProbe (blockSize, values); }, {}, {} });
+        auto* node = create (sampleRate, blockSize, values[0], values[1], values[2]);
+        nodes.emplace_back (node, destroy);
+        addRig (kind, name, blockSize, true, [node, process] (juce::AudioBuffer<float>& block)
+        {
+            process (node, block.getWritePointer (0), block.getWritePointer (1), block.getNumSamples());
+        });
     };
 
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 512, pluginValues);
-    add (ContenderKind::nodeBenchSettings, "Tarvex compressor node alone, Depth/Tone/Mix 0.6/0.4/0.8", 512, { "0.6", "0.4", "0.8" });
+    add (ContenderKind::nodeBenchSettings, "Tarvex compressor node alone, Depth/Tone/Mix 0.6/0.4/0.8", 512, { 0.6f, 0.4f, 0.8f });
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 32, pluginValues);
     return true;
-}
-
-PassFigures PeerBench::runNodeProbe (int blockSize, const juce::StringArray& depthToneMix) const
-{
-    juce::StringArray command { options.nodeProbe.getFullPathName(), juce::String (blockSize) };
-    command.addArray (depthToneMix);
-    command.addArray ({ juce::String (sampleRate), juce::String (options.seconds),
-                        juce::String ((juce::int64) noiseSeed), juce::String (noiseRmsDecibels) });
-
-    PassFigures figures;
-    figures.finite = false;
-    juce::ChildProcess child;
-
-    if (! child.start (command, juce::ChildProcess::wantStdOut))
-    {
-        std::cerr << "cannot start " << command.joinIntoString (" ") << std::endl;
-        return figures;
-    }
-
-    const auto output = child.readAllProcessOutput();
-    auto fields = juce::StringArray::fromTokens (output.trim(), " ", {});
-    fields.removeEmptyStrings();
-    child.waitForProcessToFinish (60000);
-
-    if (child.getExitCode() == 0 && fields.size() == 6 && fields[0] == "node")
-    {
-        figures.microsecondsPerBlock = fields[1].getDoubleValue();
-        figures.numBlocks = fields[2].getIntValue();
-        figures.maxDifference = fields[3].getDoubleValue();
-        figures.outputRmsDecibels = fields[4].getDoubleValue();
-        figures.finite = fields[5] == "1";
-    }
-    else
-    {
-        std::cerr << command.joinIntoString (" ") << " exited with " << (int) child.getExitCode()
-                  << ", printing: " << output << std::endl;
-    }
-
-    return figures;
 }
 
 //==============================================================================
 void PeerBench::runRounds()
 {
+    const auto numSamples = (int) source[0].size();
+
     for (int round = 0; round < options.rounds; ++round)
     {
         std::vector<Contender*> order;
 
         for (auto& contender : contenders)
+        {
+            contender.lastRound = {};
             order.push_back (&contender);
+        }
 
         if (round % 2 == 1)
             std::reverse (order.begin(), order.end());
 
-        for (auto* contender : order)
+        for (int segmentStart = 0; segmentStart < numSamples; segmentStart += segmentSamples)
         {
-            contender->lastPass = contender->renderWholePass();
-            contender->microsecondsPerBlock.push_back (contender->lastPass.microsecondsPerBlock);
+            const auto segmentEnd = juce::jmin (segmentStart + segmentSamples, numSamples);
 
-            // What a host's message thread would have handled meanwhile; never inside a timed pass.
-            pumpMessages (5);
+            for (auto* contender : order)
+                contender->render (segmentStart / contender->blockSize, segmentEnd / contender->blockSize, contender->lastRound);
+
+            // What a host's message thread would have handled meanwhile; never inside a timed block.
+            pumpMessages (1);
         }
+
+        for (auto& contender : contenders)
+            contender.microsecondsPerBlock.push_back (contender.lastRound.microsecondsPerBlock());
 
         std::cerr << "round " << round + 1 << " of " << options.rounds << " done" << std::endl;
     }
@@ -391,7 +382,7 @@ void PeerBench::printHeader() const
               << "CPU:    " << describeCpu() << "\n"
               << "Signal: " << options.seconds << " s of stereo pink noise at " << noiseRmsDecibels << " dBFS RMS, seed "
               << (juce::int64) noiseSeed << ", " << sampleRate / 1000.0 << " kHz; " << options.rounds
-              << " rounds, every other one in reverse order; median per block\n\n"
+              << " rounds of segments of " << segmentSamples << " samples, all contenders in turn per segment, the order reversed every other round; median per block\n\n"
               << "Tarvex parameters:        " << describeParameters (*instances.front()) << "\n"
               << "ZaMultiCompX2 parameters: " << describeParameters (*zamAtDefaults) << "\n" << std::endl;
 }
@@ -427,7 +418,7 @@ void PeerBench::printTable() const
         std::cout << "| " << contender.name << " | " << contender.blockSize << " | " << juce::String (median, 1)
                   << " | " << rounds.joinIntoString (", ") << " | " << juce::String (1000.0 * median / contender.blockSize, 1)
                   << " | " << formatRatio (median, zamDefaults) << " | " << formatRatio (median, zamBandsOn)
-                  << " | " << juce::String (contender.lastPass.outputRmsDecibels, 1)
+                  << " | " << juce::String (contender.lastRound.outputRmsDecibels(), 1)
                   << " | " << (contender.processed() ? "processed" : "= input") << " |\n";
     }
 

@@ -2,6 +2,7 @@
 
 #include "BareLv2Plugin.h"
 #include "Contender.h"
+#include "NodeModule.h"
 #include "PeerPlugins.h"
 
 #include <deque>
@@ -9,14 +10,19 @@
 #include <vector>
 
 /**
-    The peer benchmark: sets up every contender, renders the test signal through each once per
-    round, the order reversed every other round, checks that each really processed and prints the
-    table of medians with the figures derived from it.
+    The peer benchmark: sets up every contender, renders the whole test signal through each once
+    per round, checks that each really processed and prints the table of medians with the figures
+    derived from it.
 
     The contenders: the Tarvex VST3 at 1x, 2x and 4x oversampling; ZaMultiCompX2 behind JUCE's LV2
     hosting and run straight through lilv, each at its defaults and with its band compressors on;
-    and Tarvex's compressor node alone (a child process, see NodeProbeMain.cpp). 48 kHz,
+    and Tarvex's compressor node alone (the tarvex_peer_node module, NodeModule.h). 48 kHz,
     512-sample blocks, and 32-sample blocks for Tarvex at 1x, the peer and the node.
+
+    A round takes the signal in segments of about half a second, and every contender renders a
+    segment before any goes on to the next: on a shared machine a busy spell then slows all of
+    them alike instead of the one that happened to run. The order within a segment is reversed
+    every other round, so no contender always runs first.
 
     Threading: the message thread only; it also plays the hosts' audio thread.
 */
@@ -26,7 +32,7 @@ public:
     struct Options
     {
         juce::File vst3;            ///< the Tarvex.vst3 bundle
-        juce::File nodeProbe;       ///< the tarvex_peer_node program
+        juce::File nodeModule;      ///< the tarvex_peer_node module
         int rounds = 3;
         double seconds = 30.0;      ///< length of the test signal
     };
@@ -58,7 +64,6 @@ private:
     bool addNodes (juce::String& error);
     void addRig (ContenderKind, const juce::String& name, int blockSize, bool mustProcess,
                  std::function<void (juce::AudioBuffer<float>&)> process);
-    PassFigures runNodeProbe (int blockSize, const juce::StringArray& depthToneMix) const;
 
     void runRounds();
     void printHeader() const;
@@ -68,9 +73,11 @@ private:
     const Options options;
     const std::vector<std::vector<float>> source;
     PeerPlugins plugins;
+    juce::DynamicLibrary nodeModule;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;  ///< Tarvex first
     juce::AudioPluginInstance* zamAtDefaults = nullptr;                  ///< the first hosted peer at its defaults
     std::vector<std::unique_ptr<BareLv2Plugin>> barePlugins;
+    std::vector<std::unique_ptr<void, TarvexPeerNodeDestroy>> nodes;
     std::deque<Rig> rigs;
     std::vector<Contender> contenders;
 

@@ -5,11 +5,10 @@
     own plug-in hosting and renders the same stereo pink noise through each; see PeerBench for
     the contenders and the method.
 
-        tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-probe <tarvex_peer_node>]
+        tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-module <tarvex_peer_node.so>]
                           [--rounds <n>] [--seconds <s>]
 
-    Pin it to one core on a shared machine (taskset -c 5 ...); the node's child process inherits
-    the pinning. Exits with 0 after printing the table, 1 when a plug-in is missing, does not
+    Pin it to one core on a shared machine (taskset -c 5 ...). Exits with 0 after printing the table, 1 when a plug-in is missing, does not
     process (output equal to its input) or puts out NaN or infinity, 2 on bad arguments.
 */
 
@@ -29,7 +28,7 @@ namespace
             const auto& value = args[i + 1];
 
             if (args[i] == "--vst3")                options.vst3 = here.getChildFile (value);
-            else if (args[i] == "--node-probe")     options.nodeProbe = here.getChildFile (value);
+            else if (args[i] == "--node-module")     options.nodeModule = here.getChildFile (value);
             else if (args[i] == "--rounds")         options.rounds = value.getIntValue();
             else if (args[i] == "--seconds")        options.seconds = value.getDoubleValue();
             else                                    return false;
@@ -56,11 +55,11 @@ int main (int argc, char* argv[])
 {
     PeerBench::Options options;
     options.vst3 = juce::File (TARVEX_PEER_VST3_PATH);
-    options.nodeProbe = juce::File (TARVEX_PEER_NODE_PROBE_PATH);
+    options.nodeModule = juce::File (TARVEX_PEER_NODE_MODULE_PATH);
 
     if (! parseOptions (juce::StringArray (argv + 1, argc - 1), options))
     {
-        std::cerr << "usage: tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-probe <tarvex_peer_node>] "
+        std::cerr << "usage: tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-module <tarvex_peer_node.so>] "
                      "[--rounds <n>] [--seconds <s>]" << std::endl;
         return 2;
     }

@@ -9,8 +9,7 @@
     no library distribution). Each channel is its own noise, scaled so that its RMS level is the
     one asked for.
 
-    Standard library only, so that the host and the bare node's probe share it. No state; callable
-    from any thread.
+    No state; callable from any thread.
 */
 namespace PinkNoise
 {
