@@ -153,10 +153,12 @@ bool PeerBench::setUp (juce::String& error)
     if (! addNodes (error))
         return false;
 
+    const auto numWarmUpSamples = juce::jmin (warmUpSamples, (int) source[0].size());
+
     for (auto& contender : contenders)
     {
         PassFigures ignored;
-        contender.render (0, warmUpSamples / contender.blockSize, ignored);
+        contender.render (0, numWarmUpSamples / contender.blockSize, ignored);
     }
 
     return true;
