@@ -7,6 +7,7 @@
 #include <lv2/parameters/parameters.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <cmath>
 
 /** The lilv world, the URID map and the features the plug-in was instantiated with; they must
