@@ -22,7 +22,6 @@ const char* QRVPlatformLazyLibraries::getSoname (Library library) noexcept
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -57,7 +56,7 @@ namespace
     {
         std::once_flag opened;
         void* handle = nullptr;
-        const char* error = nullptr;
+        std::string error;
     };
 
     LibraryState libraries[std::size (sonames)];
@@ -73,7 +72,7 @@ namespace
             if (state.handle == nullptr)
             {
                 const char* error = ::dlerror();
-                state.error = ::strdup (error != nullptr ? error : "the dynamic loader gave no reason");
+                state.error = error != nullptr ? error : "the dynamic loader gave no reason";
             }
         });
 
