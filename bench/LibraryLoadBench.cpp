@@ -4,6 +4,7 @@
 #include "bench/BenchDataRoot.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <vector>
 
 // Opening the built VST3 and creating its instances, as a host does: each iteration runs
@@ -21,9 +22,61 @@
 // product folder is the benchmarks' temporary one; after the first run it holds the settings file,
 // as on a user's machine. The service address points at a closed loopback port, so the health ping
 // and the usage events fail at once without leaving the machine but still load the HTTP library.
+//
+// While the benchmarks run, this program keeps a connection to the X display open, as the host and
+// the desktop do on a user's machine. An X server that loses its last client resets itself (Xvfb as
+// xvfb-run starts it does, which reloads its keymaps), and the next probe's first instance would
+// wait 150-500 ms in JUCE's message thread for the display to accept it: a figure of the test set-up,
+// not of the plug-in.
 
 namespace
 {
+    /** One connection to the X display named by DISPLAY, open from first use to the end of the
+        program; nothing when there is no display. Opened through libX11 at run time, so the
+        benchmarks need no X library to link. */
+    class DisplayConnection
+    {
+    public:
+        static void keepOpen()
+        {
+            static DisplayConnection connection;
+        }
+
+    private:
+        DisplayConnection()
+        {
+            const char* name = std::getenv ("DISPLAY");
+
+            if (name == nullptr || *name == 0)
+                return;
+
+            library = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+
+            if (library == nullptr)
+                return;
+
+            using OpenDisplay = void* (*) (const char*);
+
+            if (auto openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (library, "XOpenDisplay")))
+                display = openDisplay (nullptr);
+        }
+
+        ~DisplayConnection()
+        {
+            using CloseDisplay = int (*) (void*);
+
+            if (display != nullptr)
+                if (auto closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (library, "XCloseDisplay")))
+                    closeDisplay (display);
+
+            if (library != nullptr)
+                ::dlclose (library);
+        }
+
+        void* library = nullptr;
+        void* display = nullptr;
+    };
+
     /** Wall-clock and creating-thread CPU milliseconds of one step. */
     struct StepTime
     {
@@ -40,6 +93,7 @@ namespace
     ProbeRun runProbe (int numInstances)
     {
         dataRoot();
+        DisplayConnection::keepOpen();
         ::setenv ("TARVEX_SERVICE_BASE_URL", "http://127.0.0.1:9", 1);
 
         juce::ChildProcess probe;

@@ -3,6 +3,9 @@
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
+#include "processor/logging/QRVLogLevel.h"
+#include "processor/logging/QRVLogStream.h"
+#include "processor/platform/QRVPlatformLazyLibraries.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
@@ -177,6 +180,20 @@ void QRVEditorBase::applyOpenGLSetting()
 
     if (! enabled)
     {
+        openGLContext.detach();
+        return;
+    }
+
+    // The OpenGL library is opened on first use; without it the editor keeps the software renderer.
+    std::string missing;
+
+    if (! QRVPlatformLazyLibraries::open (QRVPlatformLazyLibraries::Library::openGL, &missing))
+    {
+        if (! openGLUnavailableLogged)
+            QRVLogStream::write (getProcessorInterface(), QRVLogLevel::warn,
+                                 "OpenGL is switched on but cannot be used, so the editor draws without it: " + juce::String (missing));
+
+        openGLUnavailableLogged = true;
         openGLContext.detach();
         return;
     }

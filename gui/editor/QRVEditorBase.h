@@ -99,6 +99,7 @@ private:
     QRVTooltipWindow tooltipWindow;
     juce::DropShadower dropShadower;
     juce::OpenGLContext openGLContext;
+    bool openGLUnavailableLogged = false; // the missing library is reported once per editor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVEditorBase)
 };

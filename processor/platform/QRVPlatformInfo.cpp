@@ -2,11 +2,56 @@
 
 namespace
 {
+    struct CpuFacts
+    {
+        juce::String vendor, model;
+        int numCpus = 1;
+    };
+
+   #if JUCE_LINUX
+    /** The value of the last line of the key in /proc/cpuinfo's lines, as JUCE looks keys up. */
+    juce::String lastValueOf (const juce::StringArray& lines, const char* key)
+    {
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].upToFirstOccurrenceOf (":", false, false).trim().equalsIgnoreCase (key))
+                return lines[i].fromFirstOccurrenceOf (":", false, false).trim();
+
+        return {};
+    }
+
+    CpuFacts readCpuFacts()
+    {
+        juce::StringArray lines;
+        juce::File ("/proc/cpuinfo").readLines (lines);
+
+        CpuFacts facts;
+        facts.model = lastValueOf (lines, "model name");
+        facts.vendor = lastValueOf (lines, "vendor_id");
+
+        if (facts.vendor.isEmpty())
+            facts.vendor = facts.model;
+
+        facts.numCpus = lastValueOf (lines, "processor").getIntValue() + 1;
+        return facts;
+    }
+   #else
+    CpuFacts readCpuFacts()
+    {
+        return { juce::SystemStats::getCpuVendor(), juce::SystemStats::getCpuModel(), juce::SystemStats::getNumCpus() };
+    }
+   #endif
+
+    const CpuFacts& cpuFacts()
+    {
+        static const CpuFacts facts = readCpuFacts();
+        return facts;
+    }
+
     QRVPlatformInfo::MachineDescription describeMachine()
     {
         QRVPlatformInfo::MachineDescription d;
         d.operatingSystem = juce::SystemStats::getOperatingSystemName().trim();
-        d.cpu = (juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim();
+        d.cpu = (cpuFacts().vendor + " " + cpuFacts().model).trim();
 
        #if JUCE_WINDOWS
         d.device = "Windows (Desktop)";
@@ -22,9 +67,12 @@ namespace QRVPlatformInfo
 {
     MachineDescription getMachineDescription()
     {
-        // The machine does not change while the library is loaded, and reading it costs about a
-        // millisecond (on Linux, /proc/cpuinfo twice) in every processor's construction.
         static const MachineDescription description = describeMachine();
         return description;
+    }
+
+    int getNumCpus()
+    {
+        return juce::jmax (1, cpuFacts().numCpus);
     }
 }

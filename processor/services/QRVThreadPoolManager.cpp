@@ -1,6 +1,7 @@
 #include "processor/services/QRVThreadPoolManager.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
+#include "processor/platform/QRVPlatformInfo.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
@@ -66,7 +67,7 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
 
     if (pool == nullptr)
     {
-        pool = new QRVJobPool (getThreadCountForCpus (juce::SystemStats::getNumCpus()));
+        pool = new QRVJobPool (getThreadCountForCpus (QRVPlatformInfo::getNumCpus()));
         pools[(size_t) type].store (pool);
     }
 
