@@ -108,18 +108,11 @@ struct QRVIIRSectionLanes
         return __builtin_convertvector (filter (__builtin_convertvector (samples, Doubles)), Floats);
     }
 
-    /** process() on float samples held as doubles, returning the outputs rounded to float and
-        held as doubles: a chain of sections then converts only where it reads and writes floats,
-        with the same results. */
-    inline __attribute__ ((always_inline)) Doubles processHeld (Doubles samples) noexcept
+    /** process() on float samples already widened to doubles: a chain of sections widens each
+        output once, in the way that suits it. */
+    inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples) noexcept
     {
-        return roundToFloat (filter (samples));
-    }
-
-    /** Each lane rounded to the nearest float. */
-    static inline __attribute__ ((always_inline)) Doubles roundToFloat (Doubles values) noexcept
-    {
-        return __builtin_convertvector (__builtin_convertvector (values, Floats), Doubles);
+        return __builtin_convertvector (filter (samples), Floats);
     }
 
     Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};

@@ -11,19 +11,38 @@
 
 #include <algorithm>
 
+#if defined (__x86_64__) || defined (__i386__)
+ #define QRV_CROSSOVER_PIPELINES 1
+ #include <immintrin.h>
+#else
+ #define QRV_CROSSOVER_PIPELINES 0
+#endif
+
 namespace
 {
     using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;
-    using Lanes = QRVIIRSectionLanes<4>;
-    using Doubles4 = Lanes::Doubles;
-    using Pair = QRVIIRSectionPair;
-    using Doubles2 = Pair::Doubles;
 
     template <int K>
     bool isSettled (const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
     {
         return ! filter.needsCoefficientUpdate();
     }
+}
+
+#if QRV_CROSSOVER_PIPELINES
+// Settled crossovers and dry allpasses run as pipelines of their sections, built for AVX2 only
+// (without FMA, so the arithmetic stays exactly the same): there a vector of four doubles is one
+// instruction and sixteen of them hold a crossover's state; with registers of two doubles the
+// state spills to memory, and filter by filter is faster.
+#pragma GCC push_options
+#pragma GCC target ("avx2")
+
+namespace
+{
+    using Lanes = QRVIIRSectionLanes<4>;
+    using Doubles4 = Lanes::Doubles;
+    using Pair = QRVIIRSectionPair;
+    using Doubles2 = Pair::Doubles;
 
     /** Runs the steps 0 .. n + lag - 1 of a pipeline whose last section works `lag` samples
         behind its first: the steps where every section has a sample run without any test. */
@@ -67,11 +86,10 @@ namespace
             outputs[i] = outputs[i + 1];
     }
 
-    /** A stereo pair of float samples held as doubles. */
-    inline Doubles2 loadPair (const float* left, const float* right, int j) noexcept
-    {
-        return __builtin_convertvector (Pair::Floats { left[j], right[j] }, Doubles2);
-    }
+    /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
+        for a whole-vector conversion. */
+    inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
+    inline Doubles4 widen (Lanes::Floats values) noexcept    { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
 
     /** One settled crossover as a pipeline of its sections: the first stage, the second stage
         and, in the low band, the band allpass of the next crossover up. In step j the first
@@ -123,54 +141,45 @@ namespace
             // From the last section down, so each takes what the one before gave before it moves on.
             if (WithBandAllPass && isLive<AtEdge> (j, 2 * skew, n))
             {
-                const auto low = allPass.processHeld (__builtin_shufflevector (afterSecond[0], afterSecond[0], 0, 1));
-                lowLeft[j - 2 * skew] = (float) low[0];
-                lowRight[j - 2 * skew] = (float) low[1];
+                const auto low = allPass.processWidened (__builtin_shufflevector (afterSecond[0], afterSecond[0], 0, 1));
+                lowLeft[j - 2 * skew] = low[0];
+                lowRight[j - 2 * skew] = low[1];
             }
 
             shift (afterSecond);
 
             if (isLive<AtEdge> (j, skew, n))
             {
-                const auto out = second.processHeld (afterFirst[0]);
-                afterSecond[skew - 1] = out;
+                const auto out = second.processWidened (afterFirst[0]);
+                afterSecond[skew - 1] = widen (out);
 
                 if (! WithBandAllPass)
                 {
-                    lowLeft[j - skew] = (float) out[0];
-                    lowRight[j - skew] = (float) out[1];
+                    lowLeft[j - skew] = out[0];
+                    lowRight[j - skew] = out[1];
                 }
 
-                highLeft[j - skew] = (float) out[2];
-                highRight[j - skew] = (float) out[3];
+                highLeft[j - skew] = out[2];
+                highRight[j - skew] = out[3];
             }
 
             shift (afterFirst);
 
             if (isLive<AtEdge> (j, 0, n))
             {
-                const auto input = loadPair (lowLeft, lowRight, j);
-                afterFirst[skew - 1] = first.processHeld (__builtin_shufflevector (input, input, 0, 1, 0, 1));
+                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                afterFirst[skew - 1] = widen (first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1)));
             }
         }
 
         Lanes first, second;
         Pair allPass;
-        Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs, rounded to float
+        Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs
         float* lowLeft;
         float* lowRight;
         float* highLeft;
         float* highRight;
     };
-
-    /** Splits a block with settled crossovers, one after another up the chain. */
-    inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
-    {
-        for (int i = 0; i + 1 < numCrossovers; ++i)
-            SettledCrossover<true>::run (*crossovers.getUnchecked (i), &crossovers.getUnchecked (i + 1)->bandAllPass, bank, i, n);
-
-        SettledCrossover<false>::run (*crossovers.getUnchecked (numCrossovers - 1), nullptr, bank, numCrossovers - 1, n);
-    }
 
     /** N settled dry allpasses in a row, as a pipeline like SettledCrossover's: in step j
         allpass k works on sample j - skew k. */
@@ -204,18 +213,21 @@ namespace
                 shift (output[k]);
 
                 if (isLive<AtEdge> (j, skew * k, n))
-                    output[k][skew - 1] = allPasses[k].processHeld (k == 0 ? loadPair (left, right, j) : output[k - 1][0]);
-            }
+                {
+                    const auto out = allPasses[k].processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0]);
+                    output[k][skew - 1] = widen (out);
 
-            if (isLive<AtEdge> (j, skew * (N - 1), n))
-            {
-                left[j - skew * (N - 1)] = (float) output[N - 1][skew - 1][0];
-                right[j - skew * (N - 1)] = (float) output[N - 1][skew - 1][1];
+                    if (k == N - 1)
+                    {
+                        left[j - skew * k] = out[0];
+                        right[j - skew * k] = out[1];
+                    }
+                }
             }
         }
 
         Pair allPasses[(size_t) N];
-        Doubles2 output[(size_t) N][(size_t) skew] {};   // each allpass's latest outputs, rounded to float
+        Doubles2 output[(size_t) N][(size_t) skew] {};   // each allpass's latest outputs
         float* left;
         float* right;
     };
@@ -223,8 +235,15 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    /** Passes a block through the settled dry allpasses, a pipeline of up to maxDryPipeline at a time. */
-    inline __attribute__ ((always_inline)) void compensateSettled (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    {
+        for (int i = 0; i + 1 < numCrossovers; ++i)
+            SettledCrossover<true>::run (*crossovers.getUnchecked (i), &crossovers.getUnchecked (i + 1)->bandAllPass, bank, i, n);
+
+        SettledCrossover<false>::run (*crossovers.getUnchecked (numCrossovers - 1), nullptr, bank, numCrossovers - 1, n);
+    }
+
+    void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
         {
@@ -236,21 +255,10 @@ namespace
             }
         }
     }
-
-   #if defined (__x86_64__) || defined (__i386__)
-    // Built for AVX2 (without FMA, so the arithmetic stays exactly the same): a four-lane vector
-    // of doubles is one instruction instead of two, and sixteen of them hold a crossover's state.
-    __attribute__ ((target ("avx2"))) void splitSettledAvx2 (Crossovers& crossovers, int count, QRVMultiBandBank& bank, int n) noexcept
-    {
-        splitSettled (crossovers, count, bank, n);
-    }
-
-    __attribute__ ((target ("avx2"))) void compensateSettledAvx2 (Crossovers& crossovers, int count, float* left, float* right, int n) noexcept
-    {
-        compensateSettled (crossovers, count, left, right, n);
-    }
-   #endif
 }
+
+#pragma GCC pop_options
+#endif
 
 QRVMultiBandBank::QRVMultiBandBank()
 {
@@ -366,9 +374,7 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
 
 bool QRVMultiBandBank::_splitSettled (int n) noexcept
 {
-   #if defined (__x86_64__) || defined (__i386__)
-    // The crossover pipelines hold their state in registers of four doubles; with registers of
-    // two they spill it to memory, and filter by filter is faster.
+   #if QRV_CROSSOVER_PIPELINES
     if (QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
         splitSettledAvx2 (crossovers, numCrossovers, *this, n);
@@ -407,26 +413,20 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
         return;
 
     const auto n = splitBuffer->getNumSamples();
-    auto allSettled = true;
+
+   #if QRV_CROSSOVER_PIPELINES
+    auto allSettled = QRVCpuFeatures::hasAvx2();
 
     for (int i = 0; i < numCrossovers && allSettled; ++i)
         allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);
 
-    if (! allSettled)
-    {
-        for (int i = 0; i < numCrossovers; ++i)
-            crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
-
-        return;
-    }
-
-   #if defined (__x86_64__) || defined (__i386__)
-    if (QRVCpuFeatures::hasAvx2())
+    if (allSettled)
     {
         compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
         return;
     }
    #endif
 
-    compensateSettled (crossovers, numCrossovers, left, right, n);
+    for (int i = 0; i < numCrossovers; ++i)
+        crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
 }
