@@ -117,7 +117,7 @@ namespace
             c.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
 
             if constexpr (WithBandAllPass)
-                c.allPass = bandAllPass->loadStage (0);
+                c.allPass = Lanes (bandAllPass->loadStage (0), Pair());
 
             c.lowLeft = bank.getBandWritePointer (lowBand, 0);
             c.lowRight = bank.getBandWritePointer (lowBand, 1);
@@ -126,13 +126,13 @@ namespace
 
             runSteps (c, n);
 
-            crossover.lowPass.storeStage (0, c.first.half<Pair> (0));
-            crossover.highPass.storeStage (0, c.first.half<Pair> (1));
-            crossover.lowPass.storeStage (1, c.second.half<Pair> (0));
-            crossover.highPass.storeStage (1, c.second.half<Pair> (1));
+            crossover.lowPass.storeStage (0, c.first.template half<Pair> (0));
+            crossover.highPass.storeStage (0, c.first.template half<Pair> (1));
+            crossover.lowPass.storeStage (1, c.second.template half<Pair> (0));
+            crossover.highPass.storeStage (1, c.second.template half<Pair> (1));
 
             if constexpr (WithBandAllPass)
-                bandAllPass->storeStage (0, c.allPass);
+                bandAllPass->storeStage (0, c.allPass.template half<Pair> (0));
         }
 
         template <bool AtEdge>
@@ -141,7 +141,7 @@ namespace
             // From the last section down, so each takes what the one before gave before it moves on.
             if (WithBandAllPass && isLive<AtEdge> (j, 2 * skew, n))
             {
-                const auto low = allPass.processWidened (__builtin_shufflevector (afterSecond[0], afterSecond[0], 0, 1));
+                const auto low = allPass.processWidened (afterSecond[0]);
                 lowLeft[j - 2 * skew] = low[0];
                 lowRight[j - 2 * skew] = low[1];
             }
@@ -173,7 +173,7 @@ namespace
         }
 
         Lanes first, second;
-        Pair allPass;
+        Lanes allPass;   // in lanes 0 and 1 (lanes 2 and 3 hold an empty section, free in a four-lane vector)
         Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs
         float* lowLeft;
         float* lowRight;
