@@ -96,22 +96,38 @@ struct QRVIIRSectionLanes
         }
     }
 
+    // The steps are always inlined, so that they take on the instruction set of the loop that
+    // runs them (an AVX2 loop calling a portable step would pass every vector through memory).
+
     /** Filters one sample per lane; a non-finite input counts as silence. */
-    inline Floats process (Floats samples) noexcept
+    inline __attribute__ ((always_inline)) Floats process (Floats samples) noexcept
     {
         // Whole-vector conversions: GCC 12 drops a double -> float -> double round trip that is
         // written lane by lane once the lanes are vectorised, and the rounding to float between
         // two sections is part of the result.
-        const auto input = __builtin_convertvector (samples, Doubles);
+        return __builtin_convertvector (filter (__builtin_convertvector (samples, Doubles)), Floats);
+    }
+
+    /** process() on float samples already widened to doubles: a chain of sections widens each
+        output once, in the way that suits it. */
+    inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples) noexcept
+    {
+        return __builtin_convertvector (filter (samples), Floats);
+    }
+
+    Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
+
+private:
+    /** One step of every lane's section, in double precision. */
+    inline __attribute__ ((always_inline)) Doubles filter (Doubles input) noexcept
+    {
         const Masks finite = (input - input) == 0.0;
         const auto x = finite ? input : Doubles {};
         const auto y = b0 * x + s1;
         s1 = b1 * x + s2 - a1 * y;
         s2 = b2 * x - a2 * y;
-        return __builtin_convertvector (y, Floats);
+        return y;
     }
-
-    Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
 };
 
 /** A left (lane 0) and a right (lane 1) section. */

@@ -1,93 +1,26 @@
-#include "graph/dsp/QRVMultiBandBank.h"
-
-#include "graph/dsp/QRVCpuFeatures.h"
-#include "graph/dsp/QRVIIRSectionLanes.h"
-
 // Four-lane double vectors are passed between always-inlined helpers only; the calling
 // convention GCC warns about never applies.
 #if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+#include "graph/dsp/QRVMultiBandBank.h"
+
+#include "graph/dsp/QRVCpuFeatures.h"
+#include "graph/dsp/QRVIIRSectionLanes.h"
+
+#include <algorithm>
+
+#if defined (__x86_64__) || defined (__i386__)
+ #define QRV_CROSSOVER_PIPELINES 1
+ #include <immintrin.h>
+#else
+ #define QRV_CROSSOVER_PIPELINES 0
+#endif
+
 namespace
 {
-    // Settled filters of this many crossovers run together, sample by sample: their recursions
-    // are independent, so running them side by side keeps the processor busy where one filter
-    // alone would wait on its own feedback. The results are those of one filter after another.
-    constexpr int maxRunTogether = 8;
-
-    /** A settled crossover's lowpass and highpass, which take the same input. With four lanes
-        (where four doubles are one instruction) the lowpass (lanes 0, 1) and the highpass
-        (lanes 2, 3) share each section's vector; with two lanes each runs as stereo pairs. */
-    template <int Lanes>
-    struct LowAndHighPass;
-
-    template <>
-    struct LowAndHighPass<4>
-    {
-        void load (const QRVMultiBandBank::Crossover& c) noexcept
-        {
-            first = QRVIIRSectionLanes<4> (c.lowPass.loadStage (0), c.highPass.loadStage (0));
-            second = QRVIIRSectionLanes<4> (c.lowPass.loadStage (1), c.highPass.loadStage (1));
-        }
-
-        void store (QRVMultiBandBank::Crossover& c) const noexcept
-        {
-            c.lowPass.storeStage (0, first.half<QRVIIRSectionPair> (0));
-            c.highPass.storeStage (0, first.half<QRVIIRSectionPair> (1));
-            c.lowPass.storeStage (1, second.half<QRVIIRSectionPair> (0));
-            c.highPass.storeStage (1, second.half<QRVIIRSectionPair> (1));
-        }
-
-        /** The low band of rest; rest becomes what the highpass passes on. */
-        inline QRVIIRSectionPair::Floats split (QRVIIRSectionPair::Floats& rest) noexcept
-        {
-            using Floats4 = QRVIIRSectionLanes<4>::Floats;
-            const auto both = second.process (first.process (Floats4 { rest[0], rest[1], rest[0], rest[1] }));
-            rest = QRVIIRSectionPair::Floats { both[2], both[3] };
-            return QRVIIRSectionPair::Floats { both[0], both[1] };
-        }
-
-        QRVIIRSectionLanes<4> first, second;
-    };
-
-    template <>
-    struct LowAndHighPass<2>
-    {
-        void load (const QRVMultiBandBank::Crossover& c) noexcept
-        {
-            for (int stage = 0; stage < 2; ++stage)
-            {
-                lowPass[stage] = c.lowPass.loadStage (stage);
-                highPass[stage] = c.highPass.loadStage (stage);
-            }
-        }
-
-        void store (QRVMultiBandBank::Crossover& c) const noexcept
-        {
-            for (int stage = 0; stage < 2; ++stage)
-            {
-                c.lowPass.storeStage (stage, lowPass[stage]);
-                c.highPass.storeStage (stage, highPass[stage]);
-            }
-        }
-
-        inline QRVIIRSectionPair::Floats split (QRVIIRSectionPair::Floats& rest) noexcept
-        {
-            const auto low = lowPass[1].process (lowPass[0].process (rest));
-            rest = highPass[1].process (highPass[0].process (rest));
-            return low;
-        }
-
-        QRVIIRSectionPair lowPass[2], highPass[2];
-    };
-
-    template <int Lanes>
-    struct SettledCrossover
-    {
-        LowAndHighPass<Lanes> filters;
-        QRVIIRSectionPair bandAllPass;
-    };
+    using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;
 
     template <int K>
     bool isSettled (const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
@@ -95,6 +28,237 @@ namespace
         return ! filter.needsCoefficientUpdate();
     }
 }
+
+#if QRV_CROSSOVER_PIPELINES
+// Settled crossovers and dry allpasses run as pipelines of their sections, built for AVX2 only
+// (without FMA, so the arithmetic stays exactly the same): there a vector of four doubles is one
+// instruction and sixteen of them hold a crossover's state; with registers of two doubles the
+// state spills to memory, and filter by filter is faster.
+#pragma GCC push_options
+#pragma GCC target ("avx2")
+
+namespace
+{
+    using Lanes = QRVIIRSectionLanes<4>;
+    using Doubles4 = Lanes::Doubles;
+    using Pair = QRVIIRSectionPair;
+    using Doubles2 = Pair::Doubles;
+
+    /** Runs the steps 0 .. n + lag - 1 of a pipeline whose last section works `lag` samples
+        behind its first: the steps where every section has a sample run without any test. */
+    template <typename Pipeline>
+    inline __attribute__ ((always_inline)) void runSteps (Pipeline& pipeline, int n) noexcept
+    {
+        const auto numSteps = n + Pipeline::lag;
+        const auto firstFull = Pipeline::lag;
+        auto j = 0;
+
+        if (firstFull < n)
+        {
+            for (; j < firstFull; ++j)
+                pipeline.template step<true> (j, n);
+
+            for (; j < n; ++j)
+                pipeline.template step<false> (j, n);
+        }
+
+        for (; j < numSteps; ++j)
+            pipeline.template step<true> (j, n);
+    }
+
+    /** True where a section working `behind` samples behind step j has a sample of an n-sample
+        block (always away from the block's edges). */
+    template <bool AtEdge>
+    inline bool isLive (int j, int behind, int n) noexcept
+    {
+        return ! AtEdge || (unsigned) (j - behind) < (unsigned) n;
+    }
+
+    // Each section works this many samples behind the one before it, so that what it takes was
+    // ready a while ago and never holds up the processor.
+    constexpr int skew = 2;
+
+    /** Moves a section's latest outputs one step on (the oldest first). */
+    template <typename Vector>
+    inline __attribute__ ((always_inline)) void shift (Vector (&outputs)[skew]) noexcept
+    {
+        for (int i = 0; i + 1 < skew; ++i)
+            outputs[i] = outputs[i + 1];
+    }
+
+    /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
+        for a whole-vector conversion. */
+    inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
+    inline Doubles4 widen (Lanes::Floats values) noexcept    { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
+
+    /** One settled crossover as a pipeline of its sections: the first stage, the second stage
+        and, in the low band, the band allpass of the next crossover up. In step j the first
+        works on sample j, the second on sample j - skew and the allpass on j - 2 skew, each
+        with what the section before it gave skew steps earlier. So no section waits for
+        another within a step and the processor overlaps their feedback loops, where sample by
+        sample every sample would wait for the whole chain. Each section still takes its own
+        samples in order with its own arithmetic, so the bands are exactly those of one filter
+        after another.
+
+        A stage holds the lowpass (lanes 0, 1) and the highpass (lanes 2, 3), which take the same
+        input. The crossover reads the low band's buffer and writes the low band back into it
+        and the rest into the high band's. */
+    template <bool WithBandAllPass>
+    struct SettledCrossover
+    {
+        static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
+
+        static inline __attribute__ ((always_inline)) void run (QRVMultiBandBank::Crossover& crossover,
+                                                                QRVIIRMultiFilter<0, QRVIIRFilter>* bandAllPass,
+                                                                QRVMultiBandBank& bank, int lowBand, int n) noexcept
+        {
+            SettledCrossover c;
+            c.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
+            c.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
+
+            if constexpr (WithBandAllPass)
+                c.allPass = Lanes (bandAllPass->loadStage (0), Pair());
+
+            c.lowLeft = bank.getBandWritePointer (lowBand, 0);
+            c.lowRight = bank.getBandWritePointer (lowBand, 1);
+            c.highLeft = bank.getBandWritePointer (lowBand + 1, 0);
+            c.highRight = bank.getBandWritePointer (lowBand + 1, 1);
+
+            runSteps (c, n);
+
+            crossover.lowPass.storeStage (0, c.first.template half<Pair> (0));
+            crossover.highPass.storeStage (0, c.first.template half<Pair> (1));
+            crossover.lowPass.storeStage (1, c.second.template half<Pair> (0));
+            crossover.highPass.storeStage (1, c.second.template half<Pair> (1));
+
+            if constexpr (WithBandAllPass)
+                bandAllPass->storeStage (0, c.allPass.template half<Pair> (0));
+        }
+
+        template <bool AtEdge>
+        inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+        {
+            // From the last section down, so each takes what the one before gave before it moves on.
+            if (WithBandAllPass && isLive<AtEdge> (j, 2 * skew, n))
+            {
+                const auto low = allPass.processWidened (afterSecond[0]);
+                lowLeft[j - 2 * skew] = low[0];
+                lowRight[j - 2 * skew] = low[1];
+            }
+
+            shift (afterSecond);
+
+            if (isLive<AtEdge> (j, skew, n))
+            {
+                const auto out = second.processWidened (afterFirst[0]);
+                afterSecond[skew - 1] = widen (out);
+
+                if (! WithBandAllPass)
+                {
+                    lowLeft[j - skew] = out[0];
+                    lowRight[j - skew] = out[1];
+                }
+
+                highLeft[j - skew] = out[2];
+                highRight[j - skew] = out[3];
+            }
+
+            shift (afterFirst);
+
+            if (isLive<AtEdge> (j, 0, n))
+            {
+                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                afterFirst[skew - 1] = widen (first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1)));
+            }
+        }
+
+        Lanes first, second;
+        Lanes allPass;   // in lanes 0 and 1 (lanes 2 and 3 hold an empty section, free in a four-lane vector)
+        Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs
+        float* lowLeft;
+        float* lowRight;
+        float* highLeft;
+        float* highRight;
+    };
+
+    /** N settled dry allpasses in a row, as a pipeline like SettledCrossover's: in step j
+        allpass k works on sample j - skew k. */
+    template <int N>
+    struct SettledDryPhase
+    {
+        static constexpr int lag = skew * (N - 1);
+
+        static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers, int firstCrossover, float* left, float* right, int n) noexcept
+        {
+            SettledDryPhase dry;
+            dry.left = left;
+            dry.right = right;
+
+            for (int k = 0; k < N; ++k)
+                dry.allPasses[k] = crossovers.getUnchecked (firstCrossover + k)->dryAllPass.loadStage (0);
+
+            runSteps (dry, n);
+
+            for (int k = 0; k < N; ++k)
+                crossovers.getUnchecked (firstCrossover + k)->dryAllPass.storeStage (0, dry.allPasses[k]);
+        }
+
+        template <bool AtEdge>
+        inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+        {
+            // From the last down, so each takes what the one before gave before it moves on.
+           #pragma GCC unroll 8
+            for (int k = N - 1; k >= 0; --k)
+            {
+                shift (output[k]);
+
+                if (isLive<AtEdge> (j, skew * k, n))
+                {
+                    const auto out = allPasses[k].processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0]);
+                    output[k][skew - 1] = widen (out);
+
+                    if (k == N - 1)
+                    {
+                        left[j - skew * k] = out[0];
+                        right[j - skew * k] = out[1];
+                    }
+                }
+            }
+        }
+
+        Pair allPasses[(size_t) N];
+        Doubles2 output[(size_t) N][(size_t) skew] {};   // each allpass's latest outputs
+        float* left;
+        float* right;
+    };
+
+    // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
+    constexpr int maxDryPipeline = 3;
+
+    void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    {
+        for (int i = 0; i + 1 < numCrossovers; ++i)
+            SettledCrossover<true>::run (*crossovers.getUnchecked (i), &crossovers.getUnchecked (i + 1)->bandAllPass, bank, i, n);
+
+        SettledCrossover<false>::run (*crossovers.getUnchecked (numCrossovers - 1), nullptr, bank, numCrossovers - 1, n);
+    }
+
+    void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    {
+        for (int first = 0; first < numCrossovers; first += maxDryPipeline)
+        {
+            switch (std::min (numCrossovers - first, maxDryPipeline))
+            {
+                case 1:  SettledDryPhase<1>::run (crossovers, first, left, right, n); break;
+                case 2:  SettledDryPhase<2>::run (crossovers, first, left, right, n); break;
+                default: SettledDryPhase<3>::run (crossovers, first, left, right, n); break;
+            }
+        }
+    }
+}
+
+#pragma GCC pop_options
+#endif
 
 QRVMultiBandBank::QRVMultiBandBank()
 {
@@ -170,11 +334,8 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
     bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
 
-    if (_canSplitSettled())
-    {
-        _splitSettled (n);
+    if (_splitSettled (n))
         return;
-    }
 
     for (int i = 0; i < numCrossovers; ++i)
     {
@@ -194,7 +355,7 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
 
 bool QRVMultiBandBank::_canSplitSettled() const noexcept
 {
-    if (numCrossovers < 1 || numCrossovers > maxRunTogether)
+    if (numCrossovers < 1)
         return false;
 
     for (int i = 0; i < numCrossovers; ++i)
@@ -211,85 +372,18 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
     return true;
 }
 
-namespace
+bool QRVMultiBandBank::_splitSettled (int n) noexcept
 {
-    using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;
-
-    template <int Lanes>
-    inline __attribute__ ((always_inline)) void splitSettledCrossovers (Crossovers& crossovers, int numCrossovers,
-                                                                         QRVMultiBandBank& bank, int n) noexcept
+   #if QRV_CROSSOVER_PIPELINES
+    if (QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
-        SettledCrossover<Lanes> settled[maxRunTogether];
-        float* left[maxRunTogether + 1];
-        float* right[maxRunTogether + 1];
-
-        for (int i = 0; i < numCrossovers; ++i)
-        {
-            settled[i].filters.load (*crossovers.getUnchecked (i));
-
-            if (i + 1 < numCrossovers)
-                settled[i].bandAllPass = crossovers.getUnchecked (i + 1)->bandAllPass.loadStage (0);
-        }
-
-        for (int b = 0; b <= numCrossovers; ++b)
-        {
-            left[b] = bank.getBandWritePointer (b, 0);
-            right[b] = bank.getBandWritePointer (b, 1);
-        }
-
-        // Per sample: what reaches crossover i is split into its low band (with the next
-        // crossover's allpass) and the rest, which goes on to crossover i + 1.
-        for (int j = 0; j < n; ++j)
-        {
-            QRVIIRSectionPair::Floats rest { left[0][j], right[0][j] };
-
-            for (int i = 0; i < numCrossovers; ++i)
-            {
-                auto& crossover = settled[i];
-                auto low = crossover.filters.split (rest);
-
-                if (i + 1 < numCrossovers)
-                    low = crossover.bandAllPass.process (low);
-
-                left[i][j] = low[0];
-                right[i][j] = low[1];
-            }
-
-            left[numCrossovers][j] = rest[0];
-            right[numCrossovers][j] = rest[1];
-        }
-
-        for (int i = 0; i < numCrossovers; ++i)
-        {
-            settled[i].filters.store (*crossovers.getUnchecked (i));
-
-            if (i + 1 < numCrossovers)
-                crossovers.getUnchecked (i + 1)->bandAllPass.storeStage (0, settled[i].bandAllPass);
-        }
-    }
-
-   #if defined (__x86_64__) || defined (__i386__)
-    // The same source for AVX2 (without FMA, so the arithmetic stays exactly the same): a
-    // four-lane vector of doubles is one instruction instead of two.
-    __attribute__ ((target ("avx2"))) void splitSettledCrossoversAvx2 (Crossovers& crossovers, int numCrossovers,
-                                                                        QRVMultiBandBank& bank, int n) noexcept
-    {
-        splitSettledCrossovers<4> (crossovers, numCrossovers, bank, n);
-    }
-   #endif
-}
-
-void QRVMultiBandBank::_splitSettled (int n) noexcept
-{
-   #if defined (__x86_64__) || defined (__i386__)
-    if (QRVCpuFeatures::hasAvx2())
-    {
-        splitSettledCrossoversAvx2 (crossovers, numCrossovers, *this, n);
-        return;
+        splitSettledAvx2 (crossovers, numCrossovers, *this, n);
+        return true;
     }
    #endif
 
-    splitSettledCrossovers<2> (crossovers, numCrossovers, *this, n);
+    juce::ignoreUnused (n);
+    return false;
 }
 
 void QRVMultiBandBank::sumBands() noexcept
@@ -319,40 +413,20 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
         return;
 
     const auto n = splitBuffer->getNumSamples();
-    auto allSettled = numCrossovers <= maxRunTogether;
+
+   #if QRV_CROSSOVER_PIPELINES
+    auto allSettled = QRVCpuFeatures::hasAvx2();
 
     for (int i = 0; i < numCrossovers && allSettled; ++i)
         allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);
 
-    if (! allSettled)
+    if (allSettled)
     {
-        for (int i = 0; i < numCrossovers; ++i)
-            crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
-
+        compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
         return;
     }
-
-    // The allpasses in a row, sample by sample (see maxRunTogether).
-    QRVIIRSectionPair allpasses[maxRunTogether];
+   #endif
 
     for (int i = 0; i < numCrossovers; ++i)
-    {
-        allpasses[i] = crossovers.getUnchecked (i)->dryAllPass.loadStage (0);
-    }
-
-    for (int j = 0; j < n; ++j)
-    {
-        QRVIIRSectionPair::Floats samples { left[j], right[j] };
-
-        for (int i = 0; i < numCrossovers; ++i)
-            samples = allpasses[i].process (samples);
-
-        left[j] = samples[0];
-        right[j] = samples[1];
-    }
-
-    for (int i = 0; i < numCrossovers; ++i)
-    {
-        crossovers.getUnchecked (i)->dryAllPass.storeStage (0, allpasses[i]);
-    }
+        crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
 }

@@ -75,7 +75,9 @@ private:
     juce::OwnedArray<Crossover> crossovers;
 
     bool _canSplitSettled() const noexcept;
-    void _splitSettled (int numSamples) noexcept;
+    /** Splits the block with the settled crossovers' pipelines where they run well; false if
+        it did nothing (the crossovers are not settled, or there is no AVX2). */
+    bool _splitSettled (int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMultiBandBank)
 };

@@ -249,84 +249,99 @@ TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
 
 TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExactly)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
+    // Every count of crossovers the fast forms are built for, and blocks shorter than the
+    // distance the fast forms keep between their first and last filter.
+    for (int numBands : { 2, 3, 4, 6 })
     {
-        // The reference runs the documented order one filter at a time, sample by sample, on loose
-        // filters set as the bank sets its own: band i+1 starts as a copy of band i, band i takes
-        // crossover i's lowpass and crossover i+1's band allpass, band i+1 takes crossover i's
-        // highpass; the dry copy takes every dry allpass.
-        constexpr float rate = 44100.0f;
-        constexpr int blockSize = 256;
-        constexpr int numCrossovers = 3;
-        FourBandBank fast (rate, blockSize);
-        std::array<QRVMultiBandBank::Crossover, numCrossovers> ref;
-        std::array<std::vector<float>, 2 * (numCrossovers + 1)> refBands;
-
-        const auto setReference = [&] (const juce::Array<float>& frequencies, bool immediate)
+        DspTestHelpers::withEveryInstructionSet ([numBands]
         {
-            for (int i = 0; i < numCrossovers; ++i)
+            // The reference runs the documented order one filter at a time, sample by sample, on loose
+            // filters set as the bank sets its own: band i+1 starts as a copy of band i, band i takes
+            // crossover i's lowpass and crossover i+1's band allpass, band i+1 takes crossover i's
+            // highpass; the dry copy takes every dry allpass.
+            constexpr float rate = 44100.0f;
+            constexpr int blockSize = 256;
+            constexpr int maxCrossovers = 5;
+            const int numCrossovers = numBands - 1;
+            const juce::Array<float> frequencies { 120.0f, 480.0f, 2880.0f, 6000.0f, 12000.0f };
+            const juce::Array<float> moved { 150.0f, 600.0f, 2000.0f, 7000.0f, 10000.0f };
+            const int blockLengths[] = { blockSize, 1, 97, 3, 2, 5, blockSize, 7, blockSize, blockSize, 97, blockSize };
+
+            QRVMultiBandBank bank;
+            bank.setMaxNumBands (6);
+            bank.prepare (rate, (float) blockSize);
+            bank.setBands (numBands, frequencies, true);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+
+            std::array<QRVMultiBandBank::Crossover, maxCrossovers> ref;
+            std::array<std::vector<float>, 2 * (maxCrossovers + 1)> refBands;
+
+            const auto setReference = [&] (const juce::Array<float>& f, bool immediate)
             {
-                ref[(size_t) i].lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, frequencies[i], immediate);
-                ref[(size_t) i].highPass.setTypeAndCutoff (QRVIIRFilterType::highPass, frequencies[i], immediate);
-                ref[(size_t) i].bandAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, frequencies[i], immediate);
-                ref[(size_t) i].dryAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, frequencies[i], immediate);
-            }
-        };
+                for (int i = 0; i < numCrossovers; ++i)
+                {
+                    ref[(size_t) i].lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, f[i], immediate);
+                    ref[(size_t) i].highPass.setTypeAndCutoff (QRVIIRFilterType::highPass, f[i], immediate);
+                    ref[(size_t) i].bandAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f[i], immediate);
+                    ref[(size_t) i].dryAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f[i], immediate);
+                }
+            };
 
-        for (auto& c : ref)
-            for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
-                             static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
-                f->prepare (rate, (float) blockSize);
+            for (auto& c : ref)
+                for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
+                    f->prepare (rate, (float) blockSize);
 
-        setReference (productCrossovers, true);
-        const auto band = [&] (int b, int ch) { return refBands[(size_t) (2 * b + ch)].data(); };
+            setReference (frequencies, true);
+            const auto band = [&] (int b, int ch) { return refBands[(size_t) (2 * b + ch)].data(); };
+            int block = 0;
 
-        for (int block = 0; block < 12; ++block)
-        {
-            const auto n = block % 4 == 3 ? 97 : blockSize;
-            auto left = DspTestHelpers::noise (n, 0.8f, 40 + (unsigned) block), right = DspTestHelpers::noise (n, 0.8f, 90 + (unsigned) block);
-            auto dryLeft = left, dryRight = right, refDryLeft = left, refDryRight = right;
-
-            // Half-way the crossovers glide to new frequencies, which the reference follows too.
-            if (block == 6)
+            for (const auto n : blockLengths)
             {
-                const juce::Array<float> moved { 150.0f, 600.0f, 2000.0f };
-                fast.bank.setBands (4, moved, false);
-                setReference (moved, false);
+                auto left = DspTestHelpers::noise (n, 0.8f, 40 + (unsigned) block), right = DspTestHelpers::noise (n, 0.8f, 90 + (unsigned) block);
+                auto dryLeft = left, dryRight = right, refDryLeft = left, refDryRight = right;
+
+                // Half-way the crossovers glide to new frequencies, which the reference follows too.
+                if (block == 6)
+                {
+                    bank.setBands (numBands, moved, false);
+                    setReference (moved, false);
+                }
+
+                buffer.setSize (2, n, false, false, true);
+                buffer.copyFrom (0, 0, left.data(), n);
+                buffer.copyFrom (1, 0, right.data(), n);
+                bank.splitIntoBands (buffer);
+                bank.compensateDryPhase (dryLeft.data(), dryRight.data());
+
+                for (auto& channel : refBands)
+                    channel.assign ((size_t) n, 0.0f);
+
+                std::copy_n (left.data(), n, band (0, 0));
+                std::copy_n (right.data(), n, band (0, 1));
+
+                for (int i = 0; i < numCrossovers; ++i)
+                {
+                    std::copy_n (band (i, 0), n, band (i + 1, 0));
+                    std::copy_n (band (i, 1), n, band (i + 1, 1));
+                    ref[(size_t) i].lowPass.processSampleBySample (band (i, 0), band (i, 1), n);
+
+                    if (i + 1 < numCrossovers)
+                        ref[(size_t) i + 1].bandAllPass.processSampleBySample (band (i, 0), band (i, 1), n);
+
+                    ref[(size_t) i].highPass.processSampleBySample (band (i + 1, 0), band (i + 1, 1), n);
+                    ref[(size_t) i].dryAllPass.processSampleBySample (refDryLeft.data(), refDryRight.data(), n);
+                }
+
+                for (int b = 0; b < numBands; ++b)
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int j = 0; j < n; ++j)
+                            ASSERT_EQ (bank.getBandReadPointer (b, ch)[j], band (b, ch)[j]) << "bands " << numBands << " block " << block << " band " << b << " ch " << ch << " j " << j << " n " << n;
+
+                ASSERT_EQ (dryLeft, refDryLeft) << numBands << " " << block;
+                ASSERT_EQ (dryRight, refDryRight) << numBands << " " << block;
+                ++block;
             }
-
-            fast.buffer.setSize (2, n, false, false, true);
-            fast.buffer.copyFrom (0, 0, left.data(), n);
-            fast.buffer.copyFrom (1, 0, right.data(), n);
-            fast.bank.splitIntoBands (fast.buffer);
-            fast.bank.compensateDryPhase (dryLeft.data(), dryRight.data());
-
-            for (auto& channel : refBands)
-                channel.assign ((size_t) n, 0.0f);
-
-            std::copy_n (left.data(), n, band (0, 0));
-            std::copy_n (right.data(), n, band (0, 1));
-
-            for (int i = 0; i < numCrossovers; ++i)
-            {
-                std::copy_n (band (i, 0), n, band (i + 1, 0));
-                std::copy_n (band (i, 1), n, band (i + 1, 1));
-                ref[(size_t) i].lowPass.processSampleBySample (band (i, 0), band (i, 1), n);
-
-                if (i + 1 < numCrossovers)
-                    ref[(size_t) i + 1].bandAllPass.processSampleBySample (band (i, 0), band (i, 1), n);
-
-                ref[(size_t) i].highPass.processSampleBySample (band (i + 1, 0), band (i + 1, 1), n);
-                ref[(size_t) i].dryAllPass.processSampleBySample (refDryLeft.data(), refDryRight.data(), n);
-            }
-
-            for (int b = 0; b < 4; ++b)
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int j = 0; j < n; ++j)
-                        ASSERT_EQ (fast.bank.getBandReadPointer (b, ch)[j], band (b, ch)[j]) << "block " << block << " band " << b << " ch " << ch << " j " << j << " n " << n;
-
-            ASSERT_EQ (dryLeft, refDryLeft) << block;
-            ASSERT_EQ (dryRight, refDryRight) << block;
-        }
-    });
+        });
+    }
 }
