@@ -16,12 +16,30 @@ namespace
 
     constexpr int chunkSize = 64;
 
-    /** One gain computer's smoothed parameters, sample by sample over a chunk. */
+    using namespace QRVFloatVectors;
+
+    inline Float4 splat (Vector, float x) noexcept { return broadcast (x); }
+    inline float splat (Scalar, float x) noexcept  { return x; }
+
+    /** A parameter for the lanes at index i: the chunk's per-sample values while a ramp runs, or
+        the one settled value (kept at index 0) for every sample. */
+    template <bool settled, typename Tag>
+    inline auto parameter (Tag tag, const float* values, int i) noexcept
+    {
+        if constexpr (settled)
+            return splat (tag, values[0]);
+        else
+            return load (tag, values + i);
+    }
+
+    /** One gain computer's smoothed parameters, sample by sample over a chunk; with settled
+        parameters only the first entry of each array is filled. */
     struct ComputerSettings
     {
-        void fill (QRVDynamicsHQ& computer, int n) noexcept
+        void fill (QRVDynamicsHQ& computer, int n, bool settled) noexcept
         {
-            computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
+            // A settled smoother gives its target at every step and is not changed by the steps.
+            computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, settled ? 1 : n);
         }
 
         /** Leaves the computer's working values as a per-sample run would after sample i. */
@@ -33,18 +51,17 @@ namespace
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
     };
 
-    using namespace QRVFloatVectors;
-
     /** One computer's levels in dB for both channels, from the two channels' magnitudes. */
     struct Levels
     {
+        template <bool settled>
         void measure (const float* a, const float* b, const float* link, int n) noexcept
         {
             float left[chunkSize], right[chunkSize];
 
             forEach (n, [&] (int i, auto tag)
             {
-                const auto ai = load (tag, a + i), bi = load (tag, b + i), k = load (tag, link + i);
+                const auto ai = load (tag, a + i), bi = load (tag, b + i), k = parameter<settled> (tag, link, i);
                 const auto m = maxOf (ai, bi);
                 store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
                 store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
@@ -64,13 +81,15 @@ namespace
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
         level x: the per-sample curve, evaluated for both branches and selected lane by lane. */
-    template <QRVDynamicsHQ::Mode mode>
+    template <QRVDynamicsHQ::Mode mode, bool settled>
     void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
     {
         forEach (n, [&] (int i, auto tag)
         {
             const auto xi = load (tag, x + i);
-            const auto t = load (tag, s.threshold + i), r = load (tag, s.ratio + i), k = load (tag, s.kneeHalfWidth + i);
+            const auto t = parameter<settled> (tag, s.threshold, i);
+            const auto r = parameter<settled> (tag, s.ratio, i);
+            const auto k = parameter<settled> (tag, s.kneeHalfWidth, i);
             const auto slope = 1.0f / r - 1.0f;
             const auto straight = (xi - t) / r + t;
             const auto inKnee = (k > 0.0f) & (t - k < xi) & (xi < t + k);
@@ -187,6 +206,16 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
 
 void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
 {
+    // Settled parameters (the usual case) are read as one value instead of one per sample.
+    if (upward.areParametersSettled() && downward.areParametersSettled())
+        _processChunk<true> (left, right, n);
+    else
+        _processChunk<false> (left, right, n);
+}
+
+template <bool settled>
+void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
+{
     float l[chunkSize], r[chunkSize], a[chunkSize], b[chunkSize];
 
     for (int i = 0; i < n; ++i)
@@ -198,26 +227,26 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
     }
 
     ComputerSettings up, down;
-    up.fill (upward, n);
-    down.fill (downward, n);
+    up.fill (upward, n, settled);
+    down.fill (downward, n, settled);
 
     Levels upLevels, downLevels;
-    upLevels.measure (a, b, up.link, n);
+    upLevels.measure<settled> (a, b, up.link, n);
 
     // Both computers normally share the stereo link (the settings give both the same one).
     const auto* downLevelsToUse = &upLevels;
 
-    if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) n) != 0)
+    if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) (settled ? 1 : n)) != 0)
     {
-        downLevels.measure (a, b, down.link, n);
+        downLevels.measure<settled> (a, b, down.link, n);
         downLevelsToUse = &downLevels;
     }
 
     float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
-    gainChanges<QRVDynamicsHQ::upward> (upLevels.leftDb, up, upLeft, n);
-    gainChanges<QRVDynamicsHQ::upward> (upLevels.rightDb, up, upRight, n);
-    gainChanges<QRVDynamicsHQ::downward> (downLevelsToUse->leftDb, down, downLeft, n);
-    gainChanges<QRVDynamicsHQ::downward> (downLevelsToUse->rightDb, down, downRight, n);
+    gainChanges<QRVDynamicsHQ::upward, settled> (upLevels.leftDb, up, upLeft, n);
+    gainChanges<QRVDynamicsHQ::upward, settled> (upLevels.rightDb, up, upRight, n);
+    gainChanges<QRVDynamicsHQ::downward, settled> (downLevelsToUse->leftDb, down, downLeft, n);
+    gainChanges<QRVDynamicsHQ::downward, settled> (downLevelsToUse->rightDb, down, downRight, n);
 
     // What the followers see: the Upward ones the distance from full boost, the Downward ones
     // the change itself.
@@ -225,7 +254,7 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
 
     forEach (n, [&] (int i, auto tag)
     {
-        const auto range = load (tag, up.range + i);
+        const auto range = parameter<settled> (tag, up.range, i);
         store (tag, upInLeft + i, range - minOf (range, load (tag, upLeft + i)));
         store (tag, upInRight + i, range - minOf (range, load (tag, upRight + i)));
     });
@@ -274,7 +303,7 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
     forEach (n, [&] (int i, auto tag)
     {
         using V = decltype (load (tag, up.range));
-        const auto range = load (tag, up.range + i);
+        const auto range = parameter<settled> (tag, up.range, i);
         const auto uL = maxOf (V {}, range - load (tag, followedUpLeft + i));
         const auto uR = maxOf (V {}, range - load (tag, followedUpRight + i));
         store (tag, upGainLeft + i, uL);
@@ -283,8 +312,9 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
         store (tag, exponentRight + i, (uR + -load (tag, followedDownRight + i)) * 0.05f);
     });
 
-    up.storeWorkingValues (upward, n - 1, upGainLeft[n - 1], upGainRight[n - 1]);
-    down.storeWorkingValues (downward, n - 1, -followedDownLeft[n - 1], -followedDownRight[n - 1]);
+    const auto last = settled ? 0 : n - 1;
+    up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
+    down.storeWorkingValues (downward, last, -followedDownLeft[n - 1], -followedDownRight[n - 1]);
 
     float linearGain[chunkSize], gainLeft[chunkSize], gainRight[chunkSize];
     outputGain.fillLinearGains (linearGain, n);

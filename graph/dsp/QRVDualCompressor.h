@@ -50,4 +50,5 @@ private:
 
     bool _canProcessInChunks() const noexcept;
     void _processChunk (float* left, float* right, int numSamples) noexcept;
+    template <bool settled> void _processChunk (float* left, float* right, int numSamples) noexcept;
 };

@@ -135,6 +135,11 @@ void QRVDynamicsHQ::fillParameters (float* thresholds, float* ratios, float* ran
     QRVDSPSmoother::fillNextValues (smoothers, { thresholds, ratios, ranges, kneeHalfWidths, links }, n);
 }
 
+bool QRVDynamicsHQ::areParametersSettled() const noexcept
+{
+    return std::none_of (smoothers.begin(), smoothers.end(), [] (const QRVDSPSmoother& s) { return s.isSmoothing(); });
+}
+
 void QRVDynamicsHQ::setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
                                       float newGainLeftDb, float newGainRightDb) noexcept
 {
