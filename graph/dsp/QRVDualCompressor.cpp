@@ -67,13 +67,13 @@ namespace
                 store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
             });
 
-            QRVBlockMath::levelsInDecibels (left, leftDb, n);
+            QRVBlockMath::fastLevelsInDecibels (left, leftDb, n);
 
             // Fully linked channels see the same level: one conversion is enough.
             if (std::memcmp (left, right, sizeof (float) * (size_t) n) == 0)
                 std::memcpy (rightDb, leftDb, sizeof (float) * (size_t) n);
             else
-                QRVBlockMath::levelsInDecibels (right, rightDb, n);
+                QRVBlockMath::fastLevelsInDecibels (right, rightDb, n);
         }
 
         float leftDb[chunkSize], rightDb[chunkSize];
@@ -318,12 +318,12 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
 
     float linearGain[chunkSize], gainLeft[chunkSize], gainRight[chunkSize];
     outputGain.fillLinearGains (linearGain, n);
-    QRVBlockMath::powersOfTen (exponentLeft, gainLeft, n);
+    QRVBlockMath::fastPowersOfTen (exponentLeft, gainLeft, n);
 
     if (std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0)
         std::memcpy (gainRight, gainLeft, sizeof (float) * (size_t) n);
     else
-        QRVBlockMath::powersOfTen (exponentRight, gainRight, n);
+        QRVBlockMath::fastPowersOfTen (exponentRight, gainRight, n);
 
     for (int i = 0; i < n; ++i)
     {

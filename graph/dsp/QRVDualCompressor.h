@@ -25,8 +25,9 @@ public:
 
         Runs in chunks: the smoothers, level conversions, static curves and gain conversions
         of a chunk are computed block-wise around the per-sample follower recursion. The result
-        equals processSampleBySample() except that logarithm and power are rounded correctly
-        (within one unit in the last place of the C library's). */
+        equals processSampleBySample() except for the rounding of logarithm and power: both are
+        the single-precision forms of QRVBlockMath, within 1.5 units in the last place of the exact
+        values where the C library's log10f and powf are within one or two. */
     void process (float* left, float* right, int numSamples) noexcept;
 
     /** The same processing one sample at a time, exactly as specified per sample. Used for a
