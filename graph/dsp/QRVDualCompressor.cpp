@@ -4,8 +4,10 @@
 #include "graph/dsp/QRVFloatVectors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -84,12 +86,18 @@ namespace
     template <QRVDynamicsHQ::Mode mode, bool settled>
     void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
     {
+        // Settled values are read once, before the loop: the stores below might otherwise alias them.
+        const float settledValues[] = { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] };
+        const auto* thresholds = settled ? settledValues : s.threshold;
+        const auto* ratios = settled ? settledValues + 1 : s.ratio;
+        const auto* kneeHalfWidths = settled ? settledValues + 2 : s.kneeHalfWidth;
+
         forEach (n, [&] (int i, auto tag)
         {
             const auto xi = load (tag, x + i);
-            const auto t = parameter<settled> (tag, s.threshold, i);
-            const auto r = parameter<settled> (tag, s.ratio, i);
-            const auto k = parameter<settled> (tag, s.kneeHalfWidth, i);
+            const auto t = parameter<settled> (tag, thresholds, i);
+            const auto r = parameter<settled> (tag, ratios, i);
+            const auto k = parameter<settled> (tag, kneeHalfWidths, i);
             const auto slope = 1.0f / r - 1.0f;
             const auto straight = (xi - t) / r + t;
             const auto inKnee = (k > 0.0f) & (t - k < xi) & (xi < t + k);
@@ -107,6 +115,70 @@ namespace
                 store (tag, change + i, select (inKnee, knee, select (xi < t, straight, xi)) - xi);
             }
         });
+    }
+
+    /** The most band compressors whose followers run side by side, four lanes each. */
+    constexpr int maxSideBySide = 4;
+}
+
+/** One band's chunk between the stages: its parameters, its sanitised samples, and its four
+    followers' inputs and outputs, one vector per sample (lanes: Upward left, Upward right,
+    Downward left, Downward right). */
+struct QRVDualCompressor::ChunkWork
+{
+    ComputerSettings up, down;
+    bool settled = false, settledValuesFetched = false;
+    float l[chunkSize], r[chunkSize];
+    Float4 followerIn[chunkSize], followed[chunkSize];
+};
+
+namespace
+{
+    /** The followers of `count` band compressors over n samples, side by side: one vector per
+        band, so their sample-to-sample recursions overlap instead of waiting for each other. The
+        arithmetic is that of the peak mode, lane by lane. */
+    template <int count>
+    void followSideBySide (const Float4* const* inputs, Float4* const* results, Float4* peaks, Float4* outputs,
+                           const Float4* attacks, const Float4* releases, int n) noexcept
+    {
+        Float4 peak[(size_t) count], output[(size_t) count], attackRest[(size_t) count], releaseRest[(size_t) count];
+
+        for (int g = 0; g < count; ++g)
+        {
+            peak[g] = peaks[g];
+            output[g] = outputs[g];
+            attackRest[g] = 1.0f - attacks[g];
+            releaseRest[g] = 1.0f - releases[g];
+        }
+
+        const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+
+        for (int i = 0; i < n; ++i)
+        {
+           #pragma GCC unroll 4
+            for (int g = 0; g < count; ++g)
+            {
+                const auto input = inputs[g][i];
+
+                // |input|, or 0 for a value that is not finite.
+                Int4 bits;
+                std::memcpy (&bits, &input, sizeof (bits));
+                bits &= magnitudeBits;
+                Float4 magnitude;
+                std::memcpy (&magnitude, &bits, sizeof (magnitude));
+                const auto x = select ((input - input) == 0.0f, magnitude, Float4 {});
+
+                peak[g] = maxOf (releases[g] * peak[g] + releaseRest[g] * x, x);
+                output[g] = attacks[g] * output[g] + attackRest[g] * peak[g];
+                results[g][i] = output[g];
+            }
+        }
+
+        for (int g = 0; g < count; ++g)
+        {
+            peaks[g] = peak[g];
+            outputs[g] = output[g];
+        }
     }
 }
 
@@ -187,14 +259,97 @@ void QRVDualCompressor::processSampleBySample (float* left, float* right, int nu
 //==================================================================================================
 void QRVDualCompressor::process (float* left, float* right, int numSamples) noexcept
 {
-    if (settings.bypassed || ! _canProcessInChunks())
+    QRVDualCompressor* self[] = { this };
+    processSideBySide (self, &left, &right, 1, numSamples);
+}
+
+void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                           int count, int numSamples) noexcept
+{
+    // Four at a time.
+    if (count > maxSideBySide)
     {
-        processSampleBySample (left, right, numSamples);
+        processSideBySide (compressors, lefts, rights, maxSideBySide, numSamples);
+        processSideBySide (compressors + maxSideBySide, lefts + maxSideBySide, rights + maxSideBySide, count - maxSideBySide, numSamples);
         return;
     }
 
+    // Bypassed bands and computers outside their usual roles run on their own, sample by sample.
+    std::array<int, maxSideBySide> chunked {};
+    int numChunked = 0;
+
+    for (int c = 0; c < count; ++c)
+    {
+        auto& compressor = *compressors[c];
+
+        if (compressor.settings.bypassed || ! compressor._canProcessInChunks())
+            compressor.processSampleBySample (lefts[c], rights[c], numSamples);
+        else
+            chunked[(size_t) numChunked++] = c;
+    }
+
+    if (numChunked == 0)
+        return;
+
+    std::array<ChunkWork, maxSideBySide> works;
+    std::array<const Float4*, maxSideBySide> inputs {};
+    std::array<Float4*, maxSideBySide> results {};
+
     for (int start = 0; start < numSamples; start += chunkSize)
-        _processChunk (left + start, right + start, std::min (chunkSize, numSamples - start));
+    {
+        const auto n = std::min (chunkSize, numSamples - start);
+        Float4 peaks[maxSideBySide], outputs[maxSideBySide], attacks[maxSideBySide], releases[maxSideBySide];
+
+        for (int g = 0; g < numChunked; ++g)
+        {
+            const auto c = chunked[(size_t) g];
+            auto& compressor = *compressors[c];
+            auto& work = works[(size_t) g];
+            inputs[(size_t) g] = work.followerIn;
+            results[(size_t) g] = work.followed;
+
+            // Parameters that have settled stay so for the rest of the block.
+            if (! work.settled)
+                work.settled = compressor.upward.areParametersSettled() && compressor.downward.areParametersSettled();
+
+            if (work.settled)
+                compressor._prepareChunk<true> (work, lefts[c] + start, rights[c] + start, n);
+            else
+                compressor._prepareChunk<false> (work, lefts[c] + start, rights[c] + start, n);
+
+            const auto upLanes = compressor.upward.getFollowerLanes();
+            const auto downLanes = compressor.downward.getFollowerLanes();
+            peaks[g] = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
+            outputs[g] = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+            attacks[g] = Float4 { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
+            releases[g] = Float4 { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
+        }
+
+        switch (numChunked)
+        {
+            case 1:  followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            case 2:  followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            case 3:  followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            default: followSideBySide<4> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+        }
+
+        for (int g = 0; g < numChunked; ++g)
+        {
+            const auto c = chunked[(size_t) g];
+            auto& compressor = *compressors[c];
+            auto& work = works[(size_t) g];
+
+            const float upPeaks[] = { peaks[g][0], peaks[g][1] }, upOutputs[] = { outputs[g][0], outputs[g][1] };
+            const float downPeaks[] = { peaks[g][2], peaks[g][3] }, downOutputs[] = { outputs[g][2], outputs[g][3] };
+            compressor.upward.setFollowerStates (upPeaks, upOutputs);
+            compressor.downward.setFollowerStates (downPeaks, downOutputs);
+
+            if (work.settled)
+                compressor._finishChunk<true> (work, lefts[c] + start, rights[c] + start, n);
+            else
+                compressor._finishChunk<false> (work, lefts[c] + start, rights[c] + start, n);
+        }
+    }
 }
 
 bool QRVDualCompressor::_canProcessInChunks() const noexcept
@@ -204,31 +359,28 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
         && upward.hasSmoothedPeakFollowers() && downward.hasSmoothedPeakFollowers();
 }
 
-void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
-{
-    // Settled parameters (the usual case) are read as one value instead of one per sample.
-    if (upward.areParametersSettled() && downward.areParametersSettled())
-        _processChunk<true> (left, right, n);
-    else
-        _processChunk<false> (left, right, n);
-}
-
 template <bool settled>
-void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
+void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept
 {
-    float l[chunkSize], r[chunkSize], a[chunkSize], b[chunkSize];
+    float a[chunkSize], b[chunkSize];
 
     for (int i = 0; i < n; ++i)
     {
-        l[i] = sanitise (left[i]);
-        r[i] = sanitise (right[i]);
-        a[i] = std::abs (l[i]);
-        b[i] = std::abs (r[i]);
+        work.l[i] = sanitise (left[i]);
+        work.r[i] = sanitise (right[i]);
+        a[i] = std::abs (work.l[i]);
+        b[i] = std::abs (work.r[i]);
     }
 
-    ComputerSettings up, down;
-    up.fill (upward, n, settled);
-    down.fill (downward, n, settled);
+    auto& up = work.up;
+    auto& down = work.down;
+
+    // Settled parameters are fetched once, in the first settled chunk of the block.
+    if (! settled || ! std::exchange (work.settledValuesFetched, true))
+    {
+        up.fill (upward, n, settled);
+        down.fill (downward, n, settled);
+    }
 
     Levels upLevels, downLevels;
     upLevels.measure<settled> (a, b, up.link, n);
@@ -250,71 +402,38 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
 
     // What the followers see: the Upward ones the distance from full boost, the Downward ones
     // the change itself.
-    float upInLeft[chunkSize], upInRight[chunkSize];
+    const float settledRange[] = { up.range[0] };
+    const auto* ranges = settled ? settledRange : up.range;
 
-    forEach (n, [&] (int i, auto tag)
-    {
-        const auto range = parameter<settled> (tag, up.range, i);
-        store (tag, upInLeft + i, range - minOf (range, load (tag, upLeft + i)));
-        store (tag, upInRight + i, range - minOf (range, load (tag, upRight + i)));
-    });
-
-    // The four followers carry the state from sample to sample. They run side by side, one per
-    // lane (up left, up right, down left, down right), with the arithmetic of their peak mode.
-    const auto upLanes = upward.getFollowerLanes();
-    const auto downLanes = downward.getFollowerLanes();
-    Float4 peak { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-    Float4 output { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
-    const Float4 attack { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
-    const Float4 release { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
-
-    const auto attackRest = 1.0f - attack;
-    const auto releaseRest = 1.0f - release;
-    const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
-    float followedUpLeft[chunkSize], followedUpRight[chunkSize], followedDownLeft[chunkSize], followedDownRight[chunkSize];
     for (int i = 0; i < n; ++i)
     {
-        const Float4 input { upInLeft[i], upInRight[i], downLeft[i], downRight[i] };
+        const auto range = ranges[settled ? 0 : i];
+        work.followerIn[i] = Float4 { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
+    }
+}
 
-        // |input|, or 0 for a value that is not finite.
-        Int4 bits;
-        std::memcpy (&bits, &input, sizeof (bits));
-        bits &= magnitudeBits;
-        Float4 magnitude;
-        std::memcpy (&magnitude, &bits, sizeof (magnitude));
-        const auto x = select ((input - input) == 0.0f, magnitude, Float4 {});
+template <bool settled>
+void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
+{
+    float upGainLeft[chunkSize], upGainRight[chunkSize], exponentLeft[chunkSize], exponentRight[chunkSize];
+    const float settledRange[] = { work.up.range[0] };
+    const auto* ranges = settled ? settledRange : work.up.range;
 
-        peak = maxOf (release * peak + releaseRest * x, x);
-        output = attack * output + attackRest * peak;
-
-        followedUpLeft[i] = output[0];
-        followedUpRight[i] = output[1];
-        followedDownLeft[i] = output[2];
-        followedDownRight[i] = output[3];
+    for (int i = 0; i < n; ++i)
+    {
+        const auto range = ranges[settled ? 0 : i];
+        const auto& followed = work.followed[i];
+        const auto uL = maxOf (0.0f, range - followed[0]);
+        const auto uR = maxOf (0.0f, range - followed[1]);
+        upGainLeft[i] = uL;
+        upGainRight[i] = uR;
+        exponentLeft[i] = (uL + -followed[2]) * 0.05f;
+        exponentRight[i] = (uR + -followed[3]) * 0.05f;
     }
 
-    const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
-    const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
-    upward.setFollowerStates (upPeaks, upOutputs);
-    downward.setFollowerStates (downPeaks, downOutputs);
-
-    float upGainLeft[chunkSize], upGainRight[chunkSize], exponentLeft[chunkSize], exponentRight[chunkSize];
-
-    forEach (n, [&] (int i, auto tag)
-    {
-        using V = decltype (load (tag, up.range));
-        const auto range = parameter<settled> (tag, up.range, i);
-        const auto uL = maxOf (V {}, range - load (tag, followedUpLeft + i));
-        const auto uR = maxOf (V {}, range - load (tag, followedUpRight + i));
-        store (tag, upGainLeft + i, uL);
-        store (tag, upGainRight + i, uR);
-        store (tag, exponentLeft + i, (uL + -load (tag, followedDownLeft + i)) * 0.05f);
-        store (tag, exponentRight + i, (uR + -load (tag, followedDownRight + i)) * 0.05f);
-    });
-
     const auto last = settled ? 0 : n - 1;
-    up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
-    down.storeWorkingValues (downward, last, -followedDownLeft[n - 1], -followedDownRight[n - 1]);
+    work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
+    work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
 
     float linearGain[chunkSize], gainLeft[chunkSize], gainRight[chunkSize];
     outputGain.fillLinearGains (linearGain, n);
@@ -327,7 +446,7 @@ void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcep
 
     for (int i = 0; i < n; ++i)
     {
-        left[i] = l[i] * (gainLeft[i] * linearGain[i]);
-        right[i] = r[i] * (gainRight[i] * linearGain[i]);
+        left[i] = work.l[i] * (gainLeft[i] * linearGain[i]);
+        right[i] = work.r[i] * (gainRight[i] * linearGain[i]);
     }
 }
