@@ -1,13 +1,21 @@
 #include "graph/dsp/QRVDualCompressor.h"
 
 #include "graph/dsp/QRVBlockMath.h"
+#include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVFloatVectors.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+
+// The eight-lane helpers pass 32-byte vectors by value; they are internal and always inlined into
+// the AVX2 build, so the calling convention GCC warns about never applies.
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace
 {
@@ -20,8 +28,43 @@ namespace
 
     using namespace QRVFloatVectors;
 
-    inline Float4 splat (Vector, float x) noexcept { return broadcast (x); }
-    inline float splat (Scalar, float x) noexcept  { return x; }
+    /** Eight lanes, for the curve stage's AVX2 build; the same lane-by-lane arithmetic as Float4. */
+    typedef float Float8 __attribute__ ((vector_size (32)));
+    typedef std::int32_t Int8 __attribute__ ((vector_size (32)));
+    struct Vector8 {};
+
+    inline Float8 load (Vector8, const float* p) noexcept    { Float8 v; std::memcpy (&v, p, sizeof (v)); return v; }
+    inline void store (Vector8, float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+    inline Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
+    inline Float8 maxOf (Float8 a, Float8 b) noexcept          { return select (a < b, b, a); }
+    using QRVFloatVectors::load;
+    using QRVFloatVectors::store;
+    using QRVFloatVectors::select;
+    using QRVFloatVectors::maxOf;
+
+    inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
+    inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
+    inline float splat (Scalar, float x) noexcept   { return x; }
+
+    /** forEach() with groups of `width` (4 or 8) lanes before the single values. */
+    template <int width, typename Body>
+    inline __attribute__ ((always_inline)) void forEachOf (int numValues, Body&& body) noexcept
+    {
+        if constexpr (width == 8)
+        {
+            int i = 0;
+
+            for (; i + 8 <= numValues; i += 8)
+                body (i, Vector8 {});
+
+            for (; i < numValues; ++i)
+                body (i, Scalar {});
+        }
+        else
+        {
+            forEach (numValues, body);
+        }
+    }
 
     /** A parameter for the lanes at index i: the chunk's per-sample values while a ramp runs, or
         the one settled value (kept at index 0) for every sample. */
@@ -56,12 +99,12 @@ namespace
     /** One computer's levels in dB for both channels, from the two channels' magnitudes. */
     struct Levels
     {
-        template <bool settled>
-        void measure (const float* a, const float* b, const float* link, int n) noexcept
+        template <int width, bool settled>
+        inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, const float* link, int n) noexcept
         {
             float left[chunkSize], right[chunkSize];
 
-            forEach (n, [&] (int i, auto tag)
+            forEachOf<width> (n, [&] (int i, auto tag)
             {
                 const auto ai = load (tag, a + i), bi = load (tag, b + i), k = parameter<settled> (tag, link, i);
                 const auto m = maxOf (ai, bi);
@@ -83,8 +126,8 @@ namespace
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
         level x: the per-sample curve, evaluated for both branches and selected lane by lane. */
-    template <QRVDynamicsHQ::Mode mode, bool settled>
-    void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
+    template <int width, QRVDynamicsHQ::Mode mode, bool settled>
+    inline __attribute__ ((always_inline)) void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
     {
         // Settled values are read once, before the loop: the stores below might otherwise alias them.
         const float settledValues[] = { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] };
@@ -92,7 +135,7 @@ namespace
         const auto* ratios = settled ? settledValues + 1 : s.ratio;
         const auto* kneeHalfWidths = settled ? settledValues + 2 : s.kneeHalfWidth;
 
-        forEach (n, [&] (int i, auto tag)
+        forEachOf<width> (n, [&] (int i, auto tag)
         {
             const auto xi = load (tag, x + i);
             const auto t = parameter<settled> (tag, thresholds, i);
@@ -115,6 +158,75 @@ namespace
                 store (tag, change + i, select (inKnee, knee, select (xi < t, straight, xi)) - xi);
             }
         });
+    }
+
+    /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
+        right, Downward left, Downward right), from the two channels' magnitudes a and b. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) void curveStage (const ComputerSettings& up, const ComputerSettings& down,
+                                                            const float* a, const float* b, Float4* followerIn, int n) noexcept
+    {
+        Levels upLevels, downLevels;
+        upLevels.measure<width, settled> (a, b, up.link, n);
+
+        // Both computers normally share the stereo link (the settings give both the same one).
+        const auto* downLevelsToUse = &upLevels;
+
+        if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) (settled ? 1 : n)) != 0)
+        {
+            downLevels.measure<width, settled> (a, b, down.link, n);
+            downLevelsToUse = &downLevels;
+        }
+
+        float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
+        gainChanges<width, QRVDynamicsHQ::upward, settled> (upLevels.leftDb, up, upLeft, n);
+        gainChanges<width, QRVDynamicsHQ::upward, settled> (upLevels.rightDb, up, upRight, n);
+        gainChanges<width, QRVDynamicsHQ::downward, settled> (downLevelsToUse->leftDb, down, downLeft, n);
+        gainChanges<width, QRVDynamicsHQ::downward, settled> (downLevelsToUse->rightDb, down, downRight, n);
+
+        // What the followers see: the Upward ones the distance from full boost, the Downward ones
+        // the change itself.
+        const float settledRange[] = { up.range[0] };
+        const auto* ranges = settled ? settledRange : up.range;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto range = ranges[settled ? 0 : i];
+            followerIn[i] = Float4 { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
+        }
+    }
+
+    template <bool settled>
+    void curveStagePortable (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
+                             Float4* followerIn, int n) noexcept
+    {
+        curveStage<4, settled> (up, down, a, b, followerIn, n);
+    }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
+    // those of the portable build), eight lanes at a time.
+    template <bool settled>
+    __attribute__ ((target ("avx2"))) void curveStageAvx2 (const ComputerSettings& up, const ComputerSettings& down,
+                                                           const float* a, const float* b, Float4* followerIn, int n) noexcept
+    {
+        curveStage<8, settled> (up, down, a, b, followerIn, n);
+    }
+   #endif
+
+    template <bool settled>
+    void runCurveStage (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
+                        Float4* followerIn, int n) noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        if (QRVCpuFeatures::hasAvx2())
+        {
+            curveStageAvx2<settled> (up, down, a, b, followerIn, n);
+            return;
+        }
+       #endif
+
+        curveStagePortable<settled> (up, down, a, b, followerIn, n);
     }
 
     /** The most band compressors whose followers run side by side, four lanes each. */
@@ -382,34 +494,7 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
         down.fill (downward, n, settled);
     }
 
-    Levels upLevels, downLevels;
-    upLevels.measure<settled> (a, b, up.link, n);
-
-    // Both computers normally share the stereo link (the settings give both the same one).
-    const auto* downLevelsToUse = &upLevels;
-
-    if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) (settled ? 1 : n)) != 0)
-    {
-        downLevels.measure<settled> (a, b, down.link, n);
-        downLevelsToUse = &downLevels;
-    }
-
-    float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
-    gainChanges<QRVDynamicsHQ::upward, settled> (upLevels.leftDb, up, upLeft, n);
-    gainChanges<QRVDynamicsHQ::upward, settled> (upLevels.rightDb, up, upRight, n);
-    gainChanges<QRVDynamicsHQ::downward, settled> (downLevelsToUse->leftDb, down, downLeft, n);
-    gainChanges<QRVDynamicsHQ::downward, settled> (downLevelsToUse->rightDb, down, downRight, n);
-
-    // What the followers see: the Upward ones the distance from full boost, the Downward ones
-    // the change itself.
-    const float settledRange[] = { up.range[0] };
-    const auto* ranges = settled ? settledRange : up.range;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto range = ranges[settled ? 0 : i];
-        work.followerIn[i] = Float4 { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
-    }
+    runCurveStage<settled> (up, down, a, b, work.followerIn, n);
 }
 
 template <bool settled>

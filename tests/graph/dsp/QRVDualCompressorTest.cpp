@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -349,4 +350,51 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
             EXPECT_EQ (together[(size_t) b].getUpward().getFollower (0).peak, alone[(size_t) b].getUpward().getFollower (0).peak);
         }
     });
+}
+
+TEST (QRVDualCompressor, PortableInstructionsGiveTheSameBits)
+{
+    // Linked and unlinked, with and without a knee, with a ramp half-way; blocks of 100 leave
+    // tails shorter than a vector.
+    for (const auto link : { 1.0f, 0.35f })
+    {
+        std::vector<float> results[2][2];
+
+        for (int run = 0; run < 2; ++run)
+        {
+            std::optional<DspTestHelpers::ScopedPortableInstructions> portable;
+
+            if (run == 1)
+                portable.emplace();
+
+            QRVDualCompressor compressor;
+            compressor.prepare (44100.0f, 512.0f);
+            QRVBandSettings s;
+            s.stereoLink = link;
+            s.downwardRatio = 6.0f;
+            s.upwardRatio = 2.0f;
+            s.kneeWidth = link < 1.0f ? 0.0f : 9.0f;
+            compressor.applySettings (s, true);
+
+            auto left = DspTestHelpers::noise (6000, 0.7f, 61), right = DspTestHelpers::noise (6000, 0.2f, 62);
+
+            for (int start = 0; start < 6000; start += 100)
+            {
+                if (start == 3000)
+                {
+                    s.downwardThreshold = -40.0f;
+                    s.stereoLink = 1.0f - link;
+                    compressor.applySettings (s, false);
+                }
+
+                compressor.process (left.data() + start, right.data() + start, 100);
+            }
+
+            results[run][0] = left;
+            results[run][1] = right;
+        }
+
+        EXPECT_EQ (results[0][0], results[1][0]) << link;
+        EXPECT_EQ (results[0][1], results[1][1]) << link;
+    }
 }
