@@ -84,7 +84,10 @@ namespace
         void fill (QRVDynamicsHQ& computer, int n, bool settled) noexcept
         {
             // A settled smoother gives its target at every step and is not changed by the steps.
-            computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, settled ? 1 : n);
+            if (settled)
+                computer.getSettledParameters (threshold[0], ratio[0], range[0], kneeHalfWidth[0], link[0]);
+            else
+                computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
         }
 
         /** Leaves the computer's working values as a per-sample run would after sample i. */

@@ -78,6 +78,9 @@ public:
         fillParameters() would write them n times). */
     bool areParametersSettled() const noexcept;
 
+    /** The five parameters' targets: the values every sample takes while areParametersSettled(). */
+    void getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth, float& link) const noexcept;
+
     /** Leaves the working values as process() would after a sample with these parameters and
         results. */
     void setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
