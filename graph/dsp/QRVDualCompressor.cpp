@@ -192,10 +192,21 @@ namespace
         const float settledRange[] = { up.range[0] };
         const auto* ranges = settled ? settledRange : up.range;
 
+        const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+
         for (int i = 0; i < n; ++i)
         {
             const auto range = ranges[settled ? 0 : i];
-            followerIn[i] = Float4 { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
+            const Float4 input { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
+
+            // A follower takes |input|, or 0 for a value that is not finite: done here, outside
+            // the followers' sample-to-sample recursion.
+            Int4 bits;
+            std::memcpy (&bits, &input, sizeof (bits));
+            bits &= magnitudeBits;
+            Float4 magnitude;
+            std::memcpy (&magnitude, &bits, sizeof (magnitude));
+            followerIn[i] = select ((input - input) == 0.0f, magnitude, Float4 {});
         }
     }
 
@@ -237,8 +248,8 @@ namespace
 }
 
 /** One band's chunk between the stages: its parameters, its sanitised samples, and its four
-    followers' inputs and outputs, one vector per sample (lanes: Upward left, Upward right,
-    Downward left, Downward right). */
+    followers' inputs (already as magnitudes) and outputs, one vector per sample (lanes: Upward
+    left, Upward right, Downward left, Downward right). */
 struct QRVDualCompressor::ChunkWork
 {
     ComputerSettings up, down;
@@ -266,23 +277,12 @@ namespace
             releaseRest[g] = 1.0f - releases[g];
         }
 
-        const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
-
         for (int i = 0; i < n; ++i)
         {
            #pragma GCC unroll 4
             for (int g = 0; g < count; ++g)
             {
-                const auto input = inputs[g][i];
-
-                // |input|, or 0 for a value that is not finite.
-                Int4 bits;
-                std::memcpy (&bits, &input, sizeof (bits));
-                bits &= magnitudeBits;
-                Float4 magnitude;
-                std::memcpy (&magnitude, &bits, sizeof (magnitude));
-                const auto x = select ((input - input) == 0.0f, magnitude, Float4 {});
-
+                const auto x = inputs[g][i];
                 peak[g] = maxOf (releases[g] * peak[g] + releaseRest[g] * x, x);
                 output[g] = attacks[g] * output[g] + attackRest[g] * peak[g];
                 results[g][i] = output[g];
