@@ -36,7 +36,7 @@ public:
     static void processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
                                    int count, int numSamples) noexcept;
 
-    /** The same processing one sample at a time, exactly as specified per sample. Used for a
+    /** The same processing one sample at a time, by the per-sample definition. Used for a
         bypassed band and as the reference of process(). */
     void processSampleBySample (float* left, float* right, int numSamples) noexcept;
 
