@@ -2,6 +2,7 @@
 
 #include "graph/dsp/QRVCpuFeatures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,15 +12,73 @@
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+
 namespace
 {
-    // Four lanes of each kind; the compiler maps them onto the target's vector registers.
+    // Groups of 4 or 8 lanes; the compiler maps them onto the target's vector registers. Each lane
+    // sees exactly the same operations whatever the width, so every width gives the same bits.
+    template <int width> struct Lanes;
+    template <> struct Lanes<4>
+    {
+        typedef float Float __attribute__ ((vector_size (16)));
+        typedef std::int32_t Int __attribute__ ((vector_size (16)));
+    };
+    template <> struct Lanes<8>
+    {
+        typedef float Float __attribute__ ((vector_size (32)));
+        typedef std::int32_t Int __attribute__ ((vector_size (32)));
+    };
+
+    template <typename To, typename From>
+    inline __attribute__ ((always_inline)) To bitsAs (From x) noexcept
+    {
+        static_assert (sizeof (To) == sizeof (From));
+        To y;
+        std::memcpy (&y, &x, sizeof (y));
+        return y;
+    }
+
+    template <typename V, typename T>
+    inline __attribute__ ((always_inline)) V splat (T x) noexcept { return V {} + x; }
+
+    /** Runs a kernel over a block: groups of `width` lanes, then the tail padded to a group. */
+    template <int width, typename Kernel>
+    inline __attribute__ ((always_inline)) void forEachLaneGroup (const float* in, float* out, int n, float padding, Kernel kernel) noexcept
+    {
+        using F = typename Lanes<width>::Float;
+        int i = 0;
+
+        for (; i + width <= n; i += width)
+        {
+            F x;
+            std::memcpy (&x, in + i, sizeof (x));
+            const F y = kernel (x);
+            std::memcpy (out + i, &y, sizeof (y));
+        }
+
+        if (i < n)
+        {
+            float tail[(size_t) width];
+            std::fill_n (tail, width, padding);
+            std::memcpy (tail, in + i, sizeof (float) * (size_t) (n - i));
+            F x;
+            std::memcpy (&x, tail, sizeof (x));
+            const F y = kernel (x);
+            std::memcpy (tail, &y, sizeof (y));
+            std::memcpy (out + i, tail, sizeof (float) * (size_t) (n - i));
+        }
+    }
+
+}
+
+namespace
+{
+    // The double-precision forms: four lanes, the logarithm and the power in doubles.
     typedef float v4sf __attribute__ ((vector_size (16)));
     typedef std::int32_t v4si __attribute__ ((vector_size (16)));
     typedef double v4df __attribute__ ((vector_size (32)));
     typedef std::int64_t v4di __attribute__ ((vector_size (32)));
 
-    constexpr int lanes = 4;
 
     inline __attribute__ ((always_inline)) constexpr v4sf floats (float x) noexcept   { return v4sf { x, x, x, x }; }
     inline __attribute__ ((always_inline)) constexpr v4df doubles (double x) noexcept { return v4df { x, x, x, x }; }
@@ -95,31 +154,6 @@ namespace
         std::memcpy (&scale, &scaleBits, sizeof (scale));
         return p * scale;
     }
-
-    template <typename Kernel>
-    inline __attribute__ ((always_inline)) void forEachGroup (const float* in, float* out, int n, float padding, Kernel kernel) noexcept
-    {
-        int i = 0;
-
-        for (; i + lanes <= n; i += lanes)
-        {
-            v4sf x;
-            std::memcpy (&x, in + i, sizeof (x));
-            const auto y = kernel (x);
-            std::memcpy (out + i, &y, sizeof (y));
-        }
-
-        if (i < n)
-        {
-            float tail[lanes] = { padding, padding, padding, padding };
-            std::memcpy (tail, in + i, sizeof (float) * (size_t) (n - i));
-            v4sf x;
-            std::memcpy (&x, tail, sizeof (x));
-            const auto y = kernel (x);
-            std::memcpy (tail, &y, sizeof (y));
-            std::memcpy (out + i, tail, sizeof (float) * (size_t) (n - i));
-        }
-    }
 }
 
 namespace
@@ -138,6 +172,7 @@ namespace
         }
 
         static constexpr float padding = 1.0f;
+        static constexpr int portableWidth = 4, avx2Width = 4;
     };
 
     struct PowerKernel
@@ -151,21 +186,138 @@ namespace
         }
 
         static constexpr float padding = 0.0f;
+        static constexpr int portableWidth = 4, avx2Width = 4;
     };
 
+}
+
+//==================================================================================================
+// The fast forms: single precision throughout.
+namespace
+{
+
+    /** max (20 log10 x, -200), or -200 for x <= 1e-30, within 1.5 ulps of the exact value. */
+    template <typename F, typename I>
+    inline __attribute__ ((always_inline)) F fastLevel (F x) noexcept
+    {
+        // Zero and subnormal lanes go through the logarithm as 1 and take the floor at the end.
+        const I usable = x > 1.0e-30f;
+        const auto bits = bitsAs<I> (usable ? x : splat<F> (1.0f));
+
+        // x = m * 2^e with m in [sqrt(1/2), sqrt(2)); f = m - 1 is exact.
+        I e = ((bits >> 23) & 0xff) - 127;
+        auto m = bitsAs<F> ((bits & 0x007fffff) | 0x3f800000);
+        const I high = m > 1.41421356f;
+        m = high ? m * 0.5f : m;
+        e = e - high; // a true comparison is -1
+        const auto f = m - 1.0f;
+
+        // ln (1 + f) = f + g: with s = f / (2 + f), ln (1 + f) = 2 atanh s = 2s + 2s^3/3 + 2s^5/5
+        // + ..., and 2s - f = -f s, so g = -f s + s^3 (2/3 + 2/5 s^2 + ...). |s| <= 0.1716: the
+        // series to s^11 leaves a relative error below 1e-10. g is at most a fifth of the
+        // logarithm, so the rounding of s hardly shows.
+        const auto s = f / (2.0f + f);
+        const auto z = s * s;
+        auto p = z * (2.0f / 11.0f) + 2.0f / 9.0f;
+        p = p * z + 2.0f / 7.0f;
+        p = p * z + 2.0f / 5.0f;
+        p = p * z + 2.0f / 3.0f;
+        const auto g = s * z * p - f * s;
+
+        // level = e D2 + K (f + g), D2 = 20 log10 2 and K = 20 / ln 10. The leading products are
+        // formed exactly: D2 and K split into a short high part and the rest, f into two 12-bit
+        // halves (Dekker), so e * D2hi and Khi * fHigh need no rounding and only the small
+        // remainder terms and the two final sums round.
+        constexpr float kHigh = 8.6875f, kLow = -0.0016103619349634470f;
+        constexpr float d2High = 6.0206298828125f, d2Low = -0.000029969532876095725f;
+        const auto split = f * 4097.0f;
+        const auto fHigh = split - (split - f);
+        const auto fLow = f - fHigh;
+        const auto ef = __builtin_convertvector (e, F);
+        const auto rest = ((kHigh * fLow + kLow * f) + (kHigh + kLow) * g) + ef * d2Low;
+        const auto level = ef * d2High + (kHigh * fHigh + rest);
+
+        const auto floor = splat<F> (-200.0f);
+        return usable ? (level > -200.0f ? level : floor) : floor;
+    }
+
+    /** 10^y for y limited to [-50, 50], within 1.5 ulps of the exact value. */
+    template <typename F, typename I>
+    inline __attribute__ ((always_inline)) F fastPowerOfTen (F y) noexcept
+    {
+        y = y > 50.0f ? splat<F> (50.0f) : y;
+        y = y < -50.0f ? splat<F> (-50.0f) : y;
+
+        // 10^y = 2^n 10^r with n = round (y log2 10) and |r| <= log10 (2) / 2 (a little more when
+        // the product rounds to the other side). log10 2 = c1 + c2 with c1 of 16 bits: n c1 is
+        // exact for |n| <= 167, and so is y - n c1 (the two are within a factor of two).
+        constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23
+        constexpr float c1 = 0.30103302001953125f, c2 = -0.0000030243555500547863f;
+        const auto n = (y * 3.32192809488736235f + roundingShift) - roundingShift;
+        const auto r = (y - n * c1) - n * c2;
+
+        // 10^r = e^(r ln 10): the Taylor series to r^8, relative error below 3e-10 for |r ln 10| <= 0.35.
+        auto p = r * 0.019597694626478524f + 0.068089365074437062f;
+        p = p * r + 0.20699584869686810f;
+        p = p * r + 0.53938292919558141f;
+        p = p * r + 1.1712551489122670f;
+        p = p * r + 2.0346785922934762f;
+        p = p * r + 2.6509490552391990f;
+        p = p * r + 2.3025850929940457f;
+        p = p * r + 1.0f;
+
+        // 2^n as two factors, so that neither leaves the normal exponents for |n| <= 167: the
+        // first product is exact, the second rounds once (to a subnormal, 0 or infinity at the ends).
+        const auto k = __builtin_convertvector (n, I);
+        const auto half = k >> 1;
+        const auto scale1 = bitsAs<F> ((half + 127) << 23);
+        const auto scale2 = bitsAs<F> ((k - half + 127) << 23);
+        return p * scale1 * scale2;
+    }
+
+    struct FastLevelKernel
+    {
+        template <typename F>
+        inline __attribute__ ((always_inline)) F operator() (F x) const noexcept
+        {
+            using I = decltype (x > x);
+            return fastLevel<F, I> (x);
+        }
+
+        static constexpr float padding = 1.0f;
+        static constexpr int portableWidth = 4, avx2Width = 8;
+    };
+
+    struct FastPowerKernel
+    {
+        template <typename F>
+        inline __attribute__ ((always_inline)) F operator() (F x) const noexcept
+        {
+            using I = decltype (x > x);
+            return fastPowerOfTen<F, I> (x);
+        }
+
+        static constexpr float padding = 0.0f;
+        static constexpr int portableWidth = 4, avx2Width = 8;
+    };
+
+}
+
+namespace
+{
     template <typename Kernel>
     void runPortable (const float* in, float* out, int n) noexcept
     {
-        forEachGroup (in, out, n, Kernel::padding, Kernel {});
+        forEachLaneGroup<Kernel::portableWidth> (in, out, n, Kernel::padding, Kernel {});
     }
 
    #if defined (__x86_64__) || defined (__i386__)
     // The same source compiled for AVX2 (without FMA, so the arithmetic and its rounding stay
-    // exactly those of the portable build): four doubles per instruction instead of two.
+    // exactly those of the portable build).
     template <typename Kernel>
     __attribute__ ((target ("avx2"))) void runAvx2 (const float* in, float* out, int n) noexcept
     {
-        forEachGroup (in, out, n, Kernel::padding, Kernel {});
+        forEachLaneGroup<Kernel::avx2Width> (in, out, n, Kernel::padding, Kernel {});
     }
 
     template <typename Kernel>
@@ -195,5 +347,15 @@ namespace QRVBlockMath
     void powersOfTen (const float* exponents, float* results, int numValues) noexcept
     {
         run<PowerKernel> (exponents, results, numValues);
+    }
+
+    void fastLevelsInDecibels (const float* magnitudes, float* decibels, int numValues) noexcept
+    {
+        run<FastLevelKernel> (magnitudes, decibels, numValues);
+    }
+
+    void fastPowersOfTen (const float* exponents, float* results, int numValues) noexcept
+    {
+        run<FastPowerKernel> (exponents, results, numValues);
     }
 }

@@ -174,8 +174,18 @@ void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 
     bank.splitIntoBands (buffer);
 
+    // The band compressors run side by side.
+    std::array<QRVDualCompressor*, maxNumBands> compressors {};
+    std::array<float*, maxNumBands> lefts {}, rights {};
+
     for (int b = 0; b < numBands; ++b)
-        bands[(size_t) b].compressor.process (bank.getBandWritePointer (b, 0), bank.getBandWritePointer (b, 1), n);
+    {
+        compressors[(size_t) b] = &bands[(size_t) b].compressor;
+        lefts[(size_t) b] = bank.getBandWritePointer (b, 0);
+        rights[(size_t) b] = bank.getBandWritePointer (b, 1);
+    }
+
+    QRVDualCompressor::processSideBySide (compressors.data(), lefts.data(), rights.data(), numBands, n);
 
     bank.sumBands();
 }

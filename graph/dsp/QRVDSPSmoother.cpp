@@ -70,18 +70,3 @@ void QRVDSPSmoother::fillNextValues (float* dest, int numValues) noexcept
     else
         fill (linear);
 }
-
-bool QRVDSPSmoother::isSmoothing() const noexcept
-{
-    return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing();
-}
-
-float QRVDSPSmoother::getCurrentValue() const noexcept
-{
-    return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue();
-}
-
-float QRVDSPSmoother::getTargetValue() const noexcept
-{
-    return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue();
-}

@@ -40,6 +40,27 @@ void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
     const auto* dryLeft = dryBuffer.getReadPointer (0);
     const auto* dryRight = dryBuffer.getReadPointer (1);
 
+    // A settled Mix between the ends: every sample takes the same value, so the crossfade is one
+    // straight loop (the same arithmetic as mixSample() with that value).
+    if (! mix.isSmoothing() && mixLaw == linearMix)
+    {
+        const auto m = mix.getNextValue();
+
+        if (m > 0.0f && m < 1.0f)
+        {
+            const auto dryShare = 1.0f - m;
+
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = dryLeft[i] * dryShare + left[i] * m;
+                right[i] = dryRight[i] * dryShare + right[i] * m;
+            }
+
+            mixValue = m;
+            return;
+        }
+    }
+
     // One Mix step per sample, shared by both channels.
     constexpr int chunk = 64;
     float mixValues[chunk];

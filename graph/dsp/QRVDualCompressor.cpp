@@ -1,11 +1,21 @@
 #include "graph/dsp/QRVDualCompressor.h"
 
 #include "graph/dsp/QRVBlockMath.h"
+#include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVFloatVectors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
+
+// The eight-lane helpers pass 32-byte vectors by value; they are internal and always inlined into
+// the AVX2 build, so the calling convention GCC warns about never applies.
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace
 {
@@ -16,12 +26,68 @@ namespace
 
     constexpr int chunkSize = 64;
 
-    /** One gain computer's smoothed parameters, sample by sample over a chunk. */
+    using namespace QRVFloatVectors;
+
+    /** Eight lanes, for the curve stage's AVX2 build; the same lane-by-lane arithmetic as Float4. */
+    typedef float Float8 __attribute__ ((vector_size (32)));
+    typedef std::int32_t Int8 __attribute__ ((vector_size (32)));
+    struct Vector8 {};
+
+    inline Float8 load (Vector8, const float* p) noexcept    { Float8 v; std::memcpy (&v, p, sizeof (v)); return v; }
+    inline void store (Vector8, float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+    inline Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
+    inline Float8 maxOf (Float8 a, Float8 b) noexcept          { return select (a < b, b, a); }
+    using QRVFloatVectors::load;
+    using QRVFloatVectors::store;
+    using QRVFloatVectors::select;
+    using QRVFloatVectors::maxOf;
+
+    inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
+    inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
+    inline float splat (Scalar, float x) noexcept   { return x; }
+
+    /** forEach() with groups of `width` (4 or 8) lanes before the single values. */
+    template <int width, typename Body>
+    inline __attribute__ ((always_inline)) void forEachOf (int numValues, Body&& body) noexcept
+    {
+        if constexpr (width == 8)
+        {
+            int i = 0;
+
+            for (; i + 8 <= numValues; i += 8)
+                body (i, Vector8 {});
+
+            for (; i < numValues; ++i)
+                body (i, Scalar {});
+        }
+        else
+        {
+            forEach (numValues, body);
+        }
+    }
+
+    /** A parameter for the lanes at index i: the chunk's per-sample values while a ramp runs, or
+        the one settled value (kept at index 0) for every sample. */
+    template <bool settled, typename Tag>
+    inline auto parameter (Tag tag, const float* values, int i) noexcept
+    {
+        if constexpr (settled)
+            return splat (tag, values[0]);
+        else
+            return load (tag, values + i);
+    }
+
+    /** One gain computer's smoothed parameters, sample by sample over a chunk; with settled
+        parameters only the first entry of each array is filled. */
     struct ComputerSettings
     {
-        void fill (QRVDynamicsHQ& computer, int n) noexcept
+        void fill (QRVDynamicsHQ& computer, int n, bool settled) noexcept
         {
-            computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
+            // A settled smoother gives its target at every step and is not changed by the steps.
+            if (settled)
+                computer.getSettledParameters (threshold[0], ratio[0], range[0], kneeHalfWidth[0], link[0]);
+            else
+                computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
         }
 
         /** Leaves the computer's working values as a per-sample run would after sample i. */
@@ -33,30 +99,29 @@ namespace
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
     };
 
-    using namespace QRVFloatVectors;
-
     /** One computer's levels in dB for both channels, from the two channels' magnitudes. */
     struct Levels
     {
-        void measure (const float* a, const float* b, const float* link, int n) noexcept
+        template <int width, bool settled>
+        inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, const float* link, int n) noexcept
         {
             float left[chunkSize], right[chunkSize];
 
-            forEach (n, [&] (int i, auto tag)
+            forEachOf<width> (n, [&] (int i, auto tag)
             {
-                const auto ai = load (tag, a + i), bi = load (tag, b + i), k = load (tag, link + i);
+                const auto ai = load (tag, a + i), bi = load (tag, b + i), k = parameter<settled> (tag, link, i);
                 const auto m = maxOf (ai, bi);
                 store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
                 store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
             });
 
-            QRVBlockMath::levelsInDecibels (left, leftDb, n);
+            QRVBlockMath::fastLevelsInDecibels (left, leftDb, n);
 
             // Fully linked channels see the same level: one conversion is enough.
             if (std::memcmp (left, right, sizeof (float) * (size_t) n) == 0)
                 std::memcpy (rightDb, leftDb, sizeof (float) * (size_t) n);
             else
-                QRVBlockMath::levelsInDecibels (right, rightDb, n);
+                QRVBlockMath::fastLevelsInDecibels (right, rightDb, n);
         }
 
         float leftDb[chunkSize], rightDb[chunkSize];
@@ -64,13 +129,21 @@ namespace
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
         level x: the per-sample curve, evaluated for both branches and selected lane by lane. */
-    template <QRVDynamicsHQ::Mode mode>
-    void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
+    template <int width, QRVDynamicsHQ::Mode mode, bool settled>
+    inline __attribute__ ((always_inline)) void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
     {
-        forEach (n, [&] (int i, auto tag)
+        // Settled values are read once, before the loop: the stores below might otherwise alias them.
+        const float settledValues[] = { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] };
+        const auto* thresholds = settled ? settledValues : s.threshold;
+        const auto* ratios = settled ? settledValues + 1 : s.ratio;
+        const auto* kneeHalfWidths = settled ? settledValues + 2 : s.kneeHalfWidth;
+
+        forEachOf<width> (n, [&] (int i, auto tag)
         {
             const auto xi = load (tag, x + i);
-            const auto t = load (tag, s.threshold + i), r = load (tag, s.ratio + i), k = load (tag, s.kneeHalfWidth + i);
+            const auto t = parameter<settled> (tag, thresholds, i);
+            const auto r = parameter<settled> (tag, ratios, i);
+            const auto k = parameter<settled> (tag, kneeHalfWidths, i);
             const auto slope = 1.0f / r - 1.0f;
             const auto straight = (xi - t) / r + t;
             const auto inKnee = (k > 0.0f) & (t - k < xi) & (xi < t + k);
@@ -88,6 +161,139 @@ namespace
                 store (tag, change + i, select (inKnee, knee, select (xi < t, straight, xi)) - xi);
             }
         });
+    }
+
+    /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
+        right, Downward left, Downward right), from the two channels' magnitudes a and b. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) void curveStage (const ComputerSettings& up, const ComputerSettings& down,
+                                                            const float* a, const float* b, Float4* followerIn, int n) noexcept
+    {
+        Levels upLevels, downLevels;
+        upLevels.measure<width, settled> (a, b, up.link, n);
+
+        // Both computers normally share the stereo link (the settings give both the same one).
+        const auto* downLevelsToUse = &upLevels;
+
+        if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) (settled ? 1 : n)) != 0)
+        {
+            downLevels.measure<width, settled> (a, b, down.link, n);
+            downLevelsToUse = &downLevels;
+        }
+
+        float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
+        gainChanges<width, QRVDynamicsHQ::upward, settled> (upLevels.leftDb, up, upLeft, n);
+        gainChanges<width, QRVDynamicsHQ::upward, settled> (upLevels.rightDb, up, upRight, n);
+        gainChanges<width, QRVDynamicsHQ::downward, settled> (downLevelsToUse->leftDb, down, downLeft, n);
+        gainChanges<width, QRVDynamicsHQ::downward, settled> (downLevelsToUse->rightDb, down, downRight, n);
+
+        // What the followers see: the Upward ones the distance from full boost, the Downward ones
+        // the change itself.
+        const float settledRange[] = { up.range[0] };
+        const auto* ranges = settled ? settledRange : up.range;
+
+        const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto range = ranges[settled ? 0 : i];
+            const Float4 input { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
+
+            // A follower takes |input|, or 0 for a value that is not finite: done here, outside
+            // the followers' sample-to-sample recursion.
+            Int4 bits;
+            std::memcpy (&bits, &input, sizeof (bits));
+            bits &= magnitudeBits;
+            Float4 magnitude;
+            std::memcpy (&magnitude, &bits, sizeof (magnitude));
+            followerIn[i] = select ((input - input) == 0.0f, magnitude, Float4 {});
+        }
+    }
+
+    template <bool settled>
+    void curveStagePortable (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
+                             Float4* followerIn, int n) noexcept
+    {
+        curveStage<4, settled> (up, down, a, b, followerIn, n);
+    }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
+    // those of the portable build), eight lanes at a time.
+    template <bool settled>
+    __attribute__ ((target ("avx2"))) void curveStageAvx2 (const ComputerSettings& up, const ComputerSettings& down,
+                                                           const float* a, const float* b, Float4* followerIn, int n) noexcept
+    {
+        curveStage<8, settled> (up, down, a, b, followerIn, n);
+    }
+   #endif
+
+    template <bool settled>
+    void runCurveStage (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
+                        Float4* followerIn, int n) noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        if (QRVCpuFeatures::hasAvx2())
+        {
+            curveStageAvx2<settled> (up, down, a, b, followerIn, n);
+            return;
+        }
+       #endif
+
+        curveStagePortable<settled> (up, down, a, b, followerIn, n);
+    }
+
+    /** The most band compressors whose followers run side by side, four lanes each. */
+    constexpr int maxSideBySide = 4;
+}
+
+/** One band's chunk between the stages: its parameters, its sanitised samples, and its four
+    followers' inputs (already as magnitudes) and outputs, one vector per sample (lanes: Upward
+    left, Upward right, Downward left, Downward right). */
+struct QRVDualCompressor::ChunkWork
+{
+    ComputerSettings up, down;
+    bool settled = false, settledValuesFetched = false;
+    float l[chunkSize], r[chunkSize];
+    Float4 followerIn[chunkSize], followed[chunkSize];
+};
+
+namespace
+{
+    /** The followers of `count` band compressors over n samples, side by side: one vector per
+        band, so their sample-to-sample recursions overlap instead of waiting for each other. The
+        arithmetic is that of the peak mode, lane by lane. */
+    template <int count>
+    void followSideBySide (const Float4* const* inputs, Float4* const* results, Float4* peaks, Float4* outputs,
+                           const Float4* attacks, const Float4* releases, int n) noexcept
+    {
+        Float4 peak[(size_t) count], output[(size_t) count], attackRest[(size_t) count], releaseRest[(size_t) count];
+
+        for (int g = 0; g < count; ++g)
+        {
+            peak[g] = peaks[g];
+            output[g] = outputs[g];
+            attackRest[g] = 1.0f - attacks[g];
+            releaseRest[g] = 1.0f - releases[g];
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+           #pragma GCC unroll 4
+            for (int g = 0; g < count; ++g)
+            {
+                const auto x = inputs[g][i];
+                peak[g] = maxOf (releases[g] * peak[g] + releaseRest[g] * x, x);
+                output[g] = attacks[g] * output[g] + attackRest[g] * peak[g];
+                results[g][i] = output[g];
+            }
+        }
+
+        for (int g = 0; g < count; ++g)
+        {
+            peaks[g] = peak[g];
+            outputs[g] = output[g];
+        }
     }
 }
 
@@ -168,14 +374,97 @@ void QRVDualCompressor::processSampleBySample (float* left, float* right, int nu
 //==================================================================================================
 void QRVDualCompressor::process (float* left, float* right, int numSamples) noexcept
 {
-    if (settings.bypassed || ! _canProcessInChunks())
+    QRVDualCompressor* self[] = { this };
+    processSideBySide (self, &left, &right, 1, numSamples);
+}
+
+void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                           int count, int numSamples) noexcept
+{
+    // Four at a time.
+    if (count > maxSideBySide)
     {
-        processSampleBySample (left, right, numSamples);
+        processSideBySide (compressors, lefts, rights, maxSideBySide, numSamples);
+        processSideBySide (compressors + maxSideBySide, lefts + maxSideBySide, rights + maxSideBySide, count - maxSideBySide, numSamples);
         return;
     }
 
+    // Bypassed bands and computers outside their usual roles run on their own, sample by sample.
+    std::array<int, maxSideBySide> chunked {};
+    int numChunked = 0;
+
+    for (int c = 0; c < count; ++c)
+    {
+        auto& compressor = *compressors[c];
+
+        if (compressor.settings.bypassed || ! compressor._canProcessInChunks())
+            compressor.processSampleBySample (lefts[c], rights[c], numSamples);
+        else
+            chunked[(size_t) numChunked++] = c;
+    }
+
+    if (numChunked == 0)
+        return;
+
+    std::array<ChunkWork, maxSideBySide> works;
+    std::array<const Float4*, maxSideBySide> inputs {};
+    std::array<Float4*, maxSideBySide> results {};
+
     for (int start = 0; start < numSamples; start += chunkSize)
-        _processChunk (left + start, right + start, std::min (chunkSize, numSamples - start));
+    {
+        const auto n = std::min (chunkSize, numSamples - start);
+        Float4 peaks[maxSideBySide], outputs[maxSideBySide], attacks[maxSideBySide], releases[maxSideBySide];
+
+        for (int g = 0; g < numChunked; ++g)
+        {
+            const auto c = chunked[(size_t) g];
+            auto& compressor = *compressors[c];
+            auto& work = works[(size_t) g];
+            inputs[(size_t) g] = work.followerIn;
+            results[(size_t) g] = work.followed;
+
+            // Parameters that have settled stay so for the rest of the block.
+            if (! work.settled)
+                work.settled = compressor.upward.areParametersSettled() && compressor.downward.areParametersSettled();
+
+            if (work.settled)
+                compressor._prepareChunk<true> (work, lefts[c] + start, rights[c] + start, n);
+            else
+                compressor._prepareChunk<false> (work, lefts[c] + start, rights[c] + start, n);
+
+            const auto upLanes = compressor.upward.getFollowerLanes();
+            const auto downLanes = compressor.downward.getFollowerLanes();
+            peaks[g] = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
+            outputs[g] = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+            attacks[g] = Float4 { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
+            releases[g] = Float4 { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
+        }
+
+        switch (numChunked)
+        {
+            case 1:  followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            case 2:  followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            case 3:  followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            default: followSideBySide<4> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+        }
+
+        for (int g = 0; g < numChunked; ++g)
+        {
+            const auto c = chunked[(size_t) g];
+            auto& compressor = *compressors[c];
+            auto& work = works[(size_t) g];
+
+            const float upPeaks[] = { peaks[g][0], peaks[g][1] }, upOutputs[] = { outputs[g][0], outputs[g][1] };
+            const float downPeaks[] = { peaks[g][2], peaks[g][3] }, downOutputs[] = { outputs[g][2], outputs[g][3] };
+            compressor.upward.setFollowerStates (upPeaks, upOutputs);
+            compressor.downward.setFollowerStates (downPeaks, downOutputs);
+
+            if (work.settled)
+                compressor._finishChunk<true> (work, lefts[c] + start, rights[c] + start, n);
+            else
+                compressor._finishChunk<false> (work, lefts[c] + start, rights[c] + start, n);
+        }
+    }
 }
 
 bool QRVDualCompressor::_canProcessInChunks() const noexcept
@@ -185,119 +474,67 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
         && upward.hasSmoothedPeakFollowers() && downward.hasSmoothedPeakFollowers();
 }
 
-void QRVDualCompressor::_processChunk (float* left, float* right, int n) noexcept
+template <bool settled>
+void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept
 {
-    float l[chunkSize], r[chunkSize], a[chunkSize], b[chunkSize];
+    float a[chunkSize], b[chunkSize];
 
     for (int i = 0; i < n; ++i)
     {
-        l[i] = sanitise (left[i]);
-        r[i] = sanitise (right[i]);
-        a[i] = std::abs (l[i]);
-        b[i] = std::abs (r[i]);
+        work.l[i] = sanitise (left[i]);
+        work.r[i] = sanitise (right[i]);
+        a[i] = std::abs (work.l[i]);
+        b[i] = std::abs (work.r[i]);
     }
 
-    ComputerSettings up, down;
-    up.fill (upward, n);
-    down.fill (downward, n);
+    auto& up = work.up;
+    auto& down = work.down;
 
-    Levels upLevels, downLevels;
-    upLevels.measure (a, b, up.link, n);
-
-    // Both computers normally share the stereo link (the settings give both the same one).
-    const auto* downLevelsToUse = &upLevels;
-
-    if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) n) != 0)
+    // Settled parameters are fetched once, in the first settled chunk of the block.
+    if (! settled || ! std::exchange (work.settledValuesFetched, true))
     {
-        downLevels.measure (a, b, down.link, n);
-        downLevelsToUse = &downLevels;
+        up.fill (upward, n, settled);
+        down.fill (downward, n, settled);
     }
 
-    float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
-    gainChanges<QRVDynamicsHQ::upward> (upLevels.leftDb, up, upLeft, n);
-    gainChanges<QRVDynamicsHQ::upward> (upLevels.rightDb, up, upRight, n);
-    gainChanges<QRVDynamicsHQ::downward> (downLevelsToUse->leftDb, down, downLeft, n);
-    gainChanges<QRVDynamicsHQ::downward> (downLevelsToUse->rightDb, down, downRight, n);
+    runCurveStage<settled> (up, down, a, b, work.followerIn, n);
+}
 
-    // What the followers see: the Upward ones the distance from full boost, the Downward ones
-    // the change itself.
-    float upInLeft[chunkSize], upInRight[chunkSize];
-
-    forEach (n, [&] (int i, auto tag)
-    {
-        const auto range = load (tag, up.range + i);
-        store (tag, upInLeft + i, range - minOf (range, load (tag, upLeft + i)));
-        store (tag, upInRight + i, range - minOf (range, load (tag, upRight + i)));
-    });
-
-    // The four followers carry the state from sample to sample. They run side by side, one per
-    // lane (up left, up right, down left, down right), with the arithmetic of their peak mode.
-    const auto upLanes = upward.getFollowerLanes();
-    const auto downLanes = downward.getFollowerLanes();
-    Float4 peak { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-    Float4 output { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
-    const Float4 attack { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
-    const Float4 release { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
-
-    const auto attackRest = 1.0f - attack;
-    const auto releaseRest = 1.0f - release;
-    const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
-    float followedUpLeft[chunkSize], followedUpRight[chunkSize], followedDownLeft[chunkSize], followedDownRight[chunkSize];
-    for (int i = 0; i < n; ++i)
-    {
-        const Float4 input { upInLeft[i], upInRight[i], downLeft[i], downRight[i] };
-
-        // |input|, or 0 for a value that is not finite.
-        Int4 bits;
-        std::memcpy (&bits, &input, sizeof (bits));
-        bits &= magnitudeBits;
-        Float4 magnitude;
-        std::memcpy (&magnitude, &bits, sizeof (magnitude));
-        const auto x = select ((input - input) == 0.0f, magnitude, Float4 {});
-
-        peak = maxOf (release * peak + releaseRest * x, x);
-        output = attack * output + attackRest * peak;
-
-        followedUpLeft[i] = output[0];
-        followedUpRight[i] = output[1];
-        followedDownLeft[i] = output[2];
-        followedDownRight[i] = output[3];
-    }
-
-    const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
-    const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
-    upward.setFollowerStates (upPeaks, upOutputs);
-    downward.setFollowerStates (downPeaks, downOutputs);
-
+template <bool settled>
+void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
+{
     float upGainLeft[chunkSize], upGainRight[chunkSize], exponentLeft[chunkSize], exponentRight[chunkSize];
+    const float settledRange[] = { work.up.range[0] };
+    const auto* ranges = settled ? settledRange : work.up.range;
 
-    forEach (n, [&] (int i, auto tag)
+    for (int i = 0; i < n; ++i)
     {
-        using V = decltype (load (tag, up.range));
-        const auto range = load (tag, up.range + i);
-        const auto uL = maxOf (V {}, range - load (tag, followedUpLeft + i));
-        const auto uR = maxOf (V {}, range - load (tag, followedUpRight + i));
-        store (tag, upGainLeft + i, uL);
-        store (tag, upGainRight + i, uR);
-        store (tag, exponentLeft + i, (uL + -load (tag, followedDownLeft + i)) * 0.05f);
-        store (tag, exponentRight + i, (uR + -load (tag, followedDownRight + i)) * 0.05f);
-    });
+        const auto range = ranges[settled ? 0 : i];
+        const auto& followed = work.followed[i];
+        const auto uL = maxOf (0.0f, range - followed[0]);
+        const auto uR = maxOf (0.0f, range - followed[1]);
+        upGainLeft[i] = uL;
+        upGainRight[i] = uR;
+        exponentLeft[i] = (uL + -followed[2]) * 0.05f;
+        exponentRight[i] = (uR + -followed[3]) * 0.05f;
+    }
 
-    up.storeWorkingValues (upward, n - 1, upGainLeft[n - 1], upGainRight[n - 1]);
-    down.storeWorkingValues (downward, n - 1, -followedDownLeft[n - 1], -followedDownRight[n - 1]);
+    const auto last = settled ? 0 : n - 1;
+    work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
+    work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
 
     float linearGain[chunkSize], gainLeft[chunkSize], gainRight[chunkSize];
     outputGain.fillLinearGains (linearGain, n);
-    QRVBlockMath::powersOfTen (exponentLeft, gainLeft, n);
+    QRVBlockMath::fastPowersOfTen (exponentLeft, gainLeft, n);
 
     if (std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0)
         std::memcpy (gainRight, gainLeft, sizeof (float) * (size_t) n);
     else
-        QRVBlockMath::powersOfTen (exponentRight, gainRight, n);
+        QRVBlockMath::fastPowersOfTen (exponentRight, gainRight, n);
 
     for (int i = 0; i < n; ++i)
     {
-        left[i] = l[i] * (gainLeft[i] * linearGain[i]);
-        right[i] = r[i] * (gainRight[i] * linearGain[i]);
+        left[i] = work.l[i] * (gainLeft[i] * linearGain[i]);
+        right[i] = work.r[i] * (gainRight[i] * linearGain[i]);
     }
 }

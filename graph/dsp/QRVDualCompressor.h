@@ -25,11 +25,18 @@ public:
 
         Runs in chunks: the smoothers, level conversions, static curves and gain conversions
         of a chunk are computed block-wise around the per-sample follower recursion. The result
-        equals processSampleBySample() except that logarithm and power are rounded correctly
-        (within one unit in the last place of the C library's). */
+        equals processSampleBySample() except for the rounding of logarithm and power: both are
+        the single-precision forms of QRVBlockMath, within 1.5 units in the last place of the exact
+        values where the C library's log10f and powf are within one or two. */
     void process (float* left, float* right, int numSamples) noexcept;
 
-    /** The same processing one sample at a time, exactly as specified per sample. Used for a
+    /** process() for `count` band compressors at once, compressor c on lefts[c] and rights[c],
+        all numSamples long: the same results as process() on each, with the followers of up to
+        four bands run side by side. */
+    static void processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                   int count, int numSamples) noexcept;
+
+    /** The same processing one sample at a time, by the per-sample definition. Used for a
         bypassed band and as the reference of process(). */
     void processSampleBySample (float* left, float* right, int numSamples) noexcept;
 
@@ -48,6 +55,10 @@ private:
     QRVDynamicsHQ downward;
     QRVGain outputGain;
 
+    /** One band's chunk between the stages of processSideBySide(). */
+    struct ChunkWork;
+
     bool _canProcessInChunks() const noexcept;
-    void _processChunk (float* left, float* right, int numSamples) noexcept;
+    template <bool settled> void _prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept;
+    template <bool settled> void _finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept;
 };

@@ -135,6 +135,21 @@ void QRVDynamicsHQ::fillParameters (float* thresholds, float* ratios, float* ran
     QRVDSPSmoother::fillNextValues (smoothers, { thresholds, ratios, ranges, kneeHalfWidths, links }, n);
 }
 
+bool QRVDynamicsHQ::areParametersSettled() const noexcept
+{
+    return std::none_of (smoothers.begin(), smoothers.end(), [] (const QRVDSPSmoother& s) { return s.isSmoothing(); });
+}
+
+void QRVDynamicsHQ::getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth,
+                                          float& link) const noexcept
+{
+    newThreshold = smoothers[thresholdIndex].getTargetValue();
+    newRatio = smoothers[ratioIndex].getTargetValue();
+    newRange = smoothers[rangeIndex].getTargetValue();
+    newKneeHalfWidth = smoothers[kneeHalfWidthIndex].getTargetValue();
+    link = smoothers[stereoLinkIndex].getTargetValue();
+}
+
 void QRVDynamicsHQ::setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
                                       float newGainLeftDb, float newGainRightDb) noexcept
 {

@@ -74,6 +74,13 @@ public:
         The five smoothed parameters of the next n samples: as n calls of process() would take them. */
     void fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept;
 
+    /** True when none of the five parameters ramps: every further sample takes the targets (and
+        fillParameters() would write them n times). */
+    bool areParametersSettled() const noexcept;
+
+    /** The five parameters' targets: the values every sample takes while areParametersSettled(). */
+    void getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth, float& link) const noexcept;
+
     /** Leaves the working values as process() would after a sample with these parameters and
         results. */
     void setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,

@@ -23,7 +23,8 @@ public:
 
     /** Computes and hands over all band settings, the band layout and the crossovers. Depth
         and Tone are limited to 0..1; a value that is not finite keeps the last one used.
-        Without `immediate` changed settings glide. Allocates nothing. */
+        Without `immediate` changed settings glide. Allocates nothing. Handing the same Depth
+        and Tone again without `immediate` changes nothing, and costs almost nothing. */
     void setDepthAndTone (float depth, float tone, bool immediate) noexcept;
 
     /** Position of f on a log-like scale: 0 at 20 Hz and below, 1 at 20 kHz and above. */
@@ -56,7 +57,11 @@ public:
     /** The base settings of band b that the mapping starts from; only the downward threshold,
         knee width, gain and the bypass and solo flags of a template reach the band. */
     const QRVBandSettings& getBandTemplate (int band) const noexcept { return bandTemplates[(size_t) band]; }
-    void setBandTemplate (int band, const QRVBandSettings& newTemplate) noexcept { bandTemplates[(size_t) band] = newTemplate; }
+    void setBandTemplate (int band, const QRVBandSettings& newTemplate) noexcept
+    {
+        bandTemplates[(size_t) band] = newTemplate;
+        hasHandedOver = false;
+    }
 
     /** The settings the last setDepthAndTone computed for band b, before the multiband
         compressor's solo, tilt and time scaling. */
@@ -71,6 +76,12 @@ private:
 
     float lastDepth = 0.5f;
     float lastTone = 0.5f;
+
+    // Depth and Tone of the last hand-over: the same values again change nothing downstream (every
+    // target is the same, so no ramp starts), so the per-block call can skip the whole mapping.
+    float handedOverDepth = 0.0f;
+    float handedOverTone = 0.0f;
+    bool hasHandedOver = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVTarvexCompressor)
 };

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -270,4 +272,129 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             EXPECT_FLOAT_EQ (chunked.getOutputGain().getLinearGain(), reference.getOutputGain().getLinearGain());
         }
     });
+}
+
+TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
+{
+    DspTestHelpers::withEveryInstructionSet ([]
+    {
+        // Six bands (more than run side by side at once): different links, knees, times and
+        // levels, one bypassed, one whose settings change half-way so that it ramps while the
+        // others have settled; blocks of uneven length.
+        constexpr int numBands = 6, length = 4096;
+        std::array<QRVDualCompressor, numBands> together, alone;
+        std::array<std::vector<float>, numBands> lefts, rights, aloneLefts, aloneRights;
+
+        auto settingsFor = [] (int band, bool second)
+        {
+            QRVBandSettings s;
+            s.attack = 0.001f * (float) (band + 1);
+            s.release = 0.03f + 0.01f * (float) band;
+            s.upwardThreshold = -44.0f + (float) band;
+            s.upwardRatio = 3.0f;
+            s.downwardThreshold = (second && band == 2) ? -12.0f : -26.0f + (float) band;
+            s.downwardRatio = 8.0f;
+            s.kneeWidth = (float) (band % 3) * 4.0f;
+            s.stereoLink = (second && band == 2) ? 0.9f : 0.2f * (float) (band % 4);
+            s.gainDb = band == 5 ? -70.0f : 1.5f * (float) band;
+            s.upwardRange = 24.0f;
+            s.bypassed = band == 4;
+            return s;
+        };
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
+            {
+                c->setOutputGainFadeRange (-72.0f, -60.0f);
+                c->prepare (48000.0f, 512.0f);
+                c->applySettings (settingsFor (b, false), true);
+            }
+
+            lefts[(size_t) b] = DspTestHelpers::noise (length, 0.5f / (float) (b + 1), (unsigned) (40 + b));
+            rights[(size_t) b] = DspTestHelpers::noise (length, 0.3f, (unsigned) (50 + b));
+            aloneLefts[(size_t) b] = lefts[(size_t) b];
+            aloneRights[(size_t) b] = rights[(size_t) b];
+        }
+
+        std::array<QRVDualCompressor*, numBands> compressors {};
+        std::array<float*, numBands> l {}, r {};
+
+        for (int start = 0, block = 0; start < length; ++block)
+        {
+            const auto n = std::min (block % 3 == 0 ? 200 : 77, length - start);
+
+            if (block == 10)
+                for (int b = 0; b < numBands; ++b)
+                    for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
+                        c->applySettings (settingsFor (b, true), false);
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                compressors[(size_t) b] = &together[(size_t) b];
+                l[(size_t) b] = lefts[(size_t) b].data() + start;
+                r[(size_t) b] = rights[(size_t) b].data() + start;
+                alone[(size_t) b].process (aloneLefts[(size_t) b].data() + start, aloneRights[(size_t) b].data() + start, n);
+            }
+
+            QRVDualCompressor::processSideBySide (compressors.data(), l.data(), r.data(), numBands, n);
+            start += n;
+        }
+
+        for (int b = 0; b < numBands; ++b)
+        {
+            SCOPED_TRACE (b);
+            EXPECT_EQ (lefts[(size_t) b], aloneLefts[(size_t) b]);
+            EXPECT_EQ (rights[(size_t) b], aloneRights[(size_t) b]);
+            EXPECT_EQ (together[(size_t) b].getDownward().getGainDb (1), alone[(size_t) b].getDownward().getGainDb (1));
+            EXPECT_EQ (together[(size_t) b].getUpward().getFollower (0).peak, alone[(size_t) b].getUpward().getFollower (0).peak);
+        }
+    });
+}
+
+TEST (QRVDualCompressor, PortableInstructionsGiveTheSameBits)
+{
+    // Linked and unlinked, with and without a knee, with a ramp half-way; blocks of 100 leave
+    // tails shorter than a vector.
+    for (const auto link : { 1.0f, 0.35f })
+    {
+        std::vector<float> results[2][2];
+
+        for (int run = 0; run < 2; ++run)
+        {
+            std::optional<DspTestHelpers::ScopedPortableInstructions> portable;
+
+            if (run == 1)
+                portable.emplace();
+
+            QRVDualCompressor compressor;
+            compressor.prepare (44100.0f, 512.0f);
+            QRVBandSettings s;
+            s.stereoLink = link;
+            s.downwardRatio = 6.0f;
+            s.upwardRatio = 2.0f;
+            s.kneeWidth = link < 1.0f ? 0.0f : 9.0f;
+            compressor.applySettings (s, true);
+
+            auto left = DspTestHelpers::noise (6000, 0.7f, 61), right = DspTestHelpers::noise (6000, 0.2f, 62);
+
+            for (int start = 0; start < 6000; start += 100)
+            {
+                if (start == 3000)
+                {
+                    s.downwardThreshold = -40.0f;
+                    s.stereoLink = 1.0f - link;
+                    compressor.applySettings (s, false);
+                }
+
+                compressor.process (left.data() + start, right.data() + start, 100);
+            }
+
+            results[run][0] = left;
+            results[run][1] = right;
+        }
+
+        EXPECT_EQ (results[0][0], results[1][0]) << link;
+        EXPECT_EQ (results[0][1], results[1][1]) << link;
+    }
 }

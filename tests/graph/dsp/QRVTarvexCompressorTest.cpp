@@ -385,3 +385,38 @@ TEST (QRVTarvexCompressorChain, NonFiniteSamplesAndSettingsNeverPoisonTheChain)
                 ASSERT_EQ (buffer.getSample (ch, i), twinBuffer.getSample (ch, i)) << block << " " << ch << " " << i;
     }
 }
+
+TEST (QRVTarvexCompressorChain, HandingTheSameDepthAndToneAgainChangesNothing)
+{
+    // `mapped` runs the whole mapping every block (re-setting a template, to the same value, makes
+    // it do so); `chain` skips it while Depth and Tone repeat. Depth jumps twice, so repeats also
+    // arrive while the band settings and crossovers glide.
+    QRVTarvexCompressor chain, mapped;
+    chain.prepare (48000.0f, 128.0f);
+    mapped.prepare (48000.0f, 128.0f);
+
+    juce::Random random (7);
+    juce::AudioBuffer<float> buffer (2, 128), mappedBuffer (2, 128);
+
+    for (int block = 0; block < 120; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                buffer.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        mappedBuffer.makeCopyOf (buffer);
+        const auto depth = block < 40 ? 0.5f : (block < 80 ? 0.2f : 0.9f);
+        const auto tone = block < 60 ? 0.5f : 0.8f;
+
+        mapped.setBandTemplate (0, mapped.getBandTemplate (0));
+        mapped.setDepthAndTone (depth, tone, false);
+        chain.setDepthAndTone (depth, tone, false);
+
+        chain.process (buffer);
+        mapped.process (mappedBuffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), mappedBuffer.getSample (ch, i)) << block << " " << ch << " " << i;
+    }
+}
