@@ -105,7 +105,10 @@ namespace
         template <int width, bool settled>
         inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, const float* link, int n) noexcept
         {
-            float left[chunkSize], right[chunkSize];
+            // Left then right in one array, so both channels convert in a single call.
+            float levels[2 * chunkSize];
+            auto* left = levels;
+            auto* right = levels + n;
 
             forEachOf<width> (n, [&] (int i, auto tag)
             {
@@ -115,16 +118,16 @@ namespace
                 store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
             });
 
-            QRVBlockMath::fastLevelsInDecibels (left, leftDb, n);
-
             // Fully linked channels see the same level: one conversion is enough.
-            if (std::memcmp (left, right, sizeof (float) * (size_t) n) == 0)
-                std::memcpy (rightDb, leftDb, sizeof (float) * (size_t) n);
-            else
-                QRVBlockMath::fastLevelsInDecibels (right, rightDb, n);
+            const auto linked = std::memcmp (left, right, sizeof (float) * (size_t) n) == 0;
+            QRVBlockMath::fastLevelsInDecibels (levels, decibels, linked ? n : 2 * n);
+            leftDb = decibels;
+            rightDb = linked ? decibels : decibels + n;
         }
 
-        float leftDb[chunkSize], rightDb[chunkSize];
+        float decibels[2 * chunkSize];
+        const float* leftDb = nullptr;    // the left channel's n levels
+        const float* rightDb = nullptr;   // the right channel's (the left's when they are the same)
     };
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
@@ -503,7 +506,10 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
 template <bool settled>
 void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
 {
-    float upGainLeft[chunkSize], upGainRight[chunkSize], exponentLeft[chunkSize], exponentRight[chunkSize];
+    // Left then right in one array, so both channels' gains come from a single call.
+    float upGainLeft[chunkSize], upGainRight[chunkSize], exponents[2 * chunkSize];
+    auto* exponentLeft = exponents;
+    auto* exponentRight = exponents + n;
     const float settledRange[] = { work.up.range[0] };
     const auto* ranges = settled ? settledRange : work.up.range;
 
@@ -523,14 +529,13 @@ void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right
     work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
     work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
 
-    float linearGain[chunkSize], gainLeft[chunkSize], gainRight[chunkSize];
+    float linearGain[chunkSize], gains[2 * chunkSize];
     outputGain.fillLinearGains (linearGain, n);
-    QRVBlockMath::fastPowersOfTen (exponentLeft, gainLeft, n);
 
-    if (std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0)
-        std::memcpy (gainRight, gainLeft, sizeof (float) * (size_t) n);
-    else
-        QRVBlockMath::fastPowersOfTen (exponentRight, gainRight, n);
+    const auto same = std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0;
+    QRVBlockMath::fastPowersOfTen (exponents, gains, same ? n : 2 * n);
+    const auto* gainLeft = gains;
+    const auto* gainRight = same ? gains : gains + n;
 
     for (int i = 0; i < n; ++i)
     {

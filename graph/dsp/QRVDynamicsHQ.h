@@ -3,6 +3,8 @@
 #include "graph/dsp/QRVDSPBase.h"
 #include "graph/dsp/QRVEnvelopeFollower.h"
 
+#include <algorithm>
+
 /**
     Stereo level detector and gain computer of a band compressor.
 
@@ -112,3 +114,58 @@ private:
 
     float _gainChange (float level) const noexcept;
 };
+
+//==================================================================================================
+// Inline: the band compressor asks these once per chunk for every band and computer.
+
+inline bool QRVDynamicsHQ::areParametersSettled() const noexcept
+{
+    return std::none_of (smoothers.begin(), smoothers.end(), [] (const QRVDSPSmoother& s) { return s.isSmoothing(); });
+}
+
+inline void QRVDynamicsHQ::getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth,
+                                                 float& link) const noexcept
+{
+    newThreshold = smoothers[thresholdIndex].getTargetValue();
+    newRatio = smoothers[ratioIndex].getTargetValue();
+    newRange = smoothers[rangeIndex].getTargetValue();
+    newKneeHalfWidth = smoothers[kneeHalfWidthIndex].getTargetValue();
+    link = smoothers[stereoLinkIndex].getTargetValue();
+}
+
+inline void QRVDynamicsHQ::setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
+                                             float newGainLeftDb, float newGainRightDb) noexcept
+{
+    threshold = newThreshold;
+    ratio = newRatio;
+    range = newRange;
+    kneeHalfWidth = newKneeHalfWidth;
+    slope = 1.0f / newRatio - 1.0f;
+    kneeLow = newThreshold - newKneeHalfWidth;
+    kneeHigh = newThreshold + newKneeHalfWidth;
+    hasKnee = newKneeHalfWidth > 0.0f;
+    gainLeftDb = newGainLeftDb;
+    gainRightDb = newGainRightDb;
+}
+
+inline bool QRVDynamicsHQ::hasSmoothedPeakFollowers() const noexcept
+{
+    const auto smoothedPeak = [] (const QRVEnvelopeFollower& f) { return f.mode == QRVEnvelopeFollower::smoothedPeak && ! f.decibelOutput; };
+    return smoothedPeak (followerLeft) && smoothedPeak (followerRight);
+}
+
+inline QRVDynamicsHQ::FollowerLanes QRVDynamicsHQ::getFollowerLanes() const noexcept
+{
+    return { { followerLeft.peak, followerRight.peak }, { followerLeft.output, followerRight.output },
+             { followerLeft.attackCoefficient, followerRight.attackCoefficient },
+             { followerLeft.releaseCoefficient, followerRight.releaseCoefficient } };
+}
+
+inline void QRVDynamicsHQ::setFollowerStates (const float peaks[2], const float outputs[2]) noexcept
+{
+    followerLeft.peak = peaks[0];
+    followerLeft.output = outputs[0];
+    followerRight.peak = peaks[1];
+    followerRight.output = outputs[1];
+}
+

@@ -392,15 +392,38 @@ void QRVMultiBandBank::sumBands() noexcept
         return;
 
     const auto n = splitBuffer->getNumSamples();
+    auto firstBandToAdd = 0;
 
-    // clear() leaves a buffer that is already marked clear untouched.
-    splitBuffer->clear (0, 0, n);
-    splitBuffer->clear (1, 0, n);
+    if (numBands >= 2)
+    {
+        // The two lowest bands in one pass: the same sums, in the same order, as adding each to
+        // a cleared buffer (0 + x keeps the sign rules of that first addition).
+        auto* left = splitBuffer->getWritePointer (0);
+        auto* right = splitBuffer->getWritePointer (1);
+        const auto* left0 = bandBuffer.getReadPointer (0);
+        const auto* right0 = bandBuffer.getReadPointer (1);
+        const auto* left1 = bandBuffer.getReadPointer (2);
+        const auto* right1 = bandBuffer.getReadPointer (3);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (0.0f + left0[i]) + left1[i];
+            right[i] = (0.0f + right0[i]) + right1[i];
+        }
+
+        firstBandToAdd = 2;
+    }
+    else
+    {
+        // clear() leaves a buffer that is already marked clear untouched.
+        splitBuffer->clear (0, 0, n);
+        splitBuffer->clear (1, 0, n);
+    }
 
     auto* left = splitBuffer->getWritePointer (0);
     auto* right = splitBuffer->getWritePointer (1);
 
-    for (int b = 0; b < numBands; ++b)
+    for (int b = firstBandToAdd; b < numBands; ++b)
     {
         juce::FloatVectorOperations::add (left, bandBuffer.getReadPointer (2 * b), n);
         juce::FloatVectorOperations::add (right, bandBuffer.getReadPointer (2 * b + 1), n);
