@@ -18,7 +18,9 @@
 class QRVDynamicsHQ : public QRVDSPBase<5>
 {
 public:
-    enum Mode
+    // A fixed underlying type makes a number outside the two modes a nameless mode rather than
+    // undefined behaviour; such a mode computes no gain.
+    enum Mode : int
     {
         downward = 0,
         upward = 1

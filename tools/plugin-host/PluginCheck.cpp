@@ -34,6 +34,34 @@ namespace
             loader.idle();
     }
 
+    /** Runs the message loops until the window shows more than one colour, that is until the
+        editor has painted in it, or until the limit; false when the limit came first. A slow build
+        (the sanitizers') can take seconds to paint a new editor, and input sent before then is lost. */
+    bool letRunUntilPainted (PluginLoader& loader, juce::Component& window, int width, int height, int limitMilliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
+
+        for (;;)
+        {
+            const auto picture = ScreenCapture::capture (window, width, height);
+
+            if (picture.isValid())
+            {
+                const auto first = picture.getPixelAt (0, 0);
+
+                for (int y = 0; y < picture.getHeight(); y += 4)
+                    for (int x = 0; x < picture.getWidth(); x += 4)
+                        if (picture.getPixelAt (x, y) != first)
+                            return true;
+            }
+
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            letRun (loader, 100);
+        }
+    }
+
     /** Plays the user's input on a thread of its own while the message loops keep running here: a
         menu that the plug-in runs modally blocks this thread until it closes. */
     void playUserInput (PluginLoader& loader, std::function<void()> input)
@@ -515,6 +543,9 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     if (opened.getWidth() != 400 || opened.getHeight() != 432)
         return "the editor opened at " + juce::String (opened.getWidth()) + " x " + juce::String (opened.getHeight())
                + ", not at the product's 400 x 432";
+
+    if (! letRunUntilPainted (loader, window, opened.getWidth(), opened.getHeight(), 10000))
+        return "the editor did not paint within 10 s";
 
     const auto origin = window.getScreenPosition();
     const auto at = [origin] (int x, int y) { return origin + juce::Point<int> (x, y); };
