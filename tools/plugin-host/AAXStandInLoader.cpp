@@ -2,10 +2,6 @@
 
 #include <cstddef>
 
-#if defined (__SANITIZE_ADDRESS__) && ! defined (_WIN32)
- #include <dlfcn.h>
-#endif
-
 #include "AAXStandInPlugin.h"
 
 std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, juce::String& error)
@@ -17,13 +13,6 @@ std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, ju
         error = "cannot load the AAX stand-in library " + file.getFullPathName();
         return nullptr;
     }
-
-   #if defined (__SANITIZE_ADDRESS__) && ! defined (_WIN32)
-    // Leaks are reported when the process ends. By then an unloaded library's code has no names, so
-    // its reports could be neither read nor suppressed: under AddressSanitizer it stays mapped after
-    // unload() (ACFShutdown still runs).
-    dlopen (file.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-   #endif
 
     juce::StringArray missing;
     const auto find = [&] (auto& proc, const char* name)
