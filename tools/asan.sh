@@ -16,7 +16,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_LTO=OFF -DTA
 
 # Leaks are reported at exit; any report fails the test that caused it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/sanitizers/ubsan.supp"
+# Third-party leaks only, each named and explained in the file; ctest hands all three on to the tests.
+export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
 
 # The toolkit's tests need no JUCE and build in minutes, while the instrumented framework takes hours
 # on a shared machine: they are built and run first, so that their report does not wait for the rest.
