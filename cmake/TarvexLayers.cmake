@@ -137,7 +137,6 @@ tarvex_add_layer(tarvex_core ROOT ${TARVEX_ROOT_core_services} SOURCES ${process
     LINKS tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
 # The update check reads its JSON with nlohmann/json (header only, the core's own business).
 target_link_libraries(tarvex_core PRIVATE tarvex_json)
-tarvex_precompile_headers(tarvex_core)
 # Users of the core and processor/ itself see all of processor/.
 target_include_directories(tarvex_core INTERFACE ${TARVEX_ROOT_core})
 set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES ${TARVEX_ROOT_core})
@@ -146,7 +145,6 @@ set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES 
 tarvex_make_include_root(gui gui)
 tarvex_layer_sources(sources gui)
 tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_core)
-tarvex_precompile_headers(tarvex_gui)
 
 # --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
 tarvex_make_include_root(plugin plugin)
