@@ -14,13 +14,16 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=OFF -DTARVEX_BU
 cmake --build build-test -j"$jobs"
 echo "test.sh: Linux build took ${SECONDS}s"
 
-SECONDS=0
+step_start=$SECONDS
 # Tests that open windows need a display; xvfb-run gives every run one. The GUI tests that hover
 # share that display's one pointer with the tests running beside them, so a test that lost its
 # pointer to a neighbour gets up to two more tries.
 xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" --repeat until-pass:3
-echo "test.sh: Linux tests took ${SECONDS}s"
+echo "test.sh: Linux tests took $((SECONDS - step_start))s"
 
 if [[ -x tools/windows/test-windows.sh ]]; then
+    step_start=$SECONDS
     tools/windows/test-windows.sh
+    echo "test.sh: Windows build and checks took $((SECONDS - step_start))s"
 fi
+echo "test.sh: builds and tests took ${SECONDS}s in all"

@@ -2,13 +2,16 @@
 
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/QRVValueText.h"
+#include "tests/support/ProductParameterIndices.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-    constexpr int depth = 0, tone = 1, mix = 2;
+    using ProductParameterIndices::depth;
+    using ProductParameterIndices::tone;
+    using ProductParameterIndices::mix;
 
     const QRVParameterMapping& onlyMapping (const QRVParameterDefinition& d)
     {

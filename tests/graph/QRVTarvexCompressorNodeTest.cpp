@@ -7,6 +7,7 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/dsp/QRVIIRMultiFilter.h"
 #include "graph/dsp/QRVSineSoftClipper.h"
+#include "tests/support/ProductParameterIndices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,9 @@
 
 namespace
 {
-    constexpr int depth = 0, tone = 1, mix = 2;
+    using ProductParameterIndices::depth;
+    using ProductParameterIndices::tone;
+    using ProductParameterIndices::mix;
     constexpr double pi = juce::MathConstants<double>::pi;
 
     std::vector<float> sine (double frequency, double amplitude, double sampleRate, int length)

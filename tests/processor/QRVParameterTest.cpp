@@ -5,13 +5,16 @@
 #include "processor/parameters/QRVParameter.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProductParameterIndices.h"
 
 #include <atomic>
 #include <thread>
 
 namespace
 {
-    constexpr int depth = 0, tone = 1, mix = 2;
+    using ProductParameterIndices::depth;
+    using ProductParameterIndices::tone;
+    using ProductParameterIndices::mix;
 
     std::unique_ptr<QRVParameter> makeParameter (int index)
     {

@@ -21,10 +21,11 @@
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
+#include "tests/support/ProductParameterIndices.h"
 
 namespace
 {
-    constexpr int mix = 2;
+    using ProductParameterIndices::mix;
 
     /** The state of another instance: Depth 0.1, Tone 0.2, Mix 0.3, oversampling 1, block size 2,
         and Depth locked in its own session info. */
