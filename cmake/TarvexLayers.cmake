@@ -145,6 +145,17 @@ set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES 
 tarvex_make_include_root(gui gui)
 tarvex_layer_sources(sources gui)
 tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_core)
+# Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
+# helpers therefore need names of their own within the layer. Only on Linux: the Windows build
+# keeps one unit per source.
+if(TARVEX_UNITY_BUILD AND NOT WIN32)
+    set_target_properties(tarvex_gui PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # The sanitized tests compile the control bases into their executable instrumented and take
+    # the rest from this library, so these two stay objects of their own.
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/gui/controls/QRVParameterControlBase.cpp
+                                ${PROJECT_SOURCE_DIR}/gui/controls/QRVValueTreeControlBase.cpp
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
 
 # --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
 tarvex_make_include_root(plugin plugin)

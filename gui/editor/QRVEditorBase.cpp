@@ -1,6 +1,7 @@
 #include "gui/editor/QRVEditorBase.h"
 
 #include "gui/editor/QRVEditorScale.h"
+#include "gui/editor/QRVEditorSettingKeys.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "processor/logging/QRVLogLevel.h"
@@ -14,8 +15,8 @@
 
 namespace
 {
-    const juce::Identifier scaleFactorKey { "EDITOR_SCALE_FACTOR" };
-    const juce::Identifier openGLKey { "ENABLE_OPEN_GL" };
+    using QRVEditorSettingKeys::scaleFactorKey;
+    using QRVEditorSettingKeys::openGLKey;
 
     constexpr size_t openGLImageCacheBytes = 64 * 1024 * 1024;
 

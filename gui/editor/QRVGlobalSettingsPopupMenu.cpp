@@ -4,6 +4,7 @@
 #include "gui/controls/QRVPopupMenuRunner.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVEditorScale.h"
+#include "gui/editor/QRVEditorSettingKeys.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVIssueIcon.h"
 #include "network/QRVIssueNotification.h"
@@ -22,8 +23,8 @@
 
 namespace
 {
-    const juce::Identifier scaleFactorKey { "EDITOR_SCALE_FACTOR" };
-    const juce::Identifier openGLKey { "ENABLE_OPEN_GL" };
+    using QRVEditorSettingKeys::scaleFactorKey;
+    using QRVEditorSettingKeys::openGLKey;
 
     constexpr int maximumOversamplingIndex = 2;
 

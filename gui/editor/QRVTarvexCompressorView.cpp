@@ -6,6 +6,7 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
+#include "gui/editor/QRVTarvexParameterIndices.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
 #include "gui/styles/QRVButtonStyleBase.h"
@@ -16,7 +17,9 @@
 
 namespace
 {
-    constexpr int depthIndex = 0, toneIndex = 1, mixIndex = 2;
+    using QRVTarvexParameterIndices::depthIndex;
+    using QRVTarvexParameterIndices::toneIndex;
+    using QRVTarvexParameterIndices::mixIndex;
 
     /** The flat icon button style: a recoloured SVG at the button's centre. */
     constexpr int flatSvgButtonStyle = 4;

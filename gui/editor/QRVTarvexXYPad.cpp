@@ -1,13 +1,15 @@
 #include "gui/editor/QRVTarvexXYPad.h"
 
 #include "constants/ProductParameterIds.h"
+#include "gui/editor/QRVTarvexParameterIndices.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
-    constexpr int depthIndex = 0, toneIndex = 1;
+    using QRVTarvexParameterIndices::depthIndex;
+    using QRVTarvexParameterIndices::toneIndex;
     constexpr float axisMinimum = -0.075f, axisMaximum = 1.075f;
     constexpr int thumbShadowStyle = 20;
 

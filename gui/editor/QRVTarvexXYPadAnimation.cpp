@@ -5,6 +5,7 @@
 #include "constants/MeterIds.h"
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
+#include "gui/editor/QRVTarvexParameterIndices.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
@@ -14,7 +15,8 @@
 namespace
 {
     constexpr juce::uint32 compressorNodeId = 3;
-    constexpr int depthIndex = 0, mixIndex = 2;
+    using QRVTarvexParameterIndices::depthIndex;
+    using QRVTarvexParameterIndices::mixIndex;
     constexpr float maximumPhase = 0.9999999f;
     constexpr int ringCount = 6;
 

@@ -7,15 +7,15 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 317, 20 };
+    const juce::Rectangle<int> horizontalDryWetBounds { 0, 0, 317, 20 };
 }
 
 QRVSliderHorizontalDryWetLayerGroup::QRVSliderHorizontalDryWetLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                total,
+                                horizontalDryWetBounds,
                                 { 38, 0, 239, 20 },
-                                besideMiddle (total, 17),
-                                besideMiddle (total, 0),
+                                besideMiddle (horizontalDryWetBounds, 17),
+                                besideMiddle (horizontalDryWetBounds, 0),
                                 0.8f,
                                 0,
                                 ThemeFonts::F1,

@@ -7,12 +7,12 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 189, 48 };
+    const juce::Rectangle<int> horizontalLargeBounds { 0, 0, 189, 48 };
 }
 
 QRVSliderHorizontalLargeLayerGroup::QRVSliderHorizontalLargeLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                total,
+                                horizontalLargeBounds,
                                 { 0, 4, 189, 26 },
                                 { 6, 31, 15, 15 },
                                 { 24, 31, 15, 15 },

@@ -7,15 +7,15 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 180, 30 };
+    const juce::Rectangle<int> horizontalMeterLargeBounds { 0, 0, 180, 30 };
 }
 
 QRVSliderHorizontalMeterLargeLayerGroup::QRVSliderHorizontalMeterLargeLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                total,
+                                horizontalMeterLargeBounds,
                                 { 19, 0, 156, 30 },
                                 { 1, 1, 15, 15 },
-                                { 1, total.getHeight() - 14, 15, 15 },
+                                { 1, horizontalMeterLargeBounds.getHeight() - 14, 15, 15 },
                                 1.0f,
                                 224,
                                 ThemeFonts::F0,

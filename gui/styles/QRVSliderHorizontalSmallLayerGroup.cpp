@@ -7,15 +7,15 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 115, 46 };
+    const juce::Rectangle<int> horizontalSmallBounds { 0, 0, 115, 46 };
 }
 
 QRVSliderHorizontalSmallLayerGroup::QRVSliderHorizontalSmallLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                total,
+                                horizontalSmallBounds,
                                 { 0, 4, 115, 20 },
                                 { 4, 24, 15, 15 },
-                                { total.getWidth() - 19, 24, 15, 15 },
+                                { horizontalSmallBounds.getWidth() - 19, 24, 15, 15 },
                                 0.7f,
                                 20,
                                 ThemeFonts::F0,

@@ -7,15 +7,15 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 212, 24 };
+    const juce::Rectangle<int> horizontalTarvexDryWetBounds { 0, 0, 212, 24 };
 }
 
 QRVSliderHorizontalTarvexDryWetLayerGroup::QRVSliderHorizontalTarvexDryWetLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                total,
+                                horizontalTarvexDryWetBounds,
                                 { 0, 0, 212, 24 },
-                                besideMiddle (total, 17),
-                                besideMiddle (total, 0),
+                                besideMiddle (horizontalTarvexDryWetBounds, 17),
+                                besideMiddle (horizontalTarvexDryWetBounds, 0),
                                 0.8f,
                                 0,
                                 ThemeFonts::F3,

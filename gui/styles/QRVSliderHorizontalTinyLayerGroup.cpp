@@ -7,12 +7,12 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 130, 22 };
+    const juce::Rectangle<int> horizontalTinyBounds { 0, 0, 130, 22 };
 }
 
 QRVSliderHorizontalTinyLayerGroup::QRVSliderHorizontalTinyLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                total,
+                                horizontalTinyBounds,
                                 { 37, 0, 93, 10 },
                                 { 16, 4, 15, 15 },
                                 { 0, 4, 15, 15 },

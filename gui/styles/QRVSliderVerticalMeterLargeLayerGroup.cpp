@@ -7,15 +7,15 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 40, 176 };
+    const juce::Rectangle<int> verticalMeterLargeBounds { 0, 0, 40, 176 };
 }
 
 QRVSliderVerticalMeterLargeLayerGroup::QRVSliderVerticalMeterLargeLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearVertical,
-                                total,
+                                verticalMeterLargeBounds,
                                 { 5, 0, 30, 156 },
-                                { 0, total.getHeight() - 15, 15, 15 },
-                                { total.getWidth() - 19, total.getHeight() - 16, 17, 17 },
+                                { 0, verticalMeterLargeBounds.getHeight() - 15, 15, 15 },
+                                { verticalMeterLargeBounds.getWidth() - 19, verticalMeterLargeBounds.getHeight() - 16, 17, 17 },
                                 1.0f,
                                 224,
                                 ThemeFonts::F0,

@@ -7,12 +7,12 @@
 
 namespace
 {
-    const juce::Rectangle<int> total { 0, 0, 34, 92 };
+    const juce::Rectangle<int> verticalSmallBounds { 0, 0, 34, 92 };
 }
 
 QRVSliderVerticalSmallLayerGroup::QRVSliderVerticalSmallLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearVertical,
-                                total,
+                                verticalSmallBounds,
                                 { 0, 6, 34, 72 },
                                 { 1, 8, 12, 12 },
                                 { 1, 20, 12, 12 },

@@ -9,6 +9,7 @@
 #include "processor/services/QRVThemeManagerInterface.h"
 #include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/HostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
@@ -85,7 +86,7 @@ namespace
         return gradientAt (a, { 2, 2 }, b, { buttonWidth - 4, buttonHeight - 4 }, pixel);
     }
 
-    const juce::String modeName (int mode)  { return mode == 0 ? "light" : "dark"; }
+    using GuiTestCommon::modeName;
     const char* stateName (MouseState s)    { return s == MouseState::down ? "down" : s == MouseState::over ? "over" : "normal"; }
 }
 

@@ -7,6 +7,7 @@
 #include "gui/controls/QRVFrameThrottle.h"
 #include "gui/styles/QRVComponentShadow.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/QuietXErrors.h"
@@ -89,12 +90,7 @@ TEST (FrameThrottle, RecordsOnlyDueFramesAndKeepsTheLastAcrossPauses)
 //==================================================================================================
 namespace
 {
-    /** Counts the blanks of a peer independently of the component under test. */
-    struct BlankCounter : juce::ComponentPeer::VBlankListener
-    {
-        void onVBlank() override { ++blanks; }
-        int blanks = 0;
-    };
+    using GuiTestCommon::BlankCounter;
 
     struct FrameCountingComponent : QRVComponent
     {

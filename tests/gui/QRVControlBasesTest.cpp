@@ -11,11 +11,14 @@
 #include "processor/session/QRVSessionInfo.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace
 {
-    constexpr int depthIndex = 0, toneIndex = 1, mixIndex = 2;
+    using ProductParameterIndices::depthIndex;
+    using ProductParameterIndices::toneIndex;
+    using ProductParameterIndices::mixIndex;
     constexpr int compressorNodeId = 3;
 
     /** Writes every hook call into a log as one line. */

@@ -17,13 +17,14 @@
 #include "processor/services/QRVMessageListener.h"
 #include "processor/presets/QRVPresetManagerInterface.h"
 #include "processor/settings/QRVProductFolders.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace
 {
-    const juce::Identifier scaleKey { "EDITOR_SCALE_FACTOR" };
+    using GuiTestCommon::scaleKey;
     const juce::Identifier openGLKey { "ENABLE_OPEN_GL" };
 
     /** The menu as the product view fills it. */

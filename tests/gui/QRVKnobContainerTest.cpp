@@ -15,9 +15,11 @@
 #include "processor/services/QRVThemeManagerInterface.h"
 #include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/HostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 #include "theme/ThemeFonts.h"
@@ -25,7 +27,7 @@
 
 namespace
 {
-    constexpr int mixIndex = 2;
+    using ProductParameterIndices::mixIndex;
 
     /** The window under test: counts the paints of parts of it (any repaint inside it paints the
         window first). A paint of the whole window is the X server's expose, which a loaded test
@@ -43,11 +45,7 @@ namespace
         int paints = 0;
     };
 
-    struct BlankCounter : juce::ComponentPeer::VBlankListener
-    {
-        void onVBlank() override    { ++blanks; }
-        int blanks = 0;
-    };
+    using GuiTestCommon::BlankCounter;
 
     /** Whether this build has a look for the style. */
     bool hasLook (QRVParameterKnob& knob, int style)

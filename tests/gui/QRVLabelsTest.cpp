@@ -19,6 +19,7 @@
 #include "tests/support/HostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 #include "theme/ThemeFonts.h"
@@ -26,7 +27,8 @@
 
 namespace
 {
-    constexpr int depthIndex = 0, mixIndex = 2;
+    using ProductParameterIndices::depthIndex;
+    using ProductParameterIndices::mixIndex;
     constexpr int compressorNodeId = 3;
 
     /** The colours of the fully covered pixels of a picture (glyph cores, filled areas). */

@@ -9,13 +9,14 @@
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/HostRecorder.h"
 #include "tests/support/ModulationRig.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/TestEnvironment.h"
 #include "theme/HelpTexts.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
-    constexpr int mixIndex = 2;
+    using ProductParameterIndices::mixIndex;
     constexpr int nodeId = 3;
 
     // Modulator 1 feeds node input 0 (the definitions' channel offset is -1), which the rig's

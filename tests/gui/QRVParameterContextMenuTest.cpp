@@ -15,10 +15,11 @@
 #include "tests/support/ProcessorHostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 
 namespace
 {
-    constexpr int toneIndex = 1;
+    using ProductParameterIndices::toneIndex;
 
     /** A parameter-bound component that counts the lock notifications it receives. */
     struct BoundControl : QRVComponent, QRVParameterControlBase
@@ -32,9 +33,9 @@ namespace
     };
 
     /** The items of a menu as "text|---|text", with the chosen id returned to the control. */
-    struct ScriptedMenu
+    struct ScriptedContextMenu
     {
-        explicit ScriptedMenu (int choice)
+        explicit ScriptedContextMenu (int choice)
         {
             QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu, juce::Component& target)
             {
@@ -48,7 +49,7 @@ namespace
             });
         }
 
-        ~ScriptedMenu()     { QRVParameterContextMenu::setMenuRunner ({}); }
+        ~ScriptedContextMenu()     { QRVParameterContextMenu::setMenuRunner ({}); }
 
         juce::String shown;
         juce::Rectangle<int> targetBounds;
@@ -61,7 +62,7 @@ namespace
                  &component, &component, juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), 1, false };
     }
 
-    struct MenuCase
+    struct ContextMenuCase
     {
         const char* name;
         bool lockable;
@@ -69,7 +70,7 @@ namespace
         const char* items;
     };
 
-    class ParameterContextMenuContents : public ::testing::TestWithParam<MenuCase> {};
+    class ParameterContextMenuContents : public ::testing::TestWithParam<ContextMenuCase> {};
 }
 
 // Without an available modulation matrix there is no matrix item and no separator; the lock item
@@ -86,7 +87,7 @@ TEST_P (ParameterContextMenuContents, OffersResetAndTheLockItemOfTheControlKind)
     control.bindToParameter (toneIndex);
     control.setParameterLockable (c.lockable);
 
-    ScriptedMenu script (0);
+    ScriptedContextMenu script (0);
     QRVParameterContextMenu menu (control);
     menu.show (control, rightClickAt (control, { 12.0f, 7.0f }));
 
@@ -98,10 +99,10 @@ TEST_P (ParameterContextMenuContents, OffersResetAndTheLockItemOfTheControlKind)
 }
 
 INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing::Values (
-    MenuCase { "PlainControl",     false, false, "2 Reset" },
-    MenuCase { "PlainLocked",      false, true,  "2 Reset" },
-    MenuCase { "LockableUnlocked", true,  false, "2 Reset|3 Lock" },
-    MenuCase { "LockableLocked",   true,  true,  "2 Reset|3 Unlock" }),
+    ContextMenuCase { "PlainControl",     false, false, "2 Reset" },
+    ContextMenuCase { "PlainLocked",      false, true,  "2 Reset" },
+    ContextMenuCase { "LockableUnlocked", true,  false, "2 Reset|3 Lock" },
+    ContextMenuCase { "LockableLocked",   true,  true,  "2 Reset|3 Unlock" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // Lock and unlock write the session's lock entry, tell the parameter's listeners, and travel with
@@ -118,7 +119,7 @@ TEST (ParameterContextMenu, LockAndUnlockRoundTripThroughTheHostState)
 
     const auto choose = [&] (int id)
     {
-        ScriptedMenu script (id);
+        ScriptedContextMenu script (id);
         QRVParameterContextMenu (control).show (control, rightClickAt (control, {}));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         return script.shown;
@@ -156,7 +157,7 @@ TEST (ParameterContextMenu, ResetReturnsToTheDefaultWithoutTellingTheHost)
     ProcessorHostRecorder host;
     processor->addListener (&host);
 
-    ScriptedMenu script (QRVParameterContextMenu::reset);
+    ScriptedContextMenu script (QRVParameterContextMenu::reset);
     QRVParameterContextMenu (control).show (control, rightClickAt (control, {}));
     processor->removeListener (&host);
 

@@ -7,10 +7,11 @@
 #include "tests/support/ProcessorHostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 
 namespace
 {
-    constexpr int mixIndex = 2;
+    using ProductParameterIndices::mixIndex;
 
 
     juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool dragged)

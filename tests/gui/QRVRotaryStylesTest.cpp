@@ -12,14 +12,16 @@
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryModulationRings.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/ModulationRig.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
-    constexpr int mixIndex = 2;
+    using ProductParameterIndices::mixIndex;
 
     /** Pictures are rendered at four times the logical size, so that a probe at a logical point
         lands inside even the thinnest stroke. */
@@ -163,7 +165,7 @@ namespace
         return self || children;
     }
 
-    const char* modeName (int mode)  { return mode == 0 ? "light" : "dark"; }
+    using GuiTestCommon::modeName;
 }
 
 //==================================================================================================

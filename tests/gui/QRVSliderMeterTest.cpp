@@ -10,13 +10,14 @@
 #include "gui/styles/QRVSliderMeter.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/ModulationRig.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
-    constexpr int mixIndex = 2;
+    using ProductParameterIndices::mixIndex;
     using Channel = QRVSliderMeter::Channel;
 
     /** The injected clock: tests move it by hand. */

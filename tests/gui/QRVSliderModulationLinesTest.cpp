@@ -9,16 +9,19 @@
 #include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/ModulationRig.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "theme/ThemePalette.h"
 
 namespace
 {
     using namespace ThemePalette;
 
-    constexpr int mixIndex = 2, slot = 1;
+    using ProductParameterIndices::mixIndex;
+    constexpr int slot = 1;
     constexpr juce::uint32 compressorNode = 3;
-    const juce::Colour transparent;
+    using GuiTestCommon::transparent;
 
     /** A graph in which the modulation source (node -1) feeds one channel of node 3: the channel
         of the parameter's slot, depth-modulated or not. The product's graph never holds such a

@@ -33,8 +33,10 @@
 #include "processor/parameters/QRVParameter.h"
 #include "processor/services/QRVThemeManagerInterface.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 
@@ -42,12 +44,12 @@ namespace
 {
     using namespace ThemePalette;
 
-    constexpr int mixIndex = 2;
-    const juce::Colour transparent;
+    using ProductParameterIndices::mixIndex;
+    using GuiTestCommon::transparent;
 
     using GroupMaker = std::function<std::unique_ptr<QRVKnobLayerGroupBase> (QRVParameterKnob&)>;
 
-    const char* modeName (int mode)     { return mode == 0 ? "light" : "dark"; }
+    using GuiTestCommon::modeName;
 
     bool near (juce::Colour a, juce::Colour b, int tolerance)
     {

@@ -20,16 +20,19 @@
 #include "processor/processing/TarvexAudioProcessor.h"
 #include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHostRecorder.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 #include "theme/ThemeFonts.h"
 
 namespace
 {
-    const juce::Identifier scaleKey { "EDITOR_SCALE_FACTOR" };
-    constexpr int depthIndex = 0, toneIndex = 1;
+    using GuiTestCommon::scaleKey;
+    using ProductParameterIndices::depthIndex;
+    using ProductParameterIndices::toneIndex;
 
     class ProductViewTest : public ::testing::Test
     {
@@ -363,7 +366,7 @@ TEST_F (ProductViewTest, SnapshotsOfTheWholeViewInBothThemesAtTwoScales)
 TEST_F (ProductViewTest, DraggingTheDryWetSliderLowersMixInOneGesture)
 {
     open (1.0);
-    constexpr int mixIndex = 2;
+    using ProductParameterIndices::mixIndex;
     ASSERT_EQ (parameter (mixIndex).getValue(), 1.0f) << "fully wet by default";
     ProcessorHostRecorder host;
     processor->addListener (&host);

@@ -8,12 +8,15 @@
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace
 {
-    constexpr int depthIndex = 0, toneIndex = 1, mixIndex = 2;
+    using ProductParameterIndices::depthIndex;
+    using ProductParameterIndices::toneIndex;
+    using ProductParameterIndices::mixIndex;
 
     /** The injected frame clock: tests move it by hand. */
     double fakeNowMs = 0.0;

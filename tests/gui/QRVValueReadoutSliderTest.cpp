@@ -11,11 +11,13 @@
 #include "tests/support/ProcessorHostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 
 namespace
 {
-    constexpr int toneIndex = 1, mixIndex = 2;
+    using ProductParameterIndices::toneIndex;
+    using ProductParameterIndices::mixIndex;
 
 
     /** Sends a press, moves and a release to a component at points given in the coordinates of

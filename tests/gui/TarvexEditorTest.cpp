@@ -17,13 +17,14 @@
 #include "processor/services/QRVThemeManagerInterface.h"
 #include "processor/processing/TarvexAudioProcessor.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace
 {
-    const juce::Identifier scaleKey { "EDITOR_SCALE_FACTOR" };
+    using GuiTestCommon::scaleKey;
     const juce::Identifier openGLKey { "ENABLE_OPEN_GL" };
 
     class EditorTest : public ::testing::Test

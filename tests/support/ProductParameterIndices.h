@@ -7,4 +7,10 @@ namespace ProductParameterIndices
     constexpr int depth = 0;
     constexpr int tone = 1;
     constexpr int mix = 2;
+
+    // The same indices under the names the GUI tests give them, where a bare "mix" or "tone"
+    // would read as a value rather than an index.
+    constexpr int depthIndex = depth;
+    constexpr int toneIndex = tone;
+    constexpr int mixIndex = mix;
 }
