@@ -550,19 +550,26 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     const auto origin = window.getScreenPosition();
     const auto at = [origin] (int x, int y) { return origin + juce::Point<int> (x, y); };
 
-    // 1. Drag the pad's ball to the upper left.
-    playUserInput (loader, [&]
+    // 1. Drag the pad's ball to the upper left, from this thread (no menu blocks it here). Each
+    //    step waits, within a limit, until the editor has turned it into a change of Tone: a slow
+    //    build's message thread may otherwise reach the release before the moves and see a click.
+    ScreenInput::moveTo (at (200, 231));
+    letRun (loader, 100);
+    ScreenInput::setButtonDown (true);
+    letRun (loader, 100);
+
+    for (int step = 1; step <= 10; ++step)
     {
-        ScreenInput::moveTo (at (200, 231));
-        pause (100);
-        ScreenInput::setButtonDown (true);
-        pause (100);
+        const auto previous = instance->getParameter (tone).value;
+        ScreenInput::moveTo (at (200 - 8 * step, 231 - 10 * step));
 
-        for (int step = 1; step <= 10; ++step, pause (40))
-            ScreenInput::moveTo (at (200 - 8 * step, 231 - 10 * step));
+        for (const auto end = juce::Time::getMillisecondCounter() + 2000;
+             instance->getParameter (tone).value == previous && juce::Time::getMillisecondCounter() < end;)
+            letRun (loader, 10);
+    }
 
-        ScreenInput::setButtonDown (false);
-    });
+    ScreenInput::setButtonDown (false);
+    letRun (loader, 300);
 
     const auto depthAfter = instance->getParameter (depth).value, toneAfter = instance->getParameter (tone).value;
     print ("editor: pad drag: Tone " + juce::String (toneBefore, 6) + " -> " + juce::String (toneAfter, 6)
