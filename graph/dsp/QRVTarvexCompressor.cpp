@@ -89,12 +89,11 @@ void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immedia
     const auto d = sanitiseMacro (depth, lastDepth);
     const auto t = sanitiseMacro (tone, lastTone);
 
-    if (! immediate && hasHandedOver && d == handedOverDepth && t == handedOverTone)
+    if (! immediate && d == handedOverDepth && t == handedOverTone)
         return;
 
     handedOverDepth = d;
     handedOverTone = t;
-    hasHandedOver = true;
 
     // Values shared by all bands.
     const auto thresholdShift = 12.0f * d - 6.0f;

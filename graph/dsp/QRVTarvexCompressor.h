@@ -3,6 +3,7 @@
 #include "graph/dsp/QRVBrelCompressor.h"
 
 #include <array>
+#include <limits>
 
 /**
     The product's compressor: turns Depth and Tone (each 0..1) into complete settings for four
@@ -60,7 +61,7 @@ public:
     void setBandTemplate (int band, const QRVBandSettings& newTemplate) noexcept
     {
         bandTemplates[(size_t) band] = newTemplate;
-        hasHandedOver = false;
+        handedOverDepth = notHandedOver;
     }
 
     /** The settings the last setDepthAndTone computed for band b, before the multiband
@@ -79,9 +80,10 @@ private:
 
     // Depth and Tone of the last hand-over: the same values again change nothing downstream (every
     // target is the same, so no ramp starts), so the per-block call can skip the whole mapping.
-    float handedOverDepth = 0.0f;
-    float handedOverTone = 0.0f;
-    bool hasHandedOver = false;
+    // NaN until the first hand-over and after a template changes: it equals no value.
+    static constexpr float notHandedOver = std::numeric_limits<float>::quiet_NaN();
+    float handedOverDepth = notHandedOver;
+    float handedOverTone = notHandedOver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVTarvexCompressor)
 };
