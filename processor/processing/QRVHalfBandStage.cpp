@@ -190,21 +190,26 @@ QRVHalfBandStage::QRVHalfBandStage (int channels,
 
 void QRVHalfBandStage::prepare (int maximumInputSamples)
 {
-    capacity = juce::jmax (0, maximumInputSamples);
-
-    const auto sized = [this] (int length)
+    if (maximumInputSamples > capacity || upInput.empty())
     {
-        return std::vector<std::vector<float>> ((size_t) numChannels, std::vector<float> ((size_t) length));
-    };
+        capacity = juce::jmax (0, maximumInputSamples);
 
-    upInput = sized (upHistory() + capacity);
-    downEven = sized (downEvenHistory() + capacity);
-    downOdd = sized (downOddHistory() + capacity);
-    block = sized (2 * capacity);
-    blockPointers.clear();
+        const auto sized = [this] (int length)
+        {
+            return std::vector<std::vector<float>> ((size_t) numChannels, std::vector<float> ((size_t) length));
+        };
 
-    for (auto& channel : block)
-        blockPointers.push_back (channel.data());
+        upInput = sized (upHistory() + capacity);
+        downEven = sized (downEvenHistory() + capacity);
+        downOdd = sized (downOddHistory() + capacity);
+        block = sized (2 * capacity);
+        blockPointers.clear();
+
+        for (auto& channel : block)
+            blockPointers.push_back (channel.data());
+    }
+
+    reset();
 }
 
 void QRVHalfBandStage::reset() noexcept

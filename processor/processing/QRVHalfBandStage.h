@@ -28,8 +28,8 @@ public:
                       float upTransitionWidth, float upStopbandDb,
                       float downTransitionWidth, float downStopbandDb);
 
-    /** Makes room for blocks of up to maximumInputSamples low-rate samples, and clears the
-        history. Allocates. */
+    /** Makes room for blocks of up to maximumInputSamples low-rate samples and clears the
+        history. Allocates only when it had room for fewer samples before. */
     void prepare (int maximumInputSamples);
 
     /** Clears the history of both filters, as if the stage had only ever seen silence. */

@@ -13,15 +13,15 @@ namespace
     /** Half the order of each stage's filter (its group delay at the stage's output rate),
         divided by the factor reached at that stage and summed: the delay in host samples. */
     template <typename OrderOfStage>
-    int sumStageDelays (const std::vector<std::unique_ptr<QRVHalfBandStage>>& stages, OrderOfStage orderOf)
+    int sumStageDelays (const std::vector<std::unique_ptr<QRVHalfBandStage>>& stages, int numStages, OrderOfStage orderOf)
     {
         double delay = 0.0;
         int cumulativeFactor = 1;
 
-        for (const auto& stage : stages)
+        for (int index = 0; index < numStages; ++index)
         {
             cumulativeFactor *= 2;
-            delay += (double) orderOf (*stage) * 0.5 / (double) cumulativeFactor;
+            delay += (double) orderOf (*stages[(size_t) index]) * 0.5 / (double) cumulativeFactor;
         }
 
         return (int) std::lround (delay);
@@ -52,23 +52,29 @@ void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numSt
     oversampledSampleRate = sampleRate;
     oversampledBlockSize = maximumBlockSize;
     latency = 0.0f;
-    stages.clear();
+    activeStages = juce::jmax (0, numStages);
 
-    for (int index = 0; index < numStages; ++index)
+    // A stage's design depends only on its place, so the stages built once stay for later
+    // preparations, which then (often on the audio thread) neither design nor free filters.
+    for (int index = 0; index < activeStages; ++index)
     {
-        const auto spec = getStageFilter (index);
-        auto stage = std::make_unique<QRVHalfBandStage> (numInputChannels,
-                                                         spec.upTransitionWidth, spec.upStopbandDb,
-                                                         spec.downTransitionWidth, spec.downStopbandDb);
-        stage->prepare (oversampledBlockSize);
+        if ((size_t) index == stages.size())
+        {
+            const auto spec = getStageFilter (index);
+            stages.push_back (std::make_unique<QRVHalfBandStage> (numInputChannels,
+                                                                  spec.upTransitionWidth, spec.upStopbandDb,
+                                                                  spec.downTransitionWidth, spec.downStopbandDb));
+        }
+
+        auto& stage = *stages[(size_t) index];
+        stage.prepare (oversampledBlockSize);
 
         factor *= 2;
         oversampledSampleRate *= 2.0;
         oversampledBlockSize *= 2;
 
         // Summed in float, stage by stage, exactly as JUCE's dsp::Oversampling reports it.
-        latency += stage->getLatencyInSamples() / (float) factor;
-        stages.push_back (std::move (stage));
+        latency += stage.getLatencyInSamples() / (float) factor;
     }
 
     prepared = true;
@@ -80,14 +86,14 @@ void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numSt
     pendingInputMidi.clear();
     pendingOutputMidi.clear();
 
-    inputMidiOffset = sumStageDelays (stages, [] (const QRVHalfBandStage& s) { return s.getUpOrder(); });
-    outputMidiOffset = sumStageDelays (stages, [] (const QRVHalfBandStage& s) { return s.getDownOrder(); });
+    inputMidiOffset = sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getUpOrder(); });
+    outputMidiOffset = sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getDownOrder(); });
 }
 
 void QRVOversampler::reset() noexcept
 {
-    for (auto& stage : stages)
-        stage->reset();
+    for (int index = 0; index < activeStages; ++index)
+        stages[(size_t) index]->reset();
 }
 
 juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input, int numSamples) noexcept
@@ -96,10 +102,11 @@ juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input,
     auto* const* block = input;
     auto length = numSamples;
 
-    for (auto& stage : stages)
+    for (int index = 0; index < activeStages; ++index)
     {
-        stage->processUp (block, numInputChannels, length);
-        block = stage->getBlock();
+        auto& stage = *stages[(size_t) index];
+        stage.processUp (block, numInputChannels, length);
+        block = stage.getBlock();
         length *= 2;
     }
 
@@ -114,7 +121,7 @@ void QRVOversampler::processSamplesDown (float* const* output, int numChannels, 
 {
     const auto channels = juce::jmin (numChannels, numOutputChannels);
 
-    if (stages.empty())
+    if (activeStages == 0)
     {
         for (int channel = 0; channel < channels; ++channel)
         {
@@ -130,7 +137,7 @@ void QRVOversampler::processSamplesDown (float* const* output, int numChannels, 
     // From the fastest stage down, each into the block of the stage before it.
     auto length = numSamples * factor / 2;
 
-    for (auto index = stages.size() - 1; index > 0; --index)
+    for (auto index = (size_t) activeStages - 1; index > 0; --index)
     {
         stages[index]->processDown (stages[index - 1]->getBlock(), channels, length);
         length /= 2;

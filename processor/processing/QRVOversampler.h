@@ -36,9 +36,9 @@ public:
     explicit QRVOversampler (QRVProcessorInterface* processorInterface);
     ~QRVOversampler();
 
-    /** Builds numStages 2x stages (0 gives a pass-through stage with no delay) for blocks of up to
-        maximumBlockSize host samples at sampleRate, in place of the previous filters, and resets
-        the MIDI offsets and buffers. Allocates. */
+    /** Uses numStages 2x stages (0: a pass-through with no delay) for blocks of up to
+        maximumBlockSize host samples at sampleRate, with cleared history, and resets the MIDI
+        offsets and buffers. Allocates when it needs a stage it never built or more room. */
     void prepare (double sampleRate, int maximumBlockSize, int numStages);
 
     /** Clears the filters' history, as if they had only ever seen silence. */
@@ -99,8 +99,10 @@ public:
 private:
     static void moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBuffer& to, int offset);
 
-    /** Stage k runs at 2^(k + 1) x the host rate and holds the block at that rate. */
+    /** Stage k runs at 2^(k + 1) x the host rate and holds the block at that rate; the first
+        activeStages of them are in use. */
     std::vector<std::unique_ptr<QRVHalfBandStage>> stages;
+    int activeStages = 0;
     bool prepared = false;
     float latency = 0.0f;
 

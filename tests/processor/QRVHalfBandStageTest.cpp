@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_dsp/juce_dsp.h>
+#include <functional>
 #include <vector>
 
 #include "processor/processing/QRVHalfBandStage.h"
@@ -181,43 +182,69 @@ TEST (HalfBandStage, ShortDesignsMatchJucesStageToo)
     }
 }
 
-TEST (HalfBandStage, ResetForgetsTheHistoryAndBlocksAllocateNothing)
+namespace
 {
-    for (int stages = 1; stages <= 2; ++stages)
+    struct ForgetCase
     {
-        SCOPED_TRACE (std::to_string (stages) + " stages");
-        QRVOversampler used (nullptr), fresh (nullptr);
-        used.prepare (44100.0, maximumBlockSize, stages);
-        fresh.prepare (44100.0, maximumBlockSize, stages);
+        const char* name;
+        int stages;
+        /** What should leave the oversampler as if it had only ever seen silence. */
+        std::function<void (QRVOversampler&)> forget;
+    };
 
-        juce::Random random (stages);
-        juce::AudioBuffer<float> usedIo (2, maximumBlockSize), freshIo (2, maximumBlockSize);
-
-        {
-            const AllocationCounter::ScopedCount allocations;
-
-            for (int b = 0; b < 3; ++b)
-            {
-                fill (random, usedIo.getArrayOfWritePointers(), maximumBlockSize, false);
-                used.processSamplesUp (usedIo.getArrayOfWritePointers(), maximumBlockSize);
-                used.processSamplesDown (usedIo.getArrayOfWritePointers(), 2, maximumBlockSize);
-            }
-
-            used.reset();
-            EXPECT_EQ (allocations.getCount(), 0u);
-        }
-
-        fill (random, usedIo.getArrayOfWritePointers(), 100, true);
-        freshIo.makeCopyOf (usedIo);
-
-        for (auto* o : { &used, &fresh })
-        {
-            auto& io = o == &used ? usedIo : freshIo;
-            o->processSamplesUp (io.getArrayOfWritePointers(), 100);
-            o->processSamplesDown (io.getArrayOfWritePointers(), 2, 100);
-        }
-
-        EXPECT_EQ (firstDifference (usedIo.getArrayOfReadPointers(), freshIo.getArrayOfReadPointers(), 100), "");
-        EXPECT_NE (usedIo.getMagnitude (0, 100), 0.0f);
-    }
+    class OversamplerForgets : public ::testing::TestWithParam<ForgetCase> {};
 }
+
+TEST_P (OversamplerForgets, LikeAFreshOneAndNeitherBlocksNorForgettingAllocate)
+{
+    const auto& c = GetParam();
+    QRVOversampler used (nullptr), fresh (nullptr);
+    // Once at 4x first, so every stage a later preparation needs has been built.
+    used.prepare (44100.0, maximumBlockSize, 2);
+    used.prepare (44100.0, maximumBlockSize, c.stages);
+    fresh.prepare (44100.0, maximumBlockSize, c.stages);
+
+    juce::Random random (c.stages);
+    juce::AudioBuffer<float> usedIo (2, maximumBlockSize), freshIo (2, maximumBlockSize);
+
+    {
+        const AllocationCounter::ScopedCount allocations;
+
+        for (int b = 0; b < 3; ++b)
+        {
+            fill (random, usedIo.getArrayOfWritePointers(), maximumBlockSize, false);
+            used.processSamplesUp (usedIo.getArrayOfWritePointers(), maximumBlockSize);
+            used.processSamplesDown (usedIo.getArrayOfWritePointers(), 2, maximumBlockSize);
+        }
+
+        c.forget (used);
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+
+    ASSERT_EQ (used.factor, fresh.factor);
+    ASSERT_EQ (used.getLatencyInHostSamples(), fresh.getLatencyInHostSamples());
+
+    fill (random, usedIo.getArrayOfWritePointers(), 100, true);
+    freshIo.makeCopyOf (usedIo);
+
+    for (auto* o : { &used, &fresh })
+    {
+        auto& io = o == &used ? usedIo : freshIo;
+        o->processSamplesUp (io.getArrayOfWritePointers(), 100);
+        o->processSamplesDown (io.getArrayOfWritePointers(), 2, 100);
+    }
+
+    EXPECT_EQ (firstDifference (usedIo.getArrayOfReadPointers(), freshIo.getArrayOfReadPointers(), 100), "");
+    EXPECT_NE (usedIo.getMagnitude (0, 100), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Oversampler, OversamplerForgets,
+    ::testing::Values (ForgetCase { "x2Reset", 1, [] (QRVOversampler& o) { o.reset(); } },
+                       ForgetCase { "x4Reset", 2, [] (QRVOversampler& o) { o.reset(); } },
+                       ForgetCase { "x4PreparedAgain", 2, [] (QRVOversampler& o) { o.prepare (44100.0, 256, 2); } },
+                       ForgetCase { "x4ViaPassThrough", 2, [] (QRVOversampler& o) { o.prepare (44100.0, maximumBlockSize, 0);
+                                                                                   o.prepare (44100.0, maximumBlockSize, 2); } },
+                       ForgetCase { "x2ViaX4", 1, [] (QRVOversampler& o) { o.prepare (44100.0, maximumBlockSize, 2);
+                                                                          o.prepare (44100.0, maximumBlockSize, 1); } }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
