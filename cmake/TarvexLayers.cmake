@@ -146,9 +146,8 @@ tarvex_make_include_root(gui gui)
 tarvex_layer_sources(sources gui)
 tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_core)
 # Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
-# helpers therefore need names of their own within the layer. Only on Linux: the Windows build
-# keeps one unit per source.
-if(TARVEX_UNITY_BUILD AND NOT WIN32)
+# helpers therefore need names of their own within the layer.
+if(TARVEX_UNITY_BUILD)
     set_target_properties(tarvex_gui PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # The sanitized tests compile the control bases into their executable instrumented and take
     # the rest from this library, so these two stay objects of their own.
