@@ -140,6 +140,12 @@ target_link_libraries(tarvex_core PRIVATE tarvex_json)
 # Users of the core and processor/ itself see all of processor/.
 target_include_directories(tarvex_core INTERFACE ${TARVEX_ROOT_core})
 set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES ${TARVEX_ROOT_core})
+# graph/ and network/ compile in batches of eight (as the GUI layer below); processor/ keeps one unit
+# per source, each with its own include root, so that no batch mixes the two roots.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${processor_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
 
 # --- gui --------------------------------------------------------------------------------------------
 tarvex_make_include_root(gui gui)
