@@ -105,6 +105,10 @@ tarvex_embed_resources(tarvex_theme)
 tarvex_make_include_root(dsp graph/dsp)
 tarvex_layer_sources(sources graph/dsp)
 tarvex_add_layer(tarvex_dsp ROOT ${TARVEX_ROOT_dsp} SOURCES ${sources})
+# In batches of eight, as the core's graph/ and network/ and the GUI layer below.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_dsp PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endif()
 
 # --- core: processor/, graph/, network/ -------------------------------------------------------------
 # The processor headers graph/ and network/ may include: every *Interface header, the plain types
