@@ -9,16 +9,16 @@
 
 namespace
 {
-    constexpr int blockSize = 512;
+    constexpr int hostBlockSize = 512;
 
     /** Two channels of noise at about -12 dBFS. */
     juce::AudioBuffer<float> makeNoise()
     {
-        juce::AudioBuffer<float> noise (2, blockSize);
+        juce::AudioBuffer<float> noise (2, hostBlockSize);
         juce::Random random (1);
 
         for (auto* channel : { noise.getWritePointer (0), noise.getWritePointer (1) })
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < hostBlockSize; ++i)
                 channel[i] = 0.25f * (2.0f * random.nextFloat() - 1.0f);
 
         return noise;
@@ -31,22 +31,22 @@ namespace
 
     void countSamples (benchmark::State& state)
     {
-        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+        state.SetItemsProcessed ((int64_t) state.iterations() * hostBlockSize);
     }
 }
 
 static void oversamplerOurs (benchmark::State& state)
 {
     QRVOversampler oversampler (nullptr);
-    oversampler.prepare (48000.0, blockSize, (int) state.range (0));
+    oversampler.prepare (48000.0, hostBlockSize, (int) state.range (0));
     auto noise = makeNoise();
-    juce::AudioBuffer<float> output (2, blockSize);
+    juce::AudioBuffer<float> output (2, hostBlockSize);
 
     for (auto _ : state)
     {
-        oversampler.processSamplesUp (noise.getArrayOfWritePointers(), blockSize);
-        oversampler.processSamplesDown (output.getArrayOfWritePointers(), 2, blockSize);
-        benchmark::DoNotOptimize (output.getReadPointer (0)[blockSize - 1]);
+        oversampler.processSamplesUp (noise.getArrayOfWritePointers(), hostBlockSize);
+        oversampler.processSamplesDown (output.getArrayOfWritePointers(), 2, hostBlockSize);
+        benchmark::DoNotOptimize (output.getReadPointer (0)[hostBlockSize - 1]);
     }
 
     countSamples (state);
@@ -67,16 +67,16 @@ static void oversamplerJuce (benchmark::State& state)
     }
 
     oversampling.setUsingIntegerLatency (false);
-    oversampling.initProcessing ((size_t) blockSize);
+    oversampling.initProcessing ((size_t) hostBlockSize);
     auto noise = makeNoise();
-    juce::AudioBuffer<float> output (2, blockSize);
+    juce::AudioBuffer<float> output (2, hostBlockSize);
 
     for (auto _ : state)
     {
         oversampling.processSamplesUp (juce::dsp::AudioBlock<const float> (noise));
         juce::dsp::AudioBlock<float> block (output);
         oversampling.processSamplesDown (block);
-        benchmark::DoNotOptimize (output.getReadPointer (0)[blockSize - 1]);
+        benchmark::DoNotOptimize (output.getReadPointer (0)[hostBlockSize - 1]);
     }
 
     countSamples (state);
