@@ -15,9 +15,9 @@ cmake --build build-test -j"$jobs"
 echo "test.sh: Linux build took ${SECONDS}s"
 
 step_start=$SECONDS
-# Tests that open windows need a display; xvfb-run gives every run one. The GUI tests that hover
-# share that display's one pointer with the tests running beside them, so a test that lost its
-# pointer to a neighbour gets up to two more tries.
+# Tests that open windows need a display; xvfb-run gives every run one (the GUI tests take turns
+# on it, see tests/CMakeLists.txt). A test that fails gets up to two more tries, for the few whose
+# timing a fully loaded machine can still upset.
 xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" --repeat until-pass:3
 echo "test.sh: Linux tests took $((SECONDS - step_start))s"
 
