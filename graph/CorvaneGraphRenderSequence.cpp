@@ -24,7 +24,9 @@ namespace CorvaneAudio
 
     void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
     {
-        processor.setPlayHead (context.playHead);
+        // The play head rarely changes: comparing first spares every node a virtual call per block.
+        if (processor.getPlayHead() != context.playHead)
+            processor.setPlayHead (context.playHead);
 
         if (! viewInitialised)
         {

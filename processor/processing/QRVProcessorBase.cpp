@@ -9,6 +9,7 @@
 #include "processor/presets/QRVPresetManager.h"
 #include "processor/processing/QRVInputCopy.h"
 #include "processor/processing/QRVOversampler.h"
+#include "processor/services/QRVFlag.h"
 #include "processor/session/QRVSession.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/settings/QRVGlobalProperties.h"
@@ -169,8 +170,8 @@ void QRVProcessorBase::applyPendingChanges()
 {
     // Each flag is cleared before its value is read, so a change made while this one is applied
     // raises the flag again and is applied at the next block rather than lost.
-    const bool newBlockSize = globalProperties->blockSizeFlag.exchange (false, std::memory_order_acq_rel);
-    const bool newOversampling = globalProperties->reprepareFlag.exchange (false, std::memory_order_acq_rel);
+    const bool newBlockSize = QRVFlag::take (globalProperties->blockSizeFlag);
+    const bool newOversampling = QRVFlag::take (globalProperties->reprepareFlag);
 
     // The full preparation prepares the graph with the present block size too: one preparation
     // is enough when both changed.
@@ -179,10 +180,10 @@ void QRVProcessorBase::applyPendingChanges()
     else if (newBlockSize)
         prepareGraph();
 
-    if (audioGraphManager->latencyChanged.exchange (false))
+    if (QRVFlag::take (audioGraphManager->latencyChanged))
         reportLatency();
 
-    if (audioGraphManager->rebuildRequested.exchange (false))
+    if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
 }
 
@@ -209,7 +210,8 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
         expectedPlayPosition = t + n;
     }
 
-    audioGraphManager->setPlayHead (getPlayHead());
+    if (audioGraphManager->getPlayHead() != getPlayHead())
+        audioGraphManager->setPlayHead (getPlayHead());
 
     if (position.hasValue())
     {
