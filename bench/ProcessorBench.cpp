@@ -35,6 +35,9 @@ namespace
         void process()
         {
             buffer.makeCopyOf (source, true);
+
+            // As JUCE's VST3 wrapper does before every block.
+            processor->setNonRealtime (false);
             harness.process (buffer);
         }
 

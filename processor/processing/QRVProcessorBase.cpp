@@ -139,7 +139,11 @@ void QRVProcessorBase::releaseResources() {}
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
-    audioGraphManager->setNonRealtime (isNonRealtime);
+
+    // The VST3 wrapper passes the processing mode with every block: only a change goes on to the
+    // graph, which takes its lock to hand it to every node. Nodes added later take the graph's.
+    if (audioGraphManager->isNonRealtime() != isNonRealtime)
+        audioGraphManager->setNonRealtime (isNonRealtime);
 }
 
 int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept
