@@ -564,17 +564,32 @@ void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right
     work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
     work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
 
-    float linearGain[chunkSize], gains[2 * chunkSize];
-    outputGain.fillLinearGains (linearGain, n);
-
+    float gains[2 * chunkSize];
     const auto same = sameBits (exponentLeft, exponentRight, n);
     QRVBlockMath::fastPowersOfTen (exponents, gains, same ? n : 2 * n);
     const auto* gainLeft = gains;
     const auto* gainRight = same ? gains : gains + n;
 
+    // A settled output gain is one factor for the whole chunk: no array to fill.
+    if (! outputGain.needsAdvance())
+    {
+        const auto linearGain = outputGain.getLinearGain();
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = work.l[i] * (gainLeft[i] * linearGain);
+            right[i] = work.r[i] * (gainRight[i] * linearGain);
+        }
+
+        return;
+    }
+
+    float linearGains[chunkSize];
+    outputGain.fillLinearGains (linearGains, n);
+
     for (int i = 0; i < n; ++i)
     {
-        left[i] = work.l[i] * (gainLeft[i] * linearGain[i]);
-        right[i] = work.r[i] * (gainRight[i] * linearGain[i]);
+        left[i] = work.l[i] * (gainLeft[i] * linearGains[i]);
+        right[i] = work.r[i] * (gainRight[i] * linearGains[i]);
     }
 }
