@@ -14,32 +14,32 @@
 
 namespace
 {
-    constexpr int blockSize = 512;
+    constexpr int noiseBlockSize = 512;
 
     /** A stereo block of noise at about -12 dBFS. */
     struct NoiseBlock
     {
-        NoiseBlock() : buffer (2, blockSize)
+        NoiseBlock() : buffer (2, noiseBlockSize)
         {
             juce::Random random (1);
 
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < noiseBlockSize; ++i)
                     source[ch][i] = 0.25f * (2.0f * random.nextFloat() - 1.0f);
         }
 
         /** Refills the buffer with the noise (the blocks process in place). */
         juce::AudioBuffer<float>& fresh()
         {
-            buffer.copyFrom (0, 0, source[0], blockSize);
-            buffer.copyFrom (1, 0, source[1], blockSize);
+            buffer.copyFrom (0, 0, source[0], noiseBlockSize);
+            buffer.copyFrom (1, 0, source[1], noiseBlockSize);
             return buffer;
         }
 
         float* left() { return buffer.getWritePointer (0); }
         float* right() { return buffer.getWritePointer (1); }
 
-        float source[2][blockSize];
+        float source[2][noiseBlockSize];
         juce::AudioBuffer<float> buffer;
     };
 
@@ -55,7 +55,7 @@ namespace
 
     void setBlockRate (benchmark::State& state)
     {
-        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+        state.SetItemsProcessed ((int64_t) state.iterations() * noiseBlockSize);
     }
 }
 
@@ -64,7 +64,7 @@ static void BM_FunctionalFadeOut (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock block;
     QRVFunctionalFadeOut fade;
-    fade.prepare (rateOf (state), (float) blockSize);
+    fade.prepare (rateOf (state), (float) noiseBlockSize);
     fade.fadeSeconds = 1.0e6f; // stays in its fading state
 
     fade.startFadeOut();
@@ -72,7 +72,7 @@ static void BM_FunctionalFadeOut (benchmark::State& state)
     for (auto _ : state)
     {
         block.fresh();
-        fade.apply (block.left(), block.right(), blockSize);
+        fade.apply (block.left(), block.right(), noiseBlockSize);
         benchmark::DoNotOptimize (block.left());
     }
 
@@ -84,7 +84,7 @@ static void BM_GainRamping (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
     QRVGain gain;
-    gain.prepare (rateOf (state), (float) blockSize);
+    gain.prepare (rateOf (state), (float) noiseBlockSize);
     float target = -6.0f;
 
     for (auto _ : state)
@@ -92,7 +92,7 @@ static void BM_GainRamping (benchmark::State& state)
         target = -target;
         gain.setGainDecibels (target, false);
 
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < noiseBlockSize; ++i)
             gain.advance();
 
         benchmark::DoNotOptimize (gain.getLinearGain());
@@ -107,16 +107,16 @@ static void BM_DryWetMix (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock wet, dry;
     QRVDryWet dryWet;
-    dryWet.prepare (rateOf (state), (float) blockSize);
+    dryWet.prepare (rateOf (state), (float) noiseBlockSize);
     float mix = 0.3f;
 
     for (auto _ : state)
     {
-        dryWet.copyDry (dry.fresh(), blockSize);
+        dryWet.copyDry (dry.fresh(), noiseBlockSize);
         auto& buffer = wet.fresh();
         mix = 1.0f - mix;
         dryWet.setMix (mix, false); // a glide over every block
-        dryWet.mixInto (buffer, blockSize);
+        dryWet.mixInto (buffer, noiseBlockSize);
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -130,14 +130,14 @@ static void BM_DynamicsHQ (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock block;
     QRVDynamicsHQ computer;
-    computer.prepare (rateOf (state), (float) blockSize);
+    computer.prepare (rateOf (state), (float) noiseBlockSize);
     computer.configure (QRVDynamicsHQ::downward, 0.002f, 0.1f, -30.0f, 8.0f, 0.5f, 0.0f, 6.0f, true);
 
     for (auto _ : state)
     {
         float gainLeft = 0.0f, gainRight = 0.0f;
 
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < noiseBlockSize; ++i)
             computer.process (block.source[0][i], block.source[1][i], gainLeft, gainRight);
 
         benchmark::DoNotOptimize (gainLeft);
@@ -153,7 +153,7 @@ static void BM_DualCompressor (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock block;
     QRVDualCompressor compressor;
-    compressor.prepare (rateOf (state), (float) blockSize);
+    compressor.prepare (rateOf (state), (float) noiseBlockSize);
 
     QRVBandSettings s;
     s.upwardRatio = 4.0f;
@@ -166,7 +166,7 @@ static void BM_DualCompressor (benchmark::State& state)
     {
         block.fresh();
         compressor.applySettings (s, false);
-        compressor.process (block.left(), block.right(), blockSize);
+        compressor.process (block.left(), block.right(), noiseBlockSize);
         benchmark::DoNotOptimize (block.left());
     }
 
@@ -180,13 +180,13 @@ static void BM_IIRMultiFilter (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock block;
     QRVIIRMultiFilter<K, QRVIIRFilter> filter;
-    filter.prepare (rateOf (state), (float) blockSize);
+    filter.prepare (rateOf (state), (float) noiseBlockSize);
     filter.setTypeAndCutoff (K == 1 ? QRVIIRFilterType::lowPass : QRVIIRFilterType::allPass, 480.0f, true);
 
     for (auto _ : state)
     {
         block.fresh();
-        filter.process (block.left(), block.right(), blockSize);
+        filter.process (block.left(), block.right(), noiseBlockSize);
         benchmark::DoNotOptimize (block.left());
     }
 
@@ -201,7 +201,7 @@ static void BM_IIRMultiFilterGliding (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock block;
     QRVIIRMultiFilter<1, QRVIIRFilter> filter;
-    filter.prepare (rateOf (state), (float) blockSize);
+    filter.prepare (rateOf (state), (float) noiseBlockSize);
     float cutoff = 500.0f;
 
     for (auto _ : state)
@@ -209,7 +209,7 @@ static void BM_IIRMultiFilterGliding (benchmark::State& state)
         cutoff = cutoff == 500.0f ? 2000.0f : 500.0f;
         filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, cutoff, false);
         block.fresh();
-        filter.process (block.left(), block.right(), blockSize);
+        filter.process (block.left(), block.right(), noiseBlockSize);
         benchmark::DoNotOptimize (block.left());
     }
 
@@ -223,7 +223,7 @@ static void BM_MultiBandBankSplitSumAndDryPhase (benchmark::State& state)
     NoiseBlock block, dry;
     QRVMultiBandBank bank;
     bank.setMaxNumBands (6);
-    bank.prepare (rateOf (state), (float) blockSize);
+    bank.prepare (rateOf (state), (float) noiseBlockSize);
     const juce::Array<float> crossovers { 120.0f, 480.0f, 2880.0f };
     bank.setBands (4, crossovers, true);
 
@@ -248,7 +248,7 @@ static void BM_TarvexFourBandChain (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     NoiseBlock block, dry;
     QRVTarvexCompressor compressor;
-    compressor.prepare (rateOf (state), (float) blockSize);
+    compressor.prepare (rateOf (state), (float) noiseBlockSize);
     float depth = 0.6f;
 
     for (auto _ : state)

@@ -16,7 +16,7 @@
 // Arguments: style number (3 gear, 4 light mini, 5 dark mini), scale in percent, theme mode.
 namespace
 {
-    std::unique_ptr<QRVKnobLayerGroupBase> makeLook (int style, QRVParameterKnob& knob)
+    std::unique_ptr<QRVKnobLayerGroupBase> makeRotaryLook (int style, QRVParameterKnob& knob)
     {
         switch (style)
         {
@@ -34,7 +34,7 @@ namespace
 
         QRVParameterKnob knob (processor.get(), nullptr);
         knob.bindToParameter (2);
-        knob.setLayerGroup (makeLook ((int) state.range (0), knob));
+        knob.setLayerGroup (makeRotaryLook ((int) state.range (0), knob));
         auto* group = knob.getLayerGroup();
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) knob.getWidth() * scale),

@@ -21,7 +21,7 @@
 // Arguments: style number (6 .. 13), scale in percent, theme mode.
 namespace
 {
-    std::unique_ptr<QRVKnobLayerGroupBase> makeLook (int style, QRVParameterKnob& knob)
+    std::unique_ptr<QRVKnobLayerGroupBase> makeSliderLook (int style, QRVParameterKnob& knob)
     {
         switch (style)
         {
@@ -44,7 +44,7 @@ namespace
 
         QRVParameterKnob knob (processor.get(), nullptr);
         knob.bindToParameter (2);
-        knob.setLayerGroup (makeLook ((int) state.range (0), knob));
+        knob.setLayerGroup (makeSliderLook ((int) state.range (0), knob));
         auto* group = knob.getLayerGroup();
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) knob.getWidth() * scale),

@@ -105,6 +105,10 @@ tarvex_embed_resources(tarvex_theme)
 tarvex_make_include_root(dsp graph/dsp)
 tarvex_layer_sources(sources graph/dsp)
 tarvex_add_layer(tarvex_dsp ROOT ${TARVEX_ROOT_dsp} SOURCES ${sources})
+# In batches of eight, as the core's graph/ and network/ and the GUI layer below.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_dsp PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endif()
 
 # --- core: processor/, graph/, network/ -------------------------------------------------------------
 # The processor headers graph/ and network/ may include: every *Interface header, the plain types
@@ -141,15 +145,20 @@ target_link_libraries(tarvex_core PRIVATE tarvex_json)
 # Users of the core and processor/ itself see all of processor/.
 target_include_directories(tarvex_core INTERFACE ${TARVEX_ROOT_core})
 set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES ${TARVEX_ROOT_core})
+# graph/ and network/ compile in batches of eight (as the GUI layer below); processor/ keeps one unit
+# per source, each with its own include root, so that no batch mixes the two roots.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${processor_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
 
 # --- gui --------------------------------------------------------------------------------------------
 tarvex_make_include_root(gui gui)
 tarvex_layer_sources(sources gui)
 tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_core)
 # Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
-# helpers therefore need names of their own within the layer. Only on Linux: the Windows build
-# keeps one unit per source.
-if(TARVEX_UNITY_BUILD AND NOT WIN32)
+# helpers therefore need names of their own within the layer.
+if(TARVEX_UNITY_BUILD)
     set_target_properties(tarvex_gui PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # The sanitized tests compile the control bases into their executable instrumented and take
     # the rest from this library, so these two stay objects of their own.

@@ -10,7 +10,6 @@
 
 namespace
 {
-    constexpr const char* thisVersion = JucePlugin_VersionString;
     constexpr const char* checkName = "UPDATE CHECK";
 }
 
@@ -53,9 +52,9 @@ void QRVCheckForUpdateJob::check()
     setLastKnownVersion (processor, record->version);
 
     const bool newlySeen = isVersionOlder (previouslyKnown, record->version, false);
-    const bool forced = isVersionOlder (thisVersion, getLastForcedVersion (processor), false);
+    const bool forced = isVersionOlder (thisBuildVersion, getLastForcedVersion (processor), false);
 
-    if (! isVersionOlder (thisVersion, record->version, false))
+    if (! isVersionOlder (thisBuildVersion, record->version, false))
         return;
 
     const auto installer = QRVInstallerFiles::locate (record->version);

@@ -12,7 +12,6 @@
 
 namespace
 {
-    constexpr const char* thisVersion = JucePlugin_VersionString;
     constexpr const char* downloadName = "INSTALLER DOWNLOAD";
 }
 
@@ -59,9 +58,9 @@ void QRVDownloadUpdateJob::download()
     if (record->lastForcedVersion.isNotEmpty())
         setLastForcedVersion (processor, record->lastForcedVersion);
 
-    const bool forced = isVersionOlder (thisVersion, getLastForcedVersion (processor), false);
+    const bool forced = isVersionOlder (thisBuildVersion, getLastForcedVersion (processor), false);
 
-    if (! isVersionOlder (thisVersion, record->version, false))
+    if (! isVersionOlder (thisBuildVersion, record->version, false))
         return refuse ("\"version\" is not newer than this build");
 
     const auto installer = QRVInstallerFiles::locate (record->version);

@@ -10,6 +10,9 @@ class QRVProcessorInterface;
     and so belong to the threads that may use it.
 */
 
+/** This build's version, the one the update road compares the service's versions with. */
+inline constexpr const char* thisBuildVersion = JucePlugin_VersionString;
+
 /** True when both texts are made of digits and dots only, split at dots into exactly three parts
     (an empty part reads as 0), and at the first part where they differ (only the first part when
     majorOnly is set) a's number is smaller. False otherwise, also for parts beyond 32 bits. */

@@ -10,7 +10,7 @@ namespace
         return v > 0.0f ? std::max (20.0f * std::log10 (v), -200.0f) : -200.0f;
     }
 
-    float sanitise (float sample) noexcept
+    float finiteOrZero (float sample) noexcept
     {
         return std::isfinite (sample) ? sample : 0.0f;
     }
@@ -85,8 +85,8 @@ void QRVDynamicsHQ::process (float left, float right, float& outGainLeftDb, floa
     kneeHigh = threshold + kneeHalfWidth;
     hasKnee = kneeHalfWidth > 0.0f;
 
-    const auto a = std::abs (sanitise (left));
-    const auto b = std::abs (sanitise (right));
+    const auto a = std::abs (finiteOrZero (left));
+    const auto b = std::abs (finiteOrZero (right));
     const auto m = std::max (a, b);
 
     float levelLeft, levelRight;

@@ -1,5 +1,7 @@
 #include "processor/processing/QRVOversampler.h"
 
+#include "processor/processing/QRVHalfBandStage.h"
+
 #include <cmath>
 #include <limits>
 
@@ -11,24 +13,18 @@ namespace
     /** Half the order of each stage's filter (its group delay at the stage's output rate),
         divided by the factor reached at that stage and summed: the delay in host samples. */
     template <typename OrderOfStage>
-    int sumStageDelays (int numStages, OrderOfStage orderOf)
+    int sumStageDelays (const std::vector<std::unique_ptr<QRVHalfBandStage>>& stages, int numStages, OrderOfStage orderOf)
     {
         double delay = 0.0;
         int cumulativeFactor = 1;
 
-        for (int stage = 0; stage < numStages; ++stage)
+        for (int index = 0; index < numStages; ++index)
         {
             cumulativeFactor *= 2;
-            delay += (double) orderOf (QRVOversampler::getStageFilter (stage)) * 0.5 / (double) cumulativeFactor;
+            delay += (double) orderOf (*stages[(size_t) index]) * 0.5 / (double) cumulativeFactor;
         }
 
         return (int) std::lround (delay);
-    }
-
-    int getHalfBandOrder (float transitionWidth, float stopbandDb)
-    {
-        using Design = juce::dsp::FilterDesign<float>;
-        return (int) Design::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopbandDb)->getFilterOrder();
     }
 }
 
@@ -55,31 +51,33 @@ void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numSt
     factor = 1;
     oversampledSampleRate = sampleRate;
     oversampledBlockSize = maximumBlockSize;
+    latency = 0.0f;
+    activeStages = juce::jmax (0, numStages);
 
-    for (int stage = 0; stage < numStages; ++stage)
+    // A stage's design depends only on its place, so the stages built once stay for later
+    // preparations, which then (often on the audio thread) neither design nor free filters.
+    for (int index = 0; index < activeStages; ++index)
     {
+        if ((size_t) index == stages.size())
+        {
+            const auto spec = getStageFilter (index);
+            stages.push_back (std::make_unique<QRVHalfBandStage> (numInputChannels,
+                                                                  spec.upTransitionWidth, spec.upStopbandDb,
+                                                                  spec.downTransitionWidth, spec.downStopbandDb));
+        }
+
+        auto& stage = *stages[(size_t) index];
+        stage.prepare (oversampledBlockSize);
+
         factor *= 2;
         oversampledSampleRate *= 2.0;
         oversampledBlockSize *= 2;
+
+        // Summed in float, stage by stage, exactly as JUCE's dsp::Oversampling reports it.
+        latency += stage.getLatencyInSamples() / (float) factor;
     }
 
-    using Filters = juce::dsp::Oversampling<float>;
-    auto filters = std::make_unique<Filters> ((size_t) numInputChannels);
-
-    if (numStages < 1)
-        filters->addDummyOversamplingStage();
-
-    for (int stage = 0; stage < numStages; ++stage)
-    {
-        const auto spec = getStageFilter (stage);
-        filters->addOversamplingStage (Filters::filterHalfBandFIREquiripple,
-                                       spec.upTransitionWidth, spec.upStopbandDb,
-                                       spec.downTransitionWidth, spec.downStopbandDb);
-    }
-
-    filters->setUsingIntegerLatency (false);
-    filters->initProcessing ((size_t) maximumBlockSize);
-    oversampling = std::move (filters);
+    prepared = true;
 
     oversampledMidi.ensureSize (oversampledMidiReserve);
     pendingInputMidi.ensureSize (pendingMidiReserve);
@@ -88,33 +86,69 @@ void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numSt
     pendingInputMidi.clear();
     pendingOutputMidi.clear();
 
-    inputMidiOffset = sumStageDelays (numStages, [] (const StageFilter& s)
-                                      { return getHalfBandOrder (s.upTransitionWidth, s.upStopbandDb); });
-    outputMidiOffset = sumStageDelays (numStages, [] (const StageFilter& s)
-                                       { return getHalfBandOrder (s.downTransitionWidth, s.downStopbandDb); });
+    inputMidiOffset = sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getUpOrder(); });
+    outputMidiOffset = sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getDownOrder(); });
 }
 
-juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (const float* const* input, int numSamples) noexcept
+void QRVOversampler::reset() noexcept
 {
-    const juce::dsp::AudioBlock<const float> block (input, (size_t) numInputChannels, (size_t) numSamples);
-    const auto up = oversampling->processSamplesUp (block);
+    for (int index = 0; index < activeStages; ++index)
+        stages[(size_t) index]->reset();
+}
+
+juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input, int numSamples) noexcept
+{
+    jassert (prepared);
+    auto* const* block = input;
+    auto length = numSamples;
+
+    for (int index = 0; index < activeStages; ++index)
+    {
+        auto& stage = *stages[(size_t) index];
+        stage.processUp (block, numInputChannels, length);
+        block = stage.getBlock();
+        length *= 2;
+    }
 
     for (size_t channel = 0; channel < channelPointers.size(); ++channel)
-        channelPointers[channel] = up.getChannelPointer (channel);
+        channelPointers[channel] = block[channel];
 
-    oversampledBlock.setDataToReferTo (channelPointers.data(), (int) channelPointers.size(), (int) up.getNumSamples());
+    oversampledBlock.setDataToReferTo (channelPointers.data(), (int) channelPointers.size(), length);
     return oversampledBlock;
 }
 
 void QRVOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
 {
-    juce::dsp::AudioBlock<float> block (output, (size_t) juce::jmin (numChannels, numOutputChannels), (size_t) numSamples);
-    oversampling->processSamplesDown (block);
+    const auto channels = juce::jmin (numChannels, numOutputChannels);
+
+    if (activeStages == 0)
+    {
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto* block = channelPointers[(size_t) channel];
+
+            if (block != nullptr && block != output[channel])
+                juce::FloatVectorOperations::copy (output[channel], block, numSamples);
+        }
+
+        return;
+    }
+
+    // From the fastest stage down, each into the block of the stage before it.
+    auto length = numSamples * factor / 2;
+
+    for (auto index = (size_t) activeStages - 1; index > 0; --index)
+    {
+        stages[index]->processDown (stages[index - 1]->getBlock(), channels, length);
+        length /= 2;
+    }
+
+    stages.front()->processDown (output, channels, numSamples);
 }
 
 double QRVOversampler::getLatencyInHostSamples() const noexcept
 {
-    return oversampling != nullptr ? (double) oversampling->getLatencyInSamples() : 0.0;
+    return (double) latency;
 }
 
 void QRVOversampler::moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBuffer& to, int offset)

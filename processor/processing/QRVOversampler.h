@@ -1,15 +1,19 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <memory>
 #include <vector>
 
 #include "processor/processing/QRVProcessorAccess.h"
 
+class QRVHalfBandStage;
+
 /**
     Up- and down-sampling around the processing graph: 0, 1 or 2 stages of 2x half-band FIR
-    filters (JUCE's dsp::Oversampling), so the graph runs at 1x, 2x or 4x the host rate. It also
-    carries MIDI across the rate change, shifted by the filters' delay.
+    filters (QRVHalfBandStage, the same filters and results as JUCE's dsp::Oversampling with
+    equiripple stages and a fractional latency), so the graph runs at 1x, 2x or 4x the host rate.
+    At 1x the graph works on the input in place. It also carries MIDI across the rate change,
+    shifted by the filters' delay.
 
     prepare() builds everything a block needs; the per-block calls allocate nothing unless a MIDI
     buffer has to grow beyond its reserved storage. The owner calls every member from one thread at
@@ -32,18 +36,24 @@ public:
     explicit QRVOversampler (QRVProcessorInterface* processorInterface);
     ~QRVOversampler();
 
-    /** Builds numStages 2x stages (0 gives a pass-through stage with no delay) for blocks of up to
-        maximumBlockSize host samples at sampleRate, in place of the previous filters, and resets
-        the MIDI offsets and buffers. Allocates. */
+    /** Uses numStages 2x stages (0: a pass-through with no delay) for blocks of up to
+        maximumBlockSize host samples at sampleRate, with cleared history, and resets the MIDI
+        offsets and buffers. Allocates when it needs a stage it never built or more room. */
     void prepare (double sampleRate, int maximumBlockSize, int numStages);
 
+    /** Clears the filters' history, as if they had only ever seen silence. */
+    void reset() noexcept;
+
+    /** True once prepare() has run. */
+    bool isPrepared() const noexcept                 { return prepared; }
+
     /** Up-samples numSamples (at most the prepared block size) of two host-rate channels. The result
-        (2 channels, numSamples x factor samples) refers to the filters' own storage and stays valid
-        until the next call. */
-    juce::AudioBuffer<float>& processSamplesUp (const float* const* input, int numSamples) noexcept;
+        (2 channels, numSamples x factor samples) stays valid until the next call and may be
+        processed in place: at factor 1 it is the input itself, otherwise the filters' own storage. */
+    juce::AudioBuffer<float>& processSamplesUp (float* const* input, int numSamples) noexcept;
 
     /** Down-samples the block of the last processSamplesUp into numChannels (at most 2) channels of
-        numSamples host-rate samples. */
+        numSamples host-rate samples. At factor 1 it copies the block, unless output is the block. */
     void processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept;
 
     /** The delay of the up- and down-sampling filters together, in host samples. */
@@ -65,9 +75,6 @@ public:
     //==============================================================================
     const int numInputChannels = 2;
     const int numOutputChannels = 2;
-
-    /** The filters; null until the first prepare(). */
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
 
     /** The channel pointers of the last up-sampled block; always two entries. */
     std::vector<float*> channelPointers;
@@ -91,6 +98,13 @@ public:
 
 private:
     static void moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBuffer& to, int offset);
+
+    /** Stage k runs at 2^(k + 1) x the host rate and holds the block at that rate; the first
+        activeStages of them are in use. */
+    std::vector<std::unique_ptr<QRVHalfBandStage>> stages;
+    int activeStages = 0;
+    bool prepared = false;
+    float latency = 0.0f;
 
     juce::AudioBuffer<float> oversampledBlock;
 

@@ -254,7 +254,7 @@ void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    if (oversampler->oversampling == nullptr)
+    if (! oversampler->isPrepared())
     {
         // Never prepared: there is nothing to render with.
         buffer.clear();
@@ -291,7 +291,7 @@ void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juc
 {
     inputCopy->fill (buffer, start, numSamples);
 
-    auto& oversampled = oversampler->processSamplesUp (inputCopy->buffer.getArrayOfReadPointers(), numSamples);
+    auto& oversampled = oversampler->processSamplesUp (inputCopy->buffer.getArrayOfWritePointers(), numSamples);
     oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
 
     audioGraphManager->processBlock (oversampled, oversampler->oversampledMidi);

@@ -10,7 +10,7 @@ namespace
     /** Runs a block through the up- and down-sampling filters with nothing in between. */
     void roundTrip (QRVOversampler& oversampler, juce::AudioBuffer<float>& block)
     {
-        oversampler.processSamplesUp (block.getArrayOfReadPointers(), block.getNumSamples());
+        oversampler.processSamplesUp (block.getArrayOfWritePointers(), block.getNumSamples());
         oversampler.processSamplesDown (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples());
     }
 
@@ -53,7 +53,7 @@ TEST_P (OversamplerStages, RunsAtTheFactorItReportsAndDelaysByItsLatency)
     block.setSample (0, 0, 1.0f);
     block.setSample (1, 0, -0.5f);
 
-    const auto& up = oversampler.processSamplesUp (block.getArrayOfReadPointers(), 300);
+    const auto& up = oversampler.processSamplesUp (block.getArrayOfWritePointers(), 300);
     EXPECT_EQ (up.getNumChannels(), 2);
     EXPECT_EQ (up.getNumSamples(), 300 * factor);
     EXPECT_EQ (up.getReadPointer (0), oversampler.channelPointers[0]);

@@ -14,7 +14,7 @@
 namespace
 {
     using Complex = std::complex<long double>;
-    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double longPi = 3.141592653589793238462643383279502884L;
 
     // |B(x)/A(x)| for coefficients in ascending powers of x.
     template <typename T>
@@ -35,13 +35,13 @@ namespace
     template <typename T>
     double digitalGain (const T* a, const T* b, int order, double f)
     {
-        return gainAt (a, b, order, std::polar (1.0L, -2.0L * pi * static_cast<long double> (f)));
+        return gainAt (a, b, order, std::polar (1.0L, -2.0L * longPi * static_cast<long double> (f)));
     }
 
     // |H| at the frequency f (Hz) of an analog filter in powers of s.
     double analogGain (const float* a, const float* b, int order, double f)
     {
-        return gainAt (a, b, order, Complex (0.0L, 2.0L * pi * static_cast<long double> (f)));
+        return gainAt (a, b, order, Complex (0.0L, 2.0L * longPi * static_cast<long double> (f)));
     }
 
     struct GainCase

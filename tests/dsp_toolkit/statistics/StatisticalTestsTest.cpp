@@ -13,8 +13,6 @@ namespace ref = StatisticsReference;
 
 namespace
 {
-    constexpr float largestFloat = std::numeric_limits<float>::max();
-
     struct Summary
     {
         explicit Summary (const std::vector<float>& v)
