@@ -538,8 +538,10 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
     runCurveStage<settled> (up, down, a, b, work.followerIn, n);
 }
 
+// Inlined into the chunk loop, as it was while it was shorter: a call per band and chunk shows in
+// short blocks.
 template <bool settled>
-void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
 {
     // Left then right in one array, so both channels' gains come from a single call.
     float upGainLeft[chunkSize], upGainRight[chunkSize], exponents[2 * chunkSize];
