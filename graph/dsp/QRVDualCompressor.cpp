@@ -538,8 +538,8 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
     runCurveStage<settled> (up, down, a, b, work.followerIn, n);
 }
 
-// Inlined into the chunk loop, as it was while it was shorter: a call per band and chunk shows in
-// short blocks.
+// Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
+// settled-gain shortcut saves in short blocks.
 template <bool settled>
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
 {
