@@ -246,7 +246,9 @@ namespace CorvaneAudio
                 buffer.copyFrom (c, 0, outputAccumulator, c, 0, numSamples);
 
         midi.clear();
-        midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
+
+        if (! midiOutputAccumulator.isEmpty())
+            midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         hostInput = nullptr;
     }
