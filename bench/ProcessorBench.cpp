@@ -5,8 +5,8 @@
 #include "tests/support/ProcessorHarness.h"
 #include "processor/settings/QRVGlobalProperties.h"
 
-// The whole processor's processBlock as a host drives it: 48 kHz stereo noise, host blocks of 64
-// and 512 samples, OversamplingFactor 0, 1 and 2 (1x, 2x, 4x). Time per iteration is the time per
+// The whole processor's processBlock as a host drives it: 48 kHz stereo noise, host blocks of 32,
+// 64 and 512 samples, OversamplingFactor 0, 1 and 2 (1x, 2x, 4x). Time per iteration is the time per
 // block; realtime_factor is how many seconds of audio one second of processing renders.
 
 namespace
@@ -35,6 +35,9 @@ namespace
         void process()
         {
             buffer.makeCopyOf (source, true);
+
+            // As JUCE's VST3 wrapper does before every block.
+            processor->setNonRealtime (false);
             harness.process (buffer);
         }
 
@@ -64,7 +67,7 @@ static void BM_ProcessorBlock (benchmark::State& state)
 
     setAudioRate (state, blockSize);
 }
-BENCHMARK (BM_ProcessorBlock)->ArgsProduct ({ { 64, 512 }, { 0, 1, 2 } })->ArgNames ({ "block", "factor" });
+BENCHMARK (BM_ProcessorBlock)->ArgsProduct ({ { 32, 64, 512 }, { 0, 1, 2 } })->ArgNames ({ "block", "factor" });
 
 // The one block that follows an OversamplingFactor change: it rebuilds the filters and prepares
 // the graph again on the audio thread before it renders. Each iteration changes from the first

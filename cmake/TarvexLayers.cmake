@@ -125,6 +125,7 @@ set(tarvex_processor_vocabulary
     processor/parameters/QRVParameter.h
     processor/services/QRVAsyncNotifier.h
     processor/services/QRVColourPair.h
+    processor/services/QRVFlag.h
     processor/services/QRVJobPool.h
     processor/services/QRVListenerList.h
     processor/services/QRVThreadPoolJobBase.h

@@ -91,13 +91,15 @@ namespace CorvaneAudio
                 break;
             }
 
+            // An empty MIDI buffer (a plug-in without MIDI always has one) adds nothing: no call.
             case midiInput:
-                if (auto* hostMidi = sequence->hostMidiInput)
+                if (auto* hostMidi = sequence->hostMidiInput; hostMidi != nullptr && ! hostMidi->isEmpty())
                     midi.addEvents (*hostMidi, 0, numSamples, 0);
                 break;
 
             case midiOutput:
-                sequence->midiOutputAccumulator.addEvents (midi, 0, numSamples, 0);
+                if (! midi.isEmpty())
+                    sequence->midiOutputAccumulator.addEvents (midi, 0, numSamples, 0);
                 break;
 
             default:

@@ -44,6 +44,7 @@ namespace CorvaneAudio
             }
 
         processor->setPlayHead (getPlayHead());
+        processor->setNonRealtime (isNonRealtime());
 
         Node::Ptr node (new Node (nodeID, std::move (processor)));
 

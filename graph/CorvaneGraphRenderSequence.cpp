@@ -24,7 +24,9 @@ namespace CorvaneAudio
 
     void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
     {
-        processor.setPlayHead (context.playHead);
+        // The play head rarely changes: comparing first spares every node a virtual call per block.
+        if (processor.getPlayHead() != context.playHead)
+            processor.setPlayHead (context.playHead);
 
         if (! viewInitialised)
         {
@@ -244,7 +246,9 @@ namespace CorvaneAudio
                 buffer.copyFrom (c, 0, outputAccumulator, c, 0, numSamples);
 
         midi.clear();
-        midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
+
+        if (! midiOutputAccumulator.isEmpty())
+            midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         hostInput = nullptr;
     }

@@ -5,6 +5,7 @@
 #include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/NodePropertyIds.h"
 #include "processor/parameters/QRVParameter.h"
+#include "processor/services/QRVFlag.h"
 #include "processor/processing/QRVProcessorInterface.h"
 
 #include <algorithm>
@@ -162,20 +163,20 @@ void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
 
     // Each flag is taken (read and cleared in one step) before its hooks run, so a flag raised
     // by another thread while they run is kept for the next block rather than lost.
-    if (transportStarted.exchange (false))
+    if (QRVFlag::take (transportStarted))
     {
         snapParameterValues();
         pushParametersToDSP();
     }
 
-    const auto resetWanted = resetRequested.exchange (false);
-    const auto unbypassWanted = unbypassed.exchange (false);
+    const auto resetWanted = QRVFlag::take (resetRequested);
+    const auto unbypassWanted = QRVFlag::take (unbypassed);
 
     if (resetWanted || unbypassWanted)
         handleReset (processor != nullptr && processor->hasPlayheadJumped());
 
     advanceParameterValues (buffer);
 
-    if (transportStopped.exchange (false))
+    if (QRVFlag::take (transportStopped))
         playbackStopped();
 }

@@ -9,16 +9,11 @@ namespace
    #else
     const bool processorHasAvx2 = false;
    #endif
-
-    std::atomic<bool> avx2Enabled { processorHasAvx2 };
 }
 
 namespace QRVCpuFeatures
 {
-    bool hasAvx2() noexcept
-    {
-        return avx2Enabled.load (std::memory_order_relaxed);
-    }
+    std::atomic<bool> avx2Enabled { processorHasAvx2 };
 
     void setAvx2Enabled (bool shouldUseAvx2) noexcept
     {

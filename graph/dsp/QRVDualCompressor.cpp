@@ -26,6 +26,19 @@ namespace
 
     constexpr int chunkSize = 64;
 
+    /** True when the first n floats of a and b hold the same bits, as memcmp() tells. The first
+        pair is compared inline: arrays that differ mostly differ there, and then cost no call. */
+    inline bool sameBits (const float* a, const float* b, int n) noexcept
+    {
+        if (n <= 0)
+            return true;
+
+        std::uint32_t firstA, firstB;
+        std::memcpy (&firstA, a, sizeof (firstA));
+        std::memcpy (&firstB, b, sizeof (firstB));
+        return firstA == firstB && std::memcmp (a, b, sizeof (float) * (size_t) n) == 0;
+    }
+
     using namespace QRVFloatVectors;
 
     /** Eight lanes, for the curve stage's AVX2 build; the same lane-by-lane arithmetic as Float4. */
@@ -119,7 +132,7 @@ namespace
             });
 
             // Fully linked channels see the same level: one conversion is enough.
-            const auto linked = std::memcmp (left, right, sizeof (float) * (size_t) n) == 0;
+            const auto linked = sameBits (left, right, n);
             QRVBlockMath::fastLevelsInDecibels (levels, decibels, linked ? n : 2 * n);
             leftDb = decibels;
             rightDb = linked ? decibels : decibels + n;
@@ -130,41 +143,55 @@ namespace
         const float* rightDb = nullptr;   // the right channel's (the left's when they are the same)
     };
 
-    /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for each
-        level x: the per-sample curve, evaluated for both branches and selected lane by lane. */
-    template <int width, QRVDynamicsHQ::Mode mode, bool settled>
-    inline __attribute__ ((always_inline)) void gainChanges (const float* x, const ComputerSettings& s, float* change, int n) noexcept
+    /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for the
+        levels x: the per-sample curve, evaluated for both branches and selected lane by lane. */
+    template <QRVDynamicsHQ::Mode mode, typename V>
+    inline __attribute__ ((always_inline)) V gainChange (V x, V t, V r, V k) noexcept
     {
-        // Settled values are read once, before the loop: the stores below might otherwise alias them.
-        const float settledValues[] = { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] };
-        const auto* thresholds = settled ? settledValues : s.threshold;
-        const auto* ratios = settled ? settledValues + 1 : s.ratio;
-        const auto* kneeHalfWidths = settled ? settledValues + 2 : s.kneeHalfWidth;
+        const auto slope = 1.0f / r - 1.0f;
+        const auto straight = (x - t) / r + t;
+        const auto inKnee = (k > 0.0f) & (t - k < x) & (x < t + k);
 
-        forEachOf<width> (n, [&] (int i, auto tag)
+        if constexpr (mode == QRVDynamicsHQ::downward)
         {
-            const auto xi = load (tag, x + i);
-            const auto t = parameter<settled> (tag, thresholds, i);
-            const auto r = parameter<settled> (tag, ratios, i);
-            const auto k = parameter<settled> (tag, kneeHalfWidths, i);
-            const auto slope = 1.0f / r - 1.0f;
-            const auto straight = (xi - t) / r + t;
-            const auto inKnee = (k > 0.0f) & (t - k < xi) & (xi < t + k);
-
-            if constexpr (mode == QRVDynamicsHQ::downward)
-            {
-                const auto d = xi - t + k;
-                const auto knee = xi + slope * (d * d) / (4.0f * k);
-                store (tag, change + i, select (inKnee, knee, select (xi > t, straight, xi)) - xi);
-            }
-            else
-            {
-                const auto d = xi - t - k;
-                const auto knee = xi + slope * (d * d) / (-4.0f * k);
-                store (tag, change + i, select (inKnee, knee, select (xi < t, straight, xi)) - xi);
-            }
-        });
+            const auto d = x - t + k;
+            const auto knee = x + slope * (d * d) / (4.0f * k);
+            return select (inKnee, knee, select (x > t, straight, x)) - x;
+        }
+        else
+        {
+            const auto d = x - t - k;
+            const auto knee = x + slope * (d * d) / (-4.0f * k);
+            return select (inKnee, knee, select (x < t, straight, x)) - x;
+        }
     }
+
+    /** The static curves' parameters, read per lane group: a ramp's per-sample values or the
+        settled values. Settled values are copied here once, before the loop that reads them: the
+        loop's stores might otherwise alias them. */
+    template <bool settled>
+    struct CurveParameters
+    {
+        explicit CurveParameters (const ComputerSettings& s) noexcept
+            : settledValues { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] },
+              thresholds (settled ? settledValues : s.threshold),
+              ratios (settled ? settledValues + 1 : s.ratio),
+              kneeHalfWidths (settled ? settledValues + 2 : s.kneeHalfWidth)
+        {
+        }
+
+        template <QRVDynamicsHQ::Mode mode, typename Tag>
+        inline __attribute__ ((always_inline)) auto gainChangeAt (Tag tag, const float* x, int i) const noexcept
+        {
+            return gainChange<mode> (load (tag, x + i), parameter<settled> (tag, thresholds, i),
+                                     parameter<settled> (tag, ratios, i), parameter<settled> (tag, kneeHalfWidths, i));
+        }
+
+        const float settledValues[3];
+        const float* const thresholds;
+        const float* const ratios;
+        const float* const kneeHalfWidths;
+    };
 
     /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
         right, Downward left, Downward right), from the two channels' magnitudes a and b. */
@@ -178,17 +205,25 @@ namespace
         // Both computers normally share the stereo link (the settings give both the same one).
         const auto* downLevelsToUse = &upLevels;
 
-        if (std::memcmp (up.link, down.link, sizeof (float) * (size_t) (settled ? 1 : n)) != 0)
+        if (! sameBits (up.link, down.link, settled ? 1 : n))
         {
             downLevels.measure<width, settled> (a, b, down.link, n);
             downLevelsToUse = &downLevels;
         }
 
+        // The four curves in one pass: a short chunk pays one loop instead of four.
         float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
-        gainChanges<width, QRVDynamicsHQ::upward, settled> (upLevels.leftDb, up, upLeft, n);
-        gainChanges<width, QRVDynamicsHQ::upward, settled> (upLevels.rightDb, up, upRight, n);
-        gainChanges<width, QRVDynamicsHQ::downward, settled> (downLevelsToUse->leftDb, down, downLeft, n);
-        gainChanges<width, QRVDynamicsHQ::downward, settled> (downLevelsToUse->rightDb, down, downRight, n);
+        const CurveParameters<settled> upCurve (up), downCurve (down);
+        const auto* downLeftDb = downLevelsToUse->leftDb;
+        const auto* downRightDb = downLevelsToUse->rightDb;
+
+        forEachOf<width> (n, [&] (int i, auto tag)
+        {
+            store (tag, upLeft + i, upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.leftDb, i));
+            store (tag, upRight + i, upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.rightDb, i));
+            store (tag, downLeft + i, downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i));
+            store (tag, downRight + i, downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downRightDb, i));
+        });
 
         // What the followers see: the Upward ones the distance from full boost, the Downward ones
         // the change itself.
@@ -503,8 +538,10 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
     runCurveStage<settled> (up, down, a, b, work.followerIn, n);
 }
 
+// Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
+// settled-gain shortcut saves in short blocks.
 template <bool settled>
-void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
 {
     // Left then right in one array, so both channels' gains come from a single call.
     float upGainLeft[chunkSize], upGainRight[chunkSize], exponents[2 * chunkSize];
@@ -529,17 +566,32 @@ void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right
     work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
     work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
 
-    float linearGain[chunkSize], gains[2 * chunkSize];
-    outputGain.fillLinearGains (linearGain, n);
-
-    const auto same = std::memcmp (exponentLeft, exponentRight, sizeof (float) * (size_t) n) == 0;
+    float gains[2 * chunkSize];
+    const auto same = sameBits (exponentLeft, exponentRight, n);
     QRVBlockMath::fastPowersOfTen (exponents, gains, same ? n : 2 * n);
     const auto* gainLeft = gains;
     const auto* gainRight = same ? gains : gains + n;
 
+    // A settled output gain is one factor for the whole chunk: no array to fill.
+    if (! outputGain.needsAdvance())
+    {
+        const auto linearGain = outputGain.getLinearGain();
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = work.l[i] * (gainLeft[i] * linearGain);
+            right[i] = work.r[i] * (gainRight[i] * linearGain);
+        }
+
+        return;
+    }
+
+    float linearGains[chunkSize];
+    outputGain.fillLinearGains (linearGains, n);
+
     for (int i = 0; i < n; ++i)
     {
-        left[i] = work.l[i] * (gainLeft[i] * linearGain[i]);
-        right[i] = work.r[i] * (gainRight[i] * linearGain[i]);
+        left[i] = work.l[i] * (gainLeft[i] * linearGains[i]);
+        right[i] = work.r[i] * (gainRight[i] * linearGains[i]);
     }
 }

@@ -122,7 +122,14 @@ private:
 
 inline bool QRVDynamicsHQ::areParametersSettled() const noexcept
 {
-    return std::none_of (smoothers.begin(), smoothers.end(), [] (const QRVDSPSmoother& s) { return s.isSmoothing(); });
+    // All five are looked at, without an early exit: nearly always none ramps, and a straight
+    // run of the five tests is cheaper than a search that branches on each.
+    bool ramping = false;
+
+    for (const auto& smoother : smoothers)
+        ramping |= smoother.isSmoothing();
+
+    return ! ramping;
 }
 
 inline void QRVDynamicsHQ::getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth,

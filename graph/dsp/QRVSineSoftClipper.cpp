@@ -9,11 +9,9 @@ namespace QRVSineSoftClipper
         // Evaluated for every u so that the selection below stays branch-free and vectorises;
         // out-of-range values of the curve are never selected.
         const auto curve = QRVRationalTrig::sin<float> (u);
-
-        if (u > 0.0f)
-            return u < halfPi ? curve : 1.0f;
-
-        return u > -halfPi ? curve : -1.0f;
+        const auto positiveSide = u < halfPi ? curve : 1.0f;
+        const auto negativeSide = u > -halfPi ? curve : -1.0f;
+        return u > 0.0f ? positiveSide : negativeSide;
     }
 
     float processSample (float x) noexcept
@@ -23,13 +21,9 @@ namespace QRVSineSoftClipper
 
     void process (float* samples, int numSamples) noexcept
     {
+        // One pass (it vectorises, as both sides are plain selections): a short block pays one
+        // loop's set-up instead of three.
         for (int i = 0; i < numSamples; ++i)
-            samples[i] *= inputGain;
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = shape (samples[i]);
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] *= outputGain;
+            samples[i] = shape (samples[i] * inputGain) * outputGain;
     }
 }

@@ -35,6 +35,7 @@ public:
     void restart() noexcept
     {
         writeCount = 0;
+        writePosition = 0;
         first = 0;
         count = 0;
 
@@ -57,11 +58,12 @@ public:
         // The slot's old value leaves the ring.
         if (count > 0 && at (0).nextOverwrite <= write)
         {
-            first = (first + 1) % length;
+            first = wrapped (first + 1);
             --count;
         }
 
-        ring[write % length] = value;
+        ring[writePosition] = value;
+        writePosition = wrapped (writePosition + 1);
         add (value, write + length);
         return at (0).value;
     }
@@ -69,7 +71,7 @@ public:
     /** Moves the write position on and leaves the slot's value as it is; returns the maximum. */
     float skip() noexcept
     {
-        return ring.empty() ? 0.0f : push (ring[writeCount % ring.size()]);
+        return ring.empty() ? 0.0f : push (ring[writePosition]);
     }
 
 private:
@@ -79,7 +81,10 @@ private:
         std::uint64_t nextOverwrite = 0;
     };
 
-    Candidate& at (size_t position) noexcept     { return candidates[(first + position) % candidates.size()]; }
+    // Positions and slots stay below twice the length, so one subtraction wraps them: no division
+    // in the per-block path.
+    size_t wrapped (size_t index) const noexcept { return index < ring.size() ? index : index - ring.size(); }
+    Candidate& at (size_t position) noexcept     { return candidates[wrapped (first + position)]; }
 
     void add (float value, std::uint64_t nextOverwrite) noexcept
     {
@@ -93,5 +98,6 @@ private:
     std::vector<float> ring;
     std::vector<Candidate> candidates;
     size_t first = 0, count = 0;
+    size_t writePosition = 0;          // the slot the next write goes to
     std::uint64_t writeCount = 0;
 };

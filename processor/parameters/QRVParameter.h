@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/services/QRVAsyncNotifier.h"
+#include "processor/services/QRVFlag.h"
 #include "processor/services/QRVListenerList.h"
 #include "processor/processing/QRVProcessorAccess.h"
 #include "graph/QRVParameterDefinition.h"
@@ -123,7 +124,7 @@ public:
     bool hasChanged() const noexcept { return changed.load (std::memory_order_acquire); }
 
     /** Clears the changed flag and returns whether it was set. */
-    bool takeChanged() noexcept { return changed.exchange (false, std::memory_order_acq_rel); }
+    bool takeChanged() noexcept { return QRVFlag::take (changed); }
 
     /** Sets the smoother's ramp length in steps (0 makes every change a jump) and snaps the
         smoother to the present value. */

@@ -12,13 +12,10 @@ QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface)
 void QRVInputCopy::prepare (int maximumBlockSize)
 {
     buffer.setSize (2, maximumBlockSize);
-}
 
-void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
-{
-    jassert (numSamples <= buffer.getNumSamples());
-
-    int sources[2] { -1, -1 };
+    // The layout only changes while the host has processing stopped, and a host prepares again
+    // before it processes: resolving it here keeps the bus queries out of every block.
+    sources = { -1, -1 };
     const auto& owner = *processor->getAudioProcessor();
 
     if (const auto* bus = owner.getBus (true, 0))
@@ -27,14 +24,19 @@ void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSa
         const auto first = owner.getChannelIndexInProcessBlockBuffer (true, 0, 0);
 
         if (layout == juce::AudioChannelSet::mono())
-            sources[0] = sources[1] = first;
+            sources = { first, first };
         else if (layout == juce::AudioChannelSet::stereo())
-            sources[0] = first, sources[1] = first + 1;
+            sources = { first, first + 1 };
     }
+}
+
+void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
+{
+    jassert (numSamples <= buffer.getNumSamples());
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        const auto source = sources[channel];
+        const auto source = sources[(size_t) channel];
 
         if (juce::isPositiveAndBelow (source, hostBuffer.getNumChannels()))
             buffer.copyFrom (channel, 0, hostBuffer, source, startSample, numSamples);

@@ -2,14 +2,18 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 #include "processor/processing/QRVProcessorAccess.h"
 
 /**
     The processor's private two-channel copy of the host input, the signal the graph works on.
 
-    What it copies follows the layout of the owner's main input bus: a mono input feeds both
-    channels, a stereo input feeds them one to one; without a main input, or with any other
-    layout, the copy is silent.
+    What it copies follows the layout of the owner's main input bus as it was at the last
+    prepare(): a mono input feeds both channels, a stereo input feeds them one to one; without a
+    main input, or with any other layout, the copy is silent.
+
+    Threading: prepare() where the owner prepares, fill() on the audio thread.
 */
 class QRVInputCopy : public QRVProcessorAccess
 {
@@ -17,8 +21,8 @@ public:
     /** An empty two-channel buffer. */
     explicit QRVInputCopy (QRVProcessorInterface* processorInterface);
 
-    /** Sizes the copy for blocks of up to maximumBlockSize samples; the content is not kept.
-        Allocates when the size grows. */
+    /** Sizes the copy for blocks of up to maximumBlockSize samples (the content is not kept) and
+        takes the main input bus's present layout. Allocates when the size grows. */
     void prepare (int maximumBlockSize);
 
     /** Copies numSamples samples from startSample of the host buffer into the start of the copy.
@@ -29,5 +33,7 @@ public:
     juce::AudioBuffer<float> buffer { 2, 0 };
 
 private:
+    std::array<int, 2> sources { -1, -1 };   // the host channel each channel copies, -1 for silence
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVInputCopy)
 };

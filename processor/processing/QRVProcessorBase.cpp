@@ -9,6 +9,7 @@
 #include "processor/presets/QRVPresetManager.h"
 #include "processor/processing/QRVInputCopy.h"
 #include "processor/processing/QRVOversampler.h"
+#include "processor/services/QRVFlag.h"
 #include "processor/session/QRVSession.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/settings/QRVGlobalProperties.h"
@@ -138,7 +139,11 @@ void QRVProcessorBase::releaseResources() {}
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
-    audioGraphManager->setNonRealtime (isNonRealtime);
+
+    // The VST3 wrapper passes the processing mode with every block: only a change goes on to the
+    // graph, which takes its lock to hand it to every node. Nodes added later take the graph's.
+    if (audioGraphManager->isNonRealtime() != isNonRealtime)
+        audioGraphManager->setNonRealtime (isNonRealtime);
 }
 
 int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept
@@ -169,8 +174,8 @@ void QRVProcessorBase::applyPendingChanges()
 {
     // Each flag is cleared before its value is read, so a change made while this one is applied
     // raises the flag again and is applied at the next block rather than lost.
-    const bool newBlockSize = globalProperties->blockSizeFlag.exchange (false, std::memory_order_acq_rel);
-    const bool newOversampling = globalProperties->reprepareFlag.exchange (false, std::memory_order_acq_rel);
+    const bool newBlockSize = QRVFlag::take (globalProperties->blockSizeFlag);
+    const bool newOversampling = QRVFlag::take (globalProperties->reprepareFlag);
 
     // The full preparation prepares the graph with the present block size too: one preparation
     // is enough when both changed.
@@ -179,10 +184,10 @@ void QRVProcessorBase::applyPendingChanges()
     else if (newBlockSize)
         prepareGraph();
 
-    if (audioGraphManager->latencyChanged.exchange (false))
+    if (QRVFlag::take (audioGraphManager->latencyChanged))
         reportLatency();
 
-    if (audioGraphManager->rebuildRequested.exchange (false))
+    if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
 }
 
@@ -209,7 +214,8 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
         expectedPlayPosition = t + n;
     }
 
-    audioGraphManager->setPlayHead (getPlayHead());
+    if (audioGraphManager->getPlayHead() != getPlayHead())
+        audioGraphManager->setPlayHead (getPlayHead());
 
     if (position.hasValue())
     {

@@ -37,7 +37,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    /** Stores the flag and hands it to the graph, which hands it to every node. */
+    /** Stores the flag and hands it to the graph, which hands it to every node. Repeating the
+        present value (as the VST3 wrapper does every block) costs no lock. */
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
     /** Writes the state blob: "Meta", "App_State" with its six sections, "SessionInfo" and

@@ -49,6 +49,28 @@ TEST (GraphNodes, NodeIDsAreListPositionsAndDuplicatesAreRejected)
     EXPECT_EQ (graph->getNumNodes(), 3);
 }
 
+TEST (GraphNodes, AddedNodeTakesTheGraphsPlayHeadAndProcessingMode)
+{
+    // The processor passes the mode on only when it changes, so a node added afterwards must take
+    // it from the graph.
+    struct StillPlayHead : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return {}; }
+    } playHead;
+
+    auto graph = makeGraph();
+    graph->setPlayHead (&playHead);
+    graph->setNonRealtime (true);
+
+    auto* first = graph->addNode (std::make_unique<TestNode> (1, 1, 1), 1)->getProcessor();
+    EXPECT_TRUE (first->isNonRealtime());
+    EXPECT_EQ (first->getPlayHead(), &playHead);
+
+    graph->setNonRealtime (false);
+    EXPECT_FALSE (graph->addNode (std::make_unique<TestNode> (1, 1, 2), 2)->getProcessor()->isNonRealtime());
+    EXPECT_FALSE (first->isNonRealtime());
+}
+
 TEST (GraphNodes, SortedConnectionsOrderBySourceThenDestinationThenChannels)
 {
     auto graph = makeGraph();

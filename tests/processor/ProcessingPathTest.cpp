@@ -605,7 +605,14 @@ TEST (ProcessorBlock, PassesOfflineRenderingToTheGraphNodes)
     EXPECT_TRUE (rig.processor->isNonRealtime());
     EXPECT_TRUE (rig.spy.isNonRealtime());
 
+    // A VST3 host repeats the mode with every block: the nodes keep it.
+    rig.processor->setNonRealtime (true);
+    EXPECT_TRUE (rig.spy.isNonRealtime());
+
     rig.processor->setNonRealtime (false);
+    EXPECT_FALSE (rig.spy.isNonRealtime());
+    rig.processor->setNonRealtime (false);
+    EXPECT_FALSE (rig.processor->isNonRealtime());
     EXPECT_FALSE (rig.spy.isNonRealtime());
 }
 

@@ -1,11 +1,15 @@
 #include "graph/dsp/QRVDualCompressor.h"
 
+#include "graph/dsp/QRVBlockMath.h"
+
 #include "tests/graph/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -32,6 +36,23 @@ namespace
 
         QRVDualCompressor compressor;
     };
+
+    /** A band with both computers at work, with the given link, knee width (dB) and gain (dB). */
+    QRVBandSettings bothComputersAtWork (float link, float knee, float gain)
+    {
+        QRVBandSettings s;
+        s.attack = 0.002f;
+        s.release = 0.06f;
+        s.upwardThreshold = -40.0f;
+        s.upwardRatio = 4.0f;
+        s.downwardThreshold = -24.0f;
+        s.downwardRatio = 12.0f;
+        s.kneeWidth = knee;
+        s.stereoLink = link;
+        s.gainDb = gain;
+        s.upwardRange = 30.0f;
+        return s;
+    }
 }
 
 TEST_F (QRVDualCompressorTest, BypassedAtUnityPassesTheBandBitExact)
@@ -195,21 +216,7 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
     {
         // Settings that cover knee and no knee, every kind of stereo link and both computers at work;
         // each run then glides to a second record half-way, and the blocks have uneven lengths.
-        auto settingsFor = [] (float link, float knee, float gain)
-        {
-            QRVBandSettings s;
-            s.attack = 0.002f;
-            s.release = 0.06f;
-            s.upwardThreshold = -40.0f;
-            s.upwardRatio = 4.0f;
-            s.downwardThreshold = -24.0f;
-            s.downwardRatio = 12.0f;
-            s.kneeWidth = knee;
-            s.stereoLink = link;
-            s.gainDb = gain;
-            s.upwardRange = 30.0f;
-            return s;
-        };
+        const auto settingsFor = bothComputersAtWork;
 
         // The gain glides from 3 dB to the row's second gain (-66 dB fades towards silence).
         struct Row { float link, knee; int blockSize; float secondGain; };
@@ -270,6 +277,185 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             EXPECT_EQ (chunked.getDownward().getThreshold(), reference.getDownward().getThreshold());
             EXPECT_EQ (chunked.getUpward().getKneeHigh(), reference.getUpward().getKneeHigh());
             EXPECT_FLOAT_EQ (chunked.getOutputGain().getLinearGain(), reference.getOutputGain().getLinearGain());
+        }
+    });
+}
+
+namespace
+{
+    /** The band compressor's block form stated one sample at a time: the per-sample definition
+        with the single-precision level and power kernels in place of log10 and pow. Whatever its
+        loops, chunks and lanes, the block form must give exactly these bits. */
+    struct PerSampleKernelModel
+    {
+        void prepare (float sampleRate)
+        {
+            up.prepare (sampleRate, 512.0f);
+            down.prepare (sampleRate, 512.0f);
+            gain.setFadeRange (-72.0f, -60.0f);
+            gain.prepare (sampleRate, 512.0f);
+        }
+
+        void applySettings (const QRVBandSettings& s, bool immediate)
+        {
+            up.configure (QRVDynamicsHQ::upward, 0.0f, s.release, s.upwardThreshold, s.upwardRatio,
+                          s.stereoLink, s.upwardRange, s.kneeWidth, immediate);
+            down.configure (QRVDynamicsHQ::downward, s.attack, s.release, s.downwardThreshold, s.downwardRatio,
+                            s.stereoLink, 0.0f, s.kneeWidth, immediate);
+            gain.setGainDecibels (s.gainDb, immediate);
+
+            if (gain.isRamping() || immediate)
+                gain.recomputeAtNextSample();
+        }
+
+        void process (float* left, float* right, int numSamples)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto l = std::isfinite (left[i]) ? left[i] : 0.0f;
+                const auto r = std::isfinite (right[i]) ? right[i] : 0.0f;
+                const auto a = std::abs (l), b = std::abs (r);
+                const auto m = a < b ? b : a;
+
+                float upLeft, upRight, upRange, downLeft, downRight, unusedRange;
+                curves (up, QRVDynamicsHQ::upward, a, b, m, upLeft, upRight, upRange);
+                curves (down, QRVDynamicsHQ::downward, a, b, m, downLeft, downRight, unusedRange);
+
+                // The Upward followers smooth the distance from full boost, the Downward ones the change.
+                const auto upOut = follow (up, { upRange - std::min (upRange, upLeft), upRange - std::min (upRange, upRight) });
+                const auto downOut = follow (down, { downLeft, downRight });
+
+                const auto boostLeft = std::max (0.0f, upRange - upOut[0]);
+                const auto boostRight = std::max (0.0f, upRange - upOut[1]);
+                const float exponents[] = { (boostLeft + -downOut[0]) * 0.05f, (boostRight + -downOut[1]) * 0.05f };
+                float powers[2], linear;
+                QRVBlockMath::fastPowersOfTen (exponents, powers, 2);
+                gain.fillLinearGains (&linear, 1);
+
+                left[i] = l * (powers[0] * linear);
+                right[i] = r * (powers[1] * linear);
+            }
+        }
+
+        QRVDynamicsHQ up, down;
+        QRVGain gain;
+
+    private:
+        /** One computer's gain changes (dB) for both channels, and its range for this sample. */
+        static void curves (QRVDynamicsHQ& computer, QRVDynamicsHQ::Mode mode, float a, float b, float m,
+                            float& changeLeft, float& changeRight, float& range)
+        {
+            float t, ratio, k, link;
+            computer.fillParameters (&t, &ratio, &range, &k, &link, 1);
+
+            const auto level = [&] (float x) { return link >= 1.0f ? m : (link > 0.0f ? x + link * (m - x) : x); };
+            const float levels[] = { level (a), level (b) };
+            float decibels[2];
+            QRVBlockMath::fastLevelsInDecibels (levels, decibels, 2);
+
+            const auto change = [&] (float x)
+            {
+                const auto slope = 1.0f / ratio - 1.0f;
+                const auto inKnee = k > 0.0f && t - k < x && x < t + k;
+
+                if (mode == QRVDynamicsHQ::downward)
+                {
+                    const auto d = x - t + k;
+                    return (inKnee ? x + slope * (d * d) / (4.0f * k) : (x > t ? (x - t) / ratio + t : x)) - x;
+                }
+
+                const auto d = x - t - k;
+                return (inKnee ? x + slope * (d * d) / (-4.0f * k) : (x < t ? (x - t) / ratio + t : x)) - x;
+            };
+
+            changeLeft = change (decibels[0]);
+            changeRight = change (decibels[1]);
+        }
+
+        /** One step of the computer's two smoothed-peak followers; a non-finite input counts as 0. */
+        static std::array<float, 2> follow (QRVDynamicsHQ& computer, std::array<float, 2> inputs)
+        {
+            const auto lanes = computer.getFollowerLanes();
+            float peaks[2], outputs[2];
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto x = std::isfinite (inputs[(size_t) c]) ? std::abs (inputs[(size_t) c]) : 0.0f;
+                const auto held = lanes.release[c] * lanes.peak[c] + (1.0f - lanes.release[c]) * x;
+                peaks[c] = held < x ? x : held;
+                outputs[c] = lanes.attack[c] * lanes.output[c] + (1.0f - lanes.attack[c]) * peaks[c];
+            }
+
+            computer.setFollowerStates (peaks, outputs);
+            return { outputs[0], outputs[1] };
+        }
+    };
+
+    std::vector<std::uint32_t> bitsOf (const std::vector<float>& values)
+    {
+        std::vector<std::uint32_t> bits (values.size());
+        std::memcpy (bits.data(), values.data(), sizeof (float) * values.size());
+        return bits;
+    }
+}
+
+TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
+{
+    DspTestHelpers::withEveryInstructionSet ([]
+    {
+        // Every kind of stereo link, knee and no knee; the settings glide to a second record a third
+        // of the way in; block lengths around the chunk and vector widths; noise whose level moves over
+        // 60 dB, a mono stretch, silent stretches and stray non-finite samples.
+        const auto settingsFor = bothComputersAtWork;
+
+        struct Row { float link, knee; int blockSize; };
+        const Row rows[] { { 1.0f, 6.0f, 32 }, { 0.0f, 0.0f, 7 }, { 0.4f, 4.5f, 512 }, { 0.75f, 12.0f, 65 },
+                           { 0.5f, 3.0f, 1 }, { 1.0f, 0.0f, 64 }, { 0.2f, 9.0f, 33 } };
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (testing::Message() << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
+            constexpr int length = 6000;
+
+            auto left = DspTestHelpers::noise (length, 1.0f, 31), right = DspTestHelpers::noise (length, 1.0f, 32);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto envelope = std::pow (10.0f, -3.0f * (0.5f + 0.5f * std::sin ((float) i * 0.004f)));
+                left[(size_t) i] *= envelope;
+                right[(size_t) i] = (i / 700) % 4 == 1 ? 0.0f : (i / 700) % 4 == 2 ? left[(size_t) i] : right[(size_t) i] * envelope * 0.4f;
+            }
+
+            left[90] = std::numeric_limits<float>::quiet_NaN();
+            right[1500] = std::numeric_limits<float>::infinity();
+
+            QRVDualCompressor compressor;
+            PerSampleKernelModel model;
+            compressor.setOutputGainFadeRange (-72.0f, -60.0f);
+            compressor.prepare (48000.0f, 512.0f);
+            model.prepare (48000.0f);
+            compressor.applySettings (settingsFor (row.link, row.knee, 2.0f), true);
+            model.applySettings (settingsFor (row.link, row.knee, 2.0f), true);
+
+            auto modelLeft = left, modelRight = right;
+
+            for (int start = 0; start < length; start += row.blockSize)
+            {
+                const auto n = std::min (row.blockSize, length - start);
+
+                if (start >= length / 3 && start < length / 3 + row.blockSize)
+                {
+                    const auto second = settingsFor (1.0f - row.link, 15.0f - row.knee, -8.0f);
+                    compressor.applySettings (second, false);
+                    model.applySettings (second, false);
+                }
+
+                compressor.process (left.data() + start, right.data() + start, n);
+                model.process (modelLeft.data() + start, modelRight.data() + start, n);
+            }
+
+            ASSERT_EQ (bitsOf (left), bitsOf (modelLeft));
+            ASSERT_EQ (bitsOf (right), bitsOf (modelRight));
         }
     });
 }
