@@ -106,8 +106,12 @@ tarvex_make_include_root(dsp graph/dsp)
 tarvex_layer_sources(sources graph/dsp)
 tarvex_add_layer(tarvex_dsp ROOT ${TARVEX_ROOT_dsp} SOURCES ${sources})
 # In batches of eight, as the core's graph/ and network/ and the GUI layer below.
+# A class of a source that holds a member of a file-local type is no longer in its batch's main
+# file, which GCC's warning about such members takes for a header: it is off, as in the test
+# executables.
 if(TARVEX_UNITY_BUILD)
     set_target_properties(tarvex_dsp PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(tarvex_dsp PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 # --- core: processor/, graph/, network/ -------------------------------------------------------------

@@ -6,13 +6,13 @@ namespace
 {
     // Built field by field: JUCE's constructor insists on start < end, and the time ranges run
     // downwards (more Depth, faster times).
-    juce::NormalisableRange<float> makeRange (float start, float end, float skew, bool symmetricSkew)
+    juce::NormalisableRange<float> makeRange (float start, float end, float skewFactor, bool symmetricSkew)
     {
         juce::NormalisableRange<float> range;
         range.start = start;
         range.end = end;
         range.interval = 0.0f;
-        range.skew = skew;
+        range.skew = skewFactor;
         range.symmetricSkew = symmetricSkew;
         return range;
     }

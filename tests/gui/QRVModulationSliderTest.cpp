@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::Values (
     DragCase { "DepthModulatedEditsDepth",    true,  false,  0.3f, 0.2f,   50.0f,   0.3f,  0.52f },
     DragCase { "DepthStopsAtOne",             true,  false,  0.0f, 0.9f,  125.0f,   0.0f,  1.0f },
     DragCase { "ShiftEditsTheAmountInstead",  true,  true,   0.3f, 0.2f,   50.0f,   0.62f, 0.2f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 //==================================================================================================
 TEST_F (ModulationSliderTest, DoubleClickResetsAmountAndDepthUnlessAModifierIsHeld)
@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::Values (
     MenuCase { "Plain",          false, false, false, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|Add Depth Mod >0" },
     MenuCase { "BipolarBypassed", true, true,  false, "2 Set Unipolar|4 Set Active|---|6 Remove: ERROR|Add Depth Mod >0" },
     MenuCase { "DepthModulated", false, false, true,  "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST_F (ModulationSliderTest, MenuItemsChangeTheConnectionThroughTheModulationManager)
 {

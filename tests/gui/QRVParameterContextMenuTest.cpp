@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing:
     ContextMenuCase { "PlainLocked",      false, true,  "2 Reset" },
     ContextMenuCase { "LockableUnlocked", true,  false, "2 Reset|3 Lock" },
     ContextMenuCase { "LockableLocked",   true,  true,  "2 Reset|3 Unlock" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 // Lock and unlock write the session's lock entry, tell the parameter's listeners, and travel with
 // the host state; unlocking leaves the entry in place as false.

@@ -29,7 +29,7 @@ namespace
     class ModulatedGraph : public QRVAudioGraphManager
     {
     public:
-        ModulatedGraph (QRVProcessorInterface* processor, juce::int32 channel) : QRVAudioGraphManager (processor), modulatedChannel (channel)
+        ModulatedGraph (QRVProcessorInterface* owner, juce::int32 channel) : QRVAudioGraphManager (owner), modulatedChannel (channel)
         {
             for (juce::uint32 id = 1; id <= compressorNode; ++id)
                 addNode (std::make_unique<TestNode> (2, 2, (int) id), id);

@@ -4,14 +4,14 @@
 
 namespace
 {
-    juce::String nested (int depth)
+    juce::String nested (int levels)
     {
         juce::String text;
 
-        for (int i = 0; i < depth; ++i)
+        for (int i = 0; i < levels; ++i)
             text << "<a>";
 
-        for (int i = 0; i < depth; ++i)
+        for (int i = 0; i < levels; ++i)
             text << "</a>";
 
         return text;
