@@ -52,4 +52,4 @@ namespace
     }
 }
 
-BENCHMARK (renderDefaultGraph)->Arg (512)->Arg (2048);
+BENCHMARK (renderDefaultGraph)->Arg (32)->Arg (512)->Arg (2048);

@@ -1,5 +1,6 @@
 #include "graph/CorvaneAudioProcessorGraph.h"
 #include "graph/CorvaneAudioGraphNode.h"
+#include "graph/CorvaneAudioGraphIOProcessor.h"
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneGraphSequenceBuilder.h"
 
@@ -229,8 +230,21 @@ namespace CorvaneAudio
         const auto rate = getSampleRate();
         const auto samplesPerBlock = getBlockSize();
 
+        const auto needsPreparing = [] (const Node& node)  { return ! node.processorPrepared.load() && ! node.isBypassedForRendering(); };
+        const auto needsReleasing = [] (const Node& node)  { return node.processorPrepared.load() && node.isBypassedForRendering(); };
+
+        // The installed sequence may hold these nodes: the IO nodes render without their nodeLock,
+        // so they change state only under the callback lock (their preparing costs next to nothing).
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+
+            for (auto* node : nodes)
+                if (isBoundaryNode (*node) && needsPreparing (*node))
+                    node->prepareProcessor (rate, samplesPerBlock, this);
+        }
+
         for (auto* node : nodes)
-            if (! node->processorPrepared.load() && ! node->isBypassedForRendering())
+            if (! isBoundaryNode (*node) && needsPreparing (*node))
                 node->prepareProcessor (rate, samplesPerBlock, this);
 
         auto sequence = std::make_unique<GraphRenderSequence>();
@@ -243,16 +257,25 @@ namespace CorvaneAudio
             const juce::ScopedLock sl (getCallbackLock());
             std::swap (activeSequence, sequence);
             graphPrepared = true;
+
+            for (auto* node : nodes)
+                if (isBoundaryNode (*node) && needsReleasing (*node))
+                    node->releaseProcessor();
         }
 
         for (auto* node : nodes)
-            if (node->processorPrepared.load() && node->isBypassedForRendering())
+            if (! isBoundaryNode (*node) && needsReleasing (*node))
                 node->releaseProcessor();
 
         latencyChanged = true;
 
         // The previous sequence goes outside the callback lock, with its node references.
         sequence.reset();
+    }
+
+    bool AudioProcessorGraph::isBoundaryNode (const Node& node) noexcept
+    {
+        return dynamic_cast<const AudioGraphIOProcessor*> (node.getProcessor()) != nullptr;
     }
 
     void AudioProcessorGraph::clearRenderSequence()

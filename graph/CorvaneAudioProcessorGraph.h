@@ -24,7 +24,12 @@ namespace CorvaneAudio
         of a rebuild, preparation settings), the graph's callback lock (the installed sequence and a
         rendered block), a node's nodeLock, then that node processor's own callback lock. The audio
         thread never takes the topology lock while rendering in real time, and a rebuild holds the
-        callback lock only for the swap of the sequence.
+        callback lock only for the swap of the sequence and for preparing or releasing the graph's
+        own IO nodes.
+
+        The IO nodes render without their nodeLock: the graph creates and owns them, and every
+        preparing, releasing or attaching of one happens either before any sequence holds it (in
+        addNode) or under the callback lock, which the render holds for the whole block.
     */
     class AudioProcessorGraph : public NeutralProcessor<juce::AudioProcessor>,
                                 public juce::AsyncUpdater
@@ -87,6 +92,11 @@ namespace CorvaneAudio
 
         /** True while rebuilds are suspended (the suspension counter is not 0). */
         bool areRebuildsSuspended() const noexcept       { return rebuildSuspendCounter.load() != 0; }
+
+        /** True when the node is one of the graph's own IO nodes (audio or MIDI, in or out). These
+            are prepared, released and attached only where no render can run, so their render skips
+            the nodeLock. */
+        static bool isBoundaryNode (const Node& node) noexcept;
 
         /** The sequence being rendered; read only under the callback lock (the IO processors read
             it inside a render). */

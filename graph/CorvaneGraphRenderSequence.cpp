@@ -14,7 +14,8 @@ namespace CorvaneAudio
           processor (*node->getProcessor()),
           channelMap (map),
           totalChannels (juce::jmax (1, numChannels)),
-          midiSlot (midi)
+          midiSlot (midi),
+          takesNodeLock (! AudioProcessorGraph::isBoundaryNode (*node))
     {
         while (channelMap.size() < totalChannels)
             channelMap.add (0);
@@ -51,12 +52,22 @@ namespace CorvaneAudio
         auto& midi = context.midiBuffers[midiSlot];
         const bool bypass = node->isBypassedForRendering();
 
-        const juce::ScopedLock sl (node->nodeLock);
+        const auto render = [&]
+        {
+            if (bypass)
+                processor.processBlockBypassed (view, midi);
+            else
+                processor.processBlock (view, midi);
+        };
 
-        if (bypass)
-            processor.processBlockBypassed (view, midi);
-        else
-            processor.processBlock (view, midi);
+        if (! takesNodeLock)
+        {
+            render();
+            return;
+        }
+
+        const juce::ScopedLock sl (node->nodeLock);
+        render();
     }
 
     //==============================================================================

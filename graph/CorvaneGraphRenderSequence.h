@@ -50,7 +50,8 @@ namespace CorvaneAudio
             const std::function<void (const RenderContext&)> function;
         };
 
-        /** Runs one node's processor over its slots, under the node's lock. */
+        /** Runs one node's processor over its slots, under the node's lock; a graph's own IO node
+            runs without it (see AudioProcessorGraph::isBoundaryNode). */
         struct ProcessOp : public RenderingOp
         {
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
@@ -64,6 +65,7 @@ namespace CorvaneAudio
             juce::AudioBuffer<float> view;
             const int totalChannels;
             const int midiSlot;
+            const bool takesNodeLock;
             bool viewInitialised = false;
         };
 
