@@ -55,6 +55,20 @@ namespace
     using QRVFloatVectors::select;
     using QRVFloatVectors::maxOf;
 
+    /** |x| lane by lane: the sign bit cleared, as std::abs() does. */
+    inline float magnitudeOf (float x) noexcept { return std::abs (x); }
+
+    template <typename V>
+    inline V magnitudeOf (V x) noexcept
+    {
+        using Bits = decltype (x < x);
+        Bits bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&x, &bits, sizeof (x));
+        return x;
+    }
+
     inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
     inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
     inline float splat (Scalar, float x) noexcept   { return x; }
@@ -112,7 +126,7 @@ namespace
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
     };
 
-    /** One computer's levels in dB for both channels, from the two channels' magnitudes. */
+    /** One computer's levels in dB for both channels, from the two channels' (sanitised) samples. */
     struct Levels
     {
         template <int width, bool settled>
@@ -125,7 +139,9 @@ namespace
 
             forEachOf<width> (n, [&] (int i, auto tag)
             {
-                const auto ai = load (tag, a + i), bi = load (tag, b + i), k = parameter<settled> (tag, link, i);
+                // The magnitudes are taken here, in the same pass that reads them.
+                const auto ai = magnitudeOf (load (tag, a + i)), bi = magnitudeOf (load (tag, b + i));
+                const auto k = parameter<settled> (tag, link, i);
                 const auto m = maxOf (ai, bi);
                 store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
                 store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
@@ -194,7 +210,7 @@ namespace
     };
 
     /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
-        right, Downward left, Downward right), from the two channels' magnitudes a and b. */
+        right, Downward left, Downward right), from the two channels' sanitised samples a and b. */
     template <int width, bool settled>
     inline __attribute__ ((always_inline)) void curveStage (const ComputerSettings& up, const ComputerSettings& down,
                                                             const float* a, const float* b, Float4* followerIn, int n) noexcept
@@ -515,14 +531,10 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
 template <bool settled>
 void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept
 {
-    float a[chunkSize], b[chunkSize];
-
     for (int i = 0; i < n; ++i)
     {
         work.l[i] = sanitise (left[i]);
         work.r[i] = sanitise (right[i]);
-        a[i] = std::abs (work.l[i]);
-        b[i] = std::abs (work.r[i]);
     }
 
     auto& up = work.up;
@@ -535,7 +547,7 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
         down.fill (downward, n, settled);
     }
 
-    runCurveStage<settled> (up, down, a, b, work.followerIn, n);
+    runCurveStage<settled> (up, down, work.l, work.r, work.followerIn, n);
 }
 
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
