@@ -69,6 +69,12 @@ namespace
         return x;
     }
 
+    /** sanitise() lane by lane: x, or 0 where x is not finite (x - x is 0 only for finite x). */
+    inline float sanitiseLanes (float x) noexcept { return sanitise (x); }
+
+    template <typename V>
+    inline V sanitiseLanes (V x) noexcept { return select ((x - x) == 0.0f, x, V {}); }
+
     inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
     inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
     inline float splat (Scalar, float x) noexcept   { return x; }
@@ -126,11 +132,14 @@ namespace
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
     };
 
-    /** One computer's levels in dB for both channels, from the two channels' (sanitised) samples. */
+    /** One computer's levels in dB for both channels, from the two channels' samples. */
     struct Levels
     {
-        template <int width, bool settled>
-        inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, const float* link, int n) noexcept
+        /** With `sanitising`, a and b are the raw samples, and their sanitised values are written to
+            cleanA and cleanB on the way; otherwise a and b are already sanitised. */
+        template <int width, bool settled, bool sanitising>
+        inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, float* cleanA, float* cleanB,
+                                                             const float* link, int n) noexcept
         {
             // Left then right in one array, so both channels convert in a single call.
             float levels[2 * chunkSize];
@@ -139,8 +148,19 @@ namespace
 
             forEachOf<width> (n, [&] (int i, auto tag)
             {
-                // The magnitudes are taken here, in the same pass that reads them.
-                const auto ai = magnitudeOf (load (tag, a + i)), bi = magnitudeOf (load (tag, b + i));
+                // Sanitising and magnitudes in the same pass that reads the samples.
+                auto ai = load (tag, a + i), bi = load (tag, b + i);
+
+                if constexpr (sanitising)
+                {
+                    ai = sanitiseLanes (ai);
+                    bi = sanitiseLanes (bi);
+                    store (tag, cleanA + i, ai);
+                    store (tag, cleanB + i, bi);
+                }
+
+                ai = magnitudeOf (ai);
+                bi = magnitudeOf (bi);
                 const auto k = parameter<settled> (tag, link, i);
                 const auto m = maxOf (ai, bi);
                 store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
@@ -210,20 +230,22 @@ namespace
     };
 
     /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
-        right, Downward left, Downward right), from the two channels' sanitised samples a and b. */
+        right, Downward left, Downward right), from the two channels' samples a and b; their
+        sanitised values go to cleanA and cleanB. */
     template <int width, bool settled>
     inline __attribute__ ((always_inline)) void curveStage (const ComputerSettings& up, const ComputerSettings& down,
-                                                            const float* a, const float* b, Float4* followerIn, int n) noexcept
+                                                            const float* a, const float* b, float* cleanA, float* cleanB,
+                                                            Float4* followerIn, int n) noexcept
     {
         Levels upLevels, downLevels;
-        upLevels.measure<width, settled> (a, b, up.link, n);
+        upLevels.measure<width, settled, true> (a, b, cleanA, cleanB, up.link, n);
 
         // Both computers normally share the stereo link (the settings give both the same one).
         const auto* downLevelsToUse = &upLevels;
 
         if (! sameBits (up.link, down.link, settled ? 1 : n))
         {
-            downLevels.measure<width, settled> (a, b, down.link, n);
+            downLevels.measure<width, settled, false> (cleanA, cleanB, nullptr, nullptr, down.link, n);
             downLevelsToUse = &downLevels;
         }
 
@@ -266,9 +288,9 @@ namespace
 
     template <bool settled>
     void curveStagePortable (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
-                             Float4* followerIn, int n) noexcept
+                             float* cleanA, float* cleanB, Float4* followerIn, int n) noexcept
     {
-        curveStage<4, settled> (up, down, a, b, followerIn, n);
+        curveStage<4, settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
     }
 
    #if defined (__x86_64__) || defined (__i386__)
@@ -276,25 +298,26 @@ namespace
     // those of the portable build), eight lanes at a time.
     template <bool settled>
     __attribute__ ((target ("avx2"))) void curveStageAvx2 (const ComputerSettings& up, const ComputerSettings& down,
-                                                           const float* a, const float* b, Float4* followerIn, int n) noexcept
+                                                           const float* a, const float* b, float* cleanA, float* cleanB,
+                                                           Float4* followerIn, int n) noexcept
     {
-        curveStage<8, settled> (up, down, a, b, followerIn, n);
+        curveStage<8, settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
     }
    #endif
 
     template <bool settled>
     void runCurveStage (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
-                        Float4* followerIn, int n) noexcept
+                        float* cleanA, float* cleanB, Float4* followerIn, int n) noexcept
     {
        #if defined (__x86_64__) || defined (__i386__)
         if (QRVCpuFeatures::hasAvx2())
         {
-            curveStageAvx2<settled> (up, down, a, b, followerIn, n);
+            curveStageAvx2<settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
             return;
         }
        #endif
 
-        curveStagePortable<settled> (up, down, a, b, followerIn, n);
+        curveStagePortable<settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
     }
 
     /** The most band compressors whose followers run side by side, four lanes each. */
@@ -531,12 +554,6 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
 template <bool settled>
 void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        work.l[i] = sanitise (left[i]);
-        work.r[i] = sanitise (right[i]);
-    }
-
     auto& up = work.up;
     auto& down = work.down;
 
@@ -547,7 +564,8 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
         down.fill (downward, n, settled);
     }
 
-    runCurveStage<settled> (up, down, work.l, work.r, work.followerIn, n);
+    // The curve stage also leaves the sanitised samples in work.l and work.r.
+    runCurveStage<settled> (up, down, left, right, work.l, work.r, work.followerIn, n);
 }
 
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
