@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
- #define QRV_HALF_BAND_SSE2 1
-#else
- #define QRV_HALF_BAND_SSE2 0
-#endif
+#include "graph/dsp/QRVFloatVectors.h"
 
 namespace
 {
+    using namespace QRVFloatVectors;
+
     /** One output of a symmetric filter: the sum over m of taps[m] x (older[m] + newer[-m]),
         added up from m = 0, which is the order JUCE's equiripple stage uses. */
     inline float pairSum (const float* older, const float* newer, const float* taps, int numTaps) noexcept
@@ -25,29 +22,24 @@ namespace
         return sum;
     }
 
-   #if QRV_HALF_BAND_SSE2
     /** pairSum for 4 x numVectors consecutive outputs at once, each lane adding in the same order;
         the vectors are independent, so their additions overlap in the processor. */
     template <size_t numVectors>
     inline void pairSums (const float* older, const float* newer, const float* taps, int numTaps,
-                          __m128 (&sums)[numVectors]) noexcept
+                          Float4 (&sums)[numVectors]) noexcept
     {
         for (auto& s : sums)
-            s = _mm_setzero_ps();
+            s = Float4 {};
 
         for (int m = 0; m < numTaps; ++m)
         {
-            const auto tap = _mm_set1_ps (taps[m]);
+            const auto tap = broadcast (taps[m]);
 
             for (size_t v = 0; v < numVectors; ++v)
-                sums[v] = _mm_add_ps (sums[v], _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 4 * (int) v + m),
-                                                                       _mm_loadu_ps (newer + 4 * (int) v - m)),
-                                                           tap));
+                sums[v] += (load (Vector {}, older + 4 * (int) v + m) + load (Vector {}, newer + 4 * (int) v - m)) * tap;
         }
     }
-   #endif
 
-   #if QRV_HALF_BAND_SSE2
     /** Works out pairSum for as many whole groups of 4 outputs from the start as numSamples holds,
         16 at a time while it can, and hands each group with its index to store. Returns how many
         outputs were done. */
@@ -59,7 +51,7 @@ namespace
 
         for (; i + 16 <= numSamples; i += 16)
         {
-            __m128 sums[4];
+            Float4 sums[4];
             pairSums (older + i, newer + i, taps, numTaps, sums);
 
             for (int v = 0; v < 4; ++v)
@@ -68,14 +60,13 @@ namespace
 
         for (; i + 4 <= numSamples; i += 4)
         {
-            __m128 sums[1];
+            Float4 sums[1];
             pairSums (older + i, newer + i, taps, numTaps, sums);
             store (sums[0], i);
         }
 
         return i;
     }
-   #endif
 
     /** Even outputs from the symmetric side taps, odd ones from the centre tap alone: input holds
         historyLength samples of history followed by numSamples new ones (all times 2). */
@@ -84,18 +75,14 @@ namespace
     {
         const auto* newer = input + historyLength;
         const auto* centre = input + numTaps;
-        int i = 0;
+        const auto centreTaps = broadcast (centreTap);
 
-       #if QRV_HALF_BAND_SSE2
-        const auto centreTaps = _mm_set1_ps (centreTap);
-
-        i = pairSumsInGroups (input, newer, taps, numTaps, numSamples, [&] (__m128 even, int at)
+        auto i = pairSumsInGroups (input, newer, taps, numTaps, numSamples, [&] (Float4 even, int at)
         {
-            const auto odd = _mm_mul_ps (_mm_loadu_ps (centre + at), centreTaps);
-            _mm_storeu_ps (output + 2 * at, _mm_unpacklo_ps (even, odd));
-            _mm_storeu_ps (output + 2 * at + 4, _mm_unpackhi_ps (even, odd));
+            const auto odd = load (Vector {}, centre + at) * centreTaps;
+            store (Vector {}, output + 2 * at, __builtin_shufflevector (even, odd, 0, 4, 1, 5));
+            store (Vector {}, output + 2 * at + 4, __builtin_shufflevector (even, odd, 2, 6, 3, 7));
         });
-       #endif
 
         for (; i < numSamples; ++i)
         {
@@ -110,16 +97,12 @@ namespace
                      float centreTap, float* output, int numSamples) noexcept
     {
         const auto* newer = even + evenHistory;
-        int i = 0;
+        const auto centreTaps = broadcast (centreTap);
 
-       #if QRV_HALF_BAND_SSE2
-        const auto centreTaps = _mm_set1_ps (centreTap);
-
-        i = pairSumsInGroups (even, newer, taps, numTaps, numSamples, [&] (__m128 sum, int at)
+        auto i = pairSumsInGroups (even, newer, taps, numTaps, numSamples, [&] (Float4 sum, int at)
         {
-            _mm_storeu_ps (output + at, _mm_add_ps (sum, _mm_mul_ps (_mm_loadu_ps (odd + at), centreTaps)));
+            store (Vector {}, output + at, sum + load (Vector {}, odd + at) * centreTaps);
         });
-       #endif
 
         for (; i < numSamples; ++i)
             output[i] = pairSum (even + i, newer + i, taps, numTaps) + odd[i] * centreTap;
@@ -130,15 +113,13 @@ namespace
     {
         int i = 0;
 
-       #if QRV_HALF_BAND_SSE2
         for (; i + 4 <= numSamples; i += 4)
         {
-            const auto a = _mm_loadu_ps (input + 2 * i);
-            const auto b = _mm_loadu_ps (input + 2 * i + 4);
-            _mm_storeu_ps (even + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
-            _mm_storeu_ps (odd + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
+            const auto a = load (Vector {}, input + 2 * i);
+            const auto b = load (Vector {}, input + 2 * i + 4);
+            store (Vector {}, even + i, __builtin_shufflevector (a, b, 0, 2, 4, 6));
+            store (Vector {}, odd + i, __builtin_shufflevector (a, b, 1, 3, 5, 7));
         }
-       #endif
 
         for (; i < numSamples; ++i)
         {

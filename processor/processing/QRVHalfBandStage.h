@@ -13,8 +13,8 @@
     the symmetric side taps applied to the input and the odd ones the centre tap alone; on the way
     down the even input samples meet the side taps and the odd ones the centre tap. Each output
     adds its tap pairs in the same order as JUCE's stage, so the results are bit-identical to it;
-    four (SSE2) output samples are worked out side by side. The input history sits right before
-    the block in one array per channel and phase, so nothing shifts per sample.
+    four output samples (one SSE2 vector on x86-64) are worked out side by side. The input history
+    sits right before the block in one array per channel and phase, so nothing shifts per sample.
 
     Threading: the constructor and prepare() allocate and run while no block is processed; the
     other members run on the audio thread (or one thread at a time) and allocate nothing.

@@ -52,4 +52,4 @@ TEST_P (SavedStateBytes, AreTheKeptBytes)
 INSTANTIATE_TEST_SUITE_P (Kept, SavedStateBytes,
                           ::testing::Values (KeptState { "fresh-state.bin", false },
                                              KeptState { "edited-state.bin", true }),
-                          [] (const auto& info) { return info.param.edited ? std::string ("Edited") : std::string ("Fresh"); });
+                          [] (const auto& caseInfo) { return caseInfo.param.edited ? std::string ("Edited") : std::string ("Fresh"); });
