@@ -12,6 +12,7 @@ enum class ContenderKind
     tarvex1x,           ///< the Tarvex VST3, 1x oversampling
     tarvex2x,
     tarvex4x,
+    passThrough,        ///< a VST3 that does nothing: JUCE's VST3 hosting and wrapper alone
     zamDefaults,        ///< ZaMultiCompX2 behind JUCE's LV2 hosting, at its defaults
     zamBandsOn,         ///< the same with its three band compressors switched on
     bareZamDefaults,    ///< ZaMultiCompX2 run straight through lilv, at its defaults

@@ -129,7 +129,8 @@ int PeerBench::run()
 //==============================================================================
 bool PeerBench::setUp (juce::String& error)
 {
-    if (! plugins.findTarvex (options.vst3, error) || ! plugins.findZam (error))
+    if (! plugins.findTarvex (options.vst3, error) || ! plugins.findZam (error)
+        || ! plugins.findPassThrough (options.passThrough, error))
         return false;
 
     // Every contender is an instance of its own, prepared once for its block size.
@@ -138,6 +139,9 @@ bool PeerBench::setUp (juce::String& error)
         for (const auto kind : { ContenderKind::tarvex1x, ContenderKind::tarvex2x, ContenderKind::tarvex4x })
             if ((blockSize == 512 || kind == ContenderKind::tarvex1x) && ! addTarvex (kind, blockSize, error))
                 return false;
+
+        if (! addPassThrough (blockSize, error))
+            return false;
 
         for (const auto kind : { ContenderKind::zamDefaults, ContenderKind::zamBandsOn })
             if (! addHostedZam (kind, blockSize, error))
@@ -196,6 +200,24 @@ bool PeerBench::addTarvex (ContenderKind kind, int blockSize, juce::String& erro
     {
         midi.clear();
         tarvex->processBlock (block, midi);
+    });
+    return true;
+}
+
+bool PeerBench::addPassThrough (int blockSize, juce::String& error)
+{
+    auto instance = plugins.createPassThrough (sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        return false;
+
+    auto* passThrough = instance.get();
+    instances.push_back (std::move (instance));
+    addRig (ContenderKind::passThrough, "pass-through VST3 (JUCE's VST3 hosting and wrapper alone)", blockSize, false,
+            [passThrough, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable
+    {
+        midi.clear();
+        passThrough->processBlock (block, midi);
     });
     return true;
 }
@@ -428,6 +450,8 @@ void PeerBench::printTable() const
     const auto tarvex32 = medianOf (ContenderKind::tarvex1x, 32);
     const auto node512 = medianOf (ContenderKind::node, 512);
     const auto node32 = medianOf (ContenderKind::node, 32);
+    const auto passThrough512 = medianOf (ContenderKind::passThrough, 512);
+    const auto passThrough32 = medianOf (ContenderKind::passThrough, 32);
     const auto zamHosted512 = medianOf (ContenderKind::zamBandsOn, 512);
     const auto zamBare512 = medianOf (ContenderKind::bareZamBandsOn, 512);
 
@@ -436,7 +460,12 @@ void PeerBench::printTable() const
               << "Tarvex 2x / 1x: " << formatRatio (medianOf (ContenderKind::tarvex2x, 512), tarvex512)
               << ", 4x / 1x: " << formatRatio (medianOf (ContenderKind::tarvex4x, 512), tarvex512) << "\n"
               << "Cost per sample at 32-sample blocks over 512: plug-in " << formatRatio (tarvex32 * 16.0, tarvex512)
-              << ", node " << formatRatio (node32 * 16.0, node512) << "\n"
+              << ", node " << formatRatio (node32 * 16.0, node512)
+              << ", plug-in without JUCE's VST3 hosting and wrapper (less the pass-through VST3's time) "
+              << formatRatio ((tarvex32 - passThrough32) * 16.0, tarvex512 - passThrough512) << "\n"
+              << "JUCE's VST3 hosting and wrapper alone (the pass-through VST3): " << juce::String (passThrough512, 2)
+              << " µs per 512-sample block (" << formatPercent (passThrough512, tarvex512) << " of the plug-in's time), "
+              << juce::String (passThrough32, 2) << " µs per 32-sample block (" << formatPercent (passThrough32, tarvex32) << ")\n"
               << "Plug-in over its bare node (same settings): " << juce::String (tarvex512 - node512, 1) << " µs per 512-sample block ("
               << formatPercent (tarvex512 - node512, tarvex512) << " of the plug-in), " << juce::String (tarvex32 - node32, 2)
               << " µs per 32-sample block (" << formatPercent (tarvex32 - node32, tarvex32) << ")\n"

@@ -16,8 +16,10 @@
 
     The contenders: the Tarvex VST3 at 1x, 2x and 4x oversampling; ZaMultiCompX2 behind JUCE's LV2
     hosting and run straight through lilv, each at its defaults and with its band compressors on;
-    and Tarvex's compressor node alone (the tarvex_peer_node module, NodeModule.h). 48 kHz,
-    512-sample blocks, and 32-sample blocks for Tarvex at 1x, the peer and the node.
+    Tarvex's compressor node alone (the tarvex_peer_node module, NodeModule.h); and a VST3 that
+    passes its input through, built with the same JUCE, which shows what JUCE's VST3 hosting and
+    JUCE's VST3 wrapper cost per block by themselves. 48 kHz, 512-sample blocks, and 32-sample
+    blocks for Tarvex at 1x, the peer, the node and the pass-through VST3.
 
     A round takes the signal in segments of about half a second, and every contender renders a
     segment before any goes on to the next: on a shared machine a busy spell then slows all of
@@ -33,6 +35,7 @@ public:
     {
         juce::File vst3;            ///< the Tarvex.vst3 bundle
         juce::File nodeModule;      ///< the tarvex_peer_node module
+        juce::File passThrough;     ///< the TarvexPeerPassThrough.vst3 bundle
         int rounds = 3;
         double seconds = 30.0;      ///< length of the test signal
     };
@@ -59,6 +62,7 @@ private:
 
     bool setUp (juce::String& error);
     bool addTarvex (ContenderKind, int blockSize, juce::String& error);
+    bool addPassThrough (int blockSize, juce::String& error);
     bool addHostedZam (ContenderKind, int blockSize, juce::String& error);
     bool addBareZam (ContenderKind, int blockSize, juce::String& error);
     bool addNodes (juce::String& error);

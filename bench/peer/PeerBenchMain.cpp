@@ -6,7 +6,7 @@
     the contenders and the method.
 
         tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-module <tarvex_peer_node.so>]
-                          [--rounds <n>] [--seconds <s>]
+                          [--pass-through <TarvexPeerPassThrough.vst3>] [--rounds <n>] [--seconds <s>]
 
     Pin it to one core on a shared machine (taskset -c 5 ...). Exits with 0 after printing the table, 1 when a plug-in is missing, does not
     process (output equal to its input) or puts out NaN or infinity, 2 on bad arguments.
@@ -29,6 +29,7 @@ namespace
 
             if (args[i] == "--vst3")                options.vst3 = here.getChildFile (value);
             else if (args[i] == "--node-module")     options.nodeModule = here.getChildFile (value);
+            else if (args[i] == "--pass-through")   options.passThrough = here.getChildFile (value);
             else if (args[i] == "--rounds")         options.rounds = value.getIntValue();
             else if (args[i] == "--seconds")        options.seconds = value.getDoubleValue();
             else                                    return false;
@@ -56,11 +57,12 @@ int main (int argc, char* argv[])
     PeerBench::Options options;
     options.vst3 = juce::File (TARVEX_PEER_VST3_PATH);
     options.nodeModule = juce::File (TARVEX_PEER_NODE_MODULE_PATH);
+    options.passThrough = juce::File (TARVEX_PEER_PASS_THROUGH_PATH);
 
     if (! parseOptions (juce::StringArray (argv + 1, argc - 1), options))
     {
         std::cerr << "usage: tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-module <tarvex_peer_node.so>] "
-                     "[--rounds <n>] [--seconds <s>]" << std::endl;
+                     "[--pass-through <TarvexPeerPassThrough.vst3>] [--rounds <n>] [--seconds <s>]" << std::endl;
         return 2;
     }
 

@@ -8,6 +8,16 @@ PeerPlugins::PeerPlugins()
 
 bool PeerPlugins::findTarvex (const juce::File& vst3Bundle, juce::String& error)
 {
+    return findOneVst3 (vst3Bundle, tarvex, error);
+}
+
+bool PeerPlugins::findPassThrough (const juce::File& vst3Bundle, juce::String& error)
+{
+    return findOneVst3 (vst3Bundle, passThrough, error);
+}
+
+bool PeerPlugins::findOneVst3 (const juce::File& vst3Bundle, juce::PluginDescription& description, juce::String& error)
+{
     juce::VST3PluginFormat vst3;
     juce::OwnedArray<juce::PluginDescription> found;
 
@@ -20,7 +30,7 @@ bool PeerPlugins::findTarvex (const juce::File& vst3Bundle, juce::String& error)
         return false;
     }
 
-    tarvex = *found[0];
+    description = *found[0];
     return true;
 }
 
@@ -62,6 +72,11 @@ std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createTarvex (double sam
 std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createZam (double sampleRate, int blockSize, juce::String& error)
 {
     return create (zam, sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createPassThrough (double sampleRate, int blockSize, juce::String& error)
+{
+    return create (passThrough, sampleRate, blockSize, error);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::create (const juce::PluginDescription& description,

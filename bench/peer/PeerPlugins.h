@@ -24,6 +24,10 @@ public:
         reason in error when there is not exactly one. */
     bool findTarvex (const juce::File& vst3Bundle, juce::String& error);
 
+    /** The same for the pass-through VST3 (PassThroughPlugin.cpp) that measures JUCE's VST3
+        hosting and wrapper alone. */
+    bool findPassThrough (const juce::File& vst3Bundle, juce::String& error);
+
     /** Finds ZaMultiCompX2 among the LV2 plug-ins JUCE's LV2 world loaded; false with the reason
         in error when the bundle is missing or JUCE does not list the plug-in from it. */
     bool findZam (juce::String& error);
@@ -32,16 +36,19 @@ public:
         blockSize; nullptr with the reason in error. */
     std::unique_ptr<juce::AudioPluginInstance> createTarvex (double sampleRate, int blockSize, juce::String& error);
     std::unique_ptr<juce::AudioPluginInstance> createZam (double sampleRate, int blockSize, juce::String& error);
+    std::unique_ptr<juce::AudioPluginInstance> createPassThrough (double sampleRate, int blockSize, juce::String& error);
 
     const juce::PluginDescription& getTarvexDescription() const noexcept  { return tarvex; }
     const juce::PluginDescription& getZamDescription() const noexcept     { return zam; }
 
 private:
+    static bool findOneVst3 (const juce::File& vst3Bundle, juce::PluginDescription& found, juce::String& error);
+
     std::unique_ptr<juce::AudioPluginInstance> create (const juce::PluginDescription&, double sampleRate,
                                                         int blockSize, juce::String& error);
 
     juce::AudioPluginFormatManager formats;
-    juce::PluginDescription tarvex, zam;
+    juce::PluginDescription tarvex, zam, passThrough;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PeerPlugins)
 };
