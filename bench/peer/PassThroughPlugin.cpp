@@ -1,4 +1,4 @@
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "graph/CorvaneNeutralProcessor.h"
 
 namespace
 {
@@ -11,13 +11,13 @@ namespace
         Threading: JUCE's wrapper calls it; processBlock runs on the host's audio thread and touches
         nothing.
     */
-    class PassThroughProcessor final : public juce::AudioProcessor
+    class PassThroughProcessor final : public CorvaneAudio::NeutralProcessor<juce::AudioProcessor>
     {
     public:
         PassThroughProcessor()
-            : juce::AudioProcessor (BusesProperties()
-                                        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+            : NeutralProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
         {
         }
 
@@ -33,18 +33,8 @@ namespace
                 && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
         }
 
-        double getTailLengthSeconds() const override                   { return 0.0; }
         bool acceptsMidi() const override                              { return false; }
         bool producesMidi() const override                             { return false; }
-        juce::AudioProcessorEditor* createEditor() override            { return nullptr; }
-        bool hasEditor() const override                                { return false; }
-        int getNumPrograms() override                                  { return 1; }
-        int getCurrentProgram() override                               { return 0; }
-        void setCurrentProgram (int) override                          {}
-        const juce::String getProgramName (int) override               { return {}; }
-        void changeProgramName (int, const juce::String&) override     {}
-        void getStateInformation (juce::MemoryBlock&) override         {}
-        void setStateInformation (const void*, int) override           {}
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PassThroughProcessor)
