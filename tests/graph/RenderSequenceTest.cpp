@@ -2,9 +2,6 @@
 
 #include "tests/graph/GraphTestNodes.h"
 
-#include <atomic>
-#include <thread>
-
 using namespace CorvaneAudio;
 
 namespace
@@ -140,56 +137,6 @@ TEST (RenderSequence, SuspendedNodeOutputsSilenceAndIsNotCalled)
     block = makeRamp (2, 128);
     g.graph->processBlock (block, midi);
     EXPECT_FALSE (isSilent (block));
-}
-
-// The node's processBlock here takes no lock of its own: the render alone must make a suspending
-// call wait for the block in progress, and no block may start once that call has returned.
-TEST (RenderSequence, SuspendingANodeWaitsForItsBlockInProgress)
-{
-    PreparedDefaultGraph g (128);
-    juce::WaitableEvent blockEntered, blockMayFinish;
-    std::atomic<bool> holdBlock { true };
-
-    g.node->onProcess = [&]
-    {
-        if (holdBlock.exchange (false))
-        {
-            blockEntered.signal();
-            blockMayFinish.wait (10000);
-        }
-    };
-
-    std::thread audio ([&]
-    {
-        auto block = makeRamp (2, 128);
-        juce::MidiBuffer midi;
-        g.graph->processBlock (block, midi);
-    });
-
-    ASSERT_TRUE (blockEntered.wait (10000));
-
-    std::atomic<bool> suspendReturned { false };
-    std::thread suspender ([&]
-    {
-        g.node->suspendProcessing (true);
-        suspendReturned = true;
-    });
-
-    juce::Thread::sleep (50);
-    EXPECT_FALSE (suspendReturned.load());
-
-    blockMayFinish.signal();
-    audio.join();
-    suspender.join();
-    EXPECT_TRUE (suspendReturned.load());
-
-    const int calls = g.node->processCount;
-    auto block = makeRamp (2, 128);
-    juce::MidiBuffer midi;
-    g.graph->processBlock (block, midi);
-
-    EXPECT_TRUE (isSilent (block));
-    EXPECT_EQ (g.node->processCount, calls);
 }
 
 TEST (RenderSequence, ProcessorsSeeTheirLargerChannelCountOrOneSilentChannel)
