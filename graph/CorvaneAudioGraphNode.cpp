@@ -12,7 +12,7 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::Node::prepareProcessor (double sampleRate, int blockSize, AudioProcessorGraph* graph)
     {
-        const juce::ScopedLock sl (nodeLock);
+        const juce::ScopedLock sl (getLock());
 
         if (processorPrepared.load())
             return;
@@ -29,7 +29,7 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::Node::attachToGraph (AudioProcessorGraph* graph)
     {
-        const juce::ScopedLock sl (nodeLock);
+        const juce::ScopedLock sl (getLock());
 
         if (auto* io = dynamic_cast<AudioGraphIOProcessor*> (processor.get()))
             io->setOwningGraph (graph);
@@ -37,7 +37,7 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::Node::releaseProcessor()
     {
-        const juce::ScopedLock sl (nodeLock);
+        const juce::ScopedLock sl (getLock());
 
         if (processorPrepared.load())
         {

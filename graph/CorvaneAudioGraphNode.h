@@ -5,10 +5,11 @@
 namespace CorvaneAudio
 {
     /**
-        One node of the graph: a processor it owns under a fixed ID, the links of the connections
-        arriving and leaving, and the lock that serialises preparing, releasing and processing of
-        the processor. Render sequences hold references, so a node outlives the last sequence that
-        renders it.
+        One node of the graph: a processor it owns under a fixed ID and the links of the
+        connections arriving and leaving. Preparing, releasing and processing of the processor are
+        serialised by the processor's own callback lock (getLock), so a processor that takes that
+        lock in its processBlock only re-enters it. Render sequences hold references, so a node
+        outlives the last sequence that renders it.
     */
     class AudioProcessorGraph::Node : public juce::ReferenceCountedObject
     {
@@ -21,14 +22,14 @@ namespace CorvaneAudio
         juce::AudioProcessor* getProcessor() const noexcept   { return processor.get(); }
 
         /** Prepares the processor once with single precision and the given settings; nothing while
-            it is already prepared. Takes nodeLock. */
+            it is already prepared. Takes the node's lock. */
         void prepareProcessor (double sampleRate, int blockSize, AudioProcessorGraph* graph);
 
         /** Hands the graph to an IO processor, which takes its channel layout from it; other
-            processors are left alone. Takes nodeLock. */
+            processors are left alone. Takes the node's lock. */
         void attachToGraph (AudioProcessorGraph* graph);
 
-        /** Releases the processor when it is prepared. Takes nodeLock. */
+        /** Releases the processor when it is prepared. Takes the node's lock. */
         void releaseProcessor();
 
         /** Whether the node renders bypassed: its processor's bypass parameter is not exactly 0
@@ -50,8 +51,9 @@ namespace CorvaneAudio
         /** Links of the connections leaving this node, in the order they were added. */
         juce::Array<NodeLink> outputs;
 
-        /** Serialises preparing, releasing and processing of the processor (re-entrant). */
-        juce::CriticalSection nodeLock;
+        /** Serialises preparing, releasing and processing of the processor (re-entrant): the
+            processor's own callback lock, which suspendProcessing also takes. */
+        const juce::CriticalSection& getLock() const noexcept  { return processor->getCallbackLock(); }
 
     private:
         friend class AudioProcessorGraph;

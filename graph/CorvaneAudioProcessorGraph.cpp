@@ -233,7 +233,7 @@ namespace CorvaneAudio
         const auto needsPreparing = [] (const Node& node)  { return ! node.processorPrepared.load() && ! node.isBypassedForRendering(); };
         const auto needsReleasing = [] (const Node& node)  { return node.processorPrepared.load() && node.isBypassedForRendering(); };
 
-        // The installed sequence may hold these nodes: the IO nodes render without their nodeLock,
+        // The installed sequence may hold these nodes: the IO nodes render without their node's lock,
         // so they change state only under the callback lock (their preparing costs next to nothing).
         {
             const juce::ScopedLock sl (getCallbackLock());

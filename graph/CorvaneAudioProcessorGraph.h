@@ -22,12 +22,15 @@ namespace CorvaneAudio
 
         Locks, always taken in this order: the topology lock (node and connection lists, the whole
         of a rebuild, preparation settings), the graph's callback lock (the installed sequence and a
-        rendered block), a node's nodeLock, then that node processor's own callback lock. The audio
-        thread never takes the topology lock while rendering in real time, and a rebuild holds the
-        callback lock only for the swap of the sequence and for preparing or releasing the graph's
-        own IO nodes.
+        rendered block), then a node's lock, which is its processor's own callback lock (preparing,
+        releasing and rendering the processor, suspendProcessing, a parameter's mapping switch). A
+        processor's processBlock that takes its callback lock re-enters the node's lock the render
+        already holds, and so does a block that prepares or releases its own node. Nothing holding a
+        node's lock takes the topology lock or the graph's callback lock. The audio thread never
+        takes the topology lock while rendering in real time, and a rebuild holds the callback lock
+        only for the swap of the sequence and for preparing or releasing the graph's own IO nodes.
 
-        The IO nodes render without their nodeLock: the graph creates and owns them, and every
+        The IO nodes render without their node's lock: the graph creates and owns them, and every
         preparing, releasing or attaching of one happens either before any sequence holds it (in
         addNode) or under the callback lock, which the render holds for the whole block.
     */
@@ -95,7 +98,7 @@ namespace CorvaneAudio
 
         /** True when the node is one of the graph's own IO nodes (audio or MIDI, in or out). These
             are prepared, released and attached only where no render can run, so their render skips
-            the nodeLock. */
+            the node's lock. */
         static bool isBoundaryNode (const Node& node) noexcept;
 
         /** The sequence being rendered; read only under the callback lock (the IO processors read

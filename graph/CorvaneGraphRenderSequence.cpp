@@ -41,33 +41,32 @@ namespace CorvaneAudio
 
         view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
 
+        if (! takesNodeLock)
+        {
+            render (context.midiBuffers[midiSlot], context.numSamples);
+            return;
+        }
+
+        // Suspension is read under the lock suspendProcessing takes, so a node suspended by
+        // another thread never starts a block after the suspending call has returned.
+        const juce::ScopedLock sl (node->getLock());
+        render (context.midiBuffers[midiSlot], context.numSamples);
+    }
+
+    void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
+    {
         if (processor.isSuspended())
         {
             for (int i = 0; i < totalChannels; ++i)
-                juce::FloatVectorOperations::clear (channelPointers[i], context.numSamples);
+                juce::FloatVectorOperations::clear (channelPointers[i], numSamples);
 
             return;
         }
 
-        auto& midi = context.midiBuffers[midiSlot];
-        const bool bypass = node->isBypassedForRendering();
-
-        const auto render = [&]
-        {
-            if (bypass)
-                processor.processBlockBypassed (view, midi);
-            else
-                processor.processBlock (view, midi);
-        };
-
-        if (! takesNodeLock)
-        {
-            render();
-            return;
-        }
-
-        const juce::ScopedLock sl (node->nodeLock);
-        render();
+        if (node->isBypassedForRendering())
+            processor.processBlockBypassed (view, midi);
+        else
+            processor.processBlock (view, midi);
     }
 
     //==============================================================================

@@ -50,13 +50,17 @@ namespace CorvaneAudio
             const std::function<void (const RenderContext&)> function;
         };
 
-        /** Runs one node's processor over its slots, under the node's lock; a graph's own IO node
-            runs without it (see AudioProcessorGraph::isBoundaryNode). */
+        /** Runs one node's processor over its slots, under the node's lock (the processor's own
+            callback lock); a graph's own IO node runs without it (see
+            AudioProcessorGraph::isBoundaryNode). A suspended processor leaves its slots silent. */
         struct ProcessOp : public RenderingOp
         {
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
 
             void perform (const RenderContext& context) override;
+
+            /** Silence when suspended, otherwise the processor's bypassed or normal block. */
+            void render (juce::MidiBuffer& midi, int numSamples);
 
             const AudioProcessorGraph::Node::Ptr node;
             juce::AudioProcessor& processor;

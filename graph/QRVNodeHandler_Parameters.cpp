@@ -93,7 +93,10 @@ float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcep
     if (_isModulated (slot))
         return _takeModulated (slot, parameter.advanceSmoother (numSamples));
 
-    _takeChange (slot);
+    // Nearly every block has no change to take: a look at the flag spares the call.
+    if (parameter.hasChanged())
+        _takeChange (slot);
+
     return _mapped (parameter, parameter.advanceSmoother (numSamples));
 }
 

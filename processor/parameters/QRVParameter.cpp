@@ -112,11 +112,6 @@ bool QRVParameter::setCurrentMappingSkipModel (int mappingIndex)
     return true;
 }
 
-const QRVParameterMapping& QRVParameter::getActiveMapping() const noexcept
-{
-    return definition.mappings.getReference (getActiveMappingIndex());
-}
-
 //==================================================================================================
 void QRVParameter::sendModulatorConnectionChangedMessage (int modulatorSlot)
 {
@@ -251,7 +246,7 @@ float QRVParameter::snapSmoother() noexcept
     return value;
 }
 
-float QRVParameter::advanceSmoother (int numSamples) noexcept
+float QRVParameter::_advanceMovingSmoother (int numSamples) noexcept
 {
     _applySmootherRequests();
     return smoother.skip (numSamples);

@@ -90,7 +90,10 @@ public:
     bool setCurrentMappingSkipModel (int mappingIndex);
 
     int getActiveMappingIndex() const noexcept { return activeMapping.load (std::memory_order_acquire); }
-    const QRVParameterMapping& getActiveMapping() const noexcept;
+    const QRVParameterMapping& getActiveMapping() const noexcept
+    {
+        return definition.mappings.getReference (getActiveMappingIndex());
+    }
 
     const QRVParameterDefinition& getDefinition() const noexcept { return definition; }
 
@@ -134,7 +137,15 @@ public:
     float snapSmoother() noexcept;
 
     /** Moves the smoother on by a number of samples and returns its value. */
-    float advanceSmoother (int numSamples) noexcept;
+    float advanceSmoother (int numSamples) noexcept
+    {
+        // Settled with nothing handed over (nearly every block): a finished ramp already sits on
+        // its target, so moving it on would store the same value again.
+        if (smootherRequests.load (std::memory_order_relaxed) == 0 && ! smoother.isSmoothing())
+            return smoother.getTargetValue();
+
+        return _advanceMovingSmoother (numSamples);
+    }
 
     /** The smoother's value without moving it on (a finished ramp settles on its target). */
     float readSmoother() noexcept;
@@ -161,6 +172,7 @@ private:
     void _deliverPendingNotifications();
     void _callListeners (NotificationKind kind, int modulatorSlot);
     void _applySmootherRequests() noexcept;
+    float _advanceMovingSmoother (int numSamples) noexcept;
 
     std::atomic<bool> valueCallbackEnabled { true };
     const int productIndex;

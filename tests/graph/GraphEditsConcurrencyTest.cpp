@@ -3,6 +3,7 @@
 #include "tests/graph/GraphTestNodes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace CorvaneAudio;
@@ -95,4 +96,56 @@ TEST (ConcurrentGraphEdits, EditsRestoresAndPreparesWhileRendering)
     juce::MidiBuffer midi;
     graph->processBlock (block, midi);
     EXPECT_TRUE (buffersEqual (block, input));
+}
+
+// The node's processBlock here takes no lock of its own: the render alone must make a suspending
+// call wait for the block in progress, and no block may start once that call has returned.
+TEST (ConcurrentGraphEdits, SuspendingANodeWaitsForItsBlockInProgress)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 128);
+    juce::WaitableEvent blockEntered, blockMayFinish;
+    std::atomic<bool> holdBlock { true };
+
+    node->onProcess = [&]
+    {
+        if (holdBlock.exchange (false))
+        {
+            blockEntered.signal();
+            blockMayFinish.wait (10000);
+        }
+    };
+
+    std::thread audio ([&]
+    {
+        auto block = makeRamp (2, 128);
+        juce::MidiBuffer midi;
+        graph->processBlock (block, midi);
+    });
+
+    EXPECT_TRUE (blockEntered.wait (10000));
+
+    std::atomic<bool> suspendReturned { false };
+    std::thread suspender ([&]
+    {
+        node->suspendProcessing (true);
+        suspendReturned = true;
+    });
+
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (suspendReturned.load());
+
+    blockMayFinish.signal();
+    audio.join();
+    suspender.join();
+    EXPECT_TRUE (suspendReturned.load());
+
+    const int calls = node->processCount;
+    auto block = makeRamp (2, 128);
+    juce::MidiBuffer midi;
+    graph->processBlock (block, midi);
+
+    EXPECT_TRUE (isSilent (block));
+    EXPECT_EQ (node->processCount, calls);
 }

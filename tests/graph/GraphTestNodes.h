@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "graph/CorvaneAudioGraphIOProcessor.h"
@@ -44,6 +45,9 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
+        if (onProcess != nullptr)
+            onProcess();
+
         ++processCount;
         lastNumChannels = buffer.getNumChannels();
         largestBlock = juce::jmax (largestBlock.load(), buffer.getNumSamples());
@@ -101,6 +105,8 @@ public:
     bool recordBlocks = false;
     std::vector<int> blockSizes, midiPositions;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    /** Runs at the start of every block when set (e.g. to hold a block in progress). */
+    std::function<void()> onProcess;
 
 private:
     static BusesProperties makeLayout (int numIns, int numOuts)
