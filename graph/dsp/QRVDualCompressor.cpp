@@ -50,10 +50,12 @@ namespace
     inline void store (Vector8, float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
     inline Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
     inline Float8 maxOf (Float8 a, Float8 b) noexcept          { return select (a < b, b, a); }
+    inline Float8 minOf (Float8 a, Float8 b) noexcept          { return select (b < a, b, a); }
     using QRVFloatVectors::load;
     using QRVFloatVectors::store;
     using QRVFloatVectors::select;
     using QRVFloatVectors::maxOf;
+    using QRVFloatVectors::minOf;
 
     /** |x| lane by lane: the sign bit cleared, as std::abs() does. */
     inline float magnitudeOf (float x) noexcept { return std::abs (x); }
@@ -74,6 +76,44 @@ namespace
 
     template <typename V>
     inline V sanitiseLanes (V x) noexcept { return select ((x - x) == 0.0f, x, V {}); }
+
+    /** What a follower takes from a curve's output, lane by lane: |x|, or 0 where x is not finite. */
+    template <typename V>
+    inline V followerInput (V x) noexcept { return select ((x - x) == 0.0f, magnitudeOf (x), V {}); }
+
+    /** Stores the followers' inputs of the samples at the lanes of a, b, c and d as one Float4 per
+        sample { a, b, c, d }: a transpose, each value moved, never changed. */
+    inline void storeFollowerInputs (Scalar, Float4* out, float a, float b, float c, float d) noexcept
+    {
+        *out = Float4 { a, b, c, d };
+    }
+
+    inline void storeFollowerInputs (Vector, Float4* out, Float4 a, Float4 b, Float4 c, Float4 d) noexcept
+    {
+        const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+        const auto cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+        const Float4 samples[] = { __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5), __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7),
+                                   __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5), __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7) };
+        std::memcpy (out, samples, sizeof (samples));
+    }
+
+    inline void storeFollowerInputs (Vector8, Float4* out, Float8 a, Float8 b, Float8 c, Float8 d) noexcept
+    {
+        // Within each half of four lanes, as for Float4; then the halves' samples in order.
+        const auto ab0 = __builtin_shufflevector (a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto ab1 = __builtin_shufflevector (a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto cd0 = __builtin_shufflevector (c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd1 = __builtin_shufflevector (c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto s04 = __builtin_shufflevector (ab0, cd0, 0, 1, 8, 9, 4, 5, 12, 13);
+        const auto s15 = __builtin_shufflevector (ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
+        const auto s26 = __builtin_shufflevector (ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+        const auto s37 = __builtin_shufflevector (ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+        const Float8 samples[] = { __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11),
+                                   __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11),
+                                   __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15),
+                                   __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15) };
+        std::memcpy (out, samples, sizeof (samples));
+    }
 
     inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
     inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
@@ -249,41 +289,27 @@ namespace
             downLevelsToUse = &downLevels;
         }
 
-        // The four curves in one pass: a short chunk pays one loop instead of four.
-        float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
+        // The four curves and the followers' inputs in one pass: a short chunk pays one loop, and
+        // no value goes through memory between the two.
         const CurveParameters<settled> upCurve (up), downCurve (down);
         const auto* downLeftDb = downLevelsToUse->leftDb;
         const auto* downRightDb = downLevelsToUse->rightDb;
-
-        forEachOf<width> (n, [&] (int i, auto tag)
-        {
-            store (tag, upLeft + i, upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.leftDb, i));
-            store (tag, upRight + i, upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.rightDb, i));
-            store (tag, downLeft + i, downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i));
-            store (tag, downRight + i, downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downRightDb, i));
-        });
-
-        // What the followers see: the Upward ones the distance from full boost, the Downward ones
-        // the change itself.
         const float settledRange[] = { up.range[0] };
         const auto* ranges = settled ? settledRange : up.range;
 
-        const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
-
-        for (int i = 0; i < n; ++i)
+        forEachOf<width> (n, [&] (int i, auto tag)
         {
-            const auto range = ranges[settled ? 0 : i];
-            const Float4 input { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
+            const auto upLeft = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.leftDb, i);
+            const auto upRight = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.rightDb, i);
+            const auto downLeft = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i);
+            const auto downRight = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downRightDb, i);
 
-            // A follower takes |input|, or 0 for a value that is not finite: done here, outside
-            // the followers' sample-to-sample recursion.
-            Int4 bits;
-            std::memcpy (&bits, &input, sizeof (bits));
-            bits &= magnitudeBits;
-            Float4 magnitude;
-            std::memcpy (&magnitude, &bits, sizeof (magnitude));
-            followerIn[i] = select ((input - input) == 0.0f, magnitude, Float4 {});
-        }
+            // What the followers see: the Upward ones the distance from full boost, the Downward
+            // ones the change itself.
+            const auto range = parameter<settled> (tag, ranges, i);
+            storeFollowerInputs (tag, followerIn + i, followerInput (range - minOf (range, upLeft)),
+                                 followerInput (range - minOf (range, upRight)), followerInput (downLeft), followerInput (downRight));
+        });
     }
 
     template <bool settled>
