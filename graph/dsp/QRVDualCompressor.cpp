@@ -172,52 +172,41 @@ namespace
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
     };
 
-    /** One computer's levels in dB for both channels, from the two channels' samples. */
-    struct Levels
+    /** One computer's levels for both channels, from the two channels' samples, into `levels`
+        (the left channel's n, then the right's); returns how many of them need converting to dB:
+        n when both channels see the same level (fully linked), otherwise 2n. With `sanitising`,
+        a and b are the raw samples, and their sanitised values are written to cleanA and cleanB
+        on the way; otherwise a and b are already sanitised. */
+    template <int width, bool settled, bool sanitising>
+    inline __attribute__ ((always_inline)) int measureLevels (const float* a, const float* b, float* cleanA, float* cleanB,
+                                                             const float* link, float* levels, int n) noexcept
     {
-        /** With `sanitising`, a and b are the raw samples, and their sanitised values are written to
-            cleanA and cleanB on the way; otherwise a and b are already sanitised. */
-        template <int width, bool settled, bool sanitising>
-        inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, float* cleanA, float* cleanB,
-                                                             const float* link, int n) noexcept
+        auto* left = levels;
+        auto* right = levels + n;
+
+        forEachOf<width> (n, [&] (int i, auto tag)
         {
-            // Left then right in one array, so both channels convert in a single call.
-            float levels[2 * chunkSize];
-            auto* left = levels;
-            auto* right = levels + n;
+            // Sanitising and magnitudes in the same pass that reads the samples.
+            auto ai = load (tag, a + i), bi = load (tag, b + i);
 
-            forEachOf<width> (n, [&] (int i, auto tag)
+            if constexpr (sanitising)
             {
-                // Sanitising and magnitudes in the same pass that reads the samples.
-                auto ai = load (tag, a + i), bi = load (tag, b + i);
+                ai = sanitiseLanes (ai);
+                bi = sanitiseLanes (bi);
+                store (tag, cleanA + i, ai);
+                store (tag, cleanB + i, bi);
+            }
 
-                if constexpr (sanitising)
-                {
-                    ai = sanitiseLanes (ai);
-                    bi = sanitiseLanes (bi);
-                    store (tag, cleanA + i, ai);
-                    store (tag, cleanB + i, bi);
-                }
+            ai = magnitudeOf (ai);
+            bi = magnitudeOf (bi);
+            const auto k = parameter<settled> (tag, link, i);
+            const auto m = maxOf (ai, bi);
+            store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
+            store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
+        });
 
-                ai = magnitudeOf (ai);
-                bi = magnitudeOf (bi);
-                const auto k = parameter<settled> (tag, link, i);
-                const auto m = maxOf (ai, bi);
-                store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
-                store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
-            });
-
-            // Fully linked channels see the same level: one conversion is enough.
-            const auto linked = sameBits (left, right, n);
-            QRVBlockMath::fastLevelsInDecibels (levels, decibels, linked ? n : 2 * n);
-            leftDb = decibels;
-            rightDb = linked ? decibels : decibels + n;
-        }
-
-        float decibels[2 * chunkSize];
-        const float* leftDb = nullptr;    // the left channel's n levels
-        const float* rightDb = nullptr;   // the right channel's (the left's when they are the same)
-    };
+        return sameBits (left, right, n) ? n : 2 * n;
+    }
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for the
         levels x: the per-sample curve, evaluated for both branches and selected lane by lane. */
@@ -269,38 +258,67 @@ namespace
         const float* const kneeHalfWidths;
     };
 
-    /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
-        right, Downward left, Downward right), from the two channels' samples a and b; their
-        sanitised values go to cleanA and cleanB. */
-    template <int width, bool settled>
-    inline __attribute__ ((always_inline)) void curveStage (const ComputerSettings& up, const ComputerSettings& down,
-                                                            const float* a, const float* b, float* cleanA, float* cleanB,
-                                                            Float4* followerIn, int n) noexcept
+    /** The most band compressors whose followers run side by side, four lanes each. */
+    constexpr int maxSideBySide = 4;
+
+    /** One band's chunk between the stages: its parameters, its sanitised samples, its levels in
+        dB, its four followers' inputs (already as magnitudes) and outputs, one vector per sample
+        (lanes: Upward left, Upward right, Downward left, Downward right). */
+    struct BandChunk
     {
-        Levels upLevels, downLevels;
-        upLevels.measure<width, settled, true> (a, b, cleanA, cleanB, up.link, n);
+        ComputerSettings up, down;
+        bool settled = false, settledValuesFetched = false;
+        float l[chunkSize], r[chunkSize];
+        Float4 followerIn[chunkSize], followed[chunkSize];
+        const float* upDb[2] {};     // left, right (the same array when the channels are linked)
+        const float* downDb[2] {};
+    };
+
+    /** The samples and levels of one band's chunk: appends the levels of both computers to
+        `levels` at `used` (the second only when its stereo link differs) and returns the new
+        count. The sanitised samples go to the band's l and r. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) int measureBand (BandChunk& work, const float* a, const float* b,
+                                                            float* levels, int used, int n) noexcept
+    {
+        auto* upLevels = levels + used;
+        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.link, upLevels, n);
+        work.upDb[0] = work.downDb[0] = upLevels;
+        work.upDb[1] = work.downDb[1] = upCount == n ? upLevels : upLevels + n;
+        used += upCount;
 
         // Both computers normally share the stereo link (the settings give both the same one).
-        const auto* downLevelsToUse = &upLevels;
-
-        if (! sameBits (up.link, down.link, settled ? 1 : n))
+        if (! sameBits (work.up.link, work.down.link, settled ? 1 : n))
         {
-            downLevels.measure<width, settled, false> (cleanA, cleanB, nullptr, nullptr, down.link, n);
-            downLevelsToUse = &downLevels;
+            auto* downLevels = levels + used;
+            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.link, downLevels, n);
+            work.downDb[0] = downLevels;
+            work.downDb[1] = downCount == n ? downLevels : downLevels + n;
+            used += downCount;
         }
 
+        return used;
+    }
+
+    /** The static curves and the followers' inputs of one band's chunk, from its levels in dB. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) void curvesOfBand (BandChunk& work, int n) noexcept
+    {
         // The four curves and the followers' inputs in one pass: a short chunk pays one loop, and
         // no value goes through memory between the two.
-        const CurveParameters<settled> upCurve (up), downCurve (down);
-        const auto* downLeftDb = downLevelsToUse->leftDb;
-        const auto* downRightDb = downLevelsToUse->rightDb;
-        const float settledRange[] = { up.range[0] };
-        const auto* ranges = settled ? settledRange : up.range;
+        const CurveParameters<settled> upCurve (work.up), downCurve (work.down);
+        const auto* upLeftDb = work.upDb[0];
+        const auto* upRightDb = work.upDb[1];
+        const auto* downLeftDb = work.downDb[0];
+        const auto* downRightDb = work.downDb[1];
+        const float settledRange[] = { work.up.range[0] };
+        const auto* ranges = settled ? settledRange : work.up.range;
+        auto* followerIn = work.followerIn;
 
         forEachOf<width> (n, [&] (int i, auto tag)
         {
-            const auto upLeft = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.leftDb, i);
-            const auto upRight = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.rightDb, i);
+            const auto upLeft = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLeftDb, i);
+            const auto upRight = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upRightDb, i);
             const auto downLeft = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i);
             const auto downRight = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downRightDb, i);
 
@@ -312,54 +330,63 @@ namespace
         });
     }
 
-    template <bool settled>
-    void curveStagePortable (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
-                             float* cleanA, float* cleanB, Float4* followerIn, int n) noexcept
+    /** Levels, static curves and the followers' inputs of `count` bands' chunks, from the bands'
+        samples as[g] and bs[g]. */
+    template <int width>
+    inline __attribute__ ((always_inline)) void curveStage (BandChunk* const* works, const float* const* as, const float* const* bs,
+                                                            int count, int n) noexcept
     {
-        curveStage<4, settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+        // Every band's levels in one array: a single conversion to dB for all of them, which keeps
+        // more values in flight than one short call per band.
+        float levels[maxSideBySide * 4 * chunkSize];
+        auto used = 0;
+
+        for (int g = 0; g < count; ++g)
+            used = works[g]->settled ? measureBand<width, true> (*works[g], as[g], bs[g], levels, used, n)
+                                     : measureBand<width, false> (*works[g], as[g], bs[g], levels, used, n);
+
+        QRVBlockMath::fastLevelsInDecibels (levels, levels, used);
+
+        for (int g = 0; g < count; ++g)
+        {
+            if (works[g]->settled)
+                curvesOfBand<width, true> (*works[g], n);
+            else
+                curvesOfBand<width, false> (*works[g], n);
+        }
+    }
+
+    void curveStagePortable (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
+    {
+        curveStage<4> (works, as, bs, count, n);
     }
 
    #if defined (__x86_64__) || defined (__i386__)
     // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
     // those of the portable build), eight lanes at a time.
-    template <bool settled>
-    __attribute__ ((target ("avx2"))) void curveStageAvx2 (const ComputerSettings& up, const ComputerSettings& down,
-                                                           const float* a, const float* b, float* cleanA, float* cleanB,
-                                                           Float4* followerIn, int n) noexcept
+    __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works, const float* const* as, const float* const* bs,
+                                                           int count, int n) noexcept
     {
-        curveStage<8, settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+        curveStage<8> (works, as, bs, count, n);
     }
    #endif
 
-    template <bool settled>
-    void runCurveStage (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
-                        float* cleanA, float* cleanB, Float4* followerIn, int n) noexcept
+    void runCurveStage (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
     {
        #if defined (__x86_64__) || defined (__i386__)
         if (QRVCpuFeatures::hasAvx2())
         {
-            curveStageAvx2<settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+            curveStageAvx2 (works, as, bs, count, n);
             return;
         }
        #endif
 
-        curveStagePortable<settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+        curveStagePortable (works, as, bs, count, n);
     }
-
-    /** The most band compressors whose followers run side by side, four lanes each. */
-    constexpr int maxSideBySide = 4;
 }
 
-/** One band's chunk between the stages: its parameters, its sanitised samples, and its four
-    followers' inputs (already as magnitudes) and outputs, one vector per sample (lanes: Upward
-    left, Upward right, Downward left, Downward right). */
-struct QRVDualCompressor::ChunkWork
-{
-    ComputerSettings up, down;
-    bool settled = false, settledValuesFetched = false;
-    float l[chunkSize], r[chunkSize];
-    Float4 followerIn[chunkSize], followed[chunkSize];
-};
+/** A band's chunk, as the compressor's own chunk steps see it. */
+struct QRVDualCompressor::ChunkWork : BandChunk {};
 
 namespace
 {
@@ -517,6 +544,9 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
     {
         const auto n = std::min (chunkSize, numSamples - start);
         Float4 peaks[maxSideBySide], outputs[maxSideBySide], attacks[maxSideBySide], releases[maxSideBySide];
+        BandChunk* chunkWorks[maxSideBySide];
+        const float* chunkLefts[maxSideBySide];
+        const float* chunkRights[maxSideBySide];
 
         for (int g = 0; g < numChunked; ++g)
         {
@@ -531,9 +561,13 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
                 work.settled = compressor.upward.areParametersSettled() && compressor.downward.areParametersSettled();
 
             if (work.settled)
-                compressor._prepareChunk<true> (work, lefts[c] + start, rights[c] + start, n);
+                compressor._prepareChunk<true> (work, n);
             else
-                compressor._prepareChunk<false> (work, lefts[c] + start, rights[c] + start, n);
+                compressor._prepareChunk<false> (work, n);
+
+            chunkWorks[g] = &work;
+            chunkLefts[g] = lefts[c] + start;
+            chunkRights[g] = rights[c] + start;
 
             const auto upLanes = compressor.upward.getFollowerLanes();
             const auto downLanes = compressor.downward.getFollowerLanes();
@@ -542,6 +576,9 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
             attacks[g] = Float4 { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
             releases[g] = Float4 { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
         }
+
+        // The curve stage also leaves each band's sanitised samples in its l and r.
+        runCurveStage (chunkWorks, chunkLefts, chunkRights, numChunked, n);
 
         switch (numChunked)
         {
@@ -578,20 +615,14 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
 }
 
 template <bool settled>
-void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept
+void QRVDualCompressor::_prepareChunk (ChunkWork& work, int n) noexcept
 {
-    auto& up = work.up;
-    auto& down = work.down;
-
     // Settled parameters are fetched once, in the first settled chunk of the block.
     if (! settled || ! std::exchange (work.settledValuesFetched, true))
     {
-        up.fill (upward, n, settled);
-        down.fill (downward, n, settled);
+        work.up.fill (upward, n, settled);
+        work.down.fill (downward, n, settled);
     }
-
-    // The curve stage also leaves the sanitised samples in work.l and work.r.
-    runCurveStage<settled> (up, down, left, right, work.l, work.r, work.followerIn, n);
 }
 
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
