@@ -1,6 +1,7 @@
 #include "graph/dsp/QRVDualCompressor.h"
 
 #include "graph/dsp/QRVBlockMath.h"
+#include "graph/dsp/QRVBlockMathLanes.h"
 #include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVFloatVectors.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 // The eight-lane helpers pass 32-byte vectors by value; they are internal and always inlined into
@@ -88,16 +90,25 @@ namespace
         *out = Float4 { a, b, c, d };
     }
 
-    inline void storeFollowerInputs (Vector, Float4* out, Float4 a, Float4 b, Float4 c, Float4 d) noexcept
+    /** Rows a, b, c, d become columns: lane k of the result j is lane j of the k-th argument. */
+    inline __attribute__ ((always_inline)) void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
     {
         const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
         const auto cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
-        const Float4 samples[] = { __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5), __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7),
-                                   __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5), __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7) };
+        a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+        b = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+        c = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+        d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
+    }
+
+    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector, Float4* out, Float4 a, Float4 b, Float4 c, Float4 d) noexcept
+    {
+        transpose (a, b, c, d);
+        const Float4 samples[] = { a, b, c, d };
         std::memcpy (out, samples, sizeof (samples));
     }
 
-    inline void storeFollowerInputs (Vector8, Float4* out, Float8 a, Float8 b, Float8 c, Float8 d) noexcept
+    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector8, Float4* out, Float8 a, Float8 b, Float8 c, Float8 d) noexcept
     {
         // Within each half of four lanes, as for Float4; then the halves' samples in order.
         const auto ab0 = __builtin_shufflevector (a, b, 0, 8, 1, 9, 4, 12, 5, 13);
@@ -113,6 +124,38 @@ namespace
                                    __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15),
                                    __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15) };
         std::memcpy (out, samples, sizeof (samples));
+    }
+
+    /** The inverse of storeFollowerInputs(): the Float4s of `width` samples as four vectors, one
+        per follower lane, each value moved, never changed. */
+    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector, const Float4* in, Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+    {
+        const auto* values = reinterpret_cast<const float*> (in);
+        a = load (Vector {}, values);
+        b = load (Vector {}, values + 4);
+        c = load (Vector {}, values + 8);
+        d = load (Vector {}, values + 12);
+        transpose (a, b, c, d);
+    }
+
+    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector8, const Float4* in, Float8& a, Float8& b, Float8& c, Float8& d) noexcept
+    {
+        // Samples 0 and 4, 1 and 5, 2 and 6, 3 and 7 into the two halves; then each half as for Float4.
+        const auto* values = reinterpret_cast<const float*> (in);
+        const Float8 pairs[] = { load (Vector8 {}, values), load (Vector8 {}, values + 8),
+                                 load (Vector8 {}, values + 16), load (Vector8 {}, values + 24) };
+        const auto s04 = __builtin_shufflevector (pairs[0], pairs[2], 0, 1, 2, 3, 8, 9, 10, 11);
+        const auto s15 = __builtin_shufflevector (pairs[0], pairs[2], 4, 5, 6, 7, 12, 13, 14, 15);
+        const auto s26 = __builtin_shufflevector (pairs[1], pairs[3], 0, 1, 2, 3, 8, 9, 10, 11);
+        const auto s37 = __builtin_shufflevector (pairs[1], pairs[3], 4, 5, 6, 7, 12, 13, 14, 15);
+        const auto ab0 = __builtin_shufflevector (s04, s15, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd0 = __builtin_shufflevector (s04, s15, 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto ab1 = __builtin_shufflevector (s26, s37, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd1 = __builtin_shufflevector (s26, s37, 2, 10, 3, 11, 6, 14, 7, 15);
+        a = __builtin_shufflevector (ab0, ab1, 0, 1, 8, 9, 4, 5, 12, 13);
+        b = __builtin_shufflevector (ab0, ab1, 2, 3, 10, 11, 6, 7, 14, 15);
+        c = __builtin_shufflevector (cd0, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+        d = __builtin_shufflevector (cd0, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
     }
 
     inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
@@ -385,6 +428,113 @@ namespace
     }
 }
 
+namespace
+{
+    /** The gains of one band's chunk, `width` samples at a time: the followers' outputs back into
+        lanes, the gain exponents of both channels and their powers of ten, and the sanitised
+        samples times those gains and the output gain (the factor linearGain, or linearGains[i]
+        per sample when that is not null). Each value is computed as a stored block would be,
+        in the same order. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) void gainStage (const BandChunk& work, float* left, float* right,
+                                                           const float* linearGains, float linearGain, int n) noexcept
+    {
+        using Tag = std::conditional_t<width == 8, Vector8, Vector>;
+        using F = std::conditional_t<width == 8, Float8, Float4>;
+        using I = std::conditional_t<width == 8, Int8, Int4>;
+        const Tag tag;
+        const auto settledRange = splat (tag, work.up.range[0]);
+        const auto outputGain = splat (tag, linearGain);
+
+        // The last few samples are padded to a whole group; only theirs are stored.
+        constexpr auto size = (size_t) width;
+        Float4 followedTail[size];
+        float rangeTail[size], outputGainTail[size], leftTail[size], rightTail[size];
+
+        for (int i = 0; i < n; i += width)
+        {
+            const auto* followed = work.followed + i;
+            const auto* ranges = work.up.range + i;
+            const auto* outputGains = linearGains == nullptr ? nullptr : linearGains + i;
+            const auto* l = work.l + i;
+            const auto* r = work.r + i;
+            auto* outLeft = left + i;
+            auto* outRight = right + i;
+            const auto rest = std::min (size, (size_t) (n - i));
+
+            if (rest < size)
+            {
+                std::fill_n (followedTail, size, Float4 {});
+
+                for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
+                    std::fill_n (tail, size, 0.0f);
+
+                followed = std::copy_n (followed, rest, followedTail) - rest;
+                ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
+                outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
+                l = std::copy_n (l, rest, leftTail) - rest;
+                r = std::copy_n (r, rest, rightTail) - rest;
+                outLeft = leftTail;
+                outRight = rightTail;
+            }
+
+            F upLeft, upRight, downLeft, downRight;
+            loadFollowerOutputs (tag, followed, upLeft, upRight, downLeft, downRight);
+
+            const auto range = settled ? settledRange : load (tag, ranges);
+            const auto boostLeft = maxOf (F {}, range - upLeft);
+            const auto boostRight = maxOf (F {}, range - upRight);
+            const auto exponentLeft = (boostLeft + -downLeft) * 0.05f;
+            const auto exponentRight = (boostRight + -downRight) * 0.05f;
+            const auto gainLeft = QRVBlockMathLanes::fastPowerOfTen<F, I> (exponentLeft);
+
+            // Linked channels have the same exponents: one power is enough.
+            const auto gainRight = std::memcmp (&exponentLeft, &exponentRight, sizeof (F)) == 0
+                                       ? gainLeft
+                                       : QRVBlockMathLanes::fastPowerOfTen<F, I> (exponentRight);
+            const auto output = outputGains == nullptr ? outputGain : load (tag, outputGains);
+            store (tag, outLeft, load (tag, l) * (gainLeft * output));
+            store (tag, outRight, load (tag, r) * (gainRight * output));
+
+            if (rest < size)
+            {
+                std::copy_n (leftTail, rest, left + i);
+                std::copy_n (rightTail, rest, right + i);
+            }
+        }
+    }
+
+    template <bool settled>
+    void gainStagePortable (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
+    {
+        gainStage<4, settled> (work, left, right, linearGains, linearGain, n);
+    }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source compiled for AVX2 (without FMA), eight lanes at a time.
+    template <bool settled>
+    __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work, float* left, float* right,
+                                                          const float* linearGains, float linearGain, int n) noexcept
+    {
+        gainStage<8, settled> (work, left, right, linearGains, linearGain, n);
+    }
+   #endif
+
+    template <bool settled>
+    void runGainStage (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        if (QRVCpuFeatures::hasAvx2())
+        {
+            gainStageAvx2<settled> (work, left, right, linearGains, linearGain, n);
+            return;
+        }
+       #endif
+
+        gainStagePortable<settled> (work, left, right, linearGains, linearGain, n);
+    }
+}
+
 /** A band's chunk, as the compressor's own chunk steps see it. */
 struct QRVDualCompressor::ChunkWork : BandChunk {};
 
@@ -630,55 +780,21 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, int n) noexcept
 template <bool settled>
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
 {
-    // Left then right in one array, so both channels' gains come from a single call.
-    float upGainLeft[chunkSize], upGainRight[chunkSize], exponents[2 * chunkSize];
-    auto* exponentLeft = exponents;
-    auto* exponentRight = exponents + n;
-    const float settledRange[] = { work.up.range[0] };
-    const auto* ranges = settled ? settledRange : work.up.range;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto range = ranges[settled ? 0 : i];
-        const auto& followed = work.followed[i];
-        const auto uL = maxOf (0.0f, range - followed[0]);
-        const auto uR = maxOf (0.0f, range - followed[1]);
-        upGainLeft[i] = uL;
-        upGainRight[i] = uR;
-        exponentLeft[i] = (uL + -followed[2]) * 0.05f;
-        exponentRight[i] = (uR + -followed[3]) * 0.05f;
-    }
-
+    // The working values a per-sample run leaves after the chunk's last sample.
+    const auto& followed = work.followed[n - 1];
+    const auto range = work.up.range[settled ? 0 : n - 1];
     const auto last = settled ? 0 : n - 1;
-    work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
-    work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
-
-    float gains[2 * chunkSize];
-    const auto same = sameBits (exponentLeft, exponentRight, n);
-    QRVBlockMath::fastPowersOfTen (exponents, gains, same ? n : 2 * n);
-    const auto* gainLeft = gains;
-    const auto* gainRight = same ? gains : gains + n;
+    work.up.storeWorkingValues (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
+    work.down.storeWorkingValues (downward, last, -followed[2], -followed[3]);
 
     // A settled output gain is one factor for the whole chunk: no array to fill.
     if (! outputGain.needsAdvance())
     {
-        const auto linearGain = outputGain.getLinearGain();
-
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = work.l[i] * (gainLeft[i] * linearGain);
-            right[i] = work.r[i] * (gainRight[i] * linearGain);
-        }
-
+        runGainStage<settled> (work, left, right, nullptr, outputGain.getLinearGain(), n);
         return;
     }
 
     float linearGains[chunkSize];
     outputGain.fillLinearGains (linearGains, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        left[i] = work.l[i] * (gainLeft[i] * linearGains[i]);
-        right[i] = work.r[i] * (gainRight[i] * linearGains[i]);
-    }
+    runGainStage<settled> (work, left, right, linearGains, 0.0f, n);
 }
