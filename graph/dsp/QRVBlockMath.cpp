@@ -1,5 +1,6 @@
 #include "graph/dsp/QRVBlockMath.h"
 
+#include "graph/dsp/QRVBlockMathLanes.h"
 #include "graph/dsp/QRVCpuFeatures.h"
 
 #include <algorithm>
@@ -29,14 +30,7 @@ namespace
         typedef std::int32_t Int __attribute__ ((vector_size (32)));
     };
 
-    template <typename To, typename From>
-    inline __attribute__ ((always_inline)) To bitsAs (From x) noexcept
-    {
-        static_assert (sizeof (To) == sizeof (From));
-        To y;
-        std::memcpy (&y, &x, sizeof (y));
-        return y;
-    }
+    using QRVBlockMathLanes::bitsAs;
 
     template <typename V, typename T>
     inline __attribute__ ((always_inline)) V splat (T x) noexcept { return V {} + x; }
@@ -241,40 +235,6 @@ namespace
         return usable ? (level > -200.0f ? level : floor) : floor;
     }
 
-    /** 10^y for y limited to [-50, 50], within 1.5 ulps of the exact value. */
-    template <typename F, typename I>
-    inline __attribute__ ((always_inline)) F fastPowerOfTen (F y) noexcept
-    {
-        y = y > 50.0f ? splat<F> (50.0f) : y;
-        y = y < -50.0f ? splat<F> (-50.0f) : y;
-
-        // 10^y = 2^n 10^r with n = round (y log2 10) and |r| <= log10 (2) / 2 (a little more when
-        // the product rounds to the other side). log10 2 = c1 + c2 with c1 of 16 bits: n c1 is
-        // exact for |n| <= 167, and so is y - n c1 (the two are within a factor of two).
-        constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23
-        constexpr float c1 = 0.30103302001953125f, c2 = -0.0000030243555500547863f;
-        const auto n = (y * 3.32192809488736235f + roundingShift) - roundingShift;
-        const auto r = (y - n * c1) - n * c2;
-
-        // 10^r = e^(r ln 10): the Taylor series to r^8, relative error below 3e-10 for |r ln 10| <= 0.35.
-        auto p = r * 0.019597694626478524f + 0.068089365074437062f;
-        p = p * r + 0.20699584869686810f;
-        p = p * r + 0.53938292919558141f;
-        p = p * r + 1.1712551489122670f;
-        p = p * r + 2.0346785922934762f;
-        p = p * r + 2.6509490552391990f;
-        p = p * r + 2.3025850929940457f;
-        p = p * r + 1.0f;
-
-        // 2^n as two factors, so that neither leaves the normal exponents for |n| <= 167: the
-        // first product is exact, the second rounds once (to a subnormal, 0 or infinity at the ends).
-        const auto k = __builtin_convertvector (n, I);
-        const auto half = k >> 1;
-        const auto scale1 = bitsAs<F> ((half + 127) << 23);
-        const auto scale2 = bitsAs<F> ((k - half + 127) << 23);
-        return p * scale1 * scale2;
-    }
-
     struct FastLevelKernel
     {
         template <typename F>
@@ -294,7 +254,7 @@ namespace
         inline __attribute__ ((always_inline)) F operator() (F x) const noexcept
         {
             using I = decltype (x > x);
-            return fastPowerOfTen<F, I> (x);
+            return QRVBlockMathLanes::fastPowerOfTen<F, I> (x);
         }
 
         static constexpr float padding = 0.0f;

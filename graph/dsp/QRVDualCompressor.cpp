@@ -1,6 +1,7 @@
 #include "graph/dsp/QRVDualCompressor.h"
 
 #include "graph/dsp/QRVBlockMath.h"
+#include "graph/dsp/QRVBlockMathLanes.h"
 #include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVFloatVectors.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 // The eight-lane helpers pass 32-byte vectors by value; they are internal and always inlined into
@@ -50,10 +52,12 @@ namespace
     inline void store (Vector8, float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
     inline Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
     inline Float8 maxOf (Float8 a, Float8 b) noexcept          { return select (a < b, b, a); }
+    inline Float8 minOf (Float8 a, Float8 b) noexcept          { return select (b < a, b, a); }
     using QRVFloatVectors::load;
     using QRVFloatVectors::store;
     using QRVFloatVectors::select;
     using QRVFloatVectors::maxOf;
+    using QRVFloatVectors::minOf;
 
     /** |x| lane by lane: the sign bit cleared, as std::abs() does. */
     inline float magnitudeOf (float x) noexcept { return std::abs (x); }
@@ -74,6 +78,85 @@ namespace
 
     template <typename V>
     inline V sanitiseLanes (V x) noexcept { return select ((x - x) == 0.0f, x, V {}); }
+
+    /** What a follower takes from a curve's output, lane by lane: |x|, or 0 where x is not finite. */
+    template <typename V>
+    inline V followerInput (V x) noexcept { return select ((x - x) == 0.0f, magnitudeOf (x), V {}); }
+
+    /** Stores the followers' inputs of the samples at the lanes of a, b, c and d as one Float4 per
+        sample { a, b, c, d }: a transpose, each value moved, never changed. */
+    inline void storeFollowerInputs (Scalar, Float4* out, float a, float b, float c, float d) noexcept
+    {
+        *out = Float4 { a, b, c, d };
+    }
+
+    /** Rows a, b, c, d become columns: lane k of the result j is lane j of the k-th argument. */
+    inline __attribute__ ((always_inline)) void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+    {
+        const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+        const auto cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+        a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+        b = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+        c = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+        d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
+    }
+
+    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector, Float4* out, Float4 a, Float4 b, Float4 c, Float4 d) noexcept
+    {
+        transpose (a, b, c, d);
+        const Float4 samples[] = { a, b, c, d };
+        std::memcpy (out, samples, sizeof (samples));
+    }
+
+    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector8, Float4* out, Float8 a, Float8 b, Float8 c, Float8 d) noexcept
+    {
+        // Within each half of four lanes, as for Float4; then the halves' samples in order.
+        const auto ab0 = __builtin_shufflevector (a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto ab1 = __builtin_shufflevector (a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto cd0 = __builtin_shufflevector (c, d, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd1 = __builtin_shufflevector (c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto s04 = __builtin_shufflevector (ab0, cd0, 0, 1, 8, 9, 4, 5, 12, 13);
+        const auto s15 = __builtin_shufflevector (ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
+        const auto s26 = __builtin_shufflevector (ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+        const auto s37 = __builtin_shufflevector (ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+        const Float8 samples[] = { __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11),
+                                   __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11),
+                                   __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15),
+                                   __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15) };
+        std::memcpy (out, samples, sizeof (samples));
+    }
+
+    /** The inverse of storeFollowerInputs(): the Float4s of `width` samples as four vectors, one
+        per follower lane, each value moved, never changed. */
+    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector, const Float4* in, Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+    {
+        const auto* values = reinterpret_cast<const float*> (in);
+        a = load (Vector {}, values);
+        b = load (Vector {}, values + 4);
+        c = load (Vector {}, values + 8);
+        d = load (Vector {}, values + 12);
+        transpose (a, b, c, d);
+    }
+
+    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector8, const Float4* in, Float8& a, Float8& b, Float8& c, Float8& d) noexcept
+    {
+        // Samples 0 and 4, 1 and 5, 2 and 6, 3 and 7 into the two halves; then each half as for Float4.
+        const auto* values = reinterpret_cast<const float*> (in);
+        const Float8 pairs[] = { load (Vector8 {}, values), load (Vector8 {}, values + 8),
+                                 load (Vector8 {}, values + 16), load (Vector8 {}, values + 24) };
+        const auto s04 = __builtin_shufflevector (pairs[0], pairs[2], 0, 1, 2, 3, 8, 9, 10, 11);
+        const auto s15 = __builtin_shufflevector (pairs[0], pairs[2], 4, 5, 6, 7, 12, 13, 14, 15);
+        const auto s26 = __builtin_shufflevector (pairs[1], pairs[3], 0, 1, 2, 3, 8, 9, 10, 11);
+        const auto s37 = __builtin_shufflevector (pairs[1], pairs[3], 4, 5, 6, 7, 12, 13, 14, 15);
+        const auto ab0 = __builtin_shufflevector (s04, s15, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd0 = __builtin_shufflevector (s04, s15, 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto ab1 = __builtin_shufflevector (s26, s37, 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd1 = __builtin_shufflevector (s26, s37, 2, 10, 3, 11, 6, 14, 7, 15);
+        a = __builtin_shufflevector (ab0, ab1, 0, 1, 8, 9, 4, 5, 12, 13);
+        b = __builtin_shufflevector (ab0, ab1, 2, 3, 10, 11, 6, 7, 14, 15);
+        c = __builtin_shufflevector (cd0, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+        d = __builtin_shufflevector (cd0, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+    }
 
     inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
     inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
@@ -132,52 +215,41 @@ namespace
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
     };
 
-    /** One computer's levels in dB for both channels, from the two channels' samples. */
-    struct Levels
+    /** One computer's levels for both channels, from the two channels' samples, into `levels`
+        (the left channel's n, then the right's); returns how many of them need converting to dB:
+        n when both channels see the same level (fully linked), otherwise 2n. With `sanitising`,
+        a and b are the raw samples, and their sanitised values are written to cleanA and cleanB
+        on the way; otherwise a and b are already sanitised. */
+    template <int width, bool settled, bool sanitising>
+    inline __attribute__ ((always_inline)) int measureLevels (const float* a, const float* b, float* cleanA, float* cleanB,
+                                                             const float* link, float* levels, int n) noexcept
     {
-        /** With `sanitising`, a and b are the raw samples, and their sanitised values are written to
-            cleanA and cleanB on the way; otherwise a and b are already sanitised. */
-        template <int width, bool settled, bool sanitising>
-        inline __attribute__ ((always_inline)) void measure (const float* a, const float* b, float* cleanA, float* cleanB,
-                                                             const float* link, int n) noexcept
+        auto* left = levels;
+        auto* right = levels + n;
+
+        forEachOf<width> (n, [&] (int i, auto tag)
         {
-            // Left then right in one array, so both channels convert in a single call.
-            float levels[2 * chunkSize];
-            auto* left = levels;
-            auto* right = levels + n;
+            // Sanitising and magnitudes in the same pass that reads the samples.
+            auto ai = load (tag, a + i), bi = load (tag, b + i);
 
-            forEachOf<width> (n, [&] (int i, auto tag)
+            if constexpr (sanitising)
             {
-                // Sanitising and magnitudes in the same pass that reads the samples.
-                auto ai = load (tag, a + i), bi = load (tag, b + i);
+                ai = sanitiseLanes (ai);
+                bi = sanitiseLanes (bi);
+                store (tag, cleanA + i, ai);
+                store (tag, cleanB + i, bi);
+            }
 
-                if constexpr (sanitising)
-                {
-                    ai = sanitiseLanes (ai);
-                    bi = sanitiseLanes (bi);
-                    store (tag, cleanA + i, ai);
-                    store (tag, cleanB + i, bi);
-                }
+            ai = magnitudeOf (ai);
+            bi = magnitudeOf (bi);
+            const auto k = parameter<settled> (tag, link, i);
+            const auto m = maxOf (ai, bi);
+            store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
+            store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
+        });
 
-                ai = magnitudeOf (ai);
-                bi = magnitudeOf (bi);
-                const auto k = parameter<settled> (tag, link, i);
-                const auto m = maxOf (ai, bi);
-                store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
-                store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
-            });
-
-            // Fully linked channels see the same level: one conversion is enough.
-            const auto linked = sameBits (left, right, n);
-            QRVBlockMath::fastLevelsInDecibels (levels, decibels, linked ? n : 2 * n);
-            leftDb = decibels;
-            rightDb = linked ? decibels : decibels + n;
-        }
-
-        float decibels[2 * chunkSize];
-        const float* leftDb = nullptr;    // the left channel's n levels
-        const float* rightDb = nullptr;   // the right channel's (the left's when they are the same)
-    };
+        return sameBits (left, right, n) ? n : 2 * n;
+    }
 
     /** Gain change in dB of the Downward curve (mode 0) or the Upward curve (mode 1) for the
         levels x: the per-sample curve, evaluated for both branches and selected lane by lane. */
@@ -229,111 +301,242 @@ namespace
         const float* const kneeHalfWidths;
     };
 
-    /** Levels, static curves and the followers' inputs of one chunk (lanes: Upward left, Upward
-        right, Downward left, Downward right), from the two channels' samples a and b; their
-        sanitised values go to cleanA and cleanB. */
-    template <int width, bool settled>
-    inline __attribute__ ((always_inline)) void curveStage (const ComputerSettings& up, const ComputerSettings& down,
-                                                            const float* a, const float* b, float* cleanA, float* cleanB,
-                                                            Float4* followerIn, int n) noexcept
+    /** The most band compressors whose followers run side by side, four lanes each. */
+    constexpr int maxSideBySide = 4;
+
+    /** One band's chunk between the stages: its parameters, its sanitised samples, its levels in
+        dB, its four followers' inputs (already as magnitudes) and outputs, one vector per sample
+        (lanes: Upward left, Upward right, Downward left, Downward right). */
+    struct BandChunk
     {
-        Levels upLevels, downLevels;
-        upLevels.measure<width, settled, true> (a, b, cleanA, cleanB, up.link, n);
+        ComputerSettings up, down;
+        bool settled = false, settledValuesFetched = false;
+        float l[chunkSize], r[chunkSize];
+        Float4 followerIn[chunkSize], followed[chunkSize];
+        const float* upDb[2] {};     // left, right (the same array when the channels are linked)
+        const float* downDb[2] {};
+    };
+
+    /** The samples and levels of one band's chunk: appends the levels of both computers to
+        `levels` at `used` (the second only when its stereo link differs) and returns the new
+        count. The sanitised samples go to the band's l and r. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) int measureBand (BandChunk& work, const float* a, const float* b,
+                                                            float* levels, int used, int n) noexcept
+    {
+        auto* upLevels = levels + used;
+        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.link, upLevels, n);
+        work.upDb[0] = work.downDb[0] = upLevels;
+        work.upDb[1] = work.downDb[1] = upCount == n ? upLevels : upLevels + n;
+        used += upCount;
 
         // Both computers normally share the stereo link (the settings give both the same one).
-        const auto* downLevelsToUse = &upLevels;
-
-        if (! sameBits (up.link, down.link, settled ? 1 : n))
+        if (! sameBits (work.up.link, work.down.link, settled ? 1 : n))
         {
-            downLevels.measure<width, settled, false> (cleanA, cleanB, nullptr, nullptr, down.link, n);
-            downLevelsToUse = &downLevels;
+            auto* downLevels = levels + used;
+            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.link, downLevels, n);
+            work.downDb[0] = downLevels;
+            work.downDb[1] = downCount == n ? downLevels : downLevels + n;
+            used += downCount;
         }
 
-        // The four curves in one pass: a short chunk pays one loop instead of four.
-        float upLeft[chunkSize], upRight[chunkSize], downLeft[chunkSize], downRight[chunkSize];
-        const CurveParameters<settled> upCurve (up), downCurve (down);
-        const auto* downLeftDb = downLevelsToUse->leftDb;
-        const auto* downRightDb = downLevelsToUse->rightDb;
+        return used;
+    }
+
+    /** The static curves and the followers' inputs of one band's chunk, from its levels in dB. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) void curvesOfBand (BandChunk& work, int n) noexcept
+    {
+        // The four curves and the followers' inputs in one pass: a short chunk pays one loop, and
+        // no value goes through memory between the two.
+        const CurveParameters<settled> upCurve (work.up), downCurve (work.down);
+        const auto* upLeftDb = work.upDb[0];
+        const auto* upRightDb = work.upDb[1];
+        const auto* downLeftDb = work.downDb[0];
+        const auto* downRightDb = work.downDb[1];
+        const float settledRange[] = { work.up.range[0] };
+        const auto* ranges = settled ? settledRange : work.up.range;
+        auto* followerIn = work.followerIn;
 
         forEachOf<width> (n, [&] (int i, auto tag)
         {
-            store (tag, upLeft + i, upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.leftDb, i));
-            store (tag, upRight + i, upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLevels.rightDb, i));
-            store (tag, downLeft + i, downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i));
-            store (tag, downRight + i, downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downRightDb, i));
+            const auto upLeft = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLeftDb, i);
+            const auto upRight = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upRightDb, i);
+            const auto downLeft = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i);
+            const auto downRight = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downRightDb, i);
+
+            // What the followers see: the Upward ones the distance from full boost, the Downward
+            // ones the change itself.
+            const auto range = parameter<settled> (tag, ranges, i);
+            storeFollowerInputs (tag, followerIn + i, followerInput (range - minOf (range, upLeft)),
+                                 followerInput (range - minOf (range, upRight)), followerInput (downLeft), followerInput (downRight));
         });
+    }
 
-        // What the followers see: the Upward ones the distance from full boost, the Downward ones
-        // the change itself.
-        const float settledRange[] = { up.range[0] };
-        const auto* ranges = settled ? settledRange : up.range;
+    /** Levels, static curves and the followers' inputs of `count` bands' chunks, from the bands'
+        samples as[g] and bs[g]. */
+    template <int width>
+    inline __attribute__ ((always_inline)) void curveStage (BandChunk* const* works, const float* const* as, const float* const* bs,
+                                                            int count, int n) noexcept
+    {
+        // Every band's levels in one array: a single conversion to dB for all of them, which keeps
+        // more values in flight than one short call per band.
+        float levels[maxSideBySide * 4 * chunkSize];
+        auto used = 0;
 
-        const auto magnitudeBits = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+        for (int g = 0; g < count; ++g)
+            used = works[g]->settled ? measureBand<width, true> (*works[g], as[g], bs[g], levels, used, n)
+                                     : measureBand<width, false> (*works[g], as[g], bs[g], levels, used, n);
 
-        for (int i = 0; i < n; ++i)
+        QRVBlockMath::fastLevelsInDecibels (levels, levels, used);
+
+        for (int g = 0; g < count; ++g)
         {
-            const auto range = ranges[settled ? 0 : i];
-            const Float4 input { range - minOf (range, upLeft[i]), range - minOf (range, upRight[i]), downLeft[i], downRight[i] };
-
-            // A follower takes |input|, or 0 for a value that is not finite: done here, outside
-            // the followers' sample-to-sample recursion.
-            Int4 bits;
-            std::memcpy (&bits, &input, sizeof (bits));
-            bits &= magnitudeBits;
-            Float4 magnitude;
-            std::memcpy (&magnitude, &bits, sizeof (magnitude));
-            followerIn[i] = select ((input - input) == 0.0f, magnitude, Float4 {});
+            if (works[g]->settled)
+                curvesOfBand<width, true> (*works[g], n);
+            else
+                curvesOfBand<width, false> (*works[g], n);
         }
     }
 
-    template <bool settled>
-    void curveStagePortable (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
-                             float* cleanA, float* cleanB, Float4* followerIn, int n) noexcept
+    void curveStagePortable (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
     {
-        curveStage<4, settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+        curveStage<4> (works, as, bs, count, n);
     }
 
    #if defined (__x86_64__) || defined (__i386__)
     // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
     // those of the portable build), eight lanes at a time.
-    template <bool settled>
-    __attribute__ ((target ("avx2"))) void curveStageAvx2 (const ComputerSettings& up, const ComputerSettings& down,
-                                                           const float* a, const float* b, float* cleanA, float* cleanB,
-                                                           Float4* followerIn, int n) noexcept
+    __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works, const float* const* as, const float* const* bs,
+                                                           int count, int n) noexcept
     {
-        curveStage<8, settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+        curveStage<8> (works, as, bs, count, n);
     }
    #endif
 
-    template <bool settled>
-    void runCurveStage (const ComputerSettings& up, const ComputerSettings& down, const float* a, const float* b,
-                        float* cleanA, float* cleanB, Float4* followerIn, int n) noexcept
+    void runCurveStage (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
     {
        #if defined (__x86_64__) || defined (__i386__)
         if (QRVCpuFeatures::hasAvx2())
         {
-            curveStageAvx2<settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+            curveStageAvx2 (works, as, bs, count, n);
             return;
         }
        #endif
 
-        curveStagePortable<settled> (up, down, a, b, cleanA, cleanB, followerIn, n);
+        curveStagePortable (works, as, bs, count, n);
     }
-
-    /** The most band compressors whose followers run side by side, four lanes each. */
-    constexpr int maxSideBySide = 4;
 }
 
-/** One band's chunk between the stages: its parameters, its sanitised samples, and its four
-    followers' inputs (already as magnitudes) and outputs, one vector per sample (lanes: Upward
-    left, Upward right, Downward left, Downward right). */
-struct QRVDualCompressor::ChunkWork
+namespace
 {
-    ComputerSettings up, down;
-    bool settled = false, settledValuesFetched = false;
-    float l[chunkSize], r[chunkSize];
-    Float4 followerIn[chunkSize], followed[chunkSize];
-};
+    /** The gains of one band's chunk, `width` samples at a time: the followers' outputs back into
+        lanes, the gain exponents of both channels and their powers of ten, and the sanitised
+        samples times those gains and the output gain (the factor linearGain, or linearGains[i]
+        per sample when that is not null). Each value is computed as a stored block would be,
+        in the same order. */
+    template <int width, bool settled>
+    inline __attribute__ ((always_inline)) void gainStage (const BandChunk& work, float* left, float* right,
+                                                           const float* linearGains, float linearGain, int n) noexcept
+    {
+        using Tag = std::conditional_t<width == 8, Vector8, Vector>;
+        using F = std::conditional_t<width == 8, Float8, Float4>;
+        using I = std::conditional_t<width == 8, Int8, Int4>;
+        const Tag tag;
+        const auto settledRange = splat (tag, work.up.range[0]);
+        const auto outputGain = splat (tag, linearGain);
+
+        // The last few samples are padded to a whole group; only theirs are stored.
+        constexpr auto size = (size_t) width;
+        Float4 followedTail[size];
+        float rangeTail[size], outputGainTail[size], leftTail[size], rightTail[size];
+
+        for (int i = 0; i < n; i += width)
+        {
+            const auto* followed = work.followed + i;
+            const auto* ranges = work.up.range + i;
+            const auto* outputGains = linearGains == nullptr ? nullptr : linearGains + i;
+            const auto* l = work.l + i;
+            const auto* r = work.r + i;
+            auto* outLeft = left + i;
+            auto* outRight = right + i;
+            const auto rest = std::min (size, (size_t) (n - i));
+
+            if (rest < size)
+            {
+                std::fill_n (followedTail, size, Float4 {});
+
+                for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
+                    std::fill_n (tail, size, 0.0f);
+
+                followed = std::copy_n (followed, rest, followedTail) - rest;
+                ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
+                outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
+                l = std::copy_n (l, rest, leftTail) - rest;
+                r = std::copy_n (r, rest, rightTail) - rest;
+                outLeft = leftTail;
+                outRight = rightTail;
+            }
+
+            F upLeft, upRight, downLeft, downRight;
+            loadFollowerOutputs (tag, followed, upLeft, upRight, downLeft, downRight);
+
+            const auto range = settled ? settledRange : load (tag, ranges);
+            const auto boostLeft = maxOf (F {}, range - upLeft);
+            const auto boostRight = maxOf (F {}, range - upRight);
+            const auto exponentLeft = (boostLeft + -downLeft) * 0.05f;
+            const auto exponentRight = (boostRight + -downRight) * 0.05f;
+            const auto gainLeft = QRVBlockMathLanes::fastPowerOfTen<F, I> (exponentLeft);
+
+            // Linked channels have the same exponents: one power is enough.
+            const auto gainRight = std::memcmp (&exponentLeft, &exponentRight, sizeof (F)) == 0
+                                       ? gainLeft
+                                       : QRVBlockMathLanes::fastPowerOfTen<F, I> (exponentRight);
+            const auto output = outputGains == nullptr ? outputGain : load (tag, outputGains);
+            store (tag, outLeft, load (tag, l) * (gainLeft * output));
+            store (tag, outRight, load (tag, r) * (gainRight * output));
+
+            if (rest < size)
+            {
+                std::copy_n (leftTail, rest, left + i);
+                std::copy_n (rightTail, rest, right + i);
+            }
+        }
+    }
+
+    template <bool settled>
+    void gainStagePortable (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
+    {
+        gainStage<4, settled> (work, left, right, linearGains, linearGain, n);
+    }
+
+   #if defined (__x86_64__) || defined (__i386__)
+    // The same source compiled for AVX2 (without FMA), eight lanes at a time.
+    template <bool settled>
+    __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work, float* left, float* right,
+                                                          const float* linearGains, float linearGain, int n) noexcept
+    {
+        gainStage<8, settled> (work, left, right, linearGains, linearGain, n);
+    }
+   #endif
+
+    template <bool settled>
+    void runGainStage (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        if (QRVCpuFeatures::hasAvx2())
+        {
+            gainStageAvx2<settled> (work, left, right, linearGains, linearGain, n);
+            return;
+        }
+       #endif
+
+        gainStagePortable<settled> (work, left, right, linearGains, linearGain, n);
+    }
+}
+
+/** A band's chunk, as the compressor's own chunk steps see it. */
+struct QRVDualCompressor::ChunkWork : BandChunk {};
 
 namespace
 {
@@ -491,6 +694,9 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
     {
         const auto n = std::min (chunkSize, numSamples - start);
         Float4 peaks[maxSideBySide], outputs[maxSideBySide], attacks[maxSideBySide], releases[maxSideBySide];
+        BandChunk* chunkWorks[maxSideBySide];
+        const float* chunkLefts[maxSideBySide];
+        const float* chunkRights[maxSideBySide];
 
         for (int g = 0; g < numChunked; ++g)
         {
@@ -505,9 +711,13 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
                 work.settled = compressor.upward.areParametersSettled() && compressor.downward.areParametersSettled();
 
             if (work.settled)
-                compressor._prepareChunk<true> (work, lefts[c] + start, rights[c] + start, n);
+                compressor._prepareChunk<true> (work, n);
             else
-                compressor._prepareChunk<false> (work, lefts[c] + start, rights[c] + start, n);
+                compressor._prepareChunk<false> (work, n);
+
+            chunkWorks[g] = &work;
+            chunkLefts[g] = lefts[c] + start;
+            chunkRights[g] = rights[c] + start;
 
             const auto upLanes = compressor.upward.getFollowerLanes();
             const auto downLanes = compressor.downward.getFollowerLanes();
@@ -516,6 +726,9 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
             attacks[g] = Float4 { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
             releases[g] = Float4 { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
         }
+
+        // The curve stage also leaves each band's sanitised samples in its l and r.
+        runCurveStage (chunkWorks, chunkLefts, chunkRights, numChunked, n);
 
         switch (numChunked)
         {
@@ -552,20 +765,14 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
 }
 
 template <bool settled>
-void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept
+void QRVDualCompressor::_prepareChunk (ChunkWork& work, int n) noexcept
 {
-    auto& up = work.up;
-    auto& down = work.down;
-
     // Settled parameters are fetched once, in the first settled chunk of the block.
     if (! settled || ! std::exchange (work.settledValuesFetched, true))
     {
-        up.fill (upward, n, settled);
-        down.fill (downward, n, settled);
+        work.up.fill (upward, n, settled);
+        work.down.fill (downward, n, settled);
     }
-
-    // The curve stage also leaves the sanitised samples in work.l and work.r.
-    runCurveStage<settled> (up, down, left, right, work.l, work.r, work.followerIn, n);
 }
 
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
@@ -573,55 +780,21 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, const float* left, const
 template <bool settled>
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
 {
-    // Left then right in one array, so both channels' gains come from a single call.
-    float upGainLeft[chunkSize], upGainRight[chunkSize], exponents[2 * chunkSize];
-    auto* exponentLeft = exponents;
-    auto* exponentRight = exponents + n;
-    const float settledRange[] = { work.up.range[0] };
-    const auto* ranges = settled ? settledRange : work.up.range;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto range = ranges[settled ? 0 : i];
-        const auto& followed = work.followed[i];
-        const auto uL = maxOf (0.0f, range - followed[0]);
-        const auto uR = maxOf (0.0f, range - followed[1]);
-        upGainLeft[i] = uL;
-        upGainRight[i] = uR;
-        exponentLeft[i] = (uL + -followed[2]) * 0.05f;
-        exponentRight[i] = (uR + -followed[3]) * 0.05f;
-    }
-
+    // The working values a per-sample run leaves after the chunk's last sample.
+    const auto& followed = work.followed[n - 1];
+    const auto range = work.up.range[settled ? 0 : n - 1];
     const auto last = settled ? 0 : n - 1;
-    work.up.storeWorkingValues (upward, last, upGainLeft[n - 1], upGainRight[n - 1]);
-    work.down.storeWorkingValues (downward, last, -work.followed[n - 1][2], -work.followed[n - 1][3]);
-
-    float gains[2 * chunkSize];
-    const auto same = sameBits (exponentLeft, exponentRight, n);
-    QRVBlockMath::fastPowersOfTen (exponents, gains, same ? n : 2 * n);
-    const auto* gainLeft = gains;
-    const auto* gainRight = same ? gains : gains + n;
+    work.up.storeWorkingValues (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
+    work.down.storeWorkingValues (downward, last, -followed[2], -followed[3]);
 
     // A settled output gain is one factor for the whole chunk: no array to fill.
     if (! outputGain.needsAdvance())
     {
-        const auto linearGain = outputGain.getLinearGain();
-
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = work.l[i] * (gainLeft[i] * linearGain);
-            right[i] = work.r[i] * (gainRight[i] * linearGain);
-        }
-
+        runGainStage<settled> (work, left, right, nullptr, outputGain.getLinearGain(), n);
         return;
     }
 
     float linearGains[chunkSize];
     outputGain.fillLinearGains (linearGains, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        left[i] = work.l[i] * (gainLeft[i] * linearGains[i]);
-        right[i] = work.r[i] * (gainRight[i] * linearGains[i]);
-    }
+    runGainStage<settled> (work, left, right, linearGains, 0.0f, n);
 }

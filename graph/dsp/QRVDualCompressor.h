@@ -59,6 +59,6 @@ private:
     struct ChunkWork;
 
     bool _canProcessInChunks() const noexcept;
-    template <bool settled> void _prepareChunk (ChunkWork& work, const float* left, const float* right, int n) noexcept;
+    template <bool settled> void _prepareChunk (ChunkWork& work, int n) noexcept;
     template <bool settled> void _finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept;
 };
