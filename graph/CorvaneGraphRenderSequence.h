@@ -52,7 +52,9 @@ namespace CorvaneAudio
 
         /** Runs one node's processor over its slots, under the node's lock (the processor's own
             callback lock); a graph's own IO node runs without it (see
-            AudioProcessorGraph::isBoundaryNode). A suspended processor leaves its slots silent. */
+            AudioProcessorGraph::isBoundaryNode), and when it is neither suspended nor bypassed
+            it moves its data directly, without a buffer view or a virtual call. A suspended
+            processor leaves its slots silent. */
         struct ProcessOp : public RenderingOp
         {
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
@@ -69,7 +71,7 @@ namespace CorvaneAudio
             juce::AudioBuffer<float> view;
             const int totalChannels;
             const int midiSlot;
-            const bool takesNodeLock;
+            AudioProcessorGraph::AudioGraphIOProcessor* const boundary;   ///< null for a processing node
             bool viewInitialised = false;
         };
 
@@ -129,6 +131,7 @@ namespace CorvaneAudio
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
 
         juce::AudioBuffer<float> workBuffer;
+        float* const* workChannels = nullptr;   ///< workBuffer's channels, taken whenever it is resized
         juce::Array<juce::MidiBuffer> midiWorkBuffers;
         juce::MidiBuffer chunkMidi;
         juce::OwnedArray<RenderingOp> ops;
