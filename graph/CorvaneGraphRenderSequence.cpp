@@ -13,10 +13,10 @@ namespace CorvaneAudio
                                                int numChannels, int midi)
         : node (std::move (n)),
           processor (*node->getProcessor()),
-          channelMap (map),
           totalChannels (juce::jmax (1, numChannels)),
           midiSlot (midi),
-          boundary (dynamic_cast<AudioProcessorGraph::AudioGraphIOProcessor*> (&processor))
+          boundary (dynamic_cast<AudioProcessorGraph::AudioGraphIOProcessor*> (&processor)),
+          channelMap (map)
     {
         while (channelMap.size() < totalChannels)
             channelMap.add (0);

@@ -64,15 +64,17 @@ namespace CorvaneAudio
             /** Silence when suspended, otherwise the processor's bypassed or normal block. */
             void render (juce::MidiBuffer& midi, int numSamples);
 
+            // What every block reads comes first, within one cache line; the channel map (read
+            // once) and the view (used only by processing nodes) follow.
             const AudioProcessorGraph::Node::Ptr node;
             juce::AudioProcessor& processor;
-            juce::Array<int> channelMap;               ///< audio slot per processor channel
             juce::HeapBlock<float*> channelPointers;
-            juce::AudioBuffer<float> view;
             const int totalChannels;
             const int midiSlot;
             AudioProcessorGraph::AudioGraphIOProcessor* const boundary;   ///< null for a processing node
             bool viewInitialised = false;
+            juce::Array<int> channelMap;               ///< audio slot per processor channel
+            juce::AudioBuffer<float> view;
         };
 
         /** Delays one audio slot by a fixed number of samples, starting from silence. */
