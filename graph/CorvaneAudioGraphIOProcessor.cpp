@@ -67,27 +67,43 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;
-
-        if (sequence == nullptr)
+        // A cleared block adds nothing to the graph's output.
+        if (kind == audioOutput && buffer.hasBeenCleared())
             return;
 
-        const auto numSamples = buffer.getNumSamples();
+        moveBoundaryData (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), midi, buffer.getNumSamples());
+    }
+
+    void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
+                                                                       juce::MidiBuffer& midi, int numSamples) noexcept
+    {
+        auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;
+
+        if (sequence == nullptr || numSamples <= 0)
+            return;
 
         switch (kind)
         {
             case audioInput:
                 if (auto* input = sequence->hostInput)
-                    for (int c = juce::jmin (input->getNumChannels(), buffer.getNumChannels()); --c >= 0;)
-                        buffer.copyFrom (c, 0, *input, c, 0, numSamples);
+                {
+                    // A cleared host block reads as silence, whatever its memory holds.
+                    for (int c = juce::jmin (input->getNumChannels(), numChannels); --c >= 0;)
+                    {
+                        if (input->hasBeenCleared())
+                            juce::FloatVectorOperations::clear (channels[c], numSamples);
+                        else
+                            juce::FloatVectorOperations::copy (channels[c], input->getReadPointer (c), numSamples);
+                    }
+                }
                 break;
 
             case audioOutput:
             {
                 auto& accumulator = sequence->outputAccumulator;
 
-                for (int c = juce::jmin (accumulator.getNumChannels(), buffer.getNumChannels()); --c >= 0;)
-                    accumulator.addFrom (c, 0, buffer, c, 0, numSamples);
+                for (int c = juce::jmin (accumulator.getNumChannels(), numChannels); --c >= 0;)
+                    accumulator.addFrom (c, 0, channels[c], numSamples);
                 break;
             }
 

@@ -9,8 +9,9 @@ namespace CorvaneAudio
         graph's render it moves audio or MIDI between the block being rendered and the graph's work
         buffers: audio input copies the block in, audio output adds into the graph's output, MIDI
         input and MIDI output do the same for events. No state of its own beyond its kind and graph.
+        Final: the render calls moveBoundaryData directly, so processBlock must not be overridden.
     */
-    class AudioProcessorGraph::AudioGraphIOProcessor : public NeutralProcessor<juce::AudioPluginInstance>
+    class AudioProcessorGraph::AudioGraphIOProcessor final : public NeutralProcessor<juce::AudioPluginInstance>
     {
     public:
         /** Which end of the graph the node is. The fixed underlying type makes any other number a
@@ -44,6 +45,11 @@ namespace CorvaneAudio
         void releaseResources() override                            {}
         void reset() override                                       {}
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+        /** The work of processBlock on the node's channel pointers, without a buffer around them:
+            the graph's render calls it directly for a node that is neither suspended nor bypassed.
+            Audio thread, inside the render of the graph's active sequence. */
+        void moveBoundaryData (float* const* channels, int numChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
         bool supportsDoublePrecisionProcessing() const override     { return false; }
 

@@ -1,4 +1,5 @@
 #include "graph/CorvaneGraphRenderSequence.h"
+#include "graph/CorvaneAudioGraphIOProcessor.h"
 
 namespace CorvaneAudio
 {
@@ -12,10 +13,10 @@ namespace CorvaneAudio
                                                int numChannels, int midi)
         : node (std::move (n)),
           processor (*node->getProcessor()),
-          channelMap (map),
           totalChannels (juce::jmax (1, numChannels)),
           midiSlot (midi),
-          takesNodeLock (! AudioProcessorGraph::isBoundaryNode (*node))
+          boundary (dynamic_cast<AudioProcessorGraph::AudioGraphIOProcessor*> (&processor)),
+          channelMap (map)
     {
         while (channelMap.size() < totalChannels)
             channelMap.add (0);
@@ -39,18 +40,29 @@ namespace CorvaneAudio
             viewInitialised = true;
         }
 
-        view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+        auto& midi = context.midiBuffers[midiSlot];
 
-        if (! takesNodeLock)
+        if (boundary != nullptr)
         {
-            render (context.midiBuffers[midiSlot], context.numSamples);
+            if (processor.isSuspended() || node->isBypassedForRendering())
+            {
+                view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+                render (midi, context.numSamples);
+            }
+            else
+            {
+                boundary->moveBoundaryData (channelPointers.get(), totalChannels, midi, context.numSamples);
+            }
+
             return;
         }
+
+        view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
 
         // Suspension is read under the lock suspendProcessing takes, so a node suspended by
         // another thread never starts a block after the suspending call has returned.
         const juce::ScopedLock sl (node->getLock());
-        render (context.midiBuffers[midiSlot], context.numSamples);
+        render (midi, context.numSamples);
     }
 
     void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
@@ -172,6 +184,7 @@ namespace CorvaneAudio
 
         workBuffer.setSize (audioBufferCount + 1, blockSize);
         workBuffer.clear();
+        workChannels = workBuffer.getArrayOfWritePointers();
 
         outputAccumulator.setSize (audioBufferCount + 1, blockSize);
         outputAccumulator.clear();
@@ -195,6 +208,7 @@ namespace CorvaneAudio
     void GraphRenderSequence::shrinkBuffers()
     {
         workBuffer.setSize (1, 1);
+        workChannels = workBuffer.getArrayOfWritePointers();
         outputAccumulator.setSize (1, 1);
         hostInput = nullptr;
         hostMidiInput = nullptr;
@@ -245,7 +259,9 @@ namespace CorvaneAudio
         hostMidiInput = &midi;
         midiOutputAccumulator.clear();
 
-        const RenderContext context { workBuffer.getArrayOfWritePointers(), midiWorkBuffers.getRawDataPointer(),
+        // The channel pointers are taken when the work buffer is sized: asking the buffer for them
+        // here would also mark it as not clear, a store that the loads after it stall on.
+        const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(),
                                       playHead, numSamples };
 
         for (auto* op : ops)

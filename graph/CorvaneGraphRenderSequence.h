@@ -52,7 +52,9 @@ namespace CorvaneAudio
 
         /** Runs one node's processor over its slots, under the node's lock (the processor's own
             callback lock); a graph's own IO node runs without it (see
-            AudioProcessorGraph::isBoundaryNode). A suspended processor leaves its slots silent. */
+            AudioProcessorGraph::isBoundaryNode), and when it is neither suspended nor bypassed
+            it moves its data directly, without a buffer view or a virtual call. A suspended
+            processor leaves its slots silent. */
         struct ProcessOp : public RenderingOp
         {
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
@@ -62,15 +64,17 @@ namespace CorvaneAudio
             /** Silence when suspended, otherwise the processor's bypassed or normal block. */
             void render (juce::MidiBuffer& midi, int numSamples);
 
+            // What every block reads comes first, within one cache line; the channel map (read
+            // once) and the view (used only by processing nodes) follow.
             const AudioProcessorGraph::Node::Ptr node;
             juce::AudioProcessor& processor;
-            juce::Array<int> channelMap;               ///< audio slot per processor channel
             juce::HeapBlock<float*> channelPointers;
-            juce::AudioBuffer<float> view;
             const int totalChannels;
             const int midiSlot;
-            const bool takesNodeLock;
+            AudioProcessorGraph::AudioGraphIOProcessor* const boundary;   ///< null for a processing node
             bool viewInitialised = false;
+            juce::Array<int> channelMap;               ///< audio slot per processor channel
+            juce::AudioBuffer<float> view;
         };
 
         /** Delays one audio slot by a fixed number of samples, starting from silence. */
@@ -129,6 +133,7 @@ namespace CorvaneAudio
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
 
         juce::AudioBuffer<float> workBuffer;
+        float* const* workChannels = nullptr;   ///< workBuffer's channels, taken whenever it is resized
         juce::Array<juce::MidiBuffer> midiWorkBuffers;
         juce::MidiBuffer chunkMidi;
         juce::OwnedArray<RenderingOp> ops;

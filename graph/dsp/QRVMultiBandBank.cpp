@@ -27,6 +27,28 @@ namespace
     {
         return ! filter.needsCoefficientUpdate();
     }
+
+    // The band sums, two or four bands a pass: the same additions in the same order as adding
+    // each band to a cleared buffer (0 + x keeps the sign rules of that first addition). The
+    // bands never overlap the output, which lets the loops vectorise without alias checks.
+    void sumFirstBands (float* __restrict out, const float* __restrict a, const float* __restrict b, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = (0.0f + a[i]) + b[i];
+    }
+
+    void sumFirstBands (float* __restrict out, const float* __restrict a, const float* __restrict b,
+                        const float* __restrict c, const float* __restrict d, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = (((0.0f + a[i]) + b[i]) + c[i]) + d[i];
+    }
+
+    void addBands (float* __restrict out, const float* __restrict a, const float* __restrict b, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + a[i]) + b[i];
+    }
 }
 
 #if QRV_CROSSOVER_PIPELINES
@@ -392,41 +414,37 @@ void QRVMultiBandBank::sumBands() noexcept
         return;
 
     const auto n = splitBuffer->getNumSamples();
-    auto firstBandToAdd = 0;
 
-    if (numBands >= 2)
-    {
-        // The two lowest bands in one pass: the same sums, in the same order, as adding each to
-        // a cleared buffer (0 + x keeps the sign rules of that first addition).
-        auto* left = splitBuffer->getWritePointer (0);
-        auto* right = splitBuffer->getWritePointer (1);
-        const auto* left0 = bandBuffer.getReadPointer (0);
-        const auto* right0 = bandBuffer.getReadPointer (1);
-        const auto* left1 = bandBuffer.getReadPointer (2);
-        const auto* right1 = bandBuffer.getReadPointer (3);
-
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = (0.0f + left0[i]) + left1[i];
-            right[i] = (0.0f + right0[i]) + right1[i];
-        }
-
-        firstBandToAdd = 2;
-    }
-    else
+    if (numBands < 2)
     {
         // clear() leaves a buffer that is already marked clear untouched.
         splitBuffer->clear (0, 0, n);
         splitBuffer->clear (1, 0, n);
     }
 
-    auto* left = splitBuffer->getWritePointer (0);
-    auto* right = splitBuffer->getWritePointer (1);
-
-    for (int b = firstBandToAdd; b < numBands; ++b)
+    for (int channel = 0; channel < 2; ++channel)
     {
-        juce::FloatVectorOperations::add (left, bandBuffer.getReadPointer (2 * b), n);
-        juce::FloatVectorOperations::add (right, bandBuffer.getReadPointer (2 * b + 1), n);
+        const auto band = [this, channel] (int b) { return bandBuffer.getReadPointer (2 * b + channel); };
+        int b = 0;
+
+        if (numBands >= 4)
+        {
+            sumFirstBands (splitBuffer->getWritePointer (channel), band (0), band (1), band (2), band (3), n);
+            b = 4;
+        }
+        else if (numBands >= 2)
+        {
+            sumFirstBands (splitBuffer->getWritePointer (channel), band (0), band (1), n);
+            b = 2;
+        }
+
+        auto* out = splitBuffer->getWritePointer (channel);
+
+        for (; b + 1 < numBands; b += 2)
+            addBands (out, band (b), band (b + 1), n);
+
+        if (b < numBands)
+            juce::FloatVectorOperations::add (out, band (b), n);
     }
 }
 

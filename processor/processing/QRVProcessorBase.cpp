@@ -9,6 +9,7 @@
 #include "processor/presets/QRVPresetManager.h"
 #include "processor/processing/QRVInputCopy.h"
 #include "processor/processing/QRVOversampler.h"
+#include "processor/processing/QRVScopedNoDenormals.h"
 #include "processor/services/QRVFlag.h"
 #include "processor/session/QRVSession.h"
 #include "processor/session/QRVSessionInfo.h"
@@ -249,7 +250,7 @@ void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (const auto bpm = position->getBpm())
             tempo.store ((float) *bpm, std::memory_order_relaxed);
 
-    const juce::ScopedNoDenormals noDenormals;
+    const QRVScopedNoDenormals noDenormals;
 
     for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, numSamples);

@@ -577,21 +577,35 @@ INSTANTIATE_TEST_SUITE_P (Factors, ProcessorBlockLengths, ::testing::Values (0, 
 #if JUCE_INTEL
 TEST (ProcessorBlock, FlushesDenormalsForTheBlockAndRestoresTheModeAfterwards)
 {
-    Rig rig;
-    rig.harness.prepare (44100.0, 128);
-    juce::AudioBuffer<float> block (2, 128);
-    block.clear();
+    constexpr unsigned int flushBits = 0x8040u, statusFlags = 0x3fu, inexact = 0x20u;
 
-    const auto before = _mm_getcsr();
-    _mm_setcsr (before & ~0x8040u);
-    const auto cleared = _mm_getcsr();
+    // The caller's register comes back exactly, whether the block had to switch the mode on or
+    // found it on already, also when the block raised a status flag (an inexact product here).
+    for (const auto entryBits : { 0u, flushBits })
+    {
+        SCOPED_TRACE (entryBits);
 
-    rig.harness.process (block);
+        Rig rig;
+        rig.harness.prepare (44100.0, 128);
+        rig.spy.gain = 0.3f;
+        juce::AudioBuffer<float> block (2, 128);
 
-    EXPECT_GT (rig.spy.blockCount.load(), 0);
-    EXPECT_FALSE (rig.spy.ranWithoutFlush.load());
-    EXPECT_EQ (_mm_getcsr(), cleared);
-    _mm_setcsr (before);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.1f, 128);
+
+        const auto before = _mm_getcsr();
+        _mm_setcsr ((before & ~(flushBits | statusFlags)) | entryBits);
+        const auto entry = _mm_getcsr();
+
+        rig.harness.process (block);
+        const auto after = _mm_getcsr();
+        _mm_setcsr (before);
+
+        EXPECT_GT (rig.spy.blockCount.load(), 0);
+        EXPECT_FALSE (rig.spy.ranWithoutFlush.load());
+        EXPECT_EQ (after, entry);
+        EXPECT_EQ (entry & inexact, 0u);
+    }
 }
 #endif
 
