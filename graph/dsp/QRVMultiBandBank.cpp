@@ -86,6 +86,28 @@ namespace
             outputs[i] = outputs[i + 1];
     }
 
+    /** True if `design` is not the filter's present design count, which it then takes on: the
+        caller packs the filter's coefficients again. */
+    template <int K>
+    inline bool isOutOfDate (std::uint64_t& design, const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
+    {
+        if (design == filter.getDesignCount())
+            return false;
+
+        design = filter.getDesignCount();
+        return true;
+    }
+
+    /** Packed coefficients with the state of the sections they were packed from, in lane order. */
+    template <typename SectionLanes, typename... Sections>
+    inline __attribute__ ((always_inline)) SectionLanes withState (const SectionLanes& packed, const Sections&... sections) noexcept
+    {
+        auto lanes = packed;
+        lanes.s1 = typename SectionLanes::Doubles { sections.s1... };
+        lanes.s2 = typename SectionLanes::Doubles { sections.s2... };
+        return lanes;
+    }
+
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
         for a whole-vector conversion. */
     inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
@@ -112,12 +134,30 @@ namespace
                                                                 QRVIIRMultiFilter<0, QRVIIRFilter>* bandAllPass,
                                                                 QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
+            auto& packed = crossover.packed;
+            const auto& lowPass = crossover.lowPass;
+            const auto& highPass = crossover.highPass;
+            const auto lowPassChanged = isOutOfDate (packed.lowPassDesign, lowPass);
+
+            if (isOutOfDate (packed.highPassDesign, highPass) || lowPassChanged)
+            {
+                packed.first = Lanes (lowPass.loadStage (0), highPass.loadStage (0));
+                packed.second = Lanes (lowPass.loadStage (1), highPass.loadStage (1));
+            }
+
             SettledCrossover c;
-            c.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
-            c.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
+            c.first = withState (packed.first, lowPass.getSection (0), lowPass.getSection (1), highPass.getSection (0), highPass.getSection (1));
+            c.second = withState (packed.second, lowPass.getSection (2), lowPass.getSection (3), highPass.getSection (2), highPass.getSection (3));
 
             if constexpr (WithBandAllPass)
-                c.allPass = Lanes (bandAllPass->loadStage (0), Pair());
+            {
+                if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
+                    packed.bandAllPass = Lanes (bandAllPass->loadStage (0), Pair());
+
+                // Lanes 2 and 3 start from silence in every block, as they always did.
+                const QRVIIRFilter silent;
+                c.allPass = withState (packed.bandAllPass, bandAllPass->getSection (0), bandAllPass->getSection (1), silent, silent);
+            }
 
             c.lowLeft = bank.getBandWritePointer (lowBand, 0);
             c.lowRight = bank.getBandWritePointer (lowBand, 1);
@@ -195,7 +235,15 @@ namespace
             dry.right = right;
 
             for (int k = 0; k < N; ++k)
-                dry.allPasses[k] = crossovers.getUnchecked (firstCrossover + k)->dryAllPass.loadStage (0);
+            {
+                auto& crossover = *crossovers.getUnchecked (firstCrossover + k);
+                const auto& allPass = crossover.dryAllPass;
+
+                if (isOutOfDate (crossover.packed.dryAllPassDesign, allPass))
+                    crossover.packed.dryAllPass = allPass.loadStage (0);
+
+                dry.allPasses[k] = withState (crossover.packed.dryAllPass, allPass.getSection (0), allPass.getSection (1));
+            }
 
             runSteps (dry, n);
 
