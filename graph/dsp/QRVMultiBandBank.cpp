@@ -434,48 +434,61 @@ bool QRVMultiBandBank::_splitSettled (int n) noexcept
     return false;
 }
 
+namespace
+{
+    // Bands summed in one pass where there are at most this many; further bands are added after.
+    constexpr int maxBandsInOnePass = 6;
+
+    /** out = ((0 + band 0) + band 1) + ...: the sums, in the order, of adding each band to a
+        cleared buffer (0 + x keeps the sign rules of that first addition), in one pass. Band k
+        is channels[2 k]; none of them shares memory with out. */
+    template <int N>
+    void sumInOrder (float* __restrict out, const float* const* channels, int n) noexcept
+    {
+        const float* __restrict bands[(size_t) N];
+
+        for (int k = 0; k < N; ++k)
+            bands[k] = channels[2 * k];
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto sum = 0.0f + bands[0][i];
+
+            for (int k = 1; k < N; ++k)
+                sum += bands[k][i];
+
+            out[i] = sum;
+        }
+    }
+
+    void sumInOrder (float* out, const float* const* channels, int numBands, int n) noexcept
+    {
+        switch (std::min (numBands, maxBandsInOnePass))
+        {
+            case 1:  sumInOrder<1> (out, channels, n); break;
+            case 2:  sumInOrder<2> (out, channels, n); break;
+            case 3:  sumInOrder<3> (out, channels, n); break;
+            case 4:  sumInOrder<4> (out, channels, n); break;
+            case 5:  sumInOrder<5> (out, channels, n); break;
+            default: sumInOrder<maxBandsInOnePass> (out, channels, n); break;
+        }
+
+        for (int k = maxBandsInOnePass; k < numBands; ++k)
+            juce::FloatVectorOperations::add (out, channels[2 * k], n);
+    }
+}
+
 void QRVMultiBandBank::sumBands() noexcept
 {
     if (splitBuffer == nullptr)
         return;
 
     const auto n = splitBuffer->getNumSamples();
-    auto firstBandToAdd = 0;
+    const auto* const* channels = bandBuffer.getArrayOfReadPointers();
 
-    if (numBands >= 2)
-    {
-        // The two lowest bands in one pass: the same sums, in the same order, as adding each to
-        // a cleared buffer (0 + x keeps the sign rules of that first addition).
-        auto* left = splitBuffer->getWritePointer (0);
-        auto* right = splitBuffer->getWritePointer (1);
-        const auto* left0 = bandBuffer.getReadPointer (0);
-        const auto* right0 = bandBuffer.getReadPointer (1);
-        const auto* left1 = bandBuffer.getReadPointer (2);
-        const auto* right1 = bandBuffer.getReadPointer (3);
-
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = (0.0f + left0[i]) + left1[i];
-            right[i] = (0.0f + right0[i]) + right1[i];
-        }
-
-        firstBandToAdd = 2;
-    }
-    else
-    {
-        // clear() leaves a buffer that is already marked clear untouched.
-        splitBuffer->clear (0, 0, n);
-        splitBuffer->clear (1, 0, n);
-    }
-
-    auto* left = splitBuffer->getWritePointer (0);
-    auto* right = splitBuffer->getWritePointer (1);
-
-    for (int b = firstBandToAdd; b < numBands; ++b)
-    {
-        juce::FloatVectorOperations::add (left, bandBuffer.getReadPointer (2 * b), n);
-        juce::FloatVectorOperations::add (right, bandBuffer.getReadPointer (2 * b + 1), n);
-    }
+    // Bands in channels 2b (left) and 2b + 1 (right).
+    for (int channel = 0; channel < 2; ++channel)
+        sumInOrder (splitBuffer->getWritePointer (channel), channels + channel, numBands, n);
 }
 
 void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept

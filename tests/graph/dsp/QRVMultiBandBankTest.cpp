@@ -424,3 +424,41 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
         run (change.name);
     }
 }
+
+TEST (QRVMultiBandBank, SumAddsTheBandsInOrderToSilenceForEveryBandCount)
+{
+    // The sum must be the bits of adding band after band to a cleared buffer, one pass or not.
+    const juce::Array<float> frequencies { 80.0f, 200.0f, 500.0f, 1200.0f, 3000.0f, 6000.0f, 12000.0f };
+
+    for (int numBands : { 1, 2, 3, 4, 5, 6, 7, 8 })
+    {
+        QRVMultiBandBank bank;
+        bank.setMaxNumBands (8);
+        bank.prepare (48000.0f, 97.0f);
+        bank.setBands (numBands, frequencies, true);
+
+        juce::AudioBuffer<float> buffer (2, 97);
+
+        for (int block = 0; block < 2; ++block)
+        {
+            const auto left = DspTestHelpers::noise (97, 0.8f, 7 + (unsigned) block), right = DspTestHelpers::noise (97, 0.8f, 17 + (unsigned) block);
+            buffer.copyFrom (0, 0, left.data(), 97);
+            buffer.copyFrom (1, 0, right.data(), 97);
+            bank.splitIntoBands (buffer);
+            bank.sumBands();
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int i = 0; i < 97; ++i)
+                {
+                    auto expected = 0.0f;
+
+                    for (int b = 0; b < numBands; ++b)
+                        expected += bank.getBandReadPointer (b, ch)[i];
+
+                    ASSERT_EQ (buffer.getSample (ch, i), expected) << numBands << " bands, channel " << ch << ", sample " << i;
+                }
+            }
+        }
+    }
+}
