@@ -40,6 +40,7 @@ void QRVIIRMultiFilter<K, Section>::prepare (float newSampleRate, float newBlock
     smoothers[spreadIndex].setCurrentAndTargetValue (0.0f);
 
     needsUpdate = true;
+    ++designCount;
 }
 
 template <int K, typename Section>
@@ -109,6 +110,8 @@ void QRVIIRMultiFilter<K, Section>::updateCoefficients() noexcept
         rightCoefficients = leftCoefficients;
     else
         makeIIRCoefficients (rightCoefficients, type, (double) sampleRate, (double) rightCutoff, (double) q, (double) g);
+
+    ++designCount;
 
     // A change between first and second order restarts the state; within one order it is kept.
     for (size_t i = 0; i < numSectionsUsed; ++i)

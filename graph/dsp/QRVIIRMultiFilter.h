@@ -5,6 +5,8 @@
 #include "graph/dsp/QRVIIRFilter.h"
 #include "graph/dsp/QRVIIRSectionLanes.h"
 
+#include <cstdint>
+
 /**
     A stereo IIR filter with smoothed cutoff (multiplicative), Q, gain and stereo spread,
     designed by makeIIRCoefficients and run in double precision.
@@ -60,6 +62,11 @@ public:
         change is pending); false once the design is settled. */
     bool needsCoefficientUpdate() const noexcept                    { return needsUpdate; }
 
+    /** Moves on every time the coefficients are designed again or the filter is prepared, so
+        that an owner keeping them in another form (packed into vector lanes) knows when that
+        form is out of date. Never ~0. */
+    std::uint64_t getDesignCount() const noexcept                   { return designCount; }
+
     /** The highest cutoff that is designed, in Hz: 0.995 x half the prepared sample rate. */
     float getMaxCutoff() const noexcept                             { return maxCutoff; }
 
@@ -93,6 +100,7 @@ private:
     std::array<Section, 4> sections;
     bool needsUpdate = true;
     float maxCutoff = 0.0f;
+    std::uint64_t designCount = 0;
 
     bool _anySmoothing() const noexcept;
     void _processSettled (float* leftSamples, float* rightSamples, int numSamples) noexcept;

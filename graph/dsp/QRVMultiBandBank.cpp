@@ -27,28 +27,6 @@ namespace
     {
         return ! filter.needsCoefficientUpdate();
     }
-
-    // The band sums, two or four bands a pass: the same additions in the same order as adding
-    // each band to a cleared buffer (0 + x keeps the sign rules of that first addition). The
-    // bands never overlap the output, which lets the loops vectorise without alias checks.
-    void sumFirstBands (float* __restrict out, const float* __restrict a, const float* __restrict b, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = (0.0f + a[i]) + b[i];
-    }
-
-    void sumFirstBands (float* __restrict out, const float* __restrict a, const float* __restrict b,
-                        const float* __restrict c, const float* __restrict d, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = (((0.0f + a[i]) + b[i]) + c[i]) + d[i];
-    }
-
-    void addBands (float* __restrict out, const float* __restrict a, const float* __restrict b, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = (out[i] + a[i]) + b[i];
-    }
 }
 
 #if QRV_CROSSOVER_PIPELINES
@@ -108,6 +86,28 @@ namespace
             outputs[i] = outputs[i + 1];
     }
 
+    /** True if `design` is not the filter's present design count, which it then takes on: the
+        caller packs the filter's coefficients again. */
+    template <int K>
+    inline bool isOutOfDate (std::uint64_t& design, const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
+    {
+        if (design == filter.getDesignCount())
+            return false;
+
+        design = filter.getDesignCount();
+        return true;
+    }
+
+    /** Packed coefficients with the state of the sections they were packed from, in lane order. */
+    template <typename SectionLanes, typename... Sections>
+    inline __attribute__ ((always_inline)) SectionLanes withState (const SectionLanes& packed, const Sections&... sections) noexcept
+    {
+        auto lanes = packed;
+        lanes.s1 = typename SectionLanes::Doubles { sections.s1... };
+        lanes.s2 = typename SectionLanes::Doubles { sections.s2... };
+        return lanes;
+    }
+
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
         for a whole-vector conversion. */
     inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
@@ -134,12 +134,30 @@ namespace
                                                                 QRVIIRMultiFilter<0, QRVIIRFilter>* bandAllPass,
                                                                 QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
+            auto& packed = crossover.packed;
+            const auto& lowPass = crossover.lowPass;
+            const auto& highPass = crossover.highPass;
+            const auto lowPassChanged = isOutOfDate (packed.lowPassDesign, lowPass);
+
+            if (isOutOfDate (packed.highPassDesign, highPass) || lowPassChanged)
+            {
+                packed.first = Lanes (lowPass.loadStage (0), highPass.loadStage (0));
+                packed.second = Lanes (lowPass.loadStage (1), highPass.loadStage (1));
+            }
+
             SettledCrossover c;
-            c.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
-            c.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
+            c.first = withState (packed.first, lowPass.getSection (0), lowPass.getSection (1), highPass.getSection (0), highPass.getSection (1));
+            c.second = withState (packed.second, lowPass.getSection (2), lowPass.getSection (3), highPass.getSection (2), highPass.getSection (3));
 
             if constexpr (WithBandAllPass)
-                c.allPass = Lanes (bandAllPass->loadStage (0), Pair());
+            {
+                if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
+                    packed.bandAllPass = Lanes (bandAllPass->loadStage (0), Pair());
+
+                // Lanes 2 and 3 start from silence in every block, as they always did.
+                const QRVIIRFilter silent;
+                c.allPass = withState (packed.bandAllPass, bandAllPass->getSection (0), bandAllPass->getSection (1), silent, silent);
+            }
 
             c.lowLeft = bank.getBandWritePointer (lowBand, 0);
             c.lowRight = bank.getBandWritePointer (lowBand, 1);
@@ -217,7 +235,15 @@ namespace
             dry.right = right;
 
             for (int k = 0; k < N; ++k)
-                dry.allPasses[k] = crossovers.getUnchecked (firstCrossover + k)->dryAllPass.loadStage (0);
+            {
+                auto& crossover = *crossovers.getUnchecked (firstCrossover + k);
+                const auto& allPass = crossover.dryAllPass;
+
+                if (isOutOfDate (crossover.packed.dryAllPassDesign, allPass))
+                    crossover.packed.dryAllPass = allPass.loadStage (0);
+
+                dry.allPasses[k] = withState (crossover.packed.dryAllPass, allPass.getSection (0), allPass.getSection (1));
+            }
 
             runSteps (dry, n);
 
@@ -408,44 +434,61 @@ bool QRVMultiBandBank::_splitSettled (int n) noexcept
     return false;
 }
 
+namespace
+{
+    // Bands summed in one pass where there are at most this many; further bands are added after.
+    constexpr int maxBandsInOnePass = 6;
+
+    /** out = ((0 + band 0) + band 1) + ...: the sums, in the order, of adding each band to a
+        cleared buffer (0 + x keeps the sign rules of that first addition), in one pass. Band k
+        is channels[2 k]; none of them shares memory with out. */
+    template <int N>
+    void sumInOrder (float* __restrict out, const float* const* channels, int n) noexcept
+    {
+        const float* __restrict bands[(size_t) N];
+
+        for (int k = 0; k < N; ++k)
+            bands[k] = channels[2 * k];
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto sum = 0.0f + bands[0][i];
+
+            for (int k = 1; k < N; ++k)
+                sum += bands[k][i];
+
+            out[i] = sum;
+        }
+    }
+
+    void sumInOrder (float* out, const float* const* channels, int numBands, int n) noexcept
+    {
+        switch (std::min (numBands, maxBandsInOnePass))
+        {
+            case 1:  sumInOrder<1> (out, channels, n); break;
+            case 2:  sumInOrder<2> (out, channels, n); break;
+            case 3:  sumInOrder<3> (out, channels, n); break;
+            case 4:  sumInOrder<4> (out, channels, n); break;
+            case 5:  sumInOrder<5> (out, channels, n); break;
+            default: sumInOrder<maxBandsInOnePass> (out, channels, n); break;
+        }
+
+        for (int k = maxBandsInOnePass; k < numBands; ++k)
+            juce::FloatVectorOperations::add (out, channels[2 * k], n);
+    }
+}
+
 void QRVMultiBandBank::sumBands() noexcept
 {
     if (splitBuffer == nullptr)
         return;
 
     const auto n = splitBuffer->getNumSamples();
+    const auto* const* channels = bandBuffer.getArrayOfReadPointers();
 
-    if (numBands < 2)
-    {
-        // clear() leaves a buffer that is already marked clear untouched.
-        splitBuffer->clear (0, 0, n);
-        splitBuffer->clear (1, 0, n);
-    }
-
+    // Bands in channels 2b (left) and 2b + 1 (right).
     for (int channel = 0; channel < 2; ++channel)
-    {
-        const auto band = [this, channel] (int b) { return bandBuffer.getReadPointer (2 * b + channel); };
-        int b = 0;
-
-        if (numBands >= 4)
-        {
-            sumFirstBands (splitBuffer->getWritePointer (channel), band (0), band (1), band (2), band (3), n);
-            b = 4;
-        }
-        else if (numBands >= 2)
-        {
-            sumFirstBands (splitBuffer->getWritePointer (channel), band (0), band (1), n);
-            b = 2;
-        }
-
-        auto* out = splitBuffer->getWritePointer (channel);
-
-        for (; b + 1 < numBands; b += 2)
-            addBands (out, band (b), band (b + 1), n);
-
-        if (b < numBands)
-            juce::FloatVectorOperations::add (out, band (b), n);
-    }
+        sumInOrder (splitBuffer->getWritePointer (channel), channels + channel, numBands, n);
 }
 
 void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept

@@ -22,6 +22,21 @@ public:
         QRVIIRMultiFilter<1, QRVIIRFilter> highPass;
         QRVIIRMultiFilter<0, QRVIIRFilter> bandAllPass;
         QRVIIRMultiFilter<0, QRVIIRFilter> dryAllPass;
+
+        /** The bank's own: the settled coefficients in the vector lanes its split and dry path
+            run them in, kept between blocks and packed again only when a filter's design count
+            has moved on since. The state always stays in the filters' sections. */
+        struct PackedCoefficients
+        {
+            static constexpr std::uint64_t none = ~std::uint64_t {};
+
+            QRVIIRSectionLanes<4> first, second;   // a stage's lowpass in lanes 0, 1 and highpass in lanes 2, 3
+            QRVIIRSectionLanes<4> bandAllPass;     // the next crossover's band allpass in lanes 0, 1
+            QRVIIRSectionPair dryAllPass;
+            std::uint64_t lowPassDesign = none, highPassDesign = none, bandAllPassDesign = none, dryAllPassDesign = none;
+        };
+
+        PackedCoefficients packed;
     };
 
     /** Two bands in use and one crossover held. */

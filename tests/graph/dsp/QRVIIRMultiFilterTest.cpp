@@ -110,6 +110,38 @@ TEST (QRVIIRMultiFilter, RepeatingTheSameSettingsDesignsNothing)
     EXPECT_FALSE (filter.needsCoefficientUpdate());
 }
 
+TEST (QRVIIRMultiFilter, DesignCountMovesOnWithEveryDesignAndPrepareOnly)
+{
+    // Owners keep the coefficients packed while this count stands still: it must move on with
+    // every design and with prepare, and must not move while the design is settled.
+    Second filter;
+    filter.prepare (48000.0f, 512.0f);
+    const auto prepared = filter.getDesignCount();
+    filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 480.0f, true);
+    runOne (filter);
+    const auto settled = filter.getDesignCount();
+    EXPECT_NE (settled, prepared);
+
+    float left[64] {}, right[64] {};
+    filter.process (left, right, 64);
+    filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 480.0f, true);
+    filter.process (left, right, 64);
+    EXPECT_EQ (filter.getDesignCount(), settled);
+
+    filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 960.0f, false);
+    auto last = filter.getDesignCount();
+
+    for (int i = 0; i < 8; ++i)
+    {
+        runOne (filter);
+        EXPECT_NE (filter.getDesignCount(), last) << "gliding, sample " << i;
+        last = filter.getDesignCount();
+    }
+
+    filter.prepare (96000.0f, 512.0f);
+    EXPECT_NE (filter.getDesignCount(), last);
+}
+
 TEST (QRVIIRMultiFilter, ImmediateChangeIsDesignedAtTheNextSampleWithoutGlide)
 {
     Second filter;

@@ -345,3 +345,120 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
         });
     }
 }
+
+TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSample)
+{
+    // The fast forms keep the settled coefficients packed between blocks. A bank run with them
+    // must stay on the bits of one run filter by filter through every kind of change that lands
+    // between two settled blocks: a jump, a glide, fewer and more bands, a new rate.
+    if (! QRVCpuFeatures::hasAvx2())
+        GTEST_SKIP() << "the fast forms need AVX2";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (QRVMultiBandBank&)> apply;
+    };
+
+    const juce::Array<float> jumped { 200.0f, 900.0f, 4000.0f };
+    const Change changes[] = {
+        { "jump",        [&] (QRVMultiBandBank& b) { b.setBands (4, jumped, true); } },
+        { "glide",       [] (QRVMultiBandBank& b) { b.setBands (4, productCrossovers, false); } },
+        { "fewer bands", [&] (QRVMultiBandBank& b) { b.setBands (3, jumped, true); } },
+        { "more bands",  [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+        { "new rate",    [] (QRVMultiBandBank& b) { b.prepare (96000.0f, 64.0f); b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+        { "same again",  [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+    };
+
+    QRVMultiBandBank fast, reference;
+
+    for (auto* bank : { &fast, &reference })
+    {
+        bank->setMaxNumBands (6);
+        bank->prepare (48000.0f, 64.0f);
+        bank->setBands (4, productCrossovers, true);
+    }
+
+    juce::AudioBuffer<float> fastBuffer (2, 64), referenceBuffer (2, 64);
+    unsigned seed = 1;
+
+    const auto run = [&] (const char* after)
+    {
+        for (int block = 0; block < 3; ++block)
+        {
+            const auto left = DspTestHelpers::noise (64, 0.8f, seed++), right = DspTestHelpers::noise (64, 0.8f, seed++);
+            auto fastDry = std::array<std::vector<float>, 2> { left, right }, referenceDry = fastDry;
+
+            for (auto* buffer : { &fastBuffer, &referenceBuffer })
+            {
+                buffer->copyFrom (0, 0, left.data(), 64);
+                buffer->copyFrom (1, 0, right.data(), 64);
+            }
+
+            fast.splitIntoBands (fastBuffer);
+            fast.compensateDryPhase (fastDry[0].data(), fastDry[1].data());
+
+            {
+                const DspTestHelpers::ScopedPortableInstructions portable;
+                reference.splitIntoBands (referenceBuffer);
+                reference.compensateDryPhase (referenceDry[0].data(), referenceDry[1].data());
+            }
+
+            ASSERT_EQ (fast.getNumBands(), reference.getNumBands());
+
+            for (int ch = 0; ch < 2 * fast.getNumBands(); ++ch)
+                for (int j = 0; j < 64; ++j)
+                    ASSERT_EQ (fast.getBandBuffer().getSample (ch, j), reference.getBandBuffer().getSample (ch, j))
+                        << "after " << after << ", block " << block << ", channel " << ch << ", sample " << j;
+
+            ASSERT_EQ (fastDry, referenceDry) << "after " << after << ", block " << block;
+        }
+    };
+
+    run ("start");
+
+    for (const auto& change : changes)
+    {
+        change.apply (fast);
+        change.apply (reference);
+        run (change.name);
+    }
+}
+
+TEST (QRVMultiBandBank, SumAddsTheBandsInOrderToSilenceForEveryBandCount)
+{
+    // The sum must be the bits of adding band after band to a cleared buffer, one pass or not.
+    const juce::Array<float> frequencies { 80.0f, 200.0f, 500.0f, 1200.0f, 3000.0f, 6000.0f, 12000.0f };
+
+    for (int numBands : { 1, 2, 3, 4, 5, 6, 7, 8 })
+    {
+        QRVMultiBandBank bank;
+        bank.setMaxNumBands (8);
+        bank.prepare (48000.0f, 97.0f);
+        bank.setBands (numBands, frequencies, true);
+
+        juce::AudioBuffer<float> buffer (2, 97);
+
+        for (int block = 0; block < 2; ++block)
+        {
+            const auto left = DspTestHelpers::noise (97, 0.8f, 7 + (unsigned) block), right = DspTestHelpers::noise (97, 0.8f, 17 + (unsigned) block);
+            buffer.copyFrom (0, 0, left.data(), 97);
+            buffer.copyFrom (1, 0, right.data(), 97);
+            bank.splitIntoBands (buffer);
+            bank.sumBands();
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int i = 0; i < 97; ++i)
+                {
+                    auto expected = 0.0f;
+
+                    for (int b = 0; b < numBands; ++b)
+                        expected += bank.getBandReadPointer (b, ch)[i];
+
+                    ASSERT_EQ (buffer.getSample (ch, i), expected) << numBands << " bands, channel " << ch << ", sample " << i;
+                }
+            }
+        }
+    }
+}
