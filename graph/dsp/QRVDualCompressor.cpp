@@ -545,16 +545,15 @@ namespace
         arithmetic is that of the peak mode, lane by lane. */
     template <int count>
     void followSideBySide (const Float4* const* inputs, Float4* const* results, Float4* peaks, Float4* outputs,
-                           const Float4* attacks, const Float4* releases, int n) noexcept
+                           const Float4* attacks, const Float4* releases, const Float4* attackRests,
+                           const Float4* releaseRests, int n) noexcept
     {
-        Float4 peak[(size_t) count], output[(size_t) count], attackRest[(size_t) count], releaseRest[(size_t) count];
+        Float4 peak[(size_t) count], output[(size_t) count];
 
         for (int g = 0; g < count; ++g)
         {
             peak[g] = peaks[g];
             output[g] = outputs[g];
-            attackRest[g] = 1.0f - attacks[g];
-            releaseRest[g] = 1.0f - releases[g];
         }
 
         for (int i = 0; i < n; ++i)
@@ -563,8 +562,8 @@ namespace
             for (int g = 0; g < count; ++g)
             {
                 const auto x = inputs[g][i];
-                peak[g] = maxOf (releases[g] * peak[g] + releaseRest[g] * x, x);
-                output[g] = attacks[g] * output[g] + attackRest[g] * peak[g];
+                peak[g] = maxOf (releases[g] * peak[g] + releaseRests[g] * x, x);
+                output[g] = attacks[g] * output[g] + attackRests[g] * peak[g];
                 results[g][i] = output[g];
             }
         }
@@ -583,6 +582,9 @@ void QRVDualCompressor::prepare (float newSampleRate, float newBlockSize)
     upward.prepare (newSampleRate, newBlockSize);
     downward.prepare (newSampleRate, newBlockSize);
     outputGain.prepare (newSampleRate, newBlockSize);
+
+    // The followers' coefficients follow the rate.
+    _followersChanged();
 }
 
 void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate) noexcept
@@ -594,6 +596,8 @@ void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate)
                       s.stereoLink, s.upwardRange, s.kneeWidth, immediate);
     downward.configure (QRVDynamicsHQ::downward, s.attack, s.release, s.downwardThreshold, s.downwardRatio,
                         s.stereoLink, 0.0f, s.kneeWidth, immediate);
+
+    _followersChanged();
 
     outputGain.setGainDecibels (s.gainDb, immediate);
 
@@ -677,7 +681,7 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
     {
         auto& compressor = *compressors[c];
 
-        if (compressor.settings.bypassed || ! compressor._canProcessInChunks())
+        if (compressor.settings.bypassed || ! compressor.chunkable)
             compressor.processSampleBySample (lefts[c], rights[c], numSamples);
         else
             chunked[(size_t) numChunked++] = c;
@@ -690,10 +694,32 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
     std::array<const Float4*, maxSideBySide> inputs {};
     std::array<Float4*, maxSideBySide> results {};
 
+    // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }: their
+    // coefficients come packed, their state is packed once here and stored back after the block.
+    Float4 peaks[maxSideBySide], outputs[maxSideBySide];
+    Float4 attacks[maxSideBySide], releases[maxSideBySide], attackRests[maxSideBySide], releaseRests[maxSideBySide];
+
+    for (int g = 0; g < numChunked; ++g)
+    {
+        const auto& compressor = *compressors[chunked[(size_t) g]];
+        const auto& coefficients = compressor.followerCoefficients;
+        auto& work = works[(size_t) g];
+        inputs[(size_t) g] = work.followerIn;
+        results[(size_t) g] = work.followed;
+
+        const auto upLanes = compressor.upward.getFollowerLanes();
+        const auto downLanes = compressor.downward.getFollowerLanes();
+        peaks[g] = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
+        outputs[g] = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+        attacks[g] = load (Vector(), coefficients.attack);
+        releases[g] = load (Vector(), coefficients.release);
+        attackRests[g] = load (Vector(), coefficients.attackRest);
+        releaseRests[g] = load (Vector(), coefficients.releaseRest);
+    }
+
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const auto n = std::min (chunkSize, numSamples - start);
-        Float4 peaks[maxSideBySide], outputs[maxSideBySide], attacks[maxSideBySide], releases[maxSideBySide];
         BandChunk* chunkWorks[maxSideBySide];
         const float* chunkLefts[maxSideBySide];
         const float* chunkRights[maxSideBySide];
@@ -703,8 +729,6 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
             const auto c = chunked[(size_t) g];
             auto& compressor = *compressors[c];
             auto& work = works[(size_t) g];
-            inputs[(size_t) g] = work.followerIn;
-            results[(size_t) g] = work.followed;
 
             // Parameters that have settled stay so for the rest of the block.
             if (! work.settled)
@@ -718,13 +742,6 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
             chunkWorks[g] = &work;
             chunkLefts[g] = lefts[c] + start;
             chunkRights[g] = rights[c] + start;
-
-            const auto upLanes = compressor.upward.getFollowerLanes();
-            const auto downLanes = compressor.downward.getFollowerLanes();
-            peaks[g] = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-            outputs[g] = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
-            attacks[g] = Float4 { upLanes.attack[0], upLanes.attack[1], downLanes.attack[0], downLanes.attack[1] };
-            releases[g] = Float4 { upLanes.release[0], upLanes.release[1], downLanes.release[0], downLanes.release[1] };
         }
 
         // The curve stage also leaves each band's sanitised samples in its l and r.
@@ -732,10 +749,10 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
 
         switch (numChunked)
         {
-            case 1:  followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
-            case 2:  followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
-            case 3:  followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
-            default: followSideBySide<4> (inputs.data(), results.data(), peaks, outputs, attacks, releases, n); break;
+            case 1:  followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            case 2:  followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            case 3:  followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            default: followSideBySide<4> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
         }
 
         for (int g = 0; g < numChunked; ++g)
@@ -744,16 +761,20 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
             auto& compressor = *compressors[c];
             auto& work = works[(size_t) g];
 
-            const float upPeaks[] = { peaks[g][0], peaks[g][1] }, upOutputs[] = { outputs[g][0], outputs[g][1] };
-            const float downPeaks[] = { peaks[g][2], peaks[g][3] }, downOutputs[] = { outputs[g][2], outputs[g][3] };
-            compressor.upward.setFollowerStates (upPeaks, upOutputs);
-            compressor.downward.setFollowerStates (downPeaks, downOutputs);
-
             if (work.settled)
                 compressor._finishChunk<true> (work, lefts[c] + start, rights[c] + start, n);
             else
                 compressor._finishChunk<false> (work, lefts[c] + start, rights[c] + start, n);
         }
+    }
+
+    for (int g = 0; g < numChunked; ++g)
+    {
+        auto& compressor = *compressors[chunked[(size_t) g]];
+        const float upPeaks[] = { peaks[g][0], peaks[g][1] }, upOutputs[] = { outputs[g][0], outputs[g][1] };
+        const float downPeaks[] = { peaks[g][2], peaks[g][3] }, downOutputs[] = { outputs[g][2], outputs[g][3] };
+        compressor.upward.setFollowerStates (upPeaks, upOutputs);
+        compressor.downward.setFollowerStates (downPeaks, downOutputs);
     }
 }
 
@@ -762,6 +783,24 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
     // The chunked path knows the two computers in their usual roles with peak-mode followers.
     return upward.getMode() == QRVDynamicsHQ::upward && downward.getMode() == QRVDynamicsHQ::downward
         && upward.hasSmoothedPeakFollowers() && downward.hasSmoothedPeakFollowers();
+}
+
+void QRVDualCompressor::_followersChanged() noexcept
+{
+    chunkable = _canProcessInChunks();
+
+    const auto upLanes = upward.getFollowerLanes();
+    const auto downLanes = downward.getFollowerLanes();
+    auto& packed = followerCoefficients;
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const auto& lanes = lane < 2 ? upLanes : downLanes;
+        packed.attack[lane] = lanes.attack[lane % 2];
+        packed.release[lane] = lanes.release[lane % 2];
+        packed.attackRest[lane] = 1.0f - packed.attack[lane];
+        packed.releaseRest[lane] = 1.0f - packed.release[lane];
+    }
 }
 
 template <bool settled>

@@ -55,10 +55,28 @@ private:
     QRVDynamicsHQ downward;
     QRVGain outputGain;
 
+    /** The four followers' coefficients as the chunked path runs them, lanes { Upward left,
+        Upward right, Downward left, Downward right }: packed again wherever a follower's times or
+        rate are set (applySettings() and prepare()), so a block only loads them. */
+    struct FollowerCoefficients
+    {
+        alignas (16) float attack[4];
+        alignas (16) float release[4];
+        alignas (16) float attackRest[4];
+        alignas (16) float releaseRest[4];
+    };
+
+    FollowerCoefficients followerCoefficients {};
+
+    /** Whether both computers are in their usual roles with peak-mode followers, the case the
+        chunked path knows; set with the coefficients, as only they can change it. */
+    bool chunkable = false;
+
     /** One band's chunk between the stages of processSideBySide(). */
     struct ChunkWork;
 
     bool _canProcessInChunks() const noexcept;
+    void _followersChanged() noexcept;
     template <bool settled> void _prepareChunk (ChunkWork& work, int n) noexcept;
     template <bool settled> void _finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept;
 };

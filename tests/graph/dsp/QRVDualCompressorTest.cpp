@@ -460,6 +460,68 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
     });
 }
 
+TEST (QRVDualCompressor, NewFollowerTimesAndRatesTakeEffectAtTheSampleTheModelTakesThem)
+{
+    DspTestHelpers::withEveryInstructionSet ([]
+    {
+        // The block form keeps its followers' coefficients between blocks; every change of the
+        // times and every new rate between two blocks must reach the very next sample. Blocks of
+        // 32 (one chunk each) and of 200 (several chunks, the last one short).
+        for (const auto blockSize : { 32, 200 })
+        {
+            SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+            constexpr int length = 4800;
+
+            auto left = DspTestHelpers::noise (length, 1.0f, 41), right = DspTestHelpers::noise (length, 1.0f, 42);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto envelope = std::pow (10.0f, -2.5f * (0.5f + 0.5f * std::sin ((float) i * 0.005f)));
+                left[(size_t) i] *= envelope;
+                right[(size_t) i] *= envelope * 0.5f;
+            }
+
+            auto settings = bothComputersAtWork (0.5f, 6.0f, 0.0f);
+            QRVDualCompressor compressor;
+            PerSampleKernelModel model;
+            compressor.setOutputGainFadeRange (-72.0f, -60.0f);
+            compressor.prepare (48000.0f, 512.0f);
+            model.prepare (48000.0f);
+            compressor.applySettings (settings, true);
+            model.applySettings (settings, true);
+
+            auto modelLeft = left, modelRight = right;
+
+            for (int block = 0, start = 0; start < length; ++block, start += blockSize)
+            {
+                const auto n = std::min (blockSize, length - start);
+
+                // Faster, then slower times in the same settings otherwise, then a new rate as a host sets it.
+                if (block == 3 || block == 9)
+                {
+                    settings.attack = block == 3 ? 0.0005f : 0.02f;
+                    settings.release = block == 3 ? 0.01f : 0.3f;
+                    compressor.applySettings (settings, false);
+                    model.applySettings (settings, false);
+                }
+                else if (block == 15)
+                {
+                    compressor.prepare (96000.0f, 512.0f);
+                    model.prepare (96000.0f);
+                    compressor.applySettings (settings, true);
+                    model.applySettings (settings, true);
+                }
+
+                compressor.process (left.data() + start, right.data() + start, n);
+                model.process (modelLeft.data() + start, modelRight.data() + start, n);
+            }
+
+            ASSERT_EQ (bitsOf (left), bitsOf (modelLeft));
+            ASSERT_EQ (bitsOf (right), bitsOf (modelRight));
+        }
+    });
+}
+
 TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
 {
     DspTestHelpers::withEveryInstructionSet ([]
