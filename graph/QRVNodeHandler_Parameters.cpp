@@ -63,7 +63,9 @@ float QRVNodeHandler_Parameters::_takeModulated (int slot, float value) noexcept
     return _mapped (*parameters[(size_t) slot], modulated);
 }
 
-void QRVNodeHandler_Parameters::_takeChange (int slot) noexcept
+// Inlined into every block's advance: nearly every block finds the flag down, and the flag's own
+// take() only looks at it then.
+inline __attribute__ ((always_inline)) void QRVNodeHandler_Parameters::_takeChange (int slot) noexcept
 {
     auto& parameter = *parameters[(size_t) slot];
 
@@ -93,9 +95,7 @@ float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcep
     if (_isModulated (slot))
         return _takeModulated (slot, parameter.advanceSmoother (numSamples));
 
-    // Nearly every block has no change to take: a look at the flag spares the call.
-    if (parameter.hasChanged())
-        _takeChange (slot);
+    _takeChange (slot);
 
     return _mapped (parameter, parameter.advanceSmoother (numSamples));
 }
