@@ -201,15 +201,29 @@ namespace
         {
             // A settled smoother gives its target at every step and is not changed by the steps.
             if (settled)
-                computer.getSettledParameters (threshold[0], ratio[0], range[0], kneeHalfWidth[0], link[0]);
+            {
+                const auto& values = *computer.findSettledParameters();
+                threshold[0] = values.threshold;
+                ratio[0] = values.ratio;
+                range[0] = values.range;
+                kneeHalfWidth[0] = values.kneeHalfWidth;
+                link[0] = values.link;
+            }
             else
+            {
                 computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
+            }
         }
 
-        /** Leaves the computer's working values as a per-sample run would after sample i. */
+        /** Leaves the computer's working values as a per-sample run would after sample i (any
+            sample of a settled chunk). */
+        template <bool settled>
         void storeWorkingValues (QRVDynamicsHQ& computer, int i, float gainLeftDb, float gainRightDb) const noexcept
         {
-            computer.setWorkingValues (threshold[i], ratio[i], range[i], kneeHalfWidth[i], gainLeftDb, gainRightDb);
+            if constexpr (settled)
+                computer.setSettledWorkingValues (gainLeftDb, gainRightDb);
+            else
+                computer.setWorkingValues (threshold[i], ratio[i], range[i], kneeHalfWidth[i], gainLeftDb, gainRightDb);
         }
 
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
@@ -310,11 +324,11 @@ namespace
     struct BandChunk
     {
         ComputerSettings up, down;
-        bool settled = false, settledValuesFetched = false;
+        bool settled, settledValuesFetched;     // both cleared where a block starts
         float l[chunkSize], r[chunkSize];
         Float4 followerIn[chunkSize], followed[chunkSize];
-        const float* upDb[2] {};     // left, right (the same array when the channels are linked)
-        const float* downDb[2] {};
+        const float* upDb[2];       // left, right (the same array when the channels are linked)
+        const float* downDb[2];     // set by the curve stage before anything reads them
     };
 
     /** The samples and levels of one band's chunk: appends the levels of both computers to
@@ -691,19 +705,23 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
         return;
 
     std::array<ChunkWork, maxSideBySide> works;
-    std::array<const Float4*, maxSideBySide> inputs {};
-    std::array<Float4*, maxSideBySide> results {};
+    std::array<const Float4*, maxSideBySide> inputs;
+    std::array<Float4*, maxSideBySide> results;
 
     // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }: their
     // coefficients come packed, their state is packed once here and stored back after the block.
     Float4 peaks[maxSideBySide], outputs[maxSideBySide];
     Float4 attacks[maxSideBySide], releases[maxSideBySide], attackRests[maxSideBySide], releaseRests[maxSideBySide];
 
+    // One pass of this loop (and of the one that stores the state back) per band, not unrolled:
+    // it runs once per block, where its code size costs more than its loop overhead.
+   #pragma GCC unroll 1
     for (int g = 0; g < numChunked; ++g)
     {
         const auto& compressor = *compressors[chunked[(size_t) g]];
         const auto& coefficients = compressor.followerCoefficients;
         auto& work = works[(size_t) g];
+        work.settled = work.settledValuesFetched = false;
         inputs[(size_t) g] = work.followerIn;
         results[(size_t) g] = work.followed;
 
@@ -732,7 +750,8 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
 
             // Parameters that have settled stay so for the rest of the block.
             if (! work.settled)
-                work.settled = compressor.upward.areParametersSettled() && compressor.downward.areParametersSettled();
+                work.settled = compressor.upward.findSettledParameters() != nullptr
+                            && compressor.downward.findSettledParameters() != nullptr;
 
             if (work.settled)
                 compressor._prepareChunk<true> (work, n);
@@ -768,6 +787,7 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
         }
     }
 
+   #pragma GCC unroll 1
     for (int g = 0; g < numChunked; ++g)
     {
         auto& compressor = *compressors[chunked[(size_t) g]];
@@ -823,8 +843,8 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
     const auto& followed = work.followed[n - 1];
     const auto range = work.up.range[settled ? 0 : n - 1];
     const auto last = settled ? 0 : n - 1;
-    work.up.storeWorkingValues (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
-    work.down.storeWorkingValues (downward, last, -followed[2], -followed[3]);
+    work.up.template storeWorkingValues<settled> (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
+    work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
 
     // A settled output gain is one factor for the whole chunk: no array to fill.
     if (! outputGain.needsAdvance())
