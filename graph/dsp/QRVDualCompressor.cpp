@@ -119,11 +119,12 @@ namespace
         const auto s15 = __builtin_shufflevector (ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
         const auto s26 = __builtin_shufflevector (ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
         const auto s37 = __builtin_shufflevector (ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
-        const Float8 samples[] = { __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11),
-                                   __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11),
-                                   __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15),
-                                   __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15) };
-        std::memcpy (out, samples, sizeof (samples));
+        // Each pair of samples stored straight from its register.
+        auto* values = reinterpret_cast<float*> (out);
+        store (Vector8 {}, values, __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11));
+        store (Vector8 {}, values + 8, __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11));
+        store (Vector8 {}, values + 16, __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15));
+        store (Vector8 {}, values + 24, __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15));
     }
 
     /** The inverse of storeFollowerInputs(): the Float4s of `width` samples as four vectors, one
@@ -182,16 +183,28 @@ namespace
         }
     }
 
-    /** A parameter for the lanes at index i: the chunk's per-sample values while a ramp runs, or
-        the one settled value (kept at index 0) for every sample. */
-    template <bool settled, typename Tag>
-    inline auto parameter (Tag tag, const float* values, int i) noexcept
+    /** One parameter over a chunk: the per-sample values while a ramp runs, or the one settled
+        value (kept at index 0) for every sample. The settled value is read once, here, before
+        the loop that uses it: the loop's stores might otherwise alias it and make every group
+        read it again. */
+    template <bool settled>
+    struct ChunkParameter
     {
-        if constexpr (settled)
-            return splat (tag, values[0]);
-        else
-            return load (tag, values + i);
-    }
+        explicit ChunkParameter (const float* chunkValues) noexcept : value (chunkValues[0]), values (chunkValues) {}
+
+        /** The parameter for the lanes at index i. */
+        template <typename Tag>
+        inline __attribute__ ((always_inline)) auto at (Tag tag, int i) const noexcept
+        {
+            if constexpr (settled)
+                return splat (tag, value);
+            else
+                return load (tag, values + i);
+        }
+
+        const float value;
+        const float* const values;
+    };
 
     /** One gain computer's smoothed parameters, sample by sample over a chunk; with settled
         parameters only the first entry of each array is filled. */
@@ -240,6 +253,7 @@ namespace
     {
         auto* left = levels;
         auto* right = levels + n;
+        const ChunkParameter<settled> links (link);
 
         forEachOf<width> (n, [&] (int i, auto tag)
         {
@@ -256,7 +270,7 @@ namespace
 
             ai = magnitudeOf (ai);
             bi = magnitudeOf (bi);
-            const auto k = parameter<settled> (tag, link, i);
+            const auto k = links.at (tag, i);
             const auto m = maxOf (ai, bi);
             store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
             store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
@@ -289,30 +303,22 @@ namespace
     }
 
     /** The static curves' parameters, read per lane group: a ramp's per-sample values or the
-        settled values. Settled values are copied here once, before the loop that reads them: the
-        loop's stores might otherwise alias them. */
+        settled values. */
     template <bool settled>
     struct CurveParameters
     {
         explicit CurveParameters (const ComputerSettings& s) noexcept
-            : settledValues { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] },
-              thresholds (settled ? settledValues : s.threshold),
-              ratios (settled ? settledValues + 1 : s.ratio),
-              kneeHalfWidths (settled ? settledValues + 2 : s.kneeHalfWidth)
+            : thresholds (s.threshold), ratios (s.ratio), kneeHalfWidths (s.kneeHalfWidth)
         {
         }
 
         template <QRVDynamicsHQ::Mode mode, typename Tag>
         inline __attribute__ ((always_inline)) auto gainChangeAt (Tag tag, const float* x, int i) const noexcept
         {
-            return gainChange<mode> (load (tag, x + i), parameter<settled> (tag, thresholds, i),
-                                     parameter<settled> (tag, ratios, i), parameter<settled> (tag, kneeHalfWidths, i));
+            return gainChange<mode> (load (tag, x + i), thresholds.at (tag, i), ratios.at (tag, i), kneeHalfWidths.at (tag, i));
         }
 
-        const float settledValues[3];
-        const float* const thresholds;
-        const float* const ratios;
-        const float* const kneeHalfWidths;
+        const ChunkParameter<settled> thresholds, ratios, kneeHalfWidths;
     };
 
     /** The most band compressors whose followers run side by side, four lanes each. */
@@ -368,8 +374,7 @@ namespace
         const auto* upRightDb = work.upDb[1];
         const auto* downLeftDb = work.downDb[0];
         const auto* downRightDb = work.downDb[1];
-        const float settledRange[] = { work.up.range[0] };
-        const auto* ranges = settled ? settledRange : work.up.range;
+        const ChunkParameter<settled> ranges (work.up.range);
         auto* followerIn = work.followerIn;
 
         forEachOf<width> (n, [&] (int i, auto tag)
@@ -381,7 +386,7 @@ namespace
 
             // What the followers see: the Upward ones the distance from full boost, the Downward
             // ones the change itself.
-            const auto range = parameter<settled> (tag, ranges, i);
+            const auto range = ranges.at (tag, i);
             storeFollowerInputs (tag, followerIn + i, followerInput (range - minOf (range, upLeft)),
                                  followerInput (range - minOf (range, upRight)), followerInput (downLeft), followerInput (downRight));
         });
