@@ -214,19 +214,17 @@ namespace
         {
             // A settled smoother gives its target at every step and is not changed by the steps.
             if (settled)
-            {
-                const auto& values = *computer.findSettledParameters();
-                threshold[0] = values.threshold;
-                ratio[0] = values.ratio;
-                range[0] = values.range;
-                kneeHalfWidth[0] = values.kneeHalfWidth;
-                link[0] = values.link;
-            }
+                settledValues = *computer.findSettledParameters();
             else
-            {
                 computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
-            }
         }
+
+        /** Each parameter's values over the chunk; with settled parameters, its one value. */
+        template <bool settled> const float* thresholds() const noexcept     { return settled ? &settledValues.threshold : threshold; }
+        template <bool settled> const float* ratios() const noexcept         { return settled ? &settledValues.ratio : ratio; }
+        template <bool settled> const float* ranges() const noexcept         { return settled ? &settledValues.range : range; }
+        template <bool settled> const float* kneeHalfWidths() const noexcept { return settled ? &settledValues.kneeHalfWidth : kneeHalfWidth; }
+        template <bool settled> const float* links() const noexcept          { return settled ? &settledValues.link : link; }
 
         /** Leaves the computer's working values as a per-sample run would after sample i (any
             sample of a settled chunk). */
@@ -240,6 +238,7 @@ namespace
         }
 
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
+        QRVDynamicsHQ::SettledParameters settledValues;
     };
 
     /** One computer's levels for both channels, from the two channels' samples, into `levels`
@@ -308,7 +307,8 @@ namespace
     struct CurveParameters
     {
         explicit CurveParameters (const ComputerSettings& s) noexcept
-            : thresholds (s.threshold), ratios (s.ratio), kneeHalfWidths (s.kneeHalfWidth)
+            : thresholds (s.template thresholds<settled>()), ratios (s.template ratios<settled>()),
+              kneeHalfWidths (s.template kneeHalfWidths<settled>())
         {
         }
 
@@ -330,7 +330,7 @@ namespace
     struct BandChunk
     {
         ComputerSettings up, down;
-        bool settled, settledValuesFetched;     // both cleared where a block starts
+        bool settled;     // cleared where a block starts
         float l[chunkSize], r[chunkSize];
         Float4 followerIn[chunkSize], followed[chunkSize];
         const float* upDb[2];       // left, right (the same array when the channels are linked)
@@ -345,16 +345,16 @@ namespace
                                                             float* levels, int used, int n) noexcept
     {
         auto* upLevels = levels + used;
-        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.link, upLevels, n);
+        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.template links<settled>(), upLevels, n);
         work.upDb[0] = work.downDb[0] = upLevels;
         work.upDb[1] = work.downDb[1] = upCount == n ? upLevels : upLevels + n;
         used += upCount;
 
         // Both computers normally share the stereo link (the settings give both the same one).
-        if (! sameBits (work.up.link, work.down.link, settled ? 1 : n))
+        if (! sameBits (work.up.template links<settled>(), work.down.template links<settled>(), settled ? 1 : n))
         {
             auto* downLevels = levels + used;
-            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.link, downLevels, n);
+            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.template links<settled>(), downLevels, n);
             work.downDb[0] = downLevels;
             work.downDb[1] = downCount == n ? downLevels : downLevels + n;
             used += downCount;
@@ -374,7 +374,7 @@ namespace
         const auto* upRightDb = work.upDb[1];
         const auto* downLeftDb = work.downDb[0];
         const auto* downRightDb = work.downDb[1];
-        const ChunkParameter<settled> ranges (work.up.range);
+        const ChunkParameter<settled> ranges (work.up.template ranges<settled>());
         auto* followerIn = work.followerIn;
 
         forEachOf<width> (n, [&] (int i, auto tag)
@@ -462,7 +462,7 @@ namespace
         using F = std::conditional_t<width == 8, Float8, Float4>;
         using I = std::conditional_t<width == 8, Int8, Int4>;
         const Tag tag;
-        const auto settledRange = splat (tag, work.up.range[0]);
+        const auto settledRange = splat (tag, work.up.template ranges<settled>()[0]);
         const auto outputGain = splat (tag, linearGain);
 
         // The last few samples are padded to a whole group; only theirs are stored.
@@ -726,7 +726,7 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
         const auto& compressor = *compressors[chunked[(size_t) g]];
         const auto& coefficients = compressor.followerCoefficients;
         auto& work = works[(size_t) g];
-        work.settled = work.settledValuesFetched = false;
+        work.settled = false;
         inputs[(size_t) g] = work.followerIn;
         results[(size_t) g] = work.followed;
 
@@ -831,12 +831,8 @@ void QRVDualCompressor::_followersChanged() noexcept
 template <bool settled>
 void QRVDualCompressor::_prepareChunk (ChunkWork& work, int n) noexcept
 {
-    // Settled parameters are fetched once, in the first settled chunk of the block.
-    if (! settled || ! std::exchange (work.settledValuesFetched, true))
-    {
-        work.up.fill (upward, n, settled);
-        work.down.fill (downward, n, settled);
-    }
+    work.up.fill (upward, n, settled);
+    work.down.fill (downward, n, settled);
 }
 
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
@@ -846,7 +842,7 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
 {
     // The working values a per-sample run leaves after the chunk's last sample.
     const auto& followed = work.followed[n - 1];
-    const auto range = work.up.range[settled ? 0 : n - 1];
+    const auto range = work.up.template ranges<settled>()[settled ? 0 : n - 1];
     const auto last = settled ? 0 : n - 1;
     work.up.template storeWorkingValues<settled> (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
     work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
