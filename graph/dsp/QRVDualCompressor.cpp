@@ -163,23 +163,29 @@ namespace
     inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
     inline float splat (Scalar, float x) noexcept   { return x; }
 
-    /** forEach() with groups of `width` (4 or 8) lanes before the single values. */
+    /** Runs body (i, tag) over numValues values in groups of `width` (4 or 8) lanes. When the
+        count is not a multiple of the width, the last group overlaps the one before it: the
+        bodies compute each value from the inputs at its own index alone, into other arrays, so
+        a value computed twice comes out the same. Fewer values than one group go one by one. */
     template <int width, typename Body>
     inline __attribute__ ((always_inline)) void forEachOf (int numValues, Body&& body) noexcept
     {
-        if constexpr (width == 8)
+        using Tag = std::conditional_t<width == 8, Vector8, Vector>;
+
+        if (numValues < width)
         {
-            int i = 0;
-
-            for (; i + 8 <= numValues; i += 8)
-                body (i, Vector8 {});
-
-            for (; i < numValues; ++i)
+            for (int i = 0; i < numValues; ++i)
                 body (i, Scalar {});
+
+            return;
         }
-        else
+
+        for (int i = 0;; i = std::min (i + width, numValues - width))
         {
-            forEach (numValues, body);
+            body (i, Tag {});
+
+            if (i + width >= numValues)
+                break;
         }
     }
 
