@@ -471,42 +471,47 @@ namespace
         const auto settledRange = splat (tag, work.up.template ranges<settled>()[0]);
         const auto outputGain = splat (tag, linearGain);
 
-        // The last few samples are padded to a whole group; only theirs are stored.
+        // Fewer samples than one group are padded to a group, and only theirs are stored. Longer
+        // chunks end with a group that overlaps the one before when they are not a multiple of
+        // the width: the samples are read from the band's sanitised copy, not from the output,
+        // so a sample computed twice comes out the same.
         constexpr auto size = (size_t) width;
+        const auto padded = n < width;
         Float4 followedTail[size];
         float rangeTail[size], outputGainTail[size], leftTail[size], rightTail[size];
+        const auto* followed = work.followed;
+        const auto* ranges = work.up.range;
+        const auto* outputGains = linearGains;
+        const auto* l = work.l;
+        const auto* r = work.r;
+        auto* outLeft = left;
+        auto* outRight = right;
 
-        for (int i = 0; i < n; i += width)
+        if (padded)
         {
-            const auto* followed = work.followed + i;
-            const auto* ranges = work.up.range + i;
-            const auto* outputGains = linearGains == nullptr ? nullptr : linearGains + i;
-            const auto* l = work.l + i;
-            const auto* r = work.r + i;
-            auto* outLeft = left + i;
-            auto* outRight = right + i;
-            const auto rest = std::min (size, (size_t) (n - i));
+            const auto rest = (size_t) n;
+            std::fill_n (followedTail, size, Float4 {});
 
-            if (rest < size)
-            {
-                std::fill_n (followedTail, size, Float4 {});
+            for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
+                std::fill_n (tail, size, 0.0f);
 
-                for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
-                    std::fill_n (tail, size, 0.0f);
+            followed = std::copy_n (followed, rest, followedTail) - rest;
+            ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
+            outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
+            l = std::copy_n (l, rest, leftTail) - rest;
+            r = std::copy_n (r, rest, rightTail) - rest;
+            outLeft = leftTail;
+            outRight = rightTail;
+        }
 
-                followed = std::copy_n (followed, rest, followedTail) - rest;
-                ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
-                outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
-                l = std::copy_n (l, rest, leftTail) - rest;
-                r = std::copy_n (r, rest, rightTail) - rest;
-                outLeft = leftTail;
-                outRight = rightTail;
-            }
+        const auto count = padded ? width : n;
 
+        for (int i = 0;; i = std::min (i + width, count - width))
+        {
             F upLeft, upRight, downLeft, downRight;
-            loadFollowerOutputs (tag, followed, upLeft, upRight, downLeft, downRight);
+            loadFollowerOutputs (tag, followed + i, upLeft, upRight, downLeft, downRight);
 
-            const auto range = settled ? settledRange : load (tag, ranges);
+            const auto range = settled ? settledRange : load (tag, ranges + i);
             const auto boostLeft = maxOf (F {}, range - upLeft);
             const auto boostRight = maxOf (F {}, range - upRight);
             const auto exponentLeft = (boostLeft + -downLeft) * 0.05f;
@@ -517,15 +522,18 @@ namespace
             const auto gainRight = std::memcmp (&exponentLeft, &exponentRight, sizeof (F)) == 0
                                        ? gainLeft
                                        : QRVBlockMathLanes::fastPowerOfTen<F, I> (exponentRight);
-            const auto output = outputGains == nullptr ? outputGain : load (tag, outputGains);
-            store (tag, outLeft, load (tag, l) * (gainLeft * output));
-            store (tag, outRight, load (tag, r) * (gainRight * output));
+            const auto output = outputGains == nullptr ? outputGain : load (tag, outputGains + i);
+            store (tag, outLeft + i, load (tag, l + i) * (gainLeft * output));
+            store (tag, outRight + i, load (tag, r + i) * (gainRight * output));
 
-            if (rest < size)
-            {
-                std::copy_n (leftTail, rest, left + i);
-                std::copy_n (rightTail, rest, right + i);
-            }
+            if (i + width >= count)
+                break;
+        }
+
+        if (padded)
+        {
+            std::copy_n (leftTail, n, left);
+            std::copy_n (rightTail, n, right);
         }
     }
 
