@@ -174,9 +174,9 @@ void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 
     bank.splitIntoBands (buffer);
 
-    // The band compressors run side by side.
-    std::array<QRVDualCompressor*, maxNumBands> compressors {};
-    std::array<float*, maxNumBands> lefts {}, rights {};
+    // The band compressors run side by side. Only the bands in use are filled in (and read).
+    std::array<QRVDualCompressor*, maxNumBands> compressors;
+    std::array<float*, maxNumBands> lefts, rights;
 
     for (int b = 0; b < numBands; ++b)
     {

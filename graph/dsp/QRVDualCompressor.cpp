@@ -119,11 +119,12 @@ namespace
         const auto s15 = __builtin_shufflevector (ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
         const auto s26 = __builtin_shufflevector (ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
         const auto s37 = __builtin_shufflevector (ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
-        const Float8 samples[] = { __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11),
-                                   __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11),
-                                   __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15),
-                                   __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15) };
-        std::memcpy (out, samples, sizeof (samples));
+        // Each pair of samples stored straight from its register.
+        auto* values = reinterpret_cast<float*> (out);
+        store (Vector8 {}, values, __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11));
+        store (Vector8 {}, values + 8, __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11));
+        store (Vector8 {}, values + 16, __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15));
+        store (Vector8 {}, values + 24, __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15));
     }
 
     /** The inverse of storeFollowerInputs(): the Float4s of `width` samples as four vectors, one
@@ -162,36 +163,54 @@ namespace
     inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
     inline float splat (Scalar, float x) noexcept   { return x; }
 
-    /** forEach() with groups of `width` (4 or 8) lanes before the single values. */
+    /** Runs body (i, tag) over numValues values in groups of `width` (4 or 8) lanes. When the
+        count is not a multiple of the width, the last group overlaps the one before it: the
+        bodies compute each value from the inputs at its own index alone, into other arrays, so
+        a value computed twice comes out the same. Fewer values than one group go one by one. */
     template <int width, typename Body>
     inline __attribute__ ((always_inline)) void forEachOf (int numValues, Body&& body) noexcept
     {
-        if constexpr (width == 8)
+        using Tag = std::conditional_t<width == 8, Vector8, Vector>;
+
+        if (numValues < width)
         {
-            int i = 0;
-
-            for (; i + 8 <= numValues; i += 8)
-                body (i, Vector8 {});
-
-            for (; i < numValues; ++i)
+            for (int i = 0; i < numValues; ++i)
                 body (i, Scalar {});
+
+            return;
         }
-        else
+
+        for (int i = 0;; i = std::min (i + width, numValues - width))
         {
-            forEach (numValues, body);
+            body (i, Tag {});
+
+            if (i + width >= numValues)
+                break;
         }
     }
 
-    /** A parameter for the lanes at index i: the chunk's per-sample values while a ramp runs, or
-        the one settled value (kept at index 0) for every sample. */
-    template <bool settled, typename Tag>
-    inline auto parameter (Tag tag, const float* values, int i) noexcept
+    /** One parameter over a chunk: the per-sample values while a ramp runs, or the one settled
+        value (kept at index 0) for every sample. The settled value is read once, here, before
+        the loop that uses it: the loop's stores might otherwise alias it and make every group
+        read it again. */
+    template <bool settled>
+    struct ChunkParameter
     {
-        if constexpr (settled)
-            return splat (tag, values[0]);
-        else
-            return load (tag, values + i);
-    }
+        explicit ChunkParameter (const float* chunkValues) noexcept : value (chunkValues[0]), values (chunkValues) {}
+
+        /** The parameter for the lanes at index i. */
+        template <typename Tag>
+        inline __attribute__ ((always_inline)) auto at (Tag tag, int i) const noexcept
+        {
+            if constexpr (settled)
+                return splat (tag, value);
+            else
+                return load (tag, values + i);
+        }
+
+        const float value;
+        const float* const values;
+    };
 
     /** One gain computer's smoothed parameters, sample by sample over a chunk; with settled
         parameters only the first entry of each array is filled. */
@@ -201,18 +220,31 @@ namespace
         {
             // A settled smoother gives its target at every step and is not changed by the steps.
             if (settled)
-                computer.getSettledParameters (threshold[0], ratio[0], range[0], kneeHalfWidth[0], link[0]);
+                settledValues = *computer.findSettledParameters();
             else
                 computer.fillParameters (threshold, ratio, range, kneeHalfWidth, link, n);
         }
 
-        /** Leaves the computer's working values as a per-sample run would after sample i. */
+        /** Each parameter's values over the chunk; with settled parameters, its one value. */
+        template <bool settled> const float* thresholds() const noexcept     { return settled ? &settledValues.threshold : threshold; }
+        template <bool settled> const float* ratios() const noexcept         { return settled ? &settledValues.ratio : ratio; }
+        template <bool settled> const float* ranges() const noexcept         { return settled ? &settledValues.range : range; }
+        template <bool settled> const float* kneeHalfWidths() const noexcept { return settled ? &settledValues.kneeHalfWidth : kneeHalfWidth; }
+        template <bool settled> const float* links() const noexcept          { return settled ? &settledValues.link : link; }
+
+        /** Leaves the computer's working values as a per-sample run would after sample i (any
+            sample of a settled chunk). */
+        template <bool settled>
         void storeWorkingValues (QRVDynamicsHQ& computer, int i, float gainLeftDb, float gainRightDb) const noexcept
         {
-            computer.setWorkingValues (threshold[i], ratio[i], range[i], kneeHalfWidth[i], gainLeftDb, gainRightDb);
+            if constexpr (settled)
+                computer.setSettledWorkingValues (gainLeftDb, gainRightDb);
+            else
+                computer.setWorkingValues (threshold[i], ratio[i], range[i], kneeHalfWidth[i], gainLeftDb, gainRightDb);
         }
 
         float threshold[chunkSize], ratio[chunkSize], range[chunkSize], kneeHalfWidth[chunkSize], link[chunkSize];
+        QRVDynamicsHQ::SettledParameters settledValues;
     };
 
     /** One computer's levels for both channels, from the two channels' samples, into `levels`
@@ -226,6 +258,7 @@ namespace
     {
         auto* left = levels;
         auto* right = levels + n;
+        const ChunkParameter<settled> links (link);
 
         forEachOf<width> (n, [&] (int i, auto tag)
         {
@@ -242,7 +275,7 @@ namespace
 
             ai = magnitudeOf (ai);
             bi = magnitudeOf (bi);
-            const auto k = parameter<settled> (tag, link, i);
+            const auto k = links.at (tag, i);
             const auto m = maxOf (ai, bi);
             store (tag, left + i, select (k >= 1.0f, m, select (k > 0.0f, ai + k * (m - ai), ai)));
             store (tag, right + i, select (k >= 1.0f, m, select (k > 0.0f, bi + k * (m - bi), bi)));
@@ -275,30 +308,23 @@ namespace
     }
 
     /** The static curves' parameters, read per lane group: a ramp's per-sample values or the
-        settled values. Settled values are copied here once, before the loop that reads them: the
-        loop's stores might otherwise alias them. */
+        settled values. */
     template <bool settled>
     struct CurveParameters
     {
         explicit CurveParameters (const ComputerSettings& s) noexcept
-            : settledValues { s.threshold[0], s.ratio[0], s.kneeHalfWidth[0] },
-              thresholds (settled ? settledValues : s.threshold),
-              ratios (settled ? settledValues + 1 : s.ratio),
-              kneeHalfWidths (settled ? settledValues + 2 : s.kneeHalfWidth)
+            : thresholds (s.template thresholds<settled>()), ratios (s.template ratios<settled>()),
+              kneeHalfWidths (s.template kneeHalfWidths<settled>())
         {
         }
 
         template <QRVDynamicsHQ::Mode mode, typename Tag>
         inline __attribute__ ((always_inline)) auto gainChangeAt (Tag tag, const float* x, int i) const noexcept
         {
-            return gainChange<mode> (load (tag, x + i), parameter<settled> (tag, thresholds, i),
-                                     parameter<settled> (tag, ratios, i), parameter<settled> (tag, kneeHalfWidths, i));
+            return gainChange<mode> (load (tag, x + i), thresholds.at (tag, i), ratios.at (tag, i), kneeHalfWidths.at (tag, i));
         }
 
-        const float settledValues[3];
-        const float* const thresholds;
-        const float* const ratios;
-        const float* const kneeHalfWidths;
+        const ChunkParameter<settled> thresholds, ratios, kneeHalfWidths;
     };
 
     /** The most band compressors whose followers run side by side, four lanes each. */
@@ -310,11 +336,11 @@ namespace
     struct BandChunk
     {
         ComputerSettings up, down;
-        bool settled = false, settledValuesFetched = false;
+        bool settled;     // cleared where a block starts
         float l[chunkSize], r[chunkSize];
         Float4 followerIn[chunkSize], followed[chunkSize];
-        const float* upDb[2] {};     // left, right (the same array when the channels are linked)
-        const float* downDb[2] {};
+        const float* upDb[2];       // left, right (the same array when the channels are linked)
+        const float* downDb[2];     // set by the curve stage before anything reads them
     };
 
     /** The samples and levels of one band's chunk: appends the levels of both computers to
@@ -325,16 +351,16 @@ namespace
                                                             float* levels, int used, int n) noexcept
     {
         auto* upLevels = levels + used;
-        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.link, upLevels, n);
+        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.template links<settled>(), upLevels, n);
         work.upDb[0] = work.downDb[0] = upLevels;
         work.upDb[1] = work.downDb[1] = upCount == n ? upLevels : upLevels + n;
         used += upCount;
 
         // Both computers normally share the stereo link (the settings give both the same one).
-        if (! sameBits (work.up.link, work.down.link, settled ? 1 : n))
+        if (! sameBits (work.up.template links<settled>(), work.down.template links<settled>(), settled ? 1 : n))
         {
             auto* downLevels = levels + used;
-            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.link, downLevels, n);
+            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.template links<settled>(), downLevels, n);
             work.downDb[0] = downLevels;
             work.downDb[1] = downCount == n ? downLevels : downLevels + n;
             used += downCount;
@@ -354,8 +380,7 @@ namespace
         const auto* upRightDb = work.upDb[1];
         const auto* downLeftDb = work.downDb[0];
         const auto* downRightDb = work.downDb[1];
-        const float settledRange[] = { work.up.range[0] };
-        const auto* ranges = settled ? settledRange : work.up.range;
+        const ChunkParameter<settled> ranges (work.up.template ranges<settled>());
         auto* followerIn = work.followerIn;
 
         forEachOf<width> (n, [&] (int i, auto tag)
@@ -367,7 +392,7 @@ namespace
 
             // What the followers see: the Upward ones the distance from full boost, the Downward
             // ones the change itself.
-            const auto range = parameter<settled> (tag, ranges, i);
+            const auto range = ranges.at (tag, i);
             storeFollowerInputs (tag, followerIn + i, followerInput (range - minOf (range, upLeft)),
                                  followerInput (range - minOf (range, upRight)), followerInput (downLeft), followerInput (downRight));
         });
@@ -443,45 +468,50 @@ namespace
         using F = std::conditional_t<width == 8, Float8, Float4>;
         using I = std::conditional_t<width == 8, Int8, Int4>;
         const Tag tag;
-        const auto settledRange = splat (tag, work.up.range[0]);
+        const auto settledRange = splat (tag, work.up.template ranges<settled>()[0]);
         const auto outputGain = splat (tag, linearGain);
 
-        // The last few samples are padded to a whole group; only theirs are stored.
+        // Fewer samples than one group are padded to a group, and only theirs are stored. Longer
+        // chunks end with a group that overlaps the one before when they are not a multiple of
+        // the width: the samples are read from the band's sanitised copy, not from the output,
+        // so a sample computed twice comes out the same.
         constexpr auto size = (size_t) width;
+        const auto padded = n < width;
         Float4 followedTail[size];
         float rangeTail[size], outputGainTail[size], leftTail[size], rightTail[size];
+        const auto* followed = work.followed;
+        const auto* ranges = work.up.range;
+        const auto* outputGains = linearGains;
+        const auto* l = work.l;
+        const auto* r = work.r;
+        auto* outLeft = left;
+        auto* outRight = right;
 
-        for (int i = 0; i < n; i += width)
+        if (padded)
         {
-            const auto* followed = work.followed + i;
-            const auto* ranges = work.up.range + i;
-            const auto* outputGains = linearGains == nullptr ? nullptr : linearGains + i;
-            const auto* l = work.l + i;
-            const auto* r = work.r + i;
-            auto* outLeft = left + i;
-            auto* outRight = right + i;
-            const auto rest = std::min (size, (size_t) (n - i));
+            const auto rest = (size_t) n;
+            std::fill_n (followedTail, size, Float4 {});
 
-            if (rest < size)
-            {
-                std::fill_n (followedTail, size, Float4 {});
+            for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
+                std::fill_n (tail, size, 0.0f);
 
-                for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
-                    std::fill_n (tail, size, 0.0f);
+            followed = std::copy_n (followed, rest, followedTail) - rest;
+            ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
+            outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
+            l = std::copy_n (l, rest, leftTail) - rest;
+            r = std::copy_n (r, rest, rightTail) - rest;
+            outLeft = leftTail;
+            outRight = rightTail;
+        }
 
-                followed = std::copy_n (followed, rest, followedTail) - rest;
-                ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
-                outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
-                l = std::copy_n (l, rest, leftTail) - rest;
-                r = std::copy_n (r, rest, rightTail) - rest;
-                outLeft = leftTail;
-                outRight = rightTail;
-            }
+        const auto count = padded ? width : n;
 
+        for (int i = 0;; i = std::min (i + width, count - width))
+        {
             F upLeft, upRight, downLeft, downRight;
-            loadFollowerOutputs (tag, followed, upLeft, upRight, downLeft, downRight);
+            loadFollowerOutputs (tag, followed + i, upLeft, upRight, downLeft, downRight);
 
-            const auto range = settled ? settledRange : load (tag, ranges);
+            const auto range = settled ? settledRange : load (tag, ranges + i);
             const auto boostLeft = maxOf (F {}, range - upLeft);
             const auto boostRight = maxOf (F {}, range - upRight);
             const auto exponentLeft = (boostLeft + -downLeft) * 0.05f;
@@ -492,15 +522,18 @@ namespace
             const auto gainRight = std::memcmp (&exponentLeft, &exponentRight, sizeof (F)) == 0
                                        ? gainLeft
                                        : QRVBlockMathLanes::fastPowerOfTen<F, I> (exponentRight);
-            const auto output = outputGains == nullptr ? outputGain : load (tag, outputGains);
-            store (tag, outLeft, load (tag, l) * (gainLeft * output));
-            store (tag, outRight, load (tag, r) * (gainRight * output));
+            const auto output = outputGains == nullptr ? outputGain : load (tag, outputGains + i);
+            store (tag, outLeft + i, load (tag, l + i) * (gainLeft * output));
+            store (tag, outRight + i, load (tag, r + i) * (gainRight * output));
 
-            if (rest < size)
-            {
-                std::copy_n (leftTail, rest, left + i);
-                std::copy_n (rightTail, rest, right + i);
-            }
+            if (i + width >= count)
+                break;
+        }
+
+        if (padded)
+        {
+            std::copy_n (leftTail, n, left);
+            std::copy_n (rightTail, n, right);
         }
     }
 
@@ -691,19 +724,23 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
         return;
 
     std::array<ChunkWork, maxSideBySide> works;
-    std::array<const Float4*, maxSideBySide> inputs {};
-    std::array<Float4*, maxSideBySide> results {};
+    std::array<const Float4*, maxSideBySide> inputs;
+    std::array<Float4*, maxSideBySide> results;
 
     // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }: their
     // coefficients come packed, their state is packed once here and stored back after the block.
     Float4 peaks[maxSideBySide], outputs[maxSideBySide];
     Float4 attacks[maxSideBySide], releases[maxSideBySide], attackRests[maxSideBySide], releaseRests[maxSideBySide];
 
+    // One pass of this loop (and of the one that stores the state back) per band, not unrolled:
+    // it runs once per block, where its code size costs more than its loop overhead.
+   #pragma GCC unroll 1
     for (int g = 0; g < numChunked; ++g)
     {
         const auto& compressor = *compressors[chunked[(size_t) g]];
         const auto& coefficients = compressor.followerCoefficients;
         auto& work = works[(size_t) g];
+        work.settled = false;
         inputs[(size_t) g] = work.followerIn;
         results[(size_t) g] = work.followed;
 
@@ -732,7 +769,8 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
 
             // Parameters that have settled stay so for the rest of the block.
             if (! work.settled)
-                work.settled = compressor.upward.areParametersSettled() && compressor.downward.areParametersSettled();
+                work.settled = compressor.upward.findSettledParameters() != nullptr
+                            && compressor.downward.findSettledParameters() != nullptr;
 
             if (work.settled)
                 compressor._prepareChunk<true> (work, n);
@@ -768,6 +806,7 @@ void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors
         }
     }
 
+   #pragma GCC unroll 1
     for (int g = 0; g < numChunked; ++g)
     {
         auto& compressor = *compressors[chunked[(size_t) g]];
@@ -806,12 +845,8 @@ void QRVDualCompressor::_followersChanged() noexcept
 template <bool settled>
 void QRVDualCompressor::_prepareChunk (ChunkWork& work, int n) noexcept
 {
-    // Settled parameters are fetched once, in the first settled chunk of the block.
-    if (! settled || ! std::exchange (work.settledValuesFetched, true))
-    {
-        work.up.fill (upward, n, settled);
-        work.down.fill (downward, n, settled);
-    }
+    work.up.fill (upward, n, settled);
+    work.down.fill (downward, n, settled);
 }
 
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
@@ -821,10 +856,10 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
 {
     // The working values a per-sample run leaves after the chunk's last sample.
     const auto& followed = work.followed[n - 1];
-    const auto range = work.up.range[settled ? 0 : n - 1];
+    const auto range = work.up.template ranges<settled>()[settled ? 0 : n - 1];
     const auto last = settled ? 0 : n - 1;
-    work.up.storeWorkingValues (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
-    work.down.storeWorkingValues (downward, last, -followed[2], -followed[3]);
+    work.up.template storeWorkingValues<settled> (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
+    work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
 
     // A settled output gain is one factor for the whole chunk: no array to fill.
     if (! outputGain.needsAdvance())

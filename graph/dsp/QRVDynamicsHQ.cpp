@@ -19,6 +19,7 @@ namespace
 void QRVDynamicsHQ::prepare (float newSampleRate, float newBlockSize)
 {
     QRVDSPBase<5>::prepare (newSampleRate, newBlockSize);
+    settledKnown = false;
 
     followerLeft.prepare (newSampleRate);
     followerRight.prepare (newSampleRate);
@@ -38,6 +39,7 @@ void QRVDynamicsHQ::configure (Mode newMode, float attack, float release, float 
     setSmoothedParameter (rangeIndex, newRange, immediate);
     setSmoothedParameter (stereoLinkIndex, stereoLink, immediate);
     setSmoothedParameter (kneeHalfWidthIndex, kneeWidth * 0.5f, immediate);
+    settledKnown = false;
 }
 
 float QRVDynamicsHQ::_gainChange (float x) const noexcept
@@ -46,26 +48,26 @@ float QRVDynamicsHQ::_gainChange (float x) const noexcept
 
     if (mode == downward)
     {
-        if (hasKnee && kneeLow < x && x < kneeHigh)
+        if (curve.hasKnee && curve.kneeLow < x && x < curve.kneeHigh)
         {
-            const auto d = x - threshold + kneeHalfWidth;
-            y = x + slope * (d * d) / (4.0f * kneeHalfWidth);
+            const auto d = x - curve.threshold + curve.kneeHalfWidth;
+            y = x + curve.slope * (d * d) / (4.0f * curve.kneeHalfWidth);
         }
-        else if (x > threshold)
+        else if (x > curve.threshold)
         {
-            y = (x - threshold) / ratio + threshold;
+            y = (x - curve.threshold) / curve.ratio + curve.threshold;
         }
     }
     else
     {
-        if (hasKnee && kneeLow < x && x < kneeHigh)
+        if (curve.hasKnee && curve.kneeLow < x && x < curve.kneeHigh)
         {
-            const auto d = x - threshold - kneeHalfWidth;
-            y = x + slope * (d * d) / (-4.0f * kneeHalfWidth);
+            const auto d = x - curve.threshold - curve.kneeHalfWidth;
+            y = x + curve.slope * (d * d) / (-4.0f * curve.kneeHalfWidth);
         }
-        else if (x < threshold)
+        else if (x < curve.threshold)
         {
-            y = (x - threshold) / ratio + threshold;
+            y = (x - curve.threshold) / curve.ratio + curve.threshold;
         }
     }
 
@@ -74,16 +76,13 @@ float QRVDynamicsHQ::_gainChange (float x) const noexcept
 
 void QRVDynamicsHQ::process (float left, float right, float& outGainLeftDb, float& outGainRightDb) noexcept
 {
-    threshold = smoothers[thresholdIndex].getNextValue();
-    ratio = smoothers[ratioIndex].getNextValue();
-    range = smoothers[rangeIndex].getNextValue();
-    kneeHalfWidth = smoothers[kneeHalfWidthIndex].getNextValue();
+    const auto newThreshold = smoothers[thresholdIndex].getNextValue();
+    const auto newRatio = smoothers[ratioIndex].getNextValue();
+    const auto newRange = smoothers[rangeIndex].getNextValue();
+    const auto newKneeHalfWidth = smoothers[kneeHalfWidthIndex].getNextValue();
     const auto link = smoothers[stereoLinkIndex].getNextValue();
-
-    slope = 1.0f / ratio - 1.0f;
-    kneeLow = threshold - kneeHalfWidth;
-    kneeHigh = threshold + kneeHalfWidth;
-    hasKnee = kneeHalfWidth > 0.0f;
+    curve.set (newThreshold, newRatio, newRange, newKneeHalfWidth);
+    const auto range = curve.range;
 
     const auto a = std::abs (finiteOrZero (left));
     const auto b = std::abs (finiteOrZero (right));
@@ -133,4 +132,20 @@ void QRVDynamicsHQ::process (float left, float right, float& outGainLeftDb, floa
 void QRVDynamicsHQ::fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept
 {
     QRVDSPSmoother::fillNextValues (smoothers, { thresholds, ratios, ranges, kneeHalfWidths, links }, n);
+}
+
+const QRVDynamicsHQ::SettledParameters* QRVDynamicsHQ::_findSettledParameters() noexcept
+{
+    for (const auto& smoother : smoothers)
+        if (smoother.isSmoothing())
+            return nullptr;
+
+    // A settled smoother gives its target at every step and is not changed by the steps, so the
+    // record stays true until a smoother is set again.
+    settled = { smoothers[thresholdIndex].getTargetValue(), smoothers[ratioIndex].getTargetValue(),
+                smoothers[rangeIndex].getTargetValue(), smoothers[kneeHalfWidthIndex].getTargetValue(),
+                smoothers[stereoLinkIndex].getTargetValue() };
+    settledCurve.set (settled.threshold, settled.ratio, settled.range, settled.kneeHalfWidth);
+    settledKnown = true;
+    return &settled;
 }

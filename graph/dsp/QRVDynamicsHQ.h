@@ -58,11 +58,11 @@ public:
 
     /** The smoothed threshold (dB), ratio, range (dB) and knee half width (dB) of the last
         processed sample, and the upper knee edge (threshold + knee half width, dB). */
-    float getThreshold() const noexcept                 { return threshold; }
-    float getRatio() const noexcept                     { return ratio; }
-    float getRange() const noexcept                     { return range; }
-    float getKneeHalfWidth() const noexcept             { return kneeHalfWidth; }
-    float getKneeHigh() const noexcept                  { return kneeHigh; }
+    float getThreshold() const noexcept                 { return curve.threshold; }
+    float getRatio() const noexcept                     { return curve.ratio; }
+    float getRange() const noexcept                     { return curve.range; }
+    float getKneeHalfWidth() const noexcept             { return curve.kneeHalfWidth; }
+    float getKneeHigh() const noexcept                  { return curve.kneeHigh; }
 
     /** The targets the smoothers ramp to, and whether any of them still ramps. */
     float getTargetThreshold() const noexcept           { return smoothers[thresholdIndex].getTargetValue(); }
@@ -78,17 +78,29 @@ public:
         The five smoothed parameters of the next n samples: as n calls of process() would take them. */
     void fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept;
 
-    /** True when none of the five parameters ramps: every further sample takes the targets (and
-        fillParameters() would write them n times). */
-    bool areParametersSettled() const noexcept;
+    /** The five parameters as every further sample takes them (threshold, range and knee half
+        width in dB, link 0..1). */
+    struct SettledParameters
+    {
+        float threshold, ratio, range, kneeHalfWidth, link;
+    };
 
-    /** The five parameters' targets: the values every sample takes while areParametersSettled(). */
-    void getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth, float& link) const noexcept;
+    /** The parameters' targets while none of the five ramps (fillParameters() would write them
+        n times), or nullptr while any of them ramps. Once found they are kept until configure()
+        or prepare() sets the smoothers again, so asking in every block costs one test. */
+    const SettledParameters* findSettledParameters() noexcept
+    {
+        return settledKnown ? &settled : _findSettledParameters();
+    }
 
     /** Leaves the working values as process() would after a sample with these parameters and
         results. */
     void setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
                            float newGainLeftDb, float newGainRightDb) noexcept;
+
+    /** setWorkingValues() with the parameters findSettledParameters() returned: only valid
+        while it returns them. */
+    void setSettledWorkingValues (float newGainLeftDb, float newGainRightDb) noexcept;
 
     /** True when both followers run in the smoothed-peak mode with linear output, the mode the
         block form knows. */
@@ -100,14 +112,38 @@ public:
     void setFollowerStates (const float peaks[2], const float outputs[2]) noexcept;
 
 private:
-    float threshold = 0.0f;
-    float ratio = 1.0f;
-    float slope = 0.0f;
-    float kneeHalfWidth = 0.0f;
-    float kneeLow = 0.0f;
-    float kneeHigh = 0.0f;
-    float range = 0.0f;
-    bool hasKnee = false;
+    /** What the static curve reads for one sample, derived from the smoothed parameters. */
+    struct CurveValues
+    {
+        float threshold = 0.0f;
+        float ratio = 1.0f;
+        float slope = 0.0f;
+        float kneeHalfWidth = 0.0f;
+        float kneeLow = 0.0f;
+        float kneeHigh = 0.0f;
+        float range = 0.0f;
+        bool hasKnee = false;
+
+        void set (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth) noexcept
+        {
+            threshold = newThreshold;
+            ratio = newRatio;
+            range = newRange;
+            kneeHalfWidth = newKneeHalfWidth;
+            slope = 1.0f / newRatio - 1.0f;
+            kneeLow = newThreshold - newKneeHalfWidth;
+            kneeHigh = newThreshold + newKneeHalfWidth;
+            hasKnee = newKneeHalfWidth > 0.0f;
+        }
+    };
+
+    CurveValues curve;
+
+    /** The settled parameters and their curve values, valid while settledKnown: found by
+        _findSettledParameters(), dropped wherever a smoother is set. */
+    SettledParameters settled {};
+    CurveValues settledCurve;
+    bool settledKnown = false;
     QRVEnvelopeFollower followerLeft { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     QRVEnvelopeFollower followerRight { -1.0f, QRVEnvelopeFollower::smoothedPeak };
     float gainLeftDb = 0.0f;
@@ -115,44 +151,23 @@ private:
     Mode mode = downward;
 
     float _gainChange (float level) const noexcept;
+    const SettledParameters* _findSettledParameters() noexcept;
 };
 
 //==================================================================================================
 // Inline: the band compressor asks these once per chunk for every band and computer.
 
-inline bool QRVDynamicsHQ::areParametersSettled() const noexcept
-{
-    // All five are looked at, without an early exit: nearly always none ramps, and a straight
-    // run of the five tests is cheaper than a search that branches on each.
-    bool ramping = false;
-
-    for (const auto& smoother : smoothers)
-        ramping |= smoother.isSmoothing();
-
-    return ! ramping;
-}
-
-inline void QRVDynamicsHQ::getSettledParameters (float& newThreshold, float& newRatio, float& newRange, float& newKneeHalfWidth,
-                                                 float& link) const noexcept
-{
-    newThreshold = smoothers[thresholdIndex].getTargetValue();
-    newRatio = smoothers[ratioIndex].getTargetValue();
-    newRange = smoothers[rangeIndex].getTargetValue();
-    newKneeHalfWidth = smoothers[kneeHalfWidthIndex].getTargetValue();
-    link = smoothers[stereoLinkIndex].getTargetValue();
-}
-
 inline void QRVDynamicsHQ::setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
                                              float newGainLeftDb, float newGainRightDb) noexcept
 {
-    threshold = newThreshold;
-    ratio = newRatio;
-    range = newRange;
-    kneeHalfWidth = newKneeHalfWidth;
-    slope = 1.0f / newRatio - 1.0f;
-    kneeLow = newThreshold - newKneeHalfWidth;
-    kneeHigh = newThreshold + newKneeHalfWidth;
-    hasKnee = newKneeHalfWidth > 0.0f;
+    curve.set (newThreshold, newRatio, newRange, newKneeHalfWidth);
+    gainLeftDb = newGainLeftDb;
+    gainRightDb = newGainRightDb;
+}
+
+inline void QRVDynamicsHQ::setSettledWorkingValues (float newGainLeftDb, float newGainRightDb) noexcept
+{
+    curve = settledCurve;
     gainLeftDb = newGainLeftDb;
     gainRightDb = newGainRightDb;
 }

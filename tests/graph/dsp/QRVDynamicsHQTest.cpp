@@ -246,3 +246,53 @@ TEST (QRVDynamicsHQ, NonFiniteSamplesAreMeasuredAsSilence)
         EXPECT_EQ (r1, r2);
     }
 }
+
+TEST (QRVDynamicsHQ, SettledParametersAreTheTargetsOnceEveryRampEndsAndFollowEachNewSetting)
+{
+    // The record is kept between blocks: every way a smoother can be set again must drop it.
+    const auto expectSettled = [] (QRVDynamicsHQ& computer, float threshold, float ratio, float range, float knee, float link)
+    {
+        const auto* settled = computer.findSettledParameters();
+        ASSERT_NE (settled, nullptr);
+        EXPECT_EQ (settled->threshold, threshold);
+        EXPECT_EQ (settled->ratio, ratio);
+        EXPECT_EQ (settled->range, range);
+        EXPECT_EQ (settled->kneeHalfWidth, knee);
+        EXPECT_EQ (settled->link, link);
+    };
+
+    auto computer = makeInstant ({ QRVDynamicsHQ::upward, -30.0f, 2.0f, 6.0f, 12.0f }, 0.5f);
+    expectSettled (computer, -30.0f, 2.0f, 12.0f, 3.0f, 0.5f);
+
+    // A ramp of 278 steps at 48 kHz, taken in blocks.
+    computer.configure (QRVDynamicsHQ::upward, 0.0f, 0.0f, -20.0f, 2.0f, 0.5f, 12.0f, 6.0f, false);
+    float t[278], r[278], range[278], k[278], link[278];
+    EXPECT_EQ (computer.findSettledParameters(), nullptr);
+    computer.fillParameters (t, r, range, k, link, 277);
+    EXPECT_EQ (computer.findSettledParameters(), nullptr);
+    computer.fillParameters (t, r, range, k, link, 1);
+    expectSettled (computer, -20.0f, 2.0f, 12.0f, 3.0f, 0.5f);
+
+    // The same ramp taken sample by sample.
+    computer.configure (QRVDynamicsHQ::upward, 0.0f, 0.0f, -20.0f, 4.0f, 1.0f, 12.0f, 6.0f, false);
+    float left, right;
+
+    for (int i = 0; i < 278; ++i)
+    {
+        EXPECT_EQ (computer.findSettledParameters(), nullptr) << i;
+        computer.process (0.1f, 0.1f, left, right);
+    }
+
+    expectSettled (computer, -20.0f, 4.0f, 12.0f, 3.0f, 1.0f);
+
+    // The working values a settled block leaves are those of a sample taken with these parameters.
+    computer.setSettledWorkingValues (1.5f, 2.5f);
+    EXPECT_EQ (computer.getThreshold(), -20.0f);
+    EXPECT_EQ (computer.getRatio(), 4.0f);
+    EXPECT_EQ (computer.getKneeHigh(), -17.0f);
+    EXPECT_EQ (computer.getGainDb (1), 2.5f);
+
+    // Preparing sets every smoother to stand at 1.
+    computer.prepare (44100.0f, 512.0f);
+    expectSettled (computer, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+}
