@@ -43,27 +43,37 @@ namespace
     using Doubles4 = Lanes::Doubles;
     using Pair = QRVIIRSectionPair;
     using Doubles2 = Pair::Doubles;
+    using Crossover = QRVMultiBandBank::Crossover;
+    using AllPass = QRVIIRMultiFilter<0, QRVIIRFilter>;
 
     /** Runs the steps 0 .. n + lag - 1 of a pipeline whose last section works `lag` samples
-        behind its first: the steps where every section has a sample run without any test. */
+        behind its first: the steps where every section has a sample without any test, the
+        steps at the block's two edges through one loop that tests. Small code matters here as
+        much as few instructions: these steps run in every block. */
     template <typename Pipeline>
     inline __attribute__ ((always_inline)) void runSteps (Pipeline& pipeline, int n) noexcept
     {
+        // The callers never pass an empty block: knowing this, the compiler keeps no second copy
+        // of the state for steps that never run.
+        if (n < 1)
+            __builtin_unreachable();
+
         const auto numSteps = n + Pipeline::lag;
-        const auto firstFull = Pipeline::lag;
-        auto j = 0;
 
-        if (firstFull < n)
+       #pragma GCC unroll 1
+        for (int j = 0; j < numSteps; ++j)
         {
-            for (; j < firstFull; ++j)
-                pipeline.template step<true> (j, n);
+            if (j == Pipeline::lag)
+            {
+                for (; j < n; ++j)
+                    pipeline.template step<false> (j, n);
 
-            for (; j < n; ++j)
-                pipeline.template step<false> (j, n);
-        }
+                if (j == numSteps)
+                    break;
+            }
 
-        for (; j < numSteps; ++j)
             pipeline.template step<true> (j, n);
+        }
     }
 
     /** True where a section working `behind` samples behind step j has a sample of an n-sample
@@ -72,6 +82,16 @@ namespace
     inline bool isLive (int j, int behind, int n) noexcept
     {
         return ! AtEdge || (unsigned) (j - behind) < (unsigned) n;
+    }
+
+    /** The same pointer, which the compiler cannot see through: the coefficients read through
+        it in a loop stay operands of the arithmetic there, instead of being loaded in front of
+        the loop into registers that do not last and go to the stack (more code, no fewer loads). */
+    template <typename T>
+    inline __attribute__ ((always_inline)) T* opaque (T* pointer) noexcept
+    {
+        asm volatile ("" : "+r" (pointer));
+        return pointer;
     }
 
     // Each section works this many samples behind the one before it, so that what it takes was
@@ -98,14 +118,38 @@ namespace
         return true;
     }
 
-    /** Packed coefficients with the state of the sections they were packed from, in lane order. */
-    template <typename SectionLanes, typename... Sections>
-    inline __attribute__ ((always_inline)) SectionLanes withState (const SectionLanes& packed, const Sections&... sections) noexcept
+    // Packing happens only after a new design: it stays away from the code of every block.
+    [[gnu::noinline, gnu::cold]] void packStages (Crossover& crossover) noexcept
     {
-        auto lanes = packed;
-        lanes.s1 = typename SectionLanes::Doubles { sections.s1... };
-        lanes.s2 = typename SectionLanes::Doubles { sections.s2... };
-        return lanes;
+        crossover.packed.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
+        crossover.packed.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
+    }
+
+    [[gnu::noinline, gnu::cold]] void packBandAllPass (Crossover& crossover, const AllPass& bandAllPass) noexcept
+    {
+        crossover.packed.bandAllPass = Lanes (bandAllPass.loadStage (0), Pair());
+    }
+
+    [[gnu::noinline, gnu::cold]] void packDryAllPass (Crossover& crossover) noexcept
+    {
+        crossover.packed.dryAllPass = crossover.dryAllPass.loadStage (0);
+    }
+
+    /** The state of four sections in lane order. */
+    inline void gather (Doubles4& state1, Doubles4& state2, const QRVIIRFilter& a, const QRVIIRFilter& b,
+                        const QRVIIRFilter& c, const QRVIIRFilter& d) noexcept
+    {
+        state1 = Doubles4 { a.s1, b.s1, c.s1, d.s1 };
+        state2 = Doubles4 { a.s2, b.s2, c.s2, d.s2 };
+    }
+
+    /** Lanes 2h and 2h + 1 of a four-lane state as a stereo pair's state (h = 0 or 1). */
+    inline Pair stateOf (Doubles4 state1, Doubles4 state2, int h) noexcept
+    {
+        Pair pair;
+        pair.s1 = Doubles2 { state1[2 * h], state1[2 * h + 1] };
+        pair.s2 = Doubles2 { state2[2 * h], state2[2 * h + 1] };
+        return pair;
     }
 
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
@@ -130,33 +174,30 @@ namespace
     {
         static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
 
-        static inline __attribute__ ((always_inline)) void run (QRVMultiBandBank::Crossover& crossover,
-                                                                QRVIIRMultiFilter<0, QRVIIRFilter>* bandAllPass,
+        static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
                                                                 QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
             auto& packed = crossover.packed;
-            const auto& lowPass = crossover.lowPass;
-            const auto& highPass = crossover.highPass;
+            auto& lowPass = crossover.lowPass;
+            auto& highPass = crossover.highPass;
             const auto lowPassChanged = isOutOfDate (packed.lowPassDesign, lowPass);
 
             if (isOutOfDate (packed.highPassDesign, highPass) || lowPassChanged)
-            {
-                packed.first = Lanes (lowPass.loadStage (0), highPass.loadStage (0));
-                packed.second = Lanes (lowPass.loadStage (1), highPass.loadStage (1));
-            }
+                packStages (crossover);
 
             SettledCrossover c;
-            c.first = withState (packed.first, lowPass.getSection (0), lowPass.getSection (1), highPass.getSection (0), highPass.getSection (1));
-            c.second = withState (packed.second, lowPass.getSection (2), lowPass.getSection (3), highPass.getSection (2), highPass.getSection (3));
+            c.packed = &packed;
+            gather (c.first1, c.first2, lowPass.getSection (0), lowPass.getSection (1), highPass.getSection (0), highPass.getSection (1));
+            gather (c.second1, c.second2, lowPass.getSection (2), lowPass.getSection (3), highPass.getSection (2), highPass.getSection (3));
 
             if constexpr (WithBandAllPass)
             {
                 if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
-                    packed.bandAllPass = Lanes (bandAllPass->loadStage (0), Pair());
+                    packBandAllPass (crossover, *bandAllPass);
 
                 // Lanes 2 and 3 start from silence in every block, as they always did.
                 const QRVIIRFilter silent;
-                c.allPass = withState (packed.bandAllPass, bandAllPass->getSection (0), bandAllPass->getSection (1), silent, silent);
+                gather (c.allPass1, c.allPass2, bandAllPass->getSection (0), bandAllPass->getSection (1), silent, silent);
             }
 
             c.lowLeft = bank.getBandWritePointer (lowBand, 0);
@@ -166,22 +207,24 @@ namespace
 
             runSteps (c, n);
 
-            crossover.lowPass.storeStage (0, c.first.template half<Pair> (0));
-            crossover.highPass.storeStage (0, c.first.template half<Pair> (1));
-            crossover.lowPass.storeStage (1, c.second.template half<Pair> (0));
-            crossover.highPass.storeStage (1, c.second.template half<Pair> (1));
+            lowPass.storeStage (0, stateOf (c.first1, c.first2, 0));
+            highPass.storeStage (0, stateOf (c.first1, c.first2, 1));
+            lowPass.storeStage (1, stateOf (c.second1, c.second2, 0));
+            highPass.storeStage (1, stateOf (c.second1, c.second2, 1));
 
             if constexpr (WithBandAllPass)
-                bandAllPass->storeStage (0, c.allPass.template half<Pair> (0));
+                bandAllPass->storeStage (0, stateOf (c.allPass1, c.allPass2, 0));
         }
 
         template <bool AtEdge>
         inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
         {
+            const auto& coefficients = *opaque (packed);
+
             // From the last section down, so each takes what the one before gave before it moves on.
             if (WithBandAllPass && isLive<AtEdge> (j, 2 * skew, n))
             {
-                const auto low = allPass.processWidened (afterSecond[0]);
+                const auto low = coefficients.bandAllPass.processWidened (afterSecond[0], allPass1, allPass2);
                 lowLeft[j - 2 * skew] = low[0];
                 lowRight[j - 2 * skew] = low[1];
             }
@@ -190,7 +233,7 @@ namespace
 
             if (isLive<AtEdge> (j, skew, n))
             {
-                const auto out = second.processWidened (afterFirst[0]);
+                const auto out = coefficients.second.processWidened (afterFirst[0], second1, second2);
                 afterSecond[skew - 1] = widen (out);
 
                 if (! WithBandAllPass)
@@ -208,12 +251,13 @@ namespace
             if (isLive<AtEdge> (j, 0, n))
             {
                 const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
-                afterFirst[skew - 1] = widen (first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1)));
+                afterFirst[skew - 1] = widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1), first1, first2));
             }
         }
 
-        Lanes first, second;
-        Lanes allPass;   // in lanes 0 and 1 (lanes 2 and 3 hold an empty section, free in a four-lane vector)
+        const Crossover::PackedCoefficients* packed;
+        Doubles4 first1, first2, second1, second2;   // each section's state
+        Doubles4 allPass1 {}, allPass2 {};            // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
         Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs
         float* lowLeft;
         float* lowRight;
@@ -240,15 +284,22 @@ namespace
                 const auto& allPass = crossover.dryAllPass;
 
                 if (isOutOfDate (crossover.packed.dryAllPassDesign, allPass))
-                    crossover.packed.dryAllPass = allPass.loadStage (0);
+                    packDryAllPass (crossover);
 
-                dry.allPasses[k] = withState (crossover.packed.dryAllPass, allPass.getSection (0), allPass.getSection (1));
+                dry.coefficients[k] = &crossover.packed.dryAllPass;
+                dry.state1[k] = Doubles2 { allPass.getSection (0).s1, allPass.getSection (1).s1 };
+                dry.state2[k] = Doubles2 { allPass.getSection (0).s2, allPass.getSection (1).s2 };
             }
 
             runSteps (dry, n);
 
             for (int k = 0; k < N; ++k)
-                crossovers.getUnchecked (firstCrossover + k)->dryAllPass.storeStage (0, dry.allPasses[k]);
+            {
+                Pair state;
+                state.s1 = dry.state1[k];
+                state.s2 = dry.state2[k];
+                crossovers.getUnchecked (firstCrossover + k)->dryAllPass.storeStage (0, state);
+            }
         }
 
         template <bool AtEdge>
@@ -262,7 +313,8 @@ namespace
 
                 if (isLive<AtEdge> (j, skew * k, n))
                 {
-                    const auto out = allPasses[k].processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0]);
+                    const auto out = opaque (coefficients[k])->processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0],
+                                                                               state1[k], state2[k]);
                     output[k][skew - 1] = widen (out);
 
                     if (k == N - 1)
@@ -274,7 +326,8 @@ namespace
             }
         }
 
-        Pair allPasses[(size_t) N];
+        const Pair* coefficients[(size_t) N];
+        Doubles2 state1[(size_t) N], state2[(size_t) N];
         Doubles2 output[(size_t) N][(size_t) skew] {};   // each allpass's latest outputs
         float* left;
         float* right;
@@ -423,7 +476,7 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
 bool QRVMultiBandBank::_splitSettled (int n) noexcept
 {
    #if QRV_CROSSOVER_PIPELINES
-    if (QRVCpuFeatures::hasAvx2() && _canSplitSettled())
+    if (n > 0 && QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
         splitSettledAvx2 (crossovers, numCrossovers, *this, n);
         return true;
@@ -499,7 +552,7 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
     const auto n = splitBuffer->getNumSamples();
 
    #if QRV_CROSSOVER_PIPELINES
-    auto allSettled = QRVCpuFeatures::hasAvx2();
+    auto allSettled = n > 0 && QRVCpuFeatures::hasAvx2();
 
     for (int i = 0; i < numCrossovers && allSettled; ++i)
         allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);
