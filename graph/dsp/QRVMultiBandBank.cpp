@@ -135,21 +135,45 @@ namespace
         crossover.packed.dryAllPass = crossover.dryAllPass.loadStage (0);
     }
 
-    /** The state of four sections in lane order. */
-    inline void gather (Doubles4& state1, Doubles4& state2, const QRVIIRFilter& a, const QRVIIRFilter& b,
-                        const QRVIIRFilter& c, const QRVIIRFilter& d) noexcept
+    /** The state of a stage of two filters in lane order: s1 of the sections in state1 and s2 in
+        state2, the first filter's left and right in lanes 0 and 1, the second's in 2 and 3. */
+    template <int K>
+    inline __attribute__ ((always_inline)) void loadState (Doubles4& state1, Doubles4& state2, int stage,
+                                                           const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+                                                           const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
-        state1 = Doubles4 { a.s1, b.s1, c.s1, d.s1 };
-        state2 = Doubles4 { a.s2, b.s2, c.s2, d.s2 };
+        const auto aLeftBLeft = __builtin_shufflevector (a.getSectionState (2 * stage), b.getSectionState (2 * stage), 0, 1, 2, 3);
+        const auto aRightBRight = __builtin_shufflevector (a.getSectionState (2 * stage + 1), b.getSectionState (2 * stage + 1), 0, 1, 2, 3);
+        state1 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 0, 4, 2, 6);
+        state2 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 1, 5, 3, 7);
     }
 
-    /** Lanes 2h and 2h + 1 of a four-lane state as a stereo pair's state (h = 0 or 1). */
-    inline Pair stateOf (Doubles4 state1, Doubles4 state2, int h) noexcept
+    /** Writes back what loadState() read. */
+    template <int K>
+    inline __attribute__ ((always_inline)) void storeState (Doubles4 state1, Doubles4 state2, int stage,
+                                                            QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+                                                            QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
-        Pair pair;
-        pair.s1 = Doubles2 { state1[2 * h], state1[2 * h + 1] };
-        pair.s2 = Doubles2 { state2[2 * h], state2[2 * h + 1] };
-        return pair;
+        const auto aLeftBLeft = __builtin_shufflevector (state1, state2, 0, 4, 2, 6);
+        const auto aRightBRight = __builtin_shufflevector (state1, state2, 1, 5, 3, 7);
+        a.setSectionState (2 * stage, __builtin_shufflevector (aLeftBLeft, aLeftBLeft, 0, 1));
+        a.setSectionState (2 * stage + 1, __builtin_shufflevector (aRightBRight, aRightBRight, 0, 1));
+        b.setSectionState (2 * stage, __builtin_shufflevector (aLeftBLeft, aLeftBLeft, 2, 3));
+        b.setSectionState (2 * stage + 1, __builtin_shufflevector (aRightBRight, aRightBRight, 2, 3));
+    }
+
+    /** The same for one filter's stage in a pair of lanes. */
+    inline __attribute__ ((always_inline)) void loadState (Doubles2& state1, Doubles2& state2, const AllPass& filter) noexcept
+    {
+        const auto left = filter.getSectionState (0), right = filter.getSectionState (1);
+        state1 = __builtin_shufflevector (left, right, 0, 2);
+        state2 = __builtin_shufflevector (left, right, 1, 3);
+    }
+
+    inline __attribute__ ((always_inline)) void storeState (Doubles2 state1, Doubles2 state2, AllPass& filter) noexcept
+    {
+        filter.setSectionState (0, __builtin_shufflevector (state1, state2, 0, 2));
+        filter.setSectionState (1, __builtin_shufflevector (state1, state2, 1, 3));
     }
 
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
@@ -187,8 +211,8 @@ namespace
 
             SettledCrossover c;
             c.packed = &packed;
-            gather (c.first1, c.first2, lowPass.getSection (0), lowPass.getSection (1), highPass.getSection (0), highPass.getSection (1));
-            gather (c.second1, c.second2, lowPass.getSection (2), lowPass.getSection (3), highPass.getSection (2), highPass.getSection (3));
+            loadState (c.first1, c.first2, 0, lowPass, highPass);
+            loadState (c.second1, c.second2, 1, lowPass, highPass);
 
             if constexpr (WithBandAllPass)
             {
@@ -196,8 +220,10 @@ namespace
                     packBandAllPass (crossover, *bandAllPass);
 
                 // Lanes 2 and 3 start from silence in every block, as they always did.
-                const QRVIIRFilter silent;
-                gather (c.allPass1, c.allPass2, bandAllPass->getSection (0), bandAllPass->getSection (1), silent, silent);
+                Doubles2 state1, state2;
+                loadState (state1, state2, *bandAllPass);
+                c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
+                c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
             }
 
             c.lowLeft = bank.getBandWritePointer (lowBand, 0);
@@ -207,13 +233,11 @@ namespace
 
             runSteps (c, n);
 
-            lowPass.storeStage (0, stateOf (c.first1, c.first2, 0));
-            highPass.storeStage (0, stateOf (c.first1, c.first2, 1));
-            lowPass.storeStage (1, stateOf (c.second1, c.second2, 0));
-            highPass.storeStage (1, stateOf (c.second1, c.second2, 1));
+            storeState (c.first1, c.first2, 0, lowPass, highPass);
+            storeState (c.second1, c.second2, 1, lowPass, highPass);
 
             if constexpr (WithBandAllPass)
-                bandAllPass->storeStage (0, stateOf (c.allPass1, c.allPass2, 0));
+                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
         }
 
         template <bool AtEdge>
@@ -287,19 +311,13 @@ namespace
                     packDryAllPass (crossover);
 
                 dry.coefficients[k] = &crossover.packed.dryAllPass;
-                dry.state1[k] = Doubles2 { allPass.getSection (0).s1, allPass.getSection (1).s1 };
-                dry.state2[k] = Doubles2 { allPass.getSection (0).s2, allPass.getSection (1).s2 };
+                loadState (dry.state1[k], dry.state2[k], allPass);
             }
 
             runSteps (dry, n);
 
             for (int k = 0; k < N; ++k)
-            {
-                Pair state;
-                state.s1 = dry.state1[k];
-                state.s2 = dry.state2[k];
-                crossovers.getUnchecked (firstCrossover + k)->dryAllPass.storeStage (0, state);
-            }
+                storeState (dry.state1[k], dry.state2[k], crossovers.getUnchecked (firstCrossover + k)->dryAllPass);
         }
 
         template <bool AtEdge>
