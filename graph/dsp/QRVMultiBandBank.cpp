@@ -193,11 +193,10 @@ namespace
         A stage holds the lowpass (lanes 0, 1) and the highpass (lanes 2, 3), which take the same
         input. The crossover reads the low band's buffer and writes the low band back into it
         and the rest into the high band's. */
-    template <bool WithBandAllPass>
     struct SettledCrossover
     {
-        static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
-
+        /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
+            or null for the top crossover. One copy of this code serves every crossover. */
         static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
                                                                 QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
@@ -214,7 +213,12 @@ namespace
             loadState (c.first1, c.first2, 0, lowPass, highPass);
             loadState (c.second1, c.second2, 1, lowPass, highPass);
 
-            if constexpr (WithBandAllPass)
+            c.lowLeft = bank.getBandWritePointer (lowBand, 0);
+            c.lowRight = bank.getBandWritePointer (lowBand, 1);
+            c.highLeft = bank.getBandWritePointer (lowBand + 1, 0);
+            c.highRight = bank.getBandWritePointer (lowBand + 1, 1);
+
+            if (bandAllPass != nullptr)
             {
                 if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
                     packBandAllPass (crossover, *bandAllPass);
@@ -224,23 +228,38 @@ namespace
                 loadState (state1, state2, *bandAllPass);
                 c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
                 c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
+
+                Steps<true> steps { c };
+                runSteps (steps, n);
+
+                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
             }
-
-            c.lowLeft = bank.getBandWritePointer (lowBand, 0);
-            c.lowRight = bank.getBandWritePointer (lowBand, 1);
-            c.highLeft = bank.getBandWritePointer (lowBand + 1, 0);
-            c.highRight = bank.getBandWritePointer (lowBand + 1, 1);
-
-            runSteps (c, n);
+            else
+            {
+                Steps<false> steps { c };
+                runSteps (steps, n);
+            }
 
             storeState (c.first1, c.first2, 0, lowPass, highPass);
             storeState (c.second1, c.second2, 1, lowPass, highPass);
-
-            if constexpr (WithBandAllPass)
-                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
         }
 
-        template <bool AtEdge>
+        /** The crossover's steps with the band allpass in the low band, or without. */
+        template <bool WithBandAllPass>
+        struct Steps
+        {
+            static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
+
+            template <bool AtEdge>
+            inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+            {
+                crossover.template step<WithBandAllPass, AtEdge> (j, n);
+            }
+
+            SettledCrossover& crossover;
+        };
+
+        template <bool WithBandAllPass, bool AtEdge>
         inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
         {
             const auto& coefficients = *opaque (packed);
@@ -356,10 +375,8 @@ namespace
 
     void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
-        for (int i = 0; i + 1 < numCrossovers; ++i)
-            SettledCrossover<true>::run (*crossovers.getUnchecked (i), &crossovers.getUnchecked (i + 1)->bandAllPass, bank, i, n);
-
-        SettledCrossover<false>::run (*crossovers.getUnchecked (numCrossovers - 1), nullptr, bank, numCrossovers - 1, n);
+        for (int i = 0; i < numCrossovers; ++i)
+            SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
     void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
