@@ -381,14 +381,17 @@ namespace
 
     void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
+        // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
         {
-            switch (std::min (numCrossovers - first, maxDryPipeline))
-            {
-                case 1:  SettledDryPhase<1>::run (crossovers, first, left, right, n); break;
-                case 2:  SettledDryPhase<2>::run (crossovers, first, left, right, n); break;
-                default: SettledDryPhase<3>::run (crossovers, first, left, right, n); break;
-            }
+            const auto count = numCrossovers - first;
+
+            if (__builtin_expect (count >= maxDryPipeline, 1))
+                SettledDryPhase<maxDryPipeline>::run (crossovers, first, left, right, n);
+            else if (count == 2)
+                SettledDryPhase<2>::run (crossovers, first, left, right, n);
+            else
+                SettledDryPhase<1>::run (crossovers, first, left, right, n);
         }
     }
 }
