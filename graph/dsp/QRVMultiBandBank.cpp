@@ -18,6 +18,9 @@
  #define QRV_CROSSOVER_PIPELINES 0
 #endif
 
+// The functions every block runs are marked hot: the toolchain keeps them together, apart from
+// code that runs rarely, so that they take few and evenly spread lines of the instruction cache.
+
 namespace
 {
     using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;
@@ -373,13 +376,13 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    [[gnu::hot]] void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
         for (int i = 0; i < numCrossovers; ++i)
             SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
-    void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    [[gnu::hot]] void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
         // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
@@ -454,7 +457,7 @@ void QRVMultiBandBank::setBands (int newNumBands, const juce::Array<float>& cros
     }
 }
 
-float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
+[[gnu::hot]] float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
 {
     return bandBuffer.getWritePointer (2 * band + channel);
 }
@@ -464,7 +467,7 @@ const float* QRVMultiBandBank::getBandReadPointer (int band, int channel) const 
     return bandBuffer.getReadPointer (2 * band + channel);
 }
 
-void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
+[[gnu::hot]] void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
@@ -569,7 +572,7 @@ namespace
     }
 }
 
-void QRVMultiBandBank::sumBands() noexcept
+[[gnu::hot]] void QRVMultiBandBank::sumBands() noexcept
 {
     if (splitBuffer == nullptr)
         return;
@@ -582,7 +585,7 @@ void QRVMultiBandBank::sumBands() noexcept
         sumInOrder (splitBuffer->getWritePointer (channel), channels + channel, numBands, n);
 }
 
-void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
+[[gnu::hot]] void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
 {
     if (splitBuffer == nullptr)
         return;
