@@ -476,9 +476,12 @@ const float* QRVMultiBandBank::getBandReadPointer (int band, int channel) const 
     bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
 
-    if (_splitSettled (n))
-        return;
+    if (! _splitSettled (n))
+        _splitFilterByFilter (n);
+}
 
+void QRVMultiBandBank::_splitFilterByFilter (int n) noexcept
+{
     for (int i = 0; i < numCrossovers; ++i)
     {
         bandBuffer.copyFrom (2 * i + 2, 0, bandBuffer, 2 * i, 0, n);
