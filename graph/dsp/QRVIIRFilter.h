@@ -3,6 +3,7 @@
 #include "graph/dsp/QRVIIRCoefficients.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 /**
@@ -39,3 +40,6 @@ public:
     /** The coefficient order the state was last cleared for. */
     int64_t order = 0;
 };
+
+// s2 follows s1 directly, so that the state of a section moves as one pair of doubles.
+static_assert (offsetof (QRVIIRFilter, s2) == offsetof (QRVIIRFilter, s1) + sizeof (double));

@@ -6,6 +6,7 @@
 #include "graph/dsp/QRVIIRSectionLanes.h"
 
 #include <cstdint>
+#include <cstring>
 
 /**
     A stereo IIR filter with smoothed cutoff (multiplicative), Q, gain and stereo spread,
@@ -91,6 +92,21 @@ public:
         valid while needsCoefficientUpdate() is false. */
     QRVIIRSectionPair loadStage (int stage) const noexcept          { return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
     void storeStage (int stage, const QRVIIRSectionPair& lanes) noexcept { lanes.storeState (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
+
+    /** The state { s1, s2 } of one section (index as for getSection), read or written in one
+        move, for an owner that gathers several sections' state into lanes of its own. Only
+        while needsCoefficientUpdate() is false. */
+    QRVIIRSectionPair::Doubles getSectionState (int index) const noexcept
+    {
+        QRVIIRSectionPair::Doubles state;
+        std::memcpy (&state, &sections[(size_t) index].s1, sizeof (state));
+        return state;
+    }
+
+    void setSectionState (int index, QRVIIRSectionPair::Doubles state) noexcept
+    {
+        std::memcpy (&sections[(size_t) index].s1, &state, sizeof (state));
+    }
 
 private:
     QRVIIRFilterType type = QRVIIRFilterType::lowPass;

@@ -122,17 +122,29 @@ struct QRVIIRSectionLanes
         return __builtin_convertvector (filter (samples), Floats);
     }
 
+    /** processWidened() with these coefficients on state held elsewhere: for an owner that packs
+        the coefficients once and keeps the state apart (in registers, or in the sections). */
+    inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples, Doubles& state1, Doubles& state2) const noexcept
+    {
+        return __builtin_convertvector (filter (samples, state1, state2), Floats);
+    }
+
     Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
 
 private:
-    /** One step of every lane's section, in double precision. */
     inline __attribute__ ((always_inline)) Doubles filter (Doubles input) noexcept
+    {
+        return filter (input, s1, s2);
+    }
+
+    /** One step of every lane's section, in double precision. */
+    inline __attribute__ ((always_inline)) Doubles filter (Doubles input, Doubles& state1, Doubles& state2) const noexcept
     {
         const Masks finite = (input - input) == 0.0;
         const auto x = finite ? input : Doubles {};
-        const auto y = b0 * x + s1;
-        s1 = b1 * x + s2 - a1 * y;
-        s2 = b2 * x - a2 * y;
+        const auto y = b0 * x + state1;
+        state1 = b1 * x + state2 - a1 * y;
+        state2 = b2 * x - a2 * y;
         return y;
     }
 };

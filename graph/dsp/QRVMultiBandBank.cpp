@@ -18,6 +18,9 @@
  #define QRV_CROSSOVER_PIPELINES 0
 #endif
 
+// The functions every block runs are marked hot: the toolchain keeps them together, apart from
+// code that runs rarely, so that they take few and evenly spread lines of the instruction cache.
+
 namespace
 {
     using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;
@@ -43,27 +46,37 @@ namespace
     using Doubles4 = Lanes::Doubles;
     using Pair = QRVIIRSectionPair;
     using Doubles2 = Pair::Doubles;
+    using Crossover = QRVMultiBandBank::Crossover;
+    using AllPass = QRVIIRMultiFilter<0, QRVIIRFilter>;
 
     /** Runs the steps 0 .. n + lag - 1 of a pipeline whose last section works `lag` samples
-        behind its first: the steps where every section has a sample run without any test. */
+        behind its first: the steps where every section has a sample without any test, the
+        steps at the block's two edges through one loop that tests. Small code matters here as
+        much as few instructions: these steps run in every block. */
     template <typename Pipeline>
     inline __attribute__ ((always_inline)) void runSteps (Pipeline& pipeline, int n) noexcept
     {
+        // The callers never pass an empty block: knowing this, the compiler keeps no second copy
+        // of the state for steps that never run.
+        if (n < 1)
+            __builtin_unreachable();
+
         const auto numSteps = n + Pipeline::lag;
-        const auto firstFull = Pipeline::lag;
-        auto j = 0;
 
-        if (firstFull < n)
+       #pragma GCC unroll 1
+        for (int j = 0; j < numSteps; ++j)
         {
-            for (; j < firstFull; ++j)
-                pipeline.template step<true> (j, n);
+            if (j == Pipeline::lag)
+            {
+                for (; j < n; ++j)
+                    pipeline.template step<false> (j, n);
 
-            for (; j < n; ++j)
-                pipeline.template step<false> (j, n);
-        }
+                if (j == numSteps)
+                    break;
+            }
 
-        for (; j < numSteps; ++j)
             pipeline.template step<true> (j, n);
+        }
     }
 
     /** True where a section working `behind` samples behind step j has a sample of an n-sample
@@ -72,6 +85,16 @@ namespace
     inline bool isLive (int j, int behind, int n) noexcept
     {
         return ! AtEdge || (unsigned) (j - behind) < (unsigned) n;
+    }
+
+    /** The same pointer, which the compiler cannot see through: the coefficients read through
+        it in a loop stay operands of the arithmetic there, instead of being loaded in front of
+        the loop into registers that do not last and go to the stack (more code, no fewer loads). */
+    template <typename T>
+    inline __attribute__ ((always_inline)) T* opaque (T* pointer) noexcept
+    {
+        asm volatile ("" : "+r" (pointer));
+        return pointer;
     }
 
     // Each section works this many samples behind the one before it, so that what it takes was
@@ -98,14 +121,62 @@ namespace
         return true;
     }
 
-    /** Packed coefficients with the state of the sections they were packed from, in lane order. */
-    template <typename SectionLanes, typename... Sections>
-    inline __attribute__ ((always_inline)) SectionLanes withState (const SectionLanes& packed, const Sections&... sections) noexcept
+    // Packing happens only after a new design: it stays away from the code of every block.
+    [[gnu::noinline, gnu::cold]] void packStages (Crossover& crossover) noexcept
     {
-        auto lanes = packed;
-        lanes.s1 = typename SectionLanes::Doubles { sections.s1... };
-        lanes.s2 = typename SectionLanes::Doubles { sections.s2... };
-        return lanes;
+        crossover.packed.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
+        crossover.packed.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
+    }
+
+    [[gnu::noinline, gnu::cold]] void packBandAllPass (Crossover& crossover, const AllPass& bandAllPass) noexcept
+    {
+        crossover.packed.bandAllPass = Lanes (bandAllPass.loadStage (0), Pair());
+    }
+
+    [[gnu::noinline, gnu::cold]] void packDryAllPass (Crossover& crossover) noexcept
+    {
+        crossover.packed.dryAllPass = crossover.dryAllPass.loadStage (0);
+    }
+
+    /** The state of a stage of two filters in lane order: s1 of the sections in state1 and s2 in
+        state2, the first filter's left and right in lanes 0 and 1, the second's in 2 and 3. */
+    template <int K>
+    inline __attribute__ ((always_inline)) void loadState (Doubles4& state1, Doubles4& state2, int stage,
+                                                           const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+                                                           const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+    {
+        const auto aLeftBLeft = __builtin_shufflevector (a.getSectionState (2 * stage), b.getSectionState (2 * stage), 0, 1, 2, 3);
+        const auto aRightBRight = __builtin_shufflevector (a.getSectionState (2 * stage + 1), b.getSectionState (2 * stage + 1), 0, 1, 2, 3);
+        state1 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 0, 4, 2, 6);
+        state2 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 1, 5, 3, 7);
+    }
+
+    /** Writes back what loadState() read. */
+    template <int K>
+    inline __attribute__ ((always_inline)) void storeState (Doubles4 state1, Doubles4 state2, int stage,
+                                                            QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+                                                            QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+    {
+        const auto aLeftBLeft = __builtin_shufflevector (state1, state2, 0, 4, 2, 6);
+        const auto aRightBRight = __builtin_shufflevector (state1, state2, 1, 5, 3, 7);
+        a.setSectionState (2 * stage, __builtin_shufflevector (aLeftBLeft, aLeftBLeft, 0, 1));
+        a.setSectionState (2 * stage + 1, __builtin_shufflevector (aRightBRight, aRightBRight, 0, 1));
+        b.setSectionState (2 * stage, __builtin_shufflevector (aLeftBLeft, aLeftBLeft, 2, 3));
+        b.setSectionState (2 * stage + 1, __builtin_shufflevector (aRightBRight, aRightBRight, 2, 3));
+    }
+
+    /** The same for one filter's stage in a pair of lanes. */
+    inline __attribute__ ((always_inline)) void loadState (Doubles2& state1, Doubles2& state2, const AllPass& filter) noexcept
+    {
+        const auto left = filter.getSectionState (0), right = filter.getSectionState (1);
+        state1 = __builtin_shufflevector (left, right, 0, 2);
+        state2 = __builtin_shufflevector (left, right, 1, 3);
+    }
+
+    inline __attribute__ ((always_inline)) void storeState (Doubles2 state1, Doubles2 state2, AllPass& filter) noexcept
+    {
+        filter.setSectionState (0, __builtin_shufflevector (state1, state2, 0, 2));
+        filter.setSectionState (1, __builtin_shufflevector (state1, state2, 1, 3));
     }
 
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
@@ -125,63 +196,81 @@ namespace
         A stage holds the lowpass (lanes 0, 1) and the highpass (lanes 2, 3), which take the same
         input. The crossover reads the low band's buffer and writes the low band back into it
         and the rest into the high band's. */
-    template <bool WithBandAllPass>
     struct SettledCrossover
     {
-        static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
-
-        static inline __attribute__ ((always_inline)) void run (QRVMultiBandBank::Crossover& crossover,
-                                                                QRVIIRMultiFilter<0, QRVIIRFilter>* bandAllPass,
+        /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
+            or null for the top crossover. One copy of this code serves every crossover. */
+        static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
                                                                 QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
             auto& packed = crossover.packed;
-            const auto& lowPass = crossover.lowPass;
-            const auto& highPass = crossover.highPass;
+            auto& lowPass = crossover.lowPass;
+            auto& highPass = crossover.highPass;
             const auto lowPassChanged = isOutOfDate (packed.lowPassDesign, lowPass);
 
             if (isOutOfDate (packed.highPassDesign, highPass) || lowPassChanged)
-            {
-                packed.first = Lanes (lowPass.loadStage (0), highPass.loadStage (0));
-                packed.second = Lanes (lowPass.loadStage (1), highPass.loadStage (1));
-            }
+                packStages (crossover);
 
             SettledCrossover c;
-            c.first = withState (packed.first, lowPass.getSection (0), lowPass.getSection (1), highPass.getSection (0), highPass.getSection (1));
-            c.second = withState (packed.second, lowPass.getSection (2), lowPass.getSection (3), highPass.getSection (2), highPass.getSection (3));
-
-            if constexpr (WithBandAllPass)
-            {
-                if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
-                    packed.bandAllPass = Lanes (bandAllPass->loadStage (0), Pair());
-
-                // Lanes 2 and 3 start from silence in every block, as they always did.
-                const QRVIIRFilter silent;
-                c.allPass = withState (packed.bandAllPass, bandAllPass->getSection (0), bandAllPass->getSection (1), silent, silent);
-            }
+            c.packed = &packed;
+            loadState (c.first1, c.first2, 0, lowPass, highPass);
+            loadState (c.second1, c.second2, 1, lowPass, highPass);
 
             c.lowLeft = bank.getBandWritePointer (lowBand, 0);
             c.lowRight = bank.getBandWritePointer (lowBand, 1);
             c.highLeft = bank.getBandWritePointer (lowBand + 1, 0);
             c.highRight = bank.getBandWritePointer (lowBand + 1, 1);
 
-            runSteps (c, n);
+            if (bandAllPass != nullptr)
+            {
+                if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
+                    packBandAllPass (crossover, *bandAllPass);
 
-            crossover.lowPass.storeStage (0, c.first.template half<Pair> (0));
-            crossover.highPass.storeStage (0, c.first.template half<Pair> (1));
-            crossover.lowPass.storeStage (1, c.second.template half<Pair> (0));
-            crossover.highPass.storeStage (1, c.second.template half<Pair> (1));
+                // Lanes 2 and 3 start from silence in every block, as they always did.
+                Doubles2 state1, state2;
+                loadState (state1, state2, *bandAllPass);
+                c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
+                c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
 
-            if constexpr (WithBandAllPass)
-                bandAllPass->storeStage (0, c.allPass.template half<Pair> (0));
+                Steps<true> steps { c };
+                runSteps (steps, n);
+
+                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
+            }
+            else
+            {
+                Steps<false> steps { c };
+                runSteps (steps, n);
+            }
+
+            storeState (c.first1, c.first2, 0, lowPass, highPass);
+            storeState (c.second1, c.second2, 1, lowPass, highPass);
         }
 
-        template <bool AtEdge>
+        /** The crossover's steps with the band allpass in the low band, or without. */
+        template <bool WithBandAllPass>
+        struct Steps
+        {
+            static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
+
+            template <bool AtEdge>
+            inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+            {
+                crossover.template step<WithBandAllPass, AtEdge> (j, n);
+            }
+
+            SettledCrossover& crossover;
+        };
+
+        template <bool WithBandAllPass, bool AtEdge>
         inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
         {
+            const auto& coefficients = *opaque (packed);
+
             // From the last section down, so each takes what the one before gave before it moves on.
             if (WithBandAllPass && isLive<AtEdge> (j, 2 * skew, n))
             {
-                const auto low = allPass.processWidened (afterSecond[0]);
+                const auto low = coefficients.bandAllPass.processWidened (afterSecond[0], allPass1, allPass2);
                 lowLeft[j - 2 * skew] = low[0];
                 lowRight[j - 2 * skew] = low[1];
             }
@@ -190,7 +279,7 @@ namespace
 
             if (isLive<AtEdge> (j, skew, n))
             {
-                const auto out = second.processWidened (afterFirst[0]);
+                const auto out = coefficients.second.processWidened (afterFirst[0], second1, second2);
                 afterSecond[skew - 1] = widen (out);
 
                 if (! WithBandAllPass)
@@ -208,12 +297,13 @@ namespace
             if (isLive<AtEdge> (j, 0, n))
             {
                 const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
-                afterFirst[skew - 1] = widen (first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1)));
+                afterFirst[skew - 1] = widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1), first1, first2));
             }
         }
 
-        Lanes first, second;
-        Lanes allPass;   // in lanes 0 and 1 (lanes 2 and 3 hold an empty section, free in a four-lane vector)
+        const Crossover::PackedCoefficients* packed;
+        Doubles4 first1, first2, second1, second2;   // each section's state
+        Doubles4 allPass1 {}, allPass2 {};            // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
         Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs
         float* lowLeft;
         float* lowRight;
@@ -240,15 +330,16 @@ namespace
                 const auto& allPass = crossover.dryAllPass;
 
                 if (isOutOfDate (crossover.packed.dryAllPassDesign, allPass))
-                    crossover.packed.dryAllPass = allPass.loadStage (0);
+                    packDryAllPass (crossover);
 
-                dry.allPasses[k] = withState (crossover.packed.dryAllPass, allPass.getSection (0), allPass.getSection (1));
+                dry.coefficients[k] = &crossover.packed.dryAllPass;
+                loadState (dry.state1[k], dry.state2[k], allPass);
             }
 
             runSteps (dry, n);
 
             for (int k = 0; k < N; ++k)
-                crossovers.getUnchecked (firstCrossover + k)->dryAllPass.storeStage (0, dry.allPasses[k]);
+                storeState (dry.state1[k], dry.state2[k], crossovers.getUnchecked (firstCrossover + k)->dryAllPass);
         }
 
         template <bool AtEdge>
@@ -262,7 +353,8 @@ namespace
 
                 if (isLive<AtEdge> (j, skew * k, n))
                 {
-                    const auto out = allPasses[k].processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0]);
+                    const auto out = opaque (coefficients[k])->processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0],
+                                                                               state1[k], state2[k]);
                     output[k][skew - 1] = widen (out);
 
                     if (k == N - 1)
@@ -274,7 +366,8 @@ namespace
             }
         }
 
-        Pair allPasses[(size_t) N];
+        const Pair* coefficients[(size_t) N];
+        Doubles2 state1[(size_t) N], state2[(size_t) N];
         Doubles2 output[(size_t) N][(size_t) skew] {};   // each allpass's latest outputs
         float* left;
         float* right;
@@ -283,24 +376,25 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    [[gnu::hot]] void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
-        for (int i = 0; i + 1 < numCrossovers; ++i)
-            SettledCrossover<true>::run (*crossovers.getUnchecked (i), &crossovers.getUnchecked (i + 1)->bandAllPass, bank, i, n);
-
-        SettledCrossover<false>::run (*crossovers.getUnchecked (numCrossovers - 1), nullptr, bank, numCrossovers - 1, n);
+        for (int i = 0; i < numCrossovers; ++i)
+            SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
-    void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    [[gnu::hot]] void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
+        // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
         {
-            switch (std::min (numCrossovers - first, maxDryPipeline))
-            {
-                case 1:  SettledDryPhase<1>::run (crossovers, first, left, right, n); break;
-                case 2:  SettledDryPhase<2>::run (crossovers, first, left, right, n); break;
-                default: SettledDryPhase<3>::run (crossovers, first, left, right, n); break;
-            }
+            const auto count = numCrossovers - first;
+
+            if (__builtin_expect (count >= maxDryPipeline, 1))
+                SettledDryPhase<maxDryPipeline>::run (crossovers, first, left, right, n);
+            else if (count == 2)
+                SettledDryPhase<2>::run (crossovers, first, left, right, n);
+            else
+                SettledDryPhase<1>::run (crossovers, first, left, right, n);
         }
     }
 }
@@ -363,7 +457,7 @@ void QRVMultiBandBank::setBands (int newNumBands, const juce::Array<float>& cros
     }
 }
 
-float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
+[[gnu::hot]] float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
 {
     return bandBuffer.getWritePointer (2 * band + channel);
 }
@@ -373,7 +467,7 @@ const float* QRVMultiBandBank::getBandReadPointer (int band, int channel) const 
     return bandBuffer.getReadPointer (2 * band + channel);
 }
 
-void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
+[[gnu::hot]] void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
@@ -382,9 +476,12 @@ void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcep
     bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
 
-    if (_splitSettled (n))
-        return;
+    if (! _splitSettled (n))
+        _splitFilterByFilter (n);
+}
 
+void QRVMultiBandBank::_splitFilterByFilter (int n) noexcept
+{
     for (int i = 0; i < numCrossovers; ++i)
     {
         bandBuffer.copyFrom (2 * i + 2, 0, bandBuffer, 2 * i, 0, n);
@@ -423,7 +520,7 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
 bool QRVMultiBandBank::_splitSettled (int n) noexcept
 {
    #if QRV_CROSSOVER_PIPELINES
-    if (QRVCpuFeatures::hasAvx2() && _canSplitSettled())
+    if (n > 0 && QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
         splitSettledAvx2 (crossovers, numCrossovers, *this, n);
         return true;
@@ -478,7 +575,7 @@ namespace
     }
 }
 
-void QRVMultiBandBank::sumBands() noexcept
+[[gnu::hot]] void QRVMultiBandBank::sumBands() noexcept
 {
     if (splitBuffer == nullptr)
         return;
@@ -491,7 +588,7 @@ void QRVMultiBandBank::sumBands() noexcept
         sumInOrder (splitBuffer->getWritePointer (channel), channels + channel, numBands, n);
 }
 
-void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
+[[gnu::hot]] void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
 {
     if (splitBuffer == nullptr)
         return;
@@ -499,7 +596,7 @@ void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
     const auto n = splitBuffer->getNumSamples();
 
    #if QRV_CROSSOVER_PIPELINES
-    auto allSettled = QRVCpuFeatures::hasAvx2();
+    auto allSettled = n > 0 && QRVCpuFeatures::hasAvx2();
 
     for (int i = 0; i < numCrossovers && allSettled; ++i)
         allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);

@@ -93,6 +93,8 @@ private:
     /** Splits the block with the settled crossovers' pipelines where they run well; false if
         it did nothing (the crossovers are not settled, or there is no AVX2). */
     bool _splitSettled (int numSamples) noexcept;
+    /** Splits band 0 one filter after the other (out of line: it is the rare path). */
+    [[gnu::noinline]] void _splitFilterByFilter (int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMultiBandBank)
 };

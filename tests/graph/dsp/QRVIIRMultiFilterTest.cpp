@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -33,6 +34,17 @@ namespace
     void runOne (Filter& filter, float inLeft = 0.25f, float inRight = -0.25f)
     {
         filter.process (&inLeft, &inRight, 1);
+    }
+
+
+    /** Prepares each filter and sets it to a settled lowpass at f Hz. */
+    void prepareLowPasses (std::initializer_list<Fourth*> filters, float rate, float blockSize, float f)
+    {
+        for (auto* filter : filters)
+        {
+            filter->prepare (rate, blockSize);
+            filter->setTypeAndCutoff (QRVIIRFilterType::lowPass, f, true);
+        }
     }
 }
 
@@ -254,12 +266,7 @@ TEST (QRVIIRMultiFilter, LinkwitzRileyPairSumsToTheAllpass)
 TEST (QRVIIRMultiFilter, NonFiniteInputBecomesSilenceAndNeverReachesTheState)
 {
     Fourth filter, twin;
-
-    for (auto* f : { &filter, &twin })
-    {
-        f->prepare (48000.0f, 512.0f);
-        f->setTypeAndCutoff (QRVIIRFilterType::lowPass, 120.0f, true);
-    }
+    prepareLowPasses ({ &filter, &twin }, 48000.0f, 512.0f, 120.0f);
 
     auto left = DspTestHelpers::noise (512, 1.0f, 3), right = DspTestHelpers::noise (512, 1.0f, 4);
     auto twinLeft = left, twinRight = right;
@@ -343,4 +350,32 @@ TEST (QRVIIRMultiFilter, VectorPathMatchesTheSampleBySampleReferenceExactly)
 
     Fourth fourthFast, fourthReference;
     check (fourthFast, fourthReference);
+}
+
+TEST (QRVIIRMultiFilter, SectionStateTakenIntoAnotherFilterContinuesItExactly)
+{
+    // What one filter's sections hold, set into a second filter with the same design, makes the
+    // second go on exactly as the first: each section's own s1 and s2, none swapped or shifted.
+    Fourth source, copy;
+    prepareLowPasses ({ &source, &copy }, 48000.0f, 64.0f, 700.0f);
+
+    auto left = DspTestHelpers::noise (64, 0.8f, 11), right = DspTestHelpers::noise (64, 0.8f, 12);
+    source.process (left.data(), right.data(), 64);
+    runOne (copy); // designs the same coefficients; its state is overwritten below
+
+    for (int index = 0; index < 4; ++index)
+    {
+        const auto state = source.getSectionState (index);
+        EXPECT_EQ (state[0], source.getSection (index).s1) << index;
+        EXPECT_EQ (state[1], source.getSection (index).s2) << index;
+        copy.setSectionState (index, state);
+    }
+
+    auto left2 = DspTestHelpers::noise (64, 0.8f, 13), right2 = DspTestHelpers::noise (64, 0.8f, 14);
+    auto copyLeft = left2, copyRight = right2;
+    source.process (left2.data(), right2.data(), 64);
+    copy.process (copyLeft.data(), copyRight.data(), 64);
+
+    EXPECT_EQ (copyLeft, left2);
+    EXPECT_EQ (copyRight, right2);
 }

@@ -265,7 +265,7 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
             const int numCrossovers = numBands - 1;
             const juce::Array<float> frequencies { 120.0f, 480.0f, 2880.0f, 6000.0f, 12000.0f };
             const juce::Array<float> moved { 150.0f, 600.0f, 2000.0f, 7000.0f, 10000.0f };
-            const int blockLengths[] = { blockSize, 1, 97, 3, 2, 5, blockSize, 7, blockSize, blockSize, 97, blockSize };
+            const int blockLengths[] = { blockSize, 1, 97, 3, 2, 5, blockSize, 7, blockSize, blockSize, 97, blockSize, 4, 6, blockSize };
 
             QRVMultiBandBank bank;
             bank.setMaxNumBands (6);
