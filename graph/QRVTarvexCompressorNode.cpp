@@ -66,8 +66,7 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
 
 void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-
+    // The caller holds the callback lock: entering it again here would cost a lock pair per block.
     runBlockProtocol (buffer);
 
     // Only a node outside any graph can still be unprepared here; it has nothing to render with.
