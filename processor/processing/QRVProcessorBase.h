@@ -126,6 +126,11 @@ private:
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                        int start, int numSamples, bool lastChunk);
+    /** Clears the output channels the host gave no input for. */
+    void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
+    static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Signals the finished fade-out to its waiter and suspends processing. */
+    void endFadeOut();
 
     // What the processor was last prepared with; a longer host block is processed in pieces.
     double preparedSampleRate = 0.0;
