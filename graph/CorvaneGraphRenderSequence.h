@@ -132,6 +132,13 @@ namespace CorvaneAudio
     private:
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
 
+        /** perform's rare paths: a sequence never allocated clears the block and its MIDI; a block
+            longer than the work buffer is rendered in chunks; a block wider or longer than the
+            output accumulator grows it first (allocating). */
+        void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+        void performInChunks (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+        void growOutputAccumulator (int numChannels, int numSamples);
+
         juce::AudioBuffer<float> workBuffer;
         float* const* workChannels = nullptr;   ///< workBuffer's channels, taken whenever it is resized
         juce::Array<juce::MidiBuffer> midiWorkBuffers;
