@@ -46,7 +46,7 @@ namespace CorvaneAudio
         {
             if (processor.isSuspended() || node->isBypassedForRendering())
             {
-                view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+                updateView (context.numSamples);
                 render (midi, context.numSamples);
             }
             else
@@ -57,12 +57,29 @@ namespace CorvaneAudio
             return;
         }
 
-        view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+        updateView (context.numSamples);
 
         // Suspension is read under the lock suspendProcessing takes, so a node suspended by
         // another thread never starts a block after the suspending call has returned.
         const juce::ScopedLock sl (node->getLock());
         render (midi, context.numSamples);
+    }
+
+    void GraphRenderSequence::ProcessOp::updateView (int numSamples) noexcept
+    {
+        // The slots never move, so a block as long as the last keeps the view as it is; only
+        // its cleared flag goes back to what a fresh view has, should the last block have
+        // cleared it.
+        if (numSamples == viewLength)
+            view.setNotClear();
+        else
+            referView (numSamples);
+    }
+
+    [[gnu::noinline]] void GraphRenderSequence::ProcessOp::referView (int numSamples) noexcept
+    {
+        view.setDataToReferTo (channelPointers.get(), totalChannels, numSamples);
+        viewLength = numSamples;
     }
 
     void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
