@@ -206,10 +206,7 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
             // Within one block length on either side of where this block was expected to start
             // is no jump.
             if (expectedPlayPosition < t - n || expectedPlayPosition > t + n)
-            {
-                playheadJumped.store (true, std::memory_order_relaxed);
-                audioGraphManager->reset();
-            }
+                playHeadJumps();
         }
 
         expectedPlayPosition = t + n;
@@ -223,15 +220,25 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
         const int playing = position->getIsPlaying() ? 1 : 0;
 
         if (playing != audioGraphManager->lastTransportState)
-        {
-            audioGraphManager->lastTransportState = playing;
-
-            for (int i = 0; i < audioGraphManager->getNumNodes(); ++i)
-                if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (audioGraphManager->getNode (i)->getProcessor()))
-                    if (node->prepared.load())
-                        node->playStateChanged (playing);
-        }
+            transportStateChanges (playing);
     }
+}
+
+// followPlayHead's rare steps, out of line so its every-block code stays compact.
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::playHeadJumps()
+{
+    playheadJumped.store (true, std::memory_order_relaxed);
+    audioGraphManager->reset();
+}
+
+[[gnu::noinline]] void QRVProcessorBase::transportStateChanges (int playing)
+{
+    audioGraphManager->lastTransportState = playing;
+
+    for (int i = 0; i < audioGraphManager->getNumNodes(); ++i)
+        if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (audioGraphManager->getNode (i)->getProcessor()))
+            if (node->prepared.load())
+                node->playStateChanged (playing);
 }
 
 void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
