@@ -46,7 +46,7 @@ namespace CorvaneAudio
         {
             if (processor.isSuspended() || node->isBypassedForRendering())
             {
-                view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+                updateView (context.numSamples);
                 render (midi, context.numSamples);
             }
             else
@@ -57,12 +57,29 @@ namespace CorvaneAudio
             return;
         }
 
-        view.setDataToReferTo (channelPointers.get(), totalChannels, context.numSamples);
+        updateView (context.numSamples);
 
         // Suspension is read under the lock suspendProcessing takes, so a node suspended by
         // another thread never starts a block after the suspending call has returned.
         const juce::ScopedLock sl (node->getLock());
         render (midi, context.numSamples);
+    }
+
+    void GraphRenderSequence::ProcessOp::updateView (int numSamples) noexcept
+    {
+        // The slots never move, so a block as long as the last keeps the view as it is; only
+        // its cleared flag goes back to what a fresh view has, should the last block have
+        // cleared it.
+        if (numSamples == viewLength)
+            view.setNotClear();
+        else
+            referView (numSamples);
+    }
+
+    [[gnu::noinline]] void GraphRenderSequence::ProcessOp::referView (int numSamples) noexcept
+    {
+        view.setDataToReferTo (channelPointers.get(), totalChannels, numSamples);
+        viewLength = numSamples;
     }
 
     void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
@@ -225,34 +242,20 @@ namespace CorvaneAudio
         if (maxSamples <= 0 || midiWorkBuffers.size() < midiBufferCount)
         {
             // Never allocated: nothing valid to render into.
-            buffer.clear();
-            midi.clear();
+            clearUnrendered (buffer, midi);
             return;
         }
 
         if (numSamples > maxSamples)
         {
-            const int numChannels = buffer.getNumChannels();
-            auto* const* channels = buffer.getArrayOfWritePointers();
-
-            for (int start = 0; start < numSamples; start += maxSamples)
-            {
-                const int chunk = juce::jmin (numSamples - start, maxSamples);
-                juce::AudioBuffer<float> chunkBuffer (channels, numChannels, start, chunk);
-
-                chunkMidi.clear();
-                chunkMidi.addEvents (midi, start, chunk, -start);
-
-                perform (chunkBuffer, chunkMidi, playHead);
-            }
-
+            performInChunks (buffer, midi, playHead);
             return;
         }
 
         hostInput = &buffer;
 
         if (outputAccumulator.getNumSamples() < numSamples || outputAccumulator.getNumChannels() < buffer.getNumChannels())
-            outputAccumulator.setSize (juce::jmax (1, buffer.getNumChannels()), juce::jmax (numSamples, maxSamples));
+            growOutputAccumulator (buffer.getNumChannels(), numSamples);
 
         outputAccumulator.clear (0, numSamples);
 
@@ -277,5 +280,37 @@ namespace CorvaneAudio
             midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         hostInput = nullptr;
+    }
+
+    // The rarely taken paths of perform, out of line so its every-block code stays compact.
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        buffer.clear();
+        midi.clear();
+    }
+
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::performInChunks (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                                                         juce::AudioPlayHead* playHead)
+    {
+        const int numSamples = buffer.getNumSamples();
+        const int maxSamples = workBuffer.getNumSamples();
+        const int numChannels = buffer.getNumChannels();
+        auto* const* channels = buffer.getArrayOfWritePointers();
+
+        for (int start = 0; start < numSamples; start += maxSamples)
+        {
+            const int chunk = juce::jmin (numSamples - start, maxSamples);
+            juce::AudioBuffer<float> chunkBuffer (channels, numChannels, start, chunk);
+
+            chunkMidi.clear();
+            chunkMidi.addEvents (midi, start, chunk, -start);
+
+            perform (chunkBuffer, chunkMidi, playHead);
+        }
+    }
+
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::growOutputAccumulator (int numChannels, int numSamples)
+    {
+        outputAccumulator.setSize (juce::jmax (1, numChannels), juce::jmax (numSamples, workBuffer.getNumSamples()));
     }
 }

@@ -64,6 +64,10 @@ namespace CorvaneAudio
             /** Silence when suspended, otherwise the processor's bypassed or normal block. */
             void render (juce::MidiBuffer& midi, int numSamples);
 
+            /** Makes the view a not-cleared buffer of the node's slots, numSamples long. */
+            void updateView (int numSamples) noexcept;
+            void referView (int numSamples) noexcept;
+
             // What every block reads comes first, within one cache line; the channel map (read
             // once) and the view (used only by processing nodes) follow.
             const AudioProcessorGraph::Node::Ptr node;
@@ -75,6 +79,7 @@ namespace CorvaneAudio
             bool viewInitialised = false;
             juce::Array<int> channelMap;               ///< audio slot per processor channel
             juce::AudioBuffer<float> view;
+            int viewLength = -1;                       ///< the view's length; -1 before it first refers to the slots
         };
 
         /** Delays one audio slot by a fixed number of samples, starting from silence. */
@@ -131,6 +136,13 @@ namespace CorvaneAudio
 
     private:
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
+
+        /** perform's rare paths: a sequence never allocated clears the block and its MIDI; a block
+            longer than the work buffer is rendered in chunks; a block wider or longer than the
+            output accumulator grows it first (allocating). */
+        void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+        void performInChunks (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+        void growOutputAccumulator (int numChannels, int numSamples);
 
         juce::AudioBuffer<float> workBuffer;
         float* const* workChannels = nullptr;   ///< workBuffer's channels, taken whenever it is resized

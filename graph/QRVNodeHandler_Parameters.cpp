@@ -3,10 +3,13 @@
 #include "graph/QRVProcessorNodeBase.h"
 #include "processor/parameters/QRVParameter.h"
 
+#include <cstring>
+
 QRVNodeHandler_Parameters::QRVNodeHandler_Parameters (QRVProcessorNodeBase& ownerNode, int numSlots)
     : owner (ownerNode),
       parameters ((size_t) juce::jmax (0, numSlots), nullptr),
       lastValues ((size_t) juce::jmax (0, numSlots), 0.0f),
+      mappedRecords ((size_t) juce::jmax (0, numSlots)),
       modulationOffsets (new std::atomic<float>[(size_t) juce::jmax (0, numSlots)])
 {
     // The modulation flags are one 32-bit word.
@@ -33,6 +36,7 @@ void QRVNodeHandler_Parameters::setParameter (int slot, QRVParameter* parameter)
 
     modulationActive.fetch_and (~(1u << slot));
     parameters[(size_t) slot] = parameter;
+    mappedRecords[(size_t) slot] = {};
 
     if (parameter != nullptr && parameter->getDefinition().mappings.size() >= 2)
         owner.stateTree.setProperty (parameter->getDefinition().mappingIndexProperty,
@@ -50,9 +54,26 @@ bool QRVNodeHandler_Parameters::_isModulated (int slot) const noexcept
     return parameters[(size_t) slot]->getDefinition().isModulatable && isModulationActive (slot);
 }
 
-float QRVNodeHandler_Parameters::_mapped (const QRVParameter& parameter, float normalisedValue) noexcept
+float QRVNodeHandler_Parameters::_mapped (int slot, const QRVParameter& parameter, float normalisedValue) noexcept
 {
-    return (float) parameter.getActiveMapping().range.convertFrom0to1 ((double) normalisedValue);
+    // A settled parameter brings the same value block after block: the conversion (a skewed
+    // range, perhaps a function) runs only when the value or the mapping changes. The bits are
+    // compared, so -0 and NaN are converted as they come. A definition's mappings never move.
+    const auto& mapping = parameter.getActiveMapping();
+    auto& record = mappedRecords[(size_t) slot];
+
+    if (record.mapping == &mapping && std::memcmp (&record.normalised, &normalisedValue, sizeof (float)) == 0)
+        return record.mapped;
+
+    return _convert (record, mapping, normalisedValue);
+}
+
+// Out of line: most blocks never come here.
+[[gnu::noinline]] float QRVNodeHandler_Parameters::_convert (MappedRecord& record, const QRVParameterMapping& mapping,
+                                                            float normalisedValue) noexcept
+{
+    record = { &mapping, normalisedValue, (float) mapping.range.convertFrom0to1 ((double) normalisedValue) };
+    return record.mapped;
 }
 
 float QRVNodeHandler_Parameters::_takeModulated (int slot, float value) noexcept
@@ -60,7 +81,7 @@ float QRVNodeHandler_Parameters::_takeModulated (int slot, float value) noexcept
     const auto modulated = juce::jlimit (0.0f, 1.0f, value);
     modulationOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
     lastValues[(size_t) slot] = modulated;
-    return _mapped (*parameters[(size_t) slot], modulated);
+    return _mapped (slot, *parameters[(size_t) slot], modulated);
 }
 
 // Inlined into every block's advance: nearly every block finds the flag down, and the flag's own
@@ -85,7 +106,7 @@ float QRVNodeHandler_Parameters::snapValue (int slot) noexcept
         return _takeModulated (slot, value);
 
     _takeChange (slot);
-    return _mapped (parameter, value);
+    return _mapped (slot, parameter, value);
 }
 
 float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcept
@@ -97,7 +118,7 @@ float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcep
 
     _takeChange (slot);
 
-    return _mapped (parameter, parameter.advanceSmoother (numSamples));
+    return _mapped (slot, parameter, parameter.advanceSmoother (numSamples));
 }
 
 float QRVNodeHandler_Parameters::readValue (int slot) noexcept
@@ -108,7 +129,7 @@ float QRVNodeHandler_Parameters::readValue (int slot) noexcept
     if (_isModulated (slot))
         value = juce::jlimit (0.0f, 1.0f, value);
 
-    return _mapped (parameter, value);
+    return _mapped (slot, parameter, value);
 }
 
 //==================================================================================================

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QRVParameter;
+struct QRVParameterMapping;
 class QRVProcessorNodeBase;
 
 /**
@@ -71,11 +72,24 @@ private:
     float _takeModulated (int slot, float value) noexcept;
     /** Takes a pending change of the parameter into the slot's records. */
     void _takeChange (int slot) noexcept;
-    static float _mapped (const QRVParameter& parameter, float normalisedValue) noexcept;
+    /** The value in the parameter's active mapping; a repeat of the slot's last conversion is
+        answered from its record. */
+    float _mapped (int slot, const QRVParameter& parameter, float normalisedValue) noexcept;
+
+    /** A slot's last conversion: the mapping and normalised value it took and what it gave. */
+    struct MappedRecord
+    {
+        const QRVParameterMapping* mapping = nullptr;
+        float normalised = 0.0f;
+        float mapped = 0.0f;
+    };
+
+    static float _convert (MappedRecord& record, const QRVParameterMapping& mapping, float normalisedValue) noexcept;
 
     QRVProcessorNodeBase& owner;
     std::vector<QRVParameter*> parameters;
     std::vector<float> lastValues;
+    std::vector<MappedRecord> mappedRecords;
     std::unique_ptr<std::atomic<float>[]> modulationOffsets;
     std::atomic<juce::uint32> modulationActive { 0 };
 

@@ -3,6 +3,7 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/MeterIds.h"
+#include "graph/dsp/QRVPeakMagnitude.h"
 #include "graph/dsp/QRVSineSoftClipper.h"
 #include "processor/parameters/QRVParameter.h"
 
@@ -65,8 +66,7 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
 
 void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-
+    // The caller holds the callback lock: entering it again here would cost a lock pair per block.
     runBlockProtocol (buffer);
 
     // Only a node outside any graph can still be unprepared here; it has nothing to render with.
@@ -96,12 +96,16 @@ void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buf
     const auto numChannels = std::min (buffer.getNumChannels(), 2);
 
     // Without a usable rate and block size the window is empty: each block publishes its own peak.
-    for (int c = 0; c < numChannels; ++c)
-        outputPeaks[(size_t) c] = peakWindows[(size_t) c].push (buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (c, 0, n));
-
     // A channel the block lacks keeps its history and its published peak; its window moves on.
-    for (int c = numChannels; c < 2; ++c)
-        peakWindows[(size_t) c].skip();
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& window = peakWindows[(size_t) c];
+
+        if (c < numChannels)
+            outputPeaks[(size_t) c] = window.push (QRVPeakMagnitude::of (buffer, c, n));
+        else
+            window.skip();
+    }
 
     outputAmps[0]->value.store (outputPeaks[0], std::memory_order_relaxed);
     outputAmps[1]->value.store (outputPeaks[1], std::memory_order_relaxed);

@@ -18,8 +18,9 @@
     Its buses are one stereo input and one stereo output (two discrete channels each). The graph
     never hands it a block longer than the block size of its last prepareToPlay.
 
-    Real time: processBlock holds the node's callback lock for the whole block, allocates nothing
-    and takes no other lock. The output values are plain floats that any thread may read without
+    Real time: processBlock runs under the node's callback lock, which its caller holds for the
+    whole block (the graph's render takes it, as JUCE's hosts do); it allocates nothing and takes
+    no lock. The output values are plain floats that any thread may read without
     a lock (getOutputValue).
 */
 class QRVTarvexCompressorNode : public QRVProcessorNodeBase

@@ -26,15 +26,20 @@ void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
     if (n <= 0)
         return;
 
-    auto& mix = smoothers[mixIndex];
-
     // A settled, fully wet Mix leaves the block as it is.
     if (isFullyWet())
     {
-        mixValue = mix.getNextValue();
+        mixValue = smoothers[mixIndex].getNextValue();
         return;
     }
 
+    _blend (wet, n);
+}
+
+// Out of line: at the default Mix (fully wet) no block comes here.
+[[gnu::noinline]] void QRVDryWet::_blend (juce::AudioBuffer<float>& wet, int n) noexcept
+{
+    auto& mix = smoothers[mixIndex];
     auto* left = wet.getWritePointer (0);
     auto* right = wet.getWritePointer (1);
     const auto* dryLeft = dryBuffer.getReadPointer (0);

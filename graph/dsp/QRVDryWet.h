@@ -81,6 +81,9 @@ public:
     }
 
 private:
+    /** mixInto for a Mix below 1 or ramping: blends the dry copy into n samples of wet. */
+    void _blend (juce::AudioBuffer<float>& wet, int n) noexcept;
+
     juce::AudioBuffer<float> dryBuffer;
     MixLaw mixLaw = linearMix;
     float mixValue = 0.0f;

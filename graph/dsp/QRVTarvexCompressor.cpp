@@ -1,5 +1,6 @@
 #include "graph/dsp/QRVTarvexCompressor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -32,8 +33,9 @@ namespace
 
     float sanitiseMacro (float value, float& last) noexcept
     {
+        // The same bits as jlimit (0, 1, value), written so that it needs no branch.
         if (std::isfinite (value))
-            last = juce::jlimit (0.0f, 1.0f, value);
+            last = std::min (std::max (value, 0.0f), 1.0f);
 
         return last;
     }
@@ -89,9 +91,13 @@ void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immedia
     const auto d = sanitiseMacro (depth, lastDepth);
     const auto t = sanitiseMacro (tone, lastTone);
 
-    if (! immediate && d == handedOverDepth && t == handedOverTone)
-        return;
+    // Nearly every block hands over the values of the block before: that check is all it runs.
+    if (immediate || d != handedOverDepth || t != handedOverTone)
+        _handOver (d, t, immediate);
+}
 
+[[gnu::noinline]] void QRVTarvexCompressor::_handOver (float d, float t, bool immediate) noexcept
+{
     handedOverDepth = d;
     handedOverTone = t;
 

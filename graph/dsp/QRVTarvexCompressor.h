@@ -69,6 +69,9 @@ public:
     const QRVBandSettings& getBandSettings (int band) const noexcept { return bandSettings[(size_t) band]; }
 
 private:
+    /** Maps sanitised Depth and Tone onto every band and hands the result to the compressor. */
+    void _handOver (float depth, float tone, bool immediate) noexcept;
+
     std::array<juce::NormalisableRange<float>, 11> ranges;
     juce::Array<float> crossoverFrequencies;
     std::array<QRVBandSettings, QRVBrelCompressor::maxNumBands> bandTemplates;

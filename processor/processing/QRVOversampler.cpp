@@ -38,8 +38,7 @@ QRVOversampler::StageFilter QRVOversampler::getStageFilter (int stageIndex) noex
 }
 
 QRVOversampler::QRVOversampler (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface),
-      channelPointers ((size_t) numOutputChannels, nullptr)
+    : QRVProcessorAccess (processorInterface)
 {
 }
 
@@ -47,7 +46,7 @@ QRVOversampler::~QRVOversampler() = default;
 
 void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numStages)
 {
-    channelPointers.assign ((size_t) numOutputChannels, nullptr);
+    channelPointers.fill (nullptr);
     factor = 1;
     oversampledSampleRate = sampleRate;
     oversampledBlockSize = maximumBlockSize;
@@ -110,9 +109,7 @@ juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input,
         length *= 2;
     }
 
-    for (size_t channel = 0; channel < channelPointers.size(); ++channel)
-        channelPointers[channel] = block[channel];
-
+    channelPointers = { block[0], block[1] };
     oversampledBlock.setDataToReferTo (channelPointers.data(), (int) channelPointers.size(), length);
     return oversampledBlock;
 }
@@ -162,10 +159,19 @@ void QRVOversampler::moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBu
 
 void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
 {
+    oversampledMidi.clear();
+
+    // Most blocks carry no MIDI and none is held back: then there is nothing to collect.
+    if (! (pendingInputMidi.isEmpty() && hostMidi.isEmpty()))
+        _collectInputEvents (hostMidi, hostStart, numSamples, lastChunk);
+}
+
+// Out of line, so the event loops stay away from the code every block runs.
+[[gnu::noinline]] void QRVOversampler::_collectInputEvents (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
+{
     const auto m = numSamples * factor;
     const auto chunkEnd = lastChunk ? std::numeric_limits<int>::max() : hostStart + numSamples;
 
-    oversampledMidi.clear();
     moveNonNegativeEvents (pendingInputMidi, oversampledMidi, 0);
 
     for (const auto event : hostMidi)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -76,8 +77,8 @@ public:
     const int numInputChannels = 2;
     const int numOutputChannels = 2;
 
-    /** The channel pointers of the last up-sampled block; always two entries. */
-    std::vector<float*> channelPointers;
+    /** The channel pointers of the last up-sampled block. */
+    std::array<float*, 2> channelPointers {};
 
     /** 1, 2 or 4. */
     int factor = 1;
@@ -97,6 +98,7 @@ public:
     int outputMidiOffset = 0;
 
 private:
+    void _collectInputEvents (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk);
     static void moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBuffer& to, int offset);
 
     /** Stage k runs at 2^(k + 1) x the host rate and holds the block at that rate; the first

@@ -206,10 +206,7 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
             // Within one block length on either side of where this block was expected to start
             // is no jump.
             if (expectedPlayPosition < t - n || expectedPlayPosition > t + n)
-            {
-                playheadJumped.store (true, std::memory_order_relaxed);
-                audioGraphManager->reset();
-            }
+                playHeadJumps();
         }
 
         expectedPlayPosition = t + n;
@@ -223,15 +220,25 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
         const int playing = position->getIsPlaying() ? 1 : 0;
 
         if (playing != audioGraphManager->lastTransportState)
-        {
-            audioGraphManager->lastTransportState = playing;
-
-            for (int i = 0; i < audioGraphManager->getNumNodes(); ++i)
-                if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (audioGraphManager->getNode (i)->getProcessor()))
-                    if (node->prepared.load())
-                        node->playStateChanged (playing);
-        }
+            transportStateChanges (playing);
     }
+}
+
+// followPlayHead's rare steps, out of line so its every-block code stays compact.
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::playHeadJumps()
+{
+    playheadJumped.store (true, std::memory_order_relaxed);
+    audioGraphManager->reset();
+}
+
+[[gnu::noinline]] void QRVProcessorBase::transportStateChanges (int playing)
+{
+    audioGraphManager->lastTransportState = playing;
+
+    for (int i = 0; i < audioGraphManager->getNumNodes(); ++i)
+        if (auto* node = dynamic_cast<QRVProcessorNodeBase*> (audioGraphManager->getNode (i)->getProcessor()))
+            if (node->prepared.load())
+                node->playStateChanged (playing);
 }
 
 void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -252,18 +259,25 @@ void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const QRVScopedNoDenormals noDenormals;
 
-    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
-        buffer.clear (channel, 0, numSamples);
+    if (getTotalNumInputChannels() < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()))
+        clearOutputsBeyondInputs (buffer);
 
     if (! oversampler->isPrepared())
     {
         // Never prepared: there is nothing to render with.
-        buffer.clear();
+        clearWholeBlock (buffer);
         return;
     }
 
     largestBlockSize = juce::jmax (largestBlockSize, numSamples);
-    applyPendingChanges();
+
+    // Nearly every block finds every flag down: the loads alone decide that.
+    if (globalProperties->blockSizeFlag.load (std::memory_order_relaxed)
+        || globalProperties->reprepareFlag.load (std::memory_order_relaxed)
+        || audioGraphManager->latencyChanged.load (std::memory_order_relaxed)
+        || audioGraphManager->rebuildRequested.load (std::memory_order_relaxed))
+        applyPendingChanges();
+
     followPlayHead (position, numSamples);
 
     if (midiOutputEnabled)
@@ -281,10 +295,25 @@ void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         midi.swapWith (outputMidi);
 
     if (std::exchange (fade->fadeOutFinished, false))
-    {
-        fadeDone.signal();
-        suspendProcessing (true);
-    }
+        endFadeOut();
+}
+
+// The rarely taken paths of processBlock, out of line so its every-block code stays compact.
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    buffer.clear();
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
+{
+    fadeDone.signal();
+    suspendProcessing (true);
 }
 
 void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,

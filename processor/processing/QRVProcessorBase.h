@@ -126,6 +126,15 @@ private:
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                        int start, int numSamples, bool lastChunk);
+    /** Clears the output channels the host gave no input for. */
+    void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
+    static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Signals the finished fade-out to its waiter and suspends processing. */
+    void endFadeOut();
+    /** A jump of the host's play head: flags it and resets the graph. */
+    void playHeadJumps();
+    /** Records the host's transport state (1 playing, 0 stopped) and tells every prepared node. */
+    void transportStateChanges (int playing);
 
     // What the processor was last prepared with; a longer host block is processed in pieces.
     double preparedSampleRate = 0.0;

@@ -50,6 +50,7 @@ public:
 
         ++processCount;
         lastNumChannels = buffer.getNumChannels();
+        lastBlockCameCleared = buffer.hasBeenCleared();
         largestBlock = juce::jmax (largestBlock.load(), buffer.getNumSamples());
 
         if (recordBlocks)
@@ -85,6 +86,9 @@ public:
         }
 
         buffer.applyGain (gain);
+
+        if (clearOutput)
+            buffer.clear();
     }
 
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
@@ -103,6 +107,8 @@ public:
     std::atomic<int> lastNumChannels { 0 }, largestBlock { 0 }, preparedBlockSize { 0 };
     float gain = 1.0f;
     bool recordBlocks = false;
+    /** Ends each block with buffer.clear(); lastBlockCameCleared is what the last block found. */
+    bool clearOutput = false, lastBlockCameCleared = false;
     std::vector<int> blockSizes, midiPositions;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     /** Runs at the start of every block when set (e.g. to hold a block in progress). */

@@ -142,3 +142,30 @@ TEST_F (HandlerFixture, MappingPropertyOnlyBelowTheNodeTreeIsIgnored)
     EXPECT_EQ (twoMappings.getActiveMappingIndex(), 0);
     handler.setParameter (0, &depth);
 }
+
+TEST_F (HandlerFixture, ASettledValueFollowsMappingSwitchesAndSlotChanges)
+{
+    // The same normalised value block after block: each switch still shows in the next block.
+    QRVParameter twoMappings (&host, twoMappingDefinition(), 0);
+    twoMappings.setValue (0.5f);
+    handler.setParameter (0, &twoMappings);
+    EXPECT_EQ (handler.snapValue (0), 0.5f);
+
+    const int mappings[] { 1, 1, 0, 0, 1 };
+
+    for (const auto index : mappings)
+    {
+        twoMappings.setCurrentMappingSkipModel (index);
+        EXPECT_EQ (handler.advanceValue (0, 32), index == 1 ? 5.0f : 0.5f) << index;
+        EXPECT_EQ (handler.readValue (0), index == 1 ? 5.0f : 0.5f) << index;
+    }
+
+    // Another parameter in the slot with the same normalised value and its own range.
+    QRVParameter other (&host, twoMappingDefinition(), 0);
+    other.setValue (0.5f);
+    other.setCurrentMappingSkipModel (0);
+    handler.setParameter (0, &other);
+    EXPECT_EQ (handler.advanceValue (0, 32), 0.5f);
+
+    handler.setParameter (0, &depth);
+}

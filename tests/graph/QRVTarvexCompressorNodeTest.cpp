@@ -7,10 +7,13 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/dsp/QRVIIRMultiFilter.h"
 #include "graph/dsp/QRVSineSoftClipper.h"
+#include "graph/dsp/QRVSlidingMaximum.h"
 #include "tests/support/ProductParameterIndices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -322,6 +325,81 @@ TEST (QRVTarvexCompressorNode, MeterHoldsABlockPeakForTheWindowThenDropsIt)
         host->processBlock (left.data(), right.data(), 0);
 
     EXPECT_EQ (leftMeter (*host), 0.0f);
+}
+
+TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBlock)
+{
+    // The reference scans each output block as a buffer does: the signs of zero peaks, NaN and
+    // flushed subnormals included. Block sizes around the four-sample steps and their tails;
+    // prepared for 8192 samples the window spans one block, so every block's own peak shows.
+    struct Row { int blockSize; float mix; bool flushDenormals; int preparedSize; };
+    const Row rows[] { { 1, 1.0f, false, 8192 }, { 3, 0.5f, true, 8192 }, { 4, 1.0f, false, 8192 },
+                       { 5, 0.5f, false, 8192 }, { 7, 1.0f, true, 8192 }, { 8, 0.5f, false, 8192 },
+                       { 9, 1.0f, false, 8192 }, { 32, 0.5f, false, 8192 }, { 32, 1.0f, true, 8192 },
+                       { 37, 0.5f, true, 8192 }, { 32, 1.0f, false, 32 } };
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+
+    auto bitsOf = [] (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << "block " << row.blockSize << ", mix " << row.mix
+                                         << (row.flushDenormals ? ", denormals flushed" : "") << ", prepared for " << row.preparedSize);
+        std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
+
+        if (row.flushDenormals)
+            noDenormals = std::make_unique<juce::ScopedNoDenormals>();
+
+        const auto n = row.blockSize;
+        auto host = makeHost (48000.0, row.preparedSize, 0.6f, 0.5f, row.mix);
+        std::array<QRVSlidingMaximum, 2> reference;
+
+        for (auto& window : reference)
+            window.setLength ((size_t) host->compressorNode().getMeterWindowLength());
+
+        const auto loud = sine (997.0, 1.5, 48000.0, 4 * n);
+        const auto quiet = noise (n, 5, 1.0e-6f);
+
+        // NaN and infinity come last: they may stay in the chain's state.
+        for (int b = 0; b < 240; ++b)
+        {
+            std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
+            const auto last = (size_t) n - 1;
+
+            switch (b % 6)
+            {
+                case 0: std::copy_n (loud.begin() + (b / 6 % 4) * n, n, left.begin()); right = quiet; break;
+                case 1: std::fill (left.begin(), left.end(), -0.0f); left[last / 2] = 0.0f; break;
+                case 2: left = quiet; right[last] = -0.25f; break;
+                case 3: std::fill (right.begin(), right.end(), 1.0e-40f); left[last] = -1.0e-40f; break;
+                default: break;
+            }
+
+            if (b >= 200 && b % 6 == 2)
+                left[last / 2] = nan;
+
+            if (b >= 220 && b % 6 == 3)
+                right[0] = -infinity;
+
+            host->processBlock (left.data(), right.data(), n);
+
+            float* outputs[] { left.data(), right.data() };
+            const juce::String meterIds[] { MeterIds::OUTPUT_AMP_LEFT, MeterIds::OUTPUT_AMP_RIGHT };
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const juce::AudioBuffer<float> view (outputs + c, 1, n);
+                const auto expected = reference[(size_t) c].push (view.getMagnitude (0, 0, n));
+                ASSERT_EQ (bitsOf (host->node->getOutputValue (meterIds[c])), bitsOf (expected)) << "block " << b << " channel " << c;
+            }
+        }
+    }
 }
 
 TEST (QRVTarvexCompressorNode, ParameterChangesRampWithoutClicks)

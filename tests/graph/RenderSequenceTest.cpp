@@ -156,6 +156,27 @@ TEST (RenderSequence, ProcessorsSeeTheirLargerChannelCountOrOneSilentChannel)
     EXPECT_EQ (empty->lastNumChannels, 1);
 }
 
+TEST (RenderSequence, EveryBlockReachesTheNodeNotClearedAtItsOwnLength)
+{
+    // A node that cleared its last block must not find the next one marked as cleared, whether
+    // or not the length changed.
+    PreparedDefaultGraph g (64);
+    const int lengths[] { 64, 64, 32, 32, 64, 1, 1 };
+
+    for (const bool clearing : { true, false })
+        for (const auto n : lengths)
+        {
+            g.node->clearOutput = clearing;
+            auto block = makeRamp (2, n);
+            juce::MidiBuffer midi;
+            g.graph->processBlock (block, midi);
+
+            EXPECT_EQ (g.node->lastNumChannels, 2);
+            EXPECT_FALSE (g.node->lastBlockCameCleared) << n << (clearing ? ", clearing" : "");
+            EXPECT_EQ (isSilent (block), clearing) << n;
+        }
+}
+
 //==============================================================================
 TEST (GraphIOProcessor, NamesAndLayoutsFollowTheKind)
 {
