@@ -1,8 +1,8 @@
 """Reads a callgrind profile made with --dump-instr=yes and --toggle-collect on one per-block
 function, and prints the code lines that run in (nearly) every call of it.
 
-A line counts as steady when some instruction on it ran in at least 90 % of the calls: code run
-only on the first block (preparing, first settings) drops out. The cache model is a 32 KB, 8-way
+A line counts as steady when its function is called, and some instruction on the line runs, in at
+least 90 % of the calls: code run only on the first block (preparing, first settings) drops out. The cache model is a 32 KB, 8-way
 L1 instruction cache with 64-byte lines (64 sets), as on current x86-64 cores; with least-recently-
 used replacement and the same code running block after block, a set holding more than 8 steady
 lines misses on every one of them in every block.
@@ -75,9 +75,11 @@ def main():
     if calls == 0:
         sys.exit(f"footprint: no calls of {entry} in the profile")
 
+    # A loop in a function called only now and then can also reach the count: the function itself
+    # must be called in (nearly) every block too.
     steady = collections.defaultdict(set)
     for (function, obj, line), n in counts.items():
-        if n >= 0.9 * calls:
+        if n >= 0.9 * calls and calls_into[function] >= 0.9 * calls:
             steady[function].add((obj, line))
 
     lines = set().union(*steady.values())
