@@ -275,7 +275,7 @@ namespace
     // The same source compiled for AVX2 (without FMA, so the arithmetic and its rounding stay
     // exactly those of the portable build).
     template <typename Kernel>
-    __attribute__ ((target ("avx2"))) void runAvx2 (const float* in, float* out, int n) noexcept
+    [[gnu::hot]] __attribute__ ((target ("avx2"))) void runAvx2 (const float* in, float* out, int n) noexcept
     {
         forEachLaneGroup<Kernel::avx2Width> (in, out, n, Kernel::padding, Kernel {});
     }

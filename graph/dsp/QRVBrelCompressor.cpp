@@ -162,7 +162,7 @@ void QRVBrelCompressor::applyBandSettings (int slot, const QRVBandSettings& sett
     bands[(size_t) slot].compressor.applySettings (settings, immediate);
 }
 
-void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
+[[gnu::hot]] void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();
 
@@ -190,7 +190,7 @@ void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
     bank.sumBands();
 }
 
-void QRVBrelCompressor::compensateDryPhase (float* left, float* right) noexcept
+[[gnu::hot]] void QRVBrelCompressor::compensateDryPhase (float* left, float* right) noexcept
 {
     if (numBands >= 2 && bank.hasSplitBuffer() && bank.getNumCrossovers() > 0)
         bank.compensateDryPhase (left, right);
