@@ -74,7 +74,7 @@ namespace CorvaneAudio
         moveBoundaryData (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), midi, buffer.getNumSamples());
     }
 
-    void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
+    [[gnu::hot]] void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
                                                                        juce::MidiBuffer& midi, int numSamples) noexcept
     {
         auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;

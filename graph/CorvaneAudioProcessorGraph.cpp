@@ -337,7 +337,7 @@ namespace CorvaneAudio
             activeSequence->shrinkBuffers();
     }
 
-    void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    [[gnu::hot]] void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         const bool offline = isNonRealtime();
 
@@ -355,7 +355,7 @@ namespace CorvaneAudio
         renderOrClear (buffer, midi);
     }
 
-    void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    [[gnu::hot]] void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         const juce::ScopedLock sl (getCallbackLock());
 

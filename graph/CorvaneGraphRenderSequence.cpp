@@ -24,7 +24,7 @@ namespace CorvaneAudio
         channelPointers.calloc ((size_t) totalChannels);
     }
 
-    void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
+    [[gnu::hot]] void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
     {
         // The play head rarely changes: comparing first spares every node a virtual call per block.
         if (processor.getPlayHead() != context.playHead)
@@ -82,7 +82,7 @@ namespace CorvaneAudio
         viewLength = numSamples;
     }
 
-    void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
+    [[gnu::hot]] void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
     {
         if (processor.isSuspended())
         {
@@ -234,7 +234,7 @@ namespace CorvaneAudio
         midiWorkBuffers.minimiseStorageOverheads();
     }
 
-    void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
+    [[gnu::hot]] void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();
         const int maxSamples = workBuffer.getNumSamples();

@@ -109,7 +109,7 @@ float QRVNodeHandler_Parameters::snapValue (int slot) noexcept
     return _mapped (slot, parameter, value);
 }
 
-float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcept
+[[gnu::hot]] float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcept
 {
     auto& parameter = *parameters[(size_t) slot];
 

@@ -155,7 +155,7 @@ QRVAudioGraphManagerInterface* QRVProcessorNodeBase::getGraphManager() const noe
 }
 
 //==================================================================================================
-void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
+[[gnu::hot]] void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
 {
     if (! prepared.load())
         if (auto* graph = getGraphManager())

@@ -64,7 +64,7 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
     prepared = true;
 }
 
-void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+[[gnu::hot]] void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // The caller holds the callback lock: entering it again here would cost a lock pair per block.
     runBlockProtocol (buffer);
@@ -91,7 +91,7 @@ void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, ju
     _updateMeters (buffer, n);
 }
 
-void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept
+[[gnu::hot]] void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const auto numChannels = std::min (buffer.getNumChannels(), 2);
 

@@ -17,7 +17,7 @@ void QRVDSPSmoother::reset (int numSteps) noexcept
     multiplicative.reset (numSteps);
 }
 
-void QRVDSPSmoother::setTargetValue (float newValue) noexcept
+[[gnu::hot]] void QRVDSPSmoother::setTargetValue (float newValue) noexcept
 {
     if (! std::isfinite (newValue))
         return;

@@ -10,7 +10,7 @@ void QRVDryWet::prepare (float newSampleRate, float newBlockSize)
     dryBuffer.clear();
 }
 
-void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, int numSamples) noexcept
+[[gnu::hot]] void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, int numSamples) noexcept
 {
     jassert (numSamples <= dryBuffer.getNumSamples());
 
@@ -21,7 +21,7 @@ void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, int numSamples)
     dryBuffer.copyFrom (1, 0, source, 1, 0, numSamples);
 }
 
-void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
+[[gnu::hot]] void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
 {
     if (n <= 0)
         return;

@@ -52,7 +52,7 @@ void QRVFunctionalFadeOut::_finishFade() noexcept
     }
 }
 
-void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
+[[gnu::hot]] void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
 {
     const auto length = getLengthInSamples();
 

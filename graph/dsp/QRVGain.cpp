@@ -25,7 +25,7 @@ void QRVGain::advance() noexcept
     isSmoothing = smoother.isSmoothing();
 }
 
-void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
+[[gnu::hot]] void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
 {
     if (! isSmoothing)
     {

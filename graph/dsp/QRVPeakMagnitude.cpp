@@ -15,7 +15,7 @@ namespace QRVPeakMagnitude
         }
     }
 
-    float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
+    [[gnu::hot]] float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
     {
        #if JUCE_USE_SSE_INTRINSICS
         if (numSamples >= 4 && ! buffer.hasBeenCleared())

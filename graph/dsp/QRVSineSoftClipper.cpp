@@ -19,7 +19,7 @@ namespace QRVSineSoftClipper
         return shape (x * inputGain) * outputGain;
     }
 
-    void process (float* samples, int numSamples) noexcept
+    [[gnu::hot]] void process (float* samples, int numSamples) noexcept
     {
         // One pass (it vectorises, as both sides are plain selections): a short block pays one
         // loop's set-up instead of three.

@@ -47,7 +47,7 @@ public:
     /** Writes the value (expected to be 0 or more) at the write position, moves the position on
         and returns the maximum of the ring. With a ring of length 0 the value itself.
         Kept out of line: one copy of it serves every caller's loop. */
-    [[gnu::noinline]] float push (float value) noexcept
+    [[gnu::noinline, gnu::hot]] float push (float value) noexcept
     {
         const auto length = ring.size();
 

@@ -86,7 +86,7 @@ float QRVTarvexCompressor::normalisedFrequency (float f) noexcept
     return std::log10 ((f - 20.0f) / 19980.0f * 999.0f + 1.0f) / 3.0f;
 }
 
-void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immediate) noexcept
+[[gnu::hot]] void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immediate) noexcept
 {
     const auto d = sanitiseMacro (depth, lastDepth);
     const auto t = sanitiseMacro (tone, lastTone);

@@ -30,7 +30,7 @@ void QRVInputCopy::prepare (int maximumBlockSize)
     }
 }
 
-void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
+[[gnu::hot]] void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
 {
     jassert (numSamples <= buffer.getNumSamples());
 

@@ -95,7 +95,7 @@ void QRVOversampler::reset() noexcept
         stages[(size_t) index]->reset();
 }
 
-juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input, int numSamples) noexcept
+[[gnu::hot]] juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input, int numSamples) noexcept
 {
     jassert (prepared);
     auto* const* block = input;
@@ -114,7 +114,7 @@ juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input,
     return oversampledBlock;
 }
 
-void QRVOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
+[[gnu::hot]] void QRVOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
 {
     const auto channels = juce::jmin (numChannels, numOutputChannels);
 
@@ -157,7 +157,7 @@ void QRVOversampler::moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBu
     from.clear();
 }
 
-void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
+[[gnu::hot]] void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
 {
     oversampledMidi.clear();
 

@@ -192,7 +192,7 @@ void QRVProcessorBase::applyPendingChanges()
         audioGraphManager->triggerRebuild();
 }
 
-void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
+[[gnu::hot]] void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
 {
     // A play head that gives no position counts as absent for this block.
     if (position.hasValue() && position->getIsPlaying())
@@ -241,7 +241,7 @@ void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead:
                 node->playStateChanged (playing);
 }
 
-void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+[[gnu::hot]] void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const auto numSamples = buffer.getNumSamples();
 
@@ -316,7 +316,7 @@ void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     suspendProcessing (true);
 }
 
-void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+[[gnu::hot]] void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                                      int start, int numSamples, bool lastChunk)
 {
     inputCopy->fill (buffer, start, numSamples);
