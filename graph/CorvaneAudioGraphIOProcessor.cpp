@@ -1,5 +1,6 @@
 #include "graph/CorvaneAudioGraphIOProcessor.h"
 #include "graph/CorvaneGraphRenderSequence.h"
+#include "graph/dsp/QRVHotPath.h"
 
 namespace CorvaneAudio
 {
@@ -74,7 +75,7 @@ namespace CorvaneAudio
         moveBoundaryData (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), midi, buffer.getNumSamples());
     }
 
-    [[gnu::hot]] void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
+    QRV_HOT_PATH void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
                                                                        juce::MidiBuffer& midi, int numSamples) noexcept
     {
         auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;

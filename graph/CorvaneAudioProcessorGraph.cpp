@@ -3,6 +3,7 @@
 #include "graph/CorvaneAudioGraphIOProcessor.h"
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneGraphSequenceBuilder.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 
@@ -337,7 +338,7 @@ namespace CorvaneAudio
             activeSequence->shrinkBuffers();
     }
 
-    [[gnu::hot]] void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    QRV_HOT_PATH void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         const bool offline = isNonRealtime();
 
@@ -355,7 +356,7 @@ namespace CorvaneAudio
         renderOrClear (buffer, midi);
     }
 
-    [[gnu::hot]] void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    QRV_HOT_PATH void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         const juce::ScopedLock sl (getCallbackLock());
 

@@ -1,5 +1,6 @@
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneAudioGraphIOProcessor.h"
+#include "graph/dsp/QRVHotPath.h"
 
 namespace CorvaneAudio
 {
@@ -24,7 +25,7 @@ namespace CorvaneAudio
         channelPointers.calloc ((size_t) totalChannels);
     }
 
-    [[gnu::hot]] void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
+    QRV_HOT_PATH void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
     {
         // The play head rarely changes: comparing first spares every node a virtual call per block.
         if (processor.getPlayHead() != context.playHead)
@@ -82,7 +83,7 @@ namespace CorvaneAudio
         viewLength = numSamples;
     }
 
-    [[gnu::hot]] void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
+    QRV_HOT_PATH void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
     {
         if (processor.isSuspended())
         {
@@ -234,7 +235,7 @@ namespace CorvaneAudio
         midiWorkBuffers.minimiseStorageOverheads();
     }
 
-    [[gnu::hot]] void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
+    QRV_HOT_PATH void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();
         const int maxSamples = workBuffer.getNumSamples();

@@ -2,6 +2,7 @@
 
 #include "graph/QRVProcessorNodeBase.h"
 #include "processor/parameters/QRVParameter.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <cstring>
 
@@ -109,7 +110,7 @@ float QRVNodeHandler_Parameters::snapValue (int slot) noexcept
     return _mapped (slot, parameter, value);
 }
 
-[[gnu::hot]] float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcept
+QRV_HOT_PATH float QRVNodeHandler_Parameters::advanceValue (int slot, int numSamples) noexcept
 {
     auto& parameter = *parameters[(size_t) slot];
 

@@ -7,6 +7,7 @@
 #include "processor/parameters/QRVParameter.h"
 #include "processor/services/QRVFlag.h"
 #include "processor/processing/QRVProcessorInterface.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +156,7 @@ QRVAudioGraphManagerInterface* QRVProcessorNodeBase::getGraphManager() const noe
 }
 
 //==================================================================================================
-[[gnu::hot]] void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
+QRV_HOT_PATH void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
 {
     if (! prepared.load())
         if (auto* graph = getGraphManager())

@@ -6,6 +6,7 @@
 #include "graph/dsp/QRVPeakMagnitude.h"
 #include "graph/dsp/QRVSineSoftClipper.h"
 #include "processor/parameters/QRVParameter.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
     prepared = true;
 }
 
-[[gnu::hot]] void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+QRV_HOT_PATH void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // The caller holds the callback lock: entering it again here would cost a lock pair per block.
     runBlockProtocol (buffer);
@@ -91,7 +92,7 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
     _updateMeters (buffer, n);
 }
 
-[[gnu::hot]] void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept
+QRV_HOT_PATH void QRVTarvexCompressorNode::_updateMeters (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const auto numChannels = std::min (buffer.getNumChannels(), 2);
 

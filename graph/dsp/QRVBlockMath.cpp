@@ -2,6 +2,7 @@
 
 #include "graph/dsp/QRVBlockMathLanes.h"
 #include "graph/dsp/QRVCpuFeatures.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -275,7 +276,7 @@ namespace
     // The same source compiled for AVX2 (without FMA, so the arithmetic and its rounding stay
     // exactly those of the portable build).
     template <typename Kernel>
-    [[gnu::hot]] __attribute__ ((target ("avx2"))) void runAvx2 (const float* in, float* out, int n) noexcept
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void runAvx2 (const float* in, float* out, int n) noexcept
     {
         forEachLaneGroup<Kernel::avx2Width> (in, out, n, Kernel::padding, Kernel {});
     }

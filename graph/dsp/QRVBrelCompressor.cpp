@@ -1,6 +1,7 @@
 #include "graph/dsp/QRVBrelCompressor.h"
 
 #include "graph/dsp/QRVTarvexCompressor.h"
+#include "graph/dsp/QRVHotPath.h"
 
 namespace
 {
@@ -162,7 +163,7 @@ void QRVBrelCompressor::applyBandSettings (int slot, const QRVBandSettings& sett
     bands[(size_t) slot].compressor.applySettings (settings, immediate);
 }
 
-[[gnu::hot]] void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
+QRV_HOT_PATH void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();
 
@@ -190,7 +191,7 @@ void QRVBrelCompressor::applyBandSettings (int slot, const QRVBandSettings& sett
     bank.sumBands();
 }
 
-[[gnu::hot]] void QRVBrelCompressor::compensateDryPhase (float* left, float* right) noexcept
+QRV_HOT_PATH void QRVBrelCompressor::compensateDryPhase (float* left, float* right) noexcept
 {
     if (numBands >= 2 && bank.hasSplitBuffer() && bank.getNumCrossovers() > 0)
         bank.compensateDryPhase (left, right);

@@ -1,6 +1,7 @@
 #include "graph/dsp/QRVDSPSmoother.h"
 
 #include "graph/dsp/QRVApproximatelyEqual.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ void QRVDSPSmoother::reset (int numSteps) noexcept
     multiplicative.reset (numSteps);
 }
 
-[[gnu::hot]] void QRVDSPSmoother::setTargetValue (float newValue) noexcept
+QRV_HOT_PATH void QRVDSPSmoother::setTargetValue (float newValue) noexcept
 {
     if (! std::isfinite (newValue))
         return;

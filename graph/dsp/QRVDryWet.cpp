@@ -1,4 +1,5 @@
 #include "graph/dsp/QRVDryWet.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ void QRVDryWet::prepare (float newSampleRate, float newBlockSize)
     dryBuffer.clear();
 }
 
-[[gnu::hot]] void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, int numSamples) noexcept
+QRV_HOT_PATH void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, int numSamples) noexcept
 {
     jassert (numSamples <= dryBuffer.getNumSamples());
 
@@ -21,7 +22,7 @@ void QRVDryWet::prepare (float newSampleRate, float newBlockSize)
     dryBuffer.copyFrom (1, 0, source, 1, 0, numSamples);
 }
 
-[[gnu::hot]] void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
+QRV_HOT_PATH void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept
 {
     if (n <= 0)
         return;

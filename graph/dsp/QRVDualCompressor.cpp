@@ -4,6 +4,7 @@
 #include "graph/dsp/QRVBlockMathLanes.h"
 #include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVFloatVectors.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <array>
@@ -432,7 +433,7 @@ namespace
    #if defined (__x86_64__) || defined (__i386__)
     // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
     // those of the portable build), eight lanes at a time.
-    [[gnu::hot]] __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works, const float* const* as, const float* const* bs,
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works, const float* const* as, const float* const* bs,
                                                            int count, int n) noexcept
     {
         curveStage<8> (works, as, bs, count, n);
@@ -546,7 +547,7 @@ namespace
    #if defined (__x86_64__) || defined (__i386__)
     // The same source compiled for AVX2 (without FMA), eight lanes at a time.
     template <bool settled>
-    [[gnu::hot]] __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work, float* left, float* right,
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work, float* left, float* right,
                                                           const float* linearGains, float linearGain, int n) noexcept
     {
         gainStage<8, settled> (work, left, right, linearGains, linearGain, n);
@@ -695,7 +696,7 @@ void QRVDualCompressor::process (float* left, float* right, int numSamples) noex
     processSideBySide (self, &left, &right, 1, numSamples);
 }
 
-[[gnu::hot]] void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
                                            int count, int numSamples) noexcept
 {
     // Four at a time.

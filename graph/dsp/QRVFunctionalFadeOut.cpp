@@ -1,4 +1,5 @@
 #include "graph/dsp/QRVFunctionalFadeOut.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ void QRVFunctionalFadeOut::_finishFade() noexcept
     }
 }
 
-[[gnu::hot]] void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
+QRV_HOT_PATH void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
 {
     const auto length = getLengthInSamples();
 

@@ -1,6 +1,7 @@
 #include "graph/dsp/QRVGain.h"
 
 #include "graph/dsp/QRVBlockMath.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ void QRVGain::advance() noexcept
     isSmoothing = smoother.isSmoothing();
 }
 
-[[gnu::hot]] void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
+QRV_HOT_PATH void QRVGain::fillLinearGains (float* dest, int numSamples) noexcept
 {
     if (! isSmoothing)
     {

@@ -8,6 +8,7 @@
 
 #include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVIIRSectionLanes.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 
@@ -376,13 +377,13 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    [[gnu::hot]] void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    QRV_HOT_PATH void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
         for (int i = 0; i < numCrossovers; ++i)
             SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
-    [[gnu::hot]] void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    QRV_HOT_PATH void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
         // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
@@ -457,7 +458,7 @@ void QRVMultiBandBank::setBands (int newNumBands, const juce::Array<float>& cros
     }
 }
 
-[[gnu::hot]] float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
+QRV_HOT_PATH float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
 {
     return bandBuffer.getWritePointer (2 * band + channel);
 }
@@ -467,7 +468,7 @@ const float* QRVMultiBandBank::getBandReadPointer (int band, int channel) const 
     return bandBuffer.getReadPointer (2 * band + channel);
 }
 
-[[gnu::hot]] void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
+QRV_HOT_PATH void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
@@ -575,7 +576,7 @@ namespace
     }
 }
 
-[[gnu::hot]] void QRVMultiBandBank::sumBands() noexcept
+QRV_HOT_PATH void QRVMultiBandBank::sumBands() noexcept
 {
     if (splitBuffer == nullptr)
         return;
@@ -588,7 +589,7 @@ namespace
         sumInOrder (splitBuffer->getWritePointer (channel), channels + channel, numBands, n);
 }
 
-[[gnu::hot]] void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
+QRV_HOT_PATH void QRVMultiBandBank::compensateDryPhase (float* left, float* right) noexcept
 {
     if (splitBuffer == nullptr)
         return;

@@ -1,4 +1,5 @@
 #include "graph/dsp/QRVPeakMagnitude.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #if JUCE_USE_SSE_INTRINSICS
  #include <emmintrin.h>
@@ -15,7 +16,7 @@ namespace QRVPeakMagnitude
         }
     }
 
-    [[gnu::hot]] float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
+    QRV_HOT_PATH float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
     {
        #if JUCE_USE_SSE_INTRINSICS
         if (numSamples >= 4 && ! buffer.hasBeenCleared())

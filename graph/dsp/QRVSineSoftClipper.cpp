@@ -1,6 +1,7 @@
 #include "graph/dsp/QRVSineSoftClipper.h"
 
 #include "graph/dsp/QRVRationalTrig.h"
+#include "graph/dsp/QRVHotPath.h"
 
 namespace QRVSineSoftClipper
 {
@@ -19,7 +20,7 @@ namespace QRVSineSoftClipper
         return shape (x * inputGain) * outputGain;
     }
 
-    [[gnu::hot]] void process (float* samples, int numSamples) noexcept
+    QRV_HOT_PATH void process (float* samples, int numSamples) noexcept
     {
         // One pass (it vectorises, as both sides are plain selections): a short block pays one
         // loop's set-up instead of three.

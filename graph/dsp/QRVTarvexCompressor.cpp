@@ -1,4 +1,5 @@
 #include "graph/dsp/QRVTarvexCompressor.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ float QRVTarvexCompressor::normalisedFrequency (float f) noexcept
     return std::log10 ((f - 20.0f) / 19980.0f * 999.0f + 1.0f) / 3.0f;
 }
 
-[[gnu::hot]] void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immediate) noexcept
+QRV_HOT_PATH void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immediate) noexcept
 {
     const auto d = sanitiseMacro (depth, lastDepth);
     const auto t = sanitiseMacro (tone, lastTone);

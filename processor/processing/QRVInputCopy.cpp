@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/processing/QRVProcessorInterface.h"
+#include "graph/dsp/QRVHotPath.h"
 
 QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)
@@ -30,7 +31,7 @@ void QRVInputCopy::prepare (int maximumBlockSize)
     }
 }
 
-[[gnu::hot]] void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
+QRV_HOT_PATH void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
 {
     jassert (numSamples <= buffer.getNumSamples());
 

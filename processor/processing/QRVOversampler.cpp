@@ -1,6 +1,7 @@
 #include "processor/processing/QRVOversampler.h"
 
 #include "processor/processing/QRVHalfBandStage.h"
+#include "graph/dsp/QRVHotPath.h"
 
 #include <cmath>
 #include <limits>
@@ -95,7 +96,7 @@ void QRVOversampler::reset() noexcept
         stages[(size_t) index]->reset();
 }
 
-[[gnu::hot]] juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input, int numSamples) noexcept
+QRV_HOT_PATH juce::AudioBuffer<float>& QRVOversampler::processSamplesUp (float* const* input, int numSamples) noexcept
 {
     jassert (prepared);
     auto* const* block = input;
@@ -114,7 +115,7 @@ void QRVOversampler::reset() noexcept
     return oversampledBlock;
 }
 
-[[gnu::hot]] void QRVOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
+QRV_HOT_PATH void QRVOversampler::processSamplesDown (float* const* output, int numChannels, int numSamples) noexcept
 {
     const auto channels = juce::jmin (numChannels, numOutputChannels);
 
@@ -157,7 +158,7 @@ void QRVOversampler::moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBu
     from.clear();
 }
 
-[[gnu::hot]] void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
+QRV_HOT_PATH void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
 {
     oversampledMidi.clear();
 

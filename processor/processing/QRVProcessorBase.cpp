@@ -28,6 +28,7 @@
 #include <cmath>
 #include <iterator>
 #include "graph/QRVProcessorNodeBase.h"
+#include "graph/dsp/QRVHotPath.h"
 
 namespace
 {
@@ -192,7 +193,7 @@ void QRVProcessorBase::applyPendingChanges()
         audioGraphManager->triggerRebuild();
 }
 
-[[gnu::hot]] void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
+QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
 {
     // A play head that gives no position counts as absent for this block.
     if (position.hasValue() && position->getIsPlaying())
@@ -241,7 +242,7 @@ void QRVProcessorBase::applyPendingChanges()
                 node->playStateChanged (playing);
 }
 
-[[gnu::hot]] void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const auto numSamples = buffer.getNumSamples();
 
@@ -316,7 +317,7 @@ void QRVProcessorBase::applyPendingChanges()
     suspendProcessing (true);
 }
 
-[[gnu::hot]] void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
+QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                                      int start, int numSamples, bool lastChunk)
 {
     inputCopy->fill (buffer, start, numSamples);
