@@ -7,10 +7,9 @@
     Four floats at a time with the compiler's vector types (GCC and Clang), for loops whose body
     is written once for both a group of four and a single float.
 
-    forEach() runs a body over groups of four and then over the remaining single values; the
-    body receives the start index and a tag (Vector or Scalar) that picks the overloads of
-    load, store and select. Every operation acts lane by lane with the same IEEE arithmetic as on
-    a single float, so both forms give identical results for the same inputs.
+    A tag (Vector or Scalar) picks the overloads of load, store and select. Every operation acts
+    lane by lane with the same IEEE arithmetic as on a single float, so both forms give identical
+    results for the same inputs.
 */
 namespace QRVFloatVectors
 {
@@ -34,16 +33,4 @@ namespace QRVFloatVectors
     /** std::max and std::min, per lane, including which argument wins a tie or a NaN. */
     template <typename V> V maxOf (V a, V b) noexcept { return select (a < b, b, a); }
     template <typename V> V minOf (V a, V b) noexcept { return select (b < a, b, a); }
-
-    template <typename Body>
-    inline void forEach (int numValues, Body&& body) noexcept
-    {
-        int i = 0;
-
-        for (; i + 4 <= numValues; i += 4)
-            body (i, Vector {});
-
-        for (; i < numValues; ++i)
-            body (i, Scalar {});
-    }
 }
