@@ -19,9 +19,6 @@
  #define QRV_CROSSOVER_PIPELINES 0
 #endif
 
-// The functions every block runs are marked hot: the toolchain keeps them together, apart from
-// code that runs rarely, so that they take few and evenly spread lines of the instruction cache.
-
 namespace
 {
     using Crossovers = juce::OwnedArray<QRVMultiBandBank::Crossover>;

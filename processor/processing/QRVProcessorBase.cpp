@@ -172,7 +172,9 @@ void QRVProcessorBase::reportLatency()
     setLatencySamples ((int) std::lround (latency));
 }
 
-void QRVProcessorBase::applyPendingChanges()
+// Inlined into every block: nearly every block finds every flag down, and the flags' own take()
+// only looks at them then; what a raised flag starts runs in calls of its own.
+inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChanges()
 {
     // Each flag is cleared before its value is read, so a change made while this one is applied
     // raises the flag again and is applied at the next block rather than lost.
@@ -272,12 +274,7 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 
     largestBlockSize = juce::jmax (largestBlockSize, numSamples);
 
-    // Nearly every block finds every flag down: the loads alone decide that.
-    if (globalProperties->blockSizeFlag.load (std::memory_order_relaxed)
-        || globalProperties->reprepareFlag.load (std::memory_order_relaxed)
-        || audioGraphManager->latencyChanged.load (std::memory_order_relaxed)
-        || audioGraphManager->rebuildRequested.load (std::memory_order_relaxed))
-        applyPendingChanges();
+    applyPendingChanges();
 
     followPlayHead (position, numSamples);
 
