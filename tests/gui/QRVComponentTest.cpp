@@ -131,19 +131,37 @@ namespace
         }
 
         /** Runs the message loop until the peer has seen the given number of further blanks, and
-            returns how many frames the component ran meanwhile. */
+            returns how many frames the component ran over exactly those blanks; clockReadsAtTarget
+            holds the stepping clock's reads at the last of them. One pump can run more than one
+            blank (a timer thread that fell behind posts the next blank at once), so both counts
+            are taken at the target blank itself, where the counter (added before the component's
+            hook) comes after the component's frame of that blank. */
         int framesOverBlanks (int blanks)
         {
             const auto framesBefore = component->frames;
             const auto target = counter.blanks + blanks;
+            auto framesAtTarget = framesBefore;
+            clockReadsAtTarget = SteppingClock::reads;
+
+            counter.onBlank = [&]
+            {
+                if (counter.blanks == target)
+                {
+                    framesAtTarget = component->frames;
+                    clockReadsAtTarget = SteppingClock::reads;
+                }
+            };
+
             EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return counter.blanks >= target; }, 5000));
-            return component->frames - framesBefore;
+            counter.onBlank = nullptr;
+            return framesAtTarget - framesBefore;
         }
 
         std::unique_ptr<TarvexAudioProcessor> processor;
         std::unique_ptr<FrameCountingComponent> component;
         juce::ComponentPeer* peer = nullptr;
         BlankCounter counter;
+        int clockReadsAtTarget = 0;
     };
 }
 
@@ -165,7 +183,7 @@ TEST_F (ComponentFramesTest, RunsAtTheFrameRateOfTheSettingsAndFollowsAChangeAtO
     counter.blanks = 0;
     const auto readsBefore = SteppingClock::reads;
     EXPECT_EQ (framesOverBlanks (8), 8);
-    EXPECT_EQ (SteppingClock::reads - readsBefore, 8) << "one attachment reads the clock once per blank";
+    EXPECT_EQ (clockReadsAtTarget - readsBefore, 8) << "one attachment reads the clock once per blank";
 
     setFrameRateIndex (1);
     EXPECT_EQ (framesOverBlanks (8), 4);

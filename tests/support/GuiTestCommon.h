@@ -15,10 +15,21 @@ namespace GuiTestCommon
     /** The name of a theme mode (0 light, 1 dark) in snapshot names and traces. */
     inline const char* modeName (int mode)  { return mode == 0 ? "light" : "dark"; }
 
-    /** Counts the blanks of a peer independently of the component under test. */
+    /** Counts the blanks of a peer independently of the component under test, and runs onBlank
+        (when set) after counting each one. A peer calls its most recently added blank listener
+        first, so a counter added before the component's own per-frame hook sees each blank after
+        the component has handled it. */
     struct BlankCounter : juce::ComponentPeer::VBlankListener
     {
-        void onVBlank() override    { ++blanks; }
+        void onVBlank() override
+        {
+            ++blanks;
+
+            if (onBlank)
+                onBlank();
+        }
+
         int blanks = 0;
+        std::function<void()> onBlank;
     };
 }
