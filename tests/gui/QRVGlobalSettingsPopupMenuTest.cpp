@@ -270,6 +270,11 @@ namespace
     class InitializePresetTest : public SettingsMenuTest
     {
     protected:
+        // The User folder lives in the test process's own home, which every test of one run
+        // shares: each test starts without it, so a default preset written by one test is never
+        // found by the next.
+        InitializePresetTest()    { userFolder().deleteRecursively(); }
+
         /** The state of another instance with Depth 0.25, as a preset file text. */
         static juce::String otherPresetText (const juce::String& version = "1.0.0")
         {
@@ -345,7 +350,9 @@ TEST_F (InitializePresetTest, AMissingDefaultRaisesOneNoticeAndChangesNothingEls
     EXPECT_EQ (instance.snapshot(), before);
     EXPECT_TRUE (userFolder().isDirectory()) << "the User folder is created when missing";
 
-    const auto notice = instance.services().getActionableIssueManager()->getIssues().front();
+    const auto& notices = instance.services().getActionableIssueManager()->getIssues();
+    ASSERT_FALSE (notices.empty());
+    const auto notice = notices.front();
     EXPECT_EQ (notice->getMessage(), "Missing \"DEFAULT\" preset in the User folder.");
     EXPECT_EQ (notice->getQuestion(), "Please save a \"DEFAULT\" preset and try again.");
 }
