@@ -857,8 +857,8 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
 {
     // The working values a per-sample run leaves after the chunk's last sample.
     const auto& followed = work.followed[n - 1];
-    const auto range = work.up.template ranges<settled>()[settled ? 0 : n - 1];
     const auto last = settled ? 0 : n - 1;
+    const auto range = work.up.template ranges<settled>()[last];
     work.up.template storeWorkingValues<settled> (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
     work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
 

@@ -88,10 +88,10 @@ public:
     const Section& getSection (int index) const noexcept            { return sections[(size_t) index]; }
 
     /** The left and right sections of stage 0 or 1 as one stereo lane pair, for an owner that
-        runs several settled filters side by side; write the state back with storeStage(). Only
-        valid while needsCoefficientUpdate() is false. */
+        runs several settled filters side by side with their state moved through
+        getSectionState() and setSectionState(). Only valid while needsCoefficientUpdate() is
+        false. */
     QRVIIRSectionPair loadStage (int stage) const noexcept          { return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
-    void storeStage (int stage, const QRVIIRSectionPair& lanes) noexcept { lanes.storeState (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
 
     /** The state { s1, s2 } of one section (index as for getSection), read or written in one
         move, for an owner that gathers several sections' state into lanes of its own. Only

@@ -76,19 +76,6 @@ struct QRVIIRSectionLanes
     {
     }
 
-    /** Lanes 2h and 2h + 1 of a four-lane set as a stereo pair (h = 0 or 1). */
-    template <typename Pair>
-    Pair half (int h) const noexcept
-    {
-        using D = typename Pair::Doubles;
-        Pair p;
-        const auto i = 2 * h, j = 2 * h + 1;
-        p.b0 = D { b0[i], b0[j] }; p.b1 = D { b1[i], b1[j] }; p.b2 = D { b2[i], b2[j] };
-        p.a1 = D { a1[i], a1[j] }; p.a2 = D { a2[i], a2[j] };
-        p.s1 = D { s1[i], s1[j] }; p.s2 = D { s2[i], s2[j] };
-        return p;
-    }
-
     /** Writes the state back into the sections it was loaded from, in lane order. */
     template <typename... Sections>
     void storeState (Sections&... sections) const noexcept
@@ -115,15 +102,10 @@ struct QRVIIRSectionLanes
         return __builtin_convertvector (filter (__builtin_convertvector (samples, Doubles)), Floats);
     }
 
-    /** process() on float samples already widened to doubles: a chain of sections widens each
-        output once, in the way that suits it. */
-    inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples) noexcept
-    {
-        return __builtin_convertvector (filter (samples), Floats);
-    }
-
-    /** processWidened() with these coefficients on state held elsewhere: for an owner that packs
-        the coefficients once and keeps the state apart (in registers, or in the sections). */
+    /** process() on float samples already widened to doubles (a chain of sections widens each
+        output once, in the way that suits it), with these coefficients on state held elsewhere:
+        for an owner that packs the coefficients once and keeps the state apart (in registers, or
+        in the sections). */
     inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples, Doubles& state1, Doubles& state2) const noexcept
     {
         return __builtin_convertvector (filter (samples, state1, state2), Floats);

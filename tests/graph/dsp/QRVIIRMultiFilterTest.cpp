@@ -36,7 +36,6 @@ namespace
         filter.process (&inLeft, &inRight, 1);
     }
 
-
     /** Prepares each filter and sets it to a settled lowpass at f Hz. */
     void prepareLowPasses (std::initializer_list<Fourth*> filters, float rate, float blockSize, float f)
     {
