@@ -19,6 +19,7 @@
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/state/QRVStateBlob.h"
 #include "processor/state/QRVStateKeys.h"
+#include "processor/state/QRVTreeXml.h"
 #include "graph/GraphNodeKindNames.h"
 #include "network/QRVServiceEndpoints.h"
 #include "constants/GraphStateSectionNames.h"
@@ -370,8 +371,8 @@ void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     appState.appendChild (globalProperties->tree.createCopy(), nullptr);
     root.appendChild (appState, nullptr);
 
-    auto xml = root.createXml();
-    xml->addChildElement (sessionInfo->tree.createXml().release());
+    auto xml = QRVTreeXml::createXml (root);
+    xml->addChildElement (QRVTreeXml::createXml (sessionInfo->tree).release());
 
     auto* presetMeta = xml->createNewChildElement (SessionPresetKeys::sessionPresetMeta);
     presetMeta->setAttribute (SessionPresetKeys::presetFilePath, record.presetFile.getFullPathName());

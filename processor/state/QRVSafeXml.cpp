@@ -1,6 +1,10 @@
 #include "processor/state/QRVSafeXml.h"
 #include "processor/platform/QRVPlatformFileRead.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace
 {
     /** Length of the valid UTF-8 sequence at p (at most `available` bytes), or 0 when it is not
@@ -48,6 +52,9 @@ namespace
             : p (text.toRawUTF8()), end (p + text.getNumBytesAsUTF8())
         {
         }
+
+        /** Every tag and attribute name met, in the order met (filled by run). */
+        std::vector<std::string_view> names;
 
         juce::String run()
         {
@@ -222,7 +229,11 @@ namespace
             while (! atEnd() && isNameChar (*p))
                 ++p;
 
-            return p != start;
+            if (p == start)
+                return false;
+
+            names.emplace_back (start, (size_t) (p - start));
+            return true;
         }
 
         /** At '&': the five named references (in any case, as JUCE reads them) and numeric ones
@@ -412,6 +423,30 @@ bool QRVSafeXml::decodeUtf8 (const void* data, size_t numBytes, juce::String& re
     return true;
 }
 
+namespace
+{
+    /** JUCE pools every tag and attribute name it reads in one sorted array, and puts each new
+        name in its place by moving everything after it: a million new names in descending or
+        random order took minutes. In ascending order each goes in after the one before and moves
+        only the pool's older names above it. So the names are pooled sorted before the parse, and
+        held until it is done, when the parser finds each of them in the pool. */
+    std::vector<juce::Identifier> poolInAscendingOrder (std::vector<std::string_view> names)
+    {
+        // Byte order is the pool's order: UTF-8 keeps the order of the code points.
+        std::sort (names.begin(), names.end());
+        names.erase (std::unique (names.begin(), names.end()), names.end());
+
+        std::vector<juce::Identifier> pooled;
+        pooled.reserve (names.size());
+
+        for (const auto name : names)
+            pooled.emplace_back (juce::String::CharPointerType (name.data()),
+                                 juce::String::CharPointerType (name.data() + name.size()));
+
+        return pooled;
+    }
+}
+
 juce::String QRVSafeXml::findStructureProblem (const juce::String& text)
 {
     return StructureScanner (text).run();
@@ -427,11 +462,13 @@ QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
         return result;
     }
 
-    result.problem = findStructureProblem (text);
+    StructureScanner scanner (text);
+    result.problem = scanner.run();
 
     if (result.problem.isNotEmpty())
         return result;
 
+    const auto pooledNames = poolInAscendingOrder (std::move (scanner.names));
     result.element = juce::parseXML (text);
 
     if (result.element == nullptr)
