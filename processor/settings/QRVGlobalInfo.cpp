@@ -193,13 +193,7 @@ void QRVGlobalInfo::save()
 
     checkFolderAccess (file);
 
-    juce::String text;
-
-    if (tree.isValid())
-        if (auto xml = QRVTreeXml::createXml (tree))
-            text = xml->toString();
-
-    file.replaceWithText (text);
+    file.replaceWithText (QRVTreeXml::toString (tree));
 }
 
 void QRVGlobalInfo::valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property)

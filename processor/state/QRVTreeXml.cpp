@@ -1,73 +1,97 @@
 #include "processor/state/QRVTreeXml.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
-    /** True when JUCE's XML reader takes the whole name as one name and nothing more: ASCII
-        letters, digits and "_-:.". Other characters are judged by the C library's locale there. */
-    bool isPlainName (const juce::String& name)
+    /** The characters JUCE writes as they are; any other is escaped. */
+    bool isLegalXmlChar (juce::juce_wchar c) noexcept
     {
-        if (name.isEmpty())
-            return false;
-
-        for (auto* p = name.toRawUTF8(); *p != 0; ++p)
-        {
-            const auto c = *p;
-
-            if (! ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                     || c == '_' || c == '-' || c == ':' || c == '.'))
-                return false;
-        }
-
-        return true;
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                 || (c < 128 && c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
     }
 
-    /** Writes the tree as XML text that JUCE's reader turns into the element createXml would make.
-        The text only ever goes to that reader, which keeps every character of an attribute value
-        but '&' and the quote as it is.
+    /** As JUCE escapes an attribute value: named references for & " > <, numbered ones for every
+        other character outside the legal set (line breaks and all non-ASCII characters too). */
+    void writeEscaped (juce::OutputStream& out, const juce::String& text)
+    {
+        for (auto t = text.getCharPointer();;)
+        {
+            const auto c = t.getAndAdvance();
 
-        A tree hands out its property values by name only, each found by a search from the first
+            if (c == 0)
+                return;
+
+            if (isLegalXmlChar (c))
+            {
+                out.writeByte ((char) c);
+                continue;
+            }
+
+            switch (c)
+            {
+                case '&':   out << "&amp;"; break;
+                case '"':   out << "&quot;"; break;
+                case '>':   out << "&gt;"; break;
+                case '<':   out << "&lt;"; break;
+                default:    out << "&#" << (int) c << ';'; break;
+            }
+        }
+    }
+
+    /** Writes trees as XmlElement::writeElementAsText writes the elements createXml makes of them.
+
+        A tree hands out its property values by name only, each found by a search from its first
         property; so the values are read in order from the tree's own binary form instead, walked
         beside the tree. */
-    class TextWriter
+    class ElementWriter
     {
     public:
-        explicit TextWriter (const juce::ValueTree& tree) : valueBytes (binaryOf (tree)) {}
-
-        /** False when a name is not plain: the text is then of no use. */
-        bool write (const juce::ValueTree& tree)
+        ElementWriter (const juce::ValueTree& tree, juce::OutputStream& output, int wrapLength, const char* newLine)
+            : valueBytes (binaryOf (tree)), out (output), lineWrapLength (wrapLength), newLineChars (newLine)
         {
-            const auto type = tree.getType().toString();
+        }
 
-            if (! isPlainName (type))
-                return false;
+        void write (const juce::ValueTree& tree, int indentation)
+        {
+            if (indentation >= 0)
+                out.writeRepeatedByte (' ', (size_t) indentation);
 
-            out << '<' << type;
-
-            if (! writeAttributes (tree))
-                return false;
+            const auto tag = tree.getType().toString();
+            out.writeByte ('<');
+            out << tag;
+            writeAttributes (tree, (size_t) (indentation + tag.length() + 1), indentation >= 0);
 
             values.readCompressedInt();   // the number of children
 
             if (tree.getNumChildren() == 0)
             {
-                out << "/>";
-                return true;
+                out.write ("/>", 2);
+                return;
             }
 
-            out << '>';
+            out.writeByte ('>');
 
             for (const auto& child : tree)
-                if (! write (child))
-                    return false;
+            {
+                if (indentation >= 0)
+                    out << newLineChars;
 
-            out << "</" << type << '>';
-            return true;
+                write (child, indentation + (indentation >= 0 ? 2 : 0));
+            }
+
+            if (indentation >= 0)
+            {
+                out << newLineChars;
+                out.writeRepeatedByte (' ', (size_t) indentation);
+            }
+
+            out.write ("</", 2);
+            out << tag;
+            out.writeByte ('>');
         }
-
-        juce::MemoryOutputStream out;
 
     private:
         struct Attribute
@@ -78,6 +102,11 @@ namespace
 
         juce::MemoryBlock valueBytes;
         juce::MemoryInputStream values { valueBytes, false };
+        juce::OutputStream& out;
+        const int lineWrapLength;
+        const char* const newLineChars;
+        std::vector<Attribute> attributes;
+        std::unordered_map<const void*, size_t> positions;
 
         static juce::MemoryBlock binaryOf (const juce::ValueTree& tree)
         {
@@ -85,10 +114,8 @@ namespace
             tree.writeToStream (binary);
             return binary.getMemoryBlock();
         }
-        std::vector<Attribute> attributes;
-        std::unordered_map<const void*, size_t> positions;
 
-        bool writeAttributes (const juce::ValueTree& tree)
+        void writeAttributes (const juce::ValueTree& tree, size_t wrapIndentation, bool wraps)
         {
             values.readString();           // the type
             values.readCompressedInt();    // the number of properties
@@ -101,9 +128,8 @@ namespace
                 values.readString();       // the name
                 const auto value = juce::var::readFromStream (values);
 
-                // As NamedValueSet::copyToXmlAttributes names and writes them, and as
-                // XmlElement::setAttribute keeps a name that comes twice (possible after fromXml):
-                // in its first place, with its last value.
+                // As NamedValueSet::copyToXmlAttributes names them and XmlElement::setAttribute
+                // keeps a name that comes twice.
                 const auto name = tree.getPropertyName (i);
                 Attribute attribute { name, value.toString() };
 
@@ -119,50 +145,69 @@ namespace
                     attributes[where->second].value = std::move (attribute.value);
             }
 
+            juce::int64 lineLength = 0;
+
             for (const auto& attribute : attributes)
             {
-                if (! isPlainName (attribute.name.toString()))
-                    return false;
-
-                out << ' ' << attribute.name.toString() << "=\"";
-                writeValue (attribute.value);
-                out << '"';
-            }
-
-            return true;
-        }
-
-        void writeValue (const juce::String& value)
-        {
-            const auto* start = value.toRawUTF8();
-            const auto* p = start;
-
-            for (; *p != 0; ++p)
-            {
-                if (*p == '&' || *p == '"')
+                if (wraps && lineLength > lineWrapLength)
                 {
-                    out.write (start, (size_t) (p - start));
-                    out << (*p == '&' ? "&amp;" : "&quot;");
-                    start = p + 1;
+                    out << newLineChars;
+                    out.writeRepeatedByte (' ', wrapIndentation);
+                    lineLength = 0;
                 }
-            }
 
-            out.write (start, (size_t) (p - start));
+                const auto start = out.getPosition();
+                out.writeByte (' ');
+                out << attribute.name.toString();
+                out.write ("=\"", 2);
+                writeEscaped (out, attribute.value);
+                out.writeByte ('"');
+                lineLength += out.getPosition() - start;
+            }
         }
     };
 }
 
-std::unique_ptr<juce::XmlElement> QRVTreeXml::createXml (const juce::ValueTree& tree)
+void QRVTreeXml::writeTo (const juce::ValueTree& tree, juce::OutputStream& out, const juce::XmlElement::TextFormat& format)
 {
     if (! tree.isValid())
-        return nullptr;
+        return;
 
-    TextWriter writer (tree);
+    const bool singleLine = format.newLineChars == nullptr;
 
-    // Names the reader would not take back as they are (only trees built in code have them)
-    // go the slow way.
-    if (! writer.write (tree))
-        return tree.createXml();
+    // The header and document type as XmlElement::writeTo writes them.
+    if (format.customHeader.isNotEmpty() || format.addDefaultHeader)
+    {
+        if (format.customHeader.isNotEmpty())
+            out << format.customHeader;
+        else
+            out << "<?xml version=\"1.0\" encoding=\"" << (format.customEncoding.isNotEmpty() ? format.customEncoding : juce::String ("UTF-8")) << "\"?>";
 
-    return juce::parseXML (writer.out.toUTF8());
+        if (singleLine)
+            out.writeByte (' ');
+        else
+            out << format.newLineChars << format.newLineChars;
+    }
+
+    if (format.dtd.isNotEmpty())
+    {
+        out << format.dtd;
+
+        if (singleLine)
+            out.writeByte (' ');
+        else
+            out << format.newLineChars;
+    }
+
+    ElementWriter (tree, out, format.lineWrapLength, format.newLineChars).write (tree, singleLine ? -1 : 0);
+
+    if (! singleLine)
+        out << format.newLineChars;
+}
+
+juce::String QRVTreeXml::toString (const juce::ValueTree& tree, const juce::XmlElement::TextFormat& format)
+{
+    juce::MemoryOutputStream text;
+    writeTo (tree, text, format);
+    return text.toUTF8();
 }

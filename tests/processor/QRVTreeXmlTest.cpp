@@ -3,7 +3,7 @@
 
 #include "processor/state/QRVTreeXml.h"
 
-// The linear writer against JUCE's own createXml, the reference it must match exactly.
+// The linear writer against JUCE's own createXml and writeTo, the reference it must match byte for byte.
 
 namespace
 {
@@ -80,31 +80,39 @@ namespace
         // fromXml keeps a repeated attribute twice; JUCE writes it once, where it first stood.
         { "RepeatedName", [] { return treeFromText ("<T a=\"1\" b=\"2\" a=\"3\"><C x=\"1\" x=\"2\"/></T>"); } },
         { "NamesWithPunctuation", [] { return treeFromText ("<n.s:T-1 a-b=\"1\" c.d=\"2\" e:f=\"3\" _g=\"4\"/>"); } },
-        // Names JUCE's reader may not take back as they are go JUCE's own way.
         { "NonAsciiName", [] { return juce::ValueTree ("T").setProperty (juce::String::fromUTF8 ("n\xc3\xa4me"), 1, nullptr); } },
         { "NonAsciiType", [] { return juce::ValueTree (juce::String::fromUTF8 ("T\xc3\xa4")).setProperty ("a", 1, nullptr); } },
+        { "Deep", [] { auto t = treeFromText ("<A x=\"1\"><B><C y=\"2\"><D/></C></B><E z=\"a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9\" w=\"1\"/></A>"); return t; } },
     };
 
     class TreeXml : public ::testing::TestWithParam<TreeXmlCase> {};
 }
 
-TEST_P (TreeXml, IsJucesElementInBothTextFormats)
+TEST_P (TreeXml, IsWhatJuceWritesInEveryTextFormat)
 {
     const auto tree = GetParam().make();
     const auto reference = tree.createXml();
-    const auto linear = QRVTreeXml::createXml (tree);
-    ASSERT_NE (linear, nullptr);
 
-    EXPECT_TRUE (linear->isEquivalentTo (reference.get(), false));
-    EXPECT_EQ (linear->toString(), reference->toString());
-    EXPECT_EQ (linear->toString (juce::XmlElement::TextFormat().singleLine()),
-               reference->toString (juce::XmlElement::TextFormat().singleLine()));
+    juce::XmlElement::TextFormat narrow;
+    narrow.lineWrapLength = 10;
+
+    juce::XmlElement::TextFormat custom;
+    custom.customHeader = "<?xml version=\"1.0\"?>";
+    custom.dtd = "<!DOCTYPE T>";
+    custom.newLineChars = "\n";
+
+    const juce::XmlElement::TextFormat formats[] { {}, juce::XmlElement::TextFormat().singleLine(),
+                                                   juce::XmlElement::TextFormat().withoutHeader(), narrow, custom,
+                                                   custom.singleLine() };
+
+    for (const auto& format : formats)
+        EXPECT_EQ (QRVTreeXml::toString (tree, format), reference->toString (format));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, TreeXml, ::testing::ValuesIn (treeXmlCases),
                           [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
-TEST (TreeXmlInvalid, AnInvalidTreeHasNoElement)
+TEST (TreeXmlInvalid, AnInvalidTreeWritesNothing)
 {
-    EXPECT_EQ (QRVTreeXml::createXml (juce::ValueTree()), nullptr);
+    EXPECT_EQ (QRVTreeXml::toString (juce::ValueTree()), juce::String());
 }
