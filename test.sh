@@ -21,6 +21,11 @@ step_start=$SECONDS
 xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" --repeat until-pass:3
 echo "test.sh: Linux tests took $((SECONDS - step_start))s"
 
+# Each fuzzer for 30 s from the seed corpus, so that they keep building and running; a crash fails.
+step_start=$SECONDS
+tools/fuzz/run-fuzzer.sh 30
+echo "test.sh: fuzzers took $((SECONDS - step_start))s"
+
 if [[ -x tools/windows/test-windows.sh ]]; then
     step_start=$SECONDS
     tools/windows/test-windows.sh

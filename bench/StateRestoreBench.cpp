@@ -2,6 +2,7 @@
 #include <juce_core/juce_core.h>
 
 #include "bench/BenchDataRoot.h"
+#include "bench/LockNames.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "tests/support/ProcessorHarness.h"
 
@@ -67,3 +68,82 @@ static void BM_ParseXmlOfTheSameState (benchmark::State& state)
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) text.getNumBytesAsUTF8());
 }
 BENCHMARK (BM_ParseXmlOfTheSameState)->Arg (25000)->Arg (50000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
+// A hostile host's state: up to a million lock entries whose names the process has never seen, in
+// ascending, descending or random order. Saved and restored, the lock set must come back whole.
+
+namespace
+{
+    /** The processor's own state with the locks added to its "SessionInfo". */
+    juce::MemoryBlock blobWithLocks (TarvexAudioProcessor& processor, const juce::StringArray& names)
+    {
+        juce::MemoryOutputStream locks;
+
+        for (const auto& name : names)
+            locks << ' ' << name << "=\"1\"";
+
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+        return blobOf (text.replace ("<SessionInfo", "<SessionInfo" + locks.toString()));
+    }
+
+    /** Drops the locks a restore brought, so that the next names are new to JUCE's name pool. */
+    void forgetLocks (TarvexAudioProcessor& processor, const juce::MemoryBlock& freshState)
+    {
+        processor.setStateInformation (freshState.getData(), (int) freshState.getSize());
+        juce::StringPool::getGlobalPool().garbageCollect();
+    }
+}
+
+static void BM_RestoreNewLocks (benchmark::State& state)
+{
+    dataRoot();
+    juce::MessageManager::getInstance();
+    auto processor = createTarvexProcessor();
+    const auto numLocks = (int) state.range (0);
+    const auto order = (LockNames::Order) state.range (1);
+
+    juce::MemoryBlock freshState;
+    processor->getStateInformation (freshState);
+    int generation = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        forgetLocks (*processor, freshState);
+        const auto blob = blobWithLocks (*processor, LockNames::make (numLocks, order, "PARAM_LOCK_G" + juce::String (generation++) + "_"));
+        state.ResumeTiming();
+
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    if (processor->getSessionInfo()->tree.getNumProperties() != numLocks)
+        state.SkipWithError ("the locks were not restored");
+}
+BENCHMARK (BM_RestoreNewLocks)->ArgsProduct ({ { 100000, 1000000 }, { 0, 1, 2 } })->ArgNames ({ "locks", "order" })
+    ->Unit (benchmark::kMillisecond)->Iterations (2);
+
+static void BM_SaveStateWithLocks (benchmark::State& state)
+{
+    dataRoot();
+    juce::MessageManager::getInstance();
+    auto processor = createTarvexProcessor();
+    const auto numLocks = (int) state.range (0);
+
+    const auto blob = blobWithLocks (*processor, LockNames::make (numLocks, LockNames::Order::random, "PARAM_LOCK_S"));
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto restored = processor->getSessionInfo()->tree.createCopy();
+
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+        processor->getStateInformation (saved);
+
+    // Nothing lost: what was saved restores to the same locks, in the same order.
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    if (! processor->getSessionInfo()->tree.isEquivalentTo (restored) || restored.getNumProperties() != numLocks)
+        state.SkipWithError ("the saved locks differ from the restored ones");
+}
+BENCHMARK (BM_SaveStateWithLocks)->Arg (100000)->Arg (1000000)->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
-# Usage: tools/setup-debian.sh [--windows] [--generators]
+# Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz]
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
@@ -15,6 +15,11 @@ packages=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmar
 # Python with its numeric packages; only developers who regenerate those files need them.
 if [[ " $* " == *" --generators "* ]]; then
     packages+=(python3 python3-numpy python3-scipy python3-mpmath)
+fi
+
+# The fuzzers (tools/fuzz/run-fuzzer.sh): Clang with libFuzzer and the sanitizers' runtimes.
+if [[ " $* " == *" --fuzz "* ]]; then
+    packages+=(clang libclang-rt-dev)
 fi
 
 if [[ " $* " == *" --windows "* ]]; then

@@ -2,7 +2,7 @@
 
 // Vectors wider than the baseline ABI's are passed between always-inlined helpers only; the calling
 // convention GCC warns about never applies, whichever source includes this first.
-#if defined (__GNUC__) && ! defined (__clang__)
+#if defined (__GNUC__)
  #pragma GCC diagnostic push
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -134,6 +134,6 @@ private:
 /** A left (lane 0) and a right (lane 1) section. */
 using QRVIIRSectionPair = QRVIIRSectionLanes<2>;
 
-#if defined (__GNUC__) && ! defined (__clang__)
+#if defined (__GNUC__)
  #pragma GCC diagnostic pop
 #endif

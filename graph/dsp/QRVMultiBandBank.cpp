@@ -34,9 +34,10 @@ namespace
 // Settled crossovers and dry allpasses run as pipelines of their sections, built for AVX2 only
 // (without FMA, so the arithmetic stays exactly the same): there a vector of four doubles is one
 // instruction and sixteen of them hold a crossover's state; with registers of two doubles the
-// state spills to memory, and filter by filter is faster.
-#pragma GCC push_options
-#pragma GCC target ("avx2")
+// state spills to memory, and filter by filter is faster. Every function of the pipelines carries
+// the target itself, which GCC and Clang both honour (Clang ignores GCC's target pragma); the
+// rest of the file stays portable and the processor's features choose at run time.
+#define QRV_AVX2 __attribute__ ((target ("avx2")))
 
 namespace
 {
@@ -52,7 +53,7 @@ namespace
         steps at the block's two edges through one loop that tests. Small code matters here as
         much as few instructions: these steps run in every block. */
     template <typename Pipeline>
-    inline __attribute__ ((always_inline)) void runSteps (Pipeline& pipeline, int n) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void runSteps (Pipeline& pipeline, int n) noexcept
     {
         // The callers never pass an empty block: knowing this, the compiler keeps no second copy
         // of the state for steps that never run.
@@ -80,7 +81,7 @@ namespace
     /** True where a section working `behind` samples behind step j has a sample of an n-sample
         block (always away from the block's edges). */
     template <bool AtEdge>
-    inline bool isLive (int j, int behind, int n) noexcept
+    QRV_AVX2 inline bool isLive (int j, int behind, int n) noexcept
     {
         return ! AtEdge || (unsigned) (j - behind) < (unsigned) n;
     }
@@ -89,7 +90,7 @@ namespace
         it in a loop stay operands of the arithmetic there, instead of being loaded in front of
         the loop into registers that do not last and go to the stack (more code, no fewer loads). */
     template <typename T>
-    inline __attribute__ ((always_inline)) T* opaque (T* pointer) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) T* opaque (T* pointer) noexcept
     {
         asm volatile ("" : "+r" (pointer));
         return pointer;
@@ -101,7 +102,7 @@ namespace
 
     /** Moves a section's latest outputs one step on (the oldest first). */
     template <typename Vector>
-    inline __attribute__ ((always_inline)) void shift (Vector (&outputs)[skew]) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void shift (Vector (&outputs)[skew]) noexcept
     {
         for (int i = 0; i + 1 < skew; ++i)
             outputs[i] = outputs[i + 1];
@@ -110,7 +111,7 @@ namespace
     /** True if `design` is not the filter's present design count, which it then takes on: the
         caller packs the filter's coefficients again. */
     template <int K>
-    inline bool isOutOfDate (std::uint64_t& design, const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
+    QRV_AVX2 inline bool isOutOfDate (std::uint64_t& design, const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
     {
         if (design == filter.getDesignCount())
             return false;
@@ -120,18 +121,18 @@ namespace
     }
 
     // Packing happens only after a new design: it stays away from the code of every block.
-    [[gnu::noinline, gnu::cold]] void packStages (Crossover& crossover) noexcept
+    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packStages (Crossover& crossover) noexcept
     {
         crossover.packed.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
         crossover.packed.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
     }
 
-    [[gnu::noinline, gnu::cold]] void packBandAllPass (Crossover& crossover, const AllPass& bandAllPass) noexcept
+    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packBandAllPass (Crossover& crossover, const AllPass& bandAllPass) noexcept
     {
         crossover.packed.bandAllPass = Lanes (bandAllPass.loadStage (0), Pair());
     }
 
-    [[gnu::noinline, gnu::cold]] void packDryAllPass (Crossover& crossover) noexcept
+    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packDryAllPass (Crossover& crossover) noexcept
     {
         crossover.packed.dryAllPass = crossover.dryAllPass.loadStage (0);
     }
@@ -139,7 +140,7 @@ namespace
     /** The state of a stage of two filters in lane order: s1 of the sections in state1 and s2 in
         state2, the first filter's left and right in lanes 0 and 1, the second's in 2 and 3. */
     template <int K>
-    inline __attribute__ ((always_inline)) void loadState (Doubles4& state1, Doubles4& state2, int stage,
+    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles4& state1, Doubles4& state2, int stage,
                                                            const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
                                                            const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
@@ -151,7 +152,7 @@ namespace
 
     /** Writes back what loadState() read. */
     template <int K>
-    inline __attribute__ ((always_inline)) void storeState (Doubles4 state1, Doubles4 state2, int stage,
+    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles4 state1, Doubles4 state2, int stage,
                                                             QRVIIRMultiFilter<K, QRVIIRFilter>& a,
                                                             QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
@@ -164,14 +165,14 @@ namespace
     }
 
     /** The same for one filter's stage in a pair of lanes. */
-    inline __attribute__ ((always_inline)) void loadState (Doubles2& state1, Doubles2& state2, const AllPass& filter) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles2& state1, Doubles2& state2, const AllPass& filter) noexcept
     {
         const auto left = filter.getSectionState (0), right = filter.getSectionState (1);
         state1 = __builtin_shufflevector (left, right, 0, 2);
         state2 = __builtin_shufflevector (left, right, 1, 3);
     }
 
-    inline __attribute__ ((always_inline)) void storeState (Doubles2 state1, Doubles2 state2, AllPass& filter) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles2 state1, Doubles2 state2, AllPass& filter) noexcept
     {
         filter.setSectionState (0, __builtin_shufflevector (state1, state2, 0, 2));
         filter.setSectionState (1, __builtin_shufflevector (state1, state2, 1, 3));
@@ -179,8 +180,8 @@ namespace
 
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
         for a whole-vector conversion. */
-    inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
-    inline Doubles4 widen (Lanes::Floats values) noexcept    { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
+    QRV_AVX2 inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
+    QRV_AVX2 inline Doubles4 widen (Lanes::Floats values) noexcept    { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
 
     /** One settled crossover as a pipeline of its sections: the first stage, the second stage
         and, in the low band, the band allpass of the next crossover up. In step j the first
@@ -198,7 +199,7 @@ namespace
     {
         /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
             or null for the top crossover. One copy of this code serves every crossover. */
-        static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
+        QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
                                                                 QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
             auto& packed = crossover.packed;
@@ -252,7 +253,7 @@ namespace
             static constexpr int lag = (WithBandAllPass ? 2 : 1) * skew;
 
             template <bool AtEdge>
-            inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+            QRV_AVX2 inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
             {
                 crossover.template step<WithBandAllPass, AtEdge> (j, n);
             }
@@ -261,7 +262,7 @@ namespace
         };
 
         template <bool WithBandAllPass, bool AtEdge>
-        inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+        QRV_AVX2 inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
         {
             const auto& coefficients = *opaque (packed);
 
@@ -316,7 +317,7 @@ namespace
     {
         static constexpr int lag = skew * (N - 1);
 
-        static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers, int firstCrossover, float* left, float* right, int n) noexcept
+        QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers, int firstCrossover, float* left, float* right, int n) noexcept
         {
             SettledDryPhase dry;
             dry.left = left;
@@ -341,7 +342,7 @@ namespace
         }
 
         template <bool AtEdge>
-        inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
+        QRV_AVX2 inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
         {
             // From the last down, so each takes what the one before gave before it moves on.
            #pragma GCC unroll 8
@@ -374,13 +375,13 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    QRV_HOT_PATH void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
         for (int i = 0; i < numCrossovers; ++i)
             SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
-    QRV_HOT_PATH void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
         // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
@@ -397,7 +398,7 @@ namespace
     }
 }
 
-#pragma GCC pop_options
+#undef QRV_AVX2
 #endif
 
 QRVMultiBandBank::QRVMultiBandBank()

@@ -366,20 +366,19 @@ void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     appState.appendChild (getPresetStateSection (1), nullptr);
     appState.appendChild (getPresetStateSection (2), nullptr);
 
-    // A copy: the live tree must stay where it is, with its listeners.
+    // Copies: the live trees must stay where they are, with their listeners.
     appState.appendChild (globalProperties->tree.createCopy(), nullptr);
     root.appendChild (appState, nullptr);
+    root.appendChild (sessionInfo->tree.createCopy(), nullptr);
 
-    auto xml = root.createXml();
-    xml->addChildElement (sessionInfo->tree.createXml().release());
+    root.appendChild (juce::ValueTree (juce::Identifier (SessionPresetKeys::sessionPresetMeta))
+                          .setProperty (juce::Identifier (SessionPresetKeys::presetFilePath), record.presetFile.getFullPathName(), nullptr)
+                          .setProperty (juce::Identifier (SessionPresetKeys::presetFileName), record.name, nullptr)
+                          .setProperty (juce::Identifier (SessionPresetKeys::presetFilePack), record.pack, nullptr)
+                          .setProperty (juce::Identifier (SessionPresetKeys::presetFileUid), record.uid, nullptr),
+                      nullptr);
 
-    auto* presetMeta = xml->createNewChildElement (SessionPresetKeys::sessionPresetMeta);
-    presetMeta->setAttribute (SessionPresetKeys::presetFilePath, record.presetFile.getFullPathName());
-    presetMeta->setAttribute (SessionPresetKeys::presetFileName, record.name);
-    presetMeta->setAttribute (SessionPresetKeys::presetFilePack, record.pack);
-    presetMeta->setAttribute (SessionPresetKeys::presetFileUid, record.uid);
-
-    QRVStateBlob::write (*xml, destData);
+    QRVStateBlob::write (root, destData);
 }
 
 juce::ValueTree QRVProcessorBase::getPresetStateSection (int type)

@@ -48,7 +48,9 @@ QRVProcessorManagers::QRVProcessorManagers()
     globalProperties = std::make_unique<QRVGlobalProperties> (this);
     stepDone ("create QRVGlobalProperties");
 
-    globalInfo = std::make_unique<QRVGlobalInfo> (this);
+    // The managers store their settings defaults while they are built; a settings file of any
+    // size is then written once, at the end.
+    globalInfo = std::make_unique<QRVGlobalInfo> (this, QRVGlobalInfo::Writes::heldByOwner);
     stepDone ("create QRVGlobalInfo");
 
     sessionInfo = std::make_unique<QRVSessionInfo> (this);
@@ -91,6 +93,8 @@ QRVProcessorManagers::QRVProcessorManagers()
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
     registerProductAudioFormats (*audioFormatManager);
     stepDone ("create AudioFormatManager");
+
+    globalInfo->releaseWrites();
 
     // The health ping is queued by the finished processor, not here: a pool thread must never
     // reach a processor that is still being built.

@@ -7,17 +7,26 @@
 #include "processor/processing/QRVProcessorInterface.h"
 #include "processor/settings/QRVProductFolders.h"
 #include "processor/state/QRVSafeXml.h"
+#include "processor/state/QRVTreeXml.h"
 #include "constants/ProgramKeys.h"
 
-QRVGlobalInfo::QRVGlobalInfo (QRVProcessorInterface* processorInterface)
+#include <utility>
+
+QRVGlobalInfo::QRVGlobalInfo (QRVProcessorInterface* processorInterface, Writes writes)
     : QRVProcessorAccess (processorInterface)
 {
+    if (writes == Writes::heldByOwner)
+        holdWrites();
+
     tree.addListener (this);
     load();
 
+    // Each write stores the whole file, which may be large: the defaults go in with one.
+    holdWrites();
     setPropertyIfMissing (ProgramKeys::FrameRateIndex, 2);
     setPropertyIfMissing ("CRASH_LOG", false);
     setPropertyIfMissing ("ENABLE_OPEN_GL", true);
+    releaseWrites();
 }
 
 QRVGlobalInfo::~QRVGlobalInfo()
@@ -33,7 +42,7 @@ void QRVGlobalInfo::load()
     {
         if (! file.existsAsFile())
         {
-            log ("SETTINGS FILE IS NOT A FILE: " + file.getFullPathName(), QRVLogLevel::error);
+            log ("SETTINGS FILE IS NOT A FILE: " + file.getFullPathName() + "; SETTINGS ARE KEPT IN MEMORY ONLY", QRVLogLevel::error);
         }
         else
         {
@@ -106,7 +115,7 @@ void QRVGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& v
     tree.setProperty (key, value, nullptr);
 
     if (previous.isVoid() || previous != value)
-        save();
+        saveUnlessHeld();
 }
 
 void QRVGlobalInfo::setPropertyIfMissing (const juce::Identifier& key, const juce::var& value)
@@ -144,7 +153,7 @@ void QRVGlobalInfo::setDevFeatureEnabled (const juce::Identifier& key, bool enab
     devTree.setProperty (key, enabled, nullptr);
 
     if (previous.isVoid() || (bool) previous != enabled)
-        save();
+        saveUnlessHeld();
 }
 
 juce::File QRVGlobalInfo::getSettingsFile()
@@ -152,18 +161,39 @@ juce::File QRVGlobalInfo::getSettingsFile()
     return getMakerFolder().getChildFile (JucePlugin_Name).getChildFile ("global.settings");
 }
 
+void QRVGlobalInfo::holdWrites()
+{
+    ++writeHolds;
+}
+
+void QRVGlobalInfo::releaseWrites()
+{
+    jassert (writeHolds > 0);
+
+    if (--writeHolds == 0 && std::exchange (writeHeldBack, false))
+        save();
+}
+
+void QRVGlobalInfo::saveUnlessHeld()
+{
+    if (writeHolds > 0)
+        writeHeldBack = true;
+    else
+        save();
+}
+
 void QRVGlobalInfo::save()
 {
     const auto file = getSettingsFile();
+
+    // Replacing a folder fails only after JUCE's retries, half a second each time; load has
+    // logged it already.
+    if (file.isDirectory())
+        return;
+
     checkFolderAccess (file);
 
-    juce::String text;
-
-    if (tree.isValid())
-        if (auto xml = tree.createXml())
-            text = xml->toString();
-
-    file.replaceWithText (text);
+    file.replaceWithText (QRVTreeXml::toString (tree));
 }
 
 void QRVGlobalInfo::valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property)

@@ -1,6 +1,10 @@
 #include "processor/state/QRVSafeXml.h"
 #include "processor/platform/QRVPlatformFileRead.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace
 {
     /** Length of the valid UTF-8 sequence at p (at most `available` bytes), or 0 when it is not
@@ -48,6 +52,21 @@ namespace
             : p (text.toRawUTF8()), end (p + text.getNumBytesAsUTF8())
         {
         }
+
+        /** Every tag and attribute name met, in the order met (filled by run). */
+        std::vector<std::string_view> names;
+
+        /** Every attribute met, from its name to its closing quote, and its name. */
+        struct Attribute
+        {
+            std::string_view text, name;
+        };
+
+        std::vector<Attribute> attributes;
+
+        /** The attributes of each element that has more than one, as a range of `attributes`, in
+            the order the elements start. */
+        std::vector<std::pair<size_t, size_t>> attributeLists;
 
         juce::String run()
         {
@@ -222,7 +241,11 @@ namespace
             while (! atEnd() && isNameChar (*p))
                 ++p;
 
-            return p != start;
+            if (p == start)
+                return false;
+
+            names.emplace_back (start, (size_t) (p - start));
+            return true;
         }
 
         /** At '&': the five named references (in any case, as JUCE reads them) and numeric ones
@@ -273,6 +296,8 @@ namespace
         /** After the tag name: attributes up to "/>" (hasContent false) or '>' (true). */
         bool readAttributes (bool& hasContent)
         {
+            const auto firstAttribute = attributes.size();
+
             for (;;)
             {
                 skipWhitespace();
@@ -280,22 +305,23 @@ namespace
                 if (atEnd())
                     return fail ("ends inside a tag");
 
-                if (startsWith ("/>"))
+                if (startsWith ("/>") || *p == '>')
                 {
-                    p += 2;
-                    hasContent = false;
+                    hasContent = *p == '>';
+                    p += hasContent ? 1 : 2;
+
+                    if (attributes.size() - firstAttribute > 1)
+                        attributeLists.push_back ({ firstAttribute, attributes.size() });
+
                     return true;
                 }
 
-                if (*p == '>')
-                {
-                    ++p;
-                    hasContent = true;
-                    return true;
-                }
+                attributes.push_back ({ std::string_view (p, 0), {} });
 
                 if (! readName())
                     return fail ("has an illegal character in a tag");
+
+                attributes.back().name = names.back();
 
                 skipWhitespace();
 
@@ -318,6 +344,7 @@ namespace
                     if (*p == quote)
                     {
                         ++p;
+                        attributes.back().text = std::string_view (attributes.back().text.data(), (size_t) (p - attributes.back().text.data()));
                         break;
                     }
 
@@ -412,6 +439,68 @@ bool QRVSafeXml::decodeUtf8 (const void* data, size_t numBytes, juce::String& re
     return true;
 }
 
+namespace
+{
+    /** JUCE pools every tag and attribute name it reads in one sorted array, and puts each new
+        name in its place by moving everything after it: a million new names in descending or
+        random order took minutes. In ascending order each goes in after the one before and moves
+        only the pool's older names above it. So the names are pooled sorted before the parse, and
+        held until it is done, when the parser finds each of them in the pool. */
+    std::vector<juce::Identifier> poolInAscendingOrder (std::vector<std::string_view> names)
+    {
+        // Byte order is the pool's order: UTF-8 keeps the order of the code points.
+        std::sort (names.begin(), names.end());
+        names.erase (std::unique (names.begin(), names.end()), names.end());
+
+        std::vector<juce::Identifier> pooled;
+        pooled.reserve (names.size());
+
+        for (const auto name : names)
+            pooled.emplace_back (juce::String::CharPointerType (name.data()),
+                                 juce::String::CharPointerType (name.data() + name.size()));
+
+        return pooled;
+    }
+
+    /** Above this many names, JUCE's parser gets each element's attributes in name order. */
+    constexpr size_t attributesInNameOrderFrom = 1 << 16;
+
+    /** The text with each element's attributes in name order (equal names in their own order).
+        JUCE's parser looks each name up in its pool as it reads it: in name order, each lookup
+        takes the path the one before took, which stays in the processor's cache; in a random
+        order every lookup in a pool of a million names waits for memory at each step. Only the
+        order of the tree's properties changes, which nothing reads. */
+    juce::String withAttributesInNameOrder (const char* text, const char* end, const StructureScanner& scanner)
+    {
+        juce::MemoryOutputStream out ((size_t) (end - text) + 16);
+        std::vector<StructureScanner::Attribute> ordered;
+        const char* copied = text;
+
+        for (const auto& [first, last] : scanner.attributeLists)
+        {
+            ordered.assign (scanner.attributes.begin() + (std::ptrdiff_t) first, scanner.attributes.begin() + (std::ptrdiff_t) last);
+            std::stable_sort (ordered.begin(), ordered.end(), [] (const auto& a, const auto& b) { return a.name < b.name; });
+
+            const auto* listStart = scanner.attributes[first].text.data();
+            out.write (copied, (size_t) (listStart - copied));
+
+            for (const auto& attribute : ordered)
+            {
+                if (&attribute != &ordered.front())
+                    out.writeByte (' ');
+
+                out.write (attribute.text.data(), attribute.text.size());
+            }
+
+            const auto& lastAttribute = scanner.attributes[last - 1].text;
+            copied = lastAttribute.data() + lastAttribute.size();
+        }
+
+        out.write (copied, (size_t) (end - copied));
+        return out.toUTF8();
+    }
+}
+
 juce::String QRVSafeXml::findStructureProblem (const juce::String& text)
 {
     return StructureScanner (text).run();
@@ -427,12 +516,18 @@ QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
         return result;
     }
 
-    result.problem = findStructureProblem (text);
+    StructureScanner scanner (text);
+    result.problem = scanner.run();
 
     if (result.problem.isNotEmpty())
         return result;
 
-    result.element = juce::parseXML (text);
+    const auto pooledNames = poolInAscendingOrder (scanner.names);
+
+    if (scanner.names.size() >= attributesInNameOrderFrom)
+        result.element = juce::parseXML (withAttributesInNameOrder (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8(), scanner));
+    else
+        result.element = juce::parseXML (text);
 
     if (result.element == nullptr)
         result.problem = "is not well-formed XML";

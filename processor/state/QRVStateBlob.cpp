@@ -1,5 +1,7 @@
 #include "processor/state/QRVStateBlob.h"
 
+#include "processor/state/QRVTreeXml.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -11,6 +13,21 @@ namespace
 void QRVStateBlob::write (const juce::XmlElement& element, juce::MemoryBlock& destData)
 {
     juce::AudioProcessor::copyXmlToBinary (element, destData);
+}
+
+void QRVStateBlob::write (const juce::ValueTree& tree, juce::MemoryBlock& destData)
+{
+    // The layout AudioProcessor::copyXmlToBinary writes.
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.write (magic, sizeof (magic));
+        out.writeInt (0);
+        QRVTreeXml::writeTo (tree, out, juce::XmlElement::TextFormat().singleLine());
+        out.writeByte (0);
+    }
+
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) destData.getSize() - 9);
+    std::memcpy (static_cast<char*> (destData.getData()) + 4, &length, sizeof (length));
 }
 
 QRVSafeXml::ParseResult QRVStateBlob::read (const void* data, int sizeInBytes)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include "processor/state/QRVSafeXml.h"
 
@@ -13,6 +13,10 @@ namespace QRVStateBlob
 {
     /** Replaces destData's content with the blob of the element. */
     void write (const juce::XmlElement& element, juce::MemoryBlock& destData);
+
+    /** Replaces destData's content with the blob of the element the tree's createXml would make,
+        in time linear in the tree's size. */
+    void write (const juce::ValueTree& tree, juce::MemoryBlock& destData);
 
     /** Reads a blob. Accepted only when it is longer than 8 bytes, starts with "VC2!" and stores a
         length above 0 (read as a signed number); a length beyond the data is cut to the data

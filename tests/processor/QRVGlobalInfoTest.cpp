@@ -6,6 +6,7 @@
 #include "processor/logging/QRVLogFile.h"
 #include "processor/settings/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/FileReplacementCounter.h"
 #include "tests/support/LogFileLines.h"
 
 namespace
@@ -32,9 +33,9 @@ namespace
             return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
         }
 
-        std::unique_ptr<QRVGlobalInfo> start()
+        std::unique_ptr<QRVGlobalInfo> start (QRVGlobalInfo::Writes writes = QRVGlobalInfo::Writes::immediate)
         {
-            auto store = std::make_unique<QRVGlobalInfo> (&fake);
+            auto store = std::make_unique<QRVGlobalInfo> (&fake, writes);
             fake.globalInfo = store.get();
             return store;
         }
@@ -55,6 +56,47 @@ TEST_F (GlobalInfoTest, FirstStartWritesTheDefaultsAndLaterKeysInOrder)
     EXPECT_EQ (readSettings(), header
                    + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
                    + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"1\"/>\r\n");
+}
+
+TEST_F (GlobalInfoTest, TheMissingDefaultsAreWrittenInOneWrite)
+{
+    for (const char* file : { (const char*) nullptr, "<GLOBAL_INFO X=\"1\"/>", "<GLOBAL_INFO ENABLE_OPEN_GL=\"0\"/>" })
+    {
+        LogFileLines::resetProductFolder();
+
+        if (file != nullptr)
+            writeSettings (file);
+
+        FileReplacementCounter writes (settingsFile());
+        auto store = start();
+
+        EXPECT_EQ (writes.count(), 1) << (file != nullptr ? file : "no file");
+        EXPECT_EQ ((int) store->getProperty (ProgramKeys::FrameRateIndex, -1), 2);
+    }
+}
+
+TEST_F (GlobalInfoTest, HeldWritesReachTheFileOnceWhenTheOwnerReleasesThem)
+{
+    FileReplacementCounter writes (settingsFile());
+    auto store = start (QRVGlobalInfo::Writes::heldByOwner);
+
+    store->setPropertyIfMissing ("LOG_LEVEL", 2);
+    store->setProperty ("DARK_MODE_ACTIVE", true);
+    store->setProperty ("DARK_MODE_ACTIVE", false);
+    EXPECT_FALSE (settingsFile().exists());
+
+    store->holdWrites();
+    store->releaseWrites();
+    EXPECT_FALSE (settingsFile().exists()) << "only the owner's release ends the first hold";
+
+    store->releaseWrites();
+    EXPECT_EQ (readSettings(), header
+                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
+                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"0\"/>\r\n");
+    EXPECT_EQ (writes.count(), 1);
+
+    store->setProperty ("DARK_MODE_ACTIVE", true);
+    EXPECT_EQ (writes.count(), 2) << "after the release every change writes at once again";
 }
 
 TEST_F (GlobalInfoTest, LoadingKeepsPresentKeysAndDerivesTheFrameRate)

@@ -99,3 +99,36 @@ TEST (SafeXml, DecodesOnlyValidUtf8UpToTheFirstZero)
         EXPECT_EQ (text, juce::String::fromUTF8 (c.text)) << c.name;
     }
 }
+
+TEST (SafeXml, AHugeTextKeepsEveryAttributeWithItsValue)
+{
+    // Above the size where the attributes reach JUCE's parser in name order: the same attributes
+    // with the same values, a name held twice in its own order, the content as it was.
+    for (const int numAttributes : { 100, 70000 })
+    {
+        const auto name = [] (int i) { return "N" + juce::String (i).paddedLeft ('0', 6); };
+
+        juce::MemoryOutputStream text, inTextOrder, inNameOrder;
+        text << "<?xml version=\"1.0\"?>\n<Root x=\"first\" ";
+
+        for (int i = numAttributes; --i >= 0;)
+        {
+            text << "\n  " << name (i) << "='" << i << " &amp; \" >' ";
+            inTextOrder << ' ' << name (i) << "=\"" << i << " &amp; &quot; &gt;\"";
+        }
+
+        for (int i = 0; i < numAttributes; ++i)
+            inNameOrder << ' ' << name (i) << "=\"" << i << " &amp; &quot; &gt;\"";
+
+        text << "x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
+
+        const auto result = QRVSafeXml::parseText (text.toString());
+        ASSERT_NE (result.element, nullptr) << result.problem;
+
+        const auto expected = numAttributes > 1000
+                                ? "<Root" + inNameOrder.toString() + " x=\"first\" x=\"second\"><Child a=\"1\" b=\"2\"/>text<Other/></Root>"
+                                : "<Root x=\"first\"" + inTextOrder.toString() + " x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
+
+        EXPECT_EQ (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), expected) << numAttributes;
+    }
+}

@@ -297,3 +297,50 @@ TEST (StateBlob, AStateWithoutSessionMetaTakesTheDefaults)
     EXPECT_EQ (record.pack, "User");
     EXPECT_EQ (record.uid, "NA");
 }
+
+//==============================================================================
+TEST (StateBlob, ManyLocksInAnyOrderComeBackWholeAndAreSavedInTheirOrder)
+{
+    constexpr int numLocks = 20000;
+
+    struct OrderCase { const char* name; std::function<int (int)> numberAt; };
+    const OrderCase orders[] {
+        { "ascending",  [] (int i) { return i; } },
+        { "descending", [] (int i) { return numLocks - 1 - i; } },
+        { "scattered",  [] (int i) { return (int) (((juce::int64) i * 7919) % numLocks); } },
+    };
+
+    for (const auto& order : orders)
+    {
+        StateTestInstance instance;
+
+        // Names this process has not seen, one lock of every third one false.
+        juce::StringArray names;
+        juce::MemoryOutputStream locks;
+
+        for (int i = 0; i < numLocks; ++i)
+        {
+            names.add ("PARAM_LOCK_" + juce::String (order.name) + juce::String (order.numberAt (i)).paddedLeft ('0', 6));
+            locks << ' ' << names[i] << "=\"" << (i % 3 == 0 ? 0 : 1) << '"';
+        }
+
+        const auto blob = instance.save();
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+        instance.restore (makeBlob (*juce::parseXML (text.replace ("<SessionInfo", "<SessionInfo" + locks.toString()))));
+
+        const auto& tree = instance.services().getSessionInfo()->tree;
+        ASSERT_EQ (tree.getNumProperties(), numLocks) << order.name;
+
+        const auto saved = instance.saveAsXml();
+        const auto* session = saved->getChildByName ("SessionInfo");
+        ASSERT_NE (session, nullptr);
+        ASSERT_EQ (session->getNumAttributes(), numLocks) << order.name;
+
+        for (int i = 0; i < numLocks; ++i)
+        {
+            ASSERT_EQ (tree.getPropertyName (i).toString(), names[i]) << order.name << " " << i;
+            ASSERT_EQ (session->getAttributeName (i), names[i]) << order.name << " " << i;
+            ASSERT_EQ (session->getAttributeValue (i), i % 3 == 0 ? "0" : "1") << order.name << " " << i;
+        }
+    }
+}

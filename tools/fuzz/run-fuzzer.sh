@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the state and preset fuzzers with clang (libFuzzer and AddressSanitizer) in build-fuzz/
-# and runs each for the given number of seconds (default 60), starting from the seed corpus in
-# tests/fuzz/corpus/. New inputs go to build-fuzz/corpus/<kind>/, crashes to build-fuzz/crashes/.
+# Installs Clang when it is missing, builds the state and preset fuzzers with it (libFuzzer and
+# AddressSanitizer) in build-fuzz/ and runs each for the given number of seconds (default 60),
+# starting from the seed corpus in tests/fuzz/corpus/. New inputs go to build-fuzz/corpus/<kind>/,
+# crashes to build-fuzz/crashes/.
 # The processors write their data folder below build-fuzz/home/, never into the user's.
 #   tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
 set -euo pipefail
@@ -10,6 +11,8 @@ root=$(pwd)
 seconds=${1:-60}
 which=${2:-all}
 build="$root/build-fuzz"
+
+tools/setup-debian.sh --fuzz
 
 export CCACHE_BASEDIR="$root"
 mkdir -p "$build"
