@@ -30,6 +30,50 @@ namespace
         TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { x.storeTwoHalves (a, b, first, second); }
     };
 
+    /** Two lanes of any types run side by side: every operation on both. With the twiddles of
+        both lanes alike, three blocks of one type and size share one loop. */
+    template <typename A, typename B>
+    struct LanePair
+    {
+        A a;
+        B b;
+
+        static TARVEX_FFT_INLINE LanePair of (Cx x, Cx y) noexcept { return { A::of (x, y), B::of (x, y) }; }
+
+        /** The pair of the first lane (both lanes hold the same twiddles). */
+        TARVEX_FFT_INLINE Cx first() const noexcept  { return a.first(); }
+        TARVEX_FFT_INLINE Cx second() const noexcept { return a.second(); }
+    };
+
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a + y.a, x.b + y.b }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a - y.a, x.b - y.b }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a * y.a, x.b * y.b }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, float c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> negated (LanePair<A, B> x) noexcept { return { negated (x.a), negated (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> withinLane (LanePair<A, B> x) noexcept { return { withinLane (x.a), withinLane (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> blendHigh (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { blendHigh (x.a, y.a), blendHigh (x.b, y.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) }; }
+
+    /** Three blocks of floats: the first two as the halves of an AVX lane, the third as a pair lane. */
+    struct ThreeFloatBlocks
+    {
+        using Lane = LanePair<FftAvxFloatLane, FftSseLane>;
+        TwoFloatBlocks two;
+        OneBlock<float, FftSseLane> one;
+
+        TARVEX_FFT_INLINE ThreeFloatBlocks at (int offset) const noexcept              { return { two.at (offset), one.at (offset) }; }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                        { return { two.load (offset), one.load (offset) }; }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept               { two.store (x.a, offset); one.store (x.b, offset); }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept          { return { two.loadTwo (first, second), one.loadTwo (first, second) }; }
+        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { two.storeTwo (x.a, first, second); one.storeTwo (x.b, first, second); }
+    };
+
     /** Two neighbouring pair lanes of one block as one AVX lane: the low half at the offset,
         the high half four values further on. */
     struct AdjacentLanes
@@ -158,6 +202,9 @@ namespace
         template <typename Engine>
         static void leaf (int n, int type, double* a) noexcept { Engine::leafInOrder (n, type, a); }
 
+        template <typename Engine>
+        static void recursiveBlocks (int n, double* a) noexcept { Engine::recursiveBlocksFromTheEnd (n, a); }
+
         template <bool conjugate>
         static void bitReverse (int n, double* a) noexcept { bitReverseByRows<double, conjugate> (n, a); }
     };
@@ -277,48 +324,93 @@ namespace
             Engine::template stageMiddle<kind> (Single { a }, q, tw.odd.first(), tw.odd.second());
         }
 
-        /** Stage and kernels of two quarters of a leaf that have the same type. */
-        template <StageKind kind, typename Engine>
-        static void finishQuarters (TwoFloatBlocks place, int quarter) noexcept
+        /** The kernels of a quarter of a leaf (or of several of the same type at once), after
+            its stage: types 1, 2, 1 and the quarter's own. */
+        template <typename Engine, typename Place>
+        static void finishQuarterKernels (Place place, int quarter, bool rotated) noexcept
         {
-            Engine::template stage<kind> (quarter, place);
-
             const int sub = quarter / 4, points = quarter / 8;
             Engine::kernel (points, false, place);
             Engine::kernel (points, true, place.at (sub));
             Engine::kernel (points, false, place.at (2 * sub));
-            Engine::kernel (points, kind == StageKind::type2, place.at (3 * sub));
+            Engine::kernel (points, rotated, place.at (3 * sub));
+        }
+
+        /** Stage and kernels of quarters of a leaf that have the same type. */
+        template <StageKind kind, typename Engine, typename Place>
+        static void finishQuarters (Place place, int quarter) noexcept
+        {
+            Engine::template stage<kind> (quarter, place);
+            finishQuarterKernels<Engine> (place, quarter, kind == StageKind::type2);
+        }
+
+        /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, in one loop with one
+            set of twiddles. Used in leaves only: the larger stages of the recursion measured
+            slower that way than with quarter 3 on its own. */
+        static ThreeFloatBlocks typeOneQuarters (float* a, int quarter) noexcept
+        {
+            return { { a, a + 2 * quarter }, { a + 3 * quarter } };
         }
 
         template <typename Engine>
         static void leaf (int n, int type, float* a) noexcept
         {
             const int quarter = n == 512 ? 128 : 64;
-            finishQuarters<StageKind::type1, Engine> ({ a, a + 2 * quarter }, quarter);
 
             if (type == 0)
-                return finishQuarters<StageKind::type2, Engine> ({ a + quarter, a + 3 * quarter }, quarter);
+            {
+                finishQuarters<StageKind::type1, Engine> (TwoFloatBlocks { a, a + 2 * quarter }, quarter);
+                finishQuarters<StageKind::type2, Engine> (TwoFloatBlocks { a + quarter, a + 3 * quarter }, quarter);
+                return;
+            }
 
-            // Quarters 1 and 3 differ in type (2 and 1); their first three kernels do not.
+            finishQuarters<StageKind::type1, Engine> (typeOneQuarters (a, quarter), quarter);
             Engine::splitStageRotated (quarter, a + quarter);
-            Engine::splitStage (quarter, a + 3 * quarter);
+            finishQuarterKernels<Engine> (Single { a + quarter }, quarter, true);
+        }
 
-            const int sub = quarter / 4, points = quarter / 8;
-            const TwoFloatBlocks place { a + quarter, a + 3 * quarter };
-            Engine::kernel (points, false, place);
-            Engine::kernel (points, true, place.at (sub));
-            Engine::kernel (points, false, place.at (2 * sub));
-            Engine::kernel (points, true, Single { a + quarter + 3 * sub });
-            Engine::kernel (points, false, Single { a + 3 * quarter + 3 * sub });
+        /** Depth first, as the engine's own recursion, but front to back, and each split block
+            stages two of its quarters together where they share a type (0 and 2 always, 1 and 3
+            in a block of type 2), each just before it finishes the first of them. */
+        template <typename Engine>
+        static void recursiveBlocks (int n, float* a) noexcept
+        {
+            finishSplitBlock<Engine> (n, 1, a);
+        }
+
+        template <typename Engine>
+        static void finishSplitBlock (int n, int type, float* a) noexcept
+        {
+            if (n <= 512)
+                return leaf<Engine> (n, type, a);
+
+            const int quarter = n / 4;
+
+            if (type != 0)
+            {
+                Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
+                Engine::splitStage (quarter, a + 3 * quarter);
+                finishSplitBlock<Engine> (quarter, 1, a);
+                Engine::splitStageRotated (quarter, a + quarter);
+            }
+            else
+            {
+                Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
+                finishSplitBlock<Engine> (quarter, 1, a);
+                Engine::template stage<StageKind::type2> (quarter, TwoFloatBlocks { a + quarter, a + 3 * quarter });
+            }
+
+            finishSplitBlock<Engine> (quarter, 0, a + quarter);
+            finishSplitBlock<Engine> (quarter, 1, a + 2 * quarter);
+            finishSplitBlock<Engine> (quarter, type, a + 3 * quarter);
         }
 
         template <typename Engine>
         static void finish64Or128 (int n, float* a) noexcept
         {
             const int sub = n / 4, points = n / 8;
-            Engine::kernel (points, false, TwoFloatBlocks { a, a + 2 * sub });
+            Engine::kernel (points, false, typeOneQuarters (a, sub));
             Engine::kernel (points, true, Single { a + sub });
-            Engine::kernel (points, false, Single { a + 3 * sub });
         }
 
         template <bool conjugate>

@@ -459,6 +459,16 @@ namespace
 
         static void recursiveBlocks (int n, T* a) noexcept
         {
+            if constexpr (Wide::enabled)
+                Wide::template recursiveBlocks<Engine> (n, a);
+            else
+                recursiveBlocksFromTheEnd (n, a);
+        }
+
+        /** The leaves from the end of the array towards its start, each after the stages that
+            it and its unsplit ancestors still need (treeStep). */
+        static void recursiveBlocksFromTheEnd (int n, T* a) noexcept
+        {
             int m = n;
 
             while (m > 512)
