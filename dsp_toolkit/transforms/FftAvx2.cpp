@@ -186,6 +186,100 @@ namespace
         });
     }
 
+    /*  Float arrays of 64 points and more exchange groups of eight rows of eight points: a row
+        is then a whole cache line, where a row of four would use half of one and leave the other
+        half to be fetched again for another group. Index bits (t, m, s) with three bits each
+        for t and s; point (t, s) of one group trades places with (rev(s), rev(t)) of the other,
+        so row t of the result is column rev(t) of the other group's rows taken in the order
+        0, 4, 2, 6, 1, 5, 3, 7: four 4 x 4 transposes.
+    */
+    template <bool conjugate>
+    struct FloatRowsOfEight
+    {
+        __m256d r[8][2];   // points 0 .. 3 and 4 .. 7 of each row
+
+        TARVEX_FFT_INLINE FloatRowsOfEight (const float* a, int eighth) noexcept
+        {
+            for (int t = 0; t < 8; ++t)
+                for (int h = 0; h < 2; ++h)
+                    r[t][h] = _mm256_castps_pd (_mm256_loadu_ps (a + 2 * t * eighth + 8 * h));
+        }
+
+        /** The columns of the four rows x0 .. x3. */
+        static TARVEX_FFT_INLINE void transpose (__m256d x0, __m256d x1, __m256d x2, __m256d x3, __m256d (&columns)[4]) noexcept
+        {
+            const auto t0 = _mm256_unpacklo_pd (x0, x1), t1 = _mm256_unpackhi_pd (x0, x1);
+            const auto t2 = _mm256_unpacklo_pd (x2, x3), t3 = _mm256_unpackhi_pd (x2, x3);
+            columns[0] = _mm256_permute2f128_pd (t0, t2, 0x20);
+            columns[1] = _mm256_permute2f128_pd (t1, t3, 0x20);
+            columns[2] = _mm256_permute2f128_pd (t0, t2, 0x31);
+            columns[3] = _mm256_permute2f128_pd (t1, t3, 0x31);
+        }
+
+        TARVEX_FFT_INLINE void storeExchanged (float* a, int eighth) const noexcept
+        {
+            // Columns c of the rows 0, 4, 2, 6 (first half of a result row) and 1, 5, 3, 7
+            // (second half), for c in 0 .. 3 and 4 .. 7.
+            __m256d even[2][4], odd[2][4];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                transpose (r[0][h], r[4][h], r[2][h], r[6][h], even[h]);
+                transpose (r[1][h], r[5][h], r[3][h], r[7][h], odd[h]);
+            }
+
+            constexpr int reversed3[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+
+            for (int t = 0; t < 8; ++t)
+            {
+                const int c = reversed3[t], h = c / 4;
+                const __m256d halves[2] = { even[h][c % 4], odd[h][c % 4] };
+
+                for (int half = 0; half < 2; ++half)
+                {
+                    auto row = _mm256_castpd_ps (halves[half]);
+
+                    if (conjugate)
+                        row = _mm256_xor_ps (row, fftAvxSignOfImaginaryFloats());
+
+                    _mm256_storeu_ps (a + 2 * t * eighth + 8 * half, row);
+                }
+            }
+        }
+    };
+
+    template <bool conjugate>
+    void bitReverseFloat (int n, float* a) noexcept
+    {
+        const int points = n / 2;
+
+        if (points < 64 || ! fftIsPowerOfTwo (n))
+            return bitReverseByRows<float, conjugate> (n, a);
+
+        using Rows = FloatRowsOfEight<conjugate>;
+        const int eighth = points / 8, middles = points / 64;
+
+        for (int m = 0, mr = 0;; mr = fftReverseCarryIncrement (mr, middles))
+        {
+            float* const group = a + 16 * m;
+
+            if (m == mr)
+            {
+                Rows (group, eighth).storeExchanged (group, eighth);
+            }
+            else if (m < mr)
+            {
+                float* const partner = a + 16 * mr;
+                const Rows rows (group, eighth), partnerRows (partner, eighth);
+                partnerRows.storeExchanged (group, eighth);
+                rows.storeExchanged (partner, eighth);
+            }
+
+            if (++m == middles)
+                break;
+        }
+    }
+
     //==============================================================================
     /** Double: the stages and kernels run on FftAvxDoubleLane one block at a time, in the
         engine's own order; only the permutation is AVX2's own. */
@@ -414,7 +508,7 @@ namespace
         }
 
         template <bool conjugate>
-        static void bitReverse (int n, float* a) noexcept { bitReverseByRows<float, conjugate> (n, a); }
+        static void bitReverse (int n, float* a) noexcept { bitReverseFloat<conjugate> (n, a); }
     };
 
     using FloatEngine = Engine<float, FftSseLane, FloatWide>;
