@@ -12,8 +12,9 @@
     points). Twiddles restart from the platform cosine and sine every 64 points of a stage, which
     bounds what the three-term recurrence between the restarts accumulates.
 
-    On x86-64 the stages and kernels run on SSE2 (4 floats or 2 doubles at a time); they give the
-    same bits as the portable path.
+    On x86-64 the stages, kernels and permutation run on AVX2 (8 floats or 4 doubles at a time)
+    where the processor has it, chosen when the program runs, and on SSE2 (4 floats or 2 doubles)
+    otherwise; every path gives the same bits as the portable one.
 
     Thread safety: none needed; every call works on its caller's array only.
 */
@@ -81,4 +82,20 @@ namespace toolkit_detail
         fftComplex (for tests and benchmarks of the 4-wide path). */
     void fftComplexPortable (int n, int direction, float* a) noexcept;
     void fftComplexPortable (int n, int direction, double* a) noexcept;
+
+    /** The instruction paths of the transform engine; all give the same bits. */
+    enum class FftInstructions
+    {
+        portable,   // plain C++, one value at a time
+        sse2,       // 4 floats or 2 doubles per instruction (x86-64)
+        avx2        // 8 floats or 4 doubles per instruction (x86-64 processors that have it)
+    };
+
+    /** True when this build on this processor runs the given path. */
+    bool fftCanRun (FftInstructions instructions) noexcept;
+
+    /** fftComplex on the given path, for tests and benchmarks that compare the paths; a path
+        fftCanRun denies falls back to the portable one. */
+    void fftComplexWith (FftInstructions instructions, int n, int direction, float* a) noexcept;
+    void fftComplexWith (FftInstructions instructions, int n, int direction, double* a) noexcept;
 }

@@ -54,10 +54,23 @@ namespace toolkit_detail
         one is added at the top bit and carried towards the least significant bit. */
     inline int fftReverseCarryIncrement (int j, int size) noexcept
     {
+       #if defined (__GNUC__)
+        // The carry runs from the top bit down through the set bits and stops at the first clear
+        // one: all those bits flip at once, without a loop whose length the processor would
+        // mispredict.
+        const auto clear = ~static_cast<unsigned> (j) & static_cast<unsigned> (size - 1);
+
+        if (clear == 0)
+            return 0;
+
+        const auto firstClear = 1u << (31 - __builtin_clz (clear));
+        return j ^ static_cast<int> (static_cast<unsigned> (size - 1) & ~(firstClear - 1));
+       #else
         int bit = size >> 1;
         while ((j ^= bit) < bit)
             bit >>= 1;
         return j;
+       #endif
     }
 
     //==============================================================================

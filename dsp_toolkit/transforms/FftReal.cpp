@@ -1,143 +1,57 @@
 #include "dsp_toolkit/transforms/FftReal.h"
+#include "dsp_toolkit/transforms/FftAvx2.h"
 #include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftBlockKernels.h"
+#include "dsp_toolkit/transforms/FftEngine.h"
+#include "dsp_toolkit/transforms/FftRealPasses.h"
+
+#include <type_traits>
 
 using namespace toolkit_detail;
 
 namespace
 {
-    /*  The untangling butterflies of the real transform over the N = n/2 points Z(k): for
-        k = 1 .. N/2 - 1, with U = Z(k), V = Z(N - k), D = U - conj(V) and
-        W(k) = (1 + i·e^{i·theta})/2 at theta = 2·pi·k/n, Y = W·D after the positive transform
-        (post) or conj(W)·D before the negative one (pre); then Z(k) = U - Y and
-        Z(N - k) = V + conj(Y).
-
-        Pairs run from the middle down, two per iteration, in blocks of 128 pairs. W - 1/2
-        advances by the three-term recurrence with step 2·pi/n towards smaller k; the first block
-        starts from W(N/2) = 0 and W(N/2 - 1) = (sin²(pi/n), sin(pi/n)·cos(pi/n)), every later
-        one from the platform sine and cosine at its first pair and the angle-addition formula
-        for its neighbour above.
-    */
-    template <typename T, typename V>
-    struct RealPasses
-    {
-        using Cx = FftComplexLane<T>;
-
-        /** The float member forms pi/n as twice the float rounding of (pi/2)/n. */
-        static T halfStep (int n) noexcept { return T (2) * static_cast<T> ((fftPi / 2.0) / n); }
-
-        static TARVEX_FFT_INLINE Cx nextTowardsZero (Cx above, Cx current, T factor) noexcept
-        {
-            return { above.re + factor * current.im, above.im + factor * (T (0.5) - current.re) };
-        }
-
-        static TARVEX_FFT_INLINE Cx fromSinCos (T sinTheta, T cosTheta) noexcept
-        {
-            return { T (0.5) * (T (1) - sinTheta), T (0.5) * cosTheta };
-        }
-
-        template <bool post, typename L>
-        static TARVEX_FFT_INLINE void butterflies (T* a, int lowPoint, int highPoint, L w) noexcept
-        {
-            // Slot s of the low lane holds point k - 1 + s; the high lane is loaded at point
-            // N - k and turned round so that the same slot holds its partner N - k + 1 - s.
-            const auto low = L::load (a + 2 * lowPoint);
-            const auto high = swapped (L::load (a + 2 * highPoint));
-            const auto y = cmul (low - conj (high), post ? w : conj (w));
-            (low - y).store (a + 2 * lowPoint);
-            swapped (high + conj (y)).store (a + 2 * highPoint);
-        }
-
-        template <bool post>
-        static TARVEX_FFT_INLINE void singleButterfly (T* a, int k, int points, Cx w) noexcept
-        {
-            const auto u = Cx::load (a + 2 * k), v = Cx::load (a + 2 * (points - k));
-            const auto y = cmul (u - conj (v), post ? w : conj (w));
-            (u - y).store (a + 2 * k);
-            (v + conj (y)).store (a + 2 * (points - k));
-        }
-
-        template <bool post>
-        static void pass (int n, T* a) noexcept
-        {
-            const int points = n / 2;
-            const T ec = halfStep (n);
-            const T sinHalf = std::sin (ec), cosHalf = std::cos (ec);
-            const T cosStep = T (1) - T (2) * sinHalf * sinHalf;
-            const T sinStep = T (2) * sinHalf * cosHalf;
-            const T factor = T (2) * sinStep;
-
-            int k = points / 2 - 1;
-            Cx above { T (0), T (0) };                              // W(k + 1)
-            Cx current { sinHalf * sinHalf, sinHalf * cosHalf };   // W(k)
-
-            const int iterations = (points / 2 - 2) / 2;
-
-            for (int i = 0; i < iterations; ++i, k -= 2)
-            {
-                if (i > 0 && (i & 63) == 0)
-                {
-                    const T theta = T (2 * k) * ec;
-                    const T s = std::sin (theta), c = std::cos (theta);
-                    current = fromSinCos (s, c);
-                    above = fromSinCos (s * cosStep + c * sinStep, c * cosStep - s * sinStep);
-                }
-
-                const auto below = nextTowardsZero (above, current, factor);  // W(k - 1)
-                butterflies<post> (a, k - 1, points - k, V::of (below, current));
-
-                above = below;
-                current = nextTowardsZero (current, below, factor);           // W(k - 2)
-            }
-
-            singleButterfly<post> (a, 1, points, current);
-        }
-
-        static void real (int n, int direction, T* a, void (*complexPass) (int, int, T*)) noexcept
-        {
-            if (n < 2 || ! fftIsPowerOfTwo (n))
-                return;
-
-            if (direction >= 0)
-            {
-                if (n >= 4)
-                    complexPass (n, 1, a);
-
-                if (n > 4)
-                    pass<true> (n, a);
-
-                const T difference = a[0] - a[1];
-                a[0] += a[1];
-                a[1] = difference;
-            }
-            else
-            {
-                a[1] = T (0.5) * (a[0] - a[1]);
-                a[0] -= a[1];
-
-                if (n > 4)
-                    pass<false> (n, a);
-
-                if (n >= 4)
-                    complexPass (n, -1, a);
-            }
-        }
-    };
-
+    // The SSE2 path (or the portable one where SSE2 is not built in); the public functions run
+    // the AVX2 path instead where the processor has it.
     using FloatPasses = RealPasses<float, FftFloatLane>;
     using DoublePasses = RealPasses<double, FftDoubleLane>;
 
-    void complexFloat (int n, int direction, float* a) noexcept    { fftComplex (n, direction, a); }
-    void complexDouble (int n, int direction, double* a) noexcept  { fftComplex (n, direction, a); }
+    void complexFloat (int n, int direction, float* a) noexcept    { Engine<float, FftFloatLane>::pass (n, direction, a); }
+    void complexDouble (int n, int direction, double* a) noexcept  { Engine<double, FftDoubleLane>::pass (n, direction, a); }
+
+    void realSse2 (int n, int direction, float* a) noexcept   { FloatPasses::real (n, direction, a, complexFloat); }
+    void realSse2 (int n, int direction, double* a) noexcept  { DoublePasses::real (n, direction, a, complexDouble); }
+
+    bool isPassLength (int n) noexcept { return n >= 8 && fftIsPowerOfTwo (n); }
+
+    template <typename T>
+    void real (int n, int direction, T* a) noexcept
+    {
+        if (fftAvx2Available())
+            return fft_avx2::real (n, direction, a);
+
+        realSse2 (n, direction, a);
+    }
+
+    template <bool post, typename T>
+    void realPass (int n, T* a) noexcept
+    {
+        if (! isPassLength (n))
+            return;
+
+        if (fftAvx2Available())
+            return post ? fft_avx2::realPostPass (n, a) : fft_avx2::realPrePass (n, a);
+
+        RealPasses<T, std::conditional_t<std::is_same_v<T, float>, FftFloatLane, FftDoubleLane>>::template pass<post> (n, a);
+    }
 }
 
-void fftReal (int n, int direction, float* a) noexcept   { FloatPasses::real (n, direction, a, complexFloat); }
-void fftReal (int n, int direction, double* a) noexcept  { DoublePasses::real (n, direction, a, complexDouble); }
+void fftReal (int n, int direction, float* a) noexcept   { real (n, direction, a); }
+void fftReal (int n, int direction, double* a) noexcept  { real (n, direction, a); }
 
-void fftRealPostPass (int n, float* a) noexcept   { if (n >= 8 && fftIsPowerOfTwo (n)) FloatPasses::pass<true> (n, a); }
-void fftRealPostPass (int n, double* a) noexcept  { if (n >= 8 && fftIsPowerOfTwo (n)) DoublePasses::pass<true> (n, a); }
-void fftRealPrePass (int n, float* a) noexcept    { if (n >= 8 && fftIsPowerOfTwo (n)) FloatPasses::pass<false> (n, a); }
-void fftRealPrePass (int n, double* a) noexcept   { if (n >= 8 && fftIsPowerOfTwo (n)) DoublePasses::pass<false> (n, a); }
+void fftRealPostPass (int n, float* a) noexcept   { realPass<true> (n, a); }
+void fftRealPostPass (int n, double* a) noexcept  { realPass<true> (n, a); }
+void fftRealPrePass (int n, float* a) noexcept    { realPass<false> (n, a); }
+void fftRealPrePass (int n, double* a) noexcept   { realPass<false> (n, a); }
 
 void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept
 {
@@ -147,4 +61,29 @@ void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept
 void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept
 {
     RealPasses<double, FftPairLane<double>>::real (n, direction, a, fftComplexPortable);
+}
+
+namespace
+{
+    template <typename T>
+    void realWith (FftInstructions instructions, int n, int direction, T* a) noexcept
+    {
+        if (instructions == FftInstructions::avx2 && fftAvx2Available())
+            return fft_avx2::real (n, direction, a);
+
+        if (instructions == FftInstructions::sse2 && TARVEX_TOOLKIT_SSE2)
+            return realSse2 (n, direction, a);
+
+        fftRealPortable (n, direction, a);
+    }
+}
+
+void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, float* a) noexcept
+{
+    realWith (instructions, n, direction, a);
+}
+
+void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, double* a) noexcept
+{
+    realWith (instructions, n, direction, a);
 }

@@ -34,8 +34,15 @@ void fftRealPrePass (int n, double* a) noexcept;
 
 namespace toolkit_detail
 {
+    enum class FftInstructions;
+
     /** fftReal computed by the portable path even where SSE2 is available: the same bits as
         fftReal (for tests of the 4-wide path). */
     void fftRealPortable (int n, int direction, float* a) noexcept;
     void fftRealPortable (int n, int direction, double* a) noexcept;
+
+    /** fftReal on the given path (FftComplex.h's FftInstructions), for tests and benchmarks that
+        compare the paths; a path fftCanRun denies falls back to the portable one. */
+    void fftRealWith (FftInstructions instructions, int n, int direction, float* a) noexcept;
+    void fftRealWith (FftInstructions instructions, int n, int direction, double* a) noexcept;
 }

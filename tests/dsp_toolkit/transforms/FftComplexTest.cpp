@@ -383,3 +383,9 @@ TYPED_TEST (FftComplexTest, SseTwoPathGivesTheBitsOfThePortablePath)
     const auto portable = [] (int n, int direction, T* a) { toolkit_detail::fftComplexPortable (n, direction, a); };
     expectSameBitsOnBothPaths<T> (fast, portable, 4, 32768);
 }
+
+TYPED_TEST (FftComplexTest, EveryInstructionPathGivesTheSameBitsUpTo65536Points)
+{
+    using T = TypeParam;
+    expectSameBitsOnEveryPath<T> (toolkit_detail::fftComplexWith, 4, 131072);
+}

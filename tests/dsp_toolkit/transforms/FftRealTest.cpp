@@ -168,3 +168,9 @@ TYPED_TEST (FftRealTest, SseTwoPathGivesTheBitsOfThePortablePath)
     const auto portable = [] (int n, int direction, T* a) { toolkit_detail::fftRealPortable (n, direction, a); };
     expectSameBitsOnBothPaths<T> (fast, portable, 2, 32768);
 }
+
+TYPED_TEST (FftRealTest, EveryInstructionPathGivesTheSameBitsUpTo131072Values)
+{
+    using T = TypeParam;
+    expectSameBitsOnEveryPath<T> (toolkit_detail::fftRealWith, 2, 131072);
+}

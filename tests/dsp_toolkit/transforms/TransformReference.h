@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp_toolkit/transforms/FftComplex.h"
+
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 /*  Test-only references for the transform engine: FFTW in long double precision (fftwl), and
@@ -145,5 +148,40 @@ namespace transform_test
                     << n << " values, direction " << direction;
             }
         }
+    }
+
+    /** Runs a transform on every instruction path (portable, SSE2, AVX2) this build and
+        processor can run, on the same inputs, at every power of two from first to last and in
+        both directions, and expects the portable path's bits from each. Skips, after comparing
+        the others, when the processor has no AVX2. */
+    template <typename T>
+    void expectSameBitsOnEveryPath (void (*transformWith) (toolkit_detail::FftInstructions, int, int, T*), int first, int last)
+    {
+        using toolkit_detail::FftInstructions;
+        const std::pair<FftInstructions, const char*> paths[] = { { FftInstructions::sse2, "SSE2" }, { FftInstructions::avx2, "AVX2" } };
+
+        for (const int n : powersOfTwo (first, last))
+        {
+            for (const int direction : { 1, -1 })
+            {
+                const auto input = randomSignal<T> (n, 91 + (std::uint64_t) n + (std::uint64_t) (direction + 1));
+                auto portable = input;
+                transformWith (FftInstructions::portable, n, direction, portable.data());
+
+                for (const auto& [path, name] : paths)
+                {
+                    if (! toolkit_detail::fftCanRun (path))
+                        continue;
+
+                    auto result = input;
+                    transformWith (path, n, direction, result.data());
+                    ASSERT_EQ (0, std::memcmp (result.data(), portable.data(), sizeof (T) * (size_t) n))
+                        << name << ", " << n << " values, direction " << direction;
+                }
+            }
+        }
+
+        if (! toolkit_detail::fftCanRun (FftInstructions::avx2))
+            GTEST_SKIP() << "this processor has no AVX2: only the SSE2 and portable paths were compared";
     }
 }

@@ -1,0 +1,560 @@
+// The AVX2 path of the transform engine. This one source is compiled with AVX2 enabled (and
+// without fused multiply-adds, like the whole toolkit); nothing of it runs unless
+// fftAvx2Available() says the processor has AVX2.
+#include "dsp_toolkit/transforms/FftAvx2.h"
+
+#if TARVEX_TOOLKIT_AVX2_SOURCE && defined (__AVX2__)
+
+#include "dsp_toolkit/transforms/FftEngine.h"
+#include "dsp_toolkit/transforms/FftLanesAvx2.h"
+#include "dsp_toolkit/transforms/FftRealPasses.h"
+
+using namespace toolkit_detail;
+
+namespace
+{
+    using Cx = FftComplexLane<float>;
+
+    /** Two blocks of floats read and written as the two halves of one AVX lane: the low half
+        from a, the high half from b, at the same offset. */
+    struct TwoFloatBlocks
+    {
+        using Lane = FftAvxFloatLane;
+        float* a;
+        float* b;
+
+        TARVEX_FFT_INLINE TwoFloatBlocks at (int offset) const noexcept              { return { a + offset, b + offset }; }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                      { return Lane::loadHalves (a + offset, b + offset); }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept             { x.storeHalves (a + offset, b + offset); }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept        { return Lane::loadTwoHalves (a, b, first, second); }
+        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { x.storeTwoHalves (a, b, first, second); }
+    };
+
+    /** Two lanes of any types run side by side: every operation on both. With the twiddles of
+        both lanes alike, three blocks of one type and size share one loop. */
+    template <typename A, typename B>
+    struct LanePair
+    {
+        A a;
+        B b;
+
+        static TARVEX_FFT_INLINE LanePair of (Cx x, Cx y) noexcept { return { A::of (x, y), B::of (x, y) }; }
+
+        /** The pair of the first lane (both lanes hold the same twiddles). */
+        TARVEX_FFT_INLINE Cx first() const noexcept  { return a.first(); }
+        TARVEX_FFT_INLINE Cx second() const noexcept { return a.second(); }
+    };
+
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a + y.a, x.b + y.b }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a - y.a, x.b - y.b }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a * y.a, x.b * y.b }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, float c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> negated (LanePair<A, B> x) noexcept { return { negated (x.a), negated (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> withinLane (LanePair<A, B> x) noexcept { return { withinLane (x.a), withinLane (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> blendHigh (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { blendHigh (x.a, y.a), blendHigh (x.b, y.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) }; }
+
+    /** Three blocks of floats: the first two as the halves of an AVX lane, the third as a pair lane. */
+    struct ThreeFloatBlocks
+    {
+        using Lane = LanePair<FftAvxFloatLane, FftSseLane>;
+        TwoFloatBlocks two;
+        OneBlock<float, FftSseLane> one;
+
+        TARVEX_FFT_INLINE ThreeFloatBlocks at (int offset) const noexcept              { return { two.at (offset), one.at (offset) }; }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                        { return { two.load (offset), one.load (offset) }; }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept               { two.store (x.a, offset); one.store (x.b, offset); }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept          { return { two.loadTwo (first, second), one.loadTwo (first, second) }; }
+        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { two.storeTwo (x.a, first, second); one.storeTwo (x.b, first, second); }
+    };
+
+    /** Two neighbouring pair lanes of one block as one AVX lane: the low half at the offset,
+        the high half four values further on. */
+    struct AdjacentLanes
+    {
+        using Lane = FftAvxFloatLane;
+        float* a;
+
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept          { return Lane::load (a + offset); }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept { x.store (a + offset); }
+    };
+
+    //==============================================================================
+    /*  The bit-reversal exchanges of one middle m and its reverse mr, as 4 x 4 transposes. The
+        group of m holds the rows t = 0 .. 3 of four neighbouring points s = 0 .. 3 (point
+        t·quarter + 4m + s); point (t, s) of one group trades places with point (rev(s), rev(t))
+        of the other. So each group's new rows are the other's rows transposed, with rows and
+        columns taken in the order 0, 2, 1, 3. For m = mr the group transposes itself, which
+        exchanges exactly its six pairs and leaves its four fixed points in place.
+    */
+    template <bool conjugate>
+    struct FloatRows
+    {
+        __m256d r[4];   // four complex floats per row, one 64-bit element each
+
+        TARVEX_FFT_INLINE FloatRows (const float* a, int quarter) noexcept
+        {
+            for (int t = 0; t < 4; ++t)
+                r[t] = _mm256_castps_pd (_mm256_loadu_ps (a + 2 * t * quarter));
+        }
+
+        /** Row t of the result takes column rev(t) of the rows in the order 0, 2, 1, 3. */
+        TARVEX_FFT_INLINE void storeExchanged (float* a, int quarter) const noexcept
+        {
+            const auto t0 = _mm256_unpacklo_pd (r[0], r[2]), t1 = _mm256_unpackhi_pd (r[0], r[2]);
+            const auto t2 = _mm256_unpacklo_pd (r[1], r[3]), t3 = _mm256_unpackhi_pd (r[1], r[3]);
+            const __m256d rows[4] = { _mm256_permute2f128_pd (t0, t2, 0x20), _mm256_permute2f128_pd (t0, t2, 0x31),
+                                      _mm256_permute2f128_pd (t1, t3, 0x20), _mm256_permute2f128_pd (t1, t3, 0x31) };
+
+            for (int t = 0; t < 4; ++t)
+            {
+                auto row = _mm256_castpd_ps (rows[t]);
+
+                if (conjugate)
+                    row = _mm256_xor_ps (row, fftAvxSignOfImaginaryFloats());
+
+                _mm256_storeu_ps (a + 2 * t * quarter, row);
+            }
+        }
+    };
+
+    template <bool conjugate>
+    struct DoubleRows
+    {
+        __m256d low[4], high[4];   // points 0, 1 and 2, 3 of each row
+
+        TARVEX_FFT_INLINE DoubleRows (const double* a, int quarter) noexcept
+        {
+            for (int t = 0; t < 4; ++t)
+            {
+                low[t] = _mm256_loadu_pd (a + 2 * t * quarter);
+                high[t] = _mm256_loadu_pd (a + 2 * t * quarter + 4);
+            }
+        }
+
+        TARVEX_FFT_INLINE void storeExchanged (double* a, int quarter) const noexcept
+        {
+            // Column c of the rows in the order 0, 2, 1, 3: (r0[c], r2[c] | r1[c], r3[c]).
+            const __m256d rows[4][2] = {
+                { _mm256_permute2f128_pd (low[0], low[2], 0x20),   _mm256_permute2f128_pd (low[1], low[3], 0x20) },    // column 0
+                { _mm256_permute2f128_pd (high[0], high[2], 0x20), _mm256_permute2f128_pd (high[1], high[3], 0x20) },  // column 2
+                { _mm256_permute2f128_pd (low[0], low[2], 0x31),   _mm256_permute2f128_pd (low[1], low[3], 0x31) },    // column 1
+                { _mm256_permute2f128_pd (high[0], high[2], 0x31), _mm256_permute2f128_pd (high[1], high[3], 0x31) },  // column 3
+            };
+
+            for (int t = 0; t < 4; ++t)
+            {
+                for (int h = 0; h < 2; ++h)
+                {
+                    auto half = rows[t][h];
+
+                    if (conjugate)
+                        half = _mm256_xor_pd (half, fftAvxSignOfImaginaries());
+
+                    _mm256_storeu_pd (a + 2 * t * quarter + 4 * h, half);
+                }
+            }
+        }
+    };
+
+    template <typename T> struct RowsOf;
+    template <> struct RowsOf<float>  { template <bool conjugate> using Rows = FloatRows<conjugate>; };
+    template <> struct RowsOf<double> { template <bool conjugate> using Rows = DoubleRows<conjugate>; };
+
+    template <typename T, bool conjugate>
+    void bitReverseByRows (int n, T* a) noexcept
+    {
+        using Rows = typename RowsOf<T>::template Rows<conjugate>;
+        const int quarter = n / 8;
+
+        bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) {
+            T* const group = a + 8 * m;
+            T* const partner = a + 8 * mr;
+
+            if (m == mr)
+                return Rows (group, quarter).storeExchanged (group, quarter);
+
+            const Rows rows (group, quarter), partnerRows (partner, quarter);
+            partnerRows.storeExchanged (group, quarter);
+            rows.storeExchanged (partner, quarter);
+        });
+    }
+
+    /*  Float arrays of 64 points and more exchange groups of eight rows of eight points: a row
+        is then a whole cache line, where a row of four would use half of one and leave the other
+        half to be fetched again for another group. Index bits (t, m, s) with three bits each
+        for t and s; point (t, s) of one group trades places with (rev(s), rev(t)) of the other,
+        so row t of the result is column rev(t) of the other group's rows taken in the order
+        0, 4, 2, 6, 1, 5, 3, 7: four 4 x 4 transposes.
+    */
+    template <bool conjugate>
+    struct FloatRowsOfEight
+    {
+        __m256d r[8][2];   // points 0 .. 3 and 4 .. 7 of each row
+
+        TARVEX_FFT_INLINE FloatRowsOfEight (const float* a, int eighth) noexcept
+        {
+            for (int t = 0; t < 8; ++t)
+                for (int h = 0; h < 2; ++h)
+                    r[t][h] = _mm256_castps_pd (_mm256_loadu_ps (a + 2 * t * eighth + 8 * h));
+        }
+
+        /** The columns of the four rows x0 .. x3. */
+        static TARVEX_FFT_INLINE void transpose (__m256d x0, __m256d x1, __m256d x2, __m256d x3, __m256d (&columns)[4]) noexcept
+        {
+            const auto t0 = _mm256_unpacklo_pd (x0, x1), t1 = _mm256_unpackhi_pd (x0, x1);
+            const auto t2 = _mm256_unpacklo_pd (x2, x3), t3 = _mm256_unpackhi_pd (x2, x3);
+            columns[0] = _mm256_permute2f128_pd (t0, t2, 0x20);
+            columns[1] = _mm256_permute2f128_pd (t1, t3, 0x20);
+            columns[2] = _mm256_permute2f128_pd (t0, t2, 0x31);
+            columns[3] = _mm256_permute2f128_pd (t1, t3, 0x31);
+        }
+
+        TARVEX_FFT_INLINE void storeExchanged (float* a, int eighth) const noexcept
+        {
+            // Columns c of the rows 0, 4, 2, 6 (first half of a result row) and 1, 5, 3, 7
+            // (second half), for c in 0 .. 3 and 4 .. 7.
+            __m256d even[2][4], odd[2][4];
+
+            for (int h = 0; h < 2; ++h)
+            {
+                transpose (r[0][h], r[4][h], r[2][h], r[6][h], even[h]);
+                transpose (r[1][h], r[5][h], r[3][h], r[7][h], odd[h]);
+            }
+
+            constexpr int reversed3[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+
+            for (int t = 0; t < 8; ++t)
+            {
+                const int c = reversed3[t], h = c / 4;
+                const __m256d halves[2] = { even[h][c % 4], odd[h][c % 4] };
+
+                for (int half = 0; half < 2; ++half)
+                {
+                    auto row = _mm256_castpd_ps (halves[half]);
+
+                    if (conjugate)
+                        row = _mm256_xor_ps (row, fftAvxSignOfImaginaryFloats());
+
+                    _mm256_storeu_ps (a + 2 * t * eighth + 8 * half, row);
+                }
+            }
+        }
+    };
+
+    template <bool conjugate>
+    void bitReverseFloat (int n, float* a) noexcept
+    {
+        const int points = n / 2;
+
+        if (points < 64 || ! fftIsPowerOfTwo (n))
+            return bitReverseByRows<float, conjugate> (n, a);
+
+        using Rows = FloatRowsOfEight<conjugate>;
+        const int eighth = points / 8, middles = points / 64;
+
+        for (int m = 0, mr = 0;; mr = fftReverseCarryIncrement (mr, middles))
+        {
+            float* const group = a + 16 * m;
+
+            if (m == mr)
+            {
+                Rows (group, eighth).storeExchanged (group, eighth);
+            }
+            else if (m < mr)
+            {
+                float* const partner = a + 16 * mr;
+                const Rows rows (group, eighth), partnerRows (partner, eighth);
+                partnerRows.storeExchanged (group, eighth);
+                rows.storeExchanged (partner, eighth);
+            }
+
+            if (++m == middles)
+                break;
+        }
+    }
+
+    //==============================================================================
+    /** Double: the stages and kernels run on FftAvxDoubleLane one block at a time, in the
+        engine's own order; only the permutation is AVX2's own. */
+    struct DoubleWide
+    {
+        static constexpr bool enabled = true;
+
+        template <StageKind, typename Engine>
+        static bool stageInBlockPairs (int, double*) noexcept { return false; }
+
+        template <typename Engine>
+        static void finish64Or128 (int n, double* a) noexcept { Engine::finish64Or128InOrder (n, a); }
+
+        template <typename Engine>
+        static void leaf (int n, int type, double* a) noexcept { Engine::leafInOrder (n, type, a); }
+
+        template <typename Engine>
+        static void recursiveBlocks (int n, double* a) noexcept { Engine::recursiveBlocksFromTheEnd (n, a); }
+
+        template <bool conjugate>
+        static void bitReverse (int n, double* a) noexcept { bitReverseByRows<double, conjugate> (n, a); }
+    };
+
+    /*  Float: single blocks run on FftSseLane (4 floats), and wherever two blocks of the same
+        type and size meet, or a stage has more than one restart block, they run two at a time on
+        FftAvxFloatLane (8 floats). Blocks that share a type and size also share their twiddles;
+        two restart blocks of one stage advance their own twiddles side by side in the two halves.
+    */
+    struct FloatWide
+    {
+        static constexpr bool enabled = true;
+        using Single = OneBlock<float, FftSseLane>;
+
+        /** The stage on one block: two restart blocks at a time where it has more than one,
+            otherwise two loop iterations at a time. */
+        template <StageKind kind, typename Engine>
+        static bool stageInBlockPairs (int n, float* a) noexcept
+        {
+            const int points = n / 2, q = points / 4, quarter = 2 * q;
+            const int iterations = q / 4 - 1;   // 32 per restart block, one fewer in the last
+
+            if (iterations < 63)
+            {
+                stageInIterationPairs<kind, Engine> (n, a);
+                return true;
+            }
+
+            const int blocks = (iterations + 1) / 32;
+
+            StageTwiddles<float, FftAvxFloatLane> tw (Engine::stepAngle (kind, points));
+
+            const auto exactLanes = [&tw] (int p0, FftSseLane& even, FftSseLane& odd) {
+                Cx atStart, atNext;
+                tw.exactAt (p0, atStart, atNext);
+                even = FftSseLane::of (atStart, tw.tripled (atStart));
+                odd = FftSseLane::of (atNext, tw.tripled (atNext));
+            };
+
+            // Restart block b holds the loop iterations 32b .. 32b + 31, direct indices
+            // p = 2i + 1; its partner b + 1 lies 64 points further on (its mirrors 64 points
+            // further back).
+            for (int b = 0; b < blocks; b += 2)
+            {
+                FftSseLane evenLow = tw.even.low(), oddLow = tw.odd.low(), evenHigh, oddHigh;
+
+                if (b > 0)
+                    exactLanes (64 * b, evenLow, oddLow);
+
+                exactLanes (64 * (b + 1), evenHigh, oddHigh);
+                tw.even = FftAvxFloatLane::ofHalves (evenLow, evenHigh);
+                tw.odd = FftAvxFloatLane::ofHalves (oddLow, oddHigh);
+
+                const bool last = b + 2 == blocks;
+
+                for (int j = 0; j < (last ? 31 : 32); ++j)
+                {
+                    const int p = 2 * (32 * b + j) + 1;
+                    const int direct = 2 * p, mirror = 2 * (q - p - 1);
+                    Engine::template iteration<kind> (tw, TwoFloatBlocks { a + direct, a + direct + 128 },
+                                                      TwoFloatBlocks { a + mirror, a + mirror - 128 }, quarter);
+                }
+
+                if (! last)
+                    continue;
+
+                // The last iteration of the second-to-last restart block alone; the last
+                // block's latest odd values lead into the middle of the stage.
+                StageTwiddles<float, FftSseLane> single;
+                single.steps = tw.steps.low();
+                single.even = tw.even.low();
+                single.odd = tw.odd.low();
+
+                const int p = 2 * (32 * b + 31) + 1;
+                Engine::template iteration<kind> (single, Single { a + 2 * p }, Single { a + 2 * (q - p - 1) }, quarter);
+
+                const auto latestOdd = tw.odd.high();
+                Engine::template stageMiddle<kind> (Single { a }, q, latestOdd.first(), latestOdd.second());
+            }
+
+            return true;
+        }
+
+        /** The stage on a block with one restart block: iterations i and i + 1 side by side, the
+            twiddles of both advanced one after the other as the loop would. */
+        template <StageKind kind, typename Engine>
+        static void stageInIterationPairs (int n, float* a) noexcept
+        {
+            const int points = n / 2, q = points / 4, quarter = 2 * q;
+            const int iterations = q / 4 - 1;
+
+            StageTwiddles<float, FftSseLane> tw (Engine::stepAngle (kind, points));
+            int i = 0;
+
+            for (; i + 1 < iterations; i += 2)
+            {
+                tw.advanceEven();
+                const auto single = tw.directSingle(), triple = tw.directTriple();
+                tw.advanceOdd();
+                tw.advanceEven();
+                const auto w1 = FftAvxFloatLane::ofHalves (single, tw.directSingle());
+                const auto w3 = FftAvxFloatLane::ofHalves (triple, tw.directTriple());
+                tw.advanceOdd();
+
+                // Iteration i + 1's direct lane follows i's; its mirror lane lies just before.
+                const int p = 2 * i + 1, direct = 2 * p, mirror = 2 * (q - p - 1);
+                Engine::template directLane<kind> (AdjacentLanes { a + direct }, quarter, 0, w1, w3);
+                Engine::template mirrorLane<kind> (TwoFloatBlocks { a + mirror, a + mirror - 4 }, quarter, 0, w1, w3);
+            }
+
+            if (i < iterations)
+            {
+                const int p = 2 * i + 1;
+                Engine::template iteration<kind> (tw, Single { a + 2 * p }, Single { a + 2 * (q - p - 1) }, quarter);
+            }
+
+            Engine::template stageMiddle<kind> (Single { a }, q, tw.odd.first(), tw.odd.second());
+        }
+
+        /** The kernels of a quarter of a leaf (or of several of the same type at once), after
+            its stage: types 1, 2, 1 and the quarter's own. */
+        template <typename Engine, typename Place>
+        static void finishQuarterKernels (Place place, int quarter, bool rotated) noexcept
+        {
+            const int sub = quarter / 4, points = quarter / 8;
+            Engine::kernel (points, false, place);
+            Engine::kernel (points, true, place.at (sub));
+            Engine::kernel (points, false, place.at (2 * sub));
+            Engine::kernel (points, rotated, place.at (3 * sub));
+        }
+
+        /** Stage and kernels of quarters of a leaf that have the same type. */
+        template <StageKind kind, typename Engine, typename Place>
+        static void finishQuarters (Place place, int quarter) noexcept
+        {
+            Engine::template stage<kind> (quarter, place);
+            finishQuarterKernels<Engine> (place, quarter, kind == StageKind::type2);
+        }
+
+        /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, in one loop with one
+            set of twiddles. Used in leaves only: the larger stages of the recursion measured
+            slower that way than with quarter 3 on its own. */
+        static ThreeFloatBlocks typeOneQuarters (float* a, int quarter) noexcept
+        {
+            return { { a, a + 2 * quarter }, { a + 3 * quarter } };
+        }
+
+        template <typename Engine>
+        static void leaf (int n, int type, float* a) noexcept
+        {
+            const int quarter = n == 512 ? 128 : 64;
+
+            if (type == 0)
+            {
+                finishQuarters<StageKind::type1, Engine> (TwoFloatBlocks { a, a + 2 * quarter }, quarter);
+                finishQuarters<StageKind::type2, Engine> (TwoFloatBlocks { a + quarter, a + 3 * quarter }, quarter);
+                return;
+            }
+
+            finishQuarters<StageKind::type1, Engine> (typeOneQuarters (a, quarter), quarter);
+            Engine::splitStageRotated (quarter, a + quarter);
+            finishQuarterKernels<Engine> (Single { a + quarter }, quarter, true);
+        }
+
+        /** Depth first, as the engine's own recursion, but front to back, and each split block
+            stages two of its quarters together where they share a type (0 and 2 always, 1 and 3
+            in a block of type 2), each just before it finishes the first of them. */
+        template <typename Engine>
+        static void recursiveBlocks (int n, float* a) noexcept
+        {
+            finishSplitBlock<Engine> (n, 1, a);
+        }
+
+        template <typename Engine>
+        static void finishSplitBlock (int n, int type, float* a) noexcept
+        {
+            if (n <= 512)
+                return leaf<Engine> (n, type, a);
+
+            const int quarter = n / 4;
+
+            if (type != 0)
+            {
+                Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
+                Engine::splitStage (quarter, a + 3 * quarter);
+                finishSplitBlock<Engine> (quarter, 1, a);
+                Engine::splitStageRotated (quarter, a + quarter);
+            }
+            else
+            {
+                Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
+                finishSplitBlock<Engine> (quarter, 1, a);
+                Engine::template stage<StageKind::type2> (quarter, TwoFloatBlocks { a + quarter, a + 3 * quarter });
+            }
+
+            finishSplitBlock<Engine> (quarter, 0, a + quarter);
+            finishSplitBlock<Engine> (quarter, 1, a + 2 * quarter);
+            finishSplitBlock<Engine> (quarter, type, a + 3 * quarter);
+        }
+
+        template <typename Engine>
+        static void finish64Or128 (int n, float* a) noexcept
+        {
+            const int sub = n / 4, points = n / 8;
+            Engine::kernel (points, false, typeOneQuarters (a, sub));
+            Engine::kernel (points, true, Single { a + sub });
+        }
+
+        template <bool conjugate>
+        static void bitReverse (int n, float* a) noexcept { bitReverseFloat<conjugate> (n, a); }
+    };
+
+    using FloatEngine = Engine<float, FftSseLane, FloatWide>;
+    using DoubleEngine = Engine<double, FftAvxDoubleLane, DoubleWide>;
+
+    template <typename T> struct EngineOf;
+    template <> struct EngineOf<float>  { using Type = FloatEngine;  using Passes = RealPasses<float, FftSseLane>; };
+    template <> struct EngineOf<double> { using Type = DoubleEngine; using Passes = RealPasses<double, FftAvxDoubleLane>; };
+
+    template <typename T> using EngineFor = typename EngineOf<T>::Type;
+    template <typename T> using PassesFor = typename EngineOf<T>::Passes;
+
+    template <typename T>
+    void complexPassOf (int n, int direction, T* a) noexcept { EngineFor<T>::pass (n, direction, a); }
+}
+
+//==============================================================================
+namespace toolkit_detail::fft_avx2
+{
+    void complexPass (int n, int direction, float* a) noexcept    { FloatEngine::pass (n, direction, a); }
+    void complexPass (int n, int direction, double* a) noexcept   { DoubleEngine::pass (n, direction, a); }
+    void splitStage (int n, float* a) noexcept                    { FloatEngine::splitStage (n, a); }
+    void splitStage (int n, double* a) noexcept                   { DoubleEngine::splitStage (n, a); }
+    void splitStageRotated (int n, float* a) noexcept             { FloatEngine::splitStageRotated (n, a); }
+    void splitStageRotated (int n, double* a) noexcept            { DoubleEngine::splitStageRotated (n, a); }
+    void firstStageNegative (int n, float* a) noexcept            { FloatEngine::firstStageNegative (n, a); }
+    void firstStageNegative (int n, double* a) noexcept           { DoubleEngine::firstStageNegative (n, a); }
+    void finish64Or128 (int n, float* a) noexcept                 { FloatEngine::finish64Or128 (n, a); }
+    void finish64Or128 (int n, double* a) noexcept                { DoubleEngine::finish64Or128 (n, a); }
+    void leaf (int n, int type, float* a) noexcept                { FloatEngine::leaf (n, type, a); }
+    void leaf (int n, int type, double* a) noexcept               { DoubleEngine::leaf (n, type, a); }
+    int treeStep (int m, int j, int k, float* a) noexcept         { return FloatEngine::treeStep (m, j, k, a); }
+    int treeStep (int m, int j, int k, double* a) noexcept        { return DoubleEngine::treeStep (m, j, k, a); }
+    void recursiveBlocks (int n, float* a) noexcept               { FloatEngine::recursiveBlocks (n, a); }
+    void recursiveBlocks (int n, double* a) noexcept              { DoubleEngine::recursiveBlocks (n, a); }
+    void bitReverse (int n, float* a) noexcept                    { FloatEngine::bitReverse<false> (n, a); }
+    void bitReverse (int n, double* a) noexcept                   { DoubleEngine::bitReverse<false> (n, a); }
+    void bitReverseConj (int n, float* a) noexcept                { FloatEngine::bitReverse<true> (n, a); }
+    void bitReverseConj (int n, double* a) noexcept               { DoubleEngine::bitReverse<true> (n, a); }
+
+    void real (int n, int direction, float* a) noexcept           { PassesFor<float>::real (n, direction, a, complexPassOf<float>); }
+    void real (int n, int direction, double* a) noexcept          { PassesFor<double>::real (n, direction, a, complexPassOf<double>); }
+    void realPostPass (int n, float* a) noexcept                  { PassesFor<float>::pass<true> (n, a); }
+    void realPostPass (int n, double* a) noexcept                 { PassesFor<double>::pass<true> (n, a); }
+    void realPrePass (int n, float* a) noexcept                   { PassesFor<float>::pass<false> (n, a); }
+    void realPrePass (int n, double* a) noexcept                  { PassesFor<double>::pass<false> (n, a); }
+}
+
+#endif
