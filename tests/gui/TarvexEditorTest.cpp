@@ -282,8 +282,8 @@ TEST_F (EditorTest, OpenGLAttachesDetachesAndReattachesWithoutReopening)
 TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwareRasteriser)
 {
     // This display's own answer (Mesa's llvmpipe under Xvfb), and the two a host can force.
+    // (On a display with a GPU, the display's own answer attaches: that case is left out there.)
     const auto own = QRVPlatformOpenGL::probeDisplay();
-    ASSERT_NE (own.support, QRVPlatformOpenGL::Support::hardware) << "this test needs a display without a GPU, such as Xvfb";
 
     struct Case { const char* answer; const char* reason; };
     const Case cases[] = {
@@ -294,6 +294,9 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
 
     for (const auto& c : cases)
     {
+        if (c.answer == nullptr && own.support == QRVPlatformOpenGL::Support::hardware)
+            continue;
+
         SCOPED_TRACE (c.answer != nullptr ? c.answer : "the display's own");
         const TestHostOpenGLAnswer::Scoped answer (c.answer);
         const auto fallbackLines = [] (juce::StringArray* found)
