@@ -28,7 +28,8 @@ echo "test.sh: fuzzers took $((SECONDS - step_start))s"
 
 if [[ -x tools/windows/test-windows.sh ]]; then
     step_start=$SECONDS
-    tools/windows/test-windows.sh
+    # Under a display of its own: the Windows VST3's editor is opened and checked under Wine.
+    xvfb-run -a tools/windows/test-windows.sh
     echo "test.sh: Windows build and checks took $((SECONDS - step_start))s"
 fi
 echo "test.sh: builds and tests took ${SECONDS}s in all"

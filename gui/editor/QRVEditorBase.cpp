@@ -2,11 +2,11 @@
 
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/editor/QRVEditorSettingKeys.h"
+#include "gui/editor/QRVOpenGLSupport.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
-#include "processor/platform/QRVPlatformLazyLibraries.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
@@ -63,7 +63,8 @@ QRVEditorBase::QRVEditorBase (juce::AudioProcessor& processorToEdit, QRVProcesso
       QRVMessageListener (processorInterface),
       lookAndFeel (takeLookAndFeelShare()),
       tooltipWindow (this),
-      dropShadower (juce::DropShadow (juce::Colour (0x66000000), 10, { 0, 2 }))
+      dropShadower (juce::DropShadow (juce::Colour (0x66000000), 10, { 0, 2 })),
+      openGLStartWatch (openGLContext, *this, [this] { openGLDidNotStart(); })
 {
     setOpaque (true);
     setResizable (true, true);
@@ -85,7 +86,7 @@ QRVEditorBase::~QRVEditorBase()
         if (auto* issues = services->getActionableIssueManager())
             issues->removeYesNoIssues();
 
-    openGLContext.detach();
+    detachOpenGL();
 }
 
 long QRVEditorBase::getLookAndFeelShareCount()
@@ -181,28 +182,52 @@ void QRVEditorBase::applyOpenGLSetting()
 
     if (! enabled)
     {
-        openGLContext.detach();
+        detachOpenGL();
         return;
     }
 
-    // The OpenGL library is opened on first use; without it the editor keeps the software renderer.
-    std::string missing;
-
-    if (! QRVPlatformLazyLibraries::open (QRVPlatformLazyLibraries::Library::openGL, &missing))
+    // Where OpenGL cannot draw, or only a software rasteriser would, JUCE's software renderer
+    // draws instead; the setting keeps what the user chose.
+    if (const auto decision = QRVOpenGLSupport::decide(); ! decision.useOpenGL)
     {
-        if (! openGLUnavailableLogged)
-            QRVLogStream::write (getProcessorInterface(), QRVLogLevel::warn,
-                                 "OpenGL is switched on but cannot be used, so the editor draws without it: " + juce::String (missing));
-
-        openGLUnavailableLogged = true;
-        openGLContext.detach();
+        detachOpenGL();
+        logSoftwareRendering (decision.reason);
         return;
     }
 
     openGLContext.setImageCacheSize (openGLImageCacheBytes);
 
     if (openGLContext.getTargetComponent() != this)
+    {
         openGLContext.attachTo (*this);
+        openGLStartWatch.start();
+    }
+}
+
+void QRVEditorBase::detachOpenGL()
+{
+    openGLStartWatch.stop();
+    openGLContext.detach();
+}
+
+void QRVEditorBase::openGLDidNotStart()
+{
+    detachOpenGL();
+    QRVOpenGLSupport::noteContextDidNotStart();
+    logSoftwareRendering ("its context did not start within " + juce::String (QRVOpenGLStartWatch::limitMilliseconds)
+                          + " ms of the editor showing");
+    repaint();
+}
+
+void QRVEditorBase::logSoftwareRendering (const juce::String& reason)
+{
+    // One line per reason and editor: the setting is applied again on every change of the window.
+    if (reason == loggedSoftwareRenderingReason)
+        return;
+
+    loggedSoftwareRenderingReason = reason;
+    QRVLogStream::write (getProcessorInterface(), QRVLogLevel::warn,
+                         "OpenGL is on, but the editor draws with JUCE's software renderer: " + reason);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include "gui/editor/QRVOpenGLStartWatch.h"
 #include "gui/editor/QRVTooltipWindow.h"
 #include "processor/services/QRVMessageListener.h"
 #include "processor/processing/QRVProcessorAccess.h"
@@ -49,7 +50,10 @@ public:
 
     /** Puts the window on the software renderer, then attaches the OpenGL context when
         ENABLE_OPEN_GL is on or detaches it when it is off. Does nothing before the editor is on
-        screen. */
+        screen. With the setting on, the context is attached only where OpenGL can draw and a GPU
+        draws it (QRVOpenGLSupport), and detached again when it has not started within half a
+        second of the editor showing; either way the editor then draws with JUCE's software
+        renderer, the setting stays on, and the log gets one line saying why. */
     void applyOpenGLSetting();
 
     /** Resizes to the base size times the stored scale factor, keeping the position. */
@@ -93,13 +97,17 @@ protected:
 private:
     std::optional<juce::Rectangle<int>> findUserArea() const;
     void setSizeForScale (double factor);
+    void detachOpenGL();
+    void openGLDidNotStart();
+    void logSoftwareRendering (const juce::String& reason);
 
     int baseWidth = 0, baseHeight = 0;
     std::shared_ptr<QRVLookAndFeel> lookAndFeel;
     QRVTooltipWindow tooltipWindow;
     juce::DropShadower dropShadower;
     juce::OpenGLContext openGLContext;
-    bool openGLUnavailableLogged = false; // the missing library is reported once per editor
+    QRVOpenGLStartWatch openGLStartWatch;
+    juce::String loggedSoftwareRenderingReason;   // each reason is logged once per editor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVEditorBase)
 };

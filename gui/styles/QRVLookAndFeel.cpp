@@ -23,15 +23,20 @@ namespace
         return { juce::Colour (top), x, 0.0f, juce::Colour (bottom), x, (float) height, false };
     }
 
+    /** Strokes the shape's outline 1 pixel wide (mitred, butt ends). */
+    void strokeOutline (juce::Graphics& g, const juce::Path& shape, const juce::ColourGradient& outline)
+    {
+        g.setGradientFill (outline);
+        g.strokePath (shape, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
     /** Fills the shape with one brush and strokes its outline 1 pixel wide with another. */
     void fillAndOutline (juce::Graphics& g, const juce::Path& shape, const juce::ColourGradient& fill,
                          const juce::ColourGradient& outline)
     {
         g.setGradientFill (fill);
         g.fillPath (shape);
-
-        g.setGradientFill (outline);
-        g.strokePath (shape, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        strokeOutline (g, shape, outline);
     }
 
     juce::Path roundedRectangle (juce::Rectangle<float> area, float cornerSize)
@@ -134,16 +139,32 @@ juce::CaretComponent* QRVLookAndFeel::createCaretComponent (juce::Component* key
 }
 
 //==============================================================================
+bool QRVLookAndFeel::canShowSeeThroughMenus() const
+{
+    return juce::Desktop::canUseSemiTransparentWindows();
+}
+
 void QRVLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    fillAndOutline (g, roundedRectangle (outlineArea (width, height), 8.0f),
-                    verticalGradient (0xff495361, 0xff353d47, width, height),
-                    [&]
-                    {
-                        auto outline = verticalGradient (0xff5a6475, 0xff444d59, width, height);
-                        outline.addColour (0.5, juce::Colour (0xff505a69));
-                        return outline;
-                    }());
+    auto outline = verticalGradient (0xff5a6475, 0xff444d59, width, height);
+    outline.addColour (0.5, juce::Colour (0xff505a69));
+    const auto fill = verticalGradient (0xff495361, 0xff353d47, width, height);
+
+    if (canShowSeeThroughMenus())
+    {
+        fillAndOutline (g, roundedRectangle (outlineArea (width, height), 8.0f), fill, outline);
+        return;
+    }
+
+    // Where the desktop cannot show semi-transparent windows (X11 without a compositor), JUCE
+    // makes the menu window opaque and fills it white first: rounded corners would leave white
+    // triangles, so the gradient covers every pixel up to the square edge, under a square outline.
+    g.setGradientFill (fill);
+    g.fillRect (0, 0, width, height);
+
+    juce::Path edge;
+    edge.addRectangle (outlineArea (width, height));
+    strokeOutline (g, edge, outline);
 }
 
 void QRVLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -43,6 +43,8 @@ public:
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
+    /** The menu's gradient under a 1-pixel outline: a rounded rectangle (corner size 8) where
+        menu windows can be see-through, else a square one that reaches the window's edge. */
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
                             bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
@@ -62,6 +64,11 @@ public:
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
     void drawLasso (juce::Graphics&, juce::Component& lassoComp) override;
+
+protected:
+    /** Whether a menu window can show the desktop through its corners: what
+        juce::Desktop::canUseSemiTransparentWindows says (false on X11 without a compositor). */
+    virtual bool canShowSeeThroughMenus() const;
 
 private:
     QRVProcessorInterface* processorInterface = nullptr;

@@ -346,6 +346,8 @@ QRV_LAZY_OPENGL (glVertex4sv) QRV_LAZY_OPENGL (glVertexPointer) QRV_LAZY_OPENGL 
 QRV_LAZY_OPENGL (glXChooseFBConfig) QRV_LAZY_OPENGL (glXCreateNewContext) QRV_LAZY_OPENGL (glXDestroyContext)
 QRV_LAZY_OPENGL (glXGetCurrentContext) QRV_LAZY_OPENGL (glXGetProcAddress)
 QRV_LAZY_OPENGL (glXGetVisualFromFBConfig) QRV_LAZY_OPENGL (glXMakeCurrent) QRV_LAZY_OPENGL (glXSwapBuffers)
+// ... and those the editor's OpenGL probe (QRVPlatformOpenGL) calls besides
+QRV_LAZY_OPENGL (glXGetCurrentDisplay) QRV_LAZY_OPENGL (glXGetCurrentDrawable)
 
 // libfreetype.so.6
 QRV_LAZY_FREETYPE (FT_Done_Face) QRV_LAZY_FREETYPE (FT_Done_FreeType) QRV_LAZY_FREETYPE (FT_Get_Char_Index)

@@ -246,12 +246,47 @@ TEST_F (LookAndFeelTest, LongTooltipsWrapAt350PixelsWithWideLineSpacing)
     expectColourNear (image.getPixelAt (image.getWidth() / 2, 0), juce::Colour (0xff5a6475), 6, "outline");
 }
 
-TEST_F (LookAndFeelTest, MenuBackgroundScrollBarLassoAndTextFieldProbes)
+namespace
 {
-    const auto menu = draw ("menu-background", 160, 120, [&] (juce::Graphics& g) { laf.drawPopupMenuBackground (g, 160, 120); });
-    expectColourNear (menu.getPixelAt (80, 2), juce::Colour (0xff495361), 4, "menu top");
-    expectColourNear (menu.getPixelAt (80, 117), juce::Colour (0xff353d47), 4, "menu bottom");
-    EXPECT_EQ (menu.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
+    /** The look-and-feel on a desktop that can, or cannot, show see-through menu windows. */
+    struct MenuWindowLookAndFeel : public QRVLookAndFeel
+    {
+        explicit MenuWindowLookAndFeel (bool seeThrough) : canSeeThrough (seeThrough) {}
+        bool canShowSeeThroughMenus() const override  { return canSeeThrough; }
+        const bool canSeeThrough;
+    };
+}
+
+TEST_F (LookAndFeelTest, MenuBackgroundIsRoundedOnlyWhereMenuWindowsCanBeSeeThrough)
+{
+    for (const bool seeThrough : { true, false })
+    {
+        SCOPED_TRACE (seeThrough ? "see-through menu windows" : "opaque menu windows");
+        MenuWindowLookAndFeel look (seeThrough);
+        const auto menu = draw (seeThrough ? "menu-background" : "menu-background-square", 160, 120,
+                                [&] (juce::Graphics& g) { look.drawPopupMenuBackground (g, 160, 120); });
+
+        // The same gradient both ways, under the outline.
+        expectColourNear (menu.getPixelAt (80, 2), juce::Colour (0xff495361), 4, "menu top");
+        expectColourNear (menu.getPixelAt (80, 117), juce::Colour (0xff353d47), 4, "menu bottom");
+        expectColourNear (menu.getPixelAt (80, 0), juce::Colour (0xff5a6475), 6, "outline at the top");
+
+        // An opaque menu window is filled white before the background is drawn: every corner pixel
+        // must be covered, in the outline's colours.
+        for (const auto corner : { juce::Point<int> (0, 0), juce::Point<int> (159, 0), juce::Point<int> (0, 119), juce::Point<int> (159, 119) })
+            EXPECT_EQ (menu.getPixelAt (corner.x, corner.y).getAlpha(), seeThrough ? 0 : 255) << "corner " << corner.toString();
+
+        if (! seeThrough)
+            expectColourNear (menu.getPixelAt (1, 1), juce::Colour (0xff495361), 6, "the gradient right inside the corner");
+    }
+
+    // The look-and-feel itself asks the desktop (Xvfb without a compositor cannot show see-through windows).
+    const auto here = draw ("menu-background-this-desktop", 160, 120, [&] (juce::Graphics& g) { laf.drawPopupMenuBackground (g, 160, 120); });
+    EXPECT_EQ (here.getPixelAt (0, 0).getAlpha(), juce::Desktop::canUseSemiTransparentWindows() ? 0 : 255);
+}
+
+TEST_F (LookAndFeelTest, ScrollBarLassoAndTextFieldProbes)
+{
 
     juce::ScrollBar vertical (true);
     vertical.setLookAndFeel (&laf);

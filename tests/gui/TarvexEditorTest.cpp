@@ -6,6 +6,7 @@
 
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/editor/QRVMainView.h"
+#include "gui/editor/QRVOpenGLStartWatch.h"
 #include "gui/editor/QRVTarvexCompressorView.h"
 #include "gui/editor/TarvexAudioProcessorEditor.h"
 #include "gui/styles/QRVLookAndFeel.h"
@@ -15,12 +16,14 @@
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/platform/QRVPlatformOpenGL.h"
 #include "processor/processing/TarvexAudioProcessor.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestHostOpenGLAnswer.h"
 
 namespace
 {
@@ -245,6 +248,9 @@ namespace
 
 TEST_F (EditorTest, OpenGLAttachesDetachesAndReattachesWithoutReopening)
 {
+    // Xvfb's Mesa draws with a software rasteriser, where the editor keeps to the software
+    // renderer: the host's answer makes the display count as a GPU's.
+    const TestHostOpenGLAnswer::Scoped gpu ("hardware");
     settings().setProperty (openGLKey, true);
     auto& e = open();
     e.addToDesktop (0);
@@ -271,6 +277,148 @@ TEST_F (EditorTest, OpenGLAttachesDetachesAndReattachesWithoutReopening)
 
     GuiSnapshots::write (e.createComponentSnapshot (e.getLocalBounds()), "editor-opengl");
     e.removeFromDesktop();
+}
+
+TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwareRasteriser)
+{
+    // This display's own answer (Mesa's llvmpipe under Xvfb), and the two a host can force.
+    // (On a display with a GPU, the display's own answer attaches: that case is left out there.)
+    const auto own = QRVPlatformOpenGL::probeDisplay();
+
+    struct Case { const char* answer; const char* reason; };
+    const Case cases[] = {
+        { nullptr,       own.support == QRVPlatformOpenGL::Support::softwareRasteriser ? "software rasteriser (" : "no OpenGL context can be used" },
+        { "software",    "the OpenGL renderer is a software rasteriser (forced software rasteriser)" },
+        { "unavailable", "no OpenGL context can be used: the test host says no context can be made" },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.answer == nullptr && own.support == QRVPlatformOpenGL::Support::hardware)
+            continue;
+
+        SCOPED_TRACE (c.answer != nullptr ? c.answer : "the display's own");
+        const TestHostOpenGLAnswer::Scoped answer (c.answer);
+        const auto fallbackLines = [] (juce::StringArray* found)
+        {
+            int count = 0;
+
+            for (const auto& line : LogFileLines::read())
+                if (line.contains ("OpenGL is on, but the editor draws with JUCE's software renderer: "))
+                {
+                    ++count;
+
+                    if (found != nullptr)
+                        found->add (line);
+                }
+
+            return count;
+        };
+        const auto linesBefore = fallbackLines (nullptr);
+        settings().setProperty (openGLKey, true);
+        auto& e = open();
+        e.addToDesktop (0);
+        e.setVisible (true);
+
+        auto& context = e.getOpenGLContext();
+        EXPECT_FALSE (context.isAttached());
+        EXPECT_EQ (e.getPeer()->getCurrentRenderingEngine(), 0);
+
+        // Switching the setting off and on again changes nothing, and the setting stays the user's.
+        for (const bool enabled : { false, true })
+        {
+            settings().setProperty (openGLKey, enabled);
+            processor->getMessageManager()->postMessage ("ENABLE_OPEN_GL_CHANGED");
+            EXPECT_FALSE (context.isAttached());
+            EXPECT_EQ ((bool) settings().getProperty (openGLKey, {}), enabled);
+        }
+
+        e.removeFromDesktop();
+        editor.reset();
+
+        juce::StringArray lines;
+        EXPECT_EQ (fallbackLines (&lines), linesBefore + 1) << "one line per editor";
+        EXPECT_TRUE (lines[lines.size() - 1].contains (c.reason)) << lines[lines.size() - 1];
+    }
+}
+
+TEST (OpenGLProbeTest, SoftwareRasterisersAreKnownByTheirRendererNames)
+{
+    struct Case { const char* renderer; bool software; };
+    const Case cases[] = {
+        { "llvmpipe (LLVM 15.0.6, 256 bits)",           true },
+        { "softpipe",                                   true },
+        { "Mesa DRI swrast",                            true },
+        { "Software Rasterizer",                        true },
+        { "GDI Generic",                                true },
+        { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",   false },
+        { "NVIDIA GeForce RTX 3060/PCIe/SSE2",          false },
+        { "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false },
+        { "SVGA3D; build: RELEASE;  LLVM;",             false },
+        { "",                                           false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (QRVPlatformOpenGL::isSoftwareRasteriser (c.renderer), c.software) << c.renderer;
+}
+
+TEST (OpenGLProbeTest, TheDisplayGivesAContextAndNamesItsRenderer)
+{
+    QuietXErrors::install();
+    const auto result = QRVPlatformOpenGL::probeDisplay();
+    std::cout << "OpenGL probe: renderer \"" << result.renderer << "\", " << result.reason << std::endl;
+
+    EXPECT_NE (result.support, QRVPlatformOpenGL::Support::unavailable) << "Mesa made no working context: " << result.reason;
+    EXPECT_TRUE (result.renderer.isNotEmpty());
+    EXPECT_EQ (result.support == QRVPlatformOpenGL::Support::softwareRasteriser,
+               QRVPlatformOpenGL::isSoftwareRasteriser (result.renderer));
+}
+
+TEST (OpenGLStartWatchTest, ReportsAContextThatDoesNotStartOnlyAfterHalfASecondOfShowing)
+{
+    QuietXErrors::install();
+
+    struct Case { const char* name; bool attach, show; bool reported; };
+    const Case cases[] = {
+        { "a working context",                       true,  true,  false },
+        { "no context, shown",                       false, true,  true },
+        { "no context, never shown",                 false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Component target;
+        target.setSize (120, 80);
+        target.setOpaque (true);
+        target.addToDesktop (0);
+        target.setVisible (c.show);
+
+        juce::OpenGLContext context;
+        int reports = 0;
+        QRVOpenGLStartWatch watch (context, target, [&] { ++reports; });
+
+        if (c.attach)
+            context.attachTo (target);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        watch.start();
+        TestEnvironment::pumpMessagesUntil ([&] { return reports > 0 || watch.hasStarted(); }, 3000);
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+        TestEnvironment::pumpMessagesFor (200);
+
+        EXPECT_EQ (reports, c.reported ? 1 : 0);
+        EXPECT_EQ (watch.hasStarted(), c.attach);
+
+        if (c.reported)
+        {
+            EXPECT_GE (waited, QRVOpenGLStartWatch::limitMilliseconds - 50.0);
+        }
+
+        watch.stop();
+        context.detach();
+        target.removeFromDesktop();
+    }
 }
 
 TEST_F (EditorTest, SoftwareRenderingNeedsNoContextAndThemeChangesRepaintTheBackground)

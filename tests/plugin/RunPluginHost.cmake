@@ -1,9 +1,12 @@
 # Runs plugin-host once and checks its verdict: ctest alone would either look at the exit status or
 # at the output, and a host that prints the right line but then crashes must still fail.
 #   cmake -DHOST=<plugin-host> -DEXPECT_EXIT=0|nonzero -DEXPECT_OUTPUT=<regex@@regex...>
-#         -DARGS=<argument@@argument...> [-DFRESH_HOME=<folder>] -P RunPluginHost.cmake
+#         -DARGS=<argument@@argument...> [-DFRESH_HOME=<folder>]
+#         [-DEXPECT_LOG=<regex@@regex...>] [-DREJECT_LOG=<regex@@regex...>] -P RunPluginHost.cmake
 # ("@@" separates list items, so that they pass through add_test unsplit.)
 # FRESH_HOME is emptied first, so that a run never sees the settings an earlier run stored there.
+# EXPECT_LOG and REJECT_LOG: the plug-in's log files below FRESH_HOME must, and must not, hold a
+# line matching each.
 
 if(FRESH_HOME)
     file(REMOVE_RECURSE "${FRESH_HOME}")
@@ -32,3 +35,26 @@ foreach(pattern IN LISTS EXPECT_OUTPUT)
         message(FATAL_ERROR "plugin-host output lacks: ${pattern}")
     endif()
 endforeach()
+
+if(EXPECT_LOG OR REJECT_LOG)
+    file(GLOB_RECURSE logs "${FRESH_HOME}/*.log")
+    set(log "")
+    foreach(file IN LISTS logs)
+        file(READ "${file}" text)
+        string(APPEND log "${text}")
+    endforeach()
+
+    string(REPLACE "@@" ";" EXPECT_LOG "${EXPECT_LOG}")
+    string(REPLACE "@@" ";" REJECT_LOG "${REJECT_LOG}")
+
+    foreach(pattern IN LISTS EXPECT_LOG)
+        if(NOT log MATCHES "${pattern}")
+            message(FATAL_ERROR "the plug-in's log (${logs}) lacks: ${pattern}")
+        endif()
+    endforeach()
+    foreach(pattern IN LISTS REJECT_LOG)
+        if(log MATCHES "${pattern}")
+            message(FATAL_ERROR "the plug-in's log (${logs}) holds: ${pattern}")
+        endif()
+    endforeach()
+endif()

@@ -1,10 +1,13 @@
 #include "HostOptions.h"
 
+#include "TestHostOpenGLProbe.h"
+
 juce::String HostOptions::usage()
 {
     return "usage: plugin-host <plug-in path> [--rate HZ] [--block N] [--seconds S] [--wav IN.wav] [--out OUT.wav]\n"
            "                   [--set INDEX=VALUE ...] [--expect-name NAME] [--expect-codes MANU PLUG]\n"
-           "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S]] [--drive-editor]\n"
+           "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S] [--check-view]\n"
+           "                   [--toggle-opengl] [--run-audio S]] [--drive-editor] [--opengl-probe ANSWER]\n"
            "Loads a VST3 bundle, a VST2 library (.so/.dll) or the AAX stand-in (.aaxplugin), prints what it\n"
            "reports, renders IN.wav (or a generated sine and noise burst) through it in blocks of N samples,\n"
            "moves its state into a fresh instance and checks that state and output match.\n"
@@ -13,7 +16,13 @@ juce::String HostOptions::usage()
            "to S times the size it opened at (0.25..4, default 1), lets it paint and writes the window as a PNG.\n"
            "--drive-editor opens the product's editor and uses it with the pointer and keyboard: drags the\n"
            "pad and checks Tone, Depth and the output, chooses 4x oversampling in the settings menu and\n"
-           "checks the latency and the saved state, chooses the 150% window size and checks the size.";
+           "checks the latency and the saved state, chooses the 150% window size and checks the size.\n"
+           "--check-view requires the snapshot to show the product view (pixel probes of the pad's ball, the\n"
+           "TONE read-out's title and the dry/wet bar). --toggle-opengl then switches \"Enable OpenGL\" off and\n"
+           "on again through the settings menu and checks the view after each. --run-audio keeps the editor\n"
+           "open for S seconds while audio is rendered in real time and prints the process's CPU use.\n"
+           "--opengl-probe hardware|software|unavailable: what the plug-in is told OpenGL can do here\n"
+           "(instead of probing the display itself).";
 }
 
 std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -37,7 +46,7 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
             return s.isNotEmpty() && s.containsOnly ("0123456789.-+eE");
         };
 
-        if (arg == "--rate" || arg == "--block" || arg == "--seconds" || arg == "--scale")
+        if (arg == "--rate" || arg == "--block" || arg == "--seconds" || arg == "--scale" || arg == "--run-audio")
         {
             if (! needs (1))
                 return {};
@@ -53,6 +62,7 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
             if (arg == "--rate")          options.sampleRate = value.getDoubleValue();
             else if (arg == "--block")    options.blockSize = value.getIntValue();
             else if (arg == "--scale")    options.editorScale = value.getDoubleValue();
+            else if (arg == "--run-audio") options.audioSeconds = value.getDoubleValue();
             else                          options.seconds = value.getDoubleValue();
         }
         else if (arg == "--wav" || arg == "--out" || arg == "--editor-snapshot")
@@ -103,6 +113,27 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
         {
             options.driveEditor = true;
         }
+        else if (arg == "--check-view")
+        {
+            options.checkView = true;
+        }
+        else if (arg == "--toggle-opengl")
+        {
+            options.toggleOpenGL = true;
+        }
+        else if (arg == "--opengl-probe")
+        {
+            if (! needs (1))
+                return {};
+
+            options.openGLProbe = args[++i];
+
+            if (! TestHostOpenGLProbe::isAnswer (options.openGLProbe))
+            {
+                error = "--opengl-probe needs hardware, software or unavailable, not \"" + options.openGLProbe + "\"";
+                return {};
+            }
+        }
         else if (arg.startsWith ("-"))
         {
             error = "unknown option " + arg;
@@ -129,6 +160,10 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
         error = "--seconds must lie between 0 and 600";
     else if (! (options.editorScale >= 0.25 && options.editorScale <= 4.0))
         error = "--scale must lie between 0.25 and 4";
+    else if (! (options.audioSeconds >= 0.0 && options.audioSeconds <= 600.0))
+        error = "--run-audio must lie between 0 and 600";
+    else if ((options.checkView || options.toggleOpenGL || options.audioSeconds > 0.0) && options.editorSnapshot == juce::File())
+        error = "--check-view, --toggle-opengl and --run-audio go with --editor-snapshot";
     else
         return options;
 

@@ -1,13 +1,14 @@
 /*
     plugin-host: a console test host for the Tarvex deliverables. It loads a VST3 bundle, a VST2
     library or the AAX stand-in by path, prints what it reports, renders audio through it and
-    checks that its state survives a save and restore. It never opens an editor, so it runs
-    without a display. The last line is "plugin-host: OK" on success; any failure gives a
+    checks that its state survives a save and restore. Without an editor option it opens no
+    editor, so it runs without a display. The last line is "plugin-host: OK" on success; any failure gives a
     "plugin-host: FAILED: ..." line and a non-zero exit status.
 */
 
 #include "HostOptions.h"
 #include "PluginCheck.h"
+#include "TestHostOpenGLProbe.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,6 +33,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    TestHostOpenGLProbe::setAnswer (options->openGLProbe);
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     auto failure = PluginCheck (std::move (*options)).run();
 

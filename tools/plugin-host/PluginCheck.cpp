@@ -1,5 +1,7 @@
 #include "PluginCheck.h"
 
+#include "ProductViewProbes.h"
+#include "RealTimeAudio.h"
 #include "ScreenCapture.h"
 #include "ScreenInput.h"
 #include "TestSignal.h"
@@ -62,6 +64,9 @@ namespace
         }
     }
 
+    /** How many passes the host's message loops have made while user input plays. */
+    std::atomic<long> hostLoopPasses { 0 };
+
     /** Plays the user's input on a thread of its own while the message loops keep running here: a
         menu that the plug-in runs modally blocks this thread until it closes. */
     void playUserInput (PluginLoader& loader, std::function<void()> input)
@@ -70,7 +75,10 @@ namespace
         std::thread user ([&] { input(); done = true; });
 
         while (! done)
+        {
             loader.idle();
+            ++hostLoopPasses;
+        }
 
         user.join();
         letRun (loader, 300);
@@ -91,24 +99,94 @@ namespace
         ScreenInput::setButtonDown (false);
     }
 
-    /** Opens the settings menu at its button, walks down to the n-th entry (separators are
-        skipped), opens its sub-menu, walks down to its m-th item and chooses it. */
-    void chooseInSettingsMenu (juce::Point<int> settingsButton, int entry, int subMenuItem)
+    /** Waits, within a limit, until a menu of the plug-in is open: its modal loop holds the host's
+        message loop inside one pass, so the passes stop counting. Keys sent before the menu is
+        there would be lost, and the menu would then wait for ever. */
+    void waitForModalMenu()
     {
-        clickAt (settingsButton);
-        pause (700);
+        constexpr juce::uint32 stillFor = 500, limit = 10000;
+        const auto start = juce::Time::getMillisecondCounter();
+        auto last = hostLoopPasses.load();
+        auto stillSince = start;
 
-        for (int i = 0; i <= entry; ++i, pause (150))
-            ScreenInput::tap (ScreenInput::Key::down);
+        for (auto now = start; now - start < limit; now = juce::Time::getMillisecondCounter())
+        {
+            if (const auto passes = hostLoopPasses.load(); passes != last)
+            {
+                last = passes;
+                stillSince = now;
+            }
+            else if (now - stillSince >= stillFor)
+            {
+                break;
+            }
 
-        ScreenInput::tap (ScreenInput::Key::right);
-        pause (400);
+            pause (20);
+        }
 
-        for (int i = 0; i < subMenuItem; ++i, pause (150))
-            ScreenInput::tap (ScreenInput::Key::down);
+        pause (200);   // for the menu's window to take the keyboard
+    }
 
-        ScreenInput::tap (ScreenInput::Key::enter);
+    /** Waits, within the limit, until the host's message loop makes passes again: the plug-in's
+        modal menu has closed. */
+    bool waitForMenuToClose (juce::uint32 limitMilliseconds)
+    {
+        const auto passes = hostLoopPasses.load();
+
+        for (const auto start = juce::Time::getMillisecondCounter();
+             juce::Time::getMillisecondCounter() - start < limitMilliseconds; pause (20))
+            if (hostLoopPasses.load() != passes)
+                return true;
+
+        return false;
+    }
+
+    /** Opens the settings menu at its button, walks down to the n-th entry (separators are
+        skipped) and plays the keys that choose in it. Keys can still go astray on a busy display
+        (the menu then waits for ever): when the menu has not closed after them, a click beside it
+        (at dismissAt, the editor's plain header) closes it, and the whole choice is tried again. */
+    void chooseFromSettingsMenu (juce::Point<int> settingsButton, juce::Point<int> dismissAt, int entry,
+                                 const std::function<void()>& keysInMenu)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickAt (settingsButton);
+            waitForModalMenu();
+
+            for (int i = 0; i <= entry; ++i, pause (150))
+                ScreenInput::tap (ScreenInput::Key::down);
+
+            keysInMenu();
+
+            if (waitForMenuToClose (3000))
+                break;
+
+            clickAt (dismissAt);
+            waitForMenuToClose (3000);
+        }
+
         pause (300);
+    }
+
+    /** Chooses the n-th entry of the settings menu. */
+    void chooseSettingsMenuEntry (juce::Point<int> settingsButton, juce::Point<int> dismissAt, int entry)
+    {
+        chooseFromSettingsMenu (settingsButton, dismissAt, entry, [] { ScreenInput::tap (ScreenInput::Key::enter); });
+    }
+
+    /** Opens the sub-menu of the n-th entry of the settings menu and chooses its m-th item. */
+    void chooseInSettingsMenu (juce::Point<int> settingsButton, juce::Point<int> dismissAt, int entry, int subMenuItem)
+    {
+        chooseFromSettingsMenu (settingsButton, dismissAt, entry, [subMenuItem]
+        {
+            ScreenInput::tap (ScreenInput::Key::right);
+            pause (400);
+
+            for (int i = 0; i < subMenuItem; ++i, pause (150))
+                ScreenInput::tap (ScreenInput::Key::down);
+
+            ScreenInput::tap (ScreenInput::Key::enter);
+        });
     }
 
     /** The first sample (from firstSample on) where two stereo signals differ by more than the
@@ -465,24 +543,120 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
     window.toFront (false);
     letRun (loader, 800);
 
-    const auto picture = ScreenCapture::capture (window, shown.getWidth(), shown.getHeight());
-    instance->closeEditor();
-    letRun (loader, 100);
-
-    if (! picture.isValid())
-        return "the editor window could not be read";
-
-    options.editorSnapshot.getParentDirectory().createDirectory();
-    options.editorSnapshot.deleteFile();
-    juce::FileOutputStream stream (options.editorSnapshot);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
-        return "cannot write " + options.editorSnapshot.getFullPathName();
+    if (auto failure = writeEditorPicture (loader, window, shown, options.editorSnapshot); failure.isNotEmpty())
+        return failure;
 
     print ("editor: " + juce::String (shown.getWidth()) + " x " + juce::String (shown.getHeight())
            + " at scale " + juce::String (options.editorScale) + " written to " + options.editorSnapshot.getFullPathName());
+
+    if (options.toggleOpenGL)
+    {
+        if (! ScreenInput::isAvailable())
+            return "there is no display to toggle OpenGL on";
+
+        // The settings menu's entries: 0 Initialize Preset, 1 Oversampling, 2 Window Size,
+        // 3 Frame Rate, 4 Enable OpenGL (separators are skipped).
+        constexpr int enableOpenGLEntry = 4;
+        const auto scale = (double) shown.getWidth() / (double) opened.getWidth();
+        const auto at = [origin = window.getScreenPosition(), scale] (int x, int y)
+        {
+            return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
+        };
+
+        for (const auto* step : { "off", "on" })
+        {
+            playUserInput (loader, [&] { chooseSettingsMenuEntry (at (279, 16), at (20, 16), enableOpenGLEntry); });
+
+            const auto file = options.editorSnapshot.getSiblingFile (options.editorSnapshot.getFileNameWithoutExtension()
+                                                                      + "-opengl-toggled-" + step + ".png");
+
+            if (auto failure = writeEditorPicture (loader, window, shown, file); failure.isNotEmpty())
+                return "after toggling \"Enable OpenGL\" " + juce::String (step) + ": " + failure;
+
+            print ("editor: \"Enable OpenGL\" toggled " + juce::String (step) + ", written to " + file.getFullPathName());
+        }
+    }
+
+    if (options.audioSeconds > 0.0)
+    {
+        const RealTimeAudio audio (*instance, options.sampleRate.value_or (48000.0), options.blockSize);
+        const auto cpuAtStart = RealTimeAudio::getProcessCpuSeconds();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        letRun (loader, juce::roundToInt (options.audioSeconds * 1000.0));
+
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        const auto cpu = RealTimeAudio::getProcessCpuSeconds() - cpuAtStart;
+        print ("editor: open " + juce::String (wall, 2) + " s with audio in real time (" + juce::String (audio.getBlocksRendered())
+               + " blocks): CPU " + juce::String (cpu, 3) + " s, " + juce::String (100.0 * cpu / wall, 1) + " % of one core");
+    }
+
+    instance->closeEditor();
+    letRun (loader, 100);
     print ("editor: closed");
+
+    if (options.checkView)
+    {
+        // The host lives on after the editor: the instance still renders.
+        sampleRate = options.sampleRate.value_or (48000.0);
+        input = TestSignal::generate (sampleRate, juce::roundToInt (0.1 * sampleRate));
+        juce::AudioBuffer<float> output;
+
+        if (auto failure = render (*instance, output); failure.isNotEmpty())
+            return "after the editor closed: " + failure;
+
+        print ("host: alive after the editor closed, the instance still renders");
+    }
+
+    return {};
+}
+
+juce::String PluginCheck::writeEditorPicture (PluginLoader& loader, juce::Component& window,
+                                              juce::Rectangle<int> shown, const juce::File& file)
+{
+    // With --check-view the editor gets a few seconds to show the product view: a slow machine
+    // may take a while to paint, and an OpenGL context that does not start is only given up
+    // after half a second of the editor showing.
+    const auto scale = (double) shown.getWidth() / 400.0;
+    const auto end = juce::Time::getMillisecondCounter() + (options.checkView ? 8000u : 0u);
+    juce::Image picture;
+    juce::String failure;
+
+    for (;;)
+    {
+        picture = ScreenCapture::capture (window, shown.getWidth(), shown.getHeight());
+
+        if (! picture.isValid())
+            return "the editor window could not be read";
+
+        failure = options.checkView ? ProductViewProbes::check (picture, scale, {}) : juce::String();
+
+        if (failure.isEmpty() || juce::Time::getMillisecondCounter() >= end)
+            break;
+
+        letRun (loader, 200);
+    }
+
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
+        return "cannot write " + file.getFullPathName();
+
+    stream.flush();
+
+    if (options.checkView)
+    {
+        // Once more with every probe printed, for the record.
+        if (failure = ProductViewProbes::check (picture, scale, [] (const juce::String& line) { print ("  " + line); });
+            failure.isNotEmpty())
+            return "the editor does not show the product view (" + failure + "), see " + file.getFullPathName();
+
+        print ("editor: the product view is shown");
+    }
+
     return {};
 }
 
@@ -587,7 +761,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     print ("editor: the rendered output changed after the pad drag");
 
     // 2. Choose 4x oversampling; the next render picks it up.
-    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), 1, 2); });
+    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), at (20, 16), 1, 2); });
 
     if (auto failure = render (*instance, after); failure.isNotEmpty())
         return failure;
@@ -619,7 +793,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     }
 
     // 3. Choose the 150 % window size.
-    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), 2, 8); });
+    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), at (20, 16), 2, 8); });
     letRun (loader, 300);
 
     const auto resized = instance->getEditorBounds();

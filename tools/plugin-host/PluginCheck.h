@@ -13,7 +13,9 @@
        save the state, restore it into a fresh instance, and require equal parameters, an equal
        state saved again, equal latency and equal output from both.
     With --editor-snapshot, steps 2 and 3 make way for the editor: opened in a window, resized,
-    painted, written as a PNG and closed again. With --drive-editor they make way for a user's
+    painted, written as a PNG and closed again; with --check-view its picture must show the product
+    view, also after each --toggle-opengl, and the instance must still render once it has closed;
+    with --run-audio it stays open that long with audio running in real time. With --drive-editor they make way for a user's
     session with the product's editor (see driveEditor).
 */
 class PluginCheck
@@ -32,6 +34,7 @@ private:
     juce::String checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const;
     juce::String checkStateRoundTrip (PluginLoader&);
     juce::String snapshotEditor (PluginLoader&);
+    juce::String writeEditorPicture (PluginLoader&, juce::Component& window, juce::Rectangle<int> shown, const juce::File&);
     juce::String driveEditor (PluginLoader&);
     juce::String openEditorWindow (PluginLoader&, HostedPlugin&, juce::Component& window);
 

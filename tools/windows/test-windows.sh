@@ -145,24 +145,20 @@ host_case "AAX stand-in renders single-sample blocks" ok "${ok_lines[@]}" -- \
     "$(windows_path "$aax")" --rate 44100 --block 1 --seconds 0.1 "${identity[@]}"
 
 # The Windows VST3's editor with the product view, opened in the test host on the display and
-# written as a PNG beside the Linux GUI snapshots. Wine needs a display for an editor (xvfb-run -a).
-# With the deliverables' OpenGL setting on (their default), the editor under Wine and Xvfb shows
-# black: the OpenGL child window is an X window of its own that GDI cannot read, and not even the
-# X display shows a frame from it. So this run turns the setting off, and the editor draws the
-# product view with JUCE's software renderer.
-product_settings="$WINEPREFIX/drive_c/ProgramData/Corvane/Tarvex/global.settings"
+# written as a PNG beside the Linux GUI snapshots. Wine needs a display for an editor (test.sh runs
+# this script under xvfb-run -a). The deliverables' OpenGL setting is on (their default): Wine's
+# OpenGL there is Mesa's llvmpipe, a software rasteriser, so the editor must find that out and draw
+# with JUCE's software renderer (an OpenGL child window would show black in the picture).
 if [[ -n "${DISPLAY:-}" ]]; then
     snapshots="$root/build-test/gui-snapshots"
-    if [[ -f "$product_settings" ]]; then
-        sed -i 's/ENABLE_OPEN_GL="1"/ENABLE_OPEN_GL="0"/' "$product_settings"
-    fi
-    grep -q 'ENABLE_OPEN_GL="0"' "$product_settings" 2>/dev/null \
-        || failed "VST3 editor snapshot" "OpenGL could not be turned off in $product_settings"
     mkdir -p "$snapshots"
     snapshot="$snapshots/windows-vst3-editor-100.png"
     rm -f "$snapshot"
     host_case "VST3 editor snapshot" ok "^editor: opened at 400 x 432$" "^editor: 400 x 432 at scale 1" "^editor: closed$" -- \
         "$(windows_path "$vst3")" --editor-snapshot "$(windows_path "$snapshot")" "${identity[@]}"
+    product_settings="$WINEPREFIX/drive_c/ProgramData/Corvane/Tarvex/global.settings"
+    grep -q 'ENABLE_OPEN_GL="1"' "$product_settings" 2>/dev/null \
+        || failed "VST3 editor snapshot" "the OpenGL setting is not on in $product_settings"
     # The picture must show the product view (its background, the pad and its ball, the dry/wet
     # thumb), not a black or uniform window.
     if [[ ! -s "$snapshot" ]]; then
