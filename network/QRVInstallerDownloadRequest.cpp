@@ -2,6 +2,7 @@
 #include "network/QRVDownloadAddress.h"
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVJobExitWatch.h"
+#include "network/QRVPlatformFileAccess.h"
 #include "network/QRVPlatformHttp.h"
 #include "constants/RequestFailureMessages.h"
 
@@ -124,7 +125,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (Ti
     if (! folder.exists())
         folder.createDirectory();
 
-    if (! folder.hasWriteAccess() || (destinationFile.exists() && ! destinationFile.hasWriteAccess()))
+    if (! QRVPlatformFileAccess::canWrite (folder) || (destinationFile.exists() && ! QRVPlatformFileAccess::canWrite (destinationFile)))
     {
         statusCode = -2;
         responseText = RequestFailureMessages::PermissionsFailureMessage;

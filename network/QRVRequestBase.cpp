@@ -1,5 +1,6 @@
 #include "network/QRVRequestBase.h"
 #include "network/QRVJobExitWatch.h"
+#include "network/QRVPlatformFileAccess.h"
 #include "network/QRVPlatformHttp.h"
 #include "network/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
@@ -295,7 +296,7 @@ void QRVRequestBase::downloadToFile()
     if (destinationFile.existsAsFile())
         destinationFile.deleteFile();
 
-    if (! destinationFile.hasWriteAccess())
+    if (! QRVPlatformFileAccess::canWrite (destinationFile))
     {
         statusCode = -2;
         responseText = RequestFailureMessages::PermissionsFailureMessage;

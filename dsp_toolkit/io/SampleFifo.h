@@ -12,6 +12,11 @@
 */
 struct SampleFifo
 {
+    SampleFifo() = default;
+    /** Neither copied nor moved: a copy would share the storage, and both would release it. */
+    SampleFifo (const SampleFifo&) = delete;
+    SampleFifo& operator= (const SampleFifo&) = delete;
+
     float* data = nullptr;   ///< circular storage of `size` floats, owned; null when there is none
     int writeIndex = 0;      ///< slot of the next float to write, 0 to size - 1
     int readIndex = 0;       ///< slot of the next float to read, 0 to size - 1

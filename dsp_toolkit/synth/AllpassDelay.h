@@ -16,6 +16,12 @@
 */
 struct AllpassDelay
 {
+    AllpassDelay() = default;
+    /** Neither copied nor moved: a copy would share the buffer (or point into the original's
+        stand-in), and both would free it. */
+    AllpassDelay (const AllpassDelay&) = delete;
+    AllpassDelay& operator= (const AllpassDelay&) = delete;
+
     float* buffer = nullptr;       ///< circular buffer of indexMask + 1 samples (owned, or fallback)
     float lastOutput = 0.0f;       ///< previous output, the allpass state
     float positionScale = 1.0f;    ///< fixed-point units per sample of delay: 2^31 / buffer length

@@ -19,6 +19,11 @@
 */
 struct Envelope
 {
+    Envelope() = default;
+    /** Neither copied nor moved: a copy would share the tables, and both would free them. */
+    Envelope (const Envelope&) = delete;
+    Envelope& operator= (const Envelope&) = delete;
+
     enum Gate
     {
         start = 0,     ///< enter segment 0

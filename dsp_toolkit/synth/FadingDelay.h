@@ -14,6 +14,11 @@
 */
 struct FadingDelay
 {
+    FadingDelay() = default;
+    /** Neither copied nor moved: a copy would share the line, and both would free it. */
+    FadingDelay (const FadingDelay&) = delete;
+    FadingDelay& operator= (const FadingDelay&) = delete;
+
     enum State
     {
         settled = 0,

@@ -12,6 +12,12 @@
 */
 struct LadderFilter
 {
+    LadderFilter() = default;
+    /** Neither copied nor moved: a copy would hold the shared table without a reference of
+        its own, and both would give it back. */
+    LadderFilter (const LadderFilter&) = delete;
+    LadderFilter& operator= (const LadderFilter&) = delete;
+
     int noiseIndex = 0;               ///< next position in the noise table, 0..4095
     float stage1 = 0.0f, stage2 = 0.0f, stage3 = 0.0f, stage4 = 0.0f;   ///< one-pole states
     float feedbackTap = 0.0f;         ///< last half-step output

@@ -14,6 +14,11 @@
 */
 struct ReverbDelayLine
 {
+    ReverbDelayLine() = default;
+    /** Neither copied nor moved: a copy would share the buffer, and both would free it. */
+    ReverbDelayLine (const ReverbDelayLine&) = delete;
+    ReverbDelayLine& operator= (const ReverbDelayLine&) = delete;
+
     double* buffer = nullptr;       ///< owned, zeroed at init; null when allocation failed
     std::uint32_t mask = 0;         ///< buffer length − 1
     std::uint32_t offsets[4] {};    ///< [0] main read (length − delay), [1..3] taps (length − tap delay)
@@ -77,6 +82,11 @@ int base64DecodeChar (char c) noexcept;
 */
 struct PlateReverb
 {
+    PlateReverb() = default;
+    /** Neither copied nor moved: a copy would share the lines, and both would free them. */
+    PlateReverb (const PlateReverb&) = delete;
+    PlateReverb& operator= (const PlateReverb&) = delete;
+
     static constexpr double minimumSampleRate = 1000.0;
     static constexpr double maximumSampleRate = 768000.0;
 

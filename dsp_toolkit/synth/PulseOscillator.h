@@ -14,6 +14,12 @@
 */
 struct PulseOscillator
 {
+    PulseOscillator() = default;
+    /** Neither copied nor moved: a copy would hold the shared table without a reference of
+        its own, and both would give it back. */
+    PulseOscillator (const PulseOscillator&) = delete;
+    PulseOscillator& operator= (const PulseOscillator&) = delete;
+
     enum Mode
     {
         sawtooth = 0,

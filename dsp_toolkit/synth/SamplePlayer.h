@@ -17,6 +17,12 @@
 */
 struct SamplePlayer
 {
+    SamplePlayer() = default;
+    /** Neither copied nor moved: a copy would hold the shared kernel without a reference of
+        its own, and both would give it back. */
+    SamplePlayer (const SamplePlayer&) = delete;
+    SamplePlayer& operator= (const SamplePlayer&) = delete;
+
     enum RenderResult
     {
         playing = 0,          ///< the block was played to its end

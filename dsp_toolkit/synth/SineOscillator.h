@@ -15,6 +15,12 @@
 */
 struct SineOscillator
 {
+    SineOscillator() = default;
+    /** Neither copied nor moved: a copy would hold the shared table without a reference of
+        its own, and both would give it back. */
+    SineOscillator (const SineOscillator&) = delete;
+    SineOscillator& operator= (const SineOscillator&) = delete;
+
     std::uint32_t phase = 0;           ///< a full cycle is 2^32
     std::int32_t increment = 0;        ///< phase advance per sample
     std::int32_t modulationDepth = 0;  ///< phase-modulation output amplitude, 2^31 - 128 at full scale

@@ -15,6 +15,12 @@
 */
 struct StateVariableFilter
 {
+    StateVariableFilter() = default;
+    /** Neither copied nor moved: a copy would hold the shared table without a reference of
+        its own, and both would give it back. */
+    StateVariableFilter (const StateVariableFilter&) = delete;
+    StateVariableFilter& operator= (const StateVariableFilter&) = delete;
+
     enum Mode
     {
         lowPass = 0,

@@ -17,6 +17,11 @@
 */
 struct WavetableOscillator
 {
+    WavetableOscillator() = default;
+    /** Neither copied nor moved: a copy would share the table, and both would free it. */
+    WavetableOscillator (const WavetableOscillator&) = delete;
+    WavetableOscillator& operator= (const WavetableOscillator&) = delete;
+
     float* table = nullptr;              ///< levels x frames x (N + 1) floats, owned
     std::int32_t tableValueCount = 0;    ///< floats in table
     std::int32_t levelStride = 0;        ///< floats per level

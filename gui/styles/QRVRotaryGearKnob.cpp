@@ -52,9 +52,33 @@ namespace
 QRVRotaryGearKnob::QRVRotaryGearKnob (QRVParameterKnob& owner)
     : QRVRotaryKnobFace (owner)
 {
+    knobDiameter = rimDiameter;
 }
 
 QRVRotaryGearKnob::~QRVRotaryGearKnob() = default;
+
+void QRVRotaryGearKnob::setGearOutline (const juce::Path& outline)
+{
+    gearOutline = outline;
+    ++outlineGeneration;
+}
+
+bool QRVRotaryGearKnob::ShadowInputs::operator== (const ShadowInputs& other) const noexcept
+{
+    return bounds == other.bounds && centre == other.centre && angle == other.angle && outline == other.outline;
+}
+
+void QRVRotaryGearKnob::renderShadow (juce::Graphics& g, QRVShadowRenderer& shadow, ShadowInputs& madeFor,
+                                      const ShadowInputs& inputs, const juce::Path& shape)
+{
+    if (! (madeFor == inputs))
+    {
+        shadow.invalidate();
+        madeFor = inputs;
+    }
+
+    shadow.render (g, inputs.bounds, shape);
+}
 
 void QRVRotaryGearKnob::paint (juce::Graphics& g)
 {
@@ -65,13 +89,15 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
     const auto turns = (float) (1.0 - p);
     const auto c = knobCentre;
 
-    knobDiameter = rimDiameter;
     const auto rimRadius = rimDiameter / 2.0f;
     const auto rim = makeCircle (c, rimRadius);
     const auto face = makeCircle (c, faceRadius);
     const auto cap = makeCircle (c, capRadius);
     auto gear = gearOutline;
     gear.applyTransform (juce::AffineTransform::rotation (angle, c.x, c.y));
+    // The rims' shadows do not turn; the gear's turns with its outline.
+    const ShadowInputs rimInputs { bounds, c, 0.0f, 0 };
+    const ShadowInputs gearInputs { bounds, c, angle, outlineGeneration };
 
     // The sweeps are computed on whole pixels around the integer centre.
     const auto faceArea = juce::Rectangle<float> (c.x - faceRadius, c.y - faceRadius, 2.0f * faceRadius, 2.0f * faceRadius).toNearestInt();
@@ -83,7 +109,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
 
     if (isDarkTheme (getProcessorInterface()))
     {
-        darkRimShadow.render (g, bounds, rim);
+        renderShadow (g, darkRimShadow, darkRimMadeFor, rimInputs, rim);
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff5a6475), c.y - rimRadius,
                                                            juce::Colour (0xff444d59), c.y + rimRadius));
         g.fillPath (rim);
@@ -93,8 +119,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
                                                                 { 1.0, 0xff39404a } }),
                           faceArea, turns);
 
-        darkGearShadow.invalidate();
-        darkGearShadow.render (g, bounds, gear);
+        renderShadow (g, darkGearShadow, darkGearMadeFor, gearInputs, gear);
         g.setColour (juce::Colour (0xff8d7aff));
         g.fillPath (gear, juce::AffineTransform::translation (0.5f, 0.5f));
         g.setColour (juce::Colour (0xbfe4e4eb));
@@ -112,7 +137,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
         return;
     }
 
-    lightRimShadow.render (g, bounds, rim);
+    renderShadow (g, lightRimShadow, lightRimMadeFor, rimInputs, rim);
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff9198aa), c.y - rimRadius,
                                                        juce::Colour (0xff555c6c), c.y + rimRadius));
     g.fillPath (rim);
@@ -121,8 +146,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
                                                        juce::Colour (0xffe4e4eb), c.y + faceRadius));
     g.fillPath (face);
 
-    lightGearShadow.invalidate();
-    lightGearShadow.render (g, bounds, gear);
+    renderShadow (g, lightGearShadow, lightGearMadeFor, gearInputs, gear);
     g.setGradientFill (makeDiagonal (c, gearHalfSide, 0xffa3aec2, 0xff4e5766));
     g.fillPath (gear);
 

@@ -14,8 +14,10 @@ class QRVParameterKnob;
     theme mode at each paint.
 
     The style sets the centre, the gear outline and one shadow in each of the four renderers before
-    the first paint. The rim shadows are blurred once and drawn from the renderers' caches; the gear
-    shadow is blurred again at every paint, because the outline turns with the value.
+    the first paint. Each shadow is blurred when it is first drawn and then drawn from its
+    renderer's cache until what it was made for changes: the knob's size, the face centre, the
+    gear outline or, for the gear's shadow, the angle the outline is turned to. A repaint that
+    changes none of these blurs nothing, and painting changes nothing else.
 
     Threads: message thread only.
 */
@@ -25,12 +27,12 @@ public:
     /** The rim's diameter, which every paint sets as the knob diameter. */
     static constexpr float rimDiameter = 42.0f;
 
-    /** A face for the knob (not owned). */
+    /** A face for the knob (not owned), of diameter rimDiameter. */
     explicit QRVRotaryGearKnob (QRVParameterKnob& ownerKnob);
     ~QRVRotaryGearKnob() override;
 
     /** The gear's outline in layer coordinates as it stands at the middle of the range. */
-    void setGearOutline (const juce::Path& outline)                 { gearOutline = outline; }
+    void setGearOutline (const juce::Path& outline);
     const juce::Path& getGearOutline() const noexcept               { return gearOutline; }
 
     /** The shadows of the rim and of the gear in the light and in the dark look. */
@@ -42,8 +44,24 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    /** What a shadow's cache was made for; a cache made for other inputs is made again. */
+    struct ShadowInputs
+    {
+        juce::Rectangle<int> bounds;
+        juce::Point<float> centre;
+        float angle = 0.0f;
+        int outline = 0;    ///< the gear outline's generation
+
+        bool operator== (const ShadowInputs& other) const noexcept;
+    };
+
+    void renderShadow (juce::Graphics& g, QRVShadowRenderer& shadow, ShadowInputs& madeFor,
+                       const ShadowInputs& inputs, const juce::Path& shape);
+
     juce::Path gearOutline;
+    int outlineGeneration = 0;
     QRVShadowRenderer lightRimShadow, lightGearShadow, darkRimShadow, darkGearShadow;
+    ShadowInputs lightRimMadeFor, lightGearMadeFor, darkRimMadeFor, darkGearMadeFor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVRotaryGearKnob)
 };

@@ -41,10 +41,8 @@ namespace
         return reading >= shown ? reading : shown - fallDbPerSecond * (float) seconds;
     }
 
-    juce::uint8 clipAlphaByte (int clipFrameCount) noexcept
+    juce::uint8 alphaByte (float alpha) noexcept
     {
-        const auto alpha = 1.0f - (float) clipFrameCount / (float) QRVSliderMeter::clipHoldFrames;
-
         if (alpha <= 0.0f)
             return 0;
 
@@ -88,7 +86,10 @@ void QRVSliderMeter::setClock (QRVFrameThrottle::Clock newClock) noexcept
 
 float QRVSliderMeter::getLevelDb (Channel channel) const noexcept     { return channels[(int) channel].levelDb; }
 float QRVSliderMeter::getPeakDb (Channel channel) const noexcept      { return channels[(int) channel].peakDb; }
-int QRVSliderMeter::getClipFrameCount (Channel channel) const noexcept { return channels[(int) channel].clipFrameCount; }
+float QRVSliderMeter::getClipMarkAlpha (Channel channel) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, (float) (1.0 - channels[(int) channel].clipAgeMs / clipFadeMs));
+}
 
 //==================================================================================================
 void QRVSliderMeter::vBlankCallback()
@@ -116,18 +117,15 @@ void QRVSliderMeter::vBlankCallback()
 
     const float readings[2] { toDb (left, floorDb), toDb (right, floorDb) };
 
-    for (int i = 0; i < 2; ++i)
-        if (readings[i] > topDb)
-            channels[i].clipFrameCount = 0;
-
     const auto now = clock();
-    // A clock that went backwards must not lift the bars.
+    // A clock that went backwards must not lift the bars or bring a clip mark back.
     const auto seconds = juce::jmax (0.0, (now - lastTimeMs) / 1000.0);
     lastTimeMs = now;
 
     for (int i = 0; i < 2; ++i)
     {
         auto& channel = channels[i];
+        channel.clipAgeMs = readings[i] > topDb ? 0.0 : juce::jmin (clipFadeMs, channel.clipAgeMs + seconds * 1000.0);
         channel.levelDb = follow (channel.levelDb, readings[i], levelFallDbPerSecond, seconds);
         channel.peakDb = follow (channel.peakDb, readings[i], peakFallDbPerSecond, seconds);
 
@@ -149,8 +147,8 @@ void QRVSliderMeter::paint (juce::Graphics& g)
     if (! (std::isfinite (floorDb) && floorDb < topDb))
         return;
 
-    auto& left = channels[0];
-    auto& right = channels[1];
+    const auto& left = channels[0];
+    const auto& right = channels[1];
 
     if (left.peakDb >= left.levelDb || right.peakDb >= right.levelDb)
     {
@@ -163,17 +161,17 @@ void QRVSliderMeter::paint (juce::Graphics& g)
     g.fillRect (_barFor (left.levelDb, left.barArea));
     g.fillRect (_barFor (right.levelDb, right.barArea));
 
-    // The clip marks count repaints, so they fade at the rate the meter is drawn.
-    for (auto& channel : channels)
+    for (auto c : { Channel::left, Channel::right })
     {
-        if (channel.clipFrameCount >= clipHoldFrames)
+        const auto alpha = getClipMarkAlpha (c);
+
+        if (alpha <= 0.0f)
             continue;
 
-        const auto area = channel.barArea;
-        g.setColour (ThemePalette::P13.withAlpha (clipAlphaByte (channel.clipFrameCount)));
+        const auto area = getBarArea (c);
+        g.setColour (ThemePalette::P13.withAlpha (alphaByte (alpha)));
         g.fillRect (horizontal ? juce::Rectangle<float> (area.getRight() - 2.0f, area.getY(), 2.0f, area.getHeight())
                                : juce::Rectangle<float> (area.getX(), area.getY(), area.getWidth(), 2.0f));
-        ++channel.clipFrameCount;
     }
 }
 
@@ -212,7 +210,7 @@ void QRVSliderMeter::_resetToFloor() noexcept
     {
         channel.levelDb = floorDb;
         channel.peakDb = floorDb;
-        channel.clipFrameCount = clipHoldFrames + 1;
+        channel.clipAgeMs = clipFadeMs;
     }
 }
 

@@ -14,7 +14,10 @@ class QRVKnobLayerBase;
     owner knob's parameter publishes (linear values written by the audio thread), turns them into
     decibels and shows them as two bars: a level bar that falls at 90 dB per second, a fainter peak
     bar behind it that falls at 42 dB per second (both rise at once), and a red clip mark at a bar's
-    end that fades out over 50 repaints after its level last went above the top of the scale (0 dB).
+    end that fades out over clipFadeMs after its level last went above the top of the scale (0 dB).
+    All three follow the time the meter's clock measures between frames, so they keep their pace
+    at any frame rate, and painting only shows them: a repaint for any other reason changes
+    nothing.
 
     The scale runs from a floor to 0 dB. The floor is the start minus the end of the parameter's
     active mapping (a mapping from -60 to +12 gives -72), read again every frame. A mapping whose
@@ -46,8 +49,8 @@ public:
     static constexpr float topDb = 0.0f;
     /** The floor of a new meter, in dB, until the first frame reads the mapping. */
     static constexpr float initialFloorDb = -72.0f;
-    /** Repaints over which a clip mark fades out. */
-    static constexpr int clipHoldFrames = 50;
+    /** How long a clip mark takes to fade out, in milliseconds: fifty frames at 60 per second. */
+    static constexpr double clipFadeMs = 50.0 * 1000.0 / 60.0;
 
     /** A meter for the knob of the given layer (not owned), on the layer's processor services.
         The per-frame hook is switched on; bars start at the floor, clip marks off. */
@@ -60,9 +63,9 @@ public:
 
     juce::Rectangle<float> getBarArea (Channel channel) const noexcept;
 
-    /** Replaces the clock that times the bars' fall (milliseconds; null restores JUCE's
-        high-resolution counter). The next frame measures its interval from the present time of
-        the new clock. For tests. */
+    /** Replaces the clock that times the bars' fall and the clip marks' fade (milliseconds; null
+        restores JUCE's high-resolution counter). The next frame measures its interval from the
+        present time of the new clock. For tests. */
     void setClock (QRVFrameThrottle::Clock newClock) noexcept;
 
     //==============================================================================================
@@ -70,16 +73,17 @@ public:
     float getLevelDb (Channel channel) const noexcept;
     /** The peak shown, in dB. */
     float getPeakDb (Channel channel) const noexcept;
-    /** Repaints since the channel's level last went above topDb (clipHoldFrames + 1: no mark). */
-    int getClipFrameCount (Channel channel) const noexcept;
+    /** The opacity of the channel's clip mark, 0 (none) to 1: it falls linearly from 1 to 0 over
+        clipFadeMs from the frame whose level went above topDb. */
+    float getClipMarkAlpha (Channel channel) const noexcept;
     /** The floor of the scale in dB. */
     float getFloorDb() const noexcept                       { return floorDb; }
     /** True when the bars grow left to right, false when they grow bottom to top. */
     bool isHorizontal() const noexcept                      { return horizontal; }
 
     //==============================================================================================
-    /** Reads the node's peaks, moves the bars on by the time since the last frame and repaints;
-        while the meter is not showing it only resets the bars. */
+    /** Reads the node's peaks, moves the bars and the clip marks on by the time since the last
+        frame and repaints; while the meter is not showing it only resets them. */
     void vBlankCallback() override;
 
     void paint (juce::Graphics& g) override;
@@ -92,7 +96,7 @@ private:
     {
         float levelDb = initialFloorDb;
         float peakDb = initialFloorDb;
-        int clipFrameCount = clipHoldFrames + 1;
+        double clipAgeMs = clipFadeMs;     // since the level last went above topDb, at most clipFadeMs
         juce::Rectangle<float> barArea;
     };
 

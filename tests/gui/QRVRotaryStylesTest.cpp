@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVModulationSlotDisplay.h"
@@ -304,6 +306,66 @@ TEST (RotaryStyles, GearOutlineTurnsWithTheValue)
         EXPECT_FALSE (gearAt (b, -5.0f, mode)) << modeName (mode);
         EXPECT_TRUE (gearAt (b, 9.0f, mode)) << modeName (mode);
     }
+}
+
+// The gear's shadows are blurred when first drawn and again only when what they show changes: not
+// for repaints at the same value, place and look; a new value or outline changes the gear's shadow
+// (not the rim's), a new centre both, and each look keeps its own caches. Painting sets nothing
+// else: the face's diameter is the rim's from the start.
+TEST (RotaryStyles, GearShadowsAreBlurredAgainOnlyWhenWhatTheyShowChanges)
+{
+    LookFixture fixture (looks[0], 1, 0.5);
+    auto* face = dynamic_cast<QRVRotaryGearKnob*> (fixture.knob.getLayerGroup()->getLayer (0));
+    ASSERT_NE (face, nullptr);
+    EXPECT_FLOAT_EQ (face->getKnobDiameter(), QRVRotaryGearKnob::rimDiameter);
+
+    const auto paintFace = [&] (const juce::String& name)
+    {
+        juce::Image image (juce::Image::ARGB, fixture.knob.getWidth(), fixture.knob.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            face->paint (g);
+        }
+        GuiSnapshots::write (image, "rotary-gear-shadow-" + name);
+    };
+    using Counts = std::array<int, 4>;
+    const auto rebuilds = [&]
+    {
+        return Counts { face->getDarkRimShadow().getRebuildCount(), face->getDarkGearShadow().getRebuildCount(),
+                        face->getLightRimShadow().getRebuildCount(), face->getLightGearShadow().getRebuildCount() };
+    };
+
+    paintFace ("first");
+    EXPECT_EQ (rebuilds(), (Counts { 1, 1, 0, 0 }));
+
+    for (int i = 0; i < 4; ++i)
+        paintFace ("again");
+    EXPECT_EQ (rebuilds(), (Counts { 1, 1, 0, 0 }));
+
+    fixture.knob.setValue (0.25, juce::dontSendNotification);
+    paintFace ("turned");
+    paintFace ("turned-again");
+    EXPECT_EQ (rebuilds(), (Counts { 1, 2, 0, 0 }));
+
+    const juce::Point<float> moved (56.0f, 42.0f);
+    face->setKnobCentre (moved);
+    paintFace ("moved");
+    paintFace ("moved-again");
+    EXPECT_EQ (rebuilds(), (Counts { 2, 3, 0, 0 }));
+
+    face->setGearOutline (QRVRotaryGearKnobLayerGroup::makeGearOutline (moved));
+    paintFace ("new-outline");
+    EXPECT_EQ (rebuilds(), (Counts { 2, 4, 0, 0 }));
+
+    fixture.rig.theme->setThemeMode (0);
+    paintFace ("light");
+    paintFace ("light-again");
+    EXPECT_EQ (rebuilds(), (Counts { 2, 4, 1, 1 }));
+
+    fixture.rig.theme->setThemeMode (1);
+    paintFace ("dark-again");
+    EXPECT_EQ (rebuilds(), (Counts { 2, 4, 1, 1 }));
+    EXPECT_FLOAT_EQ (face->getKnobDiameter(), QRVRotaryGearKnob::rimDiameter);
 }
 
 //==================================================================================================

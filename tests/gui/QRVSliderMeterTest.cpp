@@ -166,37 +166,73 @@ TEST_F (SliderMeterTest, RisesAtOnceAndFallsAtNinetyAndFortyTwoDecibelsPerSecond
 }
 
 // The clip mark starts only above 0 dB, at full red over the bar's end, and fades linearly over
-// the following repaints until, after 50, only the bar is left.
-TEST_F (SliderMeterTest, ClipMarkShowsOnlyAboveZeroDecibelsAndFadesOverFiftyRepaints)
+// the following 50 frames at 60 frames per second until only the bar is left.
+TEST_F (SliderMeterTest, ClipMarkShowsOnlyAboveZeroDecibelsAndFadesOverFiftyFrames)
 {
     build (-60.0, 0.0);
 
     frame (1.0f, 1.0f);
-    EXPECT_GT (meter->getClipFrameCount (Channel::left), QRVSliderMeter::clipHoldFrames);
+    EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::left), 0.0f);
     EXPECT_EQ (paintMeter ("unity").getPixelAt (153, 11), ThemePalette::P3);             // full bar, no mark
 
     frame (1.1f, 0.5f);                                                                  // about +0.83 dB left
-    EXPECT_EQ (meter->getClipFrameCount (Channel::left), 0);
-    EXPECT_GT (meter->getClipFrameCount (Channel::right), QRVSliderMeter::clipHoldFrames);
+    EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::left), 1.0f);
+    EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::right), 0.0f);
     EXPECT_FLOAT_EQ (meter->getLevelDb (Channel::left), 0.0f);                           // held at the top
 
-    // The mark's red over the opaque violet bar, after the given number of earlier repaints.
-    struct Probe { int repaint; float alpha; };
+    // The mark's red over the opaque violet bar (held at exactly 0 dB, no new clip), after the
+    // given number of frames.
+    struct Probe { int frames; float alpha; };
     const Probe probes[] { { 0, 1.0f }, { 10, 0.8f }, { 25, 0.5f }, { 40, 0.2f }, { 49, 0.02f }, { 50, 0.0f } };
-    int painted = 0;
+    int done = 0;
 
     for (const auto& probe : probes)
     {
-        juce::Image image;
-        for (; painted <= probe.repaint; ++painted)
-            image = paintMeter ("clip-" + juce::String (painted));
+        for (; done < probe.frames; ++done)
+            frame (1.0f, 0.5f);
 
+        const auto image = paintMeter ("clip-" + juce::String (probe.frames));
+        EXPECT_NEAR (meter->getClipMarkAlpha (Channel::left), probe.alpha, 1.0e-4f) << "frame " << probe.frames;
         const auto alphaByte = (float) juce::roundToInt (probe.alpha * 255.0f) / 255.0f;
         const auto expectedRed = (float) ThemePalette::P3.getRed()
                                + ((float) ThemePalette::P13.getRed() - (float) ThemePalette::P3.getRed()) * alphaByte;
-        EXPECT_NEAR (image.getPixelAt (153, 11).getRed(), expectedRed, 2.0f) << "repaint " << probe.repaint;
+        EXPECT_NEAR (image.getPixelAt (153, 11).getRed(), expectedRed, 2.0f) << "frame " << probe.frames;
         EXPECT_EQ (image.getPixelAt (151, 11), ThemePalette::P3) << "left of the mark";
         EXPECT_EQ (image.getPixelAt (153, 18).getAlpha(), 0) << "no right mark beyond the right bar";
+    }
+}
+
+// The mark fades with the time between frames, not with how often the meter is painted: repaints
+// for other reasons leave it as it is, and at 30 frames per second it is gone after 25 frames.
+TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
+{
+    struct Case { double framesPerSecond; int paintsPerFrame; int frames; float alpha; };
+    const Case cases[] { { 60.0, 1, 25, 0.5f }, { 60.0, 4, 25, 0.5f }, { 60.0, 4, 45, 0.1f },
+                         { 30.0, 1, 12, 0.52f }, { 30.0, 3, 12, 0.52f }, { 30.0, 1, 25, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.framesPerSecond) + "fps-" + juce::String (c.paintsPerFrame) + "x-"
+                        + juce::String (c.frames);
+        SCOPED_TRACE (name);
+        build (-60.0, 0.0);
+        frame (1.1f, 0.5f, c.framesPerSecond);
+
+        juce::Image image;
+
+        for (int i = 0; i < c.frames; ++i)
+        {
+            frame (1.0f, 0.5f, c.framesPerSecond);
+
+            for (int p = 0; p < c.paintsPerFrame; ++p)
+                image = paintMeter ("clip-fade-" + name);
+        }
+
+        const auto alphaByte = (float) juce::roundToInt (c.alpha * 255.0f) / 255.0f;
+        const auto expectedRed = (float) ThemePalette::P3.getRed()
+                               + ((float) ThemePalette::P13.getRed() - (float) ThemePalette::P3.getRed()) * alphaByte;
+        EXPECT_NEAR (image.getPixelAt (153, 11).getRed(), expectedRed, 2.0f);
+        TearDown();
     }
 }
 
@@ -267,13 +303,13 @@ TEST_F (SliderMeterTest, HidingResetsTheBarsAndAnUnboundKnobRestsAtTheFloor)
     build (-60.0, 0.0);
     frame (1.5f, 0.25f);
     ASSERT_FLOAT_EQ (meter->getLevelDb (Channel::left), 0.0f);
-    ASSERT_EQ (meter->getClipFrameCount (Channel::left), 0);
+    ASSERT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::left), 1.0f);
 
     window.setVisible (false);
     frame (1.5f, 0.25f);
     EXPECT_FLOAT_EQ (meter->getLevelDb (Channel::left), -60.0f);
     EXPECT_FLOAT_EQ (meter->getPeakDb (Channel::right), -60.0f);
-    EXPECT_GT (meter->getClipFrameCount (Channel::left), QRVSliderMeter::clipHoldFrames);
+    EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::left), 0.0f);
 
     window.setVisible (true);
     frame (0.0f, 0.0f);

@@ -11,6 +11,7 @@
 #include "tests/network/ScopedServiceBaseUrl.h"
 #include "network/QRVServiceEndpoints.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/ScopedReadOnlyFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
@@ -346,20 +347,17 @@ TEST_F (RequestTest, AFailedDownloadIsRetriedOnceAndLeavesNoFile)
 TEST_F (RequestTest, ADownloadIntoAReadOnlyFolderFailsWithoutConnecting)
 {
     const auto folder = TestEnvironment::makeTempFolder ("read-only");
-    ASSERT_TRUE (folder.setReadOnly (true));
+    auto readOnly = std::make_unique<ScopedReadOnlyFolder> (folder);
 
-    if (folder.getChildFile ("x.exe").hasWriteAccess())
-    {
-        folder.setReadOnly (false);
-        GTEST_SKIP() << "this user may write into read-only folders (root)";
-    }
+    if (! readOnly->refusesWrites())
+        GTEST_SKIP() << "no way to make a folder read-only here: " << readOnly->whyNot();
 
     QRVDownloadRequest download (processor.get());
     download.initialize (at ("/files/x"), "Installer", folder.getChildFile ("x.exe"));
     std::vector<RequestOutcome> outcomes;
     download.onFailure = [&] (int s, const juce::String& t) { outcomes.push_back ({ false, s, t }); };
     download.runJob();
-    folder.setReadOnly (false);
+    readOnly.reset();
 
     ASSERT_EQ (outcomes.size(), 1u);
     EXPECT_EQ (outcomes[0].status, -2);

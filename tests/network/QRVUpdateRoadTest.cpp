@@ -18,6 +18,7 @@
 #include "processor/logging/QRVLogFile.h"
 #include "processor/settings/QRVProductFolders.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/ScopedReadOnlyFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 using Response = LoopbackHttpServer::Response;
@@ -361,22 +362,40 @@ TEST_F (UpdateRoadTest, AFileThatCannotBeDeletedRaisesOneDiskPermissionsNotice)
     const auto folder = getInstallerFile ("1.2.0").getParentDirectory();
     folder.createDirectory();
     folder.getChildFile ("old.log").replaceWithText ("x");
-    ASSERT_TRUE (folder.setReadOnly (true));
+    auto readOnly = std::make_unique<ScopedReadOnlyFolder> (folder);
 
-    if (folder.getChildFile ("probe").hasWriteAccess())
-    {
-        folder.setReadOnly (false);
-        GTEST_SKIP() << "this user may write into read-only folders (root)";
-    }
+    if (! readOnly->refusesWrites())
+        GTEST_SKIP() << "no way to make a folder read-only here: " << readOnly->whyNot();
 
     runCheck();
-    folder.setReadOnly (false);
+    readOnly.reset();
 
     const auto found = queued<QRVIssues::DiskPermissionsFailed>();
     ASSERT_EQ (found.size(), 1u);
     EXPECT_EQ (found[0]->getPath(), folder);
     EXPECT_EQ (notices().getNumIssues(), 1);
     EXPECT_FALSE (folder.getChildFile ("Changelog.txt").exists());
+}
+
+// An installer that cannot be written is not fetched at all, for root as for anyone else.
+TEST_F (UpdateRoadTest, AnInstallerDownloadIntoAReadOnlyFolderFailsWithoutConnecting)
+{
+    server.setResponse (latestPath, Response::withStatus (200, recordJson ("1.2.0", "0.9.0", at (installerPath))));
+    server.setResponse (installerPath, Response::withStatus (200, installerBytes()));
+    const auto folder = getInstallerFile ("1.2.0").getParentDirectory();
+    folder.createDirectory();
+    auto readOnly = std::make_unique<ScopedReadOnlyFolder> (folder);
+
+    if (! readOnly->refusesWrites())
+        GTEST_SKIP() << "no way to make a folder read-only here: " << readOnly->whyNot();
+
+    runDownload();
+    readOnly.reset();
+
+    EXPECT_TRUE (server.getRequestsFor (installerPath).empty());
+    EXPECT_EQ (countLogLines ("Status code: -2"), 1) << "reported as a permissions failure";
+    EXPECT_FALSE (getInstallerFile ("1.2.0").exists());
+    EXPECT_TRUE (queued<QRVIssues::InstallNewVersion>().empty());
 }
 
 TEST_F (UpdateRoadTest, StoppingThePoolsEndsAHangingDownloadAtOnceAndKeepsTheOldInstaller)

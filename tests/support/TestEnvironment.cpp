@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <string>
 #include <juce_events/juce_events.h>
 
 namespace
@@ -12,10 +13,30 @@ namespace
         return root;
     }
 
-    juce::File createTempRoot()
+    /** Where a test program started by another one (a death test runs this program again) is
+        told its parent's folder. */
+    constexpr const char* parentRootVariable = "TARVEX_TESTS_PARENT_ROOT";
+
+    /** The parent's folder when this program was started by a test program that is still
+        running, else none. */
+    juce::File parentRoot()
     {
-        char pattern[] = "/tmp/tarvex-tests-XXXXXX";
-        const char* made = ::mkdtemp (pattern);
+        const char* parent = std::getenv (parentRootVariable);
+
+        if (parent == nullptr || ! juce::File::isAbsolutePath (parent) || ! juce::File (parent).isDirectory())
+            return {};
+
+        return juce::File (parent);
+    }
+
+    /** A fresh folder below /tmp, or, in a program started by another test program, below that
+        program's folder: such a program (a death test) may end without removing anything, so what
+        it made goes when its parent removes its own. */
+    juce::File createTempRoot (const juce::File& parent)
+    {
+        const auto base = parent == juce::File() ? juce::String ("/tmp") : parent.getFullPathName();
+        std::string pattern = (base + "/tarvex-tests-XXXXXX").toStdString();
+        const char* made = ::mkdtemp (pattern.data());
         if (made == nullptr)
             std::abort();
 
@@ -64,7 +85,8 @@ namespace TestEnvironment
 int main (int argc, char** argv)
 {
     // The environment must be in place before JUCE reads any special location.
-    tempRoot() = createTempRoot();
+    tempRoot() = createTempRoot (parentRoot());
+    ::setenv (parentRootVariable, tempRoot().getFullPathName().toRawUTF8(), 1);
 
     // Web-service requests go to a closed loopback port unless a test points them at its own
     // loopback server: nothing leaves the machine, neither a name lookup nor a proxied request.

@@ -5,7 +5,9 @@
 /**
     Process-wide test set-up shared by every test: HOME and XDG_CONFIG_HOME point at a fresh temporary
     folder before JUCE starts, so the product data folder and anything else a test writes stays
-    inside it; JUCE's GUI and message loop are initialised once for the whole run.
+    inside it; JUCE's GUI and message loop are initialised once for the whole run. A test program
+    started by a running one (a death test runs the program again) makes its folder inside its
+    parent's, so whatever it leaves when it ends early goes with the parent's folder.
 */
 namespace TestEnvironment
 {

@@ -1,0 +1,42 @@
+#include "dsp_toolkit/io/SampleFifo.h"
+#include "dsp_toolkit/synth/AllpassDelay.h"
+#include "dsp_toolkit/synth/Envelope.h"
+#include "dsp_toolkit/synth/FadingDelay.h"
+#include "dsp_toolkit/synth/LadderFilter.h"
+#include "dsp_toolkit/synth/PlateReverb.h"
+#include "dsp_toolkit/synth/PulseOscillator.h"
+#include "dsp_toolkit/synth/SamplePlayer.h"
+#include "dsp_toolkit/synth/SineOscillator.h"
+#include "dsp_toolkit/synth/StateVariableFilter.h"
+#include "dsp_toolkit/synth/WavetableOscillator.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace
+{
+    /** The units that hold what their set-up call takes (a buffer, or a reference to a shared
+        table) until their own release call gives it back. */
+    template <typename Unit>
+    class OwningUnit : public ::testing::Test {};
+
+    using OwningUnits = ::testing::Types<Envelope, ReverbDelayLine, PlateReverb, FadingDelay, WavetableOscillator,
+                                         AllpassDelay, SampleFifo, LadderFilter, SineOscillator,
+                                         StateVariableFilter, SamplePlayer, PulseOscillator>;
+}
+
+TYPED_TEST_SUITE (OwningUnit, OwningUnits);
+
+// A copy or a move would leave two records naming one buffer or one table reference, which both
+// then give back: neither may compile. A record is still
+// made the usual way.
+TYPED_TEST (OwningUnit, CanBeNeitherCopiedNorMoved)
+{
+    EXPECT_FALSE (std::is_copy_constructible_v<TypeParam>);
+    EXPECT_FALSE (std::is_copy_assignable_v<TypeParam>);
+    EXPECT_FALSE (std::is_move_constructible_v<TypeParam>);
+    EXPECT_FALSE (std::is_move_assignable_v<TypeParam>);
+
+    EXPECT_TRUE (std::is_default_constructible_v<TypeParam>);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    Makes a folder refuse writes from the calling thread while it lives, root's included.
+
+    The folder's permission bits are cleared first, which stops every user but root. Root may write
+    into any folder whatever its bits, so for root the folder is then also bound onto itself
+    read-only in a mount namespace that the calling thread alone enters: a read-only file system
+    refuses root as well. The thread leaves that namespace again when the object ends, and the
+    mount ends with it; other threads and processes never see it, and nothing of it outlives the
+    program, however it ends.
+
+    refusesWrites() says whether it worked; it does not on a machine that lets root make no mount
+    namespace (a container without the capability), and whyNot() then says why.
+
+    Threads: made, used for the writes under test and destroyed on one thread; the code under test
+    must write from that thread.
+*/
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const juce::File& folder);
+    ~ScopedReadOnlyFolder();
+
+    /** True when a file can no longer be made in the folder. */
+    bool refusesWrites() const;
+
+    /** Why writes are still possible; empty when they are refused. */
+    const juce::String& whyNot() const noexcept      { return reason; }
+
+    ScopedReadOnlyFolder (const ScopedReadOnlyFolder&) = delete;
+    ScopedReadOnlyFolder& operator= (const ScopedReadOnlyFolder&) = delete;
+
+private:
+    void mountReadOnly();
+    void leaveNamespace();
+
+    juce::File folder;
+    juce::String reason;
+    bool permissionsCleared = false;
+    bool enteredNamespace = false;
+    int originalNamespace = -1;
+    int originalDirectory = -1;
+};
