@@ -68,16 +68,16 @@ bool QRVRotaryGearKnob::ShadowInputs::operator== (const ShadowInputs& other) con
     return bounds == other.bounds && centre == other.centre && angle == other.angle && outline == other.outline;
 }
 
-void QRVRotaryGearKnob::renderShadow (juce::Graphics& g, QRVShadowRenderer& shadow, ShadowInputs& madeFor,
+void QRVRotaryGearKnob::renderShadow (juce::Graphics& g, QRVShadowRenderer& renderer, ShadowInputs& madeFor,
                                       const ShadowInputs& inputs, const juce::Path& shape)
 {
     if (! (madeFor == inputs))
     {
-        shadow.invalidate();
+        renderer.invalidate();
         madeFor = inputs;
     }
 
-    shadow.render (g, inputs.bounds, shape);
+    renderer.render (g, inputs.bounds, shape);
 }
 
 void QRVRotaryGearKnob::paint (juce::Graphics& g)

@@ -55,7 +55,7 @@ private:
         bool operator== (const ShadowInputs& other) const noexcept;
     };
 
-    void renderShadow (juce::Graphics& g, QRVShadowRenderer& shadow, ShadowInputs& madeFor,
+    void renderShadow (juce::Graphics& g, QRVShadowRenderer& renderer, ShadowInputs& madeFor,
                        const ShadowInputs& inputs, const juce::Path& shape);
 
     juce::Path gearOutline;
