@@ -1,4 +1,6 @@
 #include "processor/services/QRVJobPool.h"
+#include "processor/platform/QRVPlatformLibraryPin.h"
+#include "processor/services/QRVThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,6 +34,7 @@ struct QRVJobPool::State
     std::vector<const juce::ThreadPoolJob*> removedWhileRunning; // not to be queued again
     std::vector<std::thread> threads;        // per worker slot; empty until its worker has started
     std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
+    std::vector<bool> runsAbandonableJob;    // per worker slot: its current job may be left running
     size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
     size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
@@ -44,12 +47,27 @@ struct QRVJobPool::State
             || std::any_of (running.begin(), running.end(), matches);
     }
 
+    static bool mayBeAbandoned (const juce::ThreadPoolJob& job)
+    {
+        auto* ours = dynamic_cast<const QRVThreadPoolJobBase*> (&job);
+        return ours != nullptr && ours->canBeAbandoned();
+    }
+
+    bool anyRunningJobToWaitFor (Waiting which) const
+    {
+        return std::any_of (running.begin(), running.end(), [which] (const auto& job)
+        {
+            return which == Waiting::forEveryJob || ! mayBeAbandoned (*job);
+        });
+    }
+
     // A worker the starter has not handed over yet is not waited for: once the threads are
     // collected it is detached as soon as it exists, and it only returns, as the pool stops.
-    bool allStartedWorkersEnded() const
+    bool allStartedWorkersEnded (Waiting which) const
     {
         for (size_t i = 0; i < numRequested; ++i)
-            if (threads[i].joinable() && ! ended[i])
+            if (threads[i].joinable() && ! ended[i]
+                 && ! (which == Waiting::forJobsThatMustFinish && runsAbandonableJob[i]))
                 return false;
 
         return true;
@@ -162,6 +180,7 @@ QRVJobPool::QRVJobPool (int threadCount)
 {
     state->threads.resize ((size_t) numThreads);
     state->ended.assign ((size_t) numThreads, false);
+    state->runsAbandonableJob.assign ((size_t) numThreads, false);
 }
 
 QRVJobPool::~QRVJobPool()
@@ -205,7 +224,7 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
     }
     else if (state->threadsCollected)
     {
-        thread.detach(); // the worker has seen the stop and only returns
+        leaveRunning (thread); // the worker has seen the stop and only returns
     }
     else
     {
@@ -230,6 +249,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         auto job = std::move (state->waiting.front());
         state->waiting.pop_front();
         state->running.push_back (job);
+        state->runsAbandonableJob[index] = State::mayBeAbandoned (*job);
         --state->numIdle;
         lock.unlock();
 
@@ -244,6 +264,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         lock.lock();
 
         state->running.erase (std::find (state->running.begin(), state->running.end(), job));
+        state->runsAbandonableJob[index] = false;
         ++state->numIdle;
         auto removed = std::find (state->removedWhileRunning.begin(), state->removedWhileRunning.end(), job.get());
         const bool wasRemoved = removed != state->removedWhileRunning.end();
@@ -311,7 +332,7 @@ int QRVJobPool::getNumJobs() const
     return (int) (state->waiting.size() + state->running.size());
 }
 
-bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs)
+bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waiting waiting)
 {
     std::deque<std::shared_ptr<juce::ThreadPoolJob>> dropped;
     std::vector<std::shared_ptr<juce::ThreadPoolJob>> toInterrupt;
@@ -339,10 +360,10 @@ bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs)
 
     std::unique_lock<std::mutex> lock (state->mutex);
     return state->jobLeft.wait_until (lock, Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
-                                      [&] { return state->running.empty(); });
+                                      [&] { return ! state->anyRunningJobToWaitFor (waiting); });
 }
 
-bool QRVJobPool::stop (int timeoutMs)
+bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
 {
     stopped = true;
     const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
@@ -353,14 +374,15 @@ bool QRVJobPool::stop (int timeoutMs)
         state->workAvailable.notify_all();
     }
 
-    removeAllJobs (true, timeoutMs);
+    removeAllJobs (true, timeoutMs, waiting);
 
     std::vector<std::thread> finished, busy;
     bool allEnded = false;
 
     {
         std::unique_lock<std::mutex> lock (state->mutex);
-        allEnded = state->jobLeft.wait_until (lock, deadline, [&] { return state->allStartedWorkersEnded(); });
+        state->jobLeft.wait_until (lock, deadline, [&] { return state->allStartedWorkersEnded (waiting); });
+        allEnded = state->allStartedWorkersEnded (Waiting::forEveryJob);
         state->threadsCollected = true;
 
         for (size_t i = 0; i < state->threads.size(); ++i)
@@ -372,12 +394,18 @@ bool QRVJobPool::stop (int timeoutMs)
     for (auto& thread : finished)
         thread.join();
 
-    // A worker whose job ignores the exit request keeps the shared state and its job alive and
-    // ends on its own once the job returns.
+    // A worker whose job ignores the exit request, or was not waited for, keeps the shared state
+    // and its job alive and ends on its own once the job returns.
     for (auto& thread : busy)
-        thread.detach();
+        leaveRunning (thread);
 
     return allEnded && busy.empty();
+}
+
+void QRVJobPool::leaveRunning (std::thread& thread)
+{
+    QRVPlatformLibraryPin::pinThisModule();
+    thread.detach();
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept
