@@ -34,7 +34,8 @@ struct QRVJobPool::State
     std::vector<const juce::ThreadPoolJob*> removedWhileRunning; // not to be queued again
     std::vector<std::thread> threads;        // per worker slot; empty until its worker has started
     std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
-    std::vector<bool> runsAbandonableJob;    // per worker slot: its current job may be left running
+    enum class Work { none, abandonable, mustFinish };
+    std::vector<Work> work;                  // per worker slot: what its current job is
     size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
     size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
@@ -63,11 +64,13 @@ struct QRVJobPool::State
 
     // A worker the starter has not handed over yet is not waited for: once the threads are
     // collected it is detached as soon as it exists, and it only returns, as the pool stops.
+    // When only the jobs that must finish are waited for, neither is a worker that runs none: an
+    // idle one only has to return, which it can do on its own once detached.
     bool allStartedWorkersEnded (Waiting which) const
     {
         for (size_t i = 0; i < numRequested; ++i)
             if (threads[i].joinable() && ! ended[i]
-                 && ! (which == Waiting::forJobsThatMustFinish && runsAbandonableJob[i]))
+                 && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
                 return false;
 
         return true;
@@ -180,7 +183,7 @@ QRVJobPool::QRVJobPool (int threadCount)
 {
     state->threads.resize ((size_t) numThreads);
     state->ended.assign ((size_t) numThreads, false);
-    state->runsAbandonableJob.assign ((size_t) numThreads, false);
+    state->work.assign ((size_t) numThreads, State::Work::none);
 }
 
 QRVJobPool::~QRVJobPool()
@@ -249,7 +252,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         auto job = std::move (state->waiting.front());
         state->waiting.pop_front();
         state->running.push_back (job);
-        state->runsAbandonableJob[index] = State::mayBeAbandoned (*job);
+        state->work[index] = State::mayBeAbandoned (*job) ? State::Work::abandonable : State::Work::mustFinish;
         --state->numIdle;
         lock.unlock();
 
@@ -264,7 +267,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         lock.lock();
 
         state->running.erase (std::find (state->running.begin(), state->running.end(), job));
-        state->runsAbandonableJob[index] = false;
+        state->work[index] = State::Work::none;
         ++state->numIdle;
         auto removed = std::find (state->removedWhileRunning.begin(), state->removedWhileRunning.end(), job.get());
         const bool wasRemoved = removed != state->removedWhileRunning.end();

@@ -63,8 +63,8 @@ public:
     bool removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waiting waiting = Waiting::forEveryJob);
 
     /** Removes every job as removeAllJobs (true, timeoutMs, waiting) does, then ends the workers and
-        waits for them within the same bound (an idle worker ends at once; a worker that runs a job
-        `waiting` does not name is not waited for). A worker the starter has not started yet is not
+        waits for them within the same bound (when only the jobs that must finish are waited for,
+        neither is an idle worker, which is detached and returns on its own). A worker the starter has not started yet is not
         started any more, or, when it is being created just then, ends at once on its own; the stop
         never waits for the starter. Workers that are still busy after that are detached. Returns
         true when every started worker has ended and been joined. */
