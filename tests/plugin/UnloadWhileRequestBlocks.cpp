@@ -12,9 +12,7 @@
 //
 // Prints "module still mapped: yes|no" and, when the process survived, "unload-host: OK".
 
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
+#include "tests/support/Vst3ModuleHost.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -23,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
@@ -165,58 +162,22 @@ int main (int argc, char** argv)
     const auto serviceUrl = "http://127.0.0.1:" + std::to_string (server.getPort());
     ::setenv ("TARVEX_SERVICE_BASE_URL", serviceUrl.c_str(), 1);
 
-    void* handle = ::dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
+    Vst3ModuleHost module;
 
-    if (handle == nullptr)
-        return fail (::dlerror());
+    if (const char* failure = module.open (argv[1]))
+        return fail (failure);
 
-    using EntryProc = bool (*) (void*);
-    using ExitProc = bool (*)();
-    using FactoryProc = Steinberg::IPluginFactory* (*)();
+    auto* component = module.createComponent();
 
-    auto moduleEntry = reinterpret_cast<EntryProc> (::dlsym (handle, "ModuleEntry"));
-    auto moduleExit = reinterpret_cast<ExitProc> (::dlsym (handle, "ModuleExit"));
-    auto getFactory = reinterpret_cast<FactoryProc> (::dlsym (handle, "GetPluginFactory"));
-
-    if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (handle))
-        return fail ("the module does not open as a VST3");
-
-    auto* factory = getFactory();
-    Steinberg::TUID cid {};
-    bool found = false;
-
-    for (Steinberg::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
-    {
-        Steinberg::PClassInfo info {};
-
-        if (factory->getClassInfo (i, &info) == Steinberg::kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-        {
-            std::memcpy (cid, info.cid, sizeof (Steinberg::TUID));
-            found = true;
-        }
-    }
-
-    if (! found)
-        return fail ("the module has no audio component");
-
-    void* object = nullptr;
-
-    if (factory->createInstance (cid, Steinberg::Vst::IComponent_iid, &object) != Steinberg::kResultOk || object == nullptr)
-        return fail ("createInstance failed");
-
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (object);
-
-    if (component->initialize (nullptr) != Steinberg::kResultOk)
-        return fail ("initialize failed");
+    if (component == nullptr)
+        return fail ("the audio component cannot be created");
 
     if (! waitFor ([&] { return server.getNumAccepted() > 0; }, 10000))
         return fail ("the instance made no request");
 
     component->terminate();
     component->release();
-    factory->release();
-    moduleExit();
-    ::dlclose (handle);
+    module.close();
 
     std::printf ("module still mapped: %s\n", isMapped (argv[1]) ? "yes" : "no");
     std::fflush (stdout);
