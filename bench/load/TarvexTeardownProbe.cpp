@@ -9,7 +9,8 @@
 //     trickle     a loopback server that answers one byte a second
 //     headers     a loopback server that sends a 200's headers and then nothing
 //     resolver    the shipped service address, with a name lookup that never answers (this program
-//                 provides getaddrinfo, which the HTTP library finds first, and holds every lookup)
+//                 provides getaddrinfo, which the HTTP library finds first, and holds every lookup
+//                 of a name in the reserved .example domain, where the shipped addresses lie)
 //
 // First a host's scan: create and initialise the audio component, destroy it, create it again and
 // run it up to its first processed block ("scan <microseconds>", and "scan-step <step> <microseconds>"
@@ -41,7 +42,14 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    bool holdEveryLookup = false;
+    bool holdServiceLookups = false;
+
+    bool isServiceName (const char* name)
+    {
+        const char* const domain = ".example";
+        const auto length = std::strlen (name), domainLength = std::strlen (domain);
+        return length > domainLength && std::strcmp (name + length - domainLength, domain) == 0;
+    }
 
     long long microsecondsSince (Clock::time_point start)
     {
@@ -188,10 +196,10 @@ namespace
 }
 
 // Exported from this program (bench/CMakeLists.txt): the HTTP library, loaded at run time, finds it
-// before the C library's. In the "resolver" network every lookup waits for ever.
+// before the C library's. In the "resolver" network every lookup of the service's names waits for ever.
 extern "C" int getaddrinfo (const char* name, const char* service, const addrinfo* hints, addrinfo** result)
 {
-    if (holdEveryLookup)
+    if (holdServiceLookups && name != nullptr && isServiceName (name))
     {
         static std::mutex mutex;
         static std::condition_variable never;
@@ -217,7 +225,7 @@ int main (int argc, char** argv)
     else if (network == "silent")   port = startServer (Behaviour::silent);
     else if (network == "trickle")  port = startServer (Behaviour::trickle);
     else if (network == "headers")  port = startServer (Behaviour::headers);
-    else if (network == "resolver") holdEveryLookup = true;
+    else if (network == "resolver") holdServiceLookups = true;
     else                            return fail ("unknown network");
 
     if (port != 0)
