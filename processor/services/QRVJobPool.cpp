@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,46 @@ namespace
     thread_local juce::ThreadPoolJob* currentJob = nullptr;
 
     using Clock = std::chrono::steady_clock;
+
+    /** The workers of every pool that were left running when their pool stopped. */
+    struct LeftRunning
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int count = 0;
+    };
+
+    LeftRunning& leftRunning()
+    {
+        // Never destroyed: the workers it counts may outlive every static object.
+        static auto* const workers = new LeftRunning();
+        return *workers;
+    }
+
+    constexpr int exitWaitMs = 1000;
+
+    void waitForWorkersLeftRunning()
+    {
+        auto& workers = leftRunning();
+        std::unique_lock<std::mutex> lock (workers.mutex);
+        workers.ended.wait_for (lock, std::chrono::milliseconds (exitWaitMs), [&] { return workers.count == 0; });
+    }
+
+    void countWorkerLeftRunning()
+    {
+        const std::lock_guard<std::mutex> lock (leftRunning().mutex);
+        ++leftRunning().count;
+    }
+
+    void countWorkerEnded()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (leftRunning().mutex);
+            --leftRunning().count;
+        }
+
+        leftRunning().ended.notify_all();
+    }
 }
 
 struct QRVJobPool::State
@@ -36,6 +77,7 @@ struct QRVJobPool::State
     std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
     enum class Work { none, abandonable, mustFinish };
     std::vector<Work> work;                  // per worker slot: what its current job is
+    std::vector<bool> leftRunning;           // per worker slot: detached while it still ran
     size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
     size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
@@ -184,6 +226,7 @@ QRVJobPool::QRVJobPool (int threadCount)
     state->threads.resize ((size_t) numThreads);
     state->ended.assign ((size_t) numThreads, false);
     state->work.assign ((size_t) numThreads, State::Work::none);
+    state->leftRunning.assign ((size_t) numThreads, false);
 }
 
 QRVJobPool::~QRVJobPool()
@@ -227,6 +270,11 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
     }
     else if (state->threadsCollected)
     {
+        state->leftRunning[index] = ! state->ended[index];
+
+        if (state->leftRunning[index])
+            countWorkerLeftRunning();
+
         leaveRunning (thread); // the worker has seen the stop and only returns
     }
     else
@@ -291,6 +339,9 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
 
     state->ended[index] = true;
     state->jobLeft.notify_all();
+
+    if (state->leftRunning[index])
+        countWorkerEnded();
 }
 
 void QRVJobPool::addJob (std::shared_ptr<juce::ThreadPoolJob> job)
@@ -389,8 +440,18 @@ bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
         state->threadsCollected = true;
 
         for (size_t i = 0; i < state->threads.size(); ++i)
-            if (state->threads[i].joinable())
-                (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
+        {
+            if (! state->threads[i].joinable())
+                continue;
+
+            if (! state->ended[i])
+            {
+                state->leftRunning[i] = true;
+                countWorkerLeftRunning();
+            }
+
+            (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
+        }
     }
 
     // A worker that has ended its loop only has to return: joining it is quick.
@@ -409,6 +470,12 @@ void QRVJobPool::leaveRunning (std::thread& thread)
 {
     QRVPlatformLibraryPin::pinThisModule();
     thread.detach();
+}
+
+void QRVJobPool::waitAtExitForWorkersLeftRunning()
+{
+    static const bool registered = std::atexit (waitForWorkersLeftRunning) == 0;
+    juce::ignoreUnused (registered);
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept

@@ -70,6 +70,12 @@ public:
         true when every started worker has ended and been joined. */
     bool stop (int timeoutMs, Waiting waiting = Waiting::forEveryJob);
 
+    /** Has the process, as it ends, wait up to a second for the workers that stopped pools left
+        running: the C runtime's exit handlers registered before this call run after that wait.
+        A library whose exit handlers tear down what those workers use (the HTTP library's TLS
+        library) calls this once it has registered its own. Any thread; later calls do nothing. */
+    static void waitAtExitForWorkersLeftRunning();
+
     /** The job the calling thread runs for a pool of this kind, or null. */
     static juce::ThreadPoolJob* getCurrentJob() noexcept;
 
