@@ -117,7 +117,8 @@ endif()
 # --- core: processor/, graph/, network/ -------------------------------------------------------------
 # The processor headers graph/ and network/ may include: every *Interface header, the plain types
 # that the interfaces hand out or take, and QRVJobPool, whose getCurrentJob() lets a request find
-# the pool job it runs in (to be cancelled when that job is told to exit).
+# the pool job it runs in (to be cancelled when that job is told to exit), and QRVProcessorGate,
+# through which a request reaches its processor only while the processor lives.
 file(GLOB_RECURSE tarvex_processor_interfaces RELATIVE ${PROJECT_SOURCE_DIR}
      CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*Interface.h)
 set(tarvex_processor_vocabulary
@@ -132,6 +133,7 @@ set(tarvex_processor_vocabulary
     processor/services/QRVFlag.h
     processor/services/QRVJobPool.h
     processor/services/QRVListenerList.h
+    processor/services/QRVProcessorGate.h
     processor/services/QRVThreadPoolJobBase.h
     processor/services/QRVThreadPoolType.h
     processor/settings/QRVProductFolders.h)

@@ -105,6 +105,11 @@ void QRVInstallerDownloadRequest::runCustom()
 
 void QRVInstallerDownloadRequest::finish (bool succeeded, const juce::String& responseText, bool report)
 {
+    const auto pass = QRVProcessorGate::enter (gate);
+
+    if (! pass)
+        return; // the processor has gone: nobody is left to tell
+
     succeeded = callBack (succeeded, responseText);
 
     if (report && ! QRVJobExitWatch::currentJobShouldExit())

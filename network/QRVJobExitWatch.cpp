@@ -54,9 +54,11 @@ void QRVJobExitWatch::watchDeadline()
 
     while (! ending)
     {
-        if (Clock::now() >= deadline)
+        const bool missed = Clock::now() >= deadline;
+
+        if (missed || exitRequested)
         {
-            deadlinePassed = true;
+            deadlinePassed = missed;
             lock.unlock();
             cancelStream();
             return;
@@ -79,7 +81,12 @@ bool QRVJobExitWatch::currentJobShouldExit() noexcept
 
 void QRVJobExitWatch::exitSignalSent()
 {
-    cancelStream();
+    {
+        const std::lock_guard<std::mutex> lock (deadlineMutex);
+        exitRequested = true;
+    }
+
+    deadlineMoved.notify_all();
 }
 
 void QRVJobExitWatch::cancelStream()

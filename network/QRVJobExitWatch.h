@@ -15,8 +15,11 @@
     watched; without a deadline, nothing.
 
     Lives on the request's thread, on the stack, for one exchange; the stream must be detached
-    (setStream (nullptr)) before it is destroyed. A deadline is watched by a thread of the watch's
-    own, ended by its destructor.
+    (setStream (nullptr)) before it is destroyed. The deadline and the exit request are acted on by
+    a thread of the watch's own, which setDeadline starts and the destructor ends: cancelling a
+    stream can block (it waits for a name lookup in progress), and the exit request comes from the
+    thread that destroys the processor, which must never wait for the network. That thread only
+    notes the request.
 */
 class QRVJobExitWatch : private juce::Thread::Listener
 {
@@ -56,6 +59,7 @@ private:
     std::condition_variable deadlineMoved;
     Clock::time_point deadline;
     bool ending = false;
+    bool exitRequested = false;
     std::atomic<bool> deadlinePassed { false };
     std::thread deadlineThread;
 

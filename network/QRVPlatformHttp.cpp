@@ -1,4 +1,5 @@
 #include "network/QRVPlatformHttp.h"
+#include "processor/services/QRVJobPool.h"
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
@@ -20,7 +21,19 @@ namespace QRVPlatformHttp
                 if (auto* handle = ::dlopen (name, RTLD_LOCAL | RTLD_NOW))
                 {
                     if (::dlsym (handle, "curl_multi_init") != nullptr)
+                    {
+                        // The library's global set-up registers the TLS library's exit handlers;
+                        // done here, once, the pools' exit wait is registered after them and so
+                        // runs first: a request left running when its instance went never meets a
+                        // TLS library torn down under it as the process ends.
+                        using GlobalInit = int (*) (long);
+
+                        if (auto globalInit = reinterpret_cast<GlobalInit> (::dlsym (handle, "curl_global_init")))
+                            globalInit (3); // CURL_GLOBAL_DEFAULT
+
+                        QRVJobPool::waitAtExitForWorkersLeftRunning();
                         return true;
+                    }
 
                     ::dlclose (handle);
                 }

@@ -8,9 +8,22 @@
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/processing/QRVProcessorInterface.h"
+#include "processor/services/QRVThreadPoolManagerInterface.h"
 
 #include <map>
 #include <typeinfo>
+
+namespace
+{
+    std::shared_ptr<QRVProcessorGate> gateOf (QRVProcessorInterface* processor)
+    {
+        if (processor != nullptr)
+            if (auto* pools = processor->getThreadPoolManager())
+                return pools->getProcessorGate();
+
+        return {};
+    }
+}
 
 const char* const QRVRequestBase::responseTooLargeText = "Response Too Large";
 const char* const QRVRequestBase::downloadErrorText = "An Error Occurred";
@@ -19,9 +32,11 @@ QRVRequestBase::QRVRequestBase (const juce::String& requestName, QRVProcessorInt
     : QRVProcessorAccess (processorInterface),
       QRVThreadPoolJobBase (requestName),
       name (requestName),
-      requestId (juce::Uuid().toDashedString())
+      requestId (juce::Uuid().toDashedString()),
+      gate (gateOf (processorInterface))
 {
     poolType = 0;
+    abandonable = true;
     headers.add ("User-Agent: " + juce::String (JucePlugin_Name) + "/" + JucePlugin_VersionString);
     headers.add ("X-CV-Request-ID: " + requestId);
     runState.store (0);
@@ -72,7 +87,7 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
     }
     catch (...)
     {
-        QRVLogStream::write (processor, QRVLogLevel::error, "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR");
+        logIfReachable (QRVLogLevel::error, "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR");
     }
 
     runState.store (2);
@@ -127,7 +142,7 @@ QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& addres
     exitWatch.setStream (nullptr);
 
     if (exitWatch.hasMissedDeadline())
-        QRVLogStream::write (processor, QRVLogLevel::warn, "REQUEST " + name + " ENDED AT ITS DEADLINE OF " + juce::String (deadlineMs) + " MS");
+        logIfReachable (QRVLogLevel::warn, "REQUEST " + name + " ENDED AT ITS DEADLINE OF " + juce::String (deadlineMs) + " MS");
 
     if (broken)
         return {};
@@ -163,6 +178,11 @@ juce::String QRVRequestBase::perform()
         hasRetried = true;
         return perform();
     }
+
+    const auto pass = QRVProcessorGate::enter (gate);
+
+    if (! pass)
+        return responseText; // the processor has gone: nobody is left to tell
 
     succeeded = callBack (succeeded, responseText);
 
@@ -264,7 +284,7 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
         return detachAndEnd (TransferEnd::stopped);
 
     if (failed && exitWatch.hasMissedDeadline())
-        QRVLogStream::write (processor, QRVLogLevel::warn, "DOWNLOAD " + name + " FELL BELOW ITS MINIMUM RATE AFTER " + juce::String (received) + " BYTES");
+        logIfReachable (QRVLogLevel::warn, "DOWNLOAD " + name + " FELL BELOW ITS MINIMUM RATE AFTER " + juce::String (received) + " BYTES");
 
     output->flush();
     failed = failed || stream.isError() || output->getStatus().failed()
@@ -331,6 +351,11 @@ void QRVRequestBase::downloadToFile()
         return;
     }
 
+    const auto pass = QRVProcessorGate::enter (gate);
+
+    if (! pass)
+        return; // the processor has gone: nobody is left to tell
+
     const bool succeeded = callBack (downloadSucceeded, responseText);
 
     if (! QRVJobExitWatch::currentJobShouldExit())
@@ -376,6 +401,12 @@ void QRVRequestBase::reportToRequestManager()
     if (processor != nullptr)
         if (auto* manager = processor->getRequestManager())
             manager->onRequestFinished (this);
+}
+
+void QRVRequestBase::logIfReachable (int level, const juce::String& text)
+{
+    if (const auto pass = QRVProcessorGate::enter (gate))
+        QRVLogStream::write (processor, level, text);
 }
 
 void QRVRequestBase::_logRequestFailure (int status, const juce::String& responseText)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include "processor/processing/QRVProcessorAccess.h"
+#include "processor/services/QRVProcessorGate.h"
 #include "processor/services/QRVThreadPoolJobBase.h"
 
 /**
@@ -28,6 +29,12 @@
 
     The fields are filled by the subclasses' constructors and the request's owner before the run
     and read by the request manager after it; the object is used by one thread at a time.
+
+    A queued request can be abandoned: when its processor goes, the request is not waited for but
+    left to end on its pool thread. It holds its address, parameters and headers by value and
+    reaches the processor (its callbacks, the report to the request manager, the log) only through
+    the processor's gate, which the processor closes as it goes; a result that arrives after that
+    is dropped without a callback, report or log line.
 */
 class QRVRequestBase : public QRVProcessorAccess,
                        public QRVThreadPoolJobBase
@@ -130,8 +137,16 @@ protected:
         throws turns the outcome into a failure. Answers whether the request succeeded. */
     bool callBack (bool succeeded, const juce::String& responseText);
 
-    /** Tells the request manager that this request has finished. */
+    /** Tells the request manager that this request has finished. Only inside a pass through the
+        gate. */
     void reportToRequestManager();
+
+    /** Writes a log line if the processor can still be reached. */
+    void logIfReachable (int level, const juce::String& text);
+
+    /** The processor's gate, taken while the processor is being built or is live; null without a
+        thread-pool manager, and then the processor is reached directly. */
+    const std::shared_ptr<QRVProcessorGate> gate;
 
 private:
     enum class TransferEnd { done, stopped };

@@ -154,8 +154,10 @@ void QRVProcessorManagers::queueHealthPing()
 
 void QRVProcessorManagers::stopAllJobs()
 {
+    // Requests still waiting on the network are left to end on their own threads; from here on
+    // none of them reaches this processor.
     if (threadPoolManager != nullptr)
-        threadPoolManager->stopAllJobs();
+        threadPoolManager->shutDown();
 
     stepDone ("stop all jobs");
 }

@@ -53,7 +53,8 @@ protected:
         called only once the whole processor has been built. */
     void queueHealthPing();
 
-    /** Stops every job of every pool, waiting for running ones within the pool manager's limit. */
+    /** Stops every job of every pool (QRVThreadPoolManager::shutDown): closes the jobs' way back to
+        this processor and waits only for the running jobs that cannot be abandoned. */
     void stopAllJobs();
 
     // Declaration order fixes the order of destruction (the reverse of this one); the

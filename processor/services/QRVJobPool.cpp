@@ -1,4 +1,6 @@
 #include "processor/services/QRVJobPool.h"
+#include "processor/platform/QRVPlatformLibraryPin.h"
+#include "processor/services/QRVThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
 
@@ -6,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -19,6 +22,46 @@ namespace
     thread_local juce::ThreadPoolJob* currentJob = nullptr;
 
     using Clock = std::chrono::steady_clock;
+
+    /** The workers of every pool that were left running when their pool stopped. */
+    struct LeftRunning
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int count = 0;
+    };
+
+    LeftRunning& leftRunning()
+    {
+        // Never destroyed: the workers it counts may outlive every static object.
+        static auto* const workers = new LeftRunning();
+        return *workers;
+    }
+
+    constexpr int exitWaitMs = 1000;
+
+    void waitForWorkersLeftRunning()
+    {
+        auto& workers = leftRunning();
+        std::unique_lock<std::mutex> lock (workers.mutex);
+        workers.ended.wait_for (lock, std::chrono::milliseconds (exitWaitMs), [&] { return workers.count == 0; });
+    }
+
+    void countWorkerLeftRunning()
+    {
+        const std::lock_guard<std::mutex> lock (leftRunning().mutex);
+        ++leftRunning().count;
+    }
+
+    void countWorkerEnded()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (leftRunning().mutex);
+            --leftRunning().count;
+        }
+
+        leftRunning().ended.notify_all();
+    }
 }
 
 struct QRVJobPool::State
@@ -32,6 +75,9 @@ struct QRVJobPool::State
     std::vector<const juce::ThreadPoolJob*> removedWhileRunning; // not to be queued again
     std::vector<std::thread> threads;        // per worker slot; empty until its worker has started
     std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
+    enum class Work { none, abandonable, mustFinish };
+    std::vector<Work> work;                  // per worker slot: what its current job is
+    std::vector<bool> leftRunning;           // per worker slot: detached while it still ran
     size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
     size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
@@ -44,12 +90,29 @@ struct QRVJobPool::State
             || std::any_of (running.begin(), running.end(), matches);
     }
 
+    static bool mayBeAbandoned (const juce::ThreadPoolJob& job)
+    {
+        auto* ours = dynamic_cast<const QRVThreadPoolJobBase*> (&job);
+        return ours != nullptr && ours->canBeAbandoned();
+    }
+
+    bool anyRunningJobToWaitFor (Waiting which) const
+    {
+        return std::any_of (running.begin(), running.end(), [which] (const auto& job)
+        {
+            return which == Waiting::forEveryJob || ! mayBeAbandoned (*job);
+        });
+    }
+
     // A worker the starter has not handed over yet is not waited for: once the threads are
     // collected it is detached as soon as it exists, and it only returns, as the pool stops.
-    bool allStartedWorkersEnded() const
+    // When only the jobs that must finish are waited for, neither is a worker that runs none: an
+    // idle one only has to return, which it can do on its own once detached.
+    bool allStartedWorkersEnded (Waiting which) const
     {
         for (size_t i = 0; i < numRequested; ++i)
-            if (threads[i].joinable() && ! ended[i])
+            if (threads[i].joinable() && ! ended[i]
+                 && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
                 return false;
 
         return true;
@@ -162,6 +225,8 @@ QRVJobPool::QRVJobPool (int threadCount)
 {
     state->threads.resize ((size_t) numThreads);
     state->ended.assign ((size_t) numThreads, false);
+    state->work.assign ((size_t) numThreads, State::Work::none);
+    state->leftRunning.assign ((size_t) numThreads, false);
 }
 
 QRVJobPool::~QRVJobPool()
@@ -205,7 +270,12 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
     }
     else if (state->threadsCollected)
     {
-        thread.detach(); // the worker has seen the stop and only returns
+        state->leftRunning[index] = ! state->ended[index];
+
+        if (state->leftRunning[index])
+            countWorkerLeftRunning();
+
+        leaveRunning (thread); // the worker has seen the stop and only returns
     }
     else
     {
@@ -230,6 +300,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         auto job = std::move (state->waiting.front());
         state->waiting.pop_front();
         state->running.push_back (job);
+        state->work[index] = State::mayBeAbandoned (*job) ? State::Work::abandonable : State::Work::mustFinish;
         --state->numIdle;
         lock.unlock();
 
@@ -244,6 +315,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         lock.lock();
 
         state->running.erase (std::find (state->running.begin(), state->running.end(), job));
+        state->work[index] = State::Work::none;
         ++state->numIdle;
         auto removed = std::find (state->removedWhileRunning.begin(), state->removedWhileRunning.end(), job.get());
         const bool wasRemoved = removed != state->removedWhileRunning.end();
@@ -267,6 +339,9 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
 
     state->ended[index] = true;
     state->jobLeft.notify_all();
+
+    if (state->leftRunning[index])
+        countWorkerEnded();
 }
 
 void QRVJobPool::addJob (std::shared_ptr<juce::ThreadPoolJob> job)
@@ -311,7 +386,7 @@ int QRVJobPool::getNumJobs() const
     return (int) (state->waiting.size() + state->running.size());
 }
 
-bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs)
+bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waiting waiting)
 {
     std::deque<std::shared_ptr<juce::ThreadPoolJob>> dropped;
     std::vector<std::shared_ptr<juce::ThreadPoolJob>> toInterrupt;
@@ -339,10 +414,10 @@ bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs)
 
     std::unique_lock<std::mutex> lock (state->mutex);
     return state->jobLeft.wait_until (lock, Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
-                                      [&] { return state->running.empty(); });
+                                      [&] { return ! state->anyRunningJobToWaitFor (waiting); });
 }
 
-bool QRVJobPool::stop (int timeoutMs)
+bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
 {
     stopped = true;
     const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
@@ -353,31 +428,54 @@ bool QRVJobPool::stop (int timeoutMs)
         state->workAvailable.notify_all();
     }
 
-    removeAllJobs (true, timeoutMs);
+    removeAllJobs (true, timeoutMs, waiting);
 
     std::vector<std::thread> finished, busy;
     bool allEnded = false;
 
     {
         std::unique_lock<std::mutex> lock (state->mutex);
-        allEnded = state->jobLeft.wait_until (lock, deadline, [&] { return state->allStartedWorkersEnded(); });
+        state->jobLeft.wait_until (lock, deadline, [&] { return state->allStartedWorkersEnded (waiting); });
+        allEnded = state->allStartedWorkersEnded (Waiting::forEveryJob);
         state->threadsCollected = true;
 
         for (size_t i = 0; i < state->threads.size(); ++i)
-            if (state->threads[i].joinable())
-                (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
+        {
+            if (! state->threads[i].joinable())
+                continue;
+
+            if (! state->ended[i])
+            {
+                state->leftRunning[i] = true;
+                countWorkerLeftRunning();
+            }
+
+            (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
+        }
     }
 
     // A worker that has ended its loop only has to return: joining it is quick.
     for (auto& thread : finished)
         thread.join();
 
-    // A worker whose job ignores the exit request keeps the shared state and its job alive and
-    // ends on its own once the job returns.
+    // A worker whose job ignores the exit request, or was not waited for, keeps the shared state
+    // and its job alive and ends on its own once the job returns.
     for (auto& thread : busy)
-        thread.detach();
+        leaveRunning (thread);
 
     return allEnded && busy.empty();
+}
+
+void QRVJobPool::leaveRunning (std::thread& thread)
+{
+    QRVPlatformLibraryPin::pinThisModule();
+    thread.detach();
+}
+
+void QRVJobPool::waitAtExitForWorkersLeftRunning()
+{
+    static const bool registered = std::atexit (waitForWorkersLeftRunning) == 0;
+    juce::ignoreUnused (registered);
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept

@@ -17,9 +17,12 @@
 
     Unlike juce::ThreadPool it never kills a thread. Stopping asks the running jobs to exit
     (ThreadPoolJob::signalJobShouldExit) and waits a bounded time for the threads to return; a
-    thread still busy after that is detached and left to finish its job on its own. The workers
-    share ownership of the pool's state and of the job they run, so nothing they touch is freed
-    under them, however long the job takes.
+    thread still busy after that is detached and left to finish its job on its own. A stop may
+    also leave jobs that can be abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting
+    for them at all. The workers share ownership of the pool's state and of the job they run, so
+    nothing they touch is freed under them, however long the job takes; and the first time a
+    thread is left running, the library is pinned (QRVPlatformLibraryPin), so that a host that
+    unloads it never pulls the code from under that thread.
 
     Threading: every member may be called from any thread except a worker of this pool, where
     stop() and the destructor would wait for themselves.
@@ -47,16 +50,31 @@ public:
     /** The most worker threads the pool runs at once. */
     int getNumThreads() const noexcept      { return numThreads; }
 
-    /** Drops every waiting job; when interruptRunningJobs, asks the running ones to exit. Then waits
-        up to timeoutMs for the running jobs to return. Returns true when none runs any more. */
-    bool removeAllJobs (bool interruptRunningJobs, int timeoutMs);
+    /** Which running jobs a removal or a stop waits for. */
+    enum class Waiting
+    {
+        forEveryJob,            ///< every running job
+        forJobsThatMustFinish   ///< the running jobs that cannot be abandoned
+    };
 
-    /** Removes every job as removeAllJobs (true, timeoutMs) does, then ends the workers and waits
-        for them within the same bound. A worker the starter has not started yet is not started
-        any more, or, when it is being created just then, ends at once on its own; the stop never
-        waits for the starter. Workers that are still busy after the bound are detached. Returns
+    /** Drops every waiting job; when interruptRunningJobs, asks the running ones to exit. Then waits
+        up to timeoutMs for the running jobs that `waiting` names to return. Returns true when none
+        of them runs any more. */
+    bool removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waiting waiting = Waiting::forEveryJob);
+
+    /** Removes every job as removeAllJobs (true, timeoutMs, waiting) does, then ends the workers and
+        waits for them within the same bound (when only the jobs that must finish are waited for,
+        neither is an idle worker, which is detached and returns on its own). A worker the starter has not started yet is not
+        started any more, or, when it is being created just then, ends at once on its own; the stop
+        never waits for the starter. Workers that are still busy after that are detached. Returns
         true when every started worker has ended and been joined. */
-    bool stop (int timeoutMs);
+    bool stop (int timeoutMs, Waiting waiting = Waiting::forEveryJob);
+
+    /** Has the process, as it ends, wait up to a second for the workers that stopped pools left
+        running: the C runtime's exit handlers registered before this call run after that wait.
+        A library whose exit handlers tear down what those workers use (the HTTP library's TLS
+        library) calls this once it has registered its own. Any thread; later calls do nothing. */
+    static void waitAtExitForWorkersLeftRunning();
 
     /** The job the calling thread runs for a pool of this kind, or null. */
     static juce::ThreadPoolJob* getCurrentJob() noexcept;
@@ -80,6 +98,7 @@ private:
     struct State;
     static void runWorker (std::shared_ptr<State> state, size_t index);
     static void startWorker (const std::shared_ptr<State>& state, size_t index);
+    static void leaveRunning (std::thread& thread);
 
     const int numThreads;
     std::shared_ptr<State> state;

@@ -13,7 +13,15 @@ QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInte
 QRVThreadPoolManager::~QRVThreadPoolManager()
 {
     stopTimer();
-    stopAllJobs();
+
+    if (shutting.load())
+        shutDown();
+    else
+        stopAllJobs();
+
+    processorGate->close();
+    const auto waiting = shutting.load() ? QRVJobPool::Waiting::forJobsThatMustFinish
+                                         : QRVJobPool::Waiting::forEveryJob;
 
     const juce::ScopedLock lifetime (poolLifetimeLock);
 
@@ -27,7 +35,7 @@ QRVThreadPoolManager::~QRVThreadPoolManager()
         // A job that still runs after stopAllJobs ignores shouldExit(). Give it one more period;
         // if it still runs, its thread is left to finish it: the thread owns the job, and the pool
         // shares its state with the thread.
-        if (! pool->stop (stopTimeoutMs))
+        if (! pool->stop (stopTimeoutMs, waiting) && waiting == QRVJobPool::Waiting::forEveryJob)
             QRVLogStream::write (processor, QRVLogLevel::warn, "THREAD POOL " + juce::String (type) + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
 
         delete pool;
@@ -82,12 +90,24 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
 
 void QRVThreadPoolManager::stopAllJobs()
 {
+    removeAllJobs (QRVJobPool::Waiting::forEveryJob);
+}
+
+void QRVThreadPoolManager::shutDown()
+{
+    shutting = true;
+    processorGate->close();
+    removeAllJobs (QRVJobPool::Waiting::forJobsThatMustFinish);
+}
+
+void QRVThreadPoolManager::removeAllJobs (QRVJobPool::Waiting waiting)
+{
     {
         const juce::ScopedLock lifetime (poolLifetimeLock);
 
         for (auto& slot : pools)
             if (auto* pool = slot.load())
-                pool->removeAllJobs (true, stopTimeoutMs);
+                pool->removeAllJobs (true, stopTimeoutMs, waiting);
     }
 
     const juce::ScopedLock sl (listLock);

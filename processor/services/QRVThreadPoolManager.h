@@ -23,6 +23,11 @@
     pool thread still runs it. Pool threads are never killed: shutting down asks running jobs to
     exit (they honour shouldExit()) and waits a bounded time; a job that ignores the request is
     left to finish on its detached thread.
+
+    The processor goes through shutDown instead: it closes the processor's gate and leaves the jobs
+    that can be abandoned (the requests, which may wait on the network for seconds) to finish on
+    their own threads without waiting for them, so that destroying an instance never waits for
+    the network.
 */
 class QRVThreadPoolManager : public QRVThreadPoolManagerInterface,
                              public QRVProcessorAccess,
@@ -39,6 +44,13 @@ public:
                  juce::String startMessageId, juce::String endMessageId) override;
     void stopAllJobs() override;
     bool isJobQueued (std::shared_ptr<QRVThreadPoolJobBase> job) override;
+
+    /** What the processor calls as it goes, instead of stopAllJobs: closes the processor's gate
+        (waiting for the passes in progress), removes every job and asks the running ones to exit,
+        and waits (up to stopTimeoutMs per pool) only for the running jobs that cannot be
+        abandoned. From then on the manager, down to its destructor, waits for no job that can be
+        abandoned. The thread that destroys the processor. */
+    void shutDown();
 
     /** Reaps jobs that have left their pools (posting their end messages), destroys idle pools and
         stops itself when no work is left. Message thread. */
@@ -58,6 +70,9 @@ public:
 
 private:
     bool isHeldByAnyPool (const QRVThreadPoolJobBase* job) const;
+    void removeAllJobs (QRVJobPool::Waiting waiting);
+
+    std::atomic<bool> shutting { false };
 
     // Declared first, so it outlives the pools, which hold it too.
     std::shared_ptr<QRVJobPool::Starter> workerStarter;

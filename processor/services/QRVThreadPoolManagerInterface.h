@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <memory>
+#include "processor/services/QRVProcessorGate.h"
 #include "processor/services/QRVThreadPoolJobBase.h"
 
 /**
@@ -27,6 +28,10 @@ public:
     /** Whether a pool still holds the job, waiting or running. */
     virtual bool isJobQueued (std::shared_ptr<QRVThreadPoolJobBase> job) = 0;
 
+    /** The gate through which this processor's jobs reach it (QRVProcessorGate); the same object
+        for the manager's whole life. Any thread. */
+    std::shared_ptr<QRVProcessorGate> getProcessorGate() const     { return processorGate; }
+
 protected:
     struct JobEntry
     {
@@ -36,6 +41,7 @@ protected:
 
     juce::Array<JobEntry> jobList;
     juce::CriticalSection listLock;
+    const std::shared_ptr<QRVProcessorGate> processorGate = std::make_shared<QRVProcessorGate>();
 
 private:
     JUCE_DECLARE_NON_COPYABLE (QRVThreadPoolManagerInterface)

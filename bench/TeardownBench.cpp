@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
+
+#include "bench/BenchDataRoot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// How fast an instance of the built VST3 goes, and how fast a host's scan reaches the first
+// processed block, whatever the plug-in's web service does. Each iteration runs
+// tarvex-teardown-probe (bench/load) in a new process: a scan (create, destroy, create, set up,
+// one block), then 200 create/destroy cycles while another instance lives, then 200 more with each
+// instance the only one, all while the requests meet the network named by the benchmark's argument
+// (all of it on this machine):
+//
+//   0 closed     a closed loopback port
+//   1 silent     a server that accepts and never answers
+//   2 trickle    a server that answers one byte a second
+//   3 headers    a server that sends a 200's headers and then nothing
+//   4 resolver   the shipped address, with a name lookup that never answers
+//
+// Counters: scan_ms (create, destroy, create to the first processed block), destroy_p50_ms,
+// destroy_p99_ms and destroy_max_ms over the cycles beside another instance, last_p99_ms over the
+// cycles of a lone instance, whose destruction also stops what the JUCE wrapper shares between
+// instances (its message thread on Linux). Wall-clock times of the host's thread.
+
+namespace
+{
+    const char* const networks[] { "closed", "silent", "trickle", "headers", "resolver" };
+    constexpr int cycles = 200;
+
+    struct ProbeRun
+    {
+        double scanMs = 0;
+        std::vector<double> destroyMs, lastMs;
+        bool ok = false;
+    };
+
+    ProbeRun runProbe (const char* network)
+    {
+        dataRoot();
+        ProbeRun run;
+        juce::ChildProcess probe;
+
+        if (! probe.start (juce::StringArray { TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, network, juce::String (cycles) },
+                           juce::ChildProcess::wantStdOut))
+            return run;
+
+        const auto output = probe.readAllProcessOutput();
+        run.ok = probe.waitForProcessToFinish (120000) && probe.getExitCode() == 0;
+
+        for (const auto& line : juce::StringArray::fromLines (output))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, false);
+
+            if (fields.size() != 2)
+                continue;
+
+            const auto ms = fields[1].getDoubleValue() / 1000.0;
+
+            if (fields[0] == "scan")
+                run.scanMs = ms;
+            else if (fields[0] == "destroy")
+                run.destroyMs.push_back (ms);
+            else if (fields[0] == "destroy-last")
+                run.lastMs.push_back (ms);
+        }
+
+        run.ok = run.ok && (int) run.destroyMs.size() == cycles && (int) run.lastMs.size() == cycles;
+        return run;
+    }
+
+    double percentile (std::vector<double> values, double fraction)
+    {
+        std::sort (values.begin(), values.end());
+        const auto index = (size_t) std::min ((double) values.size() - 1, std::ceil (fraction * (double) values.size()) - 1);
+        return values[index];
+    }
+}
+
+static void BM_InstanceTeardown (benchmark::State& state)
+{
+    const auto* network = networks[state.range (0)];
+    state.SetLabel (network);
+    double scanMs = 0, p50 = 0, p99 = 0, slowest = 0, lastP99 = 0;
+
+    for (auto _ : state)
+    {
+        const auto run = runProbe (network);
+
+        if (! run.ok)
+        {
+            state.SkipWithError ("tarvex-teardown-probe failed");
+            return;
+        }
+
+        scanMs += run.scanMs;
+        p50 += percentile (run.destroyMs, 0.5);
+        p99 += percentile (run.destroyMs, 0.99);
+        lastP99 += percentile (run.lastMs, 0.99);
+        slowest = std::max (slowest, *std::max_element (run.destroyMs.begin(), run.destroyMs.end()));
+        state.SetIterationTime (percentile (run.destroyMs, 0.99) / 1000.0);
+    }
+
+    const auto mean = [] (double total) { return benchmark::Counter (total, benchmark::Counter::kAvgIterations); };
+    state.counters["scan_ms"] = mean (scanMs);
+    state.counters["destroy_p50_ms"] = mean (p50);
+    state.counters["destroy_p99_ms"] = mean (p99);
+    state.counters["destroy_max_ms"] = slowest;
+    state.counters["last_p99_ms"] = mean (lastP99);
+}
+
+// Each iteration is a whole process of 200 cycles: a few iterations per network.
+BENCHMARK (BM_InstanceTeardown)->DenseRange (0, 4)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,286 @@
+// Creates and destroys instances of a VST3 module while its web service misbehaves, and reports how
+// long each destruction took, for the teardown benchmarks (bench/TeardownBench.cpp):
+//
+//     tarvex-teardown-probe <module.so> <network> <cycles>
+//
+// <network> is what the instances' requests meet, all on this machine:
+//     closed      a loopback port nobody listens on
+//     silent      a loopback server that accepts and never answers
+//     trickle     a loopback server that answers one byte a second
+//     headers     a loopback server that sends a 200's headers and then nothing
+//     resolver    the shipped service address, with a name lookup that never answers (this program
+//                 provides getaddrinfo, which the HTTP library finds first, and holds every lookup
+//                 of a name in the reserved .example domain, where the shipped addresses lie)
+//
+// First a host's scan: create and initialise the audio component, destroy it, create it again and
+// run it up to its first processed block ("scan <microseconds>", and "scan-step <step> <microseconds>"
+// for each of the four steps). Then <cycles> times: create and
+// initialise a component, let its requests get under way for 0, 5 or 10 ms, destroy it
+// ("destroy <microseconds>" per cycle, while another instance lives all along); then the same
+// cycles with no other instance ("destroy-last <microseconds>"). Wall-clock times of the host's
+// thread. Ends with _Exit, so that the lookups still held never return.
+
+#include "tests/support/Vst3ModuleHost.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    bool holdServiceLookups = false;
+
+    bool isServiceName (const char* name)
+    {
+        const char* const domain = ".example";
+        const auto length = std::strlen (name), domainLength = std::strlen (domain);
+        return length > domainLength && std::strcmp (name + length - domainLength, domain) == 0;
+    }
+
+    long long microsecondsSince (Clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - start).count();
+    }
+
+    int fail (const char* what)
+    {
+        std::fprintf (stderr, "tarvex-teardown-probe: %s\n", what);
+        std::fflush (stdout);
+        std::_Exit (1);
+    }
+
+    enum class Behaviour { silent, trickle, headers };
+
+    /** A loopback port with a server behaving so; every connection is served on a thread of its
+        own until the program ends. */
+    int startServer (Behaviour behaviour)
+    {
+        const int listener = ::socket (AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t length = sizeof (address);
+
+        if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+             || ::listen (listener, 256) != 0
+             || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+            fail ("no loopback port");
+
+        std::thread ([listener, behaviour]
+        {
+            for (;;)
+            {
+                const int socket = ::accept (listener, nullptr, nullptr);
+
+                if (socket < 0)
+                    continue;
+
+                std::thread ([socket, behaviour]
+                {
+                    if (behaviour == Behaviour::silent)
+                        return; // the connection stays open and unanswered
+
+                    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+
+                    if (behaviour == Behaviour::headers)
+                    {
+                        ::send (socket, answer.data(), answer.size(), MSG_NOSIGNAL);
+                        return;
+                    }
+
+                    for (size_t i = 0; i < answer.size(); ++i)
+                    {
+                        if (::send (socket, answer.data() + i, 1, MSG_NOSIGNAL) != 1)
+                            break;
+
+                        std::this_thread::sleep_for (std::chrono::seconds (1));
+                    }
+
+                    ::close (socket);
+                }).detach();
+            }
+        }).detach();
+
+        return ntohs (address.sin_port);
+    }
+
+    /** A loopback port that nobody listens on. */
+    int closedPort()
+    {
+        const int socket = ::socket (AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t length = sizeof (address);
+        ::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+        ::getsockname (socket, reinterpret_cast<sockaddr*> (&address), &length);
+        ::close (socket);
+        return ntohs (address.sin_port);
+    }
+
+    Steinberg::Vst::IComponent* createComponent (const Vst3ModuleHost& module)
+    {
+        auto* component = module.createComponent();
+
+        if (component == nullptr)
+            fail ("the audio component cannot be created");
+
+        return component;
+    }
+
+    void destroyComponent (Steinberg::Vst::IComponent* component)
+    {
+        component->terminate();
+        component->release();
+    }
+
+    /** Sets the component up for 48 kHz stereo, blocks of 512, and processes one block. */
+    void processFirstBlock (Steinberg::Vst::IComponent& component)
+    {
+        using namespace Steinberg;
+        Vst::IAudioProcessor* processor = nullptr;
+
+        if (component.queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)) != kResultOk || processor == nullptr)
+            fail ("no IAudioProcessor");
+
+        constexpr int blockSize = 512;
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
+        Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+
+        processor->setBusArrangements (&stereo, 1, &stereo, 1);
+        processor->setupProcessing (setup);
+        component.activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component.activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+        component.setActive (true);
+        processor->setProcessing (true);
+
+        std::vector<float> in[2] { std::vector<float> (blockSize), std::vector<float> (blockSize) };
+        std::vector<float> out[2] { std::vector<float> (blockSize), std::vector<float> (blockSize) };
+        float* inChannels[2] { in[0].data(), in[1].data() };
+        float* outChannels[2] { out[0].data(), out[1].data() };
+
+        Vst::AudioBusBuffers input {}, output {};
+        input.numChannels = output.numChannels = 2;
+        input.channelBuffers32 = inChannels;
+        output.channelBuffers32 = outChannels;
+
+        Vst::ProcessData data {};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+
+        if (processor->process (data) != kResultOk)
+            fail ("process failed");
+
+        processor->setProcessing (false);
+        component.setActive (false);
+        processor->release();
+    }
+}
+
+// Exported from this program (bench/CMakeLists.txt): the HTTP library, loaded at run time, finds it
+// before the C library's. In the "resolver" network every lookup of the service's names waits for ever.
+extern "C" int getaddrinfo (const char* name, const char* service, const addrinfo* hints, addrinfo** result)
+{
+    if (holdServiceLookups && name != nullptr && isServiceName (name))
+    {
+        static std::mutex mutex;
+        static std::condition_variable never;
+        std::unique_lock<std::mutex> lock (mutex);
+        never.wait (lock, [] { return false; });
+    }
+
+    using Lookup = int (*) (const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto next = reinterpret_cast<Lookup> (::dlsym (RTLD_NEXT, "getaddrinfo"));
+    return next (name, service, hints, result);
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 4)
+        return fail ("usage: tarvex-teardown-probe <module.so> closed|silent|trickle|headers|resolver <cycles>");
+
+    const std::string network = argv[2];
+    const int cycles = std::atoi (argv[3]);
+    int port = 0;
+
+    if (network == "closed")        port = closedPort();
+    else if (network == "silent")   port = startServer (Behaviour::silent);
+    else if (network == "trickle")  port = startServer (Behaviour::trickle);
+    else if (network == "headers")  port = startServer (Behaviour::headers);
+    else if (network == "resolver") holdServiceLookups = true;
+    else                            return fail ("unknown network");
+
+    if (port != 0)
+        ::setenv ("TARVEX_SERVICE_BASE_URL", ("http://127.0.0.1:" + std::to_string (port)).c_str(), 1);
+    else
+        ::unsetenv ("TARVEX_SERVICE_BASE_URL");
+
+    // No editor is opened; without a display JUCE makes no connection to one.
+    ::unsetenv ("DISPLAY");
+
+    Vst3ModuleHost module;
+
+    if (const char* failure = module.open (argv[1]))
+        return fail (failure);
+
+    const auto scanStart = Clock::now();
+    auto stepStart = scanStart;
+    const auto step = [&stepStart] (const char* name)
+    {
+        std::printf ("scan-step %s %lld\n", name, microsecondsSince (stepStart));
+        stepStart = Clock::now();
+    };
+
+    auto* probed = createComponent (module);
+    step ("create");
+    destroyComponent (probed);
+    step ("destroy");
+    auto* scanned = createComponent (module);
+    step ("create-again");
+    processFirstBlock (*scanned);
+    step ("first-block");
+    std::printf ("scan %lld\n", microsecondsSince (scanStart));
+    destroyComponent (scanned);
+
+    // The cycles twice: while another instance lives (as in a host's open project), then with each
+    // instance the only one, so that its destruction also ends what the plug-in's wrapper shares
+    // between instances.
+    for (const bool othersLive : { true, false })
+    {
+        auto* other = othersLive ? createComponent (module) : nullptr;
+
+        for (int i = 0; i < cycles; ++i)
+        {
+            auto* component = createComponent (module);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5 * (i % 3)));
+
+            const auto start = Clock::now();
+            destroyComponent (component);
+            std::printf ("%s %lld\n", othersLive ? "destroy" : "destroy-last", microsecondsSince (start));
+        }
+
+        if (other != nullptr)
+            destroyComponent (other);
+    }
+
+    std::fflush (stdout);
+    std::_Exit (0);
+}
