@@ -278,7 +278,11 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 
     followPlayHead (position, numSamples);
 
-    if (midiOutputEnabled)
+    // Other threads may switch these at any time: the whole block follows one reading.
+    const BlockOptions options { clipOversampledOutput.load (std::memory_order_relaxed),
+                                 midiOutputEnabled.load (std::memory_order_relaxed) };
+
+    if (options.outputMidi)
         outputMidi.clear();
 
     // The input is copied piece by piece after the pending changes, so a re-prepare never
@@ -286,10 +290,10 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        processChunk (buffer, midi, start, length, start + length >= numSamples);
+        processChunk (buffer, midi, start, length, start + length >= numSamples, options);
     }
 
-    if (midiOutputEnabled)
+    if (options.outputMidi)
         midi.swapWith (outputMidi);
 
     if (std::exchange (fade->fadeOutFinished, false))
@@ -315,7 +319,7 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                                     int start, int numSamples, bool lastChunk)
+                                     int start, int numSamples, bool lastChunk, BlockOptions options)
 {
     inputCopy->fill (buffer, start, numSamples);
 
@@ -332,10 +336,10 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
 
     oversampler->processSamplesDown (channels, numChannels, numSamples);
 
-    if (midiOutputEnabled)
+    if (options.outputMidi)
         oversampler->collectOutputMidi (outputMidi, start, numSamples, buffer.getNumSamples());
 
-    if (oversampler->factor >= 2 && clipOversampledOutput)
+    if (oversampler->factor >= 2 && options.clip)
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
@@ -475,5 +479,5 @@ void QRVProcessorBase::fadeOutAndSuspend()
 
 float QRVProcessorBase::getBpm()                                { return tempo.load (std::memory_order_relaxed); }
 bool QRVProcessorBase::hasPlayheadJumped()                      { return playheadJumped.load (std::memory_order_relaxed); }
-void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput = shouldClip; }
-void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled = shouldOutputMidi; }
+void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput.store (shouldClip, std::memory_order_relaxed); }
+void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled.store (shouldOutputMidi, std::memory_order_relaxed); }

@@ -79,6 +79,8 @@ public:
         startBackgroundWork(). */
     void startSession() override;
 
+    /** Each stores its flag atomically; any thread. A block reads both once at its start, so a
+        change takes effect from the next whole block. */
     void setClipOversampledOutput (bool shouldClip) override;
     void setMidiOutputEnabled (bool shouldOutputMidi) override;
 
@@ -110,8 +112,8 @@ protected:
     std::unique_ptr<QRVFunctionalFadeOut> fade;
     std::unique_ptr<QRVOversampler> oversampler;
     std::unique_ptr<QRVInputCopy> inputCopy;
-    bool clipOversampledOutput = false;
-    bool midiOutputEnabled = false;
+    std::atomic<bool> clipOversampledOutput { false };
+    std::atomic<bool> midiOutputEnabled { false };
     std::atomic<bool> audioHasRun { false };
     std::atomic<float> tempo { 120.0f };
     juce::int64 expectedPlayPosition = 0;
@@ -124,8 +126,15 @@ private:
     void reportLatency();
     void applyPendingChanges();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+    /** What one host block does beyond rendering, read once at its start. */
+    struct BlockOptions
+    {
+        bool clip = false;
+        bool outputMidi = false;
+    };
+
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                       int start, int numSamples, bool lastChunk);
+                       int start, int numSamples, bool lastChunk, BlockOptions options);
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
