@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "tests/support/ProcessorRig.h"
 #include "tests/support/TestEnvironment.h"
 #include "processor/settings/QRVGlobalProperties.h"
+#include "graph/QRVValueText.h"
 
 namespace
 {
@@ -46,6 +48,16 @@ namespace
     bool isSilent (const juce::AudioBuffer<float>& buffer)
     {
         return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+    }
+
+    bool isFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    return false;
+
+        return true;
     }
 }
 
@@ -656,5 +668,46 @@ TEST (ProcessorBlock, ClampsOversampledOutputOnlyWhenAskedAndOversampling)
             EXPECT_LE (peak, 0.999f) << c.stages << " stages";
         else
             EXPECT_GT (peak, 1.0f) << c.stages << " stages, clip " << c.clip;
+    }
+}
+
+//==============================================================================
+// Host parameter values
+//==============================================================================
+
+TEST (ProcessorHostValues, ValuesThatAreNoFiniteNumberKeepTheOutputFiniteAndTheTextsNumbers)
+{
+    // The whole product chain, as the VST3 and VST2 wrappers hand it a host's value: setValue,
+    // then the text of the value they were sent.
+    auto processor = createTarvexProcessor();
+    WrapperHarness harness (*processor);
+    harness.prepare (48000.0, 256);
+    juce::Random random (3);
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    const auto render = [&]
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            auto block = noise (random, 256);
+            harness.process (block);
+            ASSERT_TRUE (isFinite (block));
+        }
+    };
+
+    for (auto* parameter : processor->getParameters())
+    {
+        for (const auto given : { infinity, -infinity, std::numeric_limits<float>::quiet_NaN() })
+        {
+            SCOPED_TRACE (parameter->getName (20) + " " + juce::String (given));
+            parameter->setValue (0.3f);
+            render();
+
+            parameter->setValue (given);
+            EXPECT_EQ (parameter->getValue(), std::isnan (given) ? 0.3f : (given > 0.0f ? 1.0f : 0.0f));
+            EXPECT_TRUE (QRVValueText::isFiniteNumber (parameter->getText (given, 128))) << parameter->getText (given, 128);
+            EXPECT_EQ (parameter->getText (given, 128), parameter->getCurrentValueAsText());
+            render();
+        }
     }
 }
