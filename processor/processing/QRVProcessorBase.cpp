@@ -22,6 +22,7 @@
 #include "graph/GraphNodeKindNames.h"
 #include "network/QRVServiceEndpoints.h"
 #include "constants/GraphStateSectionNames.h"
+#include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
 #include "constants/SessionPresetKeys.h"
 
@@ -399,6 +400,12 @@ juce::ValueTree QRVProcessorBase::getPresetStateSection (int type)
 
         juce::ValueTree nodeState { juce::Identifier (getGraphNodeKindName ((juce::uint32) node->nodeId)) };
         nodeState.copyPropertiesAndChildrenFrom (node->stateTree, nullptr);
+
+        // The graph writes a node's bypass state into its tree only once it sets it, which every
+        // load does: saved from the first state on, the state a host reloads saves the same bytes.
+        if (! nodeState.hasProperty (NodePropertyIds[0]))
+            nodeState.setProperty (NodePropertyIds[0], audioGraphManager->isNodeBypassed ((juce::uint32) node->nodeId), nullptr);
+
         section.appendChild (nodeState, nullptr);
     }
 

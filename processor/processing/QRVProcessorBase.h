@@ -53,7 +53,8 @@ public:
 
     /** One of the first three "App_State" sections: 1 the empty "Processor_Group_States", 2 the
         empty "Processor_Group_Bank_States", any other value "Node_Properties" with a copy of
-        every processing node's state tree, named by the node's kind. */
+        every processing node's state tree, named by the node's kind, that always holds the
+        node's "Bypassed" state. */
     juce::ValueTree getPresetStateSection (int type);
 
     //==============================================================================
