@@ -35,6 +35,11 @@ namespace
 {
     constexpr double initialSampleRate = 44100.0;
     constexpr int initialBlockSize = 512;
+
+    // The rates a host may prepare with. No audio interface runs outside them, and the lengths
+    // that follow from a far larger rate (ramps, fades, meter windows) no longer fit their types.
+    constexpr double lowestSampleRate = 1000.0;
+    constexpr double highestSampleRate = 1.0e7;
 }
 
 QRVProcessorBase::QRVProcessorBase()
@@ -120,6 +125,17 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // NaN fails both comparisons.
+    if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
+    {
+        preparedSampleRate = 0.0;
+        getLogStream().setLevel (QRVLogLevel::warn)
+            .append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside "
+                     + juce::String (lowestSampleRate, 0) + " to " + juce::String (highestSampleRate, 0)
+                     + " Hz; the output stays silent");
+        return;
+    }
+
     // A host that once sent longer blocks than it announced may do so again: keep room for them.
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedSampleRate = sampleRate;
@@ -155,7 +171,9 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double 
     const auto base = juce::isPositiveAndBelow (internalBlockSizeIndex, (int) std::size (blockSizes))
                           ? blockSizes[internalBlockSizeIndex] : 256;
     const auto scaled = (double) base * (juce::jmax (44100.0, oversampledRate) / 44100.0);
-    return juce::jmin ((int) scaled, oversampledBlockSize);
+
+    // Limited before the conversion, so no rate makes it overflow.
+    return (int) juce::jmin (scaled, (double) oversampledBlockSize);
 }
 
 void QRVProcessorBase::prepareGraph()
@@ -266,9 +284,9 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
     if (getTotalNumInputChannels() < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()))
         clearOutputsBeyondInputs (buffer);
 
-    if (! oversampler->isPrepared())
+    if (preparedSampleRate == 0.0)
     {
-        // Never prepared: there is nothing to render with.
+        // Never prepared, or last prepared with a rate it refused: there is nothing to render with.
         clearWholeBlock (buffer);
         return;
     }

@@ -23,15 +23,17 @@ public:
     //==============================================================================
     /** Builds the oversampler for the OversamplingFactor of the global properties, prepares the
         fade, the graph and the input copy, and reports the latency. Allocates. The buffers are
-        sized for the larger of maximumBlockSize and the longest block seen so far. */
+        sized for the larger of maximumBlockSize and the longest block seen so far. A sample rate
+        outside 1 kHz to 10 MHz (or NaN) prepares nothing: it is logged once, and every block
+        stays silent until a prepare with a usable rate. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
     /** Does nothing: everything stays allocated for the next prepareToPlay. */
     void releaseResources() override;
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
-        oversampled rate and applies the fade; a fade-out that ends here suspends processing. Call
-        with the callback lock held. Blocks up to the prepared size allocate nothing unless a
+        oversampled rate and applies the fade; a fade-out that ends here suspends processing. An
+        unprepared processor clears the block. Call with the callback lock held. Blocks up to the prepared size allocate nothing unless a
         pending OversamplingFactor change re-prepares the processor; a longer block is processed
         in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -147,6 +149,7 @@ private:
     void transportStateChanges (int playing);
 
     // What the processor was last prepared with; a longer host block is processed in pieces.
+    // The rate is 0 while the processor is not prepared.
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int largestBlockSize = 0;
