@@ -40,6 +40,9 @@ namespace
     // that follow from a far larger rate (ramps, fades, meter windows) no longer fit their types.
     constexpr double lowestSampleRate = 1000.0;
     constexpr double highestSampleRate = 1.0e7;
+
+    // The oversampler runs at most two 2x stages (4x).
+    constexpr int maximumOversamplingStages = 2;
 }
 
 QRVProcessorBase::QRVProcessorBase()
@@ -141,16 +144,40 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     preparedSampleRate = sampleRate;
     preparedBlockSize = largestBlockSize;
 
-    const auto numStages = juce::jlimit (0, 2, globalProperties->getOversamplingFactor());
-    oversampler->prepare (sampleRate, preparedBlockSize, numStages);
     outputMidi.ensureSize (512);
     outputMidi.clear();
-
     fade->prepare ((float) sampleRate, (float) preparedBlockSize);
     audioGraphManager->setNonRealtime (isNonRealtime());
-    prepareGraph();
-    reportLatency();
+
+    // An OversamplingFactor change prepares again on the audio thread, which must then find all it
+    // needs already allocated: every factor is prepared once here, the one in force last.
+    const auto stagesInForce = getOversamplingStages();
+
+    for (int stages = maximumOversamplingStages; stages >= 0; --stages)
+        if (stages != stagesInForce)
+            prepareStages (stages);
+
+    prepareStages (stagesInForce);
+    reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
+}
+
+int QRVProcessorBase::getOversamplingStages() const noexcept
+{
+    return juce::jlimit (0, maximumOversamplingStages, globalProperties->getOversamplingFactor());
+}
+
+void QRVProcessorBase::prepareStages (int stages)
+{
+    preparedStages = stages;
+    oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
+    audioGraphManager->prepareToPlay (preparedSampleRate * (1 << stages), getGraphBlockSize (stages));
+}
+
+int QRVProcessorBase::getGraphBlockSize (int stages) const noexcept
+{
+    return computeGraphBlockSize (globalProperties->getInternalBlockSize(), preparedSampleRate * (1 << stages),
+                                  preparedBlockSize * (1 << stages));
 }
 
 void QRVProcessorBase::releaseResources() {}
@@ -176,19 +203,43 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double 
     return (int) juce::jmin (scaled, (double) oversampledBlockSize);
 }
 
-void QRVProcessorBase::prepareGraph()
-{
-    audioGraphManager->prepareToPlay (oversampler->oversampledSampleRate,
-                                      computeGraphBlockSize (globalProperties->getInternalBlockSize(),
-                                                             oversampler->oversampledSampleRate,
-                                                             oversampler->oversampledBlockSize));
-}
-
-void QRVProcessorBase::reportLatency()
+void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
     const auto latency = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
                          + oversampler->getLatencyInHostSamples();
-    setLatencySamples ((int) std::lround (latency));
+    pendingLatency.store ((int) std::lround (latency), std::memory_order_relaxed);
+
+    // Telling the host goes through the format wrapper, which posts a message when called on
+    // another thread than the message thread: the audio thread leaves it to the message thread.
+    if (onAudioThread && ! juce::MessageManager::existsAndIsCurrentThread())
+        latencyNotifier.trigger();
+    else
+        setLatencySamples (pendingLatency.load (std::memory_order_relaxed));
+}
+
+[[gnu::noinline]] bool QRVProcessorBase::prepareAgainInPlace (bool newOversampling)
+{
+    // Everything was sized for every factor by the host's prepareToPlay; the graph refuses only
+    // while another thread holds its topology, and then nothing has changed yet.
+    const auto stages = newOversampling ? getOversamplingStages() : preparedStages;
+
+    if (! audioGraphManager->prepareInPlace (preparedSampleRate * (1 << stages), getGraphBlockSize (stages)))
+        return false;
+
+    if (newOversampling)
+    {
+        preparedStages = stages;
+        oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
+
+        // The filters and the compressor start again from nothing, and their first samples
+        // jump. Behind a fade-in that has not begun yet (the settings menu and preset loads
+        // change the factor faded out), the output stays silent until they have settled.
+        if (fade->getState() == QRVFunctionalFadeOut::State::FadingIn && fade->position == 0)
+            settlingSamples = fade->getLengthInSamples();
+    }
+
+    reportLatency (true);
+    return true;
 }
 
 // Inlined into every block: nearly every block finds every flag down, and the flags' own take()
@@ -200,15 +251,19 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     const bool newBlockSize = QRVFlag::take (globalProperties->blockSizeFlag);
     const bool newOversampling = QRVFlag::take (globalProperties->reprepareFlag);
 
-    // The full preparation prepares the graph with the present block size too: one preparation
-    // is enough when both changed.
-    if (newOversampling)
-        prepareToPlay (preparedSampleRate, largestBlockSize);
-    else if (newBlockSize)
-        prepareGraph();
+    // One preparation takes both changes. One that has to wait for the graph leaves both flags
+    // raised: this block renders with the settings in force, a later one tries again.
+    if ((newOversampling || newBlockSize) && ! prepareAgainInPlace (newOversampling))
+    {
+        if (newOversampling)
+            globalProperties->reprepareFlag.store (true, std::memory_order_release);
+
+        if (newBlockSize)
+            globalProperties->blockSizeFlag.store (true, std::memory_order_release);
+    }
 
     if (QRVFlag::take (audioGraphManager->latencyChanged))
-        reportLatency();
+        reportLatency (true);
 
     if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
@@ -367,7 +422,26 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     for (int channel = numChannels; channel < 2; ++channel)
         channels[channel] = inputCopy->buffer.getWritePointer (channel);
 
-    fade->apply (channels[0], channels[1], numSamples);
+    if (settlingSamples > 0)
+        holdWhileSettling (channels, numSamples);
+    else
+        fade->apply (channels[0], channels[1], numSamples);
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::holdWhileSettling (float* const* channels, int numSamples) noexcept
+{
+    const auto held = juce::jmin (numSamples, settlingSamples);
+    settlingSamples -= held;
+
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::clear (channels[channel], held);
+
+    // A fade-in waits at its start for the end of the hold; any other fade runs on behind the
+    // silence, so a fade-out asked for meanwhile still ends and suspends processing.
+    if (fade->getState() == QRVFunctionalFadeOut::State::FadingIn)
+        fade->apply (channels[0] + held, channels[1] + held, numSamples - held);
+    else
+        fade->apply (channels[0], channels[1], numSamples);
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "processor/processing/QRVProcessorManagers.h"
+#include "processor/services/QRVAsyncNotifier.h"
 
 /**
     The framework's processor: the processing members, the audio callbacks, the state blob and the
@@ -22,7 +23,8 @@ public:
 
     //==============================================================================
     /** Builds the oversampler for the OversamplingFactor of the global properties, prepares the
-        fade, the graph and the input copy, and reports the latency. Allocates. The buffers are
+        fade, the graph and the input copy, and reports the latency. Allocates, also what every
+        other factor needs, so that a later change of factor allocates nothing. The buffers are
         sized for the larger of maximumBlockSize and the longest block seen so far. A sample rate
         outside 1 kHz to 10 MHz (or NaN) prepares nothing: it is logged once, and every block
         stays silent until a prepare with a usable rate. */
@@ -33,9 +35,13 @@ public:
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
         oversampled rate and applies the fade; a fade-out that ends here suspends processing. An
-        unprepared processor clears the block. Call with the callback lock held. Blocks up to the prepared size allocate nothing unless a
-        pending OversamplingFactor change re-prepares the processor; a longer block is processed
-        in pieces of the prepared size. */
+        unprepared processor clears the block. Call with the callback lock held. A pending
+        OversamplingFactor or InternalBlockSize change prepares the oversampler and the graph
+        again in place, unless another thread holds the graph's topology (then a later block
+        does); a new latency reaches the host from the message thread. Blocks allocate nothing,
+        also after an OversamplingFactor change; only a MIDI buffer beyond its reserve, or an
+        InternalBlockSize change to graph blocks or meter windows longer than any prepared,
+        allocates. A longer block than prepared is processed in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -125,8 +131,20 @@ protected:
     std::unique_ptr<QRVSession> session;
 
 private:
-    void prepareGraph();
-    void reportLatency();
+    /** The OversamplingFactor of the global properties, limited to the stages the oversampler has. */
+    int getOversamplingStages() const noexcept;
+    /** Prepares the oversampler with that many stages and the graph for its rate. Allocates. */
+    void prepareStages (int stages);
+    /** The graph's block size at the prepared rate and block size with that many stages. */
+    int getGraphBlockSize (int stages) const noexcept;
+    /** The audio thread's preparation after a change of the oversampling factor (or, with false,
+        of the internal block size only): the graph and the oversampler in place, allocating
+        nothing, posting nothing, waiting for nothing. False, with nothing changed, while another
+        thread holds the graph's topology. */
+    bool prepareAgainInPlace (bool newOversampling);
+    /** Tells the host the latency: at once, or from the audio thread (unless it is the message
+        thread) later on the message thread. */
+    void reportLatency (bool onAudioThread);
     void applyPendingChanges();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
     /** What one host block does beyond rendering, read once at its start. */
@@ -138,6 +156,9 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                        int start, int numSamples, bool lastChunk, BlockOptions options);
+    /** Applies the fade after an oversampling change: silence for the first settlingSamples,
+        with a fade-in waiting for their end. */
+    void holdWhileSettling (float* const* channels, int numSamples) noexcept;
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
@@ -153,12 +174,21 @@ private:
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int largestBlockSize = 0;
+    int preparedStages = 0;
+
+    // Samples of silence still to come after an oversampling change, before the fade-in starts.
+    int settlingSamples = 0;
 
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;
+
+    // The latency the audio thread found, handed to the host on the message thread. Declared
+    // last, so that no delivery runs once the rest is torn down.
+    std::atomic<int> pendingLatency { 0 };
+    QRVAsyncNotifier latencyNotifier { [this] { setLatencySamples (pendingLatency.load (std::memory_order_relaxed)); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVProcessorBase)
 };

@@ -576,11 +576,15 @@ TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
     EXPECT_EQ (firstMismatch (variedL, steadyL, same), -1);
     EXPECT_EQ (firstMismatch (variedR, steadyR, same), -1);
 
-    // The next re-preparation makes room for the longest block seen.
+    // A change of factor prepares again on the audio thread, where nothing may be allocated: the
+    // buffers keep their size. The host's next preparation makes room for the longest block seen.
     varied.properties().setOversamplingFactor (stages == 0 ? 1 : 0);
     juce::AudioBuffer<float> block (2, 64);
     block.clear();
     varied.harness.process (block);
+    EXPECT_EQ (varied.processor->getPreparedBlockSize(), 512);
+
+    varied.harness.prepare (44100.0, 512);
     EXPECT_EQ (varied.processor->getPreparedBlockSize(), 4096);
 }
 
