@@ -252,7 +252,7 @@ namespace CorvaneAudio
         {
             const GraphSequenceBuilder builder (*this, *sequence);
         }
-        sequence->allocateBuffers (samplesPerBlock);
+        sequence->allocateBuffers (samplesPerBlock, blockSizeRoom);
 
         {
             const juce::ScopedLock sl (getCallbackLock());
@@ -318,10 +318,68 @@ namespace CorvaneAudio
                 prepareSettings.blockSize = maximumBlockSize;
                 prepareSettings.valid = true;
             }
+
+            blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
         }
 
         clearRenderSequence();
         handleAsyncUpdate();
+    }
+
+    bool AudioProcessorGraph::prepareInPlace (double sampleRate, int maximumBlockSize)
+    {
+        const juce::ScopedTryLock tl (topologyLock);
+
+        if (! tl.isLocked())
+            return false;
+
+        bool inPlace = false, latencyMoved = false;
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            inPlace = graphPrepared.load() && activeSequence != nullptr && activeSequence->setBlockSize (maximumBlockSize);
+
+            if (inPlace)
+                latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
+        }
+
+        if (! inPlace)
+        {
+            prepareToPlay (sampleRate, maximumBlockSize);
+            return true;
+        }
+
+        // The sequence's delays were built for the old latencies.
+        if (latencyMoved)
+            rebuildRequested = true;
+
+        latencyChanged = true;
+        return true;
+    }
+
+    bool AudioProcessorGraph::movePreparedNodes (double sampleRate, int maximumBlockSize)
+    {
+        setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+        prepareSettings.sampleRate = sampleRate;
+        prepareSettings.blockSize = maximumBlockSize;
+
+        bool latencyMoved = false;
+
+        // The graph's own IO nodes do nothing when prepared; bypassed nodes stay released and are
+        // prepared with the new settings when they come back.
+        for (auto* node : nodes)
+        {
+            if (isBoundaryNode (*node) || ! node->processorPrepared.load())
+                continue;
+
+            auto* processor = node->getProcessor();
+            const auto latency = processor->getLatencySamples();
+            node->releaseProcessor();
+            node->prepareProcessor (sampleRate, maximumBlockSize, this);
+            latencyMoved = latencyMoved || processor->getLatencySamples() != latency;
+        }
+
+        return latencyMoved;
     }
 
     void AudioProcessorGraph::releaseResources()

@@ -114,6 +114,18 @@ namespace CorvaneAudio
         /** Longest time a non-realtime block waits for a suspended rebuild before it is cleared. */
         static constexpr int offlineRebuildWaitMs = 100;
 
+        /** Moves the prepared graph to a new rate and block size without a rebuild, for a caller
+            that must neither wait nor allocate (the audio thread). Returns false, changing
+            nothing, while another thread holds the topology lock (a rebuild or an edit); the
+            caller tries again later. Otherwise every prepared processing node is released and
+            prepared again with the new settings under the callback lock, the installed sequence
+            renders blocks of the new size, and latencyChanged is raised. That allocates nothing
+            when the graph was prepared with a block size at least as large before (its sequences
+            keep room for the largest) and the nodes keep their storage between preparations. A
+            graph without an installed sequence, or without room for the size, is prepared as
+            prepareToPlay does, which allocates. A node whose latency changes asks for a rebuild. */
+        bool prepareInPlace (double sampleRate, int maximumBlockSize);
+
         //==============================================================================
         const juce::String getName() const override { return "Audio Graph"; }
         void prepareToPlay (double sampleRate, int maximumBlockSize) override;
@@ -165,11 +177,16 @@ namespace CorvaneAudio
         };
 
         void clearRenderSequence();
+        /** prepareInPlace's work under the callback lock: new settings, every prepared processing
+            node prepared again with them. Returns whether a node's latency changed. */
+        bool movePreparedNodes (double sampleRate, int maximumBlockSize);
         void releaseAllNodes();
         void renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
         std::unique_ptr<GraphRenderSequence> activeSequence;
         GraphPrepareSettings prepareSettings;
+        /** The largest block size prepareToPlay was given: every sequence has room for it. */
+        int blockSizeRoom = 0;
         std::atomic<bool> graphPrepared { false };
         std::atomic<int> rebuildSuspendCounter { 0 };
         mutable juce::CriticalSection topologyLock;

@@ -196,15 +196,20 @@ namespace CorvaneAudio
     }
 
     //==============================================================================
-    void GraphRenderSequence::allocateBuffers (int blockSize)
+    void GraphRenderSequence::allocateBuffers (int blockSize, int room)
     {
         blockSize = juce::jmax (1, blockSize);
+        chunkLength = blockSize;
 
-        workBuffer.setSize (audioBufferCount + 1, blockSize);
+        // The slots' channels never move while the sequence exists (the render keeps pointers to
+        // them), so the room for longer blocks is in the buffers from the start.
+        const auto length = juce::jmax (blockSize, room);
+
+        workBuffer.setSize (audioBufferCount + 1, length);
         workBuffer.clear();
         workChannels = workBuffer.getArrayOfWritePointers();
 
-        outputAccumulator.setSize (audioBufferCount + 1, blockSize);
+        outputAccumulator.setSize (audioBufferCount + 1, length);
         outputAccumulator.clear();
 
         hostInput = nullptr;
@@ -223,8 +228,20 @@ namespace CorvaneAudio
             m.ensureSize (reservedMidiBytes);
     }
 
+    bool GraphRenderSequence::setBlockSize (int blockSize) noexcept
+    {
+        blockSize = juce::jmax (1, blockSize);
+
+        if (blockSize > workBuffer.getNumSamples())
+            return false;
+
+        chunkLength = blockSize;
+        return true;
+    }
+
     void GraphRenderSequence::shrinkBuffers()
     {
+        chunkLength = 1;
         workBuffer.setSize (1, 1);
         workChannels = workBuffer.getArrayOfWritePointers();
         outputAccumulator.setSize (1, 1);
@@ -238,7 +255,7 @@ namespace CorvaneAudio
     QRV_HOT_PATH void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();
-        const int maxSamples = workBuffer.getNumSamples();
+        const int maxSamples = chunkLength;
 
         if (maxSamples <= 0 || midiWorkBuffers.size() < midiBufferCount)
         {
@@ -294,7 +311,7 @@ namespace CorvaneAudio
                                                                          juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();
-        const int maxSamples = workBuffer.getNumSamples();
+        const int maxSamples = chunkLength;
         const int numChannels = buffer.getNumChannels();
         auto* const* channels = buffer.getArrayOfWritePointers();
 

@@ -113,9 +113,15 @@ namespace CorvaneAudio
         const juce::OwnedArray<RenderingOp>& getOps() const noexcept   { return ops; }
 
         //==============================================================================
-        /** Sizes the work buffers for the slot counts and the block size (at least 1 sample) and
-            reserves MIDI space, so that ordinary blocks render without allocating. */
-        void allocateBuffers (int blockSize);
+        /** Sizes the work buffers for the slot counts and the larger of blockSize and room (at
+            least 1 sample) and reserves MIDI space, so that ordinary blocks render without
+            allocating. Blocks are rendered in chunks of blockSize. */
+        void allocateBuffers (int blockSize, int room);
+
+        /** Renders blocks in chunks of blockSize from now on, when the buffers have room for it:
+            returns false (and changes nothing) when they have not. Allocates nothing. Under the
+            graph's callback lock. */
+        bool setBlockSize (int blockSize) noexcept;
 
         /** Frees the work buffers down to one sample; the operations stay. */
         void shrinkBuffers();
@@ -146,6 +152,7 @@ namespace CorvaneAudio
 
         juce::AudioBuffer<float> workBuffer;
         float* const* workChannels = nullptr;   ///< workBuffer's channels, taken whenever it is resized
+        int chunkLength = 0;                    ///< the longest block rendered at once, at most workBuffer's length
         juce::Array<juce::MidiBuffer> midiWorkBuffers;
         juce::MidiBuffer chunkMidi;
         juce::OwnedArray<RenderingOp> ops;

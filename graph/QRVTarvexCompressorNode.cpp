@@ -48,8 +48,9 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
 
     if (sr > 0.0f && maximumBlockSize > 0)
     {
-        // The window counts blocks: about 100 ms when every block has the prepared size.
-        const auto length = std::round (std::max (1.0f, meterWindowSeconds / (bs / sr)));
+        // The window counts blocks: about 100 ms when every block has the prepared size. Only a
+        // rate far beyond audio reaches the limit.
+        const auto length = std::round (std::clamp (meterWindowSeconds / (bs / sr), 1.0f, (float) maximumMeterWindowLength));
 
         for (auto& window : peakWindows)
             window.setLength ((size_t) length);

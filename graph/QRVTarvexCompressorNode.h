@@ -78,6 +78,8 @@ private:
     QRVTarvexCompressor compressor;
     /** The length of the peak window in seconds. */
     const float meterWindowSeconds = 0.1f;
+    /** The most blocks the peak window spans: 100 ms of one-sample blocks at 10 MHz fit. */
+    static constexpr int maximumMeterWindowLength = 1 << 20;
 
     static BusesProperties _stereoInAndOut();
     void _updateMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

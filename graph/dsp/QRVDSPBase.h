@@ -6,7 +6,8 @@
 #include <cstddef>
 
 /** Ramp length in samples for a sample rate: floor(sampleRate * 256/44100), with the factor
-    held in single precision, so 255 steps at 44100 Hz and 278 at 48000 Hz. */
+    held in single precision, so 255 steps at 44100 Hz and 278 at 48000 Hz. Limited to 0 (also
+    for NaN) .. the largest int. */
 int computeRampSteps (float sampleRate) noexcept;
 
 /**

@@ -7,7 +7,9 @@ void QRVDryWet::prepare (float newSampleRate, float newBlockSize)
 {
     QRVDSPBase<1>::prepare (newSampleRate, newBlockSize);
 
-    dryBuffer.setSize (2, (int) newBlockSize);
+    // Keeps its storage when it has room: preparing again for a shorter block (on the audio
+    // thread, after an oversampling change) then allocates nothing.
+    dryBuffer.setSize (2, (int) newBlockSize, false, false, true);
     dryBuffer.clear();
 }
 

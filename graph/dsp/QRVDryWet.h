@@ -27,7 +27,7 @@ public:
     QRVDryWet() = default;
 
     /** Base preparation (Mix stands at 1, fully wet), then sizes the dry copy to 2 channels of
-        blockSize samples and clears it. */
+        blockSize samples and clears it. Allocates only for a block longer than any before. */
     void prepare (float newSampleRate, float newBlockSize) override;
 
     /** Sets Mix (0..1): ramps unless `immediate` (or smoothing is disabled). */

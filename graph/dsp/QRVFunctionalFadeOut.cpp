@@ -2,6 +2,7 @@
 #include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
+#include <limits>
 
 QRVFunctionalFadeOut::State QRVFunctionalFadeOut::getState() const noexcept
 {
@@ -19,7 +20,16 @@ void QRVFunctionalFadeOut::_setState (State newState) noexcept
 
 int QRVFunctionalFadeOut::getLengthInSamples() const noexcept
 {
-    return (int) (fadeSeconds * sampleRate);
+    const auto length = fadeSeconds * sampleRate;
+
+    // NaN fails the first test; a length beyond any int would wrap, so it stops at the largest.
+    if (! (length > 0.0f))
+        return 0;
+
+    if (length >= (float) std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+
+    return (int) length;
 }
 
 void QRVFunctionalFadeOut::startFadeIn() noexcept

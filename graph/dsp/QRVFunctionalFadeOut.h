@@ -36,7 +36,8 @@ public:
     /** The state encoded by `fadingIn` and `fadingOut`. */
     State getState() const noexcept;
 
-    /** Fade length in samples at the prepared rate: (int) (fadeSeconds * sampleRate). */
+    /** Fade length in samples at the prepared rate: (int) (fadeSeconds * sampleRate), limited
+        to 0 (also for NaN) .. the largest int. */
     int getLengthInSamples() const noexcept;
 
     bool fadingIn = false;

@@ -436,7 +436,8 @@ void QRVMultiBandBank::prepare (float newSampleRate, float newBlockSize)
         crossover->dryAllPass.prepare (newSampleRate, newBlockSize);
     }
 
-    bandBuffer.setSize (2 * (crossovers.size() + 1), (int) newBlockSize);
+    // Keeps its storage when it has room, as the dry copy does.
+    bandBuffer.setSize (2 * (crossovers.size() + 1), (int) newBlockSize, false, false, true);
     bandBuffer.clear();
 }
 

@@ -46,7 +46,8 @@ public:
         bands in use are limited to the new maximum. The bank must be prepared afterwards. */
     void setMaxNumBands (int maxBands);
 
-    /** Prepares every filter and sizes the work buffer to all possible bands of blockSize. */
+    /** Prepares every filter and sizes the work buffer to all possible bands of blockSize;
+        allocates only for a block longer than any before. */
     void prepare (float newSampleRate, float newBlockSize) override;
 
     /** Chooses the bands in use (1 .. crossovers + 1) and sets each crossover in use to its

@@ -13,8 +13,9 @@
     with the write at which its slot is next overwritten; a write drops the entry whose slot it
     overwrites and the entries its value outranks.
 
-    Threading: one thread at a time. setLength allocates (not on the audio thread); restart, push
-    and skip allocate nothing, take no lock, and restart costs O(N).
+    Threading: one thread at a time. setLength allocates when the ring grows beyond any length it
+    had before, otherwise nothing; restart, push and skip allocate nothing, take no lock, and
+    restart costs O(N).
 */
 class QRVSlidingMaximum
 {

@@ -263,7 +263,17 @@ void QRVGlobalSettingsPopupMenu::setOversampling (int index)
     // The global properties store the new factor before they raise the changed flag (release,
     // read with acquire on the audio thread), so the audio thread never re-prepares with the old
     // factor and loses the new one. Choosing the factor in force changes nothing.
-    processor->getGlobalProperties()->setOversamplingFactor (juce::jlimit (0, maximumOversamplingIndex, index));
+    auto* properties = processor->getGlobalProperties();
+    const auto factor = juce::jlimit (0, maximumOversamplingIndex, index);
+
+    if (factor == properties->getOversamplingFactor())
+        return;
+
+    // The new factor starts the filters and the graph afresh, which would click: as a preset load
+    // does, the output fades out first and fades back in from the block that prepares again.
+    processor->fadeOutAndSuspend();
+    properties->setOversamplingFactor (factor);
+    processor->fadeInAndResume();
 }
 
 void QRVGlobalSettingsPopupMenu::setWindowSize (double factor)

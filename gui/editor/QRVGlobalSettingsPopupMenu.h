@@ -93,6 +93,8 @@ private:
     juce::PopupMenu::Item _createFrameRateItem (int index);
 
     void initializePreset (juce::String presetFileName);
+    /** Stores a new oversampling factor with the output faded out around the change; the factor
+        in force changes nothing. */
     void setOversampling (int index);
     void setWindowSize (double factor);
     void setFrameRate (int index);

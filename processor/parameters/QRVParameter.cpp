@@ -39,9 +39,7 @@ void QRVParameter::setValue (float newValue)
     if (std::isnan (newValue))
         return;
 
-    // Hosts and callers may pass values slightly (or wildly) outside 0..1; the smoother and the
-    // node must never see them.
-    const auto value = juce::jlimit (0.0f, 1.0f, newValue);
+    const auto value = _limitHostValue (newValue);
 
     normalisedValue.store (value, std::memory_order_relaxed);
     mappedValue.store ((float) getActiveMapping().range.convertFrom0to1 ((double) value), std::memory_order_relaxed);
@@ -71,10 +69,19 @@ int QRVParameter::getNumSteps() const
     return juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
+float QRVParameter::_limitHostValue (float newValue) const noexcept
+{
+    // Hosts and callers may pass values slightly (or wildly) outside 0..1, infinities included;
+    // the smoother, the node and the texts must never see them.
+    return std::isnan (newValue) ? getValue() : juce::jlimit (0.0f, 1.0f, newValue);
+}
+
 juce::String QRVParameter::getText (float normalised, int) const
 {
+    // The VST3 wrapper asks for the text of the value it holds itself, which is whatever the host
+    // last sent, NaN and infinities included: show the value the parameter took from it.
     const auto& mapping = getActiveMapping();
-    return mapping.valueToText ((float) mapping.range.convertFrom0to1 ((double) normalised), true);
+    return mapping.valueToText ((float) mapping.range.convertFrom0to1 ((double) _limitHostValue (normalised)), true);
 }
 
 float QRVParameter::getValueForText (const juce::String& text) const

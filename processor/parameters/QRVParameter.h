@@ -57,9 +57,10 @@ public:
     /** The normalised value 0..1. */
     float getValue() const override;
 
-    /** Stores a normalised value (limited to 0..1) and the mapped value, hands the smoother its new
-        target, runs the value callback, notifies valueChanged and raises the changed flag. Does not
-        tell the host. Any thread. */
+    /** Stores a normalised value (limited to 0..1, so +inf gives 1 and -inf 0) and the mapped
+        value, hands the smoother its new target, runs the value callback, notifies valueChanged and
+        raises the changed flag. NaN changes nothing and notifies nobody. Does not tell the host.
+        Any thread. */
     void setValue (float newValue) override;
 
     /** The active mapping's default, normalised. */
@@ -69,7 +70,9 @@ public:
         default (continuous). */
     int getNumSteps() const override;
 
-    /** The active mapping's text, with unit, for a normalised value; the length is not applied. */
+    /** The active mapping's text, with unit, for a normalised value; the length is not applied.
+        The value is taken as setValue() would take it (limited to 0..1, NaN the present value), so
+        the text is always a number within the range. */
     juce::String getText (float normalisedValue, int maximumLength) const override;
 
     /** The normalised value of typed text through the active mapping, snapped to the range. Text
@@ -167,6 +170,9 @@ private:
         retargetRequest = 1u << 0,
         snapRequest     = 1u << 1
     };
+
+    /** What setValue() makes of a value a host hands in: limited to 0..1, NaN the present value. */
+    float _limitHostValue (float newValue) const noexcept;
 
     void _notify (NotificationKind kind, int modulatorSlot = 0);
     void _deliverPendingNotifications();

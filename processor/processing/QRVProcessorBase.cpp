@@ -22,6 +22,7 @@
 #include "graph/GraphNodeKindNames.h"
 #include "network/QRVServiceEndpoints.h"
 #include "constants/GraphStateSectionNames.h"
+#include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
 #include "constants/SessionPresetKeys.h"
 
@@ -34,6 +35,14 @@ namespace
 {
     constexpr double initialSampleRate = 44100.0;
     constexpr int initialBlockSize = 512;
+
+    // The rates a host may prepare with. No audio interface runs outside them, and the lengths
+    // that follow from a far larger rate (ramps, fades, meter windows) no longer fit their types.
+    constexpr double lowestSampleRate = 1000.0;
+    constexpr double highestSampleRate = 1.0e7;
+
+    // The oversampler runs at most two 2x stages (4x).
+    constexpr int maximumOversamplingStages = 2;
 }
 
 QRVProcessorBase::QRVProcessorBase()
@@ -119,21 +128,56 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // NaN fails both comparisons.
+    if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
+    {
+        preparedSampleRate = 0.0;
+        getLogStream().setLevel (QRVLogLevel::warn)
+            .append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside "
+                     + juce::String (lowestSampleRate, 0) + " to " + juce::String (highestSampleRate, 0)
+                     + " Hz; the output stays silent");
+        return;
+    }
+
     // A host that once sent longer blocks than it announced may do so again: keep room for them.
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedSampleRate = sampleRate;
     preparedBlockSize = largestBlockSize;
 
-    const auto numStages = juce::jlimit (0, 2, globalProperties->getOversamplingFactor());
-    oversampler->prepare (sampleRate, preparedBlockSize, numStages);
     outputMidi.ensureSize (512);
     outputMidi.clear();
-
     fade->prepare ((float) sampleRate, (float) preparedBlockSize);
     audioGraphManager->setNonRealtime (isNonRealtime());
-    prepareGraph();
-    reportLatency();
+
+    // An OversamplingFactor change prepares again on the audio thread, which must then find all it
+    // needs already allocated: every factor is prepared once here, the one in force last.
+    const auto stagesInForce = getOversamplingStages();
+
+    for (int stages = maximumOversamplingStages; stages >= 0; --stages)
+        if (stages != stagesInForce)
+            prepareStages (stages);
+
+    prepareStages (stagesInForce);
+    reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
+}
+
+int QRVProcessorBase::getOversamplingStages() const noexcept
+{
+    return juce::jlimit (0, maximumOversamplingStages, globalProperties->getOversamplingFactor());
+}
+
+void QRVProcessorBase::prepareStages (int stages)
+{
+    preparedStages = stages;
+    oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
+    audioGraphManager->prepareToPlay (preparedSampleRate * (1 << stages), getGraphBlockSize (stages));
+}
+
+int QRVProcessorBase::getGraphBlockSize (int stages) const noexcept
+{
+    return computeGraphBlockSize (globalProperties->getInternalBlockSize(), preparedSampleRate * (1 << stages),
+                                  preparedBlockSize * (1 << stages));
 }
 
 void QRVProcessorBase::releaseResources() {}
@@ -154,22 +198,48 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double 
     const auto base = juce::isPositiveAndBelow (internalBlockSizeIndex, (int) std::size (blockSizes))
                           ? blockSizes[internalBlockSizeIndex] : 256;
     const auto scaled = (double) base * (juce::jmax (44100.0, oversampledRate) / 44100.0);
-    return juce::jmin ((int) scaled, oversampledBlockSize);
+
+    // Limited before the conversion, so no rate makes it overflow.
+    return (int) juce::jmin (scaled, (double) oversampledBlockSize);
 }
 
-void QRVProcessorBase::prepareGraph()
-{
-    audioGraphManager->prepareToPlay (oversampler->oversampledSampleRate,
-                                      computeGraphBlockSize (globalProperties->getInternalBlockSize(),
-                                                             oversampler->oversampledSampleRate,
-                                                             oversampler->oversampledBlockSize));
-}
-
-void QRVProcessorBase::reportLatency()
+void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
     const auto latency = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
                          + oversampler->getLatencyInHostSamples();
-    setLatencySamples ((int) std::lround (latency));
+    pendingLatency.store ((int) std::lround (latency), std::memory_order_relaxed);
+
+    // Telling the host goes through the format wrapper, which posts a message when called on
+    // another thread than the message thread: the audio thread leaves it to the message thread.
+    if (onAudioThread && ! juce::MessageManager::existsAndIsCurrentThread())
+        latencyNotifier.trigger();
+    else
+        setLatencySamples (pendingLatency.load (std::memory_order_relaxed));
+}
+
+[[gnu::noinline]] bool QRVProcessorBase::prepareAgainInPlace (bool newOversampling)
+{
+    // Everything was sized for every factor by the host's prepareToPlay; the graph refuses only
+    // while another thread holds its topology, and then nothing has changed yet.
+    const auto stages = newOversampling ? getOversamplingStages() : preparedStages;
+
+    if (! audioGraphManager->prepareInPlace (preparedSampleRate * (1 << stages), getGraphBlockSize (stages)))
+        return false;
+
+    if (newOversampling)
+    {
+        preparedStages = stages;
+        oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
+
+        // The filters and the compressor start again from nothing, and their first samples
+        // jump. Behind a fade-in that has not begun yet (the settings menu and preset loads
+        // change the factor faded out), the output stays silent until they have settled.
+        if (fade->getState() == QRVFunctionalFadeOut::State::FadingIn && fade->position == 0)
+            settlingSamples = fade->getLengthInSamples();
+    }
+
+    reportLatency (true);
+    return true;
 }
 
 // Inlined into every block: nearly every block finds every flag down, and the flags' own take()
@@ -181,15 +251,19 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     const bool newBlockSize = QRVFlag::take (globalProperties->blockSizeFlag);
     const bool newOversampling = QRVFlag::take (globalProperties->reprepareFlag);
 
-    // The full preparation prepares the graph with the present block size too: one preparation
-    // is enough when both changed.
-    if (newOversampling)
-        prepareToPlay (preparedSampleRate, largestBlockSize);
-    else if (newBlockSize)
-        prepareGraph();
+    // One preparation takes both changes. One that has to wait for the graph leaves both flags
+    // raised: this block renders with the settings in force, a later one tries again.
+    if ((newOversampling || newBlockSize) && ! prepareAgainInPlace (newOversampling))
+    {
+        if (newOversampling)
+            globalProperties->reprepareFlag.store (true, std::memory_order_release);
+
+        if (newBlockSize)
+            globalProperties->blockSizeFlag.store (true, std::memory_order_release);
+    }
 
     if (QRVFlag::take (audioGraphManager->latencyChanged))
-        reportLatency();
+        reportLatency (true);
 
     if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
@@ -265,9 +339,9 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
     if (getTotalNumInputChannels() < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()))
         clearOutputsBeyondInputs (buffer);
 
-    if (! oversampler->isPrepared())
+    if (preparedSampleRate == 0.0)
     {
-        // Never prepared: there is nothing to render with.
+        // Never prepared, or last prepared with a rate it refused: there is nothing to render with.
         clearWholeBlock (buffer);
         return;
     }
@@ -278,7 +352,11 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 
     followPlayHead (position, numSamples);
 
-    if (midiOutputEnabled)
+    // Other threads may switch these at any time: the whole block follows one reading.
+    const BlockOptions options { clipOversampledOutput.load (std::memory_order_relaxed),
+                                 midiOutputEnabled.load (std::memory_order_relaxed) };
+
+    if (options.outputMidi)
         outputMidi.clear();
 
     // The input is copied piece by piece after the pending changes, so a re-prepare never
@@ -286,10 +364,10 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        processChunk (buffer, midi, start, length, start + length >= numSamples);
+        processChunk (buffer, midi, start, length, start + length >= numSamples, options);
     }
 
-    if (midiOutputEnabled)
+    if (options.outputMidi)
         midi.swapWith (outputMidi);
 
     if (std::exchange (fade->fadeOutFinished, false))
@@ -315,7 +393,7 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                                     int start, int numSamples, bool lastChunk)
+                                     int start, int numSamples, bool lastChunk, BlockOptions options)
 {
     inputCopy->fill (buffer, start, numSamples);
 
@@ -332,10 +410,10 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
 
     oversampler->processSamplesDown (channels, numChannels, numSamples);
 
-    if (midiOutputEnabled)
+    if (options.outputMidi)
         oversampler->collectOutputMidi (outputMidi, start, numSamples, buffer.getNumSamples());
 
-    if (oversampler->factor >= 2 && clipOversampledOutput)
+    if (oversampler->factor >= 2 && options.clip)
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
@@ -344,7 +422,26 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     for (int channel = numChannels; channel < 2; ++channel)
         channels[channel] = inputCopy->buffer.getWritePointer (channel);
 
-    fade->apply (channels[0], channels[1], numSamples);
+    if (settlingSamples > 0)
+        holdWhileSettling (channels, numSamples);
+    else
+        fade->apply (channels[0], channels[1], numSamples);
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::holdWhileSettling (float* const* channels, int numSamples) noexcept
+{
+    const auto held = juce::jmin (numSamples, settlingSamples);
+    settlingSamples -= held;
+
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::clear (channels[channel], held);
+
+    // A fade-in waits at its start for the end of the hold; any other fade runs on behind the
+    // silence, so a fade-out asked for meanwhile still ends and suspends processing.
+    if (fade->getState() == QRVFunctionalFadeOut::State::FadingIn)
+        fade->apply (channels[0] + held, channels[1] + held, numSamples - held);
+    else
+        fade->apply (channels[0], channels[1], numSamples);
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
@@ -394,6 +491,12 @@ juce::ValueTree QRVProcessorBase::getPresetStateSection (int type)
 
         juce::ValueTree nodeState { juce::Identifier (getGraphNodeKindName ((juce::uint32) node->nodeId)) };
         nodeState.copyPropertiesAndChildrenFrom (node->stateTree, nullptr);
+
+        // The graph writes a node's bypass state into its tree only once it sets it, which every
+        // load does: saved from the first state on, the state a host reloads saves the same bytes.
+        if (! nodeState.hasProperty (NodePropertyIds[0]))
+            nodeState.setProperty (NodePropertyIds[0], audioGraphManager->isNodeBypassed ((juce::uint32) node->nodeId), nullptr);
+
         section.appendChild (nodeState, nullptr);
     }
 
@@ -474,5 +577,5 @@ void QRVProcessorBase::fadeOutAndSuspend()
 
 float QRVProcessorBase::getBpm()                                { return tempo.load (std::memory_order_relaxed); }
 bool QRVProcessorBase::hasPlayheadJumped()                      { return playheadJumped.load (std::memory_order_relaxed); }
-void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput = shouldClip; }
-void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled = shouldOutputMidi; }
+void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput.store (shouldClip, std::memory_order_relaxed); }
+void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled.store (shouldOutputMidi, std::memory_order_relaxed); }

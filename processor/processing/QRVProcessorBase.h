@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "processor/processing/QRVProcessorManagers.h"
+#include "processor/services/QRVAsyncNotifier.h"
 
 /**
     The framework's processor: the processing members, the audio callbacks, the state blob and the
@@ -22,18 +23,25 @@ public:
 
     //==============================================================================
     /** Builds the oversampler for the OversamplingFactor of the global properties, prepares the
-        fade, the graph and the input copy, and reports the latency. Allocates. The buffers are
-        sized for the larger of maximumBlockSize and the longest block seen so far. */
+        fade, the graph and the input copy, and reports the latency. Allocates, also what every
+        other factor needs, so that a later change of factor allocates nothing. The buffers are
+        sized for the larger of maximumBlockSize and the longest block seen so far. A sample rate
+        outside 1 kHz to 10 MHz (or NaN) prepares nothing: it is logged once, and every block
+        stays silent until a prepare with a usable rate. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
     /** Does nothing: everything stays allocated for the next prepareToPlay. */
     void releaseResources() override;
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
-        oversampled rate and applies the fade; a fade-out that ends here suspends processing. Call
-        with the callback lock held. Blocks up to the prepared size allocate nothing unless a
-        pending OversamplingFactor change re-prepares the processor; a longer block is processed
-        in pieces of the prepared size. */
+        oversampled rate and applies the fade; a fade-out that ends here suspends processing. An
+        unprepared processor clears the block. Call with the callback lock held. A pending
+        OversamplingFactor or InternalBlockSize change prepares the oversampler and the graph
+        again in place, unless another thread holds the graph's topology (then a later block
+        does); a new latency reaches the host from the message thread. Blocks allocate nothing,
+        also after an OversamplingFactor change; only a MIDI buffer beyond its reserve, or an
+        InternalBlockSize change to graph blocks or meter windows longer than any prepared,
+        allocates. A longer block than prepared is processed in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -53,7 +61,8 @@ public:
 
     /** One of the first three "App_State" sections: 1 the empty "Processor_Group_States", 2 the
         empty "Processor_Group_Bank_States", any other value "Node_Properties" with a copy of
-        every processing node's state tree, named by the node's kind. */
+        every processing node's state tree, named by the node's kind, that always holds the
+        node's "Bypassed" state. */
     juce::ValueTree getPresetStateSection (int type);
 
     //==============================================================================
@@ -79,6 +88,8 @@ public:
         startBackgroundWork(). */
     void startSession() override;
 
+    /** Each stores its flag atomically; any thread. A block reads both once at its start, so a
+        change takes effect from the next whole block. */
     void setClipOversampledOutput (bool shouldClip) override;
     void setMidiOutputEnabled (bool shouldOutputMidi) override;
 
@@ -110,8 +121,8 @@ protected:
     std::unique_ptr<QRVFunctionalFadeOut> fade;
     std::unique_ptr<QRVOversampler> oversampler;
     std::unique_ptr<QRVInputCopy> inputCopy;
-    bool clipOversampledOutput = false;
-    bool midiOutputEnabled = false;
+    std::atomic<bool> clipOversampledOutput { false };
+    std::atomic<bool> midiOutputEnabled { false };
     std::atomic<bool> audioHasRun { false };
     std::atomic<float> tempo { 120.0f };
     juce::int64 expectedPlayPosition = 0;
@@ -120,12 +131,34 @@ protected:
     std::unique_ptr<QRVSession> session;
 
 private:
-    void prepareGraph();
-    void reportLatency();
+    /** The OversamplingFactor of the global properties, limited to the stages the oversampler has. */
+    int getOversamplingStages() const noexcept;
+    /** Prepares the oversampler with that many stages and the graph for its rate. Allocates. */
+    void prepareStages (int stages);
+    /** The graph's block size at the prepared rate and block size with that many stages. */
+    int getGraphBlockSize (int stages) const noexcept;
+    /** The audio thread's preparation after a change of the oversampling factor (or, with false,
+        of the internal block size only): the graph and the oversampler in place, allocating
+        nothing, posting nothing, waiting for nothing. False, with nothing changed, while another
+        thread holds the graph's topology. */
+    bool prepareAgainInPlace (bool newOversampling);
+    /** Tells the host the latency: at once, or from the audio thread (unless it is the message
+        thread) later on the message thread. */
+    void reportLatency (bool onAudioThread);
     void applyPendingChanges();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+    /** What one host block does beyond rendering, read once at its start. */
+    struct BlockOptions
+    {
+        bool clip = false;
+        bool outputMidi = false;
+    };
+
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                       int start, int numSamples, bool lastChunk);
+                       int start, int numSamples, bool lastChunk, BlockOptions options);
+    /** Applies the fade after an oversampling change: silence for the first settlingSamples,
+        with a fade-in waiting for their end. */
+    void holdWhileSettling (float* const* channels, int numSamples) noexcept;
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
@@ -137,15 +170,25 @@ private:
     void transportStateChanges (int playing);
 
     // What the processor was last prepared with; a longer host block is processed in pieces.
+    // The rate is 0 while the processor is not prepared.
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int largestBlockSize = 0;
+    int preparedStages = 0;
+
+    // Samples of silence still to come after an oversampling change, before the fade-in starts.
+    int settlingSamples = 0;
 
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;
+
+    // The latency the audio thread found, handed to the host on the message thread. Declared
+    // last, so that no delivery runs once the rest is torn down.
+    std::atomic<int> pendingLatency { 0 };
+    QRVAsyncNotifier latencyNotifier { [this] { setLatencySamples (pendingLatency.load (std::memory_order_relaxed)); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVProcessorBase)
 };

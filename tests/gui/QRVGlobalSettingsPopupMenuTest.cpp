@@ -19,6 +19,7 @@
 #include "processor/settings/QRVProductFolders.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -185,6 +186,40 @@ TEST_F (SettingsMenuTest, OversamplingStoresTheFactorForTheAudioThreadAndIgnores
     EXPECT_EQ (properties().getOversamplingFactor(), 2);
     EXPECT_TRUE (properties().reprepareFlag.load());
     EXPECT_TRUE (instance.saveAsXml()->toString().contains ("OversamplingFactor=\"2\"")) << "the saved state carries it";
+}
+
+TEST_F (SettingsMenuTest, ANewFactorIsChosenWithTheOutputFadedOutAndBackIn)
+{
+    // The new factor restarts the filters and the compressor: the output must not jump there.
+    WrapperHarness harness (instance.processor());
+    harness.prepare (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+
+    const auto render = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 512);
+
+        harness.process (block);
+        return block.getMagnitude (0, 512);
+    };
+
+    for (int b = 0; b < 8; ++b)
+        render();
+
+    ASSERT_GT (render(), 0.1f);
+
+    // No other thread renders here, so the fade-out's wait runs to its limit; the block after the
+    // change starts from silence and the output comes back over the fade-in.
+    choose ("4x");
+    EXPECT_EQ (render(), 0.0f);
+
+    float level = 0.0f;
+
+    for (int b = 0; b < 16; ++b)
+        level = render();
+
+    EXPECT_GT (level, 0.1f);
 }
 
 TEST_F (SettingsMenuTest, TheAudioThreadAlwaysEndsOnTheLastFactorChosen)

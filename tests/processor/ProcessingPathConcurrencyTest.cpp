@@ -156,3 +156,26 @@ TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhile
     EXPECT_FALSE (properties.reprepareFlag.load()) << "the last change was taken up";
     EXPECT_FALSE (properties.blockSizeFlag.load());
 }
+
+TEST (ProcessorOptionsConcurrency, ClipAndMidiOutputSwitchFromAnotherThreadWhileAudioRuns)
+{
+    Rig rig;
+    rig.properties().setOversamplingFactor (1);
+    rig.harness.prepare (48000.0, 64);
+
+    // The options are documented as settable from any thread: here the message thread switches
+    // them while the audio thread reads them in every block.
+    AudioThread audio (rig, 64, 0, 0);
+
+    for (int round = 0; round < 200; ++round)
+    {
+        rig.processor->setClipOversampledOutput ((round & 1) != 0);
+        rig.processor->setMidiOutputEnabled ((round & 2) != 0);
+
+        const auto seen = audio.blocks.load();
+        while (audio.blocks.load() < seen + 1)
+            std::this_thread::yield();
+    }
+
+    EXPECT_GE (audio.blocks.load(), 200);
+}

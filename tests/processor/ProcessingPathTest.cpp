@@ -3,13 +3,16 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "tests/support/ProcessorRig.h"
+#include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 #include "processor/settings/QRVGlobalProperties.h"
+#include "graph/QRVValueText.h"
 
 namespace
 {
@@ -46,6 +49,16 @@ namespace
     bool isSilent (const juce::AudioBuffer<float>& buffer)
     {
         return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+    }
+
+    bool isFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    return false;
+
+        return true;
     }
 }
 
@@ -563,11 +576,15 @@ TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
     EXPECT_EQ (firstMismatch (variedL, steadyL, same), -1);
     EXPECT_EQ (firstMismatch (variedR, steadyR, same), -1);
 
-    // The next re-preparation makes room for the longest block seen.
+    // A change of factor prepares again on the audio thread, where nothing may be allocated: the
+    // buffers keep their size. The host's next preparation makes room for the longest block seen.
     varied.properties().setOversamplingFactor (stages == 0 ? 1 : 0);
     juce::AudioBuffer<float> block (2, 64);
     block.clear();
     varied.harness.process (block);
+    EXPECT_EQ (varied.processor->getPreparedBlockSize(), 512);
+
+    varied.harness.prepare (44100.0, 512);
     EXPECT_EQ (varied.processor->getPreparedBlockSize(), 4096);
 }
 
@@ -656,5 +673,137 @@ TEST (ProcessorBlock, ClampsOversampledOutputOnlyWhenAskedAndOversampling)
             EXPECT_LE (peak, 0.999f) << c.stages << " stages";
         else
             EXPECT_GT (peak, 1.0f) << c.stages << " stages, clip " << c.clip;
+    }
+}
+
+//==============================================================================
+// Host parameter values
+//==============================================================================
+
+TEST (ProcessorHostValues, ValuesThatAreNoFiniteNumberKeepTheOutputFiniteAndTheTextsNumbers)
+{
+    // The whole product chain, as the VST3 and VST2 wrappers hand it a host's value: setValue,
+    // then the text of the value they were sent.
+    auto processor = createTarvexProcessor();
+    WrapperHarness harness (*processor);
+    harness.prepare (48000.0, 256);
+    juce::Random random (3);
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    const auto render = [&]
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            auto block = noise (random, 256);
+            harness.process (block);
+            ASSERT_TRUE (isFinite (block));
+        }
+    };
+
+    for (auto* parameter : processor->getParameters())
+    {
+        for (const auto given : { infinity, -infinity, std::numeric_limits<float>::quiet_NaN() })
+        {
+            SCOPED_TRACE (parameter->getName (20) + " " + juce::String (given));
+            parameter->setValue (0.3f);
+            render();
+
+            parameter->setValue (given);
+            EXPECT_EQ (parameter->getValue(), std::isnan (given) ? 0.3f : (given > 0.0f ? 1.0f : 0.0f));
+            EXPECT_TRUE (QRVValueText::isFiniteNumber (parameter->getText (given, 128))) << parameter->getText (given, 128);
+            EXPECT_EQ (parameter->getText (given, 128), parameter->getCurrentValueAsText());
+            render();
+        }
+    }
+}
+
+//==============================================================================
+// Sample rates
+//==============================================================================
+
+namespace
+{
+    int countRefusedRateLines()
+    {
+        int count = 0;
+
+        for (const auto& line : LogFileLines::read())
+            count += line.contains ("Not prepared: the host's sample rate") ? 1 : 0;
+
+        return count;
+    }
+
+    class ProcessorUnusableRate : public ::testing::TestWithParam<double> {};
+}
+
+TEST_P (ProcessorUnusableRate, PreparesNothingLogsOnceAndStaysSilentUntilAUsableRate)
+{
+    const auto rate = GetParam();
+    auto processor = createTarvexProcessor();
+    WrapperHarness harness (*processor);
+    processor->getGlobalProperties()->setOversamplingFactor (2);
+    juce::Random random (13);
+
+    // Prepared and running first: a refused rate must also stop a processor that has run.
+    harness.prepare (48000.0, 512);
+    auto before = noise (random, 512);
+    harness.process (before);
+
+    // The wrappers hand the rate in exactly so (VST3: setupProcessing and setActive; VST2: resume).
+    const auto linesBefore = countRefusedRateLines();
+    harness.prepare (rate, 512);
+    EXPECT_EQ (countRefusedRateLines(), linesBefore + 1);
+
+    for (const auto length : { 512, 4096 })
+    {
+        auto block = noise (random, length);
+        harness.process (block);
+        EXPECT_TRUE (isSilent (block)) << length;
+    }
+
+    EXPECT_EQ (countRefusedRateLines(), linesBefore + 1) << "one line per prepare, none per block";
+
+    harness.prepare (44100.0, 512);
+    float peak = 0.0f;
+
+    for (int b = 0; b < 8; ++b)
+    {
+        auto block = noise (random, 512);
+        harness.process (block);
+        peak = std::max (peak, block.getMagnitude (0, 512));
+    }
+
+    EXPECT_GT (peak, 0.01f) << "a usable rate prepares it again";
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, ProcessorUnusableRate, ::testing::Values (
+    0.0, -48000.0, 999.0, 1.0e7 + 1.0, 5.0e11, 1.0e300,
+    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()),
+    [] (const auto& testInfo) { return "Case" + std::to_string (testInfo.index); });
+
+TEST (ProcessorSampleRate, TheLowestAndHighestUsableRatesRenderAtEveryFactor)
+{
+    for (const auto rate : { 1000.0, 1.0e7 })
+    {
+        for (int stages = 0; stages <= 2; ++stages)
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (stages) + " stages");
+            auto processor = createTarvexProcessor();
+            WrapperHarness harness (*processor);
+            processor->getGlobalProperties()->setOversamplingFactor (stages);
+            harness.prepare (rate, 256);
+            juce::Random random (17);
+            float peak = 0.0f;
+
+            for (int b = 0; b < 8; ++b)
+            {
+                auto block = noise (random, 256);
+                harness.process (block);
+                ASSERT_TRUE (isFinite (block));
+                peak = std::max (peak, block.getMagnitude (0, 256));
+            }
+
+            EXPECT_GT (peak, 0.0f);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/QRVTextToValue_Percent.h"
+#include "graph/QRVValueText.h"
 #include "processor/parameters/QRVParameter.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEnvironment.h"
@@ -167,6 +168,32 @@ TEST (QRVParameter, SetValueWithNotANumberKeepsTheValue)
     EXPECT_EQ (p->getValue(), 0.25f);
     EXPECT_EQ (p->getMappedValue(), 0.25f);
     EXPECT_EQ (p->readSmoother(), 0.25f);
+}
+
+TEST (QRVParameter, AHostValueThatIsNoFiniteNumberIsLimitedAndShownAsANumber)
+{
+    // The VST3 wrapper keeps the value the host sent and asks for the text of that value, not of
+    // the parameter's: both must follow what setValue made of it.
+    const auto infinity = std::numeric_limits<float>::infinity();
+    struct Row { float given, stored; };
+    const Row rows[] { { infinity, 1.0f }, { -infinity, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.3f },
+                       { 1.5f, 1.0f }, { -0.5f, 0.0f } };
+
+    for (int index : { depth, tone, mix })
+    {
+        for (const auto& row : rows)
+        {
+            auto p = makeParameter (index);
+            p->setValue (0.3f);
+            p->setValue (row.given);
+
+            const auto text = p->getText (row.given, 128);
+            EXPECT_EQ (p->getValue(), row.stored) << p->getName (10) << " " << row.given;
+            EXPECT_EQ (text, p->getText (row.stored, 128)) << p->getName (10) << " " << row.given;
+            EXPECT_EQ (text, p->getCurrentValueAsText()) << p->getName (10) << " " << row.given;
+            EXPECT_TRUE (QRVValueText::isFiniteNumber (text)) << p->getName (10) << " " << row.given << ": " << text;
+        }
+    }
 }
 
 TEST (QRVParameter, SetMappedValueGoesThroughTheActiveMapping)

@@ -142,6 +142,28 @@ TEST (StateBlob, AHostRoundTripKeepsParametersGlobalPropertiesAndLocks)
     EXPECT_EQ (again.save(), restored.save());
 }
 
+TEST (StateBlob, AReloadedStateSavesTheSameBytesFromTheFirstSave)
+{
+    // A host that compares the state it saved with the one it reads back after reloading it
+    // must see no change that nobody made: neither in the instance it reloaded nor in a new one.
+    for (const auto edited : { false, true })
+    {
+        SCOPED_TRACE (edited ? "edited" : "fresh");
+        StateTestInstance instance;
+
+        if (edited)
+            makeEverythingDiffer (instance);
+
+        const auto first = instance.save();
+        instance.restore (first);
+        EXPECT_EQ (instance.save(), first);
+
+        StateTestInstance other;
+        other.restore (first);
+        EXPECT_EQ (other.save(), first);
+    }
+}
+
 //==============================================================================
 namespace
 {

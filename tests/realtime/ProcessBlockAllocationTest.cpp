@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "tests/realtime/MallocCounter.h"
@@ -121,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::Values (
         return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : "");
     });
 
-TEST (ProcessBlockAllocations, OnlyTheBlockAfterAnOversamplingChangeAllocates)
+TEST (ProcessBlockAllocations, TheBlockAfterAnOversamplingChangeAllocatesNothing)
 {
     RealtimeRig rig (0, juce::AudioChannelSet::stereo());
     auto& block = rig.buffers[4];
@@ -134,7 +138,9 @@ TEST (ProcessBlockAllocations, OnlyTheBlockAfterAnOversamplingChangeAllocates)
         const auto after = MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); });
 
         report (("re-prepare for OversamplingFactor " + std::to_string (stages)).c_str(), change);
-        EXPECT_GT (change.allocations, 0) << "the filters are rebuilt";
+        EXPECT_FALSE (rig.processor->getGlobalProperties()->reprepareFlag.load()) << "the change was taken up";
+        EXPECT_EQ (rig.spy.preparedRate.load(), 48000.0 * (1 << stages));
+        EXPECT_EQ (change.allocations, 0) << change.bytes << " bytes";
         EXPECT_EQ (after.allocations, 0) << after.bytes << " bytes";
     }
 }
@@ -151,4 +157,92 @@ TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
     rig.processor->getAudioGraphManager()->requestRebuild();
     report ("rebuild request", MallocCounter::countOnAudioThread ([&] { rig.process (block); }));
     EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+}
+
+TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothingAndDoNotClick)
+{
+    // The product's own chain, fed a low sine: its output moves by only a little from one sample
+    // to the next, so a jump shows as a step far larger than any before the switches.
+    auto processor = createTarvexProcessor();
+    WrapperHarness harness (*processor);
+    constexpr int blockSize = 256, maximumBlocks = 20000, blocksBeforeSwitches = 100, blocksPerSwitch = 60;
+    harness.prepare (48000.0, blockSize);
+    auto& properties = *processor->getGlobalProperties();
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    std::vector<float> output ((size_t) (maximumBlocks * blockSize));
+    std::atomic<int> blocksDone { 0 };
+    std::atomic<bool> switchesDone { false };
+    MallocCounter::Counts counts;
+
+    std::thread audio ([&]
+    {
+        const MallocCounter::Scope scope;
+        double phase = 0.0;
+
+        for (int b = 0; b < maximumBlocks && ! switchesDone.load(); ++b)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = 0.25f * (float) std::sin (phase);
+                phase += juce::MathConstants<double>::twoPi * 200.0 / 48000.0;
+                block.setSample (0, i, x);
+                block.setSample (1, i, x);
+            }
+
+            harness.process (block);
+            std::copy (block.getReadPointer (0), block.getReadPointer (0) + blockSize, output.begin() + b * blockSize);
+            ++blocksDone;
+        }
+
+        counts = scope.counts;
+    });
+
+    const auto waitForBlocks = [&] (int count)
+    {
+        while (blocksDone.load() < count)
+            std::this_thread::yield();
+    };
+
+    // On the message thread, 0 -> 2 -> 1 -> 0, each as the settings menu makes it: the output
+    // fades out, the factor changes, and the first block after the fade-in prepares again.
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    waitForBlocks (blocksBeforeSwitches);
+
+    for (const auto stages : { 2, 1, 0 })
+    {
+        processor->fadeOutAndSuspend();
+        properties.setOversamplingFactor (stages);
+        processor->fadeInAndResume();
+
+        while (properties.reprepareFlag.load())
+            std::this_thread::yield();
+
+        waitForBlocks (blocksDone.load() + blocksPerSwitch);
+    }
+
+    switchesDone = true;
+    audio.join();
+
+    report ("three OversamplingFactor switches while blocks run", counts);
+    EXPECT_EQ (counts.allocations, 0) << counts.bytes << " bytes";
+    EXPECT_EQ (processor->getPreparedBlockSize(), blockSize);
+
+    const auto largestStep = [&] (int fromBlock, int toBlock)
+    {
+        float step = 0.0f;
+
+        for (auto k = (size_t) (fromBlock * blockSize) + 1; k < (size_t) (toBlock * blockSize); ++k)
+            step = std::max (step, std::abs (output[k] - output[k - 1]));
+
+        return step;
+    };
+
+    // Before the first switch, once the compressor has settled; then everything from there on.
+    const auto steady = largestStep (blocksBeforeSwitches / 2, blocksBeforeSwitches);
+    const auto switching = largestStep (blocksBeforeSwitches, blocksDone.load());
+    std::cout << "[ measured ] largest step from one sample to the next: " << steady << " steady, "
+              << switching << " across the switches" << std::endl;
+    EXPECT_GT (steady, 0.0f);
+    EXPECT_LT (switching, 1.5f * steady);
 }

@@ -27,6 +27,27 @@ TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
         EXPECT_EQ (computeRampSteps (c.rate), c.steps) << c.rate;
 }
 
+TEST (QRVDSPBase, RampLengthStaysAnIntForRatesFarBeyondAudio)
+{
+    const struct { float rate; int steps; } cases[] = {
+        { 5.0e11f, std::numeric_limits<int>::max() }, { FLT_MAX, std::numeric_limits<int>::max() },
+        { std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max() },
+        { std::numeric_limits<float>::quiet_NaN(), 0 }, { 0.0f, 0 }, { -48000.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (computeRampSteps (c.rate), c.steps) << c.rate;
+
+        // Prepared with such a rate, a block still ramps to its target and never past it.
+        SmoothedBlock<1> block;
+        block.prepare (c.rate, 256.0f);
+        block.setSmoothedParameter (0, 0.5f, false);
+        const auto value = block.smoothers[0].getNextValue();
+        EXPECT_TRUE (value >= 0.5f && value <= 1.0f) << c.rate << ": " << value;
+    }
+}
+
 TEST (QRVDSPBase, PrepareLeavesEverySmootherAtOneWithoutARamp)
 {
     SmoothedBlock<3> block;

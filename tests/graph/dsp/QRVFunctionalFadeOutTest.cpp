@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -34,6 +35,27 @@ TEST (QRVFunctionalFadeOutLength, IsTheTruncatedProductOfSecondsAndRate)
         QRVFunctionalFadeOut fade;
         fade.prepare (c.rate, 512.0f);
         EXPECT_EQ (fade.getLengthInSamples(), c.length) << c.rate;
+    }
+}
+
+TEST (QRVFunctionalFadeOutLength, StaysAnIntForRatesFarBeyondAudio)
+{
+    const struct { float rate; int length; } cases[] = {
+        { 5.0e11f, std::numeric_limits<int>::max() }, { std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max() },
+        { std::numeric_limits<float>::quiet_NaN(), 0 }, { -48000.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        QRVFunctionalFadeOut fade;
+        fade.prepare (c.rate, 512.0f);
+        EXPECT_EQ (fade.getLengthInSamples(), c.length) << c.rate;
+
+        // A fade-out of that length runs from full gain, or completes at once without one.
+        fade.startFadeOut();
+        std::vector<float> left (4, 1.0f), right (4, 1.0f);
+        fade.apply (left.data(), right.data(), 4);
+        EXPECT_TRUE (left[0] == 1.0f || (c.length == 0 && left[0] == 0.0f)) << c.rate << ": " << left[0];
     }
 }
 
