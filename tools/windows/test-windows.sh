@@ -107,6 +107,18 @@ host_case() {
 }
 
 # ---------------------------------------------------------------------------------------------
+# Each symbol file beside the deliverables turns a crash address into a file and line.
+
+for symbols in "$artefacts"/Symbols/*/*.debug; do
+    if lines=$(cmake -DNM=x86_64-w64-mingw32-nm -DADDR2LINE=x86_64-w64-mingw32-addr2line -DSYMBOLS="$symbols" \
+                     -P cmake/CheckSymbolFileLines.cmake 2>&1); then
+        log "symbol file ${symbols#"$artefacts/"} gives file and line: passed"
+    else
+        failed "symbol file ${symbols#"$artefacts/"}" "$(tr '\n' ' ' <<< "$lines")"
+    fi
+done
+
+# ---------------------------------------------------------------------------------------------
 # The product data folder: "Corvane\Tarvex" in the common application data folder of the prefix,
 # created by the helper (it runs before anything else has created it).
 
