@@ -145,7 +145,8 @@ render_wav="$WINEPREFIX/drive_c/vst2-render.wav"
 
 host_case "VST3 loads, renders and restores" ok "^format: VST3$" "^codes: Crvn TRVX$" "${ok_lines[@]}" -- \
     "$(windows_path "$vst3")" --rate 44100 --block 512 "${identity[@]}"
-host_case "VST2 loads, renders and restores" ok "^format: VST2$" "^codes: - TRVX" "${ok_lines[@]}" -- \
+host_case "VST2 loads, renders and restores" ok "^format: VST2$" "^codes: - TRVX" "^version: 1\.0\.0\.0$" \
+    "^file version: 1\.0\.0\.0$" "${ok_lines[@]}" -- \
     "$(windows_path "$vst2")" --rate 96000 --block 333 --out 'C:\vst2-render.wav' "${identity[@]}"
 [[ -s "$render_wav" ]] || failed "VST2 render" "no WAV file written"
 host_case "VST3 renders a WAV file at its rate" ok "^render: 96000 Hz" "${ok_lines[@]}" -- \
