@@ -23,6 +23,10 @@ echo "Deliverables:"
 find build -path '*_artefacts/Release/*' -maxdepth 5 \( -name 'Tarvex.vst3' -o -name 'Tarvex.so' -o -name 'Tarvex.aaxplugin' \) -print
 echo "Their symbols, for crash reports:"
 find build -path '*_artefacts/Release/Symbols/*' -name '*.debug' -print
+# Each symbol file must turn a crash address into a file and line.
+for symbols in build/Tarvex_artefacts/Release/Symbols/*/*.debug; do
+    cmake -DNM=nm -DADDR2LINE=addr2line -DSYMBOLS="$symbols" -P cmake/CheckSymbolFileLines.cmake
+done
 
 host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
 vst3=$(find build -type d -name 'Tarvex.vst3' | head -n 1)

@@ -7,6 +7,10 @@
 # stripped file names its symbol file in a .gnu_debuglink section (with the symbol file's CRC), which
 # debuggers and crash-report tools use to pair the two.
 #
+# With it on, everything is compiled with debug information (-g), so that a symbol file gives the
+# file and line of a crash address on both platforms; the deliverables themselves carry none of it.
+# This file is included before any target is made, so that the flag reaches them all.
+#
 # Off by default on Linux: test and benchmark builds keep their symbols in place for profilers and
 # debuggers. The Windows cross build (tools/windows/build-windows.sh) builds only the deliverables and
 # their Wine check, so it strips by default; leaving its script unchanged keeps its cache of
@@ -19,6 +23,12 @@ else()
 endif()
 
 option(TARVEX_SPLIT_DEBUG "Strip the deliverables and keep their symbols in a separate .debug file" ${tarvex_split_debug_default})
+
+if(TARVEX_SPLIT_DEBUG)
+    # At link time too: a link-time-optimised build writes the final code's line tables then.
+    add_compile_options(-g)
+    add_link_options(-g)
+endif()
 
 # Splits the symbols of target's file into Symbols/<format>/<file name>.debug after every link.
 function(tarvex_split_debug_info target format)
@@ -35,9 +45,8 @@ function(tarvex_split_debug_info target format)
     set(symbols_dir "$<GENEX_EVAL:$<TARGET_PROPERTY:Tarvex,LIBRARY_OUTPUT_DIRECTORY>>/Symbols/${format}")
     set(symbols_file "${symbols_dir}/$<TARGET_FILE_NAME:${target}>.debug")
 
-    # --strip-unneeded rather than --strip-debug: a Linux Release build has no debug sections, so
-    # only dropping the symbol table makes the file smaller. The dynamic symbols and a DLL's
-    # export table stay, so the file loads as before.
+    # --strip-unneeded drops the debug sections and the symbol table alike. The dynamic symbols
+    # and a DLL's export table stay, so the file loads as before.
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory "${symbols_dir}"
         COMMAND ${CMAKE_OBJCOPY} --only-keep-debug "$<TARGET_FILE:${target}>" "${symbols_file}"

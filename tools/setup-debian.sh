@@ -3,7 +3,7 @@
 # Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz]
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
+packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
           # OpenGL under Xvfb: Mesa's software renderer.
           libgl1-mesa-dri libglx-mesa0
           # The update check's JSON reader.

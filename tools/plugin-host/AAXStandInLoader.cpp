@@ -93,7 +93,7 @@ PluginLoader::Identity AAXStandInLoader::getIdentity()
 {
     return { "AAX stand-in", juce::String::fromUTF8 (plugin->name), juce::String::fromUTF8 (plugin->manufacturerName),
              codeToString (component->manufacturerCode), codeToString (component->productCode),
-             juce::String::fromUTF8 (plugin->identifier) };
+             juce::String::fromUTF8 (plugin->identifier), {}, {} };
 }
 
 std::unique_ptr<HostedPlugin> AAXStandInLoader::createInstance (juce::String& error)

@@ -129,7 +129,7 @@ PluginLoader::Identity JucePluginLoader::getIdentity()
 {
     // JUCE names a VST2 plug-in after its file; the name the plug-in itself reports is the descriptive name.
     return { format == Format::vst3 ? "VST3" : "VST2", description.descriptiveName, description.manufacturerName,
-             manufacturerCode, pluginCode, {} };
+             manufacturerCode, pluginCode, {}, description.version, juce::File (description.fileOrIdentifier).getVersion() };
 }
 
 std::unique_ptr<HostedPlugin> JucePluginLoader::createInstance (juce::String& error)

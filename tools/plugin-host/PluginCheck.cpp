@@ -323,6 +323,13 @@ juce::String PluginCheck::describe (PluginLoader& loader)
            + " " + identity.pluginCode
            + (identity.manufacturerCode.isEmpty() ? " (this format carries no manufacturer code)" : ""));
 
+    if (identity.version.isNotEmpty())
+        print ("version: " + identity.version);
+
+   #if JUCE_WINDOWS
+    print ("file version: " + (identity.fileVersion.isNotEmpty() ? identity.fileVersion : juce::String ("-")));
+   #endif
+
     if (options.expectedName.isNotEmpty() && identity.name != options.expectedName)
         return "the plug-in is called \"" + identity.name + "\", expected \"" + options.expectedName + "\"";
 

@@ -13,10 +13,11 @@ public:
     virtual ~PluginLoader() = default;
 
     /** What the deliverable tells a host about itself before any instance exists. An empty
-        code means the format does not carry it. */
+        code or version means the format does not carry it; the file version is the version
+        resource of the module file (Windows only). */
     struct Identity
     {
-        juce::String format, name, manufacturer, manufacturerCode, pluginCode, identifier;
+        juce::String format, name, manufacturer, manufacturerCode, pluginCode, identifier, version, fileVersion;
     };
 
     /** Loads the deliverable at an absolute path; null with an error text on failure. */

@@ -107,6 +107,18 @@ host_case() {
 }
 
 # ---------------------------------------------------------------------------------------------
+# Each symbol file beside the deliverables turns a crash address into a file and line.
+
+for symbols in "$artefacts"/Symbols/*/*.debug; do
+    if lines=$(cmake -DNM=x86_64-w64-mingw32-nm -DADDR2LINE=x86_64-w64-mingw32-addr2line -DSYMBOLS="$symbols" \
+                     -P cmake/CheckSymbolFileLines.cmake 2>&1); then
+        log "symbol file ${symbols#"$artefacts/"} gives file and line: passed"
+    else
+        failed "symbol file ${symbols#"$artefacts/"}" "$(tr '\n' ' ' <<< "$lines")"
+    fi
+done
+
+# ---------------------------------------------------------------------------------------------
 # The product data folder: "Corvane\Tarvex" in the common application data folder of the prefix,
 # created by the helper (it runs before anything else has created it).
 
@@ -133,7 +145,8 @@ render_wav="$WINEPREFIX/drive_c/vst2-render.wav"
 
 host_case "VST3 loads, renders and restores" ok "^format: VST3$" "^codes: Crvn TRVX$" "${ok_lines[@]}" -- \
     "$(windows_path "$vst3")" --rate 44100 --block 512 "${identity[@]}"
-host_case "VST2 loads, renders and restores" ok "^format: VST2$" "^codes: - TRVX" "${ok_lines[@]}" -- \
+host_case "VST2 loads, renders and restores" ok "^format: VST2$" "^codes: - TRVX" "^version: 1\.0\.0\.0$" \
+    "^file version: 1\.0\.0\.0$" "${ok_lines[@]}" -- \
     "$(windows_path "$vst2")" --rate 96000 --block 333 --out 'C:\vst2-render.wav' "${identity[@]}"
 [[ -s "$render_wav" ]] || failed "VST2 render" "no WAV file written"
 host_case "VST3 renders a WAV file at its rate" ok "^render: 96000 Hz" "${ok_lines[@]}" -- \

@@ -1,0 +1,52 @@
+# Faults in JUCE 7.0.5's own VST3 wrapper, mended in a copy: the patches in cmake/patches/ are
+# applied at configure time to copies of the JUCE files they name, below the build folder, and the
+# VST3 wrapper is compiled from those copies. The system's JUCE is never changed.
+#
+# The copy holds the wrapper's source and the shared VST3 header. The wrapper target searches the
+# copy before JUCE's own module folder, so the patched header replaces JUCE's for the wrapper alone
+# (nothing else in the plug-in includes it); the headers the wrapper includes by a path relative to
+# its own folder ("../utility/...") are still JUCE's own, found through JUCE's VST3 folder.
+
+find_program(TARVEX_PATCH patch)
+if(NOT TARVEX_PATCH)
+    message(FATAL_ERROR "patch not found (tools/setup-debian.sh installs it): the VST3 wrapper is built from a patched copy of JUCE's")
+endif()
+
+file(GLOB tarvex_juce_patches CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/patches/*.patch)
+list(SORT tarvex_juce_patches)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tarvex_juce_patches})
+
+set(tarvex_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
+set(tarvex_juce_staging "${CMAKE_BINARY_DIR}/juce-patched-staging")
+file(REMOVE_RECURSE "${tarvex_juce_staging}")
+
+set(tarvex_juce_copied
+    juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+    juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
+    juce_audio_processors/format_types/juce_VST3Common.h)
+
+foreach(file IN LISTS tarvex_juce_copied)
+    get_filename_component(folder "${tarvex_juce_staging}/${file}" DIRECTORY)
+    file(COPY "${JUCE_MODULES_DIR}/${file}" DESTINATION "${folder}")
+endforeach()
+
+foreach(patch_file IN LISTS tarvex_juce_patches)
+    execute_process(COMMAND ${TARVEX_PATCH} -p1 --forward --batch --silent -d "${tarvex_juce_staging}" -i "${patch_file}"
+                    RESULT_VARIABLE patch_result OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
+    if(NOT patch_result EQUAL 0)
+        message(FATAL_ERROR "${patch_file} does not apply to JUCE ${JUCE_VERSION} in ${JUCE_MODULES_DIR}:\n${patch_output}")
+    endif()
+endforeach()
+
+# Only files whose text changed are replaced, so a new configure run recompiles nothing by itself.
+foreach(file IN LISTS tarvex_juce_copied)
+    get_filename_component(folder "${tarvex_juce_patched}/${file}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(COPY_FILE "${tarvex_juce_staging}/${file}" "${tarvex_juce_patched}/${file}" ONLY_IF_DIFFERENT)
+endforeach()
+file(REMOVE_RECURSE "${tarvex_juce_staging}")
+
+set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY
+             INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
+target_include_directories(Tarvex_VST3 BEFORE PRIVATE "${tarvex_juce_patched}")
+target_compile_options(Tarvex_VST3 PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3")

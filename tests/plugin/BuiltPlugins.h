@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+/**
+    The deliverables of this build, loaded through JUCE's own hosting (VST3PluginFormat,
+    VSTPluginFormat) as a host loads them, and what the tests feed them.
+    Threading: load and describe on the message thread; instances render on any one thread.
+*/
+namespace BuiltPlugins
+{
+    enum class Format { vst3, vst2 };
+
+    /** The description a host's scan records for the built plug-in; fails the current test and
+        gives an empty description when the scan does not find exactly one plug-in. */
+    juce::PluginDescription describe (Format format);
+
+    /** A new instance of the built plug-in, prepared for the given rate and maximum block size;
+        fails the current test and gives null when it cannot be made. */
+    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize);
+
+    /** The same stereo signal on every call for a length: noise under a tone, peaks near 0.5. */
+    juce::AudioBuffer<float> makeSignal (int numSamples);
+
+    /** Renders the signal through the instance in host blocks of the given lengths, one after the
+        other (the lengths are repeated until the signal ends), and gives the output. */
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& signal,
+                                     const std::vector<int>& blockLengths);
+
+    /** True when no sample of the buffer is NaN or infinite. */
+    bool allFinite (const juce::AudioBuffer<float>& buffer);
+}
