@@ -40,11 +40,16 @@ namespace
 
     constexpr int exitWaitMs = 1000;
 
+    // Set once the exit wait is in use; from then on every worker left running registers it again.
+    std::atomic<bool> exitWaitRegistered { false };
+
     void waitForWorkersLeftRunning()
     {
+        // Registered more than once, it still waits one second in all: every call shares one end.
+        static const auto end = Clock::now() + std::chrono::milliseconds (exitWaitMs);
         auto& workers = leftRunning();
         std::unique_lock<std::mutex> lock (workers.mutex);
-        workers.ended.wait_for (lock, std::chrono::milliseconds (exitWaitMs), [&] { return workers.count == 0; });
+        workers.ended.wait_until (lock, end, [&] { return workers.count == 0; });
     }
 
     void countWorkerLeftRunning()
@@ -469,13 +474,20 @@ bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
 void QRVJobPool::leaveRunning (std::thread& thread)
 {
     QRVPlatformLibraryPin::pinThisModule();
+
+    // An exit handler runs before the static objects made before its registration are destroyed,
+    // and only those. Registered again now, the wait also comes before the ones the job made while
+    // it ran (JUCE's libcurl lock, first used by a request, among them), which it may still use.
+    if (exitWaitRegistered.load())
+        std::atexit (waitForWorkersLeftRunning);
+
     thread.detach();
 }
 
 void QRVJobPool::waitAtExitForWorkersLeftRunning()
 {
     static const bool registered = std::atexit (waitForWorkersLeftRunning) == 0;
-    juce::ignoreUnused (registered);
+    exitWaitRegistered = registered;
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept
