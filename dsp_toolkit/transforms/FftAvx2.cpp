@@ -520,41 +520,39 @@ namespace
 
     template <typename T> using EngineFor = typename EngineOf<T>::Type;
     template <typename T> using PassesFor = typename EngineOf<T>::Passes;
-
-    template <typename T>
-    void complexPassOf (int n, int direction, T* a) noexcept { EngineFor<T>::pass (n, direction, a); }
 }
 
 //==============================================================================
-namespace toolkit_detail::fft_avx2
+namespace toolkit_detail
 {
-    void complexPass (int n, int direction, float* a) noexcept    { FloatEngine::pass (n, direction, a); }
-    void complexPass (int n, int direction, double* a) noexcept   { DoubleEngine::pass (n, direction, a); }
-    void splitStage (int n, float* a) noexcept                    { FloatEngine::splitStage (n, a); }
-    void splitStage (int n, double* a) noexcept                   { DoubleEngine::splitStage (n, a); }
-    void splitStageRotated (int n, float* a) noexcept             { FloatEngine::splitStageRotated (n, a); }
-    void splitStageRotated (int n, double* a) noexcept            { DoubleEngine::splitStageRotated (n, a); }
-    void firstStageNegative (int n, float* a) noexcept            { FloatEngine::firstStageNegative (n, a); }
-    void firstStageNegative (int n, double* a) noexcept           { DoubleEngine::firstStageNegative (n, a); }
-    void finish64Or128 (int n, float* a) noexcept                 { FloatEngine::finish64Or128 (n, a); }
-    void finish64Or128 (int n, double* a) noexcept                { DoubleEngine::finish64Or128 (n, a); }
-    void leaf (int n, int type, float* a) noexcept                { FloatEngine::leaf (n, type, a); }
-    void leaf (int n, int type, double* a) noexcept               { DoubleEngine::leaf (n, type, a); }
-    int treeStep (int m, int j, int k, float* a) noexcept         { return FloatEngine::treeStep (m, j, k, a); }
-    int treeStep (int m, int j, int k, double* a) noexcept        { return DoubleEngine::treeStep (m, j, k, a); }
-    void recursiveBlocks (int n, float* a) noexcept               { FloatEngine::recursiveBlocks (n, a); }
-    void recursiveBlocks (int n, double* a) noexcept              { DoubleEngine::recursiveBlocks (n, a); }
-    void bitReverse (int n, float* a) noexcept                    { FloatEngine::bitReverse<false> (n, a); }
-    void bitReverse (int n, double* a) noexcept                   { DoubleEngine::bitReverse<false> (n, a); }
-    void bitReverseConj (int n, float* a) noexcept                { FloatEngine::bitReverse<true> (n, a); }
-    void bitReverseConj (int n, double* a) noexcept               { DoubleEngine::bitReverse<true> (n, a); }
+    template <typename T> void FftAvx2Path<T>::pass (int n, int direction, T* a) noexcept      { EngineFor<T>::pass (n, direction, a); }
+    template <typename T> void FftAvx2Path<T>::splitStage (int n, T* a) noexcept               { EngineFor<T>::splitStage (n, a); }
+    template <typename T> void FftAvx2Path<T>::splitStageRotated (int n, T* a) noexcept        { EngineFor<T>::splitStageRotated (n, a); }
+    template <typename T> void FftAvx2Path<T>::firstStageNegative (int n, T* a) noexcept       { EngineFor<T>::firstStageNegative (n, a); }
+    template <typename T> void FftAvx2Path<T>::finish64Or128 (int n, T* a) noexcept            { EngineFor<T>::finish64Or128 (n, a); }
+    template <typename T> void FftAvx2Path<T>::leaf (int n, int type, T* a) noexcept           { EngineFor<T>::leaf (n, type, a); }
+    template <typename T> int FftAvx2Path<T>::treeStep (int m, int j, int k, T* a) noexcept    { return EngineFor<T>::treeStep (m, j, k, a); }
+    template <typename T> void FftAvx2Path<T>::recursiveBlocks (int n, T* a) noexcept          { EngineFor<T>::recursiveBlocks (n, a); }
+    template <typename T> void FftAvx2Path<T>::real (int n, int direction, T* a) noexcept      { PassesFor<T>::real (n, direction, a, pass); }
 
-    void real (int n, int direction, float* a) noexcept           { PassesFor<float>::real (n, direction, a, complexPassOf<float>); }
-    void real (int n, int direction, double* a) noexcept          { PassesFor<double>::real (n, direction, a, complexPassOf<double>); }
-    void realPostPass (int n, float* a) noexcept                  { PassesFor<float>::pass<true> (n, a); }
-    void realPostPass (int n, double* a) noexcept                 { PassesFor<double>::pass<true> (n, a); }
-    void realPrePass (int n, float* a) noexcept                   { PassesFor<float>::pass<false> (n, a); }
-    void realPrePass (int n, double* a) noexcept                  { PassesFor<double>::pass<false> (n, a); }
+    template <typename T> template <bool conjugate>
+    void FftAvx2Path<T>::bitReverse (int n, T* a) noexcept { EngineFor<T>::template bitReverse<conjugate> (n, a); }
+
+    template <typename T> template <bool post>
+    void FftAvx2Path<T>::realPass (int n, T* a) noexcept { PassesFor<T>::template pass<post> (n, a); }
+
+    template struct FftAvx2Path<float>;
+    template struct FftAvx2Path<double>;
+
+    // The member templates, which instantiating the class leaves out.
+    template void FftAvx2Path<float>::bitReverse<false> (int, float*) noexcept;
+    template void FftAvx2Path<float>::bitReverse<true> (int, float*) noexcept;
+    template void FftAvx2Path<double>::bitReverse<false> (int, double*) noexcept;
+    template void FftAvx2Path<double>::bitReverse<true> (int, double*) noexcept;
+    template void FftAvx2Path<float>::realPass<false> (int, float*) noexcept;
+    template void FftAvx2Path<float>::realPass<true> (int, float*) noexcept;
+    template void FftAvx2Path<double>::realPass<false> (int, double*) noexcept;
+    template void FftAvx2Path<double>::realPass<true> (int, double*) noexcept;
 }
 
 #endif

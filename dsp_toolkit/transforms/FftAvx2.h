@@ -1,8 +1,13 @@
 #pragma once
 
+#include "dsp_toolkit/transforms/FftComplex.h"
+#include "dsp_toolkit/transforms/FftLanes.h"
+
 /*  Internal to the transform sources: the AVX2 path of the transform engine (8 floats or 4
     doubles per instruction), compiled by FftAvx2.cpp alone with AVX2 enabled. It gives exactly
-    the bits of the SSE2 and portable paths. Call these only when fftAvx2Available() says so.
+    the bits of the SSE2 and portable paths. The other sources reach it only through
+    fftOnFastestPath and fftOnPath, which name it only where the build has it
+    (TARVEX_TOOLKIT_AVX2_SOURCE), so a build without it has nothing of it to link.
 */
 namespace toolkit_detail
 {
@@ -10,34 +15,57 @@ namespace toolkit_detail
         AVX2 instructions; decided once. */
     bool fftAvx2Available() noexcept;
 
-    namespace fft_avx2
+    /** The AVX2 path's entry points for T = float and double (FftAvx2.cpp), named as those of
+        the engine (FftEngine.h) so that the same call runs on either. Call them only when
+        fftAvx2Available() says so. */
+    template <typename T>
+    struct FftAvx2Path
     {
-        void complexPass (int n, int direction, float* a) noexcept;
-        void complexPass (int n, int direction, double* a) noexcept;
-        void splitStage (int n, float* a) noexcept;
-        void splitStage (int n, double* a) noexcept;
-        void splitStageRotated (int n, float* a) noexcept;
-        void splitStageRotated (int n, double* a) noexcept;
-        void firstStageNegative (int n, float* a) noexcept;
-        void firstStageNegative (int n, double* a) noexcept;
-        void finish64Or128 (int n, float* a) noexcept;
-        void finish64Or128 (int n, double* a) noexcept;
-        void leaf (int n, int type, float* a) noexcept;
-        void leaf (int n, int type, double* a) noexcept;
-        int treeStep (int m, int j, int k, float* a) noexcept;
-        int treeStep (int m, int j, int k, double* a) noexcept;
-        void recursiveBlocks (int n, float* a) noexcept;
-        void recursiveBlocks (int n, double* a) noexcept;
-        void bitReverse (int n, float* a) noexcept;
-        void bitReverse (int n, double* a) noexcept;
-        void bitReverseConj (int n, float* a) noexcept;
-        void bitReverseConj (int n, double* a) noexcept;
+        static void pass (int n, int direction, T* a) noexcept;
+        static void splitStage (int n, T* a) noexcept;
+        static void splitStageRotated (int n, T* a) noexcept;
+        static void firstStageNegative (int n, T* a) noexcept;
+        static void finish64Or128 (int n, T* a) noexcept;
+        static void leaf (int n, int type, T* a) noexcept;
+        static int treeStep (int m, int j, int k, T* a) noexcept;
+        static void recursiveBlocks (int n, T* a) noexcept;
 
-        void real (int n, int direction, float* a) noexcept;
-        void real (int n, int direction, double* a) noexcept;
-        void realPostPass (int n, float* a) noexcept;
-        void realPostPass (int n, double* a) noexcept;
-        void realPrePass (int n, float* a) noexcept;
-        void realPrePass (int n, double* a) noexcept;
+        template <bool conjugate>
+        static void bitReverse (int n, T* a) noexcept;
+
+        /** fftReal, and its post (true) or pre (false) pass. */
+        static void real (int n, int direction, T* a) noexcept;
+
+        template <bool post>
+        static void realPass (int n, T* a) noexcept;
+    };
+
+    /** run (FftAvx2Path<T> {}) where the processor runs the AVX2 path, run (Fallback {})
+        otherwise. */
+    template <typename T, typename Fallback, typename Run>
+    TARVEX_FFT_INLINE decltype (auto) fftOnFastestPath (Run&& run) noexcept
+    {
+       #if TARVEX_TOOLKIT_AVX2_SOURCE
+        if (fftAvx2Available())
+            return run (FftAvx2Path<T> {});
+       #endif
+
+        return run (Fallback {});
+    }
+
+    /** run on the given path, with Sse2 and Portable the caller's types for those two, or on
+        Portable where this build or processor cannot run the path (fftCanRun). */
+    template <typename T, typename Sse2, typename Portable, typename Run>
+    void fftOnPath (FftInstructions instructions, Run&& run) noexcept
+    {
+       #if TARVEX_TOOLKIT_AVX2_SOURCE
+        if (instructions == FftInstructions::avx2 && fftAvx2Available())
+            return run (FftAvx2Path<T> {});
+       #endif
+
+        if (instructions == FftInstructions::sse2 && TARVEX_TOOLKIT_SSE2)
+            return run (Sse2 {});
+
+        run (Portable {});
     }
 }

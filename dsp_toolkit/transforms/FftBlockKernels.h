@@ -2,6 +2,8 @@
 
 #include "dsp_toolkit/transforms/FftLanes.h"
 
+#include <type_traits>
+
 /*  Internal to the transform sources: the 8- and 16-point kernels written over a pair lane
     (two neighbouring points per lane), so that the float kernels run 4-wide with SSE2 and the
     portable path computes the same bits with FftPairLane. A kernel reads and writes its block
@@ -115,4 +117,8 @@ namespace toolkit_detail
     using FftFloatLane = FftPairLane<float>;
     using FftDoubleLane = FftPairLane<double>;
    #endif
+
+    /** FftFloatLane or FftDoubleLane, by element type. */
+    template <typename T>
+    using FftDefaultLane = std::conditional_t<std::is_same_v<T, float>, FftFloatLane, FftDoubleLane>;
 }

@@ -2,30 +2,23 @@
 #include "dsp_toolkit/transforms/FftAvx2.h"
 #include "dsp_toolkit/transforms/FftEngine.h"
 
-#include <type_traits>
-
 using namespace toolkit_detail;
-
-namespace
-{
-    using FloatEngine = Engine<float, FftFloatLane>;
-    using DoubleEngine = Engine<double, FftDoubleLane>;
-}
 
 //==============================================================================
 namespace
 {
     // Each public entry point runs on the fastest path the processor has: AVX2 where the
     // processor runs it, otherwise SSE2 (or the portable path where SSE2 is not built in).
-    template <typename T> using DefaultEngine = std::conditional_t<std::is_same_v<T, float>, FloatEngine, DoubleEngine>;
+    template <typename T, typename Run>
+    decltype (auto) onFastestPath (Run&& run) noexcept
+    {
+        return fftOnFastestPath<T, DefaultEngine<T>> (run);
+    }
 
     template <typename T>
     void complexPass (int n, int direction, T* a) noexcept
     {
-        if (fftAvx2Available())
-            return fft_avx2::complexPass (n, direction, a);
-
-        DefaultEngine<T>::pass (n, direction, a);
+        onFastestPath<T> ([=] (auto path) { path.pass (n, direction, a); });
     }
 }
 
@@ -52,28 +45,28 @@ namespace
         if (! isStageLength (n))
             return;
 
-        const bool avx2 = fftAvx2Available();
-
-        switch (kind)
-        {
-            case StageKind::type1:            return avx2 ? fft_avx2::splitStage (n, a) : DefaultEngine<T>::splitStage (n, a);
-            case StageKind::type2:            return avx2 ? fft_avx2::splitStageRotated (n, a) : DefaultEngine<T>::splitStageRotated (n, a);
-            case StageKind::type1Conjugated:  return avx2 ? fft_avx2::firstStageNegative (n, a) : DefaultEngine<T>::firstStageNegative (n, a);
-        }
+        onFastestPath<T> ([=] (auto path) {
+            switch (kind)
+            {
+                case StageKind::type1:            return path.splitStage (n, a);
+                case StageKind::type2:            return path.splitStageRotated (n, a);
+                case StageKind::type1Conjugated:  return path.firstStageNegative (n, a);
+            }
+        });
     }
 
     template <typename T>
     void finish64Or128 (int n, T* a) noexcept
     {
         if (isFinishLength (n))
-            fftAvx2Available() ? fft_avx2::finish64Or128 (n, a) : DefaultEngine<T>::finish64Or128 (n, a);
+            onFastestPath<T> ([=] (auto path) { path.finish64Or128 (n, a); });
     }
 
     template <typename T>
     void leaf (int n, int type, T* a) noexcept
     {
         if (isLeafLength (n))
-            fftAvx2Available() ? fft_avx2::leaf (n, type, a) : DefaultEngine<T>::leaf (n, type, a);
+            onFastestPath<T> ([=] (auto path) { path.leaf (n, type, a); });
     }
 
     template <typename T>
@@ -82,14 +75,14 @@ namespace
         if (! isTreeStep (m, j, k))
             return 1;
 
-        return fftAvx2Available() ? fft_avx2::treeStep (m, j, k, a) : DefaultEngine<T>::treeStep (m, j, k, a);
+        return onFastestPath<T> ([=] (auto path) { return path.treeStep (m, j, k, a); });
     }
 
     template <typename T>
     void recursiveBlocks (int n, T* a) noexcept
     {
         if (isRecursionLength (n))
-            fftAvx2Available() ? fft_avx2::recursiveBlocks (n, a) : DefaultEngine<T>::recursiveBlocks (n, a);
+            onFastestPath<T> ([=] (auto path) { path.recursiveBlocks (n, a); });
     }
 }
 
@@ -111,12 +104,12 @@ void fftRecursiveBlocks (int n, double* a) noexcept         { recursiveBlocks (n
 //==============================================================================
 void toolkit_detail::fftComplexPortable (int n, int direction, float* a) noexcept
 {
-    Engine<float, FftPairLane<float>>::pass (n, direction, a);
+    PortableEngine<float>::pass (n, direction, a);
 }
 
 void toolkit_detail::fftComplexPortable (int n, int direction, double* a) noexcept
 {
-    Engine<double, FftPairLane<double>>::pass (n, direction, a);
+    PortableEngine<double>::pass (n, direction, a);
 }
 
 bool toolkit_detail::fftCanRun (FftInstructions instructions) noexcept
@@ -136,13 +129,7 @@ namespace
     template <typename T>
     void complexPassWith (FftInstructions instructions, int n, int direction, T* a) noexcept
     {
-        if (instructions == FftInstructions::avx2 && fftAvx2Available())
-            return fft_avx2::complexPass (n, direction, a);
-
-        if (instructions == FftInstructions::sse2 && TARVEX_TOOLKIT_SSE2)
-            return DefaultEngine<T>::pass (n, direction, a);
-
-        fftComplexPortable (n, direction, a);
+        fftOnPath<T, DefaultEngine<T>, PortableEngine<T>> (instructions, [=] (auto path) { path.pass (n, direction, a); });
     }
 }
 

@@ -535,5 +535,10 @@ namespace
                 bitReverse<false> (n, a);
         }
     };
+
+    /** The engine of the SSE2 path (the portable one where SSE2 is not built in), and the
+        portable one. */
+    template <typename T> using DefaultEngine = Engine<T, FftDefaultLane<T>>;
+    template <typename T> using PortableEngine = Engine<T, FftPairLane<T>>;
 }
 }

@@ -2,7 +2,6 @@
 #include "dsp_toolkit/transforms/FftAvx2.h"
 #include "dsp_toolkit/transforms/FftEngine.h"
 
-#include <type_traits>
 #include <utility>
 
 using namespace toolkit_detail;
@@ -54,10 +53,7 @@ namespace
         p.store (a);
     }
 
-    template <typename T>
-    using DefaultLane = std::conditional_t<std::is_same_v<T, float>, FftFloatLane, FftDoubleLane>;
-
-    template <typename T> using DefaultBlock = OneBlock<T, DefaultLane<T>>;
+    template <typename T> using DefaultBlock = OneBlock<T, FftDefaultLane<T>>;
 
     template <typename T> void kernel8 (T* a) noexcept          { FftBlockKernels<T>::template kernel8<false> (DefaultBlock<T> { a }); }
     template <typename T> void kernel8Rotated (T* a) noexcept   { FftBlockKernels<T>::template kernel8<true> (DefaultBlock<T> { a }); }
@@ -110,10 +106,7 @@ namespace
     template <bool conjugate, typename T>
     void bitReverseOnFastestPath (int n, T* a) noexcept
     {
-        if (fftAvx2Available())
-            return conjugate ? fft_avx2::bitReverseConj (n, a) : fft_avx2::bitReverse (n, a);
-
-        bitReverseComplexPointwise<T, conjugate> (n, a);
+        fftOnFastestPath<T, DefaultEngine<T>> ([=] (auto path) { path.template bitReverse<conjugate> (n, a); });
     }
 }
 

@@ -1,47 +1,46 @@
 #include "dsp_toolkit/transforms/FftReal.h"
 #include "dsp_toolkit/transforms/FftAvx2.h"
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftEngine.h"
+#include "dsp_toolkit/transforms/FftBlockKernels.h"
 #include "dsp_toolkit/transforms/FftRealPasses.h"
-
-#include <type_traits>
 
 using namespace toolkit_detail;
 
 namespace
 {
-    // The SSE2 path (or the portable one where SSE2 is not built in); the public functions run
-    // the AVX2 path instead where the processor has it.
-    using FloatPasses = RealPasses<float, FftFloatLane>;
-    using DoublePasses = RealPasses<double, FftDoubleLane>;
+    /** The SSE2 path (or the portable one where SSE2 is not built in), over the complex
+        transform on the same path. */
+    template <typename T>
+    struct Sse2Real
+    {
+        using Passes = RealPasses<T, FftDefaultLane<T>>;
 
-    void complexFloat (int n, int direction, float* a) noexcept    { Engine<float, FftFloatLane>::pass (n, direction, a); }
-    void complexDouble (int n, int direction, double* a) noexcept  { Engine<double, FftDoubleLane>::pass (n, direction, a); }
+        static void complexPass (int n, int direction, T* a) noexcept { fftComplexWith (FftInstructions::sse2, n, direction, a); }
+        static void real (int n, int direction, T* a) noexcept        { Passes::real (n, direction, a, complexPass); }
 
-    void realSse2 (int n, int direction, float* a) noexcept   { FloatPasses::real (n, direction, a, complexFloat); }
-    void realSse2 (int n, int direction, double* a) noexcept  { DoublePasses::real (n, direction, a, complexDouble); }
+        template <bool post>
+        static void realPass (int n, T* a) noexcept { Passes::template pass<post> (n, a); }
+    };
+
+    template <typename T>
+    struct PortableReal
+    {
+        static void real (int n, int direction, T* a) noexcept { RealPasses<T, FftPairLane<T>>::real (n, direction, a, fftComplexPortable); }
+    };
 
     bool isPassLength (int n) noexcept { return n >= 8 && fftIsPowerOfTwo (n); }
 
+    // The public functions run on the fastest path the processor has, as fftComplex does.
     template <typename T>
     void real (int n, int direction, T* a) noexcept
     {
-        if (fftAvx2Available())
-            return fft_avx2::real (n, direction, a);
-
-        realSse2 (n, direction, a);
+        fftOnFastestPath<T, Sse2Real<T>> ([=] (auto path) { path.real (n, direction, a); });
     }
 
     template <bool post, typename T>
     void realPass (int n, T* a) noexcept
     {
-        if (! isPassLength (n))
-            return;
-
-        if (fftAvx2Available())
-            return post ? fft_avx2::realPostPass (n, a) : fft_avx2::realPrePass (n, a);
-
-        RealPasses<T, std::conditional_t<std::is_same_v<T, float>, FftFloatLane, FftDoubleLane>>::template pass<post> (n, a);
+        if (isPassLength (n))
+            fftOnFastestPath<T, Sse2Real<T>> ([=] (auto path) { path.template realPass<post> (n, a); });
     }
 }
 
@@ -53,37 +52,15 @@ void fftRealPostPass (int n, double* a) noexcept  { realPass<true> (n, a); }
 void fftRealPrePass (int n, float* a) noexcept    { realPass<false> (n, a); }
 void fftRealPrePass (int n, double* a) noexcept   { realPass<false> (n, a); }
 
-void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept
-{
-    RealPasses<float, FftPairLane<float>>::real (n, direction, a, fftComplexPortable);
-}
-
-void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept
-{
-    RealPasses<double, FftPairLane<double>>::real (n, direction, a, fftComplexPortable);
-}
-
-namespace
-{
-    template <typename T>
-    void realWith (FftInstructions instructions, int n, int direction, T* a) noexcept
-    {
-        if (instructions == FftInstructions::avx2 && fftAvx2Available())
-            return fft_avx2::real (n, direction, a);
-
-        if (instructions == FftInstructions::sse2 && TARVEX_TOOLKIT_SSE2)
-            return realSse2 (n, direction, a);
-
-        fftRealPortable (n, direction, a);
-    }
-}
+void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept   { PortableReal<float>::real (n, direction, a); }
+void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept  { PortableReal<double>::real (n, direction, a); }
 
 void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, float* a) noexcept
 {
-    realWith (instructions, n, direction, a);
+    fftOnPath<float, Sse2Real<float>, PortableReal<float>> (instructions, [=] (auto path) { path.real (n, direction, a); });
 }
 
 void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, double* a) noexcept
 {
-    realWith (instructions, n, direction, a);
+    fftOnPath<double, Sse2Real<double>, PortableReal<double>> (instructions, [=] (auto path) { path.real (n, direction, a); });
 }
