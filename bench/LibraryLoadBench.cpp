@@ -2,6 +2,7 @@
 #include <juce_core/juce_core.h>
 
 #include "bench/BenchDataRoot.h"
+#include "bench/BenchProbe.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -96,20 +97,12 @@ namespace
         DisplayConnection::keepOpen();
         ::setenv ("TARVEX_SERVICE_BASE_URL", "http://127.0.0.1:9", 1);
 
-        juce::ChildProcess probe;
         ProbeRun run;
+        const auto output = runProbeProgram ({ TARVEX_LOAD_PROBE_PATH, TARVEX_VST3_MODULE_PATH, juce::String (numInstances) }, 60000);
+        run.ok = output.ok;
 
-        if (! probe.start (juce::StringArray { TARVEX_LOAD_PROBE_PATH, TARVEX_VST3_MODULE_PATH, juce::String (numInstances) },
-                           juce::ChildProcess::wantStdOut))
-            return run;
-
-        const auto output = probe.readAllProcessOutput();
-        run.ok = probe.waitForProcessToFinish (60000) && probe.getExitCode() == 0;
-
-        for (const auto& line : juce::StringArray::fromLines (output))
+        for (const auto& fields : output.lines)
         {
-            const auto fields = juce::StringArray::fromTokens (line, false);
-
             if (fields.size() != 3)
                 continue;
 

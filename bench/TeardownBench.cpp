@@ -2,6 +2,7 @@
 #include <juce_core/juce_core.h>
 
 #include "bench/BenchDataRoot.h"
+#include "bench/BenchProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,19 +42,11 @@ namespace
     {
         dataRoot();
         ProbeRun run;
-        juce::ChildProcess probe;
+        const auto output = runProbeProgram ({ TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, network, juce::String (cycles) }, 120000);
+        run.ok = output.ok;
 
-        if (! probe.start (juce::StringArray { TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, network, juce::String (cycles) },
-                           juce::ChildProcess::wantStdOut))
-            return run;
-
-        const auto output = probe.readAllProcessOutput();
-        run.ok = probe.waitForProcessToFinish (120000) && probe.getExitCode() == 0;
-
-        for (const auto& line : juce::StringArray::fromLines (output))
+        for (const auto& fields : output.lines)
         {
-            const auto fields = juce::StringArray::fromTokens (line, false);
-
             if (fields.size() != 2)
                 continue;
 

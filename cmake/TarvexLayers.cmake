@@ -117,8 +117,9 @@ endif()
 # --- core: processor/, graph/, network/ -------------------------------------------------------------
 # The processor headers graph/ and network/ may include: every *Interface header, the plain types
 # that the interfaces hand out or take, and QRVJobPool, whose getCurrentJob() lets a request find
-# the pool job it runs in (to be cancelled when that job is told to exit), and QRVProcessorGate,
-# through which a request reaches its processor only while the processor lives.
+# the pool job it runs in (to be cancelled when that job is told to exit), QRVProcessorGate,
+# through which a request reaches its processor only while the processor lives, and
+# QRVPlatformFolders, whose write check a download asks as the settings do.
 file(GLOB_RECURSE tarvex_processor_interfaces RELATIVE ${PROJECT_SOURCE_DIR}
      CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*Interface.h)
 set(tarvex_processor_vocabulary
@@ -128,6 +129,7 @@ set(tarvex_processor_vocabulary
     processor/logging/QRVLogLevel.h
     processor/logging/QRVLogStream.h
     processor/parameters/QRVParameter.h
+    processor/platform/QRVPlatformFolders.h
     processor/services/QRVAsyncNotifier.h
     processor/services/QRVColourPair.h
     processor/services/QRVFlag.h

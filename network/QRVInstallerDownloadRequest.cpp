@@ -2,9 +2,9 @@
 #include "network/QRVDownloadAddress.h"
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVJobExitWatch.h"
-#include "network/QRVPlatformFileAccess.h"
 #include "network/QRVPlatformHttp.h"
 #include "constants/RequestFailureMessages.h"
+#include "processor/platform/QRVPlatformFolders.h"
 
 const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";
 const char* const QRVInstallerDownloadRequest::redirectRefusedText  = "Redirect Refused";
@@ -130,7 +130,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (Ti
     if (! folder.exists())
         folder.createDirectory();
 
-    if (! QRVPlatformFileAccess::canWrite (folder) || (destinationFile.exists() && ! QRVPlatformFileAccess::canWrite (destinationFile)))
+    if (! QRVPlatformFolders::canWrite (folder) || (destinationFile.exists() && ! QRVPlatformFolders::canWrite (destinationFile)))
     {
         statusCode = -2;
         responseText = RequestFailureMessages::PermissionsFailureMessage;

@@ -1,12 +1,12 @@
 #include "network/QRVRequestBase.h"
 #include "network/QRVJobExitWatch.h"
-#include "network/QRVPlatformFileAccess.h"
 #include "network/QRVPlatformHttp.h"
 #include "network/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
+#include "processor/platform/QRVPlatformFolders.h"
 #include "processor/processing/QRVProcessorInterface.h"
 #include "processor/services/QRVThreadPoolManagerInterface.h"
 
@@ -316,7 +316,7 @@ void QRVRequestBase::downloadToFile()
     if (destinationFile.existsAsFile())
         destinationFile.deleteFile();
 
-    if (! QRVPlatformFileAccess::canWrite (destinationFile))
+    if (! QRVPlatformFolders::canWrite (destinationFile))
     {
         statusCode = -2;
         responseText = RequestFailureMessages::PermissionsFailureMessage;

@@ -20,7 +20,9 @@
 // cycles with no other instance ("destroy-last <microseconds>"). Wall-clock times of the host's
 // thread. Ends with _Exit, so that the lookups still held never return.
 
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/Vst3ModuleHost.h"
+#include "tests/support/Vst3StereoBlock.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -69,15 +71,10 @@ namespace
         own until the program ends. */
     int startServer (Behaviour behaviour)
     {
-        const int listener = ::socket (AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-        socklen_t length = sizeof (address);
+        const auto loopback = LoopbackListener::open (256);
+        const int listener = loopback.socket;
 
-        if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-             || ::listen (listener, 256) != 0
-             || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        if (listener < 0)
             fail ("no loopback port");
 
         std::thread ([listener, behaviour]
@@ -115,21 +112,15 @@ namespace
             }
         }).detach();
 
-        return ntohs (address.sin_port);
+        return loopback.port;
     }
 
     /** A loopback port that nobody listens on. */
     int closedPort()
     {
-        const int socket = ::socket (AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-        socklen_t length = sizeof (address);
-        ::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address));
-        ::getsockname (socket, reinterpret_cast<sockaddr*> (&address), &length);
-        ::close (socket);
-        return ntohs (address.sin_port);
+        const auto loopback = LoopbackListener::open (1);
+        ::close (loopback.socket);
+        return loopback.port;
     }
 
     Steinberg::Vst::IComponent* createComponent (const Vst3ModuleHost& module)
@@ -173,20 +164,9 @@ namespace
         float* inChannels[2] { in[0].data(), in[1].data() };
         float* outChannels[2] { out[0].data(), out[1].data() };
 
-        Vst::AudioBusBuffers input {}, output {};
-        input.numChannels = output.numChannels = 2;
-        input.channelBuffers32 = inChannels;
-        output.channelBuffers32 = outChannels;
+        Vst3StereoBlock block (inChannels, outChannels, blockSize);
 
-        Vst::ProcessData data {};
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = blockSize;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &input;
-        data.outputs = &output;
-
-        if (processor->process (data) != kResultOk)
+        if (processor->process (block.data) != kResultOk)
             fail ("process failed");
 
         processor->setProcessing (false);

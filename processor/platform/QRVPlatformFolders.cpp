@@ -5,6 +5,7 @@
  #include <shlobj.h>
 #else
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 namespace QRVPlatformFolders
@@ -50,7 +51,17 @@ namespace QRVPlatformFolders
     }
 
     bool canRead (const juce::File& target)         { return target.hasReadAccess(); }
-    bool canWrite (const juce::File& target)        { return target.hasWriteAccess(); }
+
+    bool canWrite (const juce::File& target)
+    {
+        // Asked of the system, not of JUCE: JUCE answers yes for root whatever the file system,
+        // but a read-only file system refuses root as well.
+        if (target.exists())
+            return ::access (target.getFullPathName().toRawUTF8(), W_OK) == 0;
+
+        const auto folder = target.getParentDirectory();
+        return folder != target && canWrite (folder);
+    }
 
     bool addWriteAccess (const juce::File& target)
     {

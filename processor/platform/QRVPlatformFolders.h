@@ -19,7 +19,8 @@ namespace QRVPlatformFolders
     bool canRead (const juce::File& target);
 
     /** True when this process may write the file or folder (a missing item has the write access
-        of its parent). On Windows a file with the read-only attribute is not writable. */
+        of its nearest existing folder). On Windows a file with the read-only attribute is not
+        writable; on Linux a read-only file system refuses root too. Any thread. */
     bool canWrite (const juce::File& target);
 
     /** The one repair the access check may make. Windows: clears the read-only attribute (a no-op

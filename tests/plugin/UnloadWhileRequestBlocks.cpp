@@ -12,6 +12,7 @@
 //
 // Prints "module still mapped: yes|no" and, when the process survived, "unload-host: OK".
 
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/Vst3ModuleHost.h"
 
 #include <arpa/inet.h>
@@ -44,19 +45,12 @@ namespace
     public:
         SilentServer()
         {
-            listener = ::socket (AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address {};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-            socklen_t length = sizeof (address);
+            const auto loopback = LoopbackListener::open (64);
+            listener = loopback.socket;
+            port = loopback.port;
 
-            if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-                 || ::listen (listener, 64) != 0
-                 || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
-                return;
-
-            port = ntohs (address.sin_port);
-            acceptor = std::thread ([this] { acceptAll(); });
+            if (listener >= 0)
+                acceptor = std::thread ([this] { acceptAll(); });
         }
 
         ~SilentServer()

@@ -4,6 +4,7 @@
 
 #include "BuiltPlugins.h"
 #include "tests/realtime/MallocCounter.h"
+#include "tests/support/Vst3StereoBlock.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -41,18 +42,7 @@ TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
     float* inputChannels[] { input.getWritePointer (0), input.getWritePointer (1) };
     float* outputChannels[] { output.getWritePointer (0), output.getWritePointer (1) };
 
-    Vst::AudioBusBuffers inputBus {}, outputBus {};
-    inputBus.numChannels = outputBus.numChannels = 2;
-    inputBus.channelBuffers32 = inputChannels;
-    outputBus.channelBuffers32 = outputChannels;
-
-    Vst::ProcessData data;
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = blockSize;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inputBus;
-    data.outputs = &outputBus;
+    Vst3StereoBlock block (inputChannels, outputChannels, blockSize);
 
     MallocCounter::Counts counts;
     bool allProcessed = true;
@@ -61,12 +51,12 @@ TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
     std::thread audioThread ([&]
     {
         for (int b = 0; b < warmUpBlocks; ++b)
-            allProcessed = processor->process (data) == kResultTrue && allProcessed;
+            allProcessed = processor->process (block.data) == kResultTrue && allProcessed;
 
         MallocCounter::Scope scope;
 
         for (int b = 0; b < countedBlocks; ++b)
-            allProcessed = processor->process (data) == kResultTrue && allProcessed;
+            allProcessed = processor->process (block.data) == kResultTrue && allProcessed;
 
         counts = scope.counts;
     });

@@ -9,6 +9,7 @@
 #include "processor/settings/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/ScopedReadOnlyFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <sys/stat.h>
@@ -192,6 +193,26 @@ TEST_F (FolderAccessTest, LinuxRepairAddsOnlyTheOwnersWriteBit)
 
     EXPECT_FALSE (QRVPlatformFolders::addWriteAccess (folder.getChildFile ("missing")));
    #endif
+}
+
+// Root is refused too where the file system is read-only: the settings and the downloads ask
+// this one check before they write.
+TEST_F (FolderAccessTest, PlatformWriteCheckRefusesAReadOnlyFolderToEveryUser)
+{
+    const auto locked = folder.getChildFile ("read-only");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.getChildFile ("existing").replaceWithText ("x"));
+    EXPECT_TRUE (QRVPlatformFolders::canWrite (locked.getChildFile ("missing")));
+
+    ScopedReadOnlyFolder readOnly (locked);
+
+    if (! readOnly.refusesWrites())
+        GTEST_SKIP() << "no way to make a folder read-only here: " << readOnly.whyNot();
+
+    EXPECT_FALSE (QRVPlatformFolders::canWrite (locked));
+    EXPECT_FALSE (QRVPlatformFolders::canWrite (locked.getChildFile ("existing")));
+    EXPECT_FALSE (QRVPlatformFolders::canWrite (locked.getChildFile ("missing")));
+    EXPECT_FALSE (QRVPlatformFolders::canWrite (locked.getChildFile ("new").getChildFile ("deeper")));
 }
 
 TEST (UnusableDataRoot, SettingsAndLogKeepWorkingWithoutAFolder)
