@@ -100,21 +100,22 @@ void QRVSliderMeter::vBlankCallback()
         return;
     }
 
+    // Only a frame that changes what the meter shows repaints it: at rest (silence at the floor,
+    // a steady level, no clip mark) it costs nothing per frame.
+    const auto shownBefore = _shown();
     float left = 0.0f, right = 0.0f;
 
-    if (! _readPeaks (left, right))
-    {
-        // Nothing to measure: the bars rest at the floor, and an idle meter is not repainted.
-        const auto wasResting = channels[0].levelDb == floorDb && channels[0].peakDb == floorDb
-                             && channels[1].levelDb == floorDb && channels[1].peakDb == floorDb;
-        _resetToFloor();
+    if (_readPeaks (left, right))
+        _follow (left, right);
+    else
+        _resetToFloor();   // nothing to measure: the bars rest at the floor
 
-        if (! wasResting)
-            repaint();
+    if (_shown() != shownBefore)
+        repaint();
+}
 
-        return;
-    }
-
+void QRVSliderMeter::_follow (float left, float right) noexcept
+{
     const float readings[2] { toDb (left, floorDb), toDb (right, floorDb) };
 
     const auto now = clock();
@@ -137,8 +138,13 @@ void QRVSliderMeter::vBlankCallback()
                 *value = floorDb;
         }
     }
+}
 
-    repaint();
+std::array<float, 7> QRVSliderMeter::_shown() const noexcept
+{
+    return { floorDb,
+             channels[0].levelDb, channels[0].peakDb, getClipMarkAlpha (Channel::left),
+             channels[1].levelDb, channels[1].peakDb, getClipMarkAlpha (Channel::right) };
 }
 
 void QRVSliderMeter::paint (juce::Graphics& g)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVFrameThrottle.h"
 
@@ -83,7 +85,8 @@ public:
 
     //==============================================================================================
     /** Reads the node's peaks, moves the bars and the clip marks on by the time since the last
-        frame and repaints; while the meter is not showing it only resets them. */
+        frame and repaints when that changed what the meter shows; while the meter is not showing
+        it only resets them. */
     void vBlankCallback() override;
 
     void paint (juce::Graphics& g) override;
@@ -102,6 +105,10 @@ private:
 
     /** Whether the knob's parameter and node can be read; gives the node's two peaks if so. */
     bool _readPeaks (float& left, float& right);
+    /** Moves the bars and the clip marks on by the time since the last frame, to these peaks. */
+    void _follow (float left, float right) noexcept;
+    /** What paint draws from: the floor and each channel's level, peak and clip mark opacity. */
+    std::array<float, 7> _shown() const noexcept;
     void _resetToFloor() noexcept;
     juce::Rectangle<float> _barFor (float valueDb, juce::Rectangle<float> area) const noexcept;
 

@@ -198,7 +198,7 @@ namespace
             windowClass.lpfnWndProc = DefWindowProcW;
             windowClass.hInstance = instance;
             windowClass.lpszClassName = className;
-            registered = RegisterClassExW (&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+            const auto registered = RegisterClassExW (&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 
             if (registered)
                 handle = CreateWindowExW (0, className, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
@@ -221,7 +221,6 @@ namespace
     private:
         static constexpr const wchar_t* className = L"TarvexOpenGLProbe";
         HINSTANCE instance = GetModuleHandleW (nullptr);
-        bool registered = false;
         HWND handle = nullptr;
         HDC dc = nullptr;
 

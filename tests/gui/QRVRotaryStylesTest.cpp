@@ -531,16 +531,6 @@ TEST (RotaryStyles, GroupsReportTheirLayoutAndStackFaceUnderRings)
 TEST (RotaryModulationRings, RepaintOnlyForTheirOwnParameterAndShownSlot)
 {
     /** Stands in for the rings' buffered image and counts how often it is made stale. */
-    struct CountingImage : juce::CachedComponentImage
-    {
-        explicit CountingImage (int& c) : count (c) {}
-        void paint (juce::Graphics&) override                      {}
-        bool invalidateAll() override                               { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
-        void releaseResources() override                            {}
-        int& count;
-    };
-
     for (bool inContainer : { true, false })
     {
         SCOPED_TRACE (inContainer ? "in a container" : "on its own");
@@ -554,7 +544,7 @@ TEST (RotaryModulationRings, RepaintOnlyForTheirOwnParameterAndShownSlot)
         auto* rings = dynamic_cast<QRVRotaryModulationRings*> (knob.getLayerGroup()->getLayer (1));
         ASSERT_NE (rings, nullptr);
         int repaints = 0;
-        rings->setCachedComponentImage (new CountingImage (repaints));
+        rings->setCachedComponentImage (new GuiTestCommon::RepaintCounter (repaints));
 
         struct Step { int parameter, slot; bool repaints; };
         for (const auto& step : { Step { mixIndex, 1, inContainer }, Step { mixIndex, 0, false }, Step { 0, 1, false } })

@@ -9,6 +9,7 @@
 #include "gui/styles/QRVKnobLayerBase.h"
 #include "gui/styles/QRVSliderMeter.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/GuiTestCommon.h"
 #include "tests/support/ModulationRig.h"
 #include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
@@ -324,4 +325,37 @@ TEST_F (SliderMeterTest, HidingResetsTheBarsAndAnUnboundKnobRestsAtTheFloor)
     idle.vBlankCallback();
     EXPECT_FLOAT_EQ (idle.getLevelDb (Channel::left), QRVSliderMeter::initialFloorDb);
     window.removeChildComponent (&idle);
+}
+
+// A frame repaints the meter only when it changes what the meter shows: silence at the floor, a
+// steady level and a faded clip mark cost no repaint, a rise, a fall and a fading mark one a frame.
+TEST_F (SliderMeterTest, OnlyAFrameThatChangesWhatIsShownRepaints)
+{
+    build (-60.0, 0.0);
+    frame (0.0f, 0.0f);   // the first frame reads the mapping's floor
+    int repaints = 0;
+    meter->setCachedComponentImage (new GuiTestCommon::RepaintCounter (repaints));
+
+    const auto repaintsOver = [&] (float level, int frames)
+    {
+        repaints = 0;
+
+        for (int i = 0; i < frames; ++i)
+            frame (level, level);
+
+        return repaints;
+    };
+
+    EXPECT_EQ (repaintsOver (0.0f, 10), 0) << "silence at the floor";
+    EXPECT_EQ (repaintsOver (0.5f, 1), 1) << "a rise";
+    EXPECT_EQ (repaintsOver (0.5f, 10), 0) << "a steady level";
+    EXPECT_EQ (repaintsOver (0.0f, 10), 10) << "falling bars";
+    repaintsOver (0.0f, 100);
+    EXPECT_EQ (repaintsOver (0.0f, 10), 0) << "at the floor again";
+    EXPECT_EQ (repaintsOver (1.5f, 1), 1) << "a clip";
+    EXPECT_EQ (repaintsOver (1.0f, 10), 10) << "the mark fades over a level held at 0 dB";
+    repaintsOver (1.0f, 50);
+    EXPECT_EQ (repaintsOver (1.0f, 10), 0) << "the mark has faded";
+
+    meter->setCachedComponentImage (nullptr);
 }

@@ -56,6 +56,16 @@ namespace
             return *editor;
         }
 
+        /** Opens the editor with ENABLE_OPEN_GL on and shows it on the desktop. */
+        TarvexAudioProcessorEditor& openShownWithOpenGL()
+        {
+            settings().setProperty (openGLKey, true);
+            auto& e = open();
+            e.addToDesktop (0);
+            e.setVisible (true);
+            return e;
+        }
+
         double storedScale() { return (double) settings().getProperty (scaleKey, {}); }
 
         /** The largest factor whose editor fits 99 % of the display the editor opens on. */
@@ -251,10 +261,7 @@ TEST_F (EditorTest, OpenGLAttachesDetachesAndReattachesWithoutReopening)
     // Xvfb's Mesa draws with a software rasteriser, where the editor keeps to the software
     // renderer: the host's answer makes the display count as a GPU's.
     const TestHostOpenGLAnswer::Scoped gpu ("hardware");
-    settings().setProperty (openGLKey, true);
-    auto& e = open();
-    e.addToDesktop (0);
-    e.setVisible (true);
+    auto& e = openShownWithOpenGL();
 
     auto& context = e.getOpenGLContext();
     EXPECT_TRUE (context.isAttached());
@@ -299,26 +306,18 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
 
         SCOPED_TRACE (c.answer != nullptr ? c.answer : "the display's own");
         const TestHostOpenGLAnswer::Scoped answer (c.answer);
-        const auto fallbackLines = [] (juce::StringArray* found)
+        const auto fallbackLines = []
         {
-            int count = 0;
+            juce::StringArray found;
 
             for (const auto& line : LogFileLines::read())
                 if (line.contains ("OpenGL is on, but the editor draws with JUCE's software renderer: "))
-                {
-                    ++count;
+                    found.add (line);
 
-                    if (found != nullptr)
-                        found->add (line);
-                }
-
-            return count;
+            return found;
         };
-        const auto linesBefore = fallbackLines (nullptr);
-        settings().setProperty (openGLKey, true);
-        auto& e = open();
-        e.addToDesktop (0);
-        e.setVisible (true);
+        const auto linesBefore = fallbackLines().size();
+        auto& e = openShownWithOpenGL();
 
         auto& context = e.getOpenGLContext();
         EXPECT_FALSE (context.isAttached());
@@ -336,8 +335,8 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
         e.removeFromDesktop();
         editor.reset();
 
-        juce::StringArray lines;
-        EXPECT_EQ (fallbackLines (&lines), linesBefore + 1) << "one line per editor";
+        const auto lines = fallbackLines();
+        EXPECT_EQ (lines.size(), linesBefore + 1) << "one line per editor";
         EXPECT_TRUE (lines[lines.size() - 1].contains (c.reason)) << lines[lines.size() - 1];
     }
 }

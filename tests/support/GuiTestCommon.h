@@ -32,4 +32,16 @@ namespace GuiTestCommon
         int blanks = 0;
         std::function<void()> onBlank;
     };
+
+    /** Counts a component's repaint requests as they are made: set it as the component's cached
+        image (the component owns it then), and it draws nothing. */
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& c) : count (c) {}
+        void paint (juce::Graphics&) override                      {}
+        bool invalidateAll() override                               { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
+        void releaseResources() override                            {}
+        int& count;
+    };
 }

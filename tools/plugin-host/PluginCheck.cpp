@@ -141,16 +141,32 @@ namespace
         return false;
     }
 
+    /** The product's editor on the screen: its window's origin and the factor it is drawn at. */
+    struct EditorOnScreen
+    {
+        juce::Point<int> origin;
+        double scale = 1.0;
+
+        /** The screen point of a point of the product view (400 x 432 logical units). */
+        juce::Point<int> at (int x, int y) const
+        {
+            return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
+        }
+
+        juce::Point<int> settingsButton() const     { return at (279, 16); }
+        /** A plain part of the header, where a click only closes an open menu. */
+        juce::Point<int> plainHeader() const        { return at (20, 16); }
+    };
+
     /** Opens the settings menu at its button, walks down to the n-th entry (separators are
         skipped) and plays the keys that choose in it. Keys can still go astray on a busy display
         (the menu then waits for ever): when the menu has not closed after them, a click beside it
-        (at dismissAt, the editor's plain header) closes it, and the whole choice is tried again. */
-    void chooseFromSettingsMenu (juce::Point<int> settingsButton, juce::Point<int> dismissAt, int entry,
-                                 const std::function<void()>& keysInMenu)
+        (on the editor's plain header) closes it, and the whole choice is tried again. */
+    void chooseFromSettingsMenu (const EditorOnScreen& editor, int entry, const std::function<void()>& keysInMenu)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            clickAt (settingsButton);
+            clickAt (editor.settingsButton());
             waitForModalMenu();
 
             for (int i = 0; i <= entry; ++i, pause (150))
@@ -161,7 +177,7 @@ namespace
             if (waitForMenuToClose (3000))
                 break;
 
-            clickAt (dismissAt);
+            clickAt (editor.plainHeader());
             waitForMenuToClose (3000);
         }
 
@@ -169,15 +185,15 @@ namespace
     }
 
     /** Chooses the n-th entry of the settings menu. */
-    void chooseSettingsMenuEntry (juce::Point<int> settingsButton, juce::Point<int> dismissAt, int entry)
+    void chooseSettingsMenuEntry (const EditorOnScreen& editor, int entry)
     {
-        chooseFromSettingsMenu (settingsButton, dismissAt, entry, [] { ScreenInput::tap (ScreenInput::Key::enter); });
+        chooseFromSettingsMenu (editor, entry, [] { ScreenInput::tap (ScreenInput::Key::enter); });
     }
 
     /** Opens the sub-menu of the n-th entry of the settings menu and chooses its m-th item. */
-    void chooseInSettingsMenu (juce::Point<int> settingsButton, juce::Point<int> dismissAt, int entry, int subMenuItem)
+    void chooseInSettingsMenu (const EditorOnScreen& editor, int entry, int subMenuItem)
     {
-        chooseFromSettingsMenu (settingsButton, dismissAt, entry, [subMenuItem]
+        chooseFromSettingsMenu (editor, entry, [subMenuItem]
         {
             ScreenInput::tap (ScreenInput::Key::right);
             pause (400);
@@ -564,15 +580,11 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
         // The settings menu's entries: 0 Initialize Preset, 1 Oversampling, 2 Window Size,
         // 3 Frame Rate, 4 Enable OpenGL (separators are skipped).
         constexpr int enableOpenGLEntry = 4;
-        const auto scale = (double) shown.getWidth() / (double) opened.getWidth();
-        const auto at = [origin = window.getScreenPosition(), scale] (int x, int y)
-        {
-            return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
-        };
+        const EditorOnScreen editor { window.getScreenPosition(), (double) shown.getWidth() / (double) opened.getWidth() };
 
         for (const auto* step : { "off", "on" })
         {
-            playUserInput (loader, [&] { chooseSettingsMenuEntry (at (279, 16), at (20, 16), enableOpenGLEntry); });
+            playUserInput (loader, [&] { chooseSettingsMenuEntry (editor, enableOpenGLEntry); });
 
             const auto file = options.editorSnapshot.getSiblingFile (options.editorSnapshot.getFileNameWithoutExtension()
                                                                       + "-opengl-toggled-" + step + ".png");
@@ -728,13 +740,12 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     if (! letRunUntilPainted (loader, window, opened.getWidth(), opened.getHeight(), 10000))
         return "the editor did not paint within 10 s";
 
-    const auto origin = window.getScreenPosition();
-    const auto at = [origin] (int x, int y) { return origin + juce::Point<int> (x, y); };
+    const EditorOnScreen editor { window.getScreenPosition() };
 
     // 1. Drag the pad's ball to the upper left, from this thread (no menu blocks it here). Each
     //    step waits, within a limit, until the editor has turned it into a change of Tone: a slow
     //    build's message thread may otherwise reach the release before the moves and see a click.
-    ScreenInput::moveTo (at (200, 231));
+    ScreenInput::moveTo (editor.at (200, 231));
     letRun (loader, 100);
     ScreenInput::setButtonDown (true);
     letRun (loader, 100);
@@ -742,7 +753,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     for (int step = 1; step <= 10; ++step)
     {
         const auto previous = instance->getParameter (tone).value;
-        ScreenInput::moveTo (at (200 - 8 * step, 231 - 10 * step));
+        ScreenInput::moveTo (editor.at (200 - 8 * step, 231 - 10 * step));
 
         for (const auto end = juce::Time::getMillisecondCounter() + 2000;
              instance->getParameter (tone).value == previous && juce::Time::getMillisecondCounter() < end;)
@@ -768,7 +779,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     print ("editor: the rendered output changed after the pad drag");
 
     // 2. Choose 4x oversampling; the next render picks it up.
-    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), at (20, 16), 1, 2); });
+    playUserInput (loader, [&] { chooseInSettingsMenu (editor, 1, 2); });
 
     if (auto failure = render (*instance, after); failure.isNotEmpty())
         return failure;
@@ -800,7 +811,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     }
 
     // 3. Choose the 150 % window size.
-    playUserInput (loader, [&] { chooseInSettingsMenu (at (279, 16), at (20, 16), 2, 8); });
+    playUserInput (loader, [&] { chooseInSettingsMenu (editor, 2, 8); });
     letRun (loader, 300);
 
     const auto resized = instance->getEditorBounds();
