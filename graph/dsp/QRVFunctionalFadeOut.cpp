@@ -2,7 +2,6 @@
 #include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
-#include <limits>
 
 QRVFunctionalFadeOut::State QRVFunctionalFadeOut::getState() const noexcept
 {
@@ -20,16 +19,8 @@ void QRVFunctionalFadeOut::_setState (State newState) noexcept
 
 int QRVFunctionalFadeOut::getLengthInSamples() const noexcept
 {
-    const auto length = fadeSeconds * sampleRate;
-
-    // NaN fails the first test; a length beyond any int would wrap, so it stops at the largest.
-    if (! (length > 0.0f))
-        return 0;
-
-    if (length >= (float) std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-
-    return (int) length;
+    // The product stays in single precision, as the fade lengths always were.
+    return toSampleCount ((double) (fadeSeconds * sampleRate));
 }
 
 void QRVFunctionalFadeOut::startFadeIn() noexcept
