@@ -54,7 +54,37 @@ void QRVFunctionalFadeOut::_finishFade() noexcept
     }
 }
 
+void QRVFunctionalFadeOut::holdUnstartedFadeIn() noexcept
+{
+    if (getState() == State::FadingIn && position == 0)
+        heldSamples = getLengthInSamples();
+}
+
 QRV_HOT_PATH void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
+{
+    if (heldSamples > 0)
+        _applyHolding (left, right, numSamples);
+    else
+        _applyFade (left, right, numSamples);
+}
+
+[[gnu::noinline, gnu::cold]] void QRVFunctionalFadeOut::_applyHolding (float* left, float* right, int numSamples) noexcept
+{
+    const auto held = std::min (numSamples, heldSamples);
+    heldSamples -= held;
+
+    std::fill (left, left + held, 0.0f);
+    std::fill (right, right + held, 0.0f);
+
+    // A fade-in waits at its start for the end of the hold; any other fade runs on behind the
+    // silence, so a fade-out asked for meanwhile still ends.
+    if (getState() == State::FadingIn)
+        _applyFade (left + held, right + held, numSamples - held);
+    else
+        _applyFade (left, right, numSamples);
+}
+
+inline void QRVFunctionalFadeOut::_applyFade (float* left, float* right, int numSamples) noexcept
 {
     const auto length = getLengthInSamples();
 
