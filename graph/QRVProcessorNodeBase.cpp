@@ -7,11 +7,11 @@
 #include "processor/parameters/QRVParameter.h"
 #include "processor/services/QRVFlag.h"
 #include "processor/processing/QRVProcessorInterface.h"
+#include "graph/dsp/QRVDSPBase.h"
 #include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 QRVProcessorNodeBase::QRVProcessorNodeBase (const BusesProperties& buses, QRVProcessorInterface* processorInterface,
@@ -44,10 +44,8 @@ int QRVProcessorNodeBase::smoothingLengthFor (int hostBlockSize, double hostSamp
     const auto blockSeconds = (float) hostBlockSize / (float) hostSampleRate;
     const auto length = std::floor ((double) blockSeconds * nodeSampleRate);
 
-    if (! std::isfinite (length) || length <= 0.0)
-        return 0;
-
-    return (int) juce::jmin (length, (double) std::numeric_limits<int>::max());
+    // An infinite length (a host rate of 0) gives no smoothing, not the longest.
+    return std::isfinite (length) ? toSampleCount (length) : 0;
 }
 
 void QRVProcessorNodeBase::retimeParameterSmoothing()

@@ -2,8 +2,22 @@
 
 #include "graph/dsp/QRVDSPSmoother.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
+
+/** A count of samples from a real length: truncated toward zero, 0 for a length that is not
+    above 0 (NaN included), the largest int for one beyond it. Inline: the fade asks for its
+    length in every block. */
+inline int toSampleCount (double length) noexcept
+{
+    // NaN fails the first test; a length beyond any int would wrap, so it stops at the largest.
+    if (! (length > 0.0))
+        return 0;
+
+    return (int) std::min (length, (double) std::numeric_limits<int>::max());
+}
 
 /** Ramp length in samples for a sample rate: floor(sampleRate * 256/44100), with the factor
     held in single precision, so 255 steps at 44100 Hz and 278 at 48000 Hz. Limited to 0 (also

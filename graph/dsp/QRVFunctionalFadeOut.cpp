@@ -2,7 +2,6 @@
 #include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>
-#include <limits>
 
 QRVFunctionalFadeOut::State QRVFunctionalFadeOut::getState() const noexcept
 {
@@ -20,16 +19,8 @@ void QRVFunctionalFadeOut::_setState (State newState) noexcept
 
 int QRVFunctionalFadeOut::getLengthInSamples() const noexcept
 {
-    const auto length = fadeSeconds * sampleRate;
-
-    // NaN fails the first test; a length beyond any int would wrap, so it stops at the largest.
-    if (! (length > 0.0f))
-        return 0;
-
-    if (length >= (float) std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-
-    return (int) length;
+    // The product stays in single precision, as the fade lengths always were.
+    return toSampleCount ((double) (fadeSeconds * sampleRate));
 }
 
 void QRVFunctionalFadeOut::startFadeIn() noexcept
@@ -63,7 +54,37 @@ void QRVFunctionalFadeOut::_finishFade() noexcept
     }
 }
 
+void QRVFunctionalFadeOut::holdUnstartedFadeIn() noexcept
+{
+    if (getState() == State::FadingIn && position == 0)
+        heldSamples = getLengthInSamples();
+}
+
 QRV_HOT_PATH void QRVFunctionalFadeOut::apply (float* left, float* right, int numSamples) noexcept
+{
+    if (heldSamples > 0)
+        _applyHolding (left, right, numSamples);
+    else
+        _applyFade (left, right, numSamples);
+}
+
+[[gnu::noinline, gnu::cold]] void QRVFunctionalFadeOut::_applyHolding (float* left, float* right, int numSamples) noexcept
+{
+    const auto held = std::min (numSamples, heldSamples);
+    heldSamples -= held;
+
+    std::fill (left, left + held, 0.0f);
+    std::fill (right, right + held, 0.0f);
+
+    // A fade-in waits at its start for the end of the hold; any other fade runs on behind the
+    // silence, so a fade-out asked for meanwhile still ends.
+    if (getState() == State::FadingIn)
+        _applyFade (left + held, right + held, numSamples - held);
+    else
+        _applyFade (left, right, numSamples);
+}
+
+inline void QRVFunctionalFadeOut::_applyFade (float* left, float* right, int numSamples) noexcept
 {
     const auto length = getLengthInSamples();
 

@@ -29,8 +29,14 @@ public:
     /** Starts a fade-out from gain 1 unless the fade is Muted. */
     void startFadeOut() noexcept;
 
+    /** When a fade-in was started and has not begun yet, the output stays silent for the next
+        fade length first and the fade-in waits for its end (what the faded-in signal comes from
+        may need that long to settle). Otherwise does nothing. */
+    void holdUnstartedFadeIn() noexcept;
+
     /** Applies the fade to numSamples samples of both channels in place; a fade that
-        completes inside the block changes the state for the samples after it. */
+        completes inside the block changes the state for the samples after it. While a hold lasts
+        its samples are silent: a fade-in waits for its end, any other fade runs on behind it. */
     void apply (float* left, float* right, int numSamples) noexcept;
 
     /** The state encoded by `fadingIn` and `fadingOut`. */
@@ -48,6 +54,11 @@ public:
     float fadeSeconds = 0.04f;
 
 private:
+    /** Samples of silence still to come from holdUnstartedFadeIn(). */
+    int heldSamples = 0;
+
     void _setState (State newState) noexcept;
     void _finishFade() noexcept;
+    void _applyFade (float* left, float* right, int numSamples) noexcept;
+    void _applyHolding (float* left, float* right, int numSamples) noexcept;
 };

@@ -45,9 +45,6 @@ public:
     /** Clears the filters' history, as if they had only ever seen silence. */
     void reset() noexcept;
 
-    /** True once prepare() has run. */
-    bool isPrepared() const noexcept                 { return prepared; }
-
     /** Up-samples numSamples (at most the prepared block size) of two host-rate channels. The result
         (2 channels, numSamples x factor samples) stays valid until the next call and may be
         processed in place: at factor 1 it is the input itself, otherwise the filters' own storage. */

@@ -234,8 +234,7 @@ void QRVProcessorBase::reportLatency (bool onAudioThread)
         // The filters and the compressor start again from nothing, and their first samples
         // jump. Behind a fade-in that has not begun yet (the settings menu and preset loads
         // change the factor faded out), the output stays silent until they have settled.
-        if (fade->getState() == QRVFunctionalFadeOut::State::FadingIn && fade->position == 0)
-            settlingSamples = fade->getLengthInSamples();
+        fade->holdUnstartedFadeIn();
     }
 
     reportLatency (true);
@@ -422,26 +421,7 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     for (int channel = numChannels; channel < 2; ++channel)
         channels[channel] = inputCopy->buffer.getWritePointer (channel);
 
-    if (settlingSamples > 0)
-        holdWhileSettling (channels, numSamples);
-    else
-        fade->apply (channels[0], channels[1], numSamples);
-}
-
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::holdWhileSettling (float* const* channels, int numSamples) noexcept
-{
-    const auto held = juce::jmin (numSamples, settlingSamples);
-    settlingSamples -= held;
-
-    for (int channel = 0; channel < 2; ++channel)
-        juce::FloatVectorOperations::clear (channels[channel], held);
-
-    // A fade-in waits at its start for the end of the hold; any other fade runs on behind the
-    // silence, so a fade-out asked for meanwhile still ends and suspends processing.
-    if (fade->getState() == QRVFunctionalFadeOut::State::FadingIn)
-        fade->apply (channels[0] + held, channels[1] + held, numSamples - held);
-    else
-        fade->apply (channels[0], channels[1], numSamples);
+    fade->apply (channels[0], channels[1], numSamples);
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)

@@ -156,9 +156,6 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
                        int start, int numSamples, bool lastChunk, BlockOptions options);
-    /** Applies the fade after an oversampling change: silence for the first settlingSamples,
-        with a fade-in waiting for their end. */
-    void holdWhileSettling (float* const* channels, int numSamples) noexcept;
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
@@ -175,9 +172,6 @@ private:
     int preparedBlockSize = 0;
     int largestBlockSize = 0;
     int preparedStages = 0;
-
-    // Samples of silence still to come after an oversampling change, before the fade-in starts.
-    int settlingSamples = 0;
 
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;

@@ -150,6 +150,54 @@ TEST_F (QRVFunctionalFadeOutTest, FadeInDuringAFadeOutRestartsFromSilence)
     EXPECT_FLOAT_EQ (out[1], 1.0f / 1764.0f);
 }
 
+TEST_F (QRVFunctionalFadeOutTest, AHeldFadeInStaysSilentForOneFadeLengthAcrossBlocksThenRises)
+{
+    fade.startFadeOut();
+    run (2000);
+    fade.startFadeIn();
+    fade.holdUnstartedFadeIn();
+
+    // The hold ends 64 samples into the second block, where the fade-in starts from silence.
+    EXPECT_EQ (run (1700), std::vector<float> (1700, 0.0f));
+    const auto out = run (100);
+
+    for (int p = 0; p < 100; ++p)
+        EXPECT_FLOAT_EQ (out[(size_t) p], p < 64 ? 0.0f : (float) (p - 64) / 1764.0f) << p;
+}
+
+TEST_F (QRVFunctionalFadeOutTest, HoldingDoesNothingUnlessAFadeInIsDueAndUnstarted)
+{
+    // Active, and a fade-in already under way, are left alone.
+    fade.holdUnstartedFadeIn();
+    EXPECT_EQ (run (10), std::vector<float> (10, 1.0f));
+
+    fade.startFadeOut();
+    run (2000);
+    fade.startFadeIn();
+    run (10);
+    fade.holdUnstartedFadeIn();
+    EXPECT_FLOAT_EQ (run (1)[0], 10.0f / 1764.0f);
+}
+
+TEST_F (QRVFunctionalFadeOutTest, AFadeOutAskedForDuringAHoldRunsOnBehindItAndStillFinishes)
+{
+    fade.startFadeOut();
+    run (2000);
+    fade.startFadeIn();
+    fade.holdUnstartedFadeIn();
+    run (100);
+
+    // The fade-out counts the 1664 held samples too: the last 100 of its length are heard.
+    fade.startFadeOut();
+    const auto out = run (1764);
+
+    for (int p = 0; p < 1764; ++p)
+        EXPECT_FLOAT_EQ (out[(size_t) p], p < 1664 ? 0.0f : 1.0f - (float) p / 1764.0f) << p;
+
+    EXPECT_EQ (fade.getState(), State::Muted);
+    EXPECT_TRUE (fade.fadeOutFinished);
+}
+
 TEST_F (QRVFunctionalFadeOutTest, ZeroLengthBlockChangesNothing)
 {
     fade.startFadeOut();
