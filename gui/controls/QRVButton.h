@@ -4,7 +4,7 @@
 
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVValueTreeControlBase.h"
-#include "gui/styles/QRVButtonStyleBase.h"
+#include "gui/controls/QRVButtonStyleBase.h"
 
 /**
     The framework's toggle button. It flips on the mouse-down, writes its state to a bound host

@@ -8,7 +8,7 @@
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyle.h"
 #include "processor/modulation/QRVModulationManager.h"
 
 class QRVModulationAssignmentDropdown;

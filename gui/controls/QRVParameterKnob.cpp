@@ -1,7 +1,7 @@
 #include "gui/controls/QRVParameterKnob.h"
 
 #include "graph/QRVParameterMapping.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/controls/QRVParameterControlBase.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyle.h"
 
 class QRVKnobLayerGroupBase;
 class QRVProcessorInterface;

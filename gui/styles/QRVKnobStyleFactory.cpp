@@ -1,6 +1,6 @@
 #include "gui/styles/QRVKnobStyleFactory.h"
 
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVRotaryDarkSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyle.h"
 
 class QRVKnobLayerGroupBase;
 class QRVParameterKnob;

@@ -8,7 +8,7 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVParameterLabel.h"
 #include "gui/controls/QRVPropertyLabel.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"

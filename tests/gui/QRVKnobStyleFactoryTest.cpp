@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
