@@ -27,11 +27,11 @@ namespace
 
 }
 
-QRVKnobContainer::QRVKnobContainer (QRVProcessorInterface* processorInterface)
+QRVKnobContainer::QRVKnobContainer (QRVProcessorInterface* processorInterface, const QRVKnobStyleFactoryInterface& styles)
     : QRVComponent (processorInterface),
       QRVParameterControlBase (processorInterface),
       QRVModulationManager::Listener (processorInterface),
-      knob (processorInterface, this)
+      knob (processorInterface, this, &styles)
 {
     for (const auto* id : { QRVPresetMessageIds::presetLoadFinished, beginModulatorChanges, endModulatorChanges,
                             modulatorPointChange, themeChangedNotify })

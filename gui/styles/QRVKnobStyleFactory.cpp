@@ -32,3 +32,15 @@ std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style,
 
     return nullptr;
 }
+
+//==================================================================================================
+const QRVKnobStyleFactory& QRVKnobStyleFactory::getInstance()
+{
+    static const QRVKnobStyleFactory factory;
+    return factory;
+}
+
+std::unique_ptr<QRVKnobLayerGroupBase> QRVKnobStyleFactory::createLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob) const
+{
+    return createKnobLayerGroup (style, knob);
+}

@@ -69,7 +69,7 @@ namespace
             window.setVisible (true);
             ASSERT_NE (window.getPeer(), nullptr);
 
-            container = std::make_unique<QRVKnobContainer> (processor.get());
+            container = std::make_unique<QRVKnobContainer> (processor.get(), QRVKnobStyleFactory::getInstance());
             window.addAndMakeVisible (*container);
             if (! hasLook (container->getKnob(), 13))
                 GTEST_SKIP() << "no look for the product's dry/wet style in this build";
