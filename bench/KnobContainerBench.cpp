@@ -4,6 +4,7 @@
 
 #include "bench/BenchDataRoot.h"
 #include "gui/controls/QRVKnobContainer.h"
+#include "gui/styles/QRVKnobStyleFactory.h"
 #include "tests/support/ProcessorHarness.h"
 
 // The knob container painted as the editor draws it, into an image at the editor scale: the
@@ -21,7 +22,7 @@ namespace
         const auto style = (int) state.range (0);
         const auto scale = (float) state.range (1) / 100.0f;
 
-        QRVKnobContainer container (processor.get());
+        QRVKnobContainer container (processor.get(), QRVKnobStyleFactory::getInstance());
         container.setStyle (style);
 
         if (container.getStyle() != style)

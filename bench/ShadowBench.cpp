@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "gui/styles/QRVShadowRenderer.h"
-#include "gui/styles/QRVStackBlur.h"
+#include "gui/drawing/QRVShadowRenderer.h"
+#include "gui/drawing/QRVStackBlur.h"
 
 // The editor's largest shadowed component is the 300 x 300 XY pad: its component shadow is a
 // 340 x 340 image (margin 20) drawn with the dark preset 10. A cold render blurs and caches; a warm

@@ -1,17 +1,17 @@
 #include "gui/controls/QRVButton.h"
 
-#include "gui/styles/QRVButtonStyles.h"
 #include "processor/parameters/QRVParameter.h"
 #include "processor/processing/QRVProcessorInterface.h"
 
-QRVButton::QRVButton (QRVProcessorInterface* processorInterface)
+QRVButton::QRVButton (QRVProcessorInterface* processorInterface, const QRVButtonStyleFactoryInterface& styleFactory)
     : QRVParameterControlBase (processorInterface),
-      QRVValueTreeControlBase (processorInterface)
+      QRVValueTreeControlBase (processorInterface),
+      styles (styleFactory)
 {
     setClickingTogglesState (true);
     setTriggeredOnMouseDown (true);
     setWantsKeyboardFocus (false);
-    style = createButtonStyle (buttonStyleNumber, *this);
+    style = styles.createButtonStyle (buttonStyleNumber, *this);
     resized();
     repaint();
     setBufferedToImage (true);
@@ -28,7 +28,7 @@ void QRVButton::setButtonStyle (int number)
         return;
 
     buttonStyleNumber = number;
-    auto previous = std::exchange (style, createButtonStyle (number, *this));
+    auto previous = std::exchange (style, styles.createButtonStyle (number, *this));
     previous.reset();
     resized();
     repaint();

@@ -4,7 +4,8 @@
 
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVValueTreeControlBase.h"
-#include "gui/styles/QRVButtonStyleBase.h"
+#include "gui/controls/QRVButtonStyleBase.h"
+#include "gui/controls/QRVButtonStyleFactoryInterface.h"
 
 /**
     The framework's toggle button. It flips on the mouse-down, writes its state to a bound host
@@ -22,8 +23,9 @@ class QRVButton : public juce::TextButton,
                   public QRVValueTreeControlBase
 {
 public:
-    /** An unbound, empty button of style 0 that toggles on the mouse-down. */
-    explicit QRVButton (QRVProcessorInterface* processorInterface);
+    /** An unbound, empty button of style 0 that toggles on the mouse-down. Its styles come from
+        the given factory (not owned), which must outlive it. */
+    QRVButton (QRVProcessorInterface* processorInterface, const QRVButtonStyleFactoryInterface& styles);
     ~QRVButton() override;
 
     /** Replaces the style by the one of the given number; the current number does nothing. */
@@ -74,6 +76,7 @@ protected:
     void propertyChanged (const juce::Identifier& property) override;
 
 private:
+    const QRVButtonStyleFactoryInterface& styles;
     int buttonStyleNumber = 0;
     std::unique_ptr<QRVButtonStyleBase> style;
 

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "gui/styles/QRVComponentShadow.h"
+#include "gui/drawing/QRVComponentShadow.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
 

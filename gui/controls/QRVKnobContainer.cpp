@@ -8,8 +8,8 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVParameterLabel.h"
 #include "gui/controls/QRVPropertyLabel.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
+#include "gui/drawing/QRVThemeMode.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/parameters/QRVParameter.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
@@ -27,11 +27,11 @@ namespace
 
 }
 
-QRVKnobContainer::QRVKnobContainer (QRVProcessorInterface* processorInterface)
+QRVKnobContainer::QRVKnobContainer (QRVProcessorInterface* processorInterface, const QRVKnobStyleFactoryInterface& styles)
     : QRVComponent (processorInterface),
       QRVParameterControlBase (processorInterface),
       QRVModulationManager::Listener (processorInterface),
-      knob (processorInterface, this)
+      knob (processorInterface, this, &styles)
 {
     for (const auto* id : { QRVPresetMessageIds::presetLoadFinished, beginModulatorChanges, endModulatorChanges,
                             modulatorPointChange, themeChangedNotify })

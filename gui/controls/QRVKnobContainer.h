@@ -8,7 +8,8 @@
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyleFactoryInterface.h"
 #include "processor/modulation/QRVModulationManager.h"
 
 class QRVModulationAssignmentDropdown;
@@ -45,8 +46,9 @@ class QRVKnobContainer : public QRVComponent,
 {
 public:
     /** An unbound container with the gear knob look (style 3), subscribed to the preset, theme
-        and modulator messages, running its per-frame update. */
-    explicit QRVKnobContainer (QRVProcessorInterface* processorInterface);
+        and modulator messages, running its per-frame update. Its looks come from the given styles
+        (not owned), which must outlive it. */
+    QRVKnobContainer (QRVProcessorInterface* processorInterface, const QRVKnobStyleFactoryInterface& styles);
     ~QRVKnobContainer() override;
 
     /** Gives the control the look of a style number (3..13) and lays it out again; a fixed-size

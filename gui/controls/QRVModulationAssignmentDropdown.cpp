@@ -2,7 +2,7 @@
 
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterContextMenu.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModulationManager.h"
 #include "processor/processing/QRVProcessorInterface.h"

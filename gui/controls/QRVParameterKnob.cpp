@@ -1,15 +1,16 @@
 #include "gui/controls/QRVParameterKnob.h"
 
 #include "graph/QRVParameterMapping.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
-#include "gui/styles/QRVKnobStyleFactory.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/parameters/QRVParameter.h"
 
-QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* ownerContainer)
+QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* ownerContainer,
+                                    const QRVKnobStyleFactoryInterface* styleFactory)
     : QRVParameterControlBase (processorInterface),
-      owner (ownerContainer)
+      owner (ownerContainer),
+      styles (styleFactory)
 {
     juce::ignoreUnused (randomisationControl);
     addListener (this);
@@ -41,7 +42,7 @@ bool QRVParameterKnob::setKnobStyle (int styleNumber)
 
 bool QRVParameterKnob::setKnobStyle (QRVKnobStyle style)
 {
-    auto group = createKnobLayerGroup (style, *this);
+    auto group = styles != nullptr ? styles->createLayerGroup (style, *this) : nullptr;
 
     if (group == nullptr)
     {

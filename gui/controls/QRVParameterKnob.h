@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "gui/controls/QRVParameterControlBase.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobStyleFactoryInterface.h"
 
 class QRVKnobLayerGroupBase;
 class QRVProcessorInterface;
@@ -34,13 +35,17 @@ public:
         std::vector<float> lists[5];
     };
 
-    /** An unbound, styleless knob on a container's services; owner is the container (not owned). */
-    QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* owner);
+    /** An unbound, styleless knob on a container's services; owner is the container (not owned).
+        The styles (not owned, outliving the knob) build the looks setKnobStyle installs; a knob
+        without them shows only the groups given to setLayerGroup. */
+    QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* owner,
+                      const QRVKnobStyleFactoryInterface* styles = nullptr);
     ~QRVParameterKnob() override;
 
-    /** Builds the look of a style number (3..13) and installs it (see setLayerGroup). A call
-        always builds a new group, also for the style already shown. A number outside 3..13 keeps the
-        present group and logs a warning.
+    /** Builds the look of a style number (3..13) with the knob's styles and installs it (see
+        setLayerGroup). A call always builds a new group, also for the style already shown. A number
+        outside 3..13, or a style the styles have no look for, keeps the present group and logs a
+        warning.
         Returns whether a new group was installed. */
     bool setKnobStyle (int styleNumber);
     bool setKnobStyle (QRVKnobStyle style);
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<QRVKnobLayerGroupBase> layerGroup;
     juce::Component* randomisationControl = nullptr;
     juce::Component* owner = nullptr;
+    const QRVKnobStyleFactoryInterface* styles = nullptr;
     bool dragInProgress = false;
     bool hasIntervalOverride = false;
     float intervalOverride = 1.0f;

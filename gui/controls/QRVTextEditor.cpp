@@ -1,6 +1,6 @@
 #include "gui/controls/QRVTextEditor.h"
 
-#include "gui/styles/QRVComponentShadow.h"
+#include "gui/drawing/QRVComponentShadow.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

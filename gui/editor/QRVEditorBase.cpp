@@ -10,7 +10,7 @@
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -9,8 +9,10 @@
 #include "gui/editor/QRVTarvexParameterIndices.h"
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
-#include "gui/styles/QRVButtonStyleBase.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVButtonStyleBase.h"
+#include "gui/controls/QRVKnobStyle.h"
+#include "gui/styles/QRVButtonStyleFactory.h"
+#include "gui/styles/QRVKnobStyleFactory.h"
 #include "network/QRVServiceEndpoints.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
@@ -53,12 +55,12 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
     configureReadout (*toneReadout, toneIndex, "TONE");
     addAndMakeVisible (*toneReadout);
 
-    mixKnob = std::make_unique<QRVKnobContainer> (processorInterface);
+    mixKnob = std::make_unique<QRVKnobContainer> (processorInterface, QRVKnobStyleFactory::getInstance());
     mixKnob->setStyle (QRVKnobStyle::tarvexDryWet);
     mixKnob->bindToParameter (mixIndex);
     addAndMakeVisible (*mixKnob);
 
-    logoButton = std::make_unique<QRVButton> (processorInterface);
+    logoButton = std::make_unique<QRVButton> (processorInterface, QRVButtonStyleFactory::getInstance());
     configureFlatIconButton (*logoButton, EditorResources::E1, EditorResources::E1Size);
     logoButton->onClick = [] { QRVDesktopShell::openUrl (juce::URL (QRVServiceEndpoints::makerWebSiteUrl)); };
     addAndMakeVisible (*logoButton);
@@ -66,7 +68,7 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
     settingsMenu = std::make_unique<QRVGlobalSettingsPopupMenu> (processorInterface);
     fillSettingsMenu (*settingsMenu);
 
-    settingsButton = std::make_unique<QRVButton> (processorInterface);
+    settingsButton = std::make_unique<QRVButton> (processorInterface, QRVButtonStyleFactory::getInstance());
     configureFlatIconButton (*settingsButton, EditorResources::E2, EditorResources::E2Size);
     settingsButton->onClick = [this] { showSettingsMenu(); };
     addAndMakeVisible (*settingsButton);

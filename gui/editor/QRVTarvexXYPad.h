@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/controls/QRVXYPad.h"
-#include "gui/styles/QRVShadowRenderer.h"
+#include "gui/drawing/QRVShadowRenderer.h"
 
 /**
     The product's Tone (X) and Depth (Y) pad: a QRVXYPad whose ranges reach 0.075 beyond 0..1 on

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/styles/QRVButtonStyleBase.h"
+#include "gui/controls/QRVButtonStyleBase.h"
 
 /** The button looks, chosen by number. */
 enum class QRVButtonStyleNumber

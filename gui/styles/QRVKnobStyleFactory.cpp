@@ -1,6 +1,6 @@
 #include "gui/styles/QRVKnobStyleFactory.h"
 
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVRotaryDarkSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
@@ -31,4 +31,16 @@ std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style,
     }
 
     return nullptr;
+}
+
+//==================================================================================================
+const QRVKnobStyleFactory& QRVKnobStyleFactory::getInstance()
+{
+    static const QRVKnobStyleFactory factory;
+    return factory;
+}
+
+std::unique_ptr<QRVKnobLayerGroupBase> QRVKnobStyleFactory::createLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob) const
+{
+    return createKnobLayerGroup (style, knob);
 }

@@ -1,7 +1,7 @@
 #include "gui/styles/QRVRotaryGearKnob.h"
 
 #include "gui/styles/QRVRotaryDrawing.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 
 namespace
 {

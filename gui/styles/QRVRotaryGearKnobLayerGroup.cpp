@@ -4,7 +4,7 @@
 
 #include "gui/styles/QRVRotaryGearKnob.h"
 #include "gui/styles/QRVRotaryModulationRings.h"
-#include "gui/styles/QRVSvgIcon.h"
+#include "gui/drawing/QRVSvgIcon.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/styles/QRVKnobLayerBase.h"
+#include "gui/controls/QRVKnobLayerBase.h"
 
 class QRVParameterKnob;
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 
 class QRVParameterKnob;
 class QRVRotaryModulationRings;

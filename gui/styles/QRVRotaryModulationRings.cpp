@@ -4,7 +4,7 @@
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVRotaryDrawing.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 #include "processor/parameters/QRVParameter.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"

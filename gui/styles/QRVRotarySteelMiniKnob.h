@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/styles/QRVRotaryKnobFace.h"
-#include "gui/styles/QRVShadowRenderer.h"
+#include "gui/drawing/QRVShadowRenderer.h"
 
 class QRVParameterKnob;
 

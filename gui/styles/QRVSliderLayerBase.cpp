@@ -1,7 +1,7 @@
 #include "gui/styles/QRVSliderLayerBase.h"
 
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 
 QRVSliderLayerBase::QRVSliderLayerBase (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner, bool cached)
     : QRVKnobLayerBase (processorInterface, owner, cached)

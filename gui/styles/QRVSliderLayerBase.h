@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/styles/QRVKnobLayerBase.h"
-#include "gui/styles/QRVShadowRenderer.h"
+#include "gui/controls/QRVKnobLayerBase.h"
+#include "gui/drawing/QRVShadowRenderer.h"
 
 /**
     A layer of a linear slider look: it draws inside `area`, the part of the knob the slider

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVSliderModulationLines.h"
 
 /**

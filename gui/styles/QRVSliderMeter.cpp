@@ -6,7 +6,7 @@
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobLayerBase.h"
+#include "gui/controls/QRVKnobLayerBase.h"
 #include "processor/parameters/QRVParameter.h"
 #include "processor/processing/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"

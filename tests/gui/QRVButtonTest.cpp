@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVButton.h"
+#include "gui/styles/QRVButtonStyleFactory.h"
 #include "gui/styles/QRVButtonStyles.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
@@ -133,7 +134,7 @@ TEST_F (ButtonTest, NeumorphicStylesFillTheCapsuleAndStrokeItPerStateAndMode)
     for (const auto& row : rows)
     {
         setThemeMode (row.mode);
-        QRVButton button (processor.get());
+        QRVButton button (processor.get(), QRVButtonStyleFactory::getInstance());
         button.setButtonStyle (row.style);
         button.setSize (buttonWidth, buttonHeight);
 
@@ -195,7 +196,7 @@ TEST_F (ButtonTest, FlatStylesDrawTheIconInTheColourOfStateAndMode)
     for (const auto& row : rows)
     {
         setThemeMode (row.mode);
-        QRVButton button (processor.get());
+        QRVButton button (processor.get(), QRVButtonStyleFactory::getInstance());
         button.setButtonStyle (row.style);
         button.setSize (buttonWidth, buttonHeight);
         button.getStyle().icon.load (squareIcon.toRawUTF8(), squareIcon.getNumBytesAsUTF8());
@@ -217,7 +218,7 @@ TEST_F (ButtonTest, FlatStylesDrawTheIconInTheColourOfStateAndMode)
 
 TEST_F (ButtonTest, StyleNumbersChooseTheirClassAndTheCurrentNumberKeepsTheStyle)
 {
-    QRVButton button (processor.get());
+    QRVButton button (processor.get(), QRVButtonStyleFactory::getInstance());
     auto* first = &button.getStyle();
     EXPECT_NE (dynamic_cast<QRVBS_NeumorphicText*> (first), nullptr);
     button.setButtonStyle (0);
@@ -238,6 +239,29 @@ TEST_F (ButtonTest, StyleNumbersChooseTheirClassAndTheCurrentNumberKeepsTheStyle
     }
 }
 
+// A button's styles come from the factory its creator handed it, asked once per new number.
+TEST_F (ButtonTest, StylesComeFromTheFactoryTheCreatorHandsOver)
+{
+    struct RecordingStyles : QRVButtonStyleFactoryInterface
+    {
+        std::unique_ptr<QRVButtonStyleBase> createButtonStyle (int number, QRVButton& owner) const override
+        {
+            asked.push_back (number);
+            return QRVButtonStyleFactory::getInstance().createButtonStyle (number, owner);
+        }
+
+        mutable std::vector<int> asked;
+    };
+
+    RecordingStyles styles;
+    QRVButton button (processor.get(), styles);
+    button.setButtonStyle (4);
+    button.setButtonStyle (4);
+    button.setButtonStyle (7);
+    EXPECT_EQ (styles.asked, (std::vector<int> { 0, 4, 7 }));
+    EXPECT_NE (dynamic_cast<QRVBS_FlatDualSVG*> (&button.getStyle()), nullptr);
+}
+
 //==================================================================================================
 /** A window on the desktop, so the button gets real mouse events through the peer. */
 class ButtonMouseTest : public ButtonTest
@@ -251,7 +275,7 @@ protected:
         window.addToDesktop (0);
         window.setVisible (true);
         ASSERT_NE (window.getPeer(), nullptr);
-        button = std::make_unique<QRVButton> (processor.get());
+        button = std::make_unique<QRVButton> (processor.get(), QRVButtonStyleFactory::getInstance());
         button->setBounds (10, 10, buttonWidth, buttonHeight);
         window.addAndMakeVisible (*button);
     }
@@ -348,7 +372,7 @@ TEST_F (ButtonMouseTest, UpdatesFromParameterAndPropertyNeverWriteBack)
     static_cast<juce::AudioProcessorParameter&> (parameter (0)).removeListener (&host);
 
     // A property binding: the toggle writes a bool, a stored 1 turns it on without a click.
-    QRVButton propertyButton (processor.get());
+    QRVButton propertyButton (processor.get(), QRVButtonStyleFactory::getInstance());
     const juce::Identifier property ("TEST_BUTTON");
     propertyButton.bindToProperty (QRVValueTreeControlBase::sessionInfoTreeId, property);
     window.addAndMakeVisible (propertyButton);

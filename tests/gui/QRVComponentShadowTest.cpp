@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/styles/QRVComponentShadow.h"
+#include "gui/drawing/QRVComponentShadow.h"
 #include "processor/services/QRVThemeManagerInterface.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/GuiSnapshots.h"

@@ -5,7 +5,7 @@
 
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVFrameThrottle.h"
-#include "gui/styles/QRVComponentShadow.h"
+#include "gui/drawing/QRVComponentShadow.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"

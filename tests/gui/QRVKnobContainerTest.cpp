@@ -8,7 +8,7 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVParameterLabel.h"
 #include "gui/controls/QRVPropertyLabel.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
@@ -69,7 +69,7 @@ namespace
             window.setVisible (true);
             ASSERT_NE (window.getPeer(), nullptr);
 
-            container = std::make_unique<QRVKnobContainer> (processor.get());
+            container = std::make_unique<QRVKnobContainer> (processor.get(), QRVKnobStyleFactory::getInstance());
             window.addAndMakeVisible (*container);
             if (! hasLook (container->getKnob(), 13))
                 GTEST_SKIP() << "no look for the product's dry/wet style in this build";

@@ -2,9 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/controls/QRVKnobContainer.h"
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobLayerGroupBase.h"
-#include "gui/styles/QRVKnobStyle.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
@@ -49,6 +50,18 @@ namespace
         using QRVParameterKnob::QRVParameterKnob;
         void lookAndFeelChanged() override      { ++lookRefreshes; QRVParameterKnob::lookAndFeelChanged(); }
         int lookRefreshes = 0;
+    };
+
+    /** Styles that hand out stand-in groups of one geometry and record the styles asked for. */
+    struct RecordingStyles : QRVKnobStyleFactoryInterface
+    {
+        std::unique_ptr<QRVKnobLayerGroupBase> createLayerGroup (QRVKnobStyle style, QRVParameterKnob&) const override
+        {
+            asked.push_back (style);
+            return std::make_unique<StandInGroup> (horizontal, Rect (0, 0, 90, 30), Rect (0, 0, 90, 20));
+        }
+
+        mutable std::vector<QRVKnobStyle> asked;
     };
 
     int countGroups (const juce::Component& knob)
@@ -142,7 +155,7 @@ TEST (KnobStyleFactory, ANumberOutsideTheStylesKeepsThePresentGroupAndLogsIt)
 {
     LogFileLines::resetProductFolder();
     auto processor = createTarvexProcessor();
-    QRVParameterKnob knob (processor.get(), nullptr);
+    QRVParameterKnob knob (processor.get(), nullptr, &QRVKnobStyleFactory::getInstance());
     knob.setBounds (5, 6, 10, 10);
     knob.setLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 88, 66), Rect (21, 7, 46, 46)));
     auto* present = knob.getLayerGroup();
@@ -178,7 +191,7 @@ TEST (KnobStyleFactory, EveryStyleInstallsItsGroupWithItsGeometryAndDrag)
 {
     LogFileLines::resetProductFolder();
     auto processor = createTarvexProcessor();
-    QRVParameterKnob knob (processor.get(), nullptr);
+    QRVParameterKnob knob (processor.get(), nullptr, &QRVKnobStyleFactory::getInstance());
     knob.setBounds (12, 14, 1, 1);
     juce::StringArray missing;
 
@@ -229,4 +242,30 @@ TEST (KnobStyleFactory, EveryStyleInstallsItsGroupWithItsGeometryAndDrag)
 
     if (! missing.isEmpty())
         GTEST_SKIP() << "no look in this build for styles " << missing.joinIntoString (", ");
+}
+
+// A control's look comes from the styles its creator handed it: the container asks them for its
+// first look and for every look set later; a knob handed none keeps the group it has.
+TEST (KnobStyleFactory, TheLooksComeFromTheStylesTheCreatorHandsOver)
+{
+    LogFileLines::resetProductFolder();
+    auto processor = createTarvexProcessor();
+    RecordingStyles styles;
+
+    {
+        QRVKnobContainer container (processor.get(), styles);
+        container.setStyle (QRVKnobStyle::tarvexDryWet);
+        EXPECT_EQ (styles.asked, (std::vector<QRVKnobStyle> { QRVKnobStyle::gearKnob, QRVKnobStyle::tarvexDryWet }));
+        EXPECT_NE (dynamic_cast<StandInGroup*> (container.getKnob().getLayerGroup()), nullptr);
+        EXPECT_EQ (container.getKnob().getWidth(), 90);
+    }
+
+    QRVParameterKnob knob (processor.get(), nullptr);
+    knob.setLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 88, 66), Rect (21, 7, 46, 46)));
+    auto* present = knob.getLayerGroup();
+    EXPECT_FALSE (knob.setKnobStyle (QRVKnobStyle::gearKnob));
+    EXPECT_EQ (knob.getLayerGroup(), present);
+
+    processor.reset();
+    EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("KNOB STYLE 3 HAS NO LOOK"));
 }

@@ -10,7 +10,7 @@
 #include "gui/controls/QRVParameterLabel.h"
 #include "gui/controls/QRVPropertyLabel.h"
 #include "gui/controls/QRVTextEditor.h"
-#include "gui/styles/QRVComponentShadow.h"
+#include "gui/drawing/QRVComponentShadow.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/services/QRVThemeManagerInterface.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/styles/QRVShadowRenderer.h"
+#include "gui/drawing/QRVShadowRenderer.h"
 #include "tests/gui/ShadowReference.h"
 #include "tests/support/GuiSnapshots.h"
 

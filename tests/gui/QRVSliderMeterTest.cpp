@@ -6,7 +6,7 @@
 #include "tests/graph/GraphTestNodes.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "gui/controls/QRVParameterKnob.h"
-#include "gui/styles/QRVKnobLayerBase.h"
+#include "gui/controls/QRVKnobLayerBase.h"
 #include "gui/styles/QRVSliderMeter.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/styles/QRVStackBlur.h"
+#include "gui/drawing/QRVStackBlur.h"
 #include "tests/gui/ShadowReference.h"
 
 #include <random>

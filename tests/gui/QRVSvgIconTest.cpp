@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/styles/QRVSvgIcon.h"
+#include "gui/drawing/QRVSvgIcon.h"
 #include "tests/support/GuiSnapshots.h"
 
 namespace

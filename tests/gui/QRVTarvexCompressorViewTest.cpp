@@ -11,7 +11,7 @@
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
 #include "gui/editor/TarvexAudioProcessorEditor.h"
-#include "gui/styles/QRVButtonStyleBase.h"
+#include "gui/controls/QRVButtonStyleBase.h"
 #include "network/QRVServiceEndpoints.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/parameters/QRVParameter.h"

@@ -1,6 +1,6 @@
-#include "gui/styles/QRVShadowRenderer.h"
+#include "gui/drawing/QRVShadowRenderer.h"
 
-#include "gui/styles/QRVStackBlur.h"
+#include "gui/drawing/QRVStackBlur.h"
 
 #include <cmath>
 

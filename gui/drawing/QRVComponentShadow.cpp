@@ -1,7 +1,7 @@
-#include "gui/styles/QRVComponentShadow.h"
+#include "gui/drawing/QRVComponentShadow.h"
 
 #include "processor/processing/QRVProcessorInterface.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 
 QRVComponentShadow::QRVComponentShadow (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

@@ -1,4 +1,4 @@
-#include "gui/styles/QRVSvgIcon.h"
+#include "gui/drawing/QRVSvgIcon.h"
 
 namespace
 {

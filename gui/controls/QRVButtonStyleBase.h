@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/styles/QRVComponentShadow.h"
-#include "gui/styles/QRVSvgIcon.h"
+#include "gui/drawing/QRVComponentShadow.h"
+#include "gui/drawing/QRVSvgIcon.h"
 
 class QRVButton;
 

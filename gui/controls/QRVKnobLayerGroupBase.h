@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
-#include "gui/styles/QRVKnobLayerBase.h"
+#include "gui/controls/QRVKnobLayerBase.h"
 
 /**
     A transparent component that stacks the layers of one knob or slider look and tells the knob

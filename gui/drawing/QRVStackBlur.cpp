@@ -1,4 +1,4 @@
-#include "gui/styles/QRVStackBlur.h"
+#include "gui/drawing/QRVStackBlur.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "gui/styles/QRVKnobLayerBase.h"
+#include "gui/controls/QRVKnobLayerBase.h"
 
 QRVKnobLayerBase::QRVKnobLayerBase (QRVProcessorInterface* processorInterface,
                                     QRVParameterKnob* owner, bool cached)

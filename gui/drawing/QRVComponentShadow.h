@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/styles/QRVShadowRenderer.h"
+#include "gui/drawing/QRVShadowRenderer.h"
 #include "processor/processing/QRVProcessorAccess.h"
 
 /**

@@ -1,8 +1,8 @@
-#include "gui/styles/QRVButtonStyleBase.h"
+#include "gui/controls/QRVButtonStyleBase.h"
 
 #include "gui/controls/QRVButton.h"
 #include "processor/processing/QRVProcessorInterface.h"
-#include "gui/styles/QRVThemeMode.h"
+#include "gui/drawing/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 
 QRVButtonStyleBase::QRVButtonStyleBase (QRVButton& ownerButton)

@@ -1,4 +1,4 @@
-#include "gui/styles/QRVKnobLayerGroupBase.h"
+#include "gui/controls/QRVKnobLayerGroupBase.h"
 
 QRVKnobLayerGroupBase::QRVKnobLayerGroupBase()
 {
