@@ -3,7 +3,6 @@
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVJobExitWatch.h"
 #include "network/QRVPlatformFileAccess.h"
-#include "network/QRVPlatformHttp.h"
 #include "constants/RequestFailureMessages.h"
 
 const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";
@@ -165,7 +164,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
     if (exitWatch.shouldExit())
         return AttemptEnd::stopped;
 
-    if (! QRVPlatformHttp::isAvailable())
+    if (! httpIsAvailable())
         return AttemptEnd::failed;
 
     juce::FileOutputStream output (target);
