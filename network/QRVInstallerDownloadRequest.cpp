@@ -2,7 +2,6 @@
 #include "network/QRVDownloadAddress.h"
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVJobExitWatch.h"
-#include "network/QRVPlatformHttp.h"
 #include "constants/RequestFailureMessages.h"
 #include "processor/platform/QRVPlatformFolders.h"
 
@@ -165,7 +164,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
     if (exitWatch.shouldExit())
         return AttemptEnd::stopped;
 
-    if (! QRVPlatformHttp::isAvailable())
+    if (! httpIsAvailable())
         return AttemptEnd::failed;
 
     juce::FileOutputStream output (target);

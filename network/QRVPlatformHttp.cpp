@@ -2,6 +2,8 @@
 #include "processor/services/QRVJobPool.h"
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 #if JUCE_LINUX
  #include <dlfcn.h>
 #endif
@@ -9,6 +11,11 @@
 namespace QRVPlatformHttp
 {
    #if JUCE_LINUX
+    namespace
+    {
+        std::atomic<bool> setUp { false };
+    }
+
     bool isAvailable()
     {
         // The names JUCE itself tries, in its order. The library found stays loaded for the life
@@ -31,6 +38,14 @@ namespace QRVPlatformHttp
                         if (auto globalInit = reinterpret_cast<GlobalInit> (::dlsym (handle, "curl_global_init")))
                             globalInit (3); // CURL_GLOBAL_DEFAULT
 
+                        // JUCE makes its own HTTP statics (its libcurl lock and handle) with the
+                        // first stream. One made and dropped here, unconnected, makes them before
+                        // the exit wait is registered, so they are destroyed after it: a request
+                        // still cleaning its stream up as the process ends never meets them gone.
+                        {
+                            const juce::WebInputStream first (juce::URL ("http://127.0.0.1/"), false);
+                        }
+
                         QRVJobPool::waitAtExitForWorkersLeftRunning();
                         return true;
                     }
@@ -42,10 +57,21 @@ namespace QRVPlatformHttp
             return false;
         }();
 
+        setUp.store (true);
         return available;
+    }
+
+    bool isSetUp()
+    {
+        return setUp.load();
     }
    #else
     bool isAvailable()
+    {
+        return true;
+    }
+
+    bool isSetUp()
     {
         return true;
     }

@@ -8,6 +8,10 @@
 */
 namespace QRVPlatformHttp
 {
-    /** Checked once per process; callable from any thread. */
+    /** Checked once per process; callable from any thread. The first call sets the library up,
+        which loads libraries and may take a moment; later calls return at once. */
     bool isAvailable();
+
+    /** Whether the first call to isAvailable() has finished, whatever it found. Any thread. */
+    bool isSetUp();
 }

@@ -94,13 +94,25 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
     return jobHasFinished;
 }
 
+bool QRVRequestBase::httpIsAvailable() const
+{
+    if (QRVPlatformHttp::isSetUp())
+        return QRVPlatformHttp::isAvailable();
+
+    // The set-up loads the HTTP library and its TLS library, which register exit handlers of their
+    // own. A process often ends right after its last instance went; had the set-up still been
+    // running on this worker then, those handlers would have torn the TLS library down under it.
+    const auto pass = QRVProcessorGate::enter (gate);
+    return pass && QRVPlatformHttp::isAvailable();
+}
+
 //==============================================================================
 QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& address, const juce::String& headerText)
 {
     TextResult result;
     QRVJobExitWatch exitWatch;
 
-    if (exitWatch.shouldExit() || ! QRVPlatformHttp::isAvailable())
+    if (exitWatch.shouldExit() || ! httpIsAvailable())
         return result;
 
     exitWatch.setDeadline (QRVJobExitWatch::Clock::now() + std::chrono::milliseconds (deadlineMs));
@@ -207,7 +219,7 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
     if (exitWatch.shouldExit())
         return TransferEnd::stopped;
 
-    if (! QRVPlatformHttp::isAvailable())
+    if (! httpIsAvailable())
         return TransferEnd::done;
 
     auto output = target.createOutputStream();

@@ -144,6 +144,11 @@ protected:
     /** Writes a log line if the processor can still be reached. */
     void logIfReachable (int level, const juce::String& text);
 
+    /** Whether HTTP requests can be made (QRVPlatformHttp::isAvailable). The library's first
+        set-up is done only inside a pass through the gate: the processor's teardown then waits for
+        it, and a processor that has gone sets nothing up any more (false). */
+    bool httpIsAvailable() const;
+
     /** The processor's gate, taken while the processor is being built or is live; null without a
         thread-pool manager, and then the processor is reached directly. */
     const std::shared_ptr<QRVProcessorGate> gate;

@@ -23,17 +23,42 @@ namespace
 
     using Clock = std::chrono::steady_clock;
 
-    /** The workers of every pool that were left running when their pool stopped. */
+    /** The threads of every pool that were let go of without a join: workers left running when
+        their pool stopped, and workers that ended just as it stopped. Each is joined once its
+        loop has ended (by the next stop that leaves one, or by the exit wait), so that a worker
+        counts as gone only when its thread has finished its own teardown too: the per-thread
+        clean-up that libraries such as the TLS library run as a thread ends. */
     struct LeftRunning
     {
+        struct Worker
+        {
+            std::thread thread;
+            bool ended;
+        };
+
         std::mutex mutex;
         std::condition_variable ended;
-        int count = 0;
+        std::vector<Worker> workers;
+        int numRunning = 0;
+
+        std::vector<std::thread> takeEnded()
+        {
+            std::vector<std::thread> taken;
+
+            for (auto& worker : workers)
+                if (worker.ended)
+                    taken.push_back (std::move (worker.thread));
+
+            workers.erase (std::remove_if (workers.begin(), workers.end(),
+                                           [] (const Worker& w) { return ! w.thread.joinable(); }),
+                           workers.end());
+            return taken;
+        }
     };
 
     LeftRunning& leftRunning()
     {
-        // Never destroyed: the workers it counts may outlive every static object.
+        // Never destroyed: the workers it holds may outlive every static object.
         static auto* const workers = new LeftRunning();
         return *workers;
     }
@@ -43,29 +68,74 @@ namespace
     // Set once the exit wait is in use; from then on every worker left running registers it again.
     std::atomic<bool> exitWaitRegistered { false };
 
+    void joinAll (std::vector<std::thread>& threads)
+    {
+        for (auto& thread : threads)
+            thread.join();
+    }
+
     void waitForWorkersLeftRunning()
     {
         // Registered more than once, it still waits one second in all: every call shares one end.
         static const auto end = Clock::now() + std::chrono::milliseconds (exitWaitMs);
-        auto& workers = leftRunning();
-        std::unique_lock<std::mutex> lock (workers.mutex);
-        workers.ended.wait_until (lock, end, [&] { return workers.count == 0; });
-    }
+        auto& registry = leftRunning();
+        std::vector<std::thread> ended;
 
-    void countWorkerLeftRunning()
-    {
-        const std::lock_guard<std::mutex> lock (leftRunning().mutex);
-        ++leftRunning().count;
-    }
-
-    void countWorkerEnded()
-    {
         {
-            const std::lock_guard<std::mutex> lock (leftRunning().mutex);
-            --leftRunning().count;
+            std::unique_lock<std::mutex> lock (registry.mutex);
+            registry.ended.wait_until (lock, end, [&] { return registry.numRunning == 0; });
+            ended = registry.takeEnded();
         }
 
-        leftRunning().ended.notify_all();
+        // A worker still busy now is left to the process's end, blocked where it is.
+        joinAll (ended);
+    }
+
+    /** Takes over a worker thread that its pool lets go of; running: its loop has not ended yet. */
+    void keepWorker (std::thread thread, bool running)
+    {
+        auto& registry = leftRunning();
+        const std::lock_guard<std::mutex> lock (registry.mutex);
+        registry.workers.push_back ({ std::move (thread), ! running });
+
+        if (running)
+            ++registry.numRunning;
+    }
+
+    /** Called by a kept worker as its loop ends; its thread is joinable from then on. */
+    void markThisWorkerEnded()
+    {
+        auto& registry = leftRunning();
+
+        {
+            const std::lock_guard<std::mutex> lock (registry.mutex);
+            const auto self = std::this_thread::get_id();
+
+            for (auto& worker : registry.workers)
+            {
+                if (worker.thread.get_id() == self && ! worker.ended)
+                {
+                    worker.ended = true;
+                    --registry.numRunning;
+                }
+            }
+        }
+
+        registry.ended.notify_all();
+    }
+
+    void joinWorkersThatEnded()
+    {
+        auto& registry = leftRunning();
+        std::vector<std::thread> ended;
+
+        {
+            const std::lock_guard<std::mutex> lock (registry.mutex);
+            ended = registry.takeEnded();
+        }
+
+        // Their loops have returned: each only finishes its thread.
+        joinAll (ended);
     }
 }
 
@@ -82,11 +152,11 @@ struct QRVJobPool::State
     std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
     enum class Work { none, abandonable, mustFinish };
     std::vector<Work> work;                  // per worker slot: what its current job is
-    std::vector<bool> leftRunning;           // per worker slot: detached while it still ran
+    std::vector<bool> leftRunning;           // per worker slot: let go of while it still ran
     size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
     size_t numIdle = 0;                      // requested workers without a job, started or not
     bool stopping = false;
-    bool threadsCollected = false;           // stop() has taken the threads: a later start detaches its own
+    bool threadsCollected = false;           // stop() has taken the threads: a later start lets go of its own
 
     bool holds (const juce::ThreadPoolJob* job) const
     {
@@ -110,9 +180,9 @@ struct QRVJobPool::State
     }
 
     // A worker the starter has not handed over yet is not waited for: once the threads are
-    // collected it is detached as soon as it exists, and it only returns, as the pool stops.
+    // collected it is let go of as soon as it exists, and it only returns, as the pool stops.
     // When only the jobs that must finish are waited for, neither is a worker that runs none: an
-    // idle one only has to return, which it can do on its own once detached.
+    // idle one only has to return, which it can do on its own once let go of.
     bool allStartedWorkersEnded (Waiting which) const
     {
         for (size_t i = 0; i < numRequested; ++i)
@@ -266,28 +336,33 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
         }
     }
 
-    const std::lock_guard<std::mutex> lock (state->mutex);
+    bool leftBehind = false;
 
-    if (dropped)
     {
-        --state->numIdle;
-        state->ended[index] = true;
-    }
-    else if (state->threadsCollected)
-    {
-        state->leftRunning[index] = ! state->ended[index];
+        const std::lock_guard<std::mutex> lock (state->mutex);
 
-        if (state->leftRunning[index])
-            countWorkerLeftRunning();
+        if (dropped)
+        {
+            --state->numIdle;
+            state->ended[index] = true;
+        }
+        else if (state->threadsCollected)
+        {
+            // The worker has seen the stop and only returns.
+            state->leftRunning[index] = ! state->ended[index];
+            keepWorker (std::move (thread), state->leftRunning[index]);
+            leftBehind = true;
+        }
+        else
+        {
+            state->threads[index] = std::move (thread);
+        }
 
-        leaveRunning (thread); // the worker has seen the stop and only returns
-    }
-    else
-    {
-        state->threads[index] = std::move (thread);
+        state->jobLeft.notify_all();
     }
 
-    state->jobLeft.notify_all();
+    if (leftBehind)
+        lookAfterWorkersLeftRunning();
 }
 
 void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
@@ -346,7 +421,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
     state->jobLeft.notify_all();
 
     if (state->leftRunning[index])
-        countWorkerEnded();
+        markThisWorkerEnded();
 }
 
 void QRVJobPool::addJob (std::shared_ptr<juce::ThreadPoolJob> job)
@@ -435,8 +510,8 @@ bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
 
     removeAllJobs (true, timeoutMs, waiting);
 
-    std::vector<std::thread> finished, busy;
-    bool allEnded = false;
+    std::vector<std::thread> finished;
+    bool allEnded = false, anyBusy = false;
 
     {
         std::unique_lock<std::mutex> lock (state->mutex);
@@ -449,13 +524,18 @@ bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
             if (! state->threads[i].joinable())
                 continue;
 
-            if (! state->ended[i])
+            if (state->ended[i])
             {
-                state->leftRunning[i] = true;
-                countWorkerLeftRunning();
+                finished.push_back (std::move (state->threads[i]));
             }
-
-            (state->ended[i] ? finished : busy).push_back (std::move (state->threads[i]));
+            else
+            {
+                // A worker whose job ignores the exit request, or was not waited for, keeps the
+                // shared state and its job alive and ends on its own once the job returns.
+                state->leftRunning[i] = true;
+                keepWorker (std::move (state->threads[i]), true);
+                anyBusy = true;
+            }
         }
     }
 
@@ -463,25 +543,23 @@ bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
     for (auto& thread : finished)
         thread.join();
 
-    // A worker whose job ignores the exit request, or was not waited for, keeps the shared state
-    // and its job alive and ends on its own once the job returns.
-    for (auto& thread : busy)
-        leaveRunning (thread);
+    if (anyBusy)
+        lookAfterWorkersLeftRunning();
 
-    return allEnded && busy.empty();
+    return allEnded && ! anyBusy;
 }
 
-void QRVJobPool::leaveRunning (std::thread& thread)
+void QRVJobPool::lookAfterWorkersLeftRunning()
 {
     QRVPlatformLibraryPin::pinThisModule();
 
     // An exit handler runs before the static objects made before its registration are destroyed,
-    // and only those. Registered again now, the wait also comes before the ones the job made while
-    // it ran (JUCE's libcurl lock, first used by a request, among them), which it may still use.
+    // and only those. Registered again now, the wait also comes before the ones the jobs made while
+    // they ran, which they may still use.
     if (exitWaitRegistered.load())
         std::atexit (waitForWorkersLeftRunning);
 
-    thread.detach();
+    joinWorkersThatEnded();
 }
 
 void QRVJobPool::waitAtExitForWorkersLeftRunning()

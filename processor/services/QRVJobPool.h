@@ -17,8 +17,8 @@
 
     Unlike juce::ThreadPool it never kills a thread. Stopping asks the running jobs to exit
     (ThreadPoolJob::signalJobShouldExit) and waits a bounded time for the threads to return; a
-    thread still busy after that is detached and left to finish its job on its own. A stop may
-    also leave jobs that can be abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting
+    thread still busy after that is left to finish its job on its own, and is joined once it has
+    (by a later stop, or by the exit wait below), never detached. A stop may also leave jobs that can be abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting
     for them at all. The workers share ownership of the pool's state and of the job they run, so
     nothing they touch is freed under them, however long the job takes; and the first time a
     thread is left running, the library is pinned (QRVPlatformLibraryPin), so that a host that
@@ -64,14 +64,15 @@ public:
 
     /** Removes every job as removeAllJobs (true, timeoutMs, waiting) does, then ends the workers and
         waits for them within the same bound (when only the jobs that must finish are waited for,
-        neither is an idle worker, which is detached and returns on its own). A worker the starter has not started yet is not
+        neither is an idle worker, which returns on its own). A worker the starter has not started yet is not
         started any more, or, when it is being created just then, ends at once on its own; the stop
-        never waits for the starter. Workers that are still busy after that are detached. Returns
+        never waits for the starter. Workers that are still busy after that are left running. Returns
         true when every started worker has ended and been joined. */
     bool stop (int timeoutMs, Waiting waiting = Waiting::forEveryJob);
 
     /** Has the process, as it ends, wait up to a second for the workers that stopped pools left
-        running: the C runtime's exit handlers registered before this call run after that wait.
+        running, and join the ones that ended, so that their threads have finished every per-thread
+        clean-up too: the C runtime's exit handlers registered before this call run after that wait.
         A library whose exit handlers tear down what those workers use (the HTTP library's TLS
         library) calls this once it has registered its own. Any thread; later calls do nothing. */
     static void waitAtExitForWorkersLeftRunning();
@@ -98,7 +99,7 @@ private:
     struct State;
     static void runWorker (std::shared_ptr<State> state, size_t index);
     static void startWorker (const std::shared_ptr<State>& state, size_t index);
-    static void leaveRunning (std::thread& thread);
+    static void lookAfterWorkersLeftRunning();
 
     const int numThreads;
     std::shared_ptr<State> state;

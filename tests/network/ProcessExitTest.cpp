@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/processing/TarvexAudioProcessor.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <memory>
+
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
+// A process that ends right after its last instance went ends cleanly, whatever that instance's
+// requests were doing: the first one may have been setting the HTTP library up, or cleaning its
+// stream up, as the C runtime's exit handlers ran.
+
+namespace
+{
+   #if JUCE_LINUX
+    /** Whether the HTTP library is in the process: from that moment its first request sets it and
+        the TLS library up, which registers exit handlers of its own. */
+    bool httpLibraryIsLoaded()
+    {
+        for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
+        {
+            if (auto* handle = ::dlopen (name, RTLD_NOW | RTLD_NOLOAD))
+            {
+                ::dlclose (handle);
+                return true;
+            }
+        }
+
+        return false;
+    }
+   #endif
+}
+
+#if JUCE_LINUX
+TEST (ProcessExit, AProcessThatEndsAsItsOnlyInstanceSetsTheHttpLibraryUpEndsCleanly)
+{
+    // Each run is a process of its own, whose first request loads the library; the instance goes,
+    // and the process ends, the moment the library is in, while its set-up is still under way.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (int run = 0; run < 6; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+
+        EXPECT_EXIT (
+        {
+            auto instance = std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
+            const bool loaded = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
+            instance.reset();
+            std::exit (loaded ? 0 : 3);
+        },
+        ::testing::ExitedWithCode (0), "");
+    }
+}
+#endif
