@@ -1,6 +1,9 @@
 #include "processor/processing/TarvexAudioProcessor.h"
 
+#include "graph/TarvexProcessingGraph.h"
+
 TarvexAudioProcessor::TarvexAudioProcessor()
+    : QRVProcessorBase (createProcessingGraph)
 {
     startBackgroundWork();
 }
