@@ -5,6 +5,7 @@
 #   tarvex_dsp         graph/dsp/                 sees nothing of ours (DSP blocks on JUCE alone)
 #   tarvex_core        processor/ graph/ network/ sees the three above and the DSP toolkit
 #   tarvex_gui         gui/                       sees core and everything below it
+#   tarvex_product     product/                   sees gui and everything below it
 #   Tarvex             plugin/ (the shared code)  sees everything
 #
 # The order is enforced by what each target can find: a layer compiles against an include root of
@@ -183,10 +184,19 @@ if(TARVEX_UNITY_BUILD)
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
+# --- product: Tarvex's processor, compressor node, DSP and editor -----------------------------------
+tarvex_make_include_root(product product)
+tarvex_layer_sources(sources product)
+tarvex_add_layer(tarvex_product ROOT ${TARVEX_ROOT_product} SOURCES ${sources} LINKS tarvex_gui tarvex_core)
+# In batches of eight, as the GUI layer.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_product PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
 # --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
 tarvex_make_include_root(plugin plugin)
 target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
-target_link_libraries(Tarvex PUBLIC tarvex_gui)
+target_link_libraries(Tarvex PUBLIC tarvex_product)
 
 # Tests, benchmarks and tools reach their own shared code as "tests/..." and "bench/...".
 tarvex_make_include_root(tests tests bench)

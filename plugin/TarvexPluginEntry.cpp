@@ -1,5 +1,5 @@
-#include "gui/editor/TarvexAudioProcessorEditor.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/editor/TarvexAudioProcessorEditor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 
-#include "graph/TarvexProcessingGraph.h"
+#include "product/graph/TarvexProcessingGraph.h"
 
 TarvexAudioProcessor::TarvexAudioProcessor()
     : QRVProcessorBase (createProcessingGraph)

@@ -1,9 +1,9 @@
-#include "graph/TarvexProcessingGraph.h"
+#include "product/graph/TarvexProcessingGraph.h"
 
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVProcessingGraph.h"
-#include "graph/QRVTarvexCompressorNode.h"
+#include "product/graph/QRVTarvexCompressorNode.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
 
