@@ -193,7 +193,7 @@ if(TARVEX_UNITY_BUILD)
     set_target_properties(tarvex_product PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endif()
 
-# --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
+# --- the plug-in: the shared code's own sources (the entry point) -----------------------------------
 tarvex_make_include_root(plugin plugin)
 target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
 target_link_libraries(Tarvex PUBLIC tarvex_product)

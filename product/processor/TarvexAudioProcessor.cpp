@@ -1,5 +1,6 @@
 #include "product/processor/TarvexAudioProcessor.h"
 
+#include "product/editor/TarvexAudioProcessorEditor.h"
 #include "product/graph/TarvexProcessingGraph.h"
 
 TarvexAudioProcessor::TarvexAudioProcessor()
@@ -11,4 +12,9 @@ TarvexAudioProcessor::TarvexAudioProcessor()
 TarvexAudioProcessor::~TarvexAudioProcessor()
 {
     stopBackgroundWork();
+}
+
+juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
+{
+    return createTarvexEditor (*this, this);
 }
