@@ -5,6 +5,7 @@
 #   tarvex_dsp         graph/dsp/                 sees nothing of ours (DSP blocks on JUCE alone)
 #   tarvex_core        processor/ graph/ network/ sees the three above and the DSP toolkit
 #   tarvex_gui         gui/                       sees core and everything below it
+#   tarvex_product     product/                   sees gui and everything below it
 #   Tarvex             plugin/ (the shared code)  sees everything
 #
 # The order is enforced by what each target can find: a layer compiles against an include root of
@@ -16,9 +17,8 @@
 # few plain types those interfaces hand out (tarvex_processor_vocabulary below); processor/ itself
 # sees all of the core.
 #
-# JUCE is compiled once, into the shared-code target Tarvex (juce_add_plugin puts it there). The
-# layers compile with the same JUCE headers, definitions and flags, and link Tarvex for its JUCE
-# objects; CMake repeats the static libraries of that cycle on every link line.
+# JUCE is compiled once, into a library of its own (tarvex_juce) that every layer links; nothing
+# links back up, so the targets form no cycle and each library is named once on a link line.
 
 set(TARVEX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
 
@@ -35,26 +35,35 @@ function(tarvex_make_include_root name)
     set(TARVEX_ROOT_${name} ${root} PARENT_SCOPE)
 endfunction()
 
-# --- JUCE for the layers ----------------------------------------------------------------------
-# A target that is never built: it links the JUCE modules the shared code links, so that its
-# include directories and definitions are exactly the ones JUCE's sources compile with.
-add_library(tarvex_juce_usage STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/JuceUsage.cpp)
-target_link_libraries(tarvex_juce_usage PRIVATE ${TARVEX_JUCE_MODULES} juce::juce_audio_plugin_client_utils)
-
-# The plug-in's own definitions (JucePlugin_Name, JucePlugin_VersionString, ...), as juce_add_plugin
-# set them on the shared code.
+# --- JUCE -----------------------------------------------------------------------------------------
+# JUCE's modules, compiled once, with the plug-in's own definitions (JucePlugin_Name,
+# JucePlugin_VersionString, ... as juce_add_plugin set them on the shared code) and the shared
+# code's flags and include folders (the VST interfaces among them, as juce_add_plugin gives them).
+# The modules are linked privately, so that no user compiles them again; their include folders and
+# definitions are handed on as this library's own, without the VST2 interface, which only JUCE's
+# VST2 wrapper includes.
 get_target_property(tarvex_plugin_definitions Tarvex COMPILE_DEFINITIONS)
 
-add_library(tarvex_layer_settings INTERFACE)
-target_include_directories(tarvex_layer_settings INTERFACE $<TARGET_PROPERTY:tarvex_juce_usage,INCLUDE_DIRECTORIES>)
-target_compile_definitions(tarvex_layer_settings INTERFACE
-    $<TARGET_PROPERTY:tarvex_juce_usage,COMPILE_DEFINITIONS>
-    ${tarvex_plugin_definitions})
-target_link_libraries(tarvex_layer_settings INTERFACE
+add_library(tarvex_juce STATIC)
+target_link_libraries(tarvex_juce PRIVATE ${TARVEX_JUCE_MODULES} juce_vst2_sdk)
+target_compile_definitions(tarvex_juce PRIVATE ${tarvex_plugin_definitions})
+target_include_directories(tarvex_juce INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:tarvex_juce,INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/plugin/vst2$>)
+target_compile_definitions(tarvex_juce INTERFACE $<TARGET_PROPERTY:tarvex_juce,COMPILE_DEFINITIONS>)
+target_link_libraries(tarvex_juce PUBLIC
     tarvex_juce_settings
     tarvex_system_libraries
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
+# Compiled like the shared code, which the format wrappers load as a module.
+set_target_properties(tarvex_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+if(TARVEX_LTO)
+    target_compile_options(tarvex_juce PRIVATE -flto=auto)
+endif()
 
 # tarvex_add_layer(<target> ROOT <root> [SOURCES <file>...] [LINKS <target>...])
 function(tarvex_add_layer target)
@@ -69,7 +78,7 @@ function(tarvex_add_layer target)
 
     add_library(${target} STATIC ${arg_SOURCES})
     target_include_directories(${target} PUBLIC ${arg_ROOT})
-    target_link_libraries(${target} PUBLIC tarvex_layer_settings ${arg_LINKS} INTERFACE $<LINK_ONLY:Tarvex>)
+    target_link_libraries(${target} PUBLIC tarvex_juce ${arg_LINKS})
     # Compiled like the shared code, which the format wrappers load as a module.
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE ON
@@ -175,13 +184,19 @@ if(TARVEX_UNITY_BUILD)
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
-# --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
+# --- product: Tarvex's processor, compressor node, DSP and editor -----------------------------------
+tarvex_make_include_root(product product)
+tarvex_layer_sources(sources product)
+tarvex_add_layer(tarvex_product ROOT ${TARVEX_ROOT_product} SOURCES ${sources} LINKS tarvex_gui tarvex_core)
+# In batches of eight, as the GUI layer.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_product PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# --- the plug-in: the shared code's own sources (the entry point) -----------------------------------
 tarvex_make_include_root(plugin plugin)
 target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
-target_link_libraries(Tarvex PUBLIC tarvex_gui)
-# The cycle needs three passes: the core's processor asks for the editor factory (plug-in layer),
-# the factory for the editor (gui), and the editor for JUCE's OpenGL objects (shared code again).
-set_property(TARGET Tarvex PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+target_link_libraries(Tarvex PUBLIC tarvex_product)
 
 # Tests, benchmarks and tools reach their own shared code as "tests/..." and "bench/...".
 tarvex_make_include_root(tests tests bench)

@@ -1,7 +1,6 @@
 #include "processor/processing/QRVProcessorBase.h"
 
 #include "graph/QRVAudioGraphManager.h"
-#include "graph/QRVProcessingGraph.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "network/QRVRequestManagerInterface.h"
 #include "processor/logging/QRVLogStream.h"
@@ -45,7 +44,7 @@ namespace
     constexpr int maximumOversamplingStages = 2;
 }
 
-QRVProcessorBase::QRVProcessorBase()
+QRVProcessorBase::QRVProcessorBase (ProcessingGraphFactory createGraph)
 {
     session = std::make_unique<QRVSession>();
     stepDone ("join session");
@@ -66,7 +65,7 @@ QRVProcessorBase::QRVProcessorBase()
                                              initialSampleRate, initialBlockSize);
     stepDone ("set graph play configuration");
 
-    createProcessingGraph (audioGraphManager.get());
+    createGraph (audioGraphManager.get());
     stepDone ("create processing graph");
 }
 

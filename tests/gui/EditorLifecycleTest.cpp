@@ -3,7 +3,7 @@
 #include "gui/editor/QRVEditorBase.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"

@@ -7,7 +7,7 @@
 #include "gui/controls/QRVPopupMenuRunner.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
-#include "gui/editor/QRVTarvexCompressorView.h"
+#include "product/editor/QRVTarvexCompressorView.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVIssueBase.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"

@@ -4,7 +4,7 @@
 #include "network/QRVRequestBase.h"
 #include "network/QRVRequestManagerInterface.h"
 #include "processor/platform/QRVPlatformLibraryPin.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/network/BlockingResolver.h"
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"

@@ -6,7 +6,7 @@
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVRequestBase.h"
 #include "network/QRVRequestManagerInterface.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -10,7 +10,7 @@
 #include "processor/parameters/QRVParameter.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVLifecycleObserver.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
 #include "tests/support/ProcessorHarness.h"

@@ -3,7 +3,7 @@
 #include "processor/services/QRVGlobalThemeManager.h"
 #include "processor/modulation/QRVModulationManager.h"
 #include "processor/settings/QRVProductFolders.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 

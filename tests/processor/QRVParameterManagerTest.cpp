@@ -7,7 +7,7 @@
 #include "processor/parameters/QRVParameter.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <thread>

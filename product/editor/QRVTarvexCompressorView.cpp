@@ -1,4 +1,4 @@
-#include "gui/editor/QRVTarvexCompressorView.h"
+#include "product/editor/QRVTarvexCompressorView.h"
 
 #include "theme/EmbeddedResources.h"
 #include "gui/controls/QRVButton.h"
@@ -6,9 +6,9 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
-#include "gui/editor/QRVTarvexParameterIndices.h"
-#include "gui/editor/QRVTarvexXYPad.h"
-#include "gui/editor/QRVTarvexXYPadAnimation.h"
+#include "product/editor/QRVTarvexParameterIndices.h"
+#include "product/editor/QRVTarvexXYPad.h"
+#include "product/editor/QRVTarvexXYPadAnimation.h"
 #include "gui/controls/QRVButtonStyleBase.h"
 #include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVButtonStyleFactory.h"

@@ -1,6 +1,6 @@
-#include "graph/dsp/QRVBrelCompressor.h"
+#include "product/dsp/QRVBrelCompressor.h"
 
-#include "graph/dsp/QRVTarvexCompressor.h"
+#include "product/dsp/QRVTarvexCompressor.h"
 #include "graph/dsp/QRVHotPath.h"
 
 namespace

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "gui/editor/QRVEditorScale.h"
-#include "gui/editor/QRVMainView.h"
+#include "product/editor/QRVMainView.h"
 #include "gui/editor/QRVOpenGLStartWatch.h"
-#include "gui/editor/QRVTarvexCompressorView.h"
-#include "gui/editor/TarvexAudioProcessorEditor.h"
+#include "product/editor/QRVTarvexCompressorView.h"
+#include "product/editor/TarvexAudioProcessorEditor.h"
 #include "gui/styles/QRVLookAndFeel.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVIssueNotification.h"
@@ -17,7 +17,7 @@
 #include "processor/services/QRVMessageManagerInterface.h"
 #include "processor/services/QRVThemeManagerInterface.h"
 #include "processor/platform/QRVPlatformOpenGL.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"

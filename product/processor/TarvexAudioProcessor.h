@@ -17,8 +17,7 @@ public:
     TarvexAudioProcessor();
     ~TarvexAudioProcessor() override;
 
-    /** The product's editor; defined by the plug-in layer (plugin/TarvexPluginEntry.cpp), which
-        sees the editor's layer, so that the processor does not depend on the GUI. */
+    /** A new TarvexAudioProcessorEditor for this processor; the host owns it. */
     juce::AudioProcessorEditor* createEditor() override;
 
 private:

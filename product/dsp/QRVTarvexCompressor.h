@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/dsp/QRVBrelCompressor.h"
+#include "product/dsp/QRVBrelCompressor.h"
 
 #include <array>
 #include <limits>

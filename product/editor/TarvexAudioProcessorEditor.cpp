@@ -1,6 +1,6 @@
-#include "gui/editor/TarvexAudioProcessorEditor.h"
+#include "product/editor/TarvexAudioProcessorEditor.h"
 
-#include "gui/editor/QRVMainView.h"
+#include "product/editor/QRVMainView.h"
 
 TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (juce::AudioProcessor& processorToEdit,
                                                         QRVProcessorInterface* processorInterface)

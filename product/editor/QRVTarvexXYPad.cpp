@@ -1,7 +1,7 @@
-#include "gui/editor/QRVTarvexXYPad.h"
+#include "product/editor/QRVTarvexXYPad.h"
 
 #include "constants/ProductParameterIds.h"
-#include "gui/editor/QRVTarvexParameterIndices.h"
+#include "product/editor/QRVTarvexParameterIndices.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"

@@ -1,12 +1,12 @@
-#include "gui/editor/QRVTarvexXYPadAnimation.h"
+#include "product/editor/QRVTarvexXYPadAnimation.h"
 
 #include <cmath>
 
 #include "constants/MeterIds.h"
 #include "graph/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
-#include "gui/editor/QRVTarvexParameterIndices.h"
-#include "gui/editor/QRVTarvexXYPad.h"
+#include "product/editor/QRVTarvexParameterIndices.h"
+#include "product/editor/QRVTarvexXYPad.h"
 #include "processor/settings/QRVGlobalInfoInterface.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVProcessorInterface.h"

@@ -1,4 +1,4 @@
-#include "graph/QRVTarvexCompressorNode.h"
+#include "product/graph/QRVTarvexCompressorNode.h"
 
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeHandler_VoicedMods.h"

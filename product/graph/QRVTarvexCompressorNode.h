@@ -3,7 +3,7 @@
 #include "graph/QRVProcessorNodeBase.h"
 #include "graph/dsp/QRVDryWet.h"
 #include "graph/dsp/QRVSlidingMaximum.h"
-#include "graph/dsp/QRVTarvexCompressor.h"
+#include "product/dsp/QRVTarvexCompressor.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVBrelCompressor.h"
+#include "product/dsp/QRVBrelCompressor.h"
 
 #include <gtest/gtest.h>
 

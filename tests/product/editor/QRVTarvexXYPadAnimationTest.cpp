@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/editor/QRVTarvexXYPad.h"
-#include "gui/editor/QRVTarvexXYPadAnimation.h"
+#include "product/editor/QRVTarvexXYPad.h"
+#include "product/editor/QRVTarvexXYPadAnimation.h"
 #include "processor/parameters/QRVParameterManagerInterface.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"

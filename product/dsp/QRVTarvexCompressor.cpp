@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVTarvexCompressor.h"
+#include "product/dsp/QRVTarvexCompressor.h"
 #include "graph/dsp/QRVHotPath.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "gui/editor/QRVMainView.h"
+#include "product/editor/QRVMainView.h"
 
-#include "gui/editor/QRVTarvexCompressorView.h"
+#include "product/editor/QRVTarvexCompressorView.h"
 
 #include "processor/processing/QRVProcessorInterface.h"
 #include "processor/services/QRVThemeManagerInterface.h"
