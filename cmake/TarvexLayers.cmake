@@ -124,21 +124,22 @@ file(GLOB_RECURSE tarvex_processor_interfaces RELATIVE ${PROJECT_SOURCE_DIR}
      CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*Interface.h)
 set(tarvex_processor_vocabulary
     ${tarvex_processor_interfaces}
-    processor/processing/QRVProcessorAccess.h
+    processor/interfaces/QRVProcessorAccess.h
     processor/logging/QRVLogFile.h
     processor/logging/QRVLogLevel.h
     processor/logging/QRVLogStream.h
     processor/parameters/QRVParameter.h
     processor/platform/QRVPlatformFolders.h
     processor/services/QRVAsyncNotifier.h
-    processor/services/QRVColourPair.h
+    processor/interfaces/QRVColourPair.h
     processor/services/QRVFlag.h
     processor/services/QRVJobPool.h
     processor/services/QRVListenerList.h
-    processor/services/QRVProcessorGate.h
-    processor/services/QRVThreadPoolJobBase.h
-    processor/services/QRVThreadPoolType.h
-    processor/settings/QRVProductFolders.h)
+    processor/interfaces/QRVProcessorGate.h
+    processor/interfaces/QRVThreadPoolJobBase.h
+    processor/interfaces/QRVThreadPoolType.h
+    processor/platform/QRVProductFolders.h
+    processor/settings/QRVServiceEndpoints.h)
 
 tarvex_make_include_root(core processor graph network)
 tarvex_make_include_root(core_services graph network ${tarvex_processor_vocabulary})

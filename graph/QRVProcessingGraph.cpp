@@ -3,8 +3,8 @@
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVTarvexCompressorNode.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 using IOProcessor = CorvaneAudio::AudioProcessorGraph::AudioGraphIOProcessor;
 

@@ -2,7 +2,7 @@
 #include "network/QRVIssueNoDiskAccess.h"
 #include "network/QRVIssueYesNo.h"
 #include "network/QRVNetworkMessageIds.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 
 QRVActionableIssueManager::QRVActionableIssueManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),

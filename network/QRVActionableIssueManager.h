@@ -1,7 +1,7 @@
 #pragma once
 
 #include "network/QRVActionableIssueManagerInterface.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 /**
     The notice queue of one processor. Changes are announced on the processor's bus with

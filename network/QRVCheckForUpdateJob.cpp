@@ -6,7 +6,7 @@
 #include "network/QRVIssueInstallNewVersion.h"
 #include "network/QRVUpdateService.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVUpdateService.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "network/QRVIssueIcon.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 namespace QRVIssues
 {

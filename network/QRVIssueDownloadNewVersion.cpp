@@ -3,8 +3,8 @@
 #include "network/QRVDownloadUpdateJob.h"
 #include "network/QRVIssueForcedVersionDownloadNotification.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 namespace QRVIssues
 {

@@ -3,7 +3,7 @@
 #include "network/QRVIssueForcedVersionDownloadNotification.h"
 #include "network/QRVIssueInstallNewVersionConfirm.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace QRVIssues
 {

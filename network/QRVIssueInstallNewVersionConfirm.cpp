@@ -3,8 +3,8 @@
 #include "network/QRVIssueForcedVersionInstallerPopup.h"
 #include "network/QRVIssueInstallNewVersion.h"
 #include "network/QRVNetworkMessageIds.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace QRVIssues
 {

@@ -1,5 +1,5 @@
 #include "network/QRVIssueNoDiskAccess.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 
 namespace QRVIssues
 {

@@ -1,7 +1,7 @@
 #include "network/QRVIssueUpdateOffer.h"
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVVersionBookkeeping.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 
 namespace QRVIssues
 {

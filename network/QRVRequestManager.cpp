@@ -8,9 +8,9 @@
 #include "constants/ServiceUnavailableStatuses.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 QRVRequestManager::QRVRequestManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

@@ -1,8 +1,8 @@
 #include "network/QRVVersionBookkeeping.h"
 #include <juce_core/juce_core.h>
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/platform/QRVProductFolders.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "gui/styles/QRVButtonStyles.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 QRVButton::QRVButton (QRVProcessorInterface* processorInterface)
     : QRVParameterControlBase (processorInterface),

@@ -5,7 +5,7 @@
 #include "gui/controls/QRVLabelText.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"

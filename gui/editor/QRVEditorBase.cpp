@@ -7,9 +7,9 @@
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "gui/styles/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 

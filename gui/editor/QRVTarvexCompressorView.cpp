@@ -11,7 +11,7 @@
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
 #include "gui/styles/QRVButtonStyleBase.h"
 #include "gui/styles/QRVKnobStyle.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

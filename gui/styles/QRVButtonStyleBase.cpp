@@ -1,7 +1,7 @@
 #include "gui/styles/QRVButtonStyleBase.h"
 
 #include "gui/controls/QRVButton.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "gui/styles/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 

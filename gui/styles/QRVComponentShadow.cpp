@@ -1,6 +1,6 @@
 #include "gui/styles/QRVComponentShadow.h"
 
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "gui/styles/QRVThemeMode.h"
 
 QRVComponentShadow::QRVComponentShadow (QRVProcessorInterface* processorInterface)

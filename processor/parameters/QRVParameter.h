@@ -5,7 +5,7 @@
 #include "processor/services/QRVAsyncNotifier.h"
 #include "processor/services/QRVFlag.h"
 #include "processor/services/QRVListenerList.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 #include "graph/QRVParameterDefinition.h"
 
 #include <atomic>

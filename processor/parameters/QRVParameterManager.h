@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 #include <map>
 #include <vector>

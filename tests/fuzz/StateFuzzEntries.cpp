@@ -4,9 +4,9 @@
 
 #include "constants/ProductParameterIds.h"
 #include "network/QRVActionableIssueManagerInterface.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/presets/QRVPresetTagIndex.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/state/QRVSafeXml.h"
 #include "processor/presets/QRVPresetActions.h"

@@ -4,7 +4,7 @@
 
 #include "gui/editor/QRVTarvexXYPad.h"
 #include "gui/editor/QRVTarvexXYPadAnimation.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

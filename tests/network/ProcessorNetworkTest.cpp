@@ -5,7 +5,7 @@
 #include "tests/network/ScopedServiceBaseUrl.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "network/QRVRequestBase.h"
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/processing/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"

@@ -10,7 +10,7 @@
 #include "network/QRVIssueMaintenanceMode.h"
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVPingTestRequest.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 

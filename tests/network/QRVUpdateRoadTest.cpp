@@ -16,7 +16,7 @@
 #include "network/QRVNetworkMessageIds.h"
 #include "network/QRVVersionBookkeeping.h"
 #include "processor/logging/QRVLogFile.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ScopedReadOnlyFolder.h"
 #include "tests/support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVVersionBookkeeping.h"
 #include "processor/settings/QRVGlobalInfo.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
 

@@ -8,7 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
 

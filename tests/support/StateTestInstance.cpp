@@ -1,6 +1,6 @@
 #include "tests/support/StateTestInstance.h"
 
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/services/QRVMessage.h"
 #include "processor/services/QRVMessageListener.h"
 #include "processor/presets/QRVPresetMessageIds.h"
@@ -8,7 +8,7 @@
 #include "network/QRVActionableIssueManagerInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 
 StateTestInstance::StateTestInstance()

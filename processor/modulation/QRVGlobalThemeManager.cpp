@@ -1,9 +1,9 @@
-#include "processor/services/QRVGlobalThemeManager.h"
+#include "processor/modulation/QRVGlobalThemeManager.h"
 
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 const juce::Identifier QRVGlobalThemeManager::darkModeActiveKey ("DARK_MODE_ACTIVE");

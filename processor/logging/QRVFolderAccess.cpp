@@ -1,4 +1,4 @@
-#include "processor/settings/QRVFolderAccess.h"
+#include "processor/logging/QRVFolderAccess.h"
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/platform/QRVPlatformFolders.h"

@@ -1,4 +1,4 @@
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "processor/platform/QRVPlatformFolders.h"
 
 juce::File createFolderIfMissing (juce::File folder, bool createIfMissing)

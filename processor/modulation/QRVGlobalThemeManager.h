@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/processing/QRVProcessorAccess.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVThemeManagerInterface.h"
 
 /**
     The theme of one processor instance. Every instance starts in mode 0 (light), whatever the

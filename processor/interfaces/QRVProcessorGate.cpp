@@ -1,4 +1,4 @@
-#include "processor/services/QRVProcessorGate.h"
+#include "processor/interfaces/QRVProcessorGate.h"
 
 QRVProcessorGate::Pass QRVProcessorGate::enter()
 {

@@ -1,6 +1,6 @@
-#include "network/QRVServiceEndpoints.h"
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/settings/QRVServiceEndpoints.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 void QRVMessageManagerInterface::postTo (QRVProcessorInterface* processor, const juce::String& messageId, const juce::var& value1)
 {

@@ -1,4 +1,4 @@
-#include "processor/services/QRVThreadPoolJobBase.h"
+#include "processor/interfaces/QRVThreadPoolJobBase.h"
 
 QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
     : juce::ThreadPoolJob (name)

@@ -1,4 +1,4 @@
-#include "processor/processing/QRVWrapperTypeName.h"
+#include "processor/logging/QRVWrapperTypeName.h"
 
 const juce::StringArray QRVWrapperTypeName {
     "Undefined",
