@@ -129,6 +129,11 @@ set(tarvex_processor_vocabulary
     processor/logging/QRVLogLevel.h
     processor/logging/QRVLogStream.h
     processor/parameters/QRVParameter.h
+    processor/parameters/QRVParameterDefinition.h
+    processor/parameters/QRVParameterMapping.h
+    processor/parameters/QRVTextToValue_Percent.h
+    processor/parameters/QRVTextToValue_PercentScaledBipolar.h
+    processor/parameters/QRVValueText.h
     processor/platform/QRVPlatformFolders.h
     processor/services/QRVAsyncNotifier.h
     processor/interfaces/QRVColourPair.h

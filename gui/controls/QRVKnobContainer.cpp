@@ -1,8 +1,8 @@
 #include "gui/controls/QRVKnobContainer.h"
 
 #include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "graph/QRVParameterDefinition.h"
-#include "graph/QRVParameterMapping.h"
+#include "processor/parameters/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVModulationAssignmentDropdown.h"
 #include "gui/controls/QRVModulationSlider.h"
 #include "gui/controls/QRVParameterContextMenu.h"

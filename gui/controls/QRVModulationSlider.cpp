@@ -5,7 +5,7 @@
 
 #include "constants/ProductParameterIds.h"
 #include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "graph/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 #include "graph/QRVProcessorGroup.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"

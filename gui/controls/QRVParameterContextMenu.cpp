@@ -1,6 +1,6 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 
-#include "graph/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterControlBase.h"

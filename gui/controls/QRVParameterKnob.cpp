@@ -1,6 +1,6 @@
 #include "gui/controls/QRVParameterKnob.h"
 
-#include "graph/QRVParameterMapping.h"
+#include "processor/parameters/QRVParameterMapping.h"
 #include "gui/styles/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
 #include "processor/logging/QRVLogLevel.h"

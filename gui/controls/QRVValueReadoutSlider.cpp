@@ -1,6 +1,6 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 
-#include "graph/QRVParameterMapping.h"
+#include "processor/parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
 #include "gui/controls/QRVParameterContextMenu.h"

@@ -6,7 +6,7 @@
 #include "processor/services/QRVFlag.h"
 #include "processor/services/QRVListenerList.h"
 #include "processor/interfaces/QRVProcessorAccess.h"
-#include "graph/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 
 #include <atomic>
 #include <functional>

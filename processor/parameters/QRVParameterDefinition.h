@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/QRVParameterMapping.h"
+#include "processor/parameters/QRVParameterMapping.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVValueText.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "graph/QRVTextToValue_PercentScaledBipolar.h"
+#include "processor/parameters/QRVTextToValue_PercentScaledBipolar.h"
 
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVValueText.h"
 
 #include <cmath>
 

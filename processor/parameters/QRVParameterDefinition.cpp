@@ -1,4 +1,4 @@
-#include "graph/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 
 juce::Identifier QRVParameterDefinition::getModulationPropertyName (int kind, int modulatorIndex) const
 {

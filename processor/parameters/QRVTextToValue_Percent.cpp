@@ -1,6 +1,6 @@
-#include "graph/QRVTextToValue_Percent.h"
+#include "processor/parameters/QRVTextToValue_Percent.h"
 
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVValueText.h"
 
 #include <cmath>
 
