@@ -146,11 +146,11 @@ set(tarvex_processor_vocabulary
     processor/platform/QRVProductFolders.h
     processor/settings/QRVServiceEndpoints.h)
 
-tarvex_make_include_root(core processor graph network)
-tarvex_make_include_root(core_services graph network ${tarvex_processor_vocabulary})
+tarvex_make_include_root(core processor graph network notices)
+tarvex_make_include_root(core_services graph network notices ${tarvex_processor_vocabulary})
 
 tarvex_layer_sources(processor_sources processor)
-tarvex_layer_sources(graph_network_sources graph network)
+tarvex_layer_sources(graph_network_sources graph network notices)
 list(FILTER graph_network_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/graph/dsp/")
 tarvex_add_layer(tarvex_core ROOT ${TARVEX_ROOT_core_services} SOURCES ${processor_sources} ${graph_network_sources}
     LINKS tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)

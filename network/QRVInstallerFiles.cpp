@@ -1,5 +1,5 @@
 #include "network/QRVInstallerFiles.h"
-#include "network/QRVVersionBookkeeping.h"
+#include "notices/QRVVersionBookkeeping.h"
 #include "processor/platform/QRVProductFolders.h"
 
 #include <juce_cryptography/juce_cryptography.h>

@@ -1,8 +1,8 @@
 #include "network/QRVIssueDownloadNewVersion.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVDownloadUpdateJob.h"
-#include "network/QRVIssueForcedVersionDownloadNotification.h"
-#include "network/QRVVersionBookkeeping.h"
+#include "notices/QRVIssueForcedVersionDownloadNotification.h"
+#include "notices/QRVVersionBookkeeping.h"
 #include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 

@@ -4,7 +4,7 @@
 #include "gui/editor/QRVEditorSettingKeys.h"
 #include "gui/editor/QRVOpenGLSupport.h"
 #include "gui/styles/QRVLookAndFeel.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/interfaces/QRVGlobalInfoInterface.h"

@@ -22,8 +22,8 @@
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVProcessingGraph.h"
-#include "network/QRVActionableIssueManager.h"
-#include "network/QRVIssueNoDiskAccess.h"
+#include "notices/QRVActionableIssueManager.h"
+#include "notices/QRVIssueNoDiskAccess.h"
 #include "network/QRVPingTestRequest.h"
 #include "network/QRVRequestManager.h"
 

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "constants/ProductParameterIds.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/presets/QRVPresetTagIndex.h"
 #include "processor/interfaces/QRVProcessorInterface.h"

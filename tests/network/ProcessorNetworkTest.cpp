@@ -3,7 +3,7 @@
 
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVRequestBase.h"
 #include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/processing/TarvexAudioProcessor.h"

@@ -2,7 +2,7 @@
 
 #include "constants/ProductParameterIds.h"
 #include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/logging/QRVLogger.h"

@@ -5,7 +5,7 @@
 #include "processor/services/QRVMessageListener.h"
 #include "processor/presets/QRVPresetMessageIds.h"
 #include "processor/state/QRVStateBlob.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
 #include "processor/interfaces/QRVPresetManagerInterface.h"
