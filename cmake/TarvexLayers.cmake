@@ -131,6 +131,7 @@ set(tarvex_processor_vocabulary
     processor/parameters/QRVParameter.h
     processor/parameters/QRVParameterDefinition.h
     processor/parameters/QRVParameterMapping.h
+    processor/parameters/QRVParameterNodeLookup.h
     processor/parameters/QRVTextToValue_Percent.h
     processor/parameters/QRVTextToValue_PercentScaledBipolar.h
     processor/parameters/QRVValueText.h

@@ -21,6 +21,7 @@
 #include "graph/QRVProcessorNodeBase.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "graph/QRVAudioGraphManager.h"
+#include "graph/QRVGraphParameterNodeLookup.h"
 #include "graph/QRVProcessingGraph.h"
 #include "notices/QRVActionableIssueManager.h"
 #include "notices/QRVIssueNoDiskAccess.h"
@@ -77,7 +78,7 @@ QRVProcessorManagers::QRVProcessorManagers()
     audioGraphManager = std::make_unique<QRVAudioGraphManager> (this);
     stepDone ("create QRVAudioGraphManager");
 
-    parameterManager = std::make_unique<QRVParameterManager> (this);
+    parameterManager = std::make_unique<QRVParameterManager> (this, std::make_unique<QRVGraphParameterNodeLookup> (this));
     createParameters();
     stepDone ("create QRVParameterManager");
 
