@@ -2,7 +2,7 @@
 
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/parameters/QRVParameterManager.h"
 #include "processor/presets/QRVPresetManager.h"
@@ -19,7 +19,7 @@
 #include "processor/state/QRVStateBlob.h"
 #include "processor/state/QRVStateKeys.h"
 #include "graph/GraphNodeKindNames.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 #include "constants/GraphStateSectionNames.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"

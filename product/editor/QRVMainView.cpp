@@ -2,8 +2,8 @@
 
 #include "product/editor/QRVTarvexCompressorView.h"
 
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThemeManagerInterface.h"
 
 QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
     : QRVComponent (processorInterface),

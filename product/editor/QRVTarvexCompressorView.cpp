@@ -13,7 +13,7 @@
 #include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVButtonStyleFactory.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

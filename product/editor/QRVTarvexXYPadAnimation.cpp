@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "constants/MeterIds.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "product/editor/QRVTarvexParameterIndices.h"
 #include "product/editor/QRVTarvexXYPad.h"
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVProcessingGraph.h"
 #include "product/graph/QRVTarvexCompressorNode.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 void createProcessingGraph (QRVAudioGraphManager* graphManager)
 {

@@ -12,7 +12,7 @@
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 #include "processor/settings/QRVGlobalProperties.h"
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVValueText.h"
 
 namespace
 {

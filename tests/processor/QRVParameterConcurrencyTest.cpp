@@ -2,7 +2,7 @@
 
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 

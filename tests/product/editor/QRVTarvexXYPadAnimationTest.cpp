@@ -4,7 +4,7 @@
 
 #include "product/editor/QRVTarvexXYPad.h"
 #include "product/editor/QRVTarvexXYPadAnimation.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
