@@ -458,10 +458,11 @@ namespace
                 const auto w3 = FftAvxFloatLane::ofHalves (triple, tw.directTriple());
                 tw.advanceOdd();
 
-                // Iteration i + 1's direct lane follows i's; its mirror lane lies just before.
+                // Iteration i + 1's direct lane follows i's; its mirror lane lies just before, so
+                // one load holds the mirrors of i + 1 in its low half, those of i in its high one.
                 const int p = 2 * i + 1, direct = 2 * p, mirror = 2 * (q - p - 1);
                 Engine::template directLane<kind> (AdjacentLanes { a + direct }, quarter, 0, w1, w3);
-                Engine::template mirrorLane<kind> (TwoFloatBlocks { a + mirror, a + mirror - 4 }, quarter, 0, w1, w3);
+                Engine::template mirrorLane<kind> (AdjacentLanes { a + mirror - 4 }, quarter, 0, halvesExchanged (w1), halvesExchanged (w3));
             }
 
             if (i < iterations)

@@ -179,6 +179,9 @@ namespace toolkit_detail
         return { _mm256_castpd_ps (_mm256_unpackhi_pd (_mm256_castps_pd (a.v), _mm256_castps_pd (b.v))) };
     }
 
+    /** The two halves in the other order. */
+    TARVEX_FFT_INLINE FftAvxFloatLane halvesExchanged (FftAvxFloatLane x) noexcept { return { _mm256_permute2f128_ps (x.v, x.v, 0x01) }; }
+
     TARVEX_FFT_INLINE FftAvxFloatLane reversedParts (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
     TARVEX_FFT_INLINE FftAvxFloatLane negated (FftAvxFloatLane x) noexcept { return { _mm256_xor_ps (x.v, _mm256_set1_ps (-0.0f)) }; }
     TARVEX_FFT_INLINE FftAvxFloatLane blendHigh (FftAvxFloatLane a, FftAvxFloatLane b) noexcept { return { _mm256_blend_ps (a.v, b.v, 0b11001100) }; }
