@@ -73,6 +73,16 @@ namespace toolkit_detail
        #endif
     }
 
+    /** What the kernels need to know about a lane type: slowTransposes where exchanging
+        values between two lanes (firstOfEach, secondOfEach) costs more than the 2-point
+        butterflies inside each lane (withinLane), so that a 4-point block is finished inside
+        its lanes rather than transposed. */
+    template <typename V>
+    struct FftLaneTraits
+    {
+        static constexpr bool slowTransposes = false;
+    };
+
     //==============================================================================
     template <typename T>
     struct FftComplexLane

@@ -54,6 +54,13 @@ namespace toolkit_detail
         }
     };
 
+    /** Its two points sit in the two halves of the register, which only slower shuffles cross. */
+    template <>
+    struct FftLaneTraits<FftAvxDoubleLane>
+    {
+        static constexpr bool slowTransposes = true;
+    };
+
     /** Sign bits of the real slots, of the imaginary slots, of the second point. */
     TARVEX_FFT_INLINE __m256d fftAvxSignOfReals() noexcept       { return _mm256_set_pd (0.0, -0.0, 0.0, -0.0); }
     TARVEX_FFT_INLINE __m256d fftAvxSignOfImaginaries() noexcept { return _mm256_set_pd (-0.0, 0.0, -0.0, 0.0); }
