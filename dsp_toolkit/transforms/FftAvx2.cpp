@@ -54,6 +54,7 @@ namespace
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
     template <typename A, typename B, typename T> TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, T c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> partsExchanged (LanePair<A, B> x) noexcept { return { partsExchanged (x.a), partsExchanged (x.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }

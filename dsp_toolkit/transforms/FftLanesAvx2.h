@@ -69,6 +69,8 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftAvxDoubleLane operator- (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_sub_pd (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane operator* (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_mul_pd (x.v, y.v) }; }
 
+    TARVEX_FFT_INLINE FftAvxDoubleLane partsExchanged (FftAvxDoubleLane x) noexcept { return { _mm256_permute_pd (x.v, 0b0101) }; }
+
     TARVEX_FFT_INLINE FftAvxDoubleLane timesI (FftAvxDoubleLane x) noexcept
     {
         return { _mm256_xor_pd (_mm256_permute_pd (x.v, 0b0101), fftAvxSignOfReals()) };
@@ -157,6 +159,8 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftAvxFloatLane operator+ (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_add_ps (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftAvxFloatLane operator- (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_sub_ps (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftAvxFloatLane operator* (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_mul_ps (x.v, y.v) }; }
+
+    TARVEX_FFT_INLINE FftAvxFloatLane partsExchanged (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
 
     TARVEX_FFT_INLINE FftAvxFloatLane timesI (FftAvxFloatLane x) noexcept
     {
