@@ -499,8 +499,13 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
     // the notice.
     if (! QRVPresetActions::isRefusedVersion (QRVPresetActions::getStateVersion (state)))
     {
-        if (const auto* saved = blob.element->getChildByName (ProgramKeys::SessionInfo))
-            sessionInfo->replaceContent (juce::ValueTree::fromXml (*saved));
+        // The loader never reads the session's locks, so they leave the state and go to the
+        // session as they are: with a million locks, every copy of them costs a noticeable time.
+        if (auto saved = state.getChildWithName (ProgramKeys::SessionInfo); saved.isValid())
+        {
+            state.removeChild (saved, nullptr);
+            sessionInfo->replaceContent (std::move (saved));
+        }
         else
             getLogStream().setLevel (QRVLogLevel::warn).append ("The host state has no " + ProgramKeys::SessionInfo
                                                                  + ": the present locks stay");

@@ -74,12 +74,14 @@ namespace
     }
 }
 
-void QRVSessionInfo::replaceContent (const juce::ValueTree& saved)
+void QRVSessionInfo::replaceContent (juce::ValueTree saved)
 {
     // Copying property by property looks each name up in the growing set, which takes seconds for
-    // a saved element with many thousands of locks. A copy of the saved tree is built in one pass
-    // instead and this handle moves to it, taking its listeners along.
-    auto fresh = saved.isValid() ? saved.createCopy() : juce::ValueTree (tree.getType());
+    // a saved element with many thousands of locks. This handle moves to the saved tree instead,
+    // taking its listeners along; a tree someone else still holds is copied first, in one pass.
+    const bool heldElsewhere = saved.getReferenceCount() > 1 || saved.getParent().isValid();
+    auto fresh = ! saved.isValid() ? juce::ValueTree (tree.getType())
+                                   : heldElsewhere ? saved.createCopy() : std::move (saved);
 
     if (fresh.getType() != tree.getType() || repeatsAPropertyName (fresh))
     {

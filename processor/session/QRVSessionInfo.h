@@ -47,10 +47,12 @@ public:
 
     /** Replaces every property and child of the tree with those of a saved element in time linear
         in its size. The `tree` handle moves to the new content: listeners added to it move along
-        (they hear valueTreeRedirected), other handles keep the old content. A saved tree of
-        another type or with a repeated property name (not well-formed XML) leaves no locks,
-        with a log line. */
-    void replaceContent (const juce::ValueTree& saved);
+        (they hear valueTreeRedirected), other handles keep the old content. A saved tree that no
+        other handle shares and that has no parent (one passed with std::move) becomes the new
+        content as it is; any other is copied first, so its holders never share the session's
+        content. A saved tree of another type or with a repeated property name (not well-formed
+        XML) leaves no locks, with a log line. */
+    void replaceContent (juce::ValueTree saved);
 
     /** The "SessionInfo" tree. Hold this handle rather than a copy of it: replaceContent moves it
         to new content. */

@@ -465,31 +465,85 @@ namespace
     /** Above this many names, JUCE's parser gets each element's attributes in name order. */
     constexpr size_t attributesInNameOrderFrom = 1 << 16;
 
+    /** The positions of the attributes from first to last (exclusive) in name order, equal names
+        in their own order. The names of a long list mostly share a prefix, and they lie scattered
+        over the text: each is keyed by its eight bytes after the shared prefix, held beside it,
+        so the sort rarely reads a name itself. */
+    std::vector<size_t> positionsInNameOrder (const std::vector<StructureScanner::Attribute>& attributes, size_t first, size_t last)
+    {
+        const auto firstName = attributes[first].name;
+        auto shared = firstName.size();
+
+        for (auto i = first + 1; i < last; ++i)
+        {
+            const auto name = attributes[i].name.substr (0, shared);
+            shared = (size_t) (std::mismatch (name.begin(), name.end(), firstName.begin()).first - name.begin());
+        }
+
+        struct Keyed
+        {
+            juce::uint64 key;
+            size_t position;
+        };
+
+        std::vector<Keyed> keyed;
+        keyed.reserve (last - first);
+
+        for (auto i = first; i < last; ++i)
+        {
+            // A shorter name ends in zeros: no name holds a zero byte, so it still sorts first.
+            const auto name = attributes[i].name;
+            juce::uint64 key = 0;
+
+            for (auto at = shared; at < shared + 8; ++at)
+                key = (key << 8) | (at < name.size() ? (juce::uint8) name[at] : 0u);
+
+            keyed.push_back ({ key, i });
+        }
+
+        std::sort (keyed.begin(), keyed.end(), [&attributes] (const Keyed& a, const Keyed& b)
+        {
+            if (a.key != b.key)
+                return a.key < b.key;
+
+            const auto nameA = attributes[a.position].name, nameB = attributes[b.position].name;
+            return nameA != nameB ? nameA < nameB : a.position < b.position;
+        });
+
+        std::vector<size_t> positions;
+        positions.reserve (keyed.size());
+
+        for (const auto& entry : keyed)
+            positions.push_back (entry.position);
+
+        return positions;
+    }
+
     /** The text with each element's attributes in name order (equal names in their own order).
-        JUCE's parser looks each name up in its pool as it reads it: in name order, each lookup
-        takes the path the one before took, which stays in the processor's cache; in a random
-        order every lookup in a pool of a million names waits for memory at each step. Only the
-        order of the tree's properties changes, which nothing reads. */
+        JUCE's parser looks each name up in its pool as it reads it, and pools a new one there:
+        in name order, each new name goes in after the one before, and each lookup takes the path
+        the one before took, which stays in the processor's cache; in a random order every lookup
+        in a pool of a million names waits for memory at each step. Only the order of the tree's
+        properties changes, which nothing reads. */
     juce::String withAttributesInNameOrder (const char* text, const char* end, const StructureScanner& scanner)
     {
         juce::MemoryOutputStream out ((size_t) (end - text) + 16);
-        std::vector<StructureScanner::Attribute> ordered;
         const char* copied = text;
 
         for (const auto& [first, last] : scanner.attributeLists)
         {
-            ordered.assign (scanner.attributes.begin() + (std::ptrdiff_t) first, scanner.attributes.begin() + (std::ptrdiff_t) last);
-            std::stable_sort (ordered.begin(), ordered.end(), [] (const auto& a, const auto& b) { return a.name < b.name; });
-
             const auto* listStart = scanner.attributes[first].text.data();
             out.write (copied, (size_t) (listStart - copied));
 
-            for (const auto& attribute : ordered)
+            const auto ordered = positionsInNameOrder (scanner.attributes, first, last);
+
+            for (const auto position : ordered)
             {
-                if (&attribute != &ordered.front())
+                if (position != ordered.front())
                     out.writeByte (' ');
 
-                out.write (attribute.text.data(), attribute.text.size());
+                const auto attribute = scanner.attributes[position].text;
+                out.write (attribute.data(), attribute.size());
             }
 
             const auto& lastAttribute = scanner.attributes[last - 1].text;
@@ -498,6 +552,30 @@ namespace
 
         out.write (copied, (size_t) (end - copied));
         return out.toUTF8();
+    }
+
+    /** Every name but the attribute names of the element with the most attributes. The parser
+        meets those in name order, so it pools each of them after the one before by itself:
+        pooling them beforehand as well would look each one up twice, and each lookup in a pool of
+        a million names compares a dozen long names. */
+    std::vector<std::string_view> namesOutsideTheLongestList (const StructureScanner& scanner)
+    {
+        if (scanner.attributeLists.empty())
+            return scanner.names;
+
+        const auto [first, last] = *std::max_element (scanner.attributeLists.begin(), scanner.attributeLists.end(),
+                                                      [] (const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+        const auto* listStart = scanner.attributes[first].text.data();
+        const auto* listEnd = scanner.attributes[last - 1].text.data() + scanner.attributes[last - 1].text.size();
+
+        std::vector<std::string_view> others;
+        others.reserve (scanner.names.size() - (last - first));
+
+        for (const auto name : scanner.names)
+            if (name.data() < listStart || name.data() >= listEnd)
+                others.push_back (name);
+
+        return others;
     }
 }
 
@@ -522,12 +600,16 @@ QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
     if (result.problem.isNotEmpty())
         return result;
 
-    const auto pooledNames = poolInAscendingOrder (scanner.names);
-
     if (scanner.names.size() >= attributesInNameOrderFrom)
+    {
+        const auto pooledNames = poolInAscendingOrder (namesOutsideTheLongestList (scanner));
         result.element = juce::parseXML (withAttributesInNameOrder (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8(), scanner));
+    }
     else
+    {
+        const auto pooledNames = poolInAscendingOrder (scanner.names);
         result.element = juce::parseXML (text);
+    }
 
     if (result.element == nullptr)
         result.problem = "is not well-formed XML";

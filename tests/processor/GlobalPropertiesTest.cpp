@@ -219,3 +219,43 @@ TEST (SessionInfo, RestoringARepeatedOrForeignElementLeavesNoLocks)
         EXPECT_EQ (info.tree.getNumChildren(), 0) << text;
     }
 }
+
+TEST (SessionInfo, ASavedTreeSomeoneStillHoldsIsCopiedNotShared)
+{
+    // A tree passed with std::move becomes the session's content as it is; one that a caller or
+    // a parent still holds must not: a later change there would change the session's locks.
+    juce::ValueTree state ("State");
+    state.appendChild (juce::ValueTree ("SessionInfo").setProperty ("PARAM_LOCK_A", true, nullptr), nullptr);
+    juce::ValueTree held ("SessionInfo");
+    held.setProperty ("PARAM_LOCK_A", true, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        juce::ValueTree holder, saved;
+    };
+
+    for (auto& [name, holder, saved] : { Case { "a handle held by the caller", held, held },
+                                         Case { "a child of a larger state", state.getChild (0), state.getChild (0) } })
+    {
+        QRVSessionInfo info (nullptr);
+        info.replaceContent (saved);
+
+        EXPECT_FALSE (info.tree.getParent().isValid()) << name;
+        EXPECT_EQ (state.getNumChildren(), 1) << name << ": the state keeps its child";
+
+        auto writable = holder;
+        writable.setProperty ("PARAM_LOCK_A", false, nullptr);
+        writable.setProperty ("PARAM_LOCK_B", true, nullptr);
+
+        EXPECT_TRUE (info.isParameterLocked ("A")) << name;
+        EXPECT_FALSE (info.tree.hasProperty ("PARAM_LOCK_B")) << name;
+    }
+
+    juce::ValueTree moved ("SessionInfo");
+    moved.setProperty ("PARAM_LOCK_C", true, nullptr);
+    QRVSessionInfo info (nullptr);
+    info.replaceContent (std::move (moved));
+
+    EXPECT_TRUE (info.isParameterLocked ("C"));
+}

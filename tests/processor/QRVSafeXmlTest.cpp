@@ -2,6 +2,12 @@
 
 #include "processor/state/QRVSafeXml.h"
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace
 {
     juce::String nested (int levels)
@@ -130,5 +136,53 @@ TEST (SafeXml, AHugeTextKeepsEveryAttributeWithItsValue)
                                 : "<Root x=\"first\"" + inTextOrder.toString() + " x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
 
         EXPECT_EQ (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), expected) << numAttributes;
+    }
+}
+
+TEST (SafeXml, AHugeElementsAttributesComeInTheOrderOfAPlainStableSortByName)
+{
+    // Names that share a long prefix and differ only far behind it, names that begin other names,
+    // names told apart by punctuation and repeated names: the order is the one a plain stable
+    // sort by bytes gives.
+    struct Family
+    {
+        const char* name;
+        std::function<juce::String (int)> make;
+    };
+
+    const Family families[] {
+        { "far behind a shared prefix", [] (int i) { return "PARAM_LOCK_SHARED_PART_" + juce::String (i % 7) + "_LONG_TAIL_" + juce::String (i); } },
+        { "beginning one another",      [] (int i) { return juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substring (0, 1 + i % 26) + juce::String (i / 26 % 3 == 0 ? "" : "_" + juce::String (i)); } },
+        { "punctuated and repeated",    [] (int i) { return "N" + juce::String::charToString (juce::String ("-.:_9Az")[i % 7]) + juce::String (i % 50); } },
+    };
+
+    for (const auto& family : families)
+    {
+        std::vector<std::pair<std::string, int>> attributes;
+
+        for (int i = 0; i < 70000; ++i)
+            attributes.emplace_back (family.make (i).toStdString(), i);
+
+        std::shuffle (attributes.begin(), attributes.end(), std::mt19937 (20261214));
+
+        juce::MemoryOutputStream text, expected;
+        text << "<Root";
+        expected << "<Root";
+
+        for (const auto& [name, value] : attributes)
+            text << ' ' << juce::String::fromUTF8 (name.data(), (int) name.size()) << "=\"" << value << '"';
+
+        std::stable_sort (attributes.begin(), attributes.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+        for (const auto& [name, value] : attributes)
+            expected << ' ' << juce::String::fromUTF8 (name.data(), (int) name.size()) << "=\"" << value << '"';
+
+        text << "/>";
+        expected << "/>";
+
+        const auto result = QRVSafeXml::parseText (text.toString());
+        ASSERT_NE (result.element, nullptr) << family.name << ": " << result.problem;
+        EXPECT_TRUE (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) == expected.toString())
+            << family.name;
     }
 }
