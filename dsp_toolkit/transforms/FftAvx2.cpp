@@ -9,6 +9,8 @@
 #include "dsp_toolkit/transforms/FftLanesAvx2.h"
 #include "dsp_toolkit/transforms/FftRealPasses.h"
 
+#include <utility>
+
 using namespace toolkit_detail;
 
 namespace
@@ -31,26 +33,28 @@ namespace
     };
 
     /** Two lanes of any types run side by side: every operation on both. With the twiddles of
-        both lanes alike, three blocks of one type and size share one loop. */
+        both lanes alike, blocks of one type and size share one loop. */
     template <typename A, typename B>
     struct LanePair
     {
+        using Complex = decltype (std::declval<A>().first());
         A a;
         B b;
 
-        static TARVEX_FFT_INLINE LanePair of (Cx x, Cx y) noexcept { return { A::of (x, y), B::of (x, y) }; }
+        static TARVEX_FFT_INLINE LanePair of (Complex x, Complex y) noexcept { return { A::of (x, y), B::of (x, y) }; }
 
         /** The pair of the first lane (both lanes hold the same twiddles). */
-        TARVEX_FFT_INLINE Cx first() const noexcept  { return a.first(); }
-        TARVEX_FFT_INLINE Cx second() const noexcept { return a.second(); }
+        TARVEX_FFT_INLINE Complex first() const noexcept  { return a.first(); }
+        TARVEX_FFT_INLINE Complex second() const noexcept { return a.second(); }
     };
 
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a + y.a, x.b + y.b }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a - y.a, x.b - y.b }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a * y.a, x.b * y.b }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, float c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
+    template <typename A, typename B, typename T> TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, T c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
+    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> partsExchanged (LanePair<A, B> x) noexcept { return { partsExchanged (x.a), partsExchanged (x.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }
@@ -60,19 +64,27 @@ namespace
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) }; }
     template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) }; }
 
-    /** Three blocks of floats: the first two as the halves of an AVX lane, the third as a pair lane. */
-    struct ThreeFloatBlocks
+    /** Two places side by side, read and written as one LanePair. */
+    template <typename P, typename Q>
+    struct PlacePair
     {
-        using Lane = LanePair<FftAvxFloatLane, FftSseLane>;
-        TwoFloatBlocks two;
-        OneBlock<float, FftSseLane> one;
+        using Lane = LanePair<typename P::Lane, typename Q::Lane>;
+        P one;
+        Q other;
 
-        TARVEX_FFT_INLINE ThreeFloatBlocks at (int offset) const noexcept              { return { two.at (offset), one.at (offset) }; }
-        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                        { return { two.load (offset), one.load (offset) }; }
-        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept               { two.store (x.a, offset); one.store (x.b, offset); }
-        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept          { return { two.loadTwo (first, second), one.loadTwo (first, second) }; }
-        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { two.storeTwo (x.a, first, second); one.storeTwo (x.b, first, second); }
+        TARVEX_FFT_INLINE PlacePair at (int offset) const noexcept                     { return { one.at (offset), other.at (offset) }; }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                        { return { one.load (offset), other.load (offset) }; }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept               { one.store (x.a, offset); other.store (x.b, offset); }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept          { return { one.loadTwo (first, second), other.loadTwo (first, second) }; }
+        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { one.storeTwo (x.a, first, second); other.storeTwo (x.b, first, second); }
     };
+
+    /** Three blocks of floats: the first two as the halves of an AVX lane, the third as a pair lane. */
+    using ThreeFloatBlocks = PlacePair<TwoFloatBlocks, OneBlock<float, FftSseLane>>;
+
+    /** Two blocks of doubles, each read as FftAvxDoubleLane. */
+    using DoubleBlock = OneBlock<double, FftAvxDoubleLane>;
+    using TwoDoubleBlocks = PlacePair<DoubleBlock, DoubleBlock>;
 
     /** Two neighbouring pair lanes of one block as one AVX lane: the low half at the offset,
         the high half four values further on. */
@@ -281,9 +293,35 @@ namespace
     }
 
     //==============================================================================
-    /** Double: the stages and kernels run on FftAvxDoubleLane one block at a time, in the
-        engine's own order; only the permutation is AVX2's own. */
-    struct DoubleWide
+    /** What the wide float and double paths share: finishing quarters of a leaf, several of
+        the same type at once where a place holds more than one block. */
+    struct LeafQuarters
+    {
+        /** The kernels of a quarter of a leaf (or of several of the same type at once), after
+            its stage: types 1, 2, 1 and the quarter's own. */
+        template <typename Engine, typename Place>
+        static void finishQuarterKernels (Place place, int quarter, bool rotated) noexcept
+        {
+            const int sub = quarter / 4, points = quarter / 8;
+            Engine::kernel (points, false, place);
+            Engine::kernel (points, true, place.at (sub));
+            Engine::kernel (points, false, place.at (2 * sub));
+            Engine::kernel (points, rotated, place.at (3 * sub));
+        }
+
+        /** Stage and kernels of quarters of a leaf that have the same type. */
+        template <StageKind kind, typename Engine, typename Place>
+        static void finishQuarters (Place place, int quarter) noexcept
+        {
+            Engine::template stage<kind> (quarter, place);
+            finishQuarterKernels<Engine> (place, quarter, kind == StageKind::type2);
+        }
+    };
+
+    /** Double: the stages and kernels run on FftAvxDoubleLane in the engine's order, except
+        that the quarters of a leaf that share type and size are staged together, two blocks
+        sharing one set of twiddles, and then finished one by one. */
+    struct DoubleWide : LeafQuarters
     {
         static constexpr bool enabled = true;
 
@@ -294,7 +332,25 @@ namespace
         static void finish64Or128 (int n, double* a) noexcept { Engine::finish64Or128InOrder (n, a); }
 
         template <typename Engine>
-        static void leaf (int n, int type, double* a) noexcept { Engine::leafInOrder (n, type, a); }
+        static void leaf (int n, int type, double* a) noexcept
+        {
+            const int quarter = n == 512 ? 128 : 64;
+
+            Engine::template stage<StageKind::type1> (quarter, TwoDoubleBlocks { { a }, { a + 2 * quarter } });
+            finishQuarterKernels<Engine> (DoubleBlock { a }, quarter, false);
+            finishQuarterKernels<Engine> (DoubleBlock { a + 2 * quarter }, quarter, false);
+
+            if (type == 0)
+            {
+                Engine::template stage<StageKind::type2> (quarter, TwoDoubleBlocks { { a + quarter }, { a + 3 * quarter } });
+                finishQuarterKernels<Engine> (DoubleBlock { a + quarter }, quarter, true);
+                finishQuarterKernels<Engine> (DoubleBlock { a + 3 * quarter }, quarter, true);
+                return;
+            }
+
+            Engine::finishLeafQuarter (0, quarter, a + quarter);
+            Engine::finishLeafQuarter (1, quarter, a + 3 * quarter);
+        }
 
         template <typename Engine>
         static void recursiveBlocks (int n, double* a) noexcept { Engine::recursiveBlocksFromTheEnd (n, a); }
@@ -308,7 +364,7 @@ namespace
         FftAvxFloatLane (8 floats). Blocks that share a type and size also share their twiddles;
         two restart blocks of one stage advance their own twiddles side by side in the two halves.
     */
-    struct FloatWide
+    struct FloatWide : LeafQuarters
     {
         static constexpr bool enabled = true;
         using Single = OneBlock<float, FftSseLane>;
@@ -403,10 +459,11 @@ namespace
                 const auto w3 = FftAvxFloatLane::ofHalves (triple, tw.directTriple());
                 tw.advanceOdd();
 
-                // Iteration i + 1's direct lane follows i's; its mirror lane lies just before.
+                // Iteration i + 1's direct lane follows i's; its mirror lane lies just before, so
+                // one load holds the mirrors of i + 1 in its low half, those of i in its high one.
                 const int p = 2 * i + 1, direct = 2 * p, mirror = 2 * (q - p - 1);
                 Engine::template directLane<kind> (AdjacentLanes { a + direct }, quarter, 0, w1, w3);
-                Engine::template mirrorLane<kind> (TwoFloatBlocks { a + mirror, a + mirror - 4 }, quarter, 0, w1, w3);
+                Engine::template mirrorLane<kind> (AdjacentLanes { a + mirror - 4 }, quarter, 0, halvesExchanged (w1), halvesExchanged (w3));
             }
 
             if (i < iterations)
@@ -416,26 +473,6 @@ namespace
             }
 
             Engine::template stageMiddle<kind> (Single { a }, q, tw.odd.first(), tw.odd.second());
-        }
-
-        /** The kernels of a quarter of a leaf (or of several of the same type at once), after
-            its stage: types 1, 2, 1 and the quarter's own. */
-        template <typename Engine, typename Place>
-        static void finishQuarterKernels (Place place, int quarter, bool rotated) noexcept
-        {
-            const int sub = quarter / 4, points = quarter / 8;
-            Engine::kernel (points, false, place);
-            Engine::kernel (points, true, place.at (sub));
-            Engine::kernel (points, false, place.at (2 * sub));
-            Engine::kernel (points, rotated, place.at (3 * sub));
-        }
-
-        /** Stage and kernels of quarters of a leaf that have the same type. */
-        template <StageKind kind, typename Engine, typename Place>
-        static void finishQuarters (Place place, int quarter) noexcept
-        {
-            Engine::template stage<kind> (quarter, place);
-            finishQuarterKernels<Engine> (place, quarter, kind == StageKind::type2);
         }
 
         /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, in one loop with one

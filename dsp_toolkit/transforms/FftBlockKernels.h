@@ -32,13 +32,33 @@ namespace toolkit_detail
         template <typename V>
         static TARVEX_FFT_INLINE V block2Type2 (V z) noexcept { return withinLane (blendHigh (z, timesI (z))); }
 
-        /** Four points of type 1 in two lanes (z0, z1) and (z2, z3). */
+        /** The 2-point butterflies of (p0, q0) and (p1, q1), for p = (p0, p1) and q = (q0, q1):
+            (p0 + q0, p0 - q0) into low, (p1 + q1, p1 - q1) into high. */
+        template <typename V>
+        static TARVEX_FFT_INLINE void crossButterflies (V p, V q, V& low, V& high) noexcept
+        {
+            const auto sum = p + q, difference = p - q;
+            low = firstOfEach (sum, difference);
+            high = secondOfEach (sum, difference);
+        }
+
+        /** Four points of type 1 in two lanes (z0, z1) and (z2, z3): with x0 = z0 + z2,
+            x1 = z0 - z2, x2 = z1 + z3, x3 = z1 - z3 they become (x0 + x2, x0 - x2) and
+            (x1 + i·x3, x1 - i·x3). */
         template <typename V>
         static TARVEX_FFT_INLINE void block4Type1 (V& low, V& high) noexcept
         {
             const auto sum = low + high, difference = low - high;   // (x0, x2), (x1, x3)
-            low = withinLane (sum);
-            high = withinLane (blendHigh (difference, timesI (difference)));
+
+            if constexpr (FftLaneTraits<V>::slowTransposes)
+            {
+                low = withinLane (sum);
+                high = withinLane (blendHigh (difference, timesI (difference)));
+                return;
+            }
+
+            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference);   // (x0, x1), (x2, x3)
+            crossButterflies (evens, blendHigh (odds, timesI (odds)), low, high);
         }
 
         /** Four points of type 2: X0 = z0 + i·z2, X2 = z1 + i·z3 and X1, X3 with minus, then
@@ -48,8 +68,16 @@ namespace toolkit_detail
         {
             const auto turned = timesI (high);
             const auto sum = low + turned, difference = low - turned;   // (X0, X2), (X1, X3)
-            low = withinLane (blendHigh (sum, timesEighthTurn<V, T> (sum)));
-            high = withinLane (blendHigh (difference, timesThreeEighthsTurn<V, T> (difference)));
+
+            if constexpr (FftLaneTraits<V>::slowTransposes)
+            {
+                low = withinLane (blendHigh (sum, timesEighthTurn<V, T> (sum)));
+                high = withinLane (blendHigh (difference, timesThreeEighthsTurn<V, T> (difference)));
+                return;
+            }
+
+            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference);   // (X0, X1), (X2, X3)
+            crossButterflies (evens, blendHigh (timesEighthTurn<V, T> (odds), timesThreeEighthsTurn<V, T> (odds)), low, high);
         }
 
         template <bool rotated, typename Place>

@@ -59,14 +59,14 @@ namespace
         /** Nothing set: for a caller that fills in the fields itself. */
         StageTwiddles() = default;
 
-        V steps;       // (2 sin d, 2 sin d, 2 sin 3d, 2 sin 3d)
+        V steps;       // (-2 sin d, 2 sin d, -2 sin 3d, 2 sin 3d)
         V even, odd;   // (w(p0), w³(p0)) and (w(p0 + 1), w³(p0 + 1)), each twiddle and its triple in one lane
 
         explicit StageTwiddles (T stepAngle) noexcept
             : delta (stepAngle), cosDelta (std::cos (stepAngle)), sinDelta (std::sin (stepAngle))
         {
             const T step1 = T (2) * sinDelta, step3 = T (2) * tripled ({ cosDelta, sinDelta }).im;
-            steps = V::of ({ step1, step1 }, { step3, step3 });
+            steps = V::of ({ -step1, step1 }, { -step3, step3 });
             setExactly ({ T (1), T (0) }, { cosDelta, sinDelta });
         }
 
@@ -98,8 +98,10 @@ namespace
         }
 
         /** w(t + d) = w(t - d) + 2i·sin(d)·w(t), for both sequences at once: slot by slot
-            older.re - s·latest.im and older.im + s·latest.re. */
-        static TARVEX_FFT_INLINE V advance (V older, V latest, V stepFactors) noexcept { return older + timesI (latest) * stepFactors; }
+            older.re + latest.im·(-s) and older.im + latest.re·s. The sign sits in the step
+            factors, off the chain from one value to the next; latest.im·(-s) is exactly
+            -(s·latest.im). */
+        static TARVEX_FFT_INLINE V advance (V older, V latest, V stepFactors) noexcept { return older + partsExchanged (latest) * stepFactors; }
 
         /** From (p0, p0 + 1) to (p0 + 2, p0 + 1): the even values move on. */
         TARVEX_FFT_INLINE void advanceEven() noexcept { even = advance (even, odd, steps); }

@@ -73,6 +73,16 @@ namespace toolkit_detail
        #endif
     }
 
+    /** What the kernels need to know about a lane type: slowTransposes where exchanging
+        values between two lanes (firstOfEach, secondOfEach) costs more than the 2-point
+        butterflies inside each lane (withinLane), so that a 4-point block is finished inside
+        its lanes rather than transposed. */
+    template <typename V>
+    struct FftLaneTraits
+    {
+        static constexpr bool slowTransposes = false;
+    };
+
     //==============================================================================
     template <typename T>
     struct FftComplexLane
@@ -89,6 +99,9 @@ namespace toolkit_detail
 
     /** i·x */
     template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> timesI (FftComplexLane<T> x) noexcept { return { -x.im, x.re }; }
+
+    /** (im, re): i·x without the sign change. */
+    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> partsExchanged (FftComplexLane<T> x) noexcept { return { x.im, x.re }; }
     template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> conj (FftComplexLane<T> x) noexcept { return { x.re, -x.im }; }
 
     /** x·w = (xr·wr - xi·wi, xr·wi + xi·wr) */
@@ -120,6 +133,7 @@ namespace toolkit_detail
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator+ (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo + y.lo, x.hi + y.hi }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator- (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo - y.lo, x.hi - y.hi }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> timesI (FftPairLane<T> x) noexcept { return { timesI (x.lo), timesI (x.hi) }; }
+    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> partsExchanged (FftPairLane<T> x) noexcept { return { partsExchanged (x.lo), partsExchanged (x.hi) }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> conj (FftPairLane<T> x) noexcept { return { conj (x.lo), conj (x.hi) }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> cmul (FftPairLane<T> x, FftPairLane<T> w) noexcept { return { cmul (x.lo, w.lo), cmul (x.hi, w.hi) }; }
     template <typename T> TARVEX_FFT_INLINE FftPairLane<T> scaled (FftPairLane<T> x, T c) noexcept { return { scaled (x.lo, c), scaled (x.hi, c) }; }
@@ -190,6 +204,8 @@ namespace toolkit_detail
 
     TARVEX_FFT_INLINE FftSseLane operator+ (FftSseLane x, FftSseLane y) noexcept { return { _mm_add_ps (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftSseLane operator- (FftSseLane x, FftSseLane y) noexcept { return { _mm_sub_ps (x.v, y.v) }; }
+
+    TARVEX_FFT_INLINE FftSseLane partsExchanged (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
 
     TARVEX_FFT_INLINE FftSseLane timesI (FftSseLane x) noexcept
     {
@@ -266,6 +282,7 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftSseDoubleLane operator+ (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_add_pd (x.lo, y.lo), _mm_add_pd (x.hi, y.hi) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane operator- (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_sub_pd (x.lo, y.lo), _mm_sub_pd (x.hi, y.hi) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane timesI (FftSseDoubleLane x) noexcept { return { fftTimesI (x.lo), fftTimesI (x.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane partsExchanged (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.lo, x.lo, 1), _mm_shuffle_pd (x.hi, x.hi, 1) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane conj (FftSseDoubleLane x) noexcept { return { _mm_xor_pd (x.lo, fftSignOfImaginary()), _mm_xor_pd (x.hi, fftSignOfImaginary()) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane cmul (FftSseDoubleLane x, FftSseDoubleLane w) noexcept { return { fftTimes (x.lo, w.lo), fftTimes (x.hi, w.hi) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane scaled (FftSseDoubleLane x, double c) noexcept { const auto f = _mm_set1_pd (c); return { _mm_mul_pd (x.lo, f), _mm_mul_pd (x.hi, f) }; }

@@ -54,6 +54,13 @@ namespace toolkit_detail
         }
     };
 
+    /** Its two points sit in the two halves of the register, which only slower shuffles cross. */
+    template <>
+    struct FftLaneTraits<FftAvxDoubleLane>
+    {
+        static constexpr bool slowTransposes = true;
+    };
+
     /** Sign bits of the real slots, of the imaginary slots, of the second point. */
     TARVEX_FFT_INLINE __m256d fftAvxSignOfReals() noexcept       { return _mm256_set_pd (0.0, -0.0, 0.0, -0.0); }
     TARVEX_FFT_INLINE __m256d fftAvxSignOfImaginaries() noexcept { return _mm256_set_pd (-0.0, 0.0, -0.0, 0.0); }
@@ -61,6 +68,8 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftAvxDoubleLane operator+ (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_add_pd (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane operator- (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_sub_pd (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane operator* (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_mul_pd (x.v, y.v) }; }
+
+    TARVEX_FFT_INLINE FftAvxDoubleLane partsExchanged (FftAvxDoubleLane x) noexcept { return { _mm256_permute_pd (x.v, 0b0101) }; }
 
     TARVEX_FFT_INLINE FftAvxDoubleLane timesI (FftAvxDoubleLane x) noexcept
     {
@@ -151,6 +160,8 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftAvxFloatLane operator- (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_sub_ps (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftAvxFloatLane operator* (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_mul_ps (x.v, y.v) }; }
 
+    TARVEX_FFT_INLINE FftAvxFloatLane partsExchanged (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
+
     TARVEX_FFT_INLINE FftAvxFloatLane timesI (FftAvxFloatLane x) noexcept
     {
         return { _mm256_xor_ps (_mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)), fftAvxSignOfRealFloats()) };
@@ -178,6 +189,9 @@ namespace toolkit_detail
     {
         return { _mm256_castpd_ps (_mm256_unpackhi_pd (_mm256_castps_pd (a.v), _mm256_castps_pd (b.v))) };
     }
+
+    /** The two halves in the other order. */
+    TARVEX_FFT_INLINE FftAvxFloatLane halvesExchanged (FftAvxFloatLane x) noexcept { return { _mm256_permute2f128_ps (x.v, x.v, 0x01) }; }
 
     TARVEX_FFT_INLINE FftAvxFloatLane reversedParts (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
     TARVEX_FFT_INLINE FftAvxFloatLane negated (FftAvxFloatLane x) noexcept { return { _mm256_xor_ps (x.v, _mm256_set1_ps (-0.0f)) }; }
