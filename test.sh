@@ -10,7 +10,7 @@ jobs=$(nproc)
 tools/setup-debian.sh
 
 SECONDS=0
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=OFF -DTARVEX_BUILD_TESTS=ON
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=OFF -DTARVEX_BUILD_TESTS=ON -DTARVEX_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j"$jobs"
 echo "test.sh: Linux build took ${SECONDS}s"
 

@@ -5,7 +5,7 @@
 #include "graph/dsp/QRVGain.h"
 #include "graph/dsp/QRVIIRMultiFilter.h"
 #include "graph/dsp/QRVMultiBandBank.h"
-#include "graph/dsp/QRVTarvexCompressor.h"
+#include "product/dsp/QRVTarvexCompressor.h"
 
 #include <benchmark/benchmark.h>
 

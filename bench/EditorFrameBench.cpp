@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "bench/BenchDataRoot.h"
-#include "gui/editor/QRVMainView.h"
-#include "gui/editor/QRVTarvexCompressorView.h"
-#include "gui/editor/QRVTarvexXYPadAnimation.h"
-#include "gui/editor/TarvexAudioProcessorEditor.h"
+#include "product/editor/QRVMainView.h"
+#include "product/editor/QRVTarvexCompressorView.h"
+#include "product/editor/QRVTarvexXYPadAnimation.h"
+#include "product/editor/TarvexAudioProcessorEditor.h"
 #include "tests/support/ProcessorHarness.h"
 
 // One whole editor frame as the window would paint it when everything is dirty: the pad

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "bench/BenchDataRoot.h"
-#include "gui/editor/QRVTarvexXYPad.h"
-#include "gui/editor/QRVTarvexXYPadAnimation.h"
+#include "product/editor/QRVTarvexXYPad.h"
+#include "product/editor/QRVTarvexXYPadAnimation.h"
 #include "tests/support/ProcessorHarness.h"
 
 // One animation frame of the product pad as the editor draws it: the level step, then the dot

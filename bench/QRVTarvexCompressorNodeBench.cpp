@@ -1,6 +1,6 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "graph/QRVTarvexCompressorNode.h"
+#include "product/graph/QRVTarvexCompressorNode.h"
 #include "graph/dsp/QRVCpuFeatures.h"
 #include "graph/dsp/QRVSineSoftClipper.h"
 #include "processor/parameters/QRVParameter.h"

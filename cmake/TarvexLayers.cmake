@@ -3,8 +3,16 @@
 #   tarvex_constants   constants/                 sees nothing of ours
 #   tarvex_theme       theme/                     sees constants
 #   tarvex_dsp         graph/dsp/                 sees nothing of ours (DSP blocks on JUCE alone)
-#   tarvex_core        processor/ graph/ network/ sees the three above and the DSP toolkit
-#   tarvex_gui         gui/                       sees core and everything below it
+#   tarvex_foundation  processor/ interfaces, platform, state, logging, settings, services,
+#                      session, formats           sees constants
+#   tarvex_parameters  processor/parameters/      sees foundation, DSP blocks, constants
+#   tarvex_notices     notices/                   sees foundation, theme, constants
+#   tarvex_graph       graph/                     sees parameters and everything below them
+#   tarvex_network     network/                   sees notices, foundation, constants
+#   tarvex_processor   processor/ processing, presets, modulation
+#                                                 sees graph, network and everything below them
+#   tarvex_gui         gui/                       sees the processor and everything below it
+#   tarvex_product     product/                   sees gui and everything below it
 #   Tarvex             plugin/ (the shared code)  sees everything
 #
 # The order is enforced by what each target can find: a layer compiles against an include root of
@@ -12,13 +20,11 @@
 # lower layers through their roots, which it gets by linking them. Including a higher layer, or a
 # folder a layer does not list, fails with "No such file or directory".
 #
-# Inside the core, graph/ and network/ see processor/ only through its *Interface headers and the
-# few plain types those interfaces hand out (tarvex_processor_vocabulary below); processor/ itself
-# sees all of the core.
+# The rooms of the core reach each other's services through the interfaces in processor/interfaces
+# (foundation), which the processor room implements and builds.
 #
-# JUCE is compiled once, into the shared-code target Tarvex (juce_add_plugin puts it there). The
-# layers compile with the same JUCE headers, definitions and flags, and link Tarvex for its JUCE
-# objects; CMake repeats the static libraries of that cycle on every link line.
+# JUCE is compiled once, into a library of its own (tarvex_juce) that every layer links; nothing
+# links back up, so the targets form no cycle and each library is named once on a link line.
 
 set(TARVEX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
 
@@ -35,26 +41,35 @@ function(tarvex_make_include_root name)
     set(TARVEX_ROOT_${name} ${root} PARENT_SCOPE)
 endfunction()
 
-# --- JUCE for the layers ----------------------------------------------------------------------
-# A target that is never built: it links the JUCE modules the shared code links, so that its
-# include directories and definitions are exactly the ones JUCE's sources compile with.
-add_library(tarvex_juce_usage STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/JuceUsage.cpp)
-target_link_libraries(tarvex_juce_usage PRIVATE ${TARVEX_JUCE_MODULES} juce::juce_audio_plugin_client_utils)
-
-# The plug-in's own definitions (JucePlugin_Name, JucePlugin_VersionString, ...), as juce_add_plugin
-# set them on the shared code.
+# --- JUCE -----------------------------------------------------------------------------------------
+# JUCE's modules, compiled once, with the plug-in's own definitions (JucePlugin_Name,
+# JucePlugin_VersionString, ... as juce_add_plugin set them on the shared code) and the shared
+# code's flags and include folders (the VST interfaces among them, as juce_add_plugin gives them).
+# The modules are linked privately, so that no user compiles them again; their include folders and
+# definitions are handed on as this library's own, without the VST2 interface, which only JUCE's
+# VST2 wrapper includes.
 get_target_property(tarvex_plugin_definitions Tarvex COMPILE_DEFINITIONS)
 
-add_library(tarvex_layer_settings INTERFACE)
-target_include_directories(tarvex_layer_settings INTERFACE $<TARGET_PROPERTY:tarvex_juce_usage,INCLUDE_DIRECTORIES>)
-target_compile_definitions(tarvex_layer_settings INTERFACE
-    $<TARGET_PROPERTY:tarvex_juce_usage,COMPILE_DEFINITIONS>
-    ${tarvex_plugin_definitions})
-target_link_libraries(tarvex_layer_settings INTERFACE
+add_library(tarvex_juce STATIC)
+target_link_libraries(tarvex_juce PRIVATE ${TARVEX_JUCE_MODULES} juce_vst2_sdk)
+target_compile_definitions(tarvex_juce PRIVATE ${tarvex_plugin_definitions})
+target_include_directories(tarvex_juce INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:tarvex_juce,INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/plugin/vst2$>)
+target_compile_definitions(tarvex_juce INTERFACE $<TARGET_PROPERTY:tarvex_juce,COMPILE_DEFINITIONS>)
+target_link_libraries(tarvex_juce PUBLIC
     tarvex_juce_settings
     tarvex_system_libraries
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
+# Compiled like the shared code, which the format wrappers load as a module.
+set_target_properties(tarvex_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+if(TARVEX_LTO)
+    target_compile_options(tarvex_juce PRIVATE -flto=auto)
+endif()
 
 # tarvex_add_layer(<target> ROOT <root> [SOURCES <file>...] [LINKS <target>...])
 function(tarvex_add_layer target)
@@ -69,7 +84,7 @@ function(tarvex_add_layer target)
 
     add_library(${target} STATIC ${arg_SOURCES})
     target_include_directories(${target} PUBLIC ${arg_ROOT})
-    target_link_libraries(${target} PUBLIC tarvex_layer_settings ${arg_LINKS} INTERFACE $<LINK_ONLY:Tarvex>)
+    target_link_libraries(${target} PUBLIC tarvex_juce ${arg_LINKS})
     # Compiled like the shared code, which the format wrappers load as a module.
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE ON
@@ -114,56 +129,67 @@ if(TARVEX_UNITY_BUILD)
     target_compile_options(tarvex_dsp PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
-# --- core: processor/, graph/, network/ -------------------------------------------------------------
-# The processor headers graph/ and network/ may include: every *Interface header, the plain types
-# that the interfaces hand out or take, and QRVJobPool, whose getCurrentJob() lets a request find
-# the pool job it runs in (to be cancelled when that job is told to exit), QRVProcessorGate,
-# through which a request reaches its processor only while the processor lives, and
-# QRVPlatformFolders, whose write check a download asks as the settings do.
-file(GLOB_RECURSE tarvex_processor_interfaces RELATIVE ${PROJECT_SOURCE_DIR}
-     CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*Interface.h)
-set(tarvex_processor_vocabulary
-    ${tarvex_processor_interfaces}
-    processor/processing/QRVProcessorAccess.h
-    processor/logging/QRVLogFile.h
-    processor/logging/QRVLogLevel.h
-    processor/logging/QRVLogStream.h
-    processor/parameters/QRVParameter.h
-    processor/platform/QRVPlatformFolders.h
-    processor/services/QRVAsyncNotifier.h
-    processor/services/QRVColourPair.h
-    processor/services/QRVFlag.h
-    processor/services/QRVJobPool.h
-    processor/services/QRVListenerList.h
-    processor/services/QRVProcessorGate.h
-    processor/services/QRVThreadPoolJobBase.h
-    processor/services/QRVThreadPoolType.h
-    processor/settings/QRVProductFolders.h)
+# --- core: the framework's rooms below the GUI ------------------------------------------------------
+# Bottom to top, each a layer of its own (tools/layers/check-include-rooms.py holds the same map and
+# checks that no include runs in a circle between them):
+#   tarvex_foundation  processor/interfaces (the processor's and the managers' interfaces, the access
+#                      mix-in and the plain types they hand out), platform, state, logging, settings,
+#                      services, session, formats
+#   tarvex_parameters  processor/parameters: the parameters, their definitions, mappings, value texts
+#   tarvex_notices     notices/: the notices, their queue, the version bookkeeping
+#   tarvex_graph       graph/ (without its DSP blocks): the engine and the nodes
+#   tarvex_network     network/: the requests and the update road
+#   tarvex_processor   processor/processing, presets, modulation: the processor that builds every
+#                      manager, and the managers that need the graph
+set(tarvex_foundation_folders
+    processor/interfaces processor/platform processor/state processor/logging
+    processor/settings processor/services processor/session processor/formats)
+tarvex_make_include_root(foundation ${tarvex_foundation_folders})
+tarvex_layer_sources(sources ${tarvex_foundation_folders})
+tarvex_add_layer(tarvex_foundation ROOT ${TARVEX_ROOT_foundation} SOURCES ${sources} LINKS tarvex_constants)
 
-tarvex_make_include_root(core processor graph network)
-tarvex_make_include_root(core_services graph network ${tarvex_processor_vocabulary})
+tarvex_make_include_root(parameters processor/parameters)
+tarvex_layer_sources(sources processor/parameters)
+tarvex_add_layer(tarvex_parameters ROOT ${TARVEX_ROOT_parameters} SOURCES ${sources}
+    LINKS tarvex_foundation tarvex_dsp tarvex_constants)
 
-tarvex_layer_sources(processor_sources processor)
-tarvex_layer_sources(graph_network_sources graph network)
-list(FILTER graph_network_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/graph/dsp/")
-tarvex_add_layer(tarvex_core ROOT ${TARVEX_ROOT_core_services} SOURCES ${processor_sources} ${graph_network_sources}
-    LINKS tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
-# The update check reads its JSON with nlohmann/json (header only, the core's own business).
-target_link_libraries(tarvex_core PRIVATE tarvex_json)
-# Users of the core and processor/ itself see all of processor/.
-target_include_directories(tarvex_core INTERFACE ${TARVEX_ROOT_core})
-set_source_files_properties(${processor_sources} PROPERTIES INCLUDE_DIRECTORIES ${TARVEX_ROOT_core})
-# graph/ and network/ compile in batches of eight (as the GUI layer below); processor/ keeps one unit
-# per source, each with its own include root, so that no batch mixes the two roots.
+tarvex_make_include_root(notices notices)
+tarvex_layer_sources(sources notices)
+tarvex_add_layer(tarvex_notices ROOT ${TARVEX_ROOT_notices} SOURCES ${sources}
+    LINKS tarvex_foundation tarvex_theme tarvex_constants)
+
+tarvex_make_include_root(graph graph)
+tarvex_layer_sources(sources graph)
+list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/graph/dsp/")
+tarvex_add_layer(tarvex_graph ROOT ${TARVEX_ROOT_graph} SOURCES ${sources}
+    LINKS tarvex_parameters tarvex_foundation tarvex_dsp tarvex_constants)
+
+tarvex_make_include_root(network network)
+tarvex_layer_sources(sources network)
+tarvex_add_layer(tarvex_network ROOT ${TARVEX_ROOT_network} SOURCES ${sources}
+    LINKS tarvex_notices tarvex_foundation tarvex_constants)
+# The update check reads its JSON with nlohmann/json (header only, the requests' own business).
+target_link_libraries(tarvex_network PRIVATE tarvex_json)
+
+set(tarvex_processor_folders processor/processing processor/presets processor/modulation)
+tarvex_make_include_root(processor ${tarvex_processor_folders})
+tarvex_layer_sources(sources ${tarvex_processor_folders})
+tarvex_add_layer(tarvex_processor ROOT ${TARVEX_ROOT_processor} SOURCES ${sources}
+    LINKS tarvex_graph tarvex_network tarvex_notices tarvex_parameters tarvex_foundation
+          tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
+
+# The notices, graph/ and network/ compile in batches of eight (as the GUI layer below); the rooms
+# that come from processor/ keep one unit per source, as they always compiled.
 if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    set_source_files_properties(${processor_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    foreach(room IN ITEMS tarvex_notices tarvex_graph tarvex_network)
+        set_target_properties(${room} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endforeach()
 endif()
 
 # --- gui --------------------------------------------------------------------------------------------
 tarvex_make_include_root(gui gui)
 tarvex_layer_sources(sources gui)
-tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_core)
+tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_processor)
 # Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
 # helpers therefore need names of their own within the layer.
 if(TARVEX_UNITY_BUILD)
@@ -175,13 +201,19 @@ if(TARVEX_UNITY_BUILD)
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
-# --- the plug-in: the shared code's own sources (entry point, editor factory) -----------------------
+# --- product: Tarvex's processor, compressor node, DSP and editor -----------------------------------
+tarvex_make_include_root(product product)
+tarvex_layer_sources(sources product)
+tarvex_add_layer(tarvex_product ROOT ${TARVEX_ROOT_product} SOURCES ${sources} LINKS tarvex_gui tarvex_processor)
+# In batches of eight, as the GUI layer.
+if(TARVEX_UNITY_BUILD)
+    set_target_properties(tarvex_product PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# --- the plug-in: the shared code's own sources (the entry point) -----------------------------------
 tarvex_make_include_root(plugin plugin)
 target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
-target_link_libraries(Tarvex PUBLIC tarvex_gui)
-# The cycle needs three passes: the core's processor asks for the editor factory (plug-in layer),
-# the factory for the editor (gui), and the editor for JUCE's OpenGL objects (shared code again).
-set_property(TARGET Tarvex PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+target_link_libraries(Tarvex PUBLIC tarvex_product)
 
 # Tests, benchmarks and tools reach their own shared code as "tests/..." and "bench/...".
 tarvex_make_include_root(tests tests bench)

@@ -10,7 +10,7 @@
 #include "constants/ProgramKeys.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 
 /**
     The definition of the compressor node's parameter at an index: 0 Depth, 1 Tone, 2 Mix.

@@ -12,9 +12,3 @@ class QRVProcessorNodeBase;
     sequence once it is prepared.
 */
 void buildProcessingGraph (QRVAudioGraphManager& graph, std::unique_ptr<QRVProcessorNodeBase> mainNode);
-
-/**
-    Builds the product's processing graph with the compressor node as node 3. Called once at
-    plug-in creation, after the graph's play configuration is set and before any audio runs.
-*/
-void createProcessingGraph (QRVAudioGraphManager* graphManager);

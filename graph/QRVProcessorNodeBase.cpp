@@ -1,12 +1,12 @@
 #include "graph/QRVProcessorNodeBase.h"
 
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/NodePropertyIds.h"
 #include "processor/parameters/QRVParameter.h"
 #include "processor/services/QRVFlag.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "graph/dsp/QRVDSPBase.h"
 #include "graph/dsp/QRVHotPath.h"
 

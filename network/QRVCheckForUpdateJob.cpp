@@ -1,12 +1,12 @@
 #include "network/QRVCheckForUpdateJob.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVInstallerFiles.h"
-#include "network/QRVIssueDiskPermissionsFailed.h"
+#include "notices/QRVIssueDiskPermissionsFailed.h"
 #include "network/QRVIssueDownloadNewVersion.h"
-#include "network/QRVIssueInstallNewVersion.h"
+#include "notices/QRVIssueInstallNewVersion.h"
 #include "network/QRVUpdateService.h"
-#include "network/QRVVersionBookkeeping.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "notices/QRVVersionBookkeeping.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "network/QRVCheckForUpdateRequest.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 
 QRVCheckForUpdateRequest::QRVCheckForUpdateRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Update Request", processorInterface)

@@ -1,5 +1,5 @@
 #include "network/QRVDownloadAddress.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 #include "network/QRVDownloadUpdateJob.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVDownloadAddress.h"
 #include "network/QRVInstallerDownloadRequest.h"
 #include "network/QRVInstallerFiles.h"
-#include "network/QRVIssueInstallNewVersion.h"
-#include "network/QRVNetworkMessageIds.h"
+#include "notices/QRVIssueInstallNewVersion.h"
+#include "notices/QRVNetworkMessageIds.h"
 #include "network/QRVUpdateService.h"
-#include "network/QRVVersionBookkeeping.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "notices/QRVVersionBookkeeping.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

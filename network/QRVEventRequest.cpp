@@ -1,9 +1,9 @@
 #include "network/QRVEventRequest.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThreadPoolType.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThreadPoolType.h"
 
 QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
                                   const juce::String& eventName, const juce::String& eventValue)

@@ -1,6 +1,6 @@
 #include "network/QRVInstallerFiles.h"
-#include "network/QRVVersionBookkeeping.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "notices/QRVVersionBookkeeping.h"
+#include "processor/platform/QRVProductFolders.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstring>

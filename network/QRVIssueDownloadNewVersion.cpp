@@ -1,10 +1,10 @@
 #include "network/QRVIssueDownloadNewVersion.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVDownloadUpdateJob.h"
-#include "network/QRVIssueForcedVersionDownloadNotification.h"
-#include "network/QRVVersionBookkeeping.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "notices/QRVIssueForcedVersionDownloadNotification.h"
+#include "notices/QRVVersionBookkeeping.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 namespace QRVIssues
 {

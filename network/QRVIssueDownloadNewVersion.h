@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/QRVIssueUpdateOffer.h"
+#include "notices/QRVIssueUpdateOffer.h"
 
 namespace QRVIssues
 {

@@ -1,5 +1,5 @@
 #include "network/QRVLatestVersionRecord.h"
-#include "network/QRVVersionBookkeeping.h"
+#include "notices/QRVVersionBookkeeping.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,14 +1,14 @@
 #include "network/QRVRequestBase.h"
 #include "network/QRVJobExitWatch.h"
 #include "network/QRVPlatformHttp.h"
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/platform/QRVPlatformFolders.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 #include <map>
 #include <typeinfo>

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include "processor/processing/QRVProcessorAccess.h"
-#include "processor/services/QRVProcessorGate.h"
-#include "processor/services/QRVThreadPoolJobBase.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorGate.h"
+#include "processor/interfaces/QRVThreadPoolJobBase.h"
 
 /**
     One HTTP request of the framework, run as a pool job: runJob performs it synchronously on the

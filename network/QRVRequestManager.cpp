@@ -1,16 +1,16 @@
 #include "network/QRVRequestManager.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVEventRequest.h"
-#include "network/QRVIssueConnectionFailed.h"
-#include "network/QRVIssueMaintenanceMode.h"
-#include "network/QRVNetworkMessageIds.h"
+#include "notices/QRVIssueConnectionFailed.h"
+#include "notices/QRVIssueMaintenanceMode.h"
+#include "notices/QRVNetworkMessageIds.h"
 #include "network/QRVRequestBase.h"
 #include "constants/ServiceUnavailableStatuses.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 QRVRequestManager::QRVRequestManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

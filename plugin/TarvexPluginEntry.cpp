@@ -1,18 +1,11 @@
-#include "gui/editor/TarvexAudioProcessorEditor.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in layer: the entry point every format wrapper calls, and the editor a Tarvex processor
-// gives its host in every deliverable. Both live above the framework's layers, so the editor may
-// come from gui/ while the processor stays in the core, which knows nothing of gui/.
+// The plug-in layer: the entry point every format wrapper calls, which creates the product's
+// processor.
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarvexAudioProcessor();
-}
-
-juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
-{
-    return createTarvexEditor (*this, this);
 }

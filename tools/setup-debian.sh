@@ -9,7 +9,9 @@ packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbe
           # The update check's JSON reader.
           nlohmann-json3-dev
           # Test-only references for the DSP toolkit; never linked into a deliverable.
-          libfftw3-dev libgsl-dev libeigen3-dev libkissfft-dev)
+          libfftw3-dev libgsl-dev libeigen3-dev libkissfft-dev
+          # The include check between the rooms (tools/layers/check-include-rooms.py).
+          python3)
 
 # The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's
 # Python with its numeric packages; only developers who regenerate those files need them.

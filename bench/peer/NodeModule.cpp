@@ -2,7 +2,7 @@
 
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "graph/QRVTarvexCompressorNode.h"
+#include "product/graph/QRVTarvexCompressorNode.h"
 #include "processor/parameters/QRVParameter.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "gui/controls/QRVFrameThrottle.h"
 #include "processor/services/QRVMessageListener.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 class QRVComponentShadow;
 

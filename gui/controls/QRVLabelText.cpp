@@ -14,7 +14,7 @@ juce::String normaliseAccidentals (const juce::String& text)
 
 namespace
 {
-    bool isAscii (juce::juce_wchar c) noexcept               { return c >= 0 && c < 128; }
+    bool isAscii (juce::juce_wchar c) noexcept               { return static_cast<juce::uint32> (c) < 128; }
 
     bool startsNewWord (juce::juce_wchar c) noexcept
     {

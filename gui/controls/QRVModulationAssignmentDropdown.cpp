@@ -3,9 +3,9 @@
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/drawing/QRVThemeMode.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "theme/HelpTexts.h"
 #include "theme/ThemePalette.h"
 

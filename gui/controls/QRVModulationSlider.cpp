@@ -4,17 +4,17 @@
 #include <optional>
 
 #include "constants/ProductParameterIds.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
-#include "graph/QRVParameterDefinition.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 #include "graph/QRVProcessorGroup.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterContextMenu.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThemeManagerInterface.h"
 #include "theme/HelpTexts.h"
 #include "theme/ThemePalette.h"
 

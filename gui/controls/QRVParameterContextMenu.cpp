@@ -1,16 +1,16 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 
-#include "graph/QRVParameterDefinition.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModMatrixState.h"
 #include "processor/modulation/QRVModulationManager.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 
 QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)

@@ -1,8 +1,8 @@
 #include "gui/controls/QRVParameterControlBase.h"
 
 #include "constants/ProductParameterIds.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 
 QRVParameterControlBase::QRVParameterControlBase (QRVProcessorInterface* processorInterface) noexcept

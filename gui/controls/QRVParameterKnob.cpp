@@ -1,6 +1,6 @@
 #include "gui/controls/QRVParameterKnob.h"
 
-#include "graph/QRVParameterMapping.h"
+#include "processor/parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"

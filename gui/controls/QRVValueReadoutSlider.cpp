@@ -1,11 +1,11 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 
-#include "graph/QRVParameterMapping.h"
+#include "processor/parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"

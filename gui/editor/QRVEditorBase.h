@@ -7,7 +7,7 @@
 #include "gui/editor/QRVOpenGLStartWatch.h"
 #include "gui/editor/QRVTooltipWindow.h"
 #include "processor/services/QRVMessageListener.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 #include <memory>
 #include <optional>

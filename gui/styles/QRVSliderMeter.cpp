@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "constants/MeterIds.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/controls/QRVKnobLayerBase.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -1,11 +1,11 @@
 #include "gui/styles/QRVSliderModulationLines.h"
 
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

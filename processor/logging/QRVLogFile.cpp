@@ -1,6 +1,6 @@
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "constants/LoggerLock.h"
 
 namespace QRVLogBanner

@@ -1,7 +1,7 @@
 #include "processor/logging/QRVLogStream.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogger.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 QRVLogStream::QRVLogStream (QRVLogger* loggerToUse) noexcept
     : logger (loggerToUse)

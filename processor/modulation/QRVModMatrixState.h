@@ -4,7 +4,7 @@
 #include <array>
 
 #include "processor/services/QRVListenerList.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 /**
     The state of the modulation matrix pop-up: which parameter (and modulator) it shows, where it

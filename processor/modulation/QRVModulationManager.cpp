@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "processor/presets/QRVPresetMessageIds.h"
-#include "processor/processing/QRVProcessorInterface.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/QRVProcessorGroup.h"
 #include "graph/QRVProcessorNodeBase.h"

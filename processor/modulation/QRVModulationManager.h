@@ -8,7 +8,7 @@
 #include "processor/services/QRVMessageListener.h"
 #include "processor/modulation/QRVModMatrixState.h"
 #include "processor/modulation/QRVModulationRemoval.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 class QRVParameter;
 class QRVProcessorGroup;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graph/dsp/QRVApproximatelyEqual.h"
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVValueText.h"
 
 QRVParameter::QRVParameter (QRVProcessorInterface* processorInterface, QRVParameterDefinition def, int index)
     : juce::AudioProcessorParameterWithID (juce::ParameterID (def.parameterId, def.versionHint), def.hostName),

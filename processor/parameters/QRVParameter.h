@@ -5,8 +5,8 @@
 #include "processor/services/QRVAsyncNotifier.h"
 #include "processor/services/QRVFlag.h"
 #include "processor/services/QRVListenerList.h"
-#include "processor/processing/QRVProcessorAccess.h"
-#include "graph/QRVParameterDefinition.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
+#include "processor/parameters/QRVParameterDefinition.h"
 
 #include <atomic>
 #include <functional>

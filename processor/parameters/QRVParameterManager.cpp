@@ -4,14 +4,11 @@
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "constants/GraphStateSectionNames.h"
 #include "constants/MappedValueIds.h"
 #include "constants/ProductParameterIds.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
-#include "graph/QRVNodeHandler_Parameters.h"
-#include "graph/QRVProcessorNodeBase.h"
 
 #include <cmath>
 
@@ -23,8 +20,10 @@ namespace
     }
 }
 
-QRVParameterManager::QRVParameterManager (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface)
+QRVParameterManager::QRVParameterManager (QRVProcessorInterface* processorInterface,
+                                          std::unique_ptr<QRVParameterNodeLookup> nodeLookup)
+    : QRVProcessorAccess (processorInterface),
+      nodes (std::move (nodeLookup))
 {
     parameters.resize ((size_t) ProductParameterIds.size());
 }
@@ -40,8 +39,7 @@ float QRVParameterManager::getModulatedValue (int index)
 {
     auto* parameter = getParameter (index);
     const auto& definition = parameter->getDefinition();
-    auto* node = _getNode (definition.nodeId);
-    const auto offset = node != nullptr ? node->parameterHandler->getModulationOffset (definition.indexInNode) : 0.0f;
+    const auto offset = nodes->getModulationOffset (definition.nodeId, definition.indexInNode);
 
     return juce::jlimit (0.0f, 1.0f, parameter->getValue() + offset);
 }
@@ -67,7 +65,7 @@ juce::ValueTree QRVParameterManager::getNodeParametersState (int nodeId)
 {
     juce::ValueTree section (parametersSectionType());
 
-    for (auto* parameter : _getNodeParameters (nodeId))
+    for (auto* parameter : nodes->getNodeParameters (nodeId))
         section.appendChild (_makeChild (parameter->getDefinition().shortName, *parameter), nullptr);
 
     return section;
@@ -89,7 +87,7 @@ void QRVParameterManager::restoreState (juce::ValueTree section, bool force)
 
 void QRVParameterManager::restoreNodeParametersState (juce::ValueTree section, int nodeId)
 {
-    const auto nodeParameters = _getNodeParameters (nodeId);
+    const auto nodeParameters = nodes->getNodeParameters (nodeId);
 
     for (const auto& child : section)
         for (auto* parameter : nodeParameters)
@@ -100,8 +98,8 @@ void QRVParameterManager::restoreNodeParametersState (juce::ValueTree section, i
 
 juce::ValueTree& QRVParameterManager::getNodeState (int nodeId)
 {
-    if (auto* node = _getNode (nodeId))
-        return node->stateTree;
+    if (auto* state = nodes->getNodeState (nodeId))
+        return *state;
 
     return noNodeState;
 }
@@ -145,25 +143,4 @@ juce::ValueTree QRVParameterManager::_makeChild (const juce::String& type, const
     child.setProperty (MappedValueIds::unmappedValue, (double) parameter.getValue(), nullptr);
     child.setProperty (MappedValueIds::mappedValue, (double) parameter.getMappedValue(), nullptr);
     return child;
-}
-
-//==================================================================================================
-// The graph side: a node's parameters, their modulation offsets and its state tree belong to the
-// processing node that the graph manager holds under the node ID.
-
-QRVProcessorNodeBase* QRVParameterManager::_getNode (int nodeId) const
-{
-    return processor->getAudioGraphManager()->getProcessorNode ((juce::uint32) nodeId);
-}
-
-std::vector<QRVParameter*> QRVParameterManager::_getNodeParameters (int nodeId) const
-{
-    std::vector<QRVParameter*> result;
-
-    if (auto* node = _getNode (nodeId))
-        for (int slot = 0; slot < node->parameterHandler->getNumSlots(); ++slot)
-            if (auto* parameter = node->parameterHandler->getParameter (slot))
-                result.push_back (parameter);
-
-    return result;
 }

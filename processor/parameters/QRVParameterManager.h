@@ -1,12 +1,12 @@
 #pragma once
 
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
+#include "processor/parameters/QRVParameterNodeLookup.h"
 
 #include <map>
+#include <memory>
 #include <vector>
-
-class QRVProcessorNodeBase;
 
 /**
     The product's parameter manager. It holds non-owning pointers to the processor's parameters
@@ -23,8 +23,9 @@ class QRVParameterManager : public QRVParameterManagerInterface,
                             public QRVProcessorAccess
 {
 public:
-    /** Makes room for the product's three parameters. */
-    explicit QRVParameterManager (QRVProcessorInterface* processorInterface);
+    /** Makes room for the product's three parameters; reaches the processing nodes that hold them
+        through the lookup (never null). */
+    QRVParameterManager (QRVProcessorInterface* processorInterface, std::unique_ptr<QRVParameterNodeLookup> nodeLookup);
     ~QRVParameterManager() override;
 
     QRVParameter* getParameter (int index) override;
@@ -44,9 +45,7 @@ private:
     void _applySavedValue (QRVParameter& parameter, const juce::ValueTree& child, bool force);
     static juce::ValueTree _makeChild (const juce::String& type, const QRVParameter& parameter);
 
-    QRVProcessorNodeBase* _getNode (int nodeId) const;
-    std::vector<QRVParameter*> _getNodeParameters (int nodeId) const;
-
+    const std::unique_ptr<QRVParameterNodeLookup> nodes;
     juce::ValueTree noNodeState;   ///< what getNodeState hands out for an ID that names no processing node
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVParameterManager)

@@ -1,7 +1,7 @@
 #include "processor/presets/QRVPresetFavourites.h"
 
 #include "processor/platform/QRVPlatformFileRead.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "processor/state/QRVSafeXml.h"
 
 QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterface)

@@ -3,7 +3,7 @@
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/presets/QRVPresetFavourites.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "processor/state/QRVSafeXml.h"
 #include "processor/state/QRVStateKeys.h"
 

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "graph/dsp/QRVHotPath.h"
 
 QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface)

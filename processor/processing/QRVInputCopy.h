@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 /**
     The processor's private two-channel copy of the host input, the signal the graph works on.

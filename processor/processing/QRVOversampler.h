@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 class QRVHalfBandStage;
 

@@ -1,9 +1,8 @@
 #include "processor/processing/QRVProcessorBase.h"
 
 #include "graph/QRVAudioGraphManager.h"
-#include "graph/QRVProcessingGraph.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/parameters/QRVParameterManager.h"
 #include "processor/presets/QRVPresetManager.h"
@@ -20,7 +19,7 @@
 #include "processor/state/QRVStateBlob.h"
 #include "processor/state/QRVStateKeys.h"
 #include "graph/GraphNodeKindNames.h"
-#include "network/QRVServiceEndpoints.h"
+#include "processor/settings/QRVServiceEndpoints.h"
 #include "constants/GraphStateSectionNames.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
@@ -45,7 +44,7 @@ namespace
     constexpr int maximumOversamplingStages = 2;
 }
 
-QRVProcessorBase::QRVProcessorBase()
+QRVProcessorBase::QRVProcessorBase (ProcessingGraphFactory createGraph)
 {
     session = std::make_unique<QRVSession>();
     stepDone ("join session");
@@ -66,7 +65,7 @@ QRVProcessorBase::QRVProcessorBase()
                                              initialSampleRate, initialBlockSize);
     stepDone ("set graph play configuration");
 
-    createProcessingGraph (audioGraphManager.get());
+    createGraph (audioGraphManager.get());
     stepDone ("create processing graph");
 }
 

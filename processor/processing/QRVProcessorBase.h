@@ -10,7 +10,7 @@
 /**
     The framework's processor: the processing members, the audio callbacks, the state blob and the
     processing and identity services of QRVProcessorInterface. Products derive from it and supply
-    their editor.
+    their processing graph and their editor.
 
     A product class must be the most-derived class (final) and must call startBackgroundWork() as
     the last statement of its constructor and stopBackgroundWork() first thing in its destructor:
@@ -106,8 +106,12 @@ public:
     static constexpr int fadeOutWaitMs = 200;
 
 protected:
-    /** Builds the processing members, joins or starts the session and builds the processing graph. */
-    QRVProcessorBase();
+    /** Builds the product's processing graph into the graph manager. */
+    using ProcessingGraphFactory = void (*) (QRVAudioGraphManager* graphManager);
+
+    /** Builds the processing members, joins or starts the session and builds the processing graph
+        with the product's createGraph, last, once the graph's play configuration is set. */
+    explicit QRVProcessorBase (ProcessingGraphFactory createGraph);
 
     /** Queues the health ping and starts the session. Call once, as the last statement of the
         most-derived constructor; later calls do nothing. */

@@ -1,13 +1,13 @@
 #include "processor/processing/QRVProcessorManagers.h"
 
-#include "processor/settings/QRVFolderAccess.h"
+#include "processor/logging/QRVFolderAccess.h"
 #include "processor/settings/QRVGlobalInfo.h"
-#include "processor/services/QRVGlobalThemeManager.h"
+#include "processor/modulation/QRVGlobalThemeManager.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/logging/QRVLogger.h"
 #include "processor/services/QRVMessageManager.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "processor/services/QRVThreadPoolManager.h"
 #include "processor/settings/QRVGlobalProperties.h"
 #include "processor/processing/QRVInputCopy.h"
@@ -21,9 +21,10 @@
 #include "graph/QRVProcessorNodeBase.h"
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "graph/QRVAudioGraphManager.h"
+#include "graph/QRVGraphParameterNodeLookup.h"
 #include "graph/QRVProcessingGraph.h"
-#include "network/QRVActionableIssueManager.h"
-#include "network/QRVIssueNoDiskAccess.h"
+#include "notices/QRVActionableIssueManager.h"
+#include "notices/QRVIssueNoDiskAccess.h"
 #include "network/QRVPingTestRequest.h"
 #include "network/QRVRequestManager.h"
 
@@ -77,7 +78,7 @@ QRVProcessorManagers::QRVProcessorManagers()
     audioGraphManager = std::make_unique<QRVAudioGraphManager> (this);
     stepDone ("create QRVAudioGraphManager");
 
-    parameterManager = std::make_unique<QRVParameterManager> (this);
+    parameterManager = std::make_unique<QRVParameterManager> (this, std::make_unique<QRVGraphParameterNodeLookup> (this));
     createParameters();
     stepDone ("create QRVParameterManager");
 

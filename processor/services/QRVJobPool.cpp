@@ -1,6 +1,6 @@
 #include "processor/services/QRVJobPool.h"
 #include "processor/platform/QRVPlatformLibraryPin.h"
-#include "processor/services/QRVThreadPoolJobBase.h"
+#include "processor/interfaces/QRVThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 QRVMessageListener::QRVMessageListener (QRVProcessorInterface* processorInterface)
     : processor (processorInterface)

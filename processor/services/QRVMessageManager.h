@@ -3,8 +3,8 @@
 #include <juce_events/juce_events.h>
 #include "processor/services/QRVMessage.h"
 #include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 
 /**
     The message bus of one processor instance: string-named messages delivered to the listeners

@@ -2,7 +2,7 @@
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/platform/QRVPlatformInfo.h"
-#include "processor/services/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),

@@ -4,9 +4,9 @@
 #include <array>
 #include <atomic>
 #include <vector>
-#include "processor/processing/QRVProcessorAccess.h"
+#include "processor/interfaces/QRVProcessorAccess.h"
 #include "processor/services/QRVJobPool.h"
-#include "processor/services/QRVThreadPoolManagerInterface.h"
+#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 /**
     Runs background jobs on one QRVJobPool per pool type. A pool is created by the first job

@@ -1,8 +1,8 @@
 #include "processor/session/QRVSessionStart.h"
 
 #include "processor/platform/QRVPlatformLocale.h"
-#include "processor/processing/QRVWrapperTypeName.h"
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/logging/QRVWrapperTypeName.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 
 namespace QRVSessionStart
 {

@@ -3,10 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "constants/ProductParameterIds.h"
-#include "network/QRVActionableIssueManagerInterface.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/presets/QRVPresetTagIndex.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/state/QRVSafeXml.h"
 #include "processor/presets/QRVPresetActions.h"

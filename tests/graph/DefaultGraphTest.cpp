@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/graph/GraphTestNodes.h"
+#include "product/graph/TarvexProcessingGraph.h"
 #include "constants/NodePropertyIds.h"
 
 using namespace CorvaneAudio;

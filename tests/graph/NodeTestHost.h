@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "graph/QRVAudioGraphManagerInterface.h"
-#include "graph/QRVTarvexCompressorNode.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "product/graph/QRVTarvexCompressorNode.h"
 #include "processor/parameters/QRVParameter.h"
 #include "tests/support/FakeProcessorInterface.h"
 

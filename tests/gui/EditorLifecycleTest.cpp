@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/editor/QRVEditorBase.h"
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"

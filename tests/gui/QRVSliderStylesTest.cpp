@@ -31,7 +31,7 @@
 #include "gui/styles/QRVSliderVerticalSmallThumb.h"
 #include "gui/styles/QRVSliderVerticalSmallTrack.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/services/QRVThemeManagerInterface.h"
+#include "processor/interfaces/QRVThemeManagerInterface.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"

@@ -4,8 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVXYPad.h"
-#include "gui/editor/QRVTarvexXYPad.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "product/editor/QRVTarvexXYPad.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"

@@ -2,9 +2,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "network/QRVRequestBase.h"
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/platform/QRVPlatformLibraryPin.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/network/BlockingResolver.h"
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "network/QRVActionableIssueManager.h"
+#include "notices/QRVActionableIssueManager.h"
 #include "network/QRVRequestManager.h"
 #include "processor/settings/QRVGlobalInfo.h"
 #include "processor/logging/QRVLogger.h"

@@ -3,10 +3,10 @@
 
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVRequestBase.h"
-#include "network/QRVRequestManagerInterface.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 

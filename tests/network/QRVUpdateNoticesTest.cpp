@@ -2,15 +2,15 @@
 #include <juce_core/juce_core.h>
 
 #include "tests/network/NetworkTestProcessor.h"
-#include "tests/network/NoticeChecks.h"
+#include "tests/notices/NoticeChecks.h"
 #include "network/QRVIssueDownloadNewVersion.h"
-#include "network/QRVIssueForcedVersionDownloadNotification.h"
-#include "network/QRVIssueForcedVersionInstallerPopup.h"
-#include "network/QRVIssueInstallNewVersion.h"
-#include "network/QRVIssueInstallNewVersionConfirm.h"
-#include "network/QRVIssueNotification.h"
-#include "network/QRVNetworkMessageIds.h"
-#include "network/QRVVersionBookkeeping.h"
+#include "notices/QRVIssueForcedVersionDownloadNotification.h"
+#include "notices/QRVIssueForcedVersionInstallerPopup.h"
+#include "notices/QRVIssueInstallNewVersion.h"
+#include "notices/QRVIssueInstallNewVersionConfirm.h"
+#include "notices/QRVIssueNotification.h"
+#include "notices/QRVNetworkMessageIds.h"
+#include "notices/QRVVersionBookkeeping.h"
 #include "tests/support/LogFileLines.h"
 
 using namespace QRVIssues;

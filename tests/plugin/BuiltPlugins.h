@@ -29,7 +29,4 @@ namespace BuiltPlugins
         other (the lengths are repeated until the signal ends), and gives the output. */
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& signal,
                                      const std::vector<int>& blockLengths);
-
-    /** True when no sample of the buffer is NaN or infinite. */
-    bool allFinite (const juce::AudioBuffer<float>& buffer);
 }

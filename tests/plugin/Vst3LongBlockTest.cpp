@@ -3,6 +3,7 @@
 // announced size, so its output equals the output for the same signal sent in those pieces.
 
 #include "BuiltPlugins.h"
+#include "tests/support/AudioBufferChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST_P (Vst3LongBlocks, AreProcessedInPiecesOfTheAnnouncedSize)
     const auto wholeOutput = BuiltPlugins::render (*whole, signal, { hostBlock });
     const auto piecesOutput = BuiltPlugins::render (*pieces, signal, pieceLengths);
 
-    ASSERT_TRUE (BuiltPlugins::allFinite (wholeOutput));
+    ASSERT_TRUE (AudioBufferChecks::allFinite (wholeOutput));
     EXPECT_GT (wholeOutput.getMagnitude (0, signal.getNumSamples()), 0.01f);
 
     for (int c = 0; c < 2; ++c)

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVProcessorNodeBase.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "tests/support/StateTestInstance.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/presets/QRVPresetActions.h"
 

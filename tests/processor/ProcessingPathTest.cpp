@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "tests/support/ProcessorRig.h"
+#include "tests/support/AudioBufferChecks.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 #include "processor/settings/QRVGlobalProperties.h"
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVValueText.h"
 
 namespace
 {
@@ -49,16 +50,6 @@ namespace
     bool isSilent (const juce::AudioBuffer<float>& buffer)
     {
         return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
-    }
-
-    bool isFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
-                    return false;
-
-        return true;
     }
 }
 
@@ -696,7 +687,7 @@ TEST (ProcessorHostValues, ValuesThatAreNoFiniteNumberKeepTheOutputFiniteAndTheT
         {
             auto block = noise (random, 256);
             harness.process (block);
-            ASSERT_TRUE (isFinite (block));
+            ASSERT_TRUE (AudioBufferChecks::allFinite (block));
         }
     };
 
@@ -799,7 +790,7 @@ TEST (ProcessorSampleRate, TheLowestAndHighestUsableRatesRenderAtEveryFactor)
             {
                 auto block = noise (random, 256);
                 harness.process (block);
-                ASSERT_TRUE (isFinite (block));
+                ASSERT_TRUE (AudioBufferChecks::allFinite (block));
                 peak = std::max (peak, block.getMagnitude (0, 256));
             }
 

@@ -8,9 +8,9 @@
 
 #include "constants/ProductParameterIds.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVLifecycleObserver.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
 #include "tests/support/ProcessorHarness.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "constants/ProductParameterIds.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/ProcessorHarness.h"
 
 TEST (ProcessorState, ARestoredInstanceGetsTheParameterValuesBack)

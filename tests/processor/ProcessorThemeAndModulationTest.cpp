@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "processor/services/QRVGlobalThemeManager.h"
+#include "processor/modulation/QRVGlobalThemeManager.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/settings/QRVProductFolders.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "processor/platform/QRVProductFolders.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 

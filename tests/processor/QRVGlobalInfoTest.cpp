@@ -4,7 +4,7 @@
 #include "constants/ProgramKeys.h"
 #include "processor/settings/QRVGlobalInfo.h"
 #include "processor/logging/QRVLogFile.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/FileReplacementCounter.h"
 #include "tests/support/LogFileLines.h"

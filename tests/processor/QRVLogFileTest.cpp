@@ -4,7 +4,7 @@
 #include "constants/LoggerLock.h"
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
-#include "processor/processing/QRVWrapperTypeName.h"
+#include "processor/logging/QRVWrapperTypeName.h"
 #include "tests/support/LogFileLines.h"
 
 #include <thread>

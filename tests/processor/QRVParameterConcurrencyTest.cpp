@@ -2,8 +2,8 @@
 
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <atomic>

@@ -2,12 +2,12 @@
 
 #include "constants/MappedValueIds.h"
 #include "constants/ProductParameterIds.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <thread>

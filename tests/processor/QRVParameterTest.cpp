@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "graph/QRVTextToValue_Percent.h"
-#include "graph/QRVValueText.h"
+#include "processor/parameters/QRVTextToValue_Percent.h"
+#include "processor/parameters/QRVValueText.h"
 #include "processor/parameters/QRVParameter.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEnvironment.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "network/QRVRequestManagerInterface.h"
+#include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "processor/platform/QRVPlatformLocale.h"
 #include "processor/session/QRVSession.h"
 #include "processor/session/QRVSessionStart.h"

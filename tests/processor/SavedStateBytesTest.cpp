@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/settings/QRVGlobalInfoInterface.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "processor/platform/QRVProductFolders.h"
 #include "tests/support/FileReplacementCounter.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "constants/ProductParameterIds.h"
-#include "network/QRVIssueYesNo.h"
+#include "notices/QRVIssueYesNo.h"
 #include "processor/state/QRVSafeXml.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
 

@@ -10,7 +10,7 @@
 #include "tests/realtime/MallocCounter.h"
 #include "tests/support/ProcessorRig.h"
 #include "graph/QRVAudioGraphManager.h"
-#include "graph/QRVAudioGraphManagerInterface.h"
+#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
 
 namespace

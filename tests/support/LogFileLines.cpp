@@ -1,6 +1,6 @@
 #include "tests/support/LogFileLines.h"
 #include "processor/logging/QRVLogFile.h"
-#include "processor/settings/QRVProductFolders.h"
+#include "processor/platform/QRVProductFolders.h"
 
 #include <regex>
 

@@ -7,11 +7,11 @@
 
 #include "graph/QRVAudioGraphManager.h"
 #include "processor/settings/QRVGlobalInfo.h"
-#include "processor/services/QRVGlobalThemeManager.h"
+#include "processor/modulation/QRVGlobalThemeManager.h"
 #include "processor/services/QRVMessageManager.h"
 #include "processor/modulation/QRVModulationManager.h"
 #include "processor/parameters/QRVParameter.h"
-#include "processor/parameters/QRVParameterManagerInterface.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/FakeProcessorInterface.h"
 
 /**

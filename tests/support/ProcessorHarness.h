@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
-#include "processor/processing/TarvexAudioProcessor.h"
+#include "product/processor/TarvexAudioProcessor.h"
 #include "graph/QRVAudioGraphManager.h"
 
 /** A host's play head under the test's control. While playing, the harness moves it on by each

@@ -1,14 +1,14 @@
 #include "tests/support/StateTestInstance.h"
 
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/services/QRVMessage.h"
 #include "processor/services/QRVMessageListener.h"
 #include "processor/presets/QRVPresetMessageIds.h"
 #include "processor/state/QRVStateBlob.h"
-#include "network/QRVActionableIssueManagerInterface.h"
+#include "notices/QRVActionableIssueManagerInterface.h"
 #include "processor/settings/QRVGlobalProperties.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
-#include "processor/presets/QRVPresetManagerInterface.h"
+#include "processor/interfaces/QRVPresetManagerInterface.h"
 #include "processor/session/QRVSessionInfo.h"
 
 StateTestInstance::StateTestInstance()

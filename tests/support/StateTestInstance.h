@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "processor/services/QRVMessageListener.h"
-#include "processor/processing/QRVProcessorInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 /**
     A product processor for state and preset tests, with short ways to its services, to its state

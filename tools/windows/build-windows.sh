@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x64 deliverables (VST3 bundle, VST2 DLL, AAX stand-in) and the Windows
 # test host into build-win/ with Debian's mingw-w64 (posix threads) and Debian's JUCE.
+# TARVEX_WARNINGS_AS_ERRORS=ON in the environment makes any warning in our own sources fail the
+# build (the check in test-windows.sh does so).
 #
 # libpng and libjpeg-turbo have no mingw package in Debian: they are cross-built here as static
 # libraries from Debian's own source packages and cached in build-win/deps/ (or $TARVEX_WIN_DEPS),
@@ -189,6 +191,7 @@ cmake -S . -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=Release \
     -DTARVEX_BUILD_TESTS=OFF \
     -DTARVEX_LTO=OFF \
+    -DTARVEX_WARNINGS_AS_ERRORS="${TARVEX_WARNINGS_AS_ERRORS:-OFF}" \
     -DTARVEX_WINDOWS_DEPS="$prefix" >/dev/null
 cmake --build "$build_dir" -j"$jobs"
 log "cross build took $((SECONDS - step_start))s"

@@ -15,7 +15,8 @@ fail() { echo "test-windows: FAILED: $*" >&2; exit 1; }
 
 total_start=$SECONDS
 
-tools/windows/build-windows.sh
+# A warning in our own sources fails the build here, as in test.sh's Linux build.
+TARVEX_WARNINGS_AS_ERRORS=ON tools/windows/build-windows.sh
 
 wine_bin=$(command -v wine64 || true)
 [[ -n "$wine_bin" ]] || wine_bin=/usr/lib/wine/wine64

@@ -1,0 +1,25 @@
+#include "notices/QRVIssueNoDiskAccess.h"
+#include "processor/settings/QRVServiceEndpoints.h"
+
+namespace QRVIssues
+{
+    NoDiskAccess::NoDiskAccess (QRVProcessorInterface* processorInterface)
+        : IssueBase (processorInterface)
+    {
+    }
+
+    std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
+    {
+        return { { "Download Installer", []
+                   {
+                       juce::URL (QRVServiceEndpoints::getProductDownloadPageUrl()).launchInDefaultBrowser();
+                       return false;
+                   } } };
+    }
+
+    juce::String NoDiskAccess::getTitle()       { return "Missing Support Directory"; }
+    juce::String NoDiskAccess::getMessage()     { return "The required support directory is unavailable."; }
+    juce::String NoDiskAccess::getQuestion()    { return "Please quit and re-install the plugin to resolve the issue."; }
+    std::string NoDiskAccess::getIdentifier()   { return "NO_DISK_ACCESS"; }
+    bool NoDiskAccess::isForced()               { return true; }
+}

@@ -1,0 +1,28 @@
+#include "processor/interfaces/QRVProcessorGate.h"
+
+QRVProcessorGate::Pass QRVProcessorGate::enter()
+{
+    Pass pass (mutex, true);
+    pass.open = open;
+    return pass;
+}
+
+void QRVProcessorGate::close()
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    open = false;
+}
+
+bool QRVProcessorGate::isOpen() const
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    return open;
+}
+
+QRVProcessorGate::Pass QRVProcessorGate::enter (const std::shared_ptr<QRVProcessorGate>& gate)
+{
+    if (gate != nullptr)
+        return gate->enter();
+
+    return {};
+}

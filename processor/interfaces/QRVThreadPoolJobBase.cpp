@@ -1,0 +1,6 @@
+#include "processor/interfaces/QRVThreadPoolJobBase.h"
+
+QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
+    : juce::ThreadPoolJob (name)
+{
+}

@@ -1,0 +1,13 @@
+#include "processor/logging/QRVWrapperTypeName.h"
+
+const juce::StringArray QRVWrapperTypeName {
+    "Undefined",
+    "VST",
+    "VST3",
+    "AU",
+    "AUv3",
+    "AAX",
+    "Standalone",
+    "Unity",
+    "LV2"
+};

@@ -1,9 +1,0 @@
-#include "processor/services/QRVMessageManagerInterface.h"
-#include "processor/processing/QRVProcessorInterface.h"
-
-void QRVMessageManagerInterface::postTo (QRVProcessorInterface* processor, const juce::String& messageId, const juce::var& value1)
-{
-    if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (messageId, value1, {}, {}, {});
-}

@@ -1,6 +1,0 @@
-#include "processor/services/QRVThreadPoolJobBase.h"
-
-QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
-    : juce::ThreadPoolJob (name)
-{
-}

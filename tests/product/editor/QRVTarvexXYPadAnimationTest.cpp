@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "product/editor/QRVTarvexXYPad.h"
+#include "product/editor/QRVTarvexXYPadAnimation.h"
+#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "tests/support/GuiSnapshots.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/ProductParameterIndices.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace
+{
+    using ProductParameterIndices::depthIndex;
+    using ProductParameterIndices::toneIndex;
+    using ProductParameterIndices::mixIndex;
+
+    /** The injected frame clock: tests move it by hand. */
+    double fakeNowMs = 0.0;
+    double fakeClock() { return fakeNowMs; }
+
+    class PadAnimationTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            LogFileLines::resetProductFolder();
+            processor = createTarvexProcessor();
+            harness = std::make_unique<WrapperHarness> (*processor);
+            window.setBounds (100, 100, 400, 400);
+            QuietXErrors::install();
+            window.addToDesktop (0);
+            window.setVisible (true);
+
+            pad = std::make_unique<QRVTarvexXYPad> (processor.get());
+            animation = std::make_unique<QRVTarvexXYPadAnimation> (processor.get(), pad.get());
+            animation->setClock (&fakeClock);
+            window.addAndMakeVisible (*animation);
+            window.addAndMakeVisible (*pad);
+            animation->setBounds (50, 50, 300, 300);
+            pad->setBounds (50, 50, 300, 300);
+        }
+
+        void TearDown() override
+        {
+            window.removeAllChildren();
+            animation.reset();
+            pad.reset();
+            window.removeFromDesktop();
+            TestEnvironment::pumpMessagesFor (10);
+        }
+
+        /** Runs frames of the given rate for the given time through the per-frame hook. */
+        void runFrames (double framesPerSecond, double seconds)
+        {
+            const auto frames = juce::roundToInt (seconds * framesPerSecond);
+            for (int i = 0; i < frames; ++i)
+            {
+                fakeNowMs += 1000.0 / framesPerSecond;
+                animation->vBlankCallback();
+            }
+        }
+
+        QRVParameter& parameter (int index) { return *processor->getParameterManager()->getParameter (index); }
+
+        juce::Image paintAnimation()
+        {
+            juce::Image image (juce::Image::ARGB, 300, 300, true);
+            juce::Graphics g (image);
+            animation->paintEntireComponent (g, false);
+            return image;
+        }
+
+        std::unique_ptr<TarvexAudioProcessor> processor;
+        std::unique_ptr<WrapperHarness> harness;
+        juce::Component window;
+        std::unique_ptr<QRVTarvexXYPad> pad;
+        std::unique_ptr<QRVTarvexXYPadAnimation> animation;
+    };
+}
+
+TEST_F (PadAnimationTest, NothingMovesUntilTheNodeIsPrepared)
+{
+    runFrames (60.0, 1.0);
+    EXPECT_EQ (animation->getPhase(), 0.0f);
+}
+
+TEST_F (PadAnimationTest, RingPhaseKeepsTheTempoAtEveryFrameRate)
+{
+    harness->prepare (48000.0, 512);   // the host reports 120 bpm until a play head says otherwise
+
+    // At 120 bpm one cycle of six beats lasts 3 s: after 2 s the phase is 2 / 3.
+    for (const auto rate : { 15.0, 30.0, 60.0, 75.0, 144.0 })
+    {
+        animation->setVisible (false);
+        animation->vBlankCallback();            // hidden: the rings restart from the thumb
+        EXPECT_EQ (animation->getPhase(), 0.0f);
+        animation->setVisible (true);
+
+        animation->vBlankCallback();            // the first frame counts one nominal interval
+        const auto firstFrame = animation->getPhase();
+        runFrames (rate, 2.0);
+        EXPECT_NEAR (animation->getPhase() - firstFrame, 2.0f / 3.0f, 1.0e-4f) << rate << " fps";
+    }
+}
+
+TEST_F (PadAnimationTest, LevelFollowsRisesAtOnceAndFallsWithTheFramePacedRelease)
+{
+    animation->advance (1000.0 / 60.0, 1.0f);
+    EXPECT_FLOAT_EQ (animation->getSmoothedLevel(), 1.0f);
+    EXPECT_FLOAT_EQ (animation->getLevelCurve(), 1.0f);
+
+    // At 17 ms frames the follower decays by 0.7118 per frame and the level halves its distance to it.
+    animation->advance (1000.0 / 60.0, 0.0f);
+    EXPECT_NEAR (animation->getSmoothedLevel(), (0.7118f + 1.0f) / 2.0f, 1.0e-3f);
+
+    animation->advance (1000.0 / 60.0, 0.001f);
+    for (int i = 0; i < 200; ++i)
+        animation->advance (1000.0 / 60.0, 0.001f);
+    EXPECT_NEAR (animation->getSmoothedLevel(), 0.001f, 1.0e-5f);
+    EXPECT_NEAR (animation->getLevelCurve(), 0.0f, 1.0e-4f) << "-60 dB";
+}
+
+TEST_F (PadAnimationTest, DotGridAndSizesAtSilenceAndAtFullLevel)
+{
+    EXPECT_EQ (animation->getDots().size(), 357);
+    EXPECT_FALSE (animation->getDots().contains ({ 15.0f, 15.0f }));
+    EXPECT_TRUE (animation->getDots().contains ({ 30.0f, 15.0f }));
+
+    // Silence: 8 units at the thumb, 2 far away; full intensity: 16 at the thumb.
+    struct Case { float t, intensity, diameter; };
+    const Case cases[] { { 0.0f, 0.0f, 8.0f }, { 1.0f, 0.0f, 2.0f }, { 0.0f, 1.0f, 16.0f }, { 1.0f, 1.0f, 2.0f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (QRVTarvexXYPadAnimation::dotDiameter (c.t, c.intensity), c.diameter) << c.t << ", " << c.intensity;
+
+    parameter (toneIndex).setValueNotifyingHost (0.5f);
+    parameter (depthIndex).setValueNotifyingHost (0.5f);
+    parameter (mixIndex).setValueNotifyingHost (1.0f);
+    TestEnvironment::pumpMessagesFor (20);
+
+    const auto silent = paintAnimation();
+    GuiSnapshots::write (silent, "PadAnimationSilent");
+    EXPECT_EQ (animation->getIntensity(), 0.0f);
+    // The dot at (150, 150) lies under the thumb: 8 units across in P28; (152, 150) is inside it.
+    EXPECT_EQ (silent.getPixelAt (152, 150).getAlpha(), 255);
+    EXPECT_EQ (silent.getPixelAt (157, 150).getAlpha(), 0);
+
+    animation->advance (1000.0 / 60.0, 1.0f);
+    const auto loud = paintAnimation();
+    GuiSnapshots::write (loud, "PadAnimationFullLevel");
+    EXPECT_FLOAT_EQ (animation->getIntensity(), 1.0f);
+    EXPECT_EQ (loud.getPixelAt (156, 150).getAlpha(), 255) << "16 units across at full level";
+}
+
+TEST_F (PadAnimationTest, TooNarrowAPadHasNoDots)
+{
+    animation->setBounds (0, 0, 19, 300);
+    EXPECT_TRUE (animation->getDots().isEmpty());
+    const auto image = paintAnimation();
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+namespace
+{
+    /** The product's animation, counting the paints the window asks of it. */
+    struct PaintCountingAnimation : QRVTarvexXYPadAnimation
+    {
+        using QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation;
+        void paint (juce::Graphics& g) override     { ++paints; QRVTarvexXYPadAnimation::paint (g); }
+        int paints = 0;
+    };
+}
+
+TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
+{
+    harness->prepare (48000.0, 512);
+    parameter (mixIndex).setValueNotifyingHost (1.0f);
+
+    animation->setVisible (false);
+    PaintCountingAnimation counting (processor.get(), pad.get());
+    window.addAndMakeVisible (counting);
+    counting.setBounds (50, 50, 300, 300);
+    counting.toBack();
+
+    const auto paintsAfterFrames = [&] (float peak, int frames)
+    {
+        TestEnvironment::pumpMessagesFor (50);
+        counting.paints = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            counting.advance (1000.0 / 60.0, peak);
+            TestEnvironment::pumpMessagesFor (15);
+        }
+        return counting.paints;
+    };
+
+    EXPECT_GT (paintsAfterFrames (1.0f, 5), 0) << "a loud pad animates";
+    for (int i = 0; i < 400; ++i)                   // the level falls to nothing, the rings fade out
+        counting.advance (1000.0 / 60.0, 0.0f);
+    ASSERT_LT (counting.getSmoothedLevel(), 1.0e-30f);
+    EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0) << "silence: the picture stays, no repaint";
+
+    counting.paints = 0;
+    parameter (toneIndex).setValueNotifyingHost (0.9f);   // the thumb moves: the dot sizes follow it
+    counting.advance (1000.0 / 60.0, 0.0f);
+    TestEnvironment::pumpMessagesFor (50);
+    EXPECT_GT (counting.paints, 0);
+    EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0);
+
+    window.removeChildComponent (&counting);
+}
