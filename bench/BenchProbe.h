@@ -6,7 +6,7 @@
 /** What a probe program (bench/load) printed: each line split into its fields at white space. */
 struct ProbeOutput
 {
-    bool ok = false;                        ///< it started, ended within its time and exited with 0
+    bool ok = false; ///< it started, ended within its time and exited with 0
     std::vector<juce::StringArray> lines;
 };
 

@@ -32,7 +32,7 @@ namespace
 
         for (auto _ : state)
         {
-            level = level > 0.9f ? 0.1f : level + 0.05f;   // keep the rings and dot sizes moving
+            level = level > 0.9f ? 0.1f : level + 0.05f; // keep the rings and dot sizes moving
             animation.advance (1000.0 / 60.0, level);
 
             juce::Graphics g (image);

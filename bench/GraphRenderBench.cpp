@@ -18,14 +18,13 @@ namespace
     public:
         IdleNode()
             : PassiveProcessingNode (BusesProperties()
-                                        .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
-                                        .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true),
-                                    nullptr, "IdleNode", 3) {}
+                                         .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
+                                         .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true),
+                                     nullptr, "IdleNode", 3) {}
 
-        void prepareToPlay (double, int) override                           { prepared = true; }
+        void prepareToPlay (double, int) override { prepared = true; }
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
         using PassiveProcessingNode::processBlock;
-
     };
 
     void renderDefaultGraph (benchmark::State& state)

@@ -7,7 +7,12 @@
 /** Names for hostile inputs: many distinct names that sort in a chosen order. */
 namespace LockNames
 {
-    enum class Order { ascending, descending, random };
+    enum class Order
+    {
+        ascending,
+        descending,
+        random
+    };
 
     /** numNames names, prefix followed by a zero-padded number, in the given order (random: the
         same shuffle every time). */

@@ -92,5 +92,4 @@ static void BM_ProcessorBlockAfterOversamplingChange (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_ProcessorBlockAfterOversamplingChange)->Args ({ 0, 1 })->Args ({ 0, 2 })->Args ({ 2, 0 })
-    ->ArgNames ({ "from", "to" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorBlockAfterOversamplingChange)->Args ({ 0, 1 })->Args ({ 0, 2 })->Args ({ 2, 0 })->ArgNames ({ "from", "to" })->Unit (benchmark::kMicrosecond);

@@ -274,5 +274,4 @@ static void BM_CompressorNodeSmallBlocks (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * numSamples / sampleRate,
                                                             benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_CompressorNodeSmallBlocks)->ArgsProduct ({ { 1, 8, 16, 32, 64, 128, 512 }, { 44100, 48000, 384000 } })
-    ->ArgNames ({ "block", "rate" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_CompressorNodeSmallBlocks)->ArgsProduct ({ { 1, 8, 16, 32, 64, 128, 512 }, { 44100, 48000, 384000 } })->ArgNames ({ "block", "rate" })->Unit (benchmark::kMicrosecond);

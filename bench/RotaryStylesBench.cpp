@@ -20,8 +20,8 @@ namespace
     {
         switch (style)
         {
-            case 3:  return QRVRotaryGearKnobLayerGroup::createFor (knob);
-            case 4:  return QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob);
+            case 3: return QRVRotaryGearKnobLayerGroup::createFor (knob);
+            case 4: return QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob);
             default: return QRVRotaryDarkSteelMiniKnobLayerGroup::createFor (knob);
         }
     }
@@ -61,5 +61,6 @@ namespace
 BENCHMARK (BM_RotaryLookRepaint)
     ->ArgNames ({ "style", "scale", "dark" })
     ->ArgsProduct ({ { 3, 4, 5 }, { 100, 200 }, { 1 } })
-    ->Args ({ 3, 100, 0 })->Args ({ 3, 200, 0 })
+    ->Args ({ 3, 100, 0 })
+    ->Args ({ 3, 200, 0 })
     ->Unit (benchmark::kMicrosecond);

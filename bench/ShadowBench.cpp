@@ -23,7 +23,7 @@ namespace
                 render();
         }
 
-        void render()   { renderer.render (g, bounds, shape); }
+        void render() { renderer.render (g, bounds, shape); }
 
         QRVShadowRenderer renderer;
         juce::Path shape;

@@ -25,10 +25,10 @@ namespace
     {
         switch (style)
         {
-            case 6:  return QRVSliderHorizontalSmallLayerGroup::createFor (knob);
-            case 7:  return QRVSliderVerticalSmallLayerGroup::createFor (knob);
-            case 8:  return QRVSliderHorizontalLargeLayerGroup::createFor (knob);
-            case 9:  return QRVSliderHorizontalMeterLargeLayerGroup::createFor (knob);
+            case 6: return QRVSliderHorizontalSmallLayerGroup::createFor (knob);
+            case 7: return QRVSliderVerticalSmallLayerGroup::createFor (knob);
+            case 8: return QRVSliderHorizontalLargeLayerGroup::createFor (knob);
+            case 9: return QRVSliderHorizontalMeterLargeLayerGroup::createFor (knob);
             case 10: return QRVSliderVerticalMeterLargeLayerGroup::createFor (knob);
             case 11: return QRVSliderHorizontalTinyLayerGroup::createFor (knob);
             case 12: return QRVSliderHorizontalDryWetLayerGroup::createFor (knob);
@@ -70,5 +70,6 @@ namespace
 BENCHMARK (BM_SliderLookRepaint)
     ->ArgNames ({ "style", "scale", "dark" })
     ->ArgsProduct ({ { 6, 7, 8, 9, 10, 11, 12, 13 }, { 100, 200 }, { 1 } })
-    ->Args ({ 13, 100, 0 })->Args ({ 13, 200, 0 })
+    ->Args ({ 13, 100, 0 })
+    ->Args ({ 13, 200, 0 })
     ->Unit (benchmark::kMicrosecond);

@@ -121,8 +121,7 @@ static void BM_RestoreNewLocks (benchmark::State& state)
     if (processor->getSessionInfo()->tree.getNumProperties() != numLocks)
         state.SkipWithError ("the locks were not restored");
 }
-BENCHMARK (BM_RestoreNewLocks)->ArgsProduct ({ { 100000, 1000000 }, { 0, 1, 2 } })->ArgNames ({ "locks", "order" })
-    ->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_RestoreNewLocks)->ArgsProduct ({ { 100000, 1000000 }, { 0, 1, 2 } })->ArgNames ({ "locks", "order" })->Unit (benchmark::kMillisecond)->Iterations (2);
 
 static void BM_SaveStateWithLocks (benchmark::State& state)
 {

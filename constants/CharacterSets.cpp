@@ -1,4 +1,4 @@
 #include "constants/CharacterSets.h"
 
 const juce::String NoteLetterCharacters { "abcdefgABCDEFG" };
-const juce::String DigitCharacters      { "1234567890" };
+const juce::String DigitCharacters { "1234567890" };

@@ -21,7 +21,7 @@ const std::array<float, 2048> UnipolarSineTable = makeUnipolarSineTable();
 
 namespace ScaleGridValues
 {
-    const juce::Array<float> DecibelTicks6  { -6.0f, -3.0f, -1.5f, 0.0f, 1.5f, 3.0f, 6.0f };
+    const juce::Array<float> DecibelTicks6 { -6.0f, -3.0f, -1.5f, 0.0f, 1.5f, 3.0f, 6.0f };
     const juce::Array<float> DecibelTicks18 { -18.0f, -12.0f, -6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 12.0f, 18.0f };
     const juce::Array<float> DecibelTicks36 { -36.0f, -24.0f, -12.0f, -6.0f, 0.0f, 6.0f, 12.0f, 24.0f, 36.0f };
 
@@ -31,5 +31,5 @@ namespace ScaleGridValues
                                               10000.0f, 20000.0f };
 
     const juce::Array<float> FrequencyLabelTicks { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f };
-    const juce::StringArray  FrequencyLabelTexts { "20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k" };
+    const juce::StringArray FrequencyLabelTexts { "20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k" };
 }

@@ -3,5 +3,5 @@
 namespace MappedValueIds
 {
     const juce::Identifier unmappedValue { "unmapped_value" };
-    const juce::Identifier mappedValue   { "mapped_value" };
+    const juce::Identifier mappedValue { "mapped_value" };
 }

@@ -2,6 +2,6 @@
 
 const juce::StringArray ModulationParameterIds {
     "DepthModAmount", "DepthModBypass", "DepthModBiPolar", "DepthModRemapSkew", "DepthDepthModRange",
-    "ToneModAmount",  "ToneModBypass",  "ToneModBiPolar",  "ToneModRemapSkew",  "ToneDepthModRange",
-    "MixModAmount",   "MixModBypass",   "MixModBiPolar",   "MixModRemapSkew",   "MixDepthModRange"
+    "ToneModAmount", "ToneModBypass", "ToneModBiPolar", "ToneModRemapSkew", "ToneDepthModRange",
+    "MixModAmount", "MixModBypass", "MixModBiPolar", "MixModRemapSkew", "MixDepthModRange"
 };

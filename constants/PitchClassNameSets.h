@@ -18,8 +18,8 @@ namespace PitchClassNameSets
 {
     namespace Spelling
     {
-        static inline juce::String sharpOf (const char* letter)  { return letter + SymbolGlyphs::sharp; }
-        static inline juce::String flatOf (const char* letter)   { return letter + SymbolGlyphs::flat; }
+        static inline juce::String sharpOf (const char* letter) { return letter + SymbolGlyphs::sharp; }
+        static inline juce::String flatOf (const char* letter) { return letter + SymbolGlyphs::flat; }
 
         static inline juce::String pairOf (const char* sharpLetter, const char* flatLetter, const char* separator)
         {

@@ -2,8 +2,8 @@
 
 namespace TagMenuTexts
 {
-    const juce::String NoTag     { "No Tag" };
-    const juce::String AddTag    { "Add Tag" };
+    const juce::String NoTag { "No Tag" };
+    const juce::String AddTag { "Add Tag" };
     const juce::String Favorites { "Favorites" };
-    const juce::String All       { "All" };
+    const juce::String All { "All" };
 }

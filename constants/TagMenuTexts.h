@@ -6,8 +6,8 @@
     built at load in the order declared. */
 namespace TagMenuTexts
 {
-    extern const juce::String NoTag;       ///< "No Tag"
-    extern const juce::String AddTag;      ///< "Add Tag"
-    extern const juce::String Favorites;   ///< "Favorites"
-    extern const juce::String All;         ///< "All"
+    extern const juce::String NoTag;     ///< "No Tag"
+    extern const juce::String AddTag;    ///< "Add Tag"
+    extern const juce::String Favorites; ///< "Favorites"
+    extern const juce::String All;       ///< "All"
 }

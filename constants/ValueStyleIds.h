@@ -9,13 +9,13 @@
 */
 namespace ValueStyleIds
 {
-    extern const juce::Identifier NoteToMS;                ///< MIDI note number
-    extern const juce::Identifier Hz;                      ///< frequency in hertz
-    extern const juce::Identifier Time;                    ///< seconds
-    extern const juce::Identifier TimeInverted;            ///< seconds
-    extern const juce::Identifier NoteNameToMidiNote;      ///< MIDI note number
-    extern const juce::Identifier SyncRate;                ///< index into SyncRateNames
-    extern const juce::Identifier SyncRateZeroStart;       ///< 0 = off, n = SyncRateNames[n - 1]
+    extern const juce::Identifier NoteToMS;           ///< MIDI note number
+    extern const juce::Identifier Hz;                 ///< frequency in hertz
+    extern const juce::Identifier Time;               ///< seconds
+    extern const juce::Identifier TimeInverted;       ///< seconds
+    extern const juce::Identifier NoteNameToMidiNote; ///< MIDI note number
+    extern const juce::Identifier SyncRate;           ///< index into SyncRateNames
+    extern const juce::Identifier SyncRateZeroStart;  ///< 0 = off, n = SyncRateNames[n - 1]
     extern const juce::Identifier SyncRateWhole;
     extern const juce::Identifier SyncRateTriplet;
     extern const juce::Identifier SyncRateDotted;

@@ -22,11 +22,11 @@ namespace CorvaneAudio
 
         switch (kind)
         {
-            case audioInput:   numOuts = parentGraph->getTotalNumInputChannels(); break;
-            case audioOutput:  numIns = parentGraph->getTotalNumOutputChannels(); break;
+            case audioInput: numOuts = parentGraph->getTotalNumInputChannels(); break;
+            case audioOutput: numIns = parentGraph->getTotalNumOutputChannels(); break;
             case midiInput:
             case midiOutput:
-            default:           break;
+            default: break;
         }
 
         setPlayConfigDetails (numIns, numOuts, getSampleRate(), getBlockSize());
@@ -37,11 +37,11 @@ namespace CorvaneAudio
     {
         switch (kind)
         {
-            case audioInput:   return "Audio Input";
-            case audioOutput:  return "Audio Output";
-            case midiInput:    return "MIDI Input";
-            case midiOutput:   return "MIDI Output";
-            default:           return {};
+            case audioInput: return "Audio Input";
+            case audioOutput: return "Audio Output";
+            case midiInput: return "MIDI Input";
+            case midiOutput: return "MIDI Output";
+            default: return {};
         }
     }
 
@@ -76,7 +76,7 @@ namespace CorvaneAudio
     }
 
     QRV_HOT_PATH void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
-                                                                       juce::MidiBuffer& midi, int numSamples) noexcept
+                                                                                    juce::MidiBuffer& midi, int numSamples) noexcept
     {
         auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;
 

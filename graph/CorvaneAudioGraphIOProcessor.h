@@ -28,10 +28,10 @@ namespace CorvaneAudio
         ~AudioGraphIOProcessor() override;
 
         /** The kind fixed at construction. */
-        IOKind getKind() const noexcept                             { return kind; }
+        IOKind getKind() const noexcept { return kind; }
 
         /** The graph the node was attached to, or null before that. */
-        AudioProcessorGraph* getParentGraph() const noexcept        { return parentGraph; }
+        AudioProcessorGraph* getParentGraph() const noexcept { return parentGraph; }
 
         /** Stores the graph and, when not null, takes the channel layout of this kind from the
             graph's channel totals (keeping this processor's rate and block size). */
@@ -41,9 +41,9 @@ namespace CorvaneAudio
         const juce::String getName() const override;
         void fillInPluginDescription (juce::PluginDescription& description) const override;
 
-        void prepareToPlay (double, int) override                   {}
-        void releaseResources() override                            {}
-        void reset() override                                       {}
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void reset() override {}
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
         /** The work of processBlock on the node's channel pointers, without a buffer around them:
@@ -51,10 +51,10 @@ namespace CorvaneAudio
             Audio thread, inside the render of the graph's active sequence. */
         void moveBoundaryData (float* const* channels, int numChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
-        bool supportsDoublePrecisionProcessing() const override     { return false; }
+        bool supportsDoublePrecisionProcessing() const override { return false; }
 
-        bool acceptsMidi() const override                           { return kind == midiOutput; }
-        bool producesMidi() const override                          { return kind == midiInput; }
+        bool acceptsMidi() const override { return kind == midiOutput; }
+        bool producesMidi() const override { return kind == midiInput; }
 
     private:
         const IOKind kind;

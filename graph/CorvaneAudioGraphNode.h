@@ -19,7 +19,7 @@ namespace CorvaneAudio
         ~Node() override;
 
         /** The processor, owned by the node for its whole life. */
-        juce::AudioProcessor* getProcessor() const noexcept   { return processor.get(); }
+        juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
 
         /** Prepares the processor once with single precision and the given settings; nothing while
             it is already prepared. Takes the node's lock. */
@@ -53,7 +53,7 @@ namespace CorvaneAudio
 
         /** Serialises preparing, releasing and processing of the processor (re-entrant): the
             processor's own callback lock, which suspendProcessing also takes. */
-        const juce::CriticalSection& getLock() const noexcept  { return processor->getCallbackLock(); }
+        const juce::CriticalSection& getLock() const noexcept { return processor->getCallbackLock(); }
 
     private:
         friend class AudioProcessorGraph;

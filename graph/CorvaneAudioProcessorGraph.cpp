@@ -90,7 +90,7 @@ namespace CorvaneAudio
 
     AudioProcessorGraph::Node* AudioProcessorGraph::findNode (juce::uint32 nodeID) const noexcept
     {
-        const auto index = nodeID - 1u;   // unsigned: ID 0 wraps to a huge index
+        const auto index = nodeID - 1u; // unsigned: ID 0 wraps to a huge index
         return index < (juce::uint32) nodes.size() ? nodes.getObjectPointerUnchecked ((int) index) : nullptr;
     }
 
@@ -126,7 +126,7 @@ namespace CorvaneAudio
                 return false;
         }
         else if (c.sourceChannel >= source->getProcessor()->getTotalNumOutputChannels()
-                  || c.destinationChannel >= destination->getProcessor()->getTotalNumInputChannels())
+                 || c.destinationChannel >= destination->getProcessor()->getTotalNumInputChannels())
         {
             return false;
         }
@@ -172,16 +172,14 @@ namespace CorvaneAudio
 
         if (source != nullptr && destination != nullptr)
         {
-            const auto isOutputLink = [&] (const NodeLink& l)
-            {
+            const auto isOutputLink = [&] (const NodeLink& l) {
                 return l.peer == destination && l.ownChannel == c.sourceChannel && l.peerChannel == c.destinationChannel;
             };
 
             if (std::any_of (source->outputs.begin(), source->outputs.end(), isOutputLink))
             {
                 source->outputs.removeIf (isOutputLink);
-                destination->inputs.removeIf ([&] (const NodeLink& l)
-                {
+                destination->inputs.removeIf ([&] (const NodeLink& l) {
                     return l.peer == source && l.ownChannel == c.destinationChannel && l.peerChannel == c.sourceChannel;
                 });
                 connections.removeFirstMatchingValue (c);
@@ -231,8 +229,8 @@ namespace CorvaneAudio
         const auto rate = getSampleRate();
         const auto samplesPerBlock = getBlockSize();
 
-        const auto needsPreparing = [] (const Node& node)  { return ! node.processorPrepared.load() && ! node.isBypassedForRendering(); };
-        const auto needsReleasing = [] (const Node& node)  { return node.processorPrepared.load() && node.isBypassedForRendering(); };
+        const auto needsPreparing = [] (const Node& node) { return ! node.processorPrepared.load() && ! node.isBypassedForRendering(); };
+        const auto needsReleasing = [] (const Node& node) { return node.processorPrepared.load() && node.isBypassedForRendering(); };
 
         // The installed sequence may hold these nodes: the IO nodes render without their node's lock,
         // so they change state only under the callback lock (their preparing costs next to nothing).
@@ -307,7 +305,7 @@ namespace CorvaneAudio
             const auto precision = getProcessingPrecision();
 
             if (! prepareSettings.valid.load() || prepareSettings.precision != precision
-                 || prepareSettings.sampleRate != sampleRate || prepareSettings.blockSize != maximumBlockSize)
+                || prepareSettings.sampleRate != sampleRate || prepareSettings.blockSize != maximumBlockSize)
             {
                 prepareSettings.valid = false;
                 graphPrepared = false;

@@ -91,10 +91,10 @@ namespace CorvaneAudio
         void handleAsyncUpdate() override;
 
         /** True while a render sequence for the present settings is installed. */
-        bool isGraphPrepared() const noexcept            { return graphPrepared.load(); }
+        bool isGraphPrepared() const noexcept { return graphPrepared.load(); }
 
         /** True while rebuilds are suspended (the suspension counter is not 0). */
-        bool areRebuildsSuspended() const noexcept       { return rebuildSuspendCounter.load() != 0; }
+        bool areRebuildsSuspended() const noexcept { return rebuildSuspendCounter.load() != 0; }
 
         /** True when the node is one of the graph's own IO nodes (audio or MIDI, in or out). These
             are prepared, released and attached only where no render can run, so their render skips
@@ -135,11 +135,11 @@ namespace CorvaneAudio
         void reset() override;
         void setNonRealtime (bool isNonRealtime) noexcept override;
 
-        bool acceptsMidi() const override                            { return true; }
-        bool producesMidi() const override                           { return true; }
-        bool supportsMPE() const override                            { return false; }
-        bool isMidiEffect() const override                           { return false; }
-        bool supportsDoublePrecisionProcessing() const override      { return false; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return true; }
+        bool supportsMPE() const override { return false; }
+        bool isMidiEffect() const override { return false; }
+        bool supportsDoublePrecisionProcessing() const override { return false; }
 
     protected:
         /** Appends the connection to both nodes' links and the list, then notifies, when it

@@ -117,8 +117,10 @@ namespace CorvaneAudio
             ring[writePos] = data[i];
             data[i] = ring[readPos];
 
-            if (++readPos == ringSize)   readPos = 0;
-            if (++writePos == ringSize)  writePos = 0;
+            if (++readPos == ringSize)
+                readPos = 0;
+            if (++writePos == ringSize)
+                writePos = 0;
         }
     }
 
@@ -136,40 +138,35 @@ namespace CorvaneAudio
 
     void GraphRenderSequence::addClearChannelOp (int slot)
     {
-        createOp (SlotOpKind::clearChannel, slot, slot, [slot] (const RenderContext& c)
-        {
+        createOp (SlotOpKind::clearChannel, slot, slot, [slot] (const RenderContext& c) {
             juce::FloatVectorOperations::clear (c.audioChannels[slot], c.numSamples);
         });
     }
 
     void GraphRenderSequence::addCopyChannelOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::copyChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
-        {
+        createOp (SlotOpKind::copyChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
             juce::FloatVectorOperations::copy (c.audioChannels[destinationSlot], c.audioChannels[sourceSlot], c.numSamples);
         });
     }
 
     void GraphRenderSequence::addAddChannelOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::addChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
-        {
+        createOp (SlotOpKind::addChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
             juce::FloatVectorOperations::add (c.audioChannels[destinationSlot], c.audioChannels[sourceSlot], c.numSamples);
         });
     }
 
     void GraphRenderSequence::addClearMidiBufferOp (int slot)
     {
-        createOp (SlotOpKind::clearMidi, slot, slot, [slot] (const RenderContext& c)
-        {
+        createOp (SlotOpKind::clearMidi, slot, slot, [slot] (const RenderContext& c) {
             c.midiBuffers[slot].clear();
         });
     }
 
     void GraphRenderSequence::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::copyMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
-        {
+        createOp (SlotOpKind::copyMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
             auto& destination = c.midiBuffers[destinationSlot];
             destination.clear();
             destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
@@ -178,8 +175,7 @@ namespace CorvaneAudio
 
     void GraphRenderSequence::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::addMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c)
-        {
+        createOp (SlotOpKind::addMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
             c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0);
         });
     }
@@ -308,7 +304,7 @@ namespace CorvaneAudio
     }
 
     [[gnu::noinline, gnu::cold]] void GraphRenderSequence::performInChunks (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                                                                         juce::AudioPlayHead* playHead)
+                                                                            juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();
         const int maxSamples = chunkLength;

@@ -21,7 +21,7 @@ namespace CorvaneAudio
         struct RenderContext
         {
             float* const* audioChannels = nullptr;   ///< work-buffer channel per audio slot
-            juce::MidiBuffer* midiBuffers = nullptr;  ///< MIDI work buffer per MIDI slot
+            juce::MidiBuffer* midiBuffers = nullptr; ///< MIDI work buffer per MIDI slot
             juce::AudioPlayHead* playHead = nullptr;
             int numSamples = 0;
         };
@@ -34,7 +34,15 @@ namespace CorvaneAudio
         };
 
         /** The six slot operations, kept with their slots so that a sequence can be inspected. */
-        enum class SlotOpKind { clearChannel, copyChannel, addChannel, clearMidi, copyMidi, addMidi };
+        enum class SlotOpKind
+        {
+            clearChannel,
+            copyChannel,
+            addChannel,
+            clearMidi,
+            copyMidi,
+            addMidi
+        };
 
         /** A slot operation wrapping a function object. */
         struct LambdaOp : public RenderingOp
@@ -42,11 +50,11 @@ namespace CorvaneAudio
             LambdaOp (SlotOpKind k, int source, int destination, std::function<void (const RenderContext&)> fn)
                 : kind (k), sourceSlot (source), destinationSlot (destination), function (std::move (fn)) {}
 
-            void perform (const RenderContext& context) override   { function (context); }
+            void perform (const RenderContext& context) override { function (context); }
 
             const SlotOpKind kind;
-            const int sourceSlot;        ///< the slot read (the cleared slot for the clear ops)
-            const int destinationSlot;   ///< the slot written
+            const int sourceSlot;      ///< the slot read (the cleared slot for the clear ops)
+            const int destinationSlot; ///< the slot written
             const std::function<void (const RenderContext&)> function;
         };
 
@@ -75,11 +83,11 @@ namespace CorvaneAudio
             juce::HeapBlock<float*> channelPointers;
             const int totalChannels;
             const int midiSlot;
-            AudioProcessorGraph::AudioGraphIOProcessor* const boundary;   ///< null for a processing node
+            AudioProcessorGraph::AudioGraphIOProcessor* const boundary; ///< null for a processing node
             bool viewInitialised = false;
-            juce::Array<int> channelMap;               ///< audio slot per processor channel
+            juce::Array<int> channelMap; ///< audio slot per processor channel
             juce::AudioBuffer<float> view;
-            int viewLength = -1;                       ///< the view's length; -1 before it first refers to the slots
+            int viewLength = -1; ///< the view's length; -1 before it first refers to the slots
         };
 
         /** Delays one audio slot by a fixed number of samples, starting from silence. */
@@ -110,7 +118,7 @@ namespace CorvaneAudio
         void appendProcessOp (AudioProcessorGraph::Node* node, const juce::Array<int>& channelMap, int totalChannels, int midiSlot);
 
         /** The operations in execution order. */
-        const juce::OwnedArray<RenderingOp>& getOps() const noexcept   { return ops; }
+        const juce::OwnedArray<RenderingOp>& getOps() const noexcept { return ops; }
 
         //==============================================================================
         /** Sizes the work buffers for the slot counts and the larger of blockSize and room (at
@@ -151,8 +159,8 @@ namespace CorvaneAudio
         void growOutputAccumulator (int numChannels, int numSamples);
 
         juce::AudioBuffer<float> workBuffer;
-        float* const* workChannels = nullptr;   ///< workBuffer's channels, taken whenever it is resized
-        int chunkLength = 0;                    ///< the longest block rendered at once, at most workBuffer's length
+        float* const* workChannels = nullptr; ///< workBuffer's channels, taken whenever it is resized
+        int chunkLength = 0;                  ///< the longest block rendered at once, at most workBuffer's length
         juce::Array<juce::MidiBuffer> midiWorkBuffers;
         juce::MidiBuffer chunkMidi;
         juce::OwnedArray<RenderingOp> ops;

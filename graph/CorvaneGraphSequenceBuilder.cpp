@@ -59,7 +59,7 @@ namespace CorvaneAudio
             auto* peer = link.peer;
 
             if (peer == child || ! found.insert (peer).second)
-                continue;   // a node already collected is not followed again, which ends feedback loops
+                continue; // a node already collected is not followed again, which ends feedback loops
 
             const auto known = ancestors.find (peer);
 
@@ -92,7 +92,7 @@ namespace CorvaneAudio
             channelMap.add (slot);
 
             if (c < numOuts)
-                audioSlots.getReference (slot) = { id, c };   // processed in place
+                audioSlots.getReference (slot) = { id, c }; // processed in place
         }
 
         for (int c = numIns; c < numOuts; ++c)
@@ -145,7 +145,7 @@ namespace CorvaneAudio
             int slot = findSlotHolding (source);
 
             if (slot < 0)
-                slot = 0;   // the source runs later: a feedback loop
+                slot = 0; // the source runs later: a feedback loop
 
             if (channel < numOuts && isNeededLater (step, channel, source))
             {
@@ -229,7 +229,7 @@ namespace CorvaneAudio
             const int slot = findSlotHolding (source);
 
             if (slot < 0)
-                return takeFreeSlot (midiSlots);   // feedback: the source runs later
+                return takeFreeSlot (midiSlots); // feedback: the source runs later
 
             if (! isNeededLater (step, midiChannelIndex, source))
                 return slot;
@@ -350,7 +350,7 @@ namespace CorvaneAudio
                 {
                     for (const auto& link : reader.inputs)
                         if (link.peer->nodeID == source.nodeID && link.peerChannel == source.channel
-                             && link.ownChannel != ignoredChannel)
+                            && link.ownChannel != ignoredChannel)
                             return true;
                 }
             }
@@ -365,7 +365,7 @@ namespace CorvaneAudio
     {
         for (auto& slot : slots)
             if (slot.isAssigned()
-                 && ! isNeededLater (step, -1, { (juce::uint32) slot.ownerID, slot.ownerChannel }))
+                && ! isNeededLater (step, -1, { (juce::uint32) slot.ownerID, slot.ownerChannel }))
                 slot = { freeOwner, 0 };
     }
 }

@@ -34,7 +34,7 @@ namespace CorvaneAudio
             juce::int32 ownerID = freeOwner;
             juce::int32 ownerChannel = 0;
 
-            bool isAssigned() const noexcept   { return ownerID <= mixOwner; }
+            bool isAssigned() const noexcept { return ownerID <= mixOwner; }
         };
 
         /** A node output that feeds an input: {node ID, channel}. */

@@ -14,15 +14,15 @@ namespace CorvaneAudio
     public:
         using ProcessorBase::ProcessorBase;
 
-        double getTailLengthSeconds() const override                 { return 0.0; }
-        juce::AudioProcessorEditor* createEditor() override          { return nullptr; }
-        bool hasEditor() const override                              { return false; }
-        int getNumPrograms() override                                { return 0; }
-        int getCurrentProgram() override                             { return 0; }
-        void setCurrentProgram (int) override                        {}
-        const juce::String getProgramName (int) override             { return {}; }
-        void changeProgramName (int, const juce::String&) override   {}
-        void getStateInformation (juce::MemoryBlock&) override       {}
-        void setStateInformation (const void*, int) override         {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 0; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
     };
 }

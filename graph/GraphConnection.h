@@ -28,16 +28,19 @@ namespace CorvaneAudio
         bool operator== (const GraphConnection& other) const noexcept
         {
             return sourceNodeID == other.sourceNodeID && sourceChannel == other.sourceChannel
-                && destinationNodeID == other.destinationNodeID && destinationChannel == other.destinationChannel;
+                   && destinationNodeID == other.destinationNodeID && destinationChannel == other.destinationChannel;
         }
 
         bool operator!= (const GraphConnection& other) const noexcept { return ! operator== (other); }
 
-        bool operator< (const GraphConnection& other) const noexcept
+        bool operator<(const GraphConnection& other) const noexcept
         {
-            if (sourceNodeID != other.sourceNodeID)            return sourceNodeID < other.sourceNodeID;
-            if (destinationNodeID != other.destinationNodeID)  return destinationNodeID < other.destinationNodeID;
-            if (sourceChannel != other.sourceChannel)          return sourceChannel < other.sourceChannel;
+            if (sourceNodeID != other.sourceNodeID)
+                return sourceNodeID < other.sourceNodeID;
+            if (destinationNodeID != other.destinationNodeID)
+                return destinationNodeID < other.destinationNodeID;
+            if (sourceChannel != other.sourceChannel)
+                return sourceChannel < other.sourceChannel;
             return destinationChannel < other.destinationChannel;
         }
     };

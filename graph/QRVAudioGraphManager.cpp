@@ -295,8 +295,7 @@ bool QRVAudioGraphManager::readSavedConnection (const juce::ValueTree& child, Gr
         return false;
     }
 
-    const auto readChannel = [] (juce::uint32 nodeID, const juce::String& text, bool outputSide, juce::int32& channel)
-    {
+    const auto readChannel = [] (juce::uint32 nodeID, const juce::String& text, bool outputSide, juce::int32& channel) {
         if (nodeID != namedChannelNodeID)
         {
             channel = readDecimalChannel (text);
@@ -317,7 +316,7 @@ bool QRVAudioGraphManager::readSavedConnection (const juce::ValueTree& child, Gr
     result.destinationNodeID = (juce::uint32) lookupNodeKind (destinationName);
 
     if (! readChannel (result.sourceNodeID, sourceText, true, result.sourceChannel)
-         || ! readChannel (result.destinationNodeID, destinationText, false, result.destinationChannel))
+        || ! readChannel (result.destinationNodeID, destinationText, false, result.destinationChannel))
     {
         logLine ("skipped a saved connection with an unknown channel: \"" + sourceName + "\" \"" + sourceText
                  + "\" -> \"" + destinationName + "\" \"" + destinationText + "\"");

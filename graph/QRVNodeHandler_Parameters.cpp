@@ -71,7 +71,7 @@ float QRVNodeHandler_Parameters::_mapped (int slot, const QRVParameter& paramete
 
 // Out of line: most blocks never come here.
 [[gnu::noinline]] float QRVNodeHandler_Parameters::_convert (MappedRecord& record, const QRVParameterMapping& mapping,
-                                                            float normalisedValue) noexcept
+                                                             float normalisedValue) noexcept
 {
     record = { &mapping, normalisedValue, (float) mapping.range.convertFrom0to1 ((double) normalisedValue) };
     return record.mapped;

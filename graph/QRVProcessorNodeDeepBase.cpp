@@ -7,19 +7,19 @@ QRVProcessorNodeDeepBase::QRVProcessorNodeDeepBase (const BusesProperties& buses
 
 QRVProcessorNodeDeepBase::~QRVProcessorNodeDeepBase() = default;
 
-const juce::String QRVProcessorNodeDeepBase::getName() const                       { return {}; }
-void QRVProcessorNodeDeepBase::prepareToPlay (double, int)                         {}
-void QRVProcessorNodeDeepBase::releaseResources()                                  {}
+const juce::String QRVProcessorNodeDeepBase::getName() const { return {}; }
+void QRVProcessorNodeDeepBase::prepareToPlay (double, int) {}
+void QRVProcessorNodeDeepBase::releaseResources() {}
 void QRVProcessorNodeDeepBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-double QRVProcessorNodeDeepBase::getTailLengthSeconds() const                      { return 0.0; }
-bool QRVProcessorNodeDeepBase::acceptsMidi() const                                 { return true; }
-bool QRVProcessorNodeDeepBase::producesMidi() const                                { return true; }
-juce::AudioProcessorEditor* QRVProcessorNodeDeepBase::createEditor()               { return nullptr; }
-bool QRVProcessorNodeDeepBase::hasEditor() const                                   { return false; }
-int QRVProcessorNodeDeepBase::getNumPrograms()                                     { return 1; }
-int QRVProcessorNodeDeepBase::getCurrentProgram()                                  { return 0; }
-void QRVProcessorNodeDeepBase::setCurrentProgram (int)                             {}
-const juce::String QRVProcessorNodeDeepBase::getProgramName (int)                  { return {}; }
-void QRVProcessorNodeDeepBase::changeProgramName (int, const juce::String&)        {}
-void QRVProcessorNodeDeepBase::getStateInformation (juce::MemoryBlock&)            {}
-void QRVProcessorNodeDeepBase::setStateInformation (const void*, int)              {}
+double QRVProcessorNodeDeepBase::getTailLengthSeconds() const { return 0.0; }
+bool QRVProcessorNodeDeepBase::acceptsMidi() const { return true; }
+bool QRVProcessorNodeDeepBase::producesMidi() const { return true; }
+juce::AudioProcessorEditor* QRVProcessorNodeDeepBase::createEditor() { return nullptr; }
+bool QRVProcessorNodeDeepBase::hasEditor() const { return false; }
+int QRVProcessorNodeDeepBase::getNumPrograms() { return 1; }
+int QRVProcessorNodeDeepBase::getCurrentProgram() { return 0; }
+void QRVProcessorNodeDeepBase::setCurrentProgram (int) {}
+const juce::String QRVProcessorNodeDeepBase::getProgramName (int) { return {}; }
+void QRVProcessorNodeDeepBase::changeProgramName (int, const juce::String&) {}
+void QRVProcessorNodeDeepBase::getStateInformation (juce::MemoryBlock&) {}
+void QRVProcessorNodeDeepBase::setStateInformation (const void*, int) {}

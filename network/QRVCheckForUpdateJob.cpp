@@ -46,7 +46,7 @@ void QRVCheckForUpdateJob::check()
 
     // A forced version that is missing, not a string or not a plain version forces nothing.
     setLastForcedVersion (processor, record->lastForcedVersion.isNotEmpty() ? record->lastForcedVersion
-                                                                          : juce::String ("0.0.0"));
+                                                                            : juce::String ("0.0.0"));
 
     const auto previouslyKnown = getLastKnownVersion (processor);
     setLastKnownVersion (processor, record->version);

@@ -5,7 +5,7 @@ namespace
 {
     struct Parts
     {
-        juce::String scheme, host, rest;    // rest: everything from the path on, "" when none
+        juce::String scheme, host, rest; // rest: everything from the path on, "" when none
         bool valid = false;
     };
 
@@ -124,7 +124,7 @@ namespace QRVDownloadAddress
             return origin + trimmed;
 
         const auto path = parts.rest.upToFirstOccurrenceOf ("?", false, false)
-                                    .upToFirstOccurrenceOf ("#", false, false);
+                              .upToFirstOccurrenceOf ("#", false, false);
         return origin + path.upToLastOccurrenceOf ("/", true, false) + (path.containsChar ('/') ? "" : "/") + trimmed;
     }
 }

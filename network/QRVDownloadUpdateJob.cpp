@@ -43,8 +43,7 @@ void QRVDownloadUpdateJob::download()
     if (! record.has_value())
         return;
 
-    const auto refuse = [this] (const juce::String& reason)
-    {
+    const auto refuse = [this] (const juce::String& reason) {
         QRVUpdateService::logFailure (processor, downloadName, reason);
     };
 
@@ -77,8 +76,7 @@ void QRVDownloadUpdateJob::download()
     QRVInstallerDownloadRequest request (processor);
     request.initialize (record->downloadUrl, "Installer", installer);
     request.setTimeLimit (downloadTimeLimitMs);
-    request.onSuccess = [this, installer, version = record->version, forced] (int, const juce::String&)
-    {
+    request.onSuccess = [this, installer, version = record->version, forced] (int, const juce::String&) {
         onInstallerReady (installer, version, forced);
     };
 

@@ -23,15 +23,12 @@ QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
     parameters.set ("event_name", eventName);
     parameters.set ("event_value", eventValue);
 
-    onSuccess = [this, eventName, eventValue] (int, const juce::String&)
-    {
+    onSuccess = [this, eventName, eventValue] (int, const juce::String&) {
         QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST SUCCESS: NAME: " + eventName + " VALUE: " + eventValue);
     };
 
-    onFailure = [this, eventName, eventValue] (int status, const juce::String& responseText)
-    {
-        QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue
-                                                             + " RESPONSE: " + juce::String (status) + " " + responseText);
+    onFailure = [this, eventName, eventValue] (int status, const juce::String& responseText) {
+        QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue + " RESPONSE: " + juce::String (status) + " " + responseText);
     };
 }
 

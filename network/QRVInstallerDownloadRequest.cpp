@@ -5,10 +5,10 @@
 #include "constants/RequestFailureMessages.h"
 #include "processor/platform/QRVPlatformFolders.h"
 
-const char* const QRVInstallerDownloadRequest::addressRefusedText   = "Download Address Refused";
-const char* const QRVInstallerDownloadRequest::redirectRefusedText  = "Redirect Refused";
+const char* const QRVInstallerDownloadRequest::addressRefusedText = "Download Address Refused";
+const char* const QRVInstallerDownloadRequest::redirectRefusedText = "Redirect Refused";
 const char* const QRVInstallerDownloadRequest::downloadTooLargeText = "Download Too Large";
-const char* const QRVInstallerDownloadRequest::timeLimitText        = "Download Time Limit Reached";
+const char* const QRVInstallerDownloadRequest::timeLimitText = "Download Time Limit Reached";
 
 namespace
 {
@@ -92,7 +92,7 @@ void QRVInstallerDownloadRequest::runCustom()
     auto end = attempt (limit, responseText);
 
     if (end == AttemptEnd::failed && statusCode != -2 && ! QRVJobExitWatch::currentJobShouldExit()
-         && ! hasRetried && shouldRetry (statusCode, responseText))
+        && ! hasRetried && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
         end = attempt (limit, responseText);
@@ -226,8 +226,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::receiveBody
                                                                                   const QRVJobExitWatch& exitWatch,
                                                                                   TimePoint limit, juce::String& responseText)
 {
-    const auto refuse = [&] (const char* text)
-    {
+    const auto refuse = [&] (const char* text) {
         responseText = text;
         return AttemptEnd::refused;
     };

@@ -39,7 +39,7 @@ public:
 
     /** The time limit of the whole run, both attempts included, in milliseconds (at least 1). */
     void setTimeLimit (int milliseconds) noexcept;
-    int getTimeLimit() const noexcept                   { return timeLimitMs; }
+    int getTimeLimit() const noexcept { return timeLimitMs; }
 
     /** Thirty minutes: an installer of a few hundred MB on a slow line. */
     static constexpr int defaultTimeLimitMs = 30 * 60 * 1000;
@@ -60,7 +60,13 @@ public:
     bool shouldRetry (int status, const juce::String& responseText) override;
 
 private:
-    enum class AttemptEnd { completed, failed, refused, stopped };
+    enum class AttemptEnd
+    {
+        completed,
+        failed,
+        refused,
+        stopped
+    };
     using TimePoint = std::chrono::steady_clock::time_point;
 
     AttemptEnd attempt (TimePoint limit, juce::String& responseText);

@@ -59,8 +59,8 @@ namespace QRVInstallerFiles
         const auto sizeText = lines[1].substring ((int) strlen (sizeKey));
 
         if (hash.length() != 64 || ! hash.containsOnly ("0123456789abcdef")
-             || sizeText.isEmpty() || ! sizeText.containsOnly ("0123456789")
-             || sizeText.getLargeIntValue() != installer.getSize())
+            || sizeText.isEmpty() || ! sizeText.containsOnly ("0123456789")
+            || sizeText.getLargeIntValue() != installer.getSize())
             return false;
 
         return hashOf (installer) == hash;

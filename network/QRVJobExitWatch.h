@@ -41,7 +41,7 @@ public:
     bool shouldExit() const noexcept;
 
     /** Whether the deadline passed (and the stream, if any, was cancelled). */
-    bool hasMissedDeadline() const noexcept         { return deadlinePassed.load(); }
+    bool hasMissedDeadline() const noexcept { return deadlinePassed.load(); }
 
     /** Whether the pool job running on the calling thread has been told to exit. */
     static bool currentJobShouldExit() noexcept;

@@ -11,8 +11,7 @@ QRVPingTestRequest::QRVPingTestRequest (QRVProcessorInterface* processorInterfac
     suppressConnectionNotice = true;
 
     onSuccess = [] (int, const juce::String&) {};
-    onFailure = [this] (int status, const juce::String&)
-    {
+    onFailure = [this] (int status, const juce::String&) {
         QRVLogStream::write (processor, QRVLogLevel::debug, "PING TEST FAILURE: " + juce::String (status));
     };
 }

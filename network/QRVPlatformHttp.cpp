@@ -5,12 +5,12 @@
 #include <atomic>
 
 #if JUCE_LINUX
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 namespace QRVPlatformHttp
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     namespace
     {
         std::atomic<bool> setUp { false };
@@ -21,8 +21,7 @@ namespace QRVPlatformHttp
         // The names JUCE itself tries, in its order. The library found stays loaded for the life
         // of the process: JUCE closes its own handle at exit, and unloading libcurl then would
         // strand the global state it set up (which leak checkers report as lost memory).
-        static const bool available = []
-        {
+        static const bool available = [] {
             for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
             {
                 if (auto* handle = ::dlopen (name, RTLD_LOCAL | RTLD_NOW))
@@ -65,7 +64,7 @@ namespace QRVPlatformHttp
     {
         return setUp.load();
     }
-   #else
+#else
     bool isAvailable()
     {
         return true;
@@ -75,5 +74,5 @@ namespace QRVPlatformHttp
     {
         return true;
     }
-   #endif
+#endif
 }

@@ -44,11 +44,11 @@ QRVRequestBase::QRVRequestBase (const juce::String& requestName, QRVProcessorInt
 
 QRVRequestBase::~QRVRequestBase() = default;
 
-void QRVRequestBase::runCustom()                                 {}
-void QRVRequestBase::prepareHeaders()                            {}
-bool QRVRequestBase::shouldRetry (int, const juce::String&)      { return false; }
-void QRVRequestBase::onRequestStarting()                         {}
-bool QRVRequestBase::isSilent()                                  { return false; }
+void QRVRequestBase::runCustom() {}
+void QRVRequestBase::prepareHeaders() {}
+bool QRVRequestBase::shouldRetry (int, const juce::String&) { return false; }
+void QRVRequestBase::onRequestStarting() {}
+bool QRVRequestBase::isSilent() { return false; }
 
 std::string QRVRequestBase::getDataString()
 {
@@ -79,10 +79,10 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
     {
         switch (requestType)
         {
-            case customRequest:     runCustom(); break;
-            case downloadRequest:   downloadToFile(); break;
-            case textRequest:       perform(); break;
-            default:                break;
+            case customRequest: runCustom(); break;
+            case downloadRequest: downloadToFile(); break;
+            case textRequest: perform(); break;
+            default: break;
         }
     }
     catch (...)
@@ -185,7 +185,7 @@ juce::String QRVRequestBase::perform()
     bool succeeded = statusCode == 200 && result.complete;
 
     if (! succeeded && ! QRVJobExitWatch::currentJobShouldExit()
-         && ! hasRetried && shouldRetry (statusCode, responseText))
+        && ! hasRetried && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
         return perform();
@@ -232,8 +232,7 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
     const auto start = QRVJobExitWatch::Clock::now();
     exitWatch.setDeadline (start + std::chrono::milliseconds (deadlineMs));
 
-    const auto allowBytes = [&] (juce::int64 numBytes)
-    {
+    const auto allowBytes = [&] (juce::int64 numBytes) {
         const auto bodyMs = numBytes * 1000 / juce::jmax (1, minimumBytesPerSecond);
         exitWatch.setDeadline (start + std::chrono::milliseconds (graceMs + bodyMs));
     };
@@ -244,8 +243,7 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
     stream.withNumRedirectsToFollow (0);
     exitWatch.setStream (&stream);
 
-    const auto detachAndEnd = [&] (TransferEnd end)
-    {
+    const auto detachAndEnd = [&] (TransferEnd end) {
         exitWatch.setStream (nullptr);
         return end;
     };
@@ -300,7 +298,7 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
 
     output->flush();
     failed = failed || stream.isError() || output->getStatus().failed()
-               || (expectedLength > 0 && received < expectedLength);
+             || (expectedLength > 0 && received < expectedLength);
     output.reset();
 
     if (failed)
@@ -356,7 +354,7 @@ void QRVRequestBase::downloadToFile()
     }
 
     if (! downloadSucceeded && ! QRVJobExitWatch::currentJobShouldExit() && statusCode != -2
-         && ! hasRetried && shouldRetry (statusCode, responseText))
+        && ! hasRetried && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
         downloadToFile();
@@ -430,13 +428,18 @@ void QRVRequestBase::_logRequestFailure (int status, const juce::String& respons
 
     juce::String report;
     report << rule << "\n"
-           << "====================   BEGIN ERROR LOG   ====================" << "\n"
-           << "CALLER: void __cdecl QRVRequestBase::_logRequestFailure(int, const String &)" << "\n"
+           << "====================   BEGIN ERROR LOG   ===================="
+           << "\n"
+           << "CALLER: void __cdecl QRVRequestBase::_logRequestFailure(int, const String &)"
+           << "\n"
            << "CALLING OBJECT TYPE: " << typeid (*this).name() << "\n"
-           << "====================       MESSAGE       ====================" << "\n"
+           << "====================       MESSAGE       ===================="
+           << "\n"
            << "Request " << name << " (RID: " << requestId << ") FAILED\nStatus code: " << juce::String (status)
-           << "\nResponse Text:\n" << responseText << "\n"
-           << "====================      BACKTRACE      ====================" << "\n";
+           << "\nResponse Text:\n"
+           << responseText << "\n"
+           << "====================      BACKTRACE      ===================="
+           << "\n";
 
     auto backtrace = juce::StringArray::fromLines (juce::SystemStats::getStackBacktrace());
     backtrace.removeEmptyStrings();
@@ -444,7 +447,8 @@ void QRVRequestBase::_logRequestFailure (int status, const juce::String& respons
     for (int i = 0; i < juce::jmin (21, backtrace.size()); ++i)
         report << backtrace[i] << "\n";
 
-    report << "====================    END ERROR LOG    ====================" << "\n"
+    report << "====================    END ERROR LOG    ===================="
+           << "\n"
            << rule << "\n";
 
     QRVLogStream::write (processor, QRVLogLevel::error, report);

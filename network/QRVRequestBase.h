@@ -45,9 +45,9 @@ public:
     /** How runJob runs the request. */
     enum RequestType : int
     {
-        textRequest     = 0,
+        textRequest = 0,
         downloadRequest = 1,
-        customRequest   = 2
+        customRequest = 2
     };
 
     /** Connection time-out of every exchange; a transfer that stalls (below 100 bytes per second)
@@ -154,7 +154,11 @@ protected:
     const std::shared_ptr<QRVProcessorGate> gate;
 
 private:
-    enum class TransferEnd { done, stopped };
+    enum class TransferEnd
+    {
+        done,
+        stopped
+    };
 
     struct TextResult
     {

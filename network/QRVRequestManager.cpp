@@ -45,8 +45,7 @@ std::shared_ptr<QRVRequestBase> QRVRequestManager::addRequest (std::shared_ptr<Q
     request->onRequestStarting();
     startRequest (request);
 
-    QRVLogStream::write (processor, QRVLogLevel::debug, "STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n"
-              + "NUM REQUESTS TO PROCESS: " + juce::String ((int) activeRequests.size()));
+    QRVLogStream::write (processor, QRVLogLevel::debug, "STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n" + "NUM REQUESTS TO PROCESS: " + juce::String ((int) activeRequests.size()));
 
     return request;
 }
@@ -69,8 +68,8 @@ void QRVRequestManager::postEvent (const juce::String& eventName, const juce::St
     addRequest (std::make_shared<QRVEventRequest> (processor, eventName, eventValue));
 }
 
-bool QRVRequestManager::isConnected()               { return connected.load(); }
-bool QRVRequestManager::isConnectionStateKnown()    { return connectionStateKnown.load(); }
+bool QRVRequestManager::isConnected() { return connected.load(); }
+bool QRVRequestManager::isConnectionStateKnown() { return connectionStateKnown.load(); }
 
 int QRVRequestManager::getNumActiveRequests()
 {

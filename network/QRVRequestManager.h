@@ -47,7 +47,7 @@ public:
 private:
     struct StringHash
     {
-        size_t operator() (const juce::String& s) const noexcept   { return (size_t) s.hash(); }
+        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hash(); }
     };
 
     void startRequest (std::shared_ptr<QRVRequestBase> request);

@@ -68,8 +68,7 @@ void QRVActionableIssueManager::addIssue (IssuePtr issue, bool showPopup, bool n
 
     if (showPopup && (newIsForced || ! hasForcedIssue()))
     {
-        auto noDiskAccess = std::find_if (issues.begin(), issues.end(), [] (const IssuePtr& queued)
-        {
+        auto noDiskAccess = std::find_if (issues.begin(), issues.end(), [] (const IssuePtr& queued) {
             return dynamic_cast<QRVIssues::NoDiskAccess*> (queued.get()) != nullptr;
         });
 

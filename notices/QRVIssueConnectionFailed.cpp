@@ -12,7 +12,7 @@ namespace QRVIssues
         return { dismissButton() };
     }
 
-    juce::String ConnectionFailed::getTitle()       { return "Connection Failed"; }
-    juce::String ConnectionFailed::getMessage()     { return "Please check your internet connection."; }
-    juce::String ConnectionFailed::getQuestion()    { return {}; }
+    juce::String ConnectionFailed::getTitle() { return "Connection Failed"; }
+    juce::String ConnectionFailed::getMessage() { return "Please check your internet connection."; }
+    juce::String ConnectionFailed::getQuestion() { return {}; }
 }

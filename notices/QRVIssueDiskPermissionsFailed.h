@@ -20,8 +20,8 @@ namespace QRVIssues
         juce::String getTitle() override;
         juce::String getMessage() override;
 
-        const juce::File& getPath() const noexcept         { return path; }
-        const juce::String& getKindText() const noexcept   { return kindText; }
+        const juce::File& getPath() const noexcept { return path; }
+        const juce::String& getKindText() const noexcept { return kindText; }
 
     private:
         static juce::File settlePath (juce::File given);

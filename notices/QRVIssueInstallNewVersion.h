@@ -20,7 +20,7 @@ namespace QRVIssues
         juce::String getTitle() override;
         juce::String getMessage() override;
 
-        const juce::File& getInstallerFile() const noexcept     { return installerFile; }
+        const juce::File& getInstallerFile() const noexcept { return installerFile; }
 
     private:
         void removeDownloadInProgressNotices();

@@ -27,8 +27,8 @@ namespace QRVIssues
         return { { "Cancel", [this] { return cancel(); } }, continueButton };
     }
 
-    juce::String InstallNewVersionConfirm::getTitle()      { return "DAW Restart Required"; }
-    juce::String InstallNewVersionConfirm::getMessage()    { return "Please quit your DAW once installation begins."; }
+    juce::String InstallNewVersionConfirm::getTitle() { return "DAW Restart Required"; }
+    juce::String InstallNewVersionConfirm::getMessage() { return "Please quit your DAW once installation begins."; }
 
     bool InstallNewVersionConfirm::proceed()
     {

@@ -7,6 +7,6 @@ namespace QRVIssues
     {
     }
 
-    juce::String MaintenanceMode::getTitle()    { return "Maintenance Mode"; }
-    juce::String MaintenanceMode::getMessage()  { return "We're in maintenance mode, please try again later."; }
+    juce::String MaintenanceMode::getTitle() { return "Maintenance Mode"; }
+    juce::String MaintenanceMode::getMessage() { return "We're in maintenance mode, please try again later."; }
 }

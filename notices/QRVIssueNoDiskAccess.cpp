@@ -10,16 +10,15 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
     {
-        return { { "Download Installer", []
-                   {
-                       juce::URL (QRVServiceEndpoints::getProductDownloadPageUrl()).launchInDefaultBrowser();
-                       return false;
-                   } } };
+        return { { "Download Installer", [] {
+                      juce::URL (QRVServiceEndpoints::getProductDownloadPageUrl()).launchInDefaultBrowser();
+                      return false;
+                  } } };
     }
 
-    juce::String NoDiskAccess::getTitle()       { return "Missing Support Directory"; }
-    juce::String NoDiskAccess::getMessage()     { return "The required support directory is unavailable."; }
-    juce::String NoDiskAccess::getQuestion()    { return "Please quit and re-install the plugin to resolve the issue."; }
-    std::string NoDiskAccess::getIdentifier()   { return "NO_DISK_ACCESS"; }
-    bool NoDiskAccess::isForced()               { return true; }
+    juce::String NoDiskAccess::getTitle() { return "Missing Support Directory"; }
+    juce::String NoDiskAccess::getMessage() { return "The required support directory is unavailable."; }
+    juce::String NoDiskAccess::getQuestion() { return "Please quit and re-install the plugin to resolve the issue."; }
+    std::string NoDiskAccess::getIdentifier() { return "NO_DISK_ACCESS"; }
+    bool NoDiskAccess::isForced() { return true; }
 }

@@ -17,9 +17,9 @@ namespace QRVIssues
         return { dismissButton() };
     }
 
-    juce::String Notification::getTitle()       { return title; }
-    juce::String Notification::getMessage()     { return message; }
-    juce::String Notification::getQuestion()    { return question; }
-    IssueIcon Notification::getIcon()           { return icon; }
-    bool Notification::isForced()               { return true; }
+    juce::String Notification::getTitle() { return title; }
+    juce::String Notification::getMessage() { return message; }
+    juce::String Notification::getQuestion() { return question; }
+    IssueIcon Notification::getIcon() { return icon; }
+    bool Notification::isForced() { return true; }
 }

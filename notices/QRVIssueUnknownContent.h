@@ -8,9 +8,18 @@ struct QRVDBWavetable;
 namespace QRVIssues
 {
     /** The word a content notice uses for its kind of content. */
-    template <typename ContentType> struct ContentKindWord;
-    template <> struct ContentKindWord<QRVDBSample>     { static constexpr const char* text = "Sample"; };
-    template <> struct ContentKindWord<QRVDBWavetable>  { static constexpr const char* text = "Wavetable"; };
+    template <typename ContentType>
+    struct ContentKindWord;
+    template <>
+    struct ContentKindWord<QRVDBSample>
+    {
+        static constexpr const char* text = "Sample";
+    };
+    template <>
+    struct ContentKindWord<QRVDBWavetable>
+    {
+        static constexpr const char* text = "Wavetable";
+    };
 
     /**
         A preset refers to content of that kind that is not installed. Content-library products

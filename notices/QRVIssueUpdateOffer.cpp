@@ -12,9 +12,9 @@ namespace QRVIssues
     {
     }
 
-    IssueIcon UpdateOffer::getIcon()        { return forced ? SmallWarningIcon : SmallBellIcon; }
-    bool UpdateOffer::isForced()            { return forced; }
-    bool UpdateOffer::isUpdateIssue()       { return true; }
+    IssueIcon UpdateOffer::getIcon() { return forced ? SmallWarningIcon : SmallBellIcon; }
+    bool UpdateOffer::isForced() { return forced; }
+    bool UpdateOffer::isUpdateIssue() { return true; }
 
     bool UpdateOffer::shouldShow()
     {
@@ -26,12 +26,11 @@ namespace QRVIssues
         if (forced)
             return { action };
 
-        ButtonDescription ignore { "Ignore", [this]
-        {
-            ignoreLastKnownVersion (processor);
-            QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::hideActionableIssuePopup);
-            return false;
-        } };
+        ButtonDescription ignore { "Ignore", [this] {
+                                      ignoreLastKnownVersion (processor);
+                                      QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::hideActionableIssuePopup);
+                                      return false;
+                                  } };
 
         return { ignore, action };
     }

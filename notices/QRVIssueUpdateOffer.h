@@ -23,7 +23,7 @@ namespace QRVIssues
         bool shouldShow() override;
         bool isUpdateIssue() override;
 
-        const juce::String& getVersion() const noexcept     { return version; }
+        const juce::String& getVersion() const noexcept { return version; }
 
     protected:
         /** The offer's buttons: the action alone when forced, otherwise "Ignore" and then the

@@ -21,13 +21,13 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> YesNo::getButtonDescriptions()
     {
-        return { { noText,  [this] { if (onNo != nullptr) onNo(); return true; } },
+        return { { noText, [this] { if (onNo != nullptr) onNo(); return true; } },
                  { yesText, [this] { if (onYes != nullptr) onYes(); return true; } } };
     }
 
-    juce::String YesNo::getTitle()      { return title; }
-    juce::String YesNo::getMessage()    { return message; }
-    juce::String YesNo::getQuestion()   { return question; }
-    IssueIcon YesNo::getIcon()          { return icon; }
-    bool YesNo::isForced()              { return true; }
+    juce::String YesNo::getTitle() { return title; }
+    juce::String YesNo::getMessage() { return message; }
+    juce::String YesNo::getQuestion() { return question; }
+    IssueIcon YesNo::getIcon() { return icon; }
+    bool YesNo::isForced() { return true; }
 }

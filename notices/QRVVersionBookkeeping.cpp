@@ -6,10 +6,10 @@
 
 namespace
 {
-    constexpr const char* lastKnownVersionKey   = "LAST_KNOWN_VERSION";
-    constexpr const char* lastForcedVersionKey  = "LAST_FORCED_VERSION";
+    constexpr const char* lastKnownVersionKey = "LAST_KNOWN_VERSION";
+    constexpr const char* lastForcedVersionKey = "LAST_FORCED_VERSION";
     constexpr const char* lastIgnoredVersionKey = "LAST_IGNORED_VERSION";
-    constexpr const char* noVersion             = "0.0.0";
+    constexpr const char* noVersion = "0.0.0";
 
     /** The three numbers of a version, or false when it is not three dotted decimal parts that
         each fit a 32-bit int. */
@@ -81,9 +81,9 @@ void setGlobalProperty (QRVProcessorInterface* processor, const char* key, const
             settings->setProperty (juce::Identifier (key), value);
 }
 
-juce::String getLastKnownVersion (QRVProcessorInterface* processor)    { return getVersionSetting (processor, lastKnownVersionKey); }
-juce::String getLastForcedVersion (QRVProcessorInterface* processor)   { return getVersionSetting (processor, lastForcedVersionKey); }
-juce::String getLastIgnoredVersion (QRVProcessorInterface* processor)  { return getVersionSetting (processor, lastIgnoredVersionKey); }
+juce::String getLastKnownVersion (QRVProcessorInterface* processor) { return getVersionSetting (processor, lastKnownVersionKey); }
+juce::String getLastForcedVersion (QRVProcessorInterface* processor) { return getVersionSetting (processor, lastForcedVersionKey); }
+juce::String getLastIgnoredVersion (QRVProcessorInterface* processor) { return getVersionSetting (processor, lastIgnoredVersionKey); }
 
 void setLastForcedVersion (QRVProcessorInterface* processor, const juce::String& version)
 {

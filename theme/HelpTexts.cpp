@@ -11,8 +11,8 @@ namespace HelpTexts
                                     "With TOOLTIP MODE on, resting the pointer on a control shows its name and a short explanation. Turn it off once you know your way around.");
 
     const juce::String savePreset = juce::String ("SAVE PRESET\n\n"
-                                                    "Save the current settings as a preset in your USER folder.\n\n"
-                                                    "Enter a name and choose the tags that describe the sound.\n\n")
+                                                  "Save the current settings as a preset in your USER folder.\n\n"
+                                                  "Enter a name and choose the tags that describe the sound.\n\n")
                                     + SymbolGlyphs::sun
                                     + " Hold down the Shift key while saving to overwrite the\n"
                                       "    preset that is loaded.";
@@ -21,12 +21,12 @@ namespace HelpTexts
                                       "Save the settings of this module as a subpreset, so you can recall them inside any other preset.");
 
     const juce::String randomPreset = juce::String ("RANDOM PRESET\n\n"
-                                                      "Load a random preset from the presets that match the current filter.\n\n")
+                                                    "Load a random preset from the presets that match the current filter.\n\n")
                                       + SymbolGlyphs::privateUseGlyph
                                       + " Unsaved changes to the current preset will be lost.";
 
     const juce::String randomSubpreset = juce::String ("RANDOM SUBPRESET\n\n"
-                                                         "Load a random subpreset for this module.\n\n")
+                                                       "Load a random subpreset for this module.\n\n")
                                          + SymbolGlyphs::privateUseGlyph
                                          + " Unsaved changes to this module will be lost.";
 
@@ -39,8 +39,8 @@ namespace HelpTexts
                                        "amplitude modulation.");
 
     const juce::String modulationType2 = modulationType + "\n\n"
-                                                        "Note that the sampler does not support\n"
-                                                        "AM/FM when in FLEX mode.";
+                                                          "Note that the sampler does not support\n"
+                                                          "AM/FM when in FLEX mode.";
 
     const juce::String position ("POSITION\n\n"
                                  "Set the position in the sample from which the grains are read.\n\n"
@@ -64,7 +64,7 @@ namespace HelpTexts
                              "Low rates give separate, rhythmic grains; high rates blend them into a smooth texture.");
 
     const juce::String rateMode = juce::String ("RATE MODE\n\n"
-                                                  "Choose how RATE is set:\n\n")
+                                                "Choose how RATE is set:\n\n")
                                   + SymbolGlyphs::bullet
                                   + " FREE: The rate is set in hertz.\n\n"
                                   + SymbolGlyphs::bullet
@@ -89,7 +89,7 @@ namespace HelpTexts
                                   "Short grains sound buzzy and tonal; long grains keep more of the source.");
 
     const juce::String grainShape = juce::String ("GRAIN SHAPE\n\n"
-                                                    "Choose the volume envelope of every grain:\n\n")
+                                                  "Choose the volume envelope of every grain:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " SMOOTH: A soft rise and fall without clicks.\n"
                                     + SymbolGlyphs::bullet
@@ -114,7 +114,7 @@ namespace HelpTexts
                               "Add emphasis to the start of every grain for a sharper, more percussive texture.");
 
     const juce::String grainDirection = juce::String ("GRAIN DIRECTION\n\n"
-                                                        "Choose the direction in which grains play:\n\n")
+                                                      "Choose the direction in which grains play:\n\n")
                                         + SymbolGlyphs::bullet
                                         + " FORWARD: Every grain plays forwards.\n"
                                         + SymbolGlyphs::bullet
@@ -123,14 +123,14 @@ namespace HelpTexts
                                         + " RANDOM: Each grain picks a direction at random.";
 
     const juce::String sampleImport = juce::String ("SAMPLE IMPORT\n\n"
-                                                      "Load your own audio file as the sound source.\n\n"
-                                                      "Supported formats are WAV, AIFF, FLAC and MP3.\n\n")
+                                                    "Load your own audio file as the sound source.\n\n"
+                                                    "Supported formats are WAV, AIFF, FLAC and MP3.\n\n")
                                       + SymbolGlyphs::sun
                                       + " You can also drag an audio file from your desktop and\n"
                                         "    drop it onto the sound source.";
 
     const juce::String warpMode = juce::String ("WARP MODE\n\n"
-                                                  "Choose how the sample is stretched to follow the pitch and tempo:\n\n")
+                                                "Choose how the sample is stretched to follow the pitch and tempo:\n\n")
                                   + SymbolGlyphs::bullet
                                   + " REPITCH: Speed and pitch change together, like a tape\n"
                                   + SymbolGlyphs::threeSpaces
@@ -169,7 +169,7 @@ namespace HelpTexts
                                   "Set the playback speed of the sample in FLEX mode without changing its pitch.");
 
     const juce::String speedMode = juce::String ("SPEED MODE\n\n"
-                                                   "Choose how the playback speed is set in FLEX mode:\n\n")
+                                                 "Choose how the playback speed is set in FLEX mode:\n\n")
                                    + SymbolGlyphs::bullet
                                    + " FREE: The speed is set as a ratio of the original\n"
                                    + SymbolGlyphs::threeSpaces
@@ -180,7 +180,7 @@ namespace HelpTexts
                                    + "SOURCE BPM as the original tempo.";
 
     const juce::String sourceMaterial = juce::String ("SOURCE MATERIAL\n\n"
-                                                        "Tell the sample player what kind of material the sample holds, so FLEX mode can stretch it well:\n\n")
+                                                      "Tell the sample player what kind of material the sample holds, so FLEX mode can stretch it well:\n\n")
                                         + SymbolGlyphs::bullet
                                         + " DRUMS: Keeps transients sharp.\n"
                                         + SymbolGlyphs::bullet
@@ -221,7 +221,7 @@ namespace HelpTexts
                                           "Shift the tuning of the sound source within the scale, in scale degrees.");
 
     const juce::String tuningMode = juce::String ("TUNING MODE\n\n"
-                                                    "Choose how the pitch of the sound source is set:\n\n")
+                                                  "Choose how the pitch of the sound source is set:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " SEMITONES: Transpose in octaves, semitones and cents.\n"
                                     + SymbolGlyphs::bullet
@@ -259,7 +259,7 @@ namespace HelpTexts
                                    "Adjust the gain of the sample before it reaches the rest of the sound source.");
 
     const juce::String filterMode = juce::String ("FILTER MODE\n\n"
-                                                    "Choose the type of filter of the sound source:\n\n")
+                                                  "Choose the type of filter of the sound source:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " LOWPASS: Removes the highs.\n"
                                     + SymbolGlyphs::bullet
@@ -289,7 +289,7 @@ namespace HelpTexts
                               "Set the stereo width of the sound source.");
 
     const juce::String spectraMode = juce::String ("SPECTRA MODE\n\n"
-                                                     "Choose how SPECTRA changes the harmonics of the waveform:\n\n")
+                                                   "Choose how SPECTRA changes the harmonics of the waveform:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " LOWPASS: Removes the higher harmonics.\n"
                                      + SymbolGlyphs::bullet
@@ -303,7 +303,7 @@ namespace HelpTexts
                                 "Set the amount of the SPECTRA effect on the waveform.");
 
     const juce::String driveType = juce::String ("DRIVE TYPE\n\n"
-                                                   "Choose the character of the drive stage:\n\n")
+                                                 "Choose the character of the drive stage:\n\n")
                                    + SymbolGlyphs::bullet
                                    + " SOFT: Gentle, round saturation.\n"
                                    + SymbolGlyphs::bullet
@@ -346,7 +346,7 @@ namespace HelpTexts
                                   "Modulate POSITION to sweep through the waveforms.");
 
     const juce::String waveEffectType = juce::String ("WAVE EFFECT TYPE\n\n"
-                                                        "Choose the effect applied to the waveform:\n\n")
+                                                      "Choose the effect applied to the waveform:\n\n")
                                         + SymbolGlyphs::bullet
                                         + " SYNC: Resets the waveform early, as a hard-synced\n"
                                         + SymbolGlyphs::threeSpaces
@@ -364,7 +364,7 @@ namespace HelpTexts
                                          "Set the amount of the WAVE EFFECT.");
 
     const juce::String warpEffectType = juce::String ("WARP EFFECT TYPE\n\n"
-                                                        "Choose how the playback of the waveform is warped:\n\n")
+                                                      "Choose how the playback of the waveform is warped:\n\n")
                                         + SymbolGlyphs::bullet
                                         + " SQUEEZE: Plays the waveform faster in its first half.\n"
                                         + SymbolGlyphs::bullet
@@ -385,7 +385,7 @@ namespace HelpTexts
                                     "Set the fundamental frequency used to cut the sample into waveforms.");
 
     const juce::String slicingOptions = juce::String ("SLICING OPTIONS\n\n"
-                                                        "Choose how an imported sample is cut into a wavetable:\n\n")
+                                                      "Choose how an imported sample is cut into a wavetable:\n\n")
                                         + SymbolGlyphs::bullet
                                         + " INSTRUMENT: Finds the pitch of a played note and cuts\n"
                                         + SymbolGlyphs::threeSpaces
@@ -398,7 +398,7 @@ namespace HelpTexts
                                         + " FIXED: Cuts the sample into waveforms of equal length.";
 
     const juce::String wavetableImport = juce::String ("WAVETABLE IMPORT\n\n"
-                                                         "Import an audio file and turn it into a wavetable.\n\n")
+                                                       "Import an audio file and turn it into a wavetable.\n\n")
                                          + SymbolGlyphs::sun
                                          + " Drag an audio file onto the oscillator to import it\n"
                                            "    straight away.";
@@ -536,7 +536,7 @@ namespace HelpTexts
                                "Set the largest number of notes that can play at the same time.");
 
     const juce::String legatoMode = juce::String ("LEGATO MODE\n\n"
-                                                    "Choose how overlapping notes are played:\n\n")
+                                                  "Choose how overlapping notes are played:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " OFF: Every note starts its envelopes again.\n\n"
                                     + SymbolGlyphs::bullet
@@ -550,7 +550,7 @@ namespace HelpTexts
     const juce::String cloudStatus ("CLOUD STATUS");
 
     const juce::String userContent = juce::String ("USER CONTENT\n\n"
-                                                     "Show the presets and samples you made or imported yourself.\n\n")
+                                                   "Show the presets and samples you made or imported yourself.\n\n")
                                      + SymbolGlyphs::sun
                                      + " Drop audio files onto the browser to add them to your\n"
                                        "    USER CONTENT.";
@@ -587,7 +587,7 @@ namespace HelpTexts
                                  "Set the number of taps of the multi-tap delay.");
 
     const juce::String stereoMode = juce::String ("STEREO MODE\n\n"
-                                                    "Choose how the echoes are placed in the stereo field:\n\n")
+                                                  "Choose how the echoes are placed in the stereo field:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " STEREO: Each channel is delayed on its own.\n"
                                     + SymbolGlyphs::bullet
@@ -622,7 +622,7 @@ namespace HelpTexts
                                      "Switch this effect on or off.");
 
     const juce::String effectType = juce::String ("EFFECT TYPE\n\n"
-                                                    "Choose the kind of modulation effect:\n\n")
+                                                  "Choose the kind of modulation effect:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " CHORUS: Several delayed copies with moving delay\n"
                                     + SymbolGlyphs::threeSpaces
@@ -641,7 +641,7 @@ namespace HelpTexts
                                     + "sounds.";
 
     const juce::String effectRouting = juce::String ("EFFECT ROUTING\n\n"
-                                                       "Choose where the effect sits in the signal:\n\n")
+                                                     "Choose where the effect sits in the signal:\n\n")
                                        + SymbolGlyphs::bullet
                                        + " INSERT: The whole signal passes through the effect.\n"
                                        + SymbolGlyphs::bullet
@@ -677,7 +677,7 @@ namespace HelpTexts
                                 "Set the number of delayed voices of the chorus.");
 
     const juce::String chorusMode = juce::String ("CHORUS MODE\n\n"
-                                                    "Choose the character of the chorus:\n\n")
+                                                  "Choose the character of the chorus:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " CLASSIC: Two voices with a gentle sweep.\n"
                                     + SymbolGlyphs::bullet
@@ -698,7 +698,7 @@ namespace HelpTexts
                                      "Filter the chorus voices so the effect only colours part of the spectrum.");
 
     const juce::String filterMode2 = juce::String ("FILTER MODE\n\n"
-                                                     "Choose which part of the chorus signal is filtered:\n\n")
+                                                   "Choose which part of the chorus signal is filtered:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " HIGHPASS: The lows stay dry and only the highs are\n"
                                      + SymbolGlyphs::threeSpaces
@@ -718,7 +718,7 @@ namespace HelpTexts
                                         "Set the number of bands the compressor splits the signal into.");
 
     const juce::String stereoMode2 = juce::String ("STEREO MODE\n\n"
-                                                     "Choose how the compressor treats the two channels:\n\n")
+                                                   "Choose how the compressor treats the two channels:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " STEREO: Left and right are compressed together.\n"
                                      + SymbolGlyphs::bullet
@@ -788,7 +788,7 @@ namespace HelpTexts
                                        "Drag the thresholds of a band up or down together, or drag a single line to move one of them.");
 
     const juce::String filterType = juce::String ("FILTER TYPE\n\n"
-                                                    "Choose the response of the filter:\n\n")
+                                                  "Choose the response of the filter:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " LOWPASS: Passes the frequencies below the cutoff.\n"
                                     + SymbolGlyphs::bullet
@@ -836,7 +836,7 @@ namespace HelpTexts
                                     "Let the morph follow the pitch of the played note.");
 
     const juce::String keyTrackMode = juce::String ("KEY TRACK MODE\n\n"
-                                                      "Choose what the filter's key tracking follows:\n\n")
+                                                    "Choose what the filter's key tracking follows:\n\n")
                                       + SymbolGlyphs::bullet
                                       + " OFF: The cutoff stays where it is set.\n"
                                       + SymbolGlyphs::bullet
@@ -853,7 +853,7 @@ namespace HelpTexts
                                         "Run the two filters side by side and mix their outputs.");
 
     const juce::String filterPoint = juce::String ("FILTER POINT\n\n"
-                                                     "Drag the point to set the filter's frequency and gain.\n\n")
+                                                   "Drag the point to set the filter's frequency and gain.\n\n")
                                      + SymbolGlyphs::sun
                                      + " Scroll over a point to change its Q, and double-click\n"
                                        "    it to reset it.";
@@ -865,7 +865,7 @@ namespace HelpTexts
                                        "Choose which filter of the equaliser the controls below edit.");
 
     const juce::String filterType2 = juce::String ("FILTER TYPE\n\n"
-                                                     "Choose the shape of this band of the equaliser:\n\n")
+                                                   "Choose the shape of this band of the equaliser:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " BELL: Boosts or cuts a band around the frequency.\n"
                                      + SymbolGlyphs::bullet
@@ -918,7 +918,7 @@ namespace HelpTexts
                                "Scale the gain of every filter of the equaliser at once.");
 
     const juce::String routingMode = juce::String ("ROUTING MODE\n\n"
-                                                     "Choose how the signal flows through the equaliser:\n\n")
+                                                   "Choose how the signal flows through the equaliser:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " STEREO: Both channels take the same curve.\n"
                                      + SymbolGlyphs::bullet
@@ -983,7 +983,7 @@ namespace HelpTexts
                               "Set the balance between the two distortion stages.");
 
     const juce::String distortionStages = juce::String ("DISTORTION STAGES\n\n"
-                                                          "Select the number of distortion stages.\n\n")
+                                                        "Select the number of distortion stages.\n\n")
                                           + SymbolGlyphs::privateUseGlyph
                                           + " More stages create a stronger effect but\n"
                                             "     require a higher CPU load.";
@@ -1007,7 +1007,7 @@ namespace HelpTexts
                                                "Choose the kind of distortion applied to the positive half of the waveform.");
 
     const juce::String blendMode = juce::String ("BLEND MODE\n\n"
-                                                   "Choose how the two distortion stages are combined:\n\n")
+                                                 "Choose how the two distortion stages are combined:\n\n")
                                    + SymbolGlyphs::bullet
                                    + " MIX: The outputs of both stages are mixed.\n"
                                    + SymbolGlyphs::bullet
@@ -1018,7 +1018,7 @@ namespace HelpTexts
                                    + " MAX: The louder of the two outputs is kept.";
 
     const juce::String stereoRoutingMode = juce::String ("STEREO ROUTING MODE\n\n"
-                                                           "Choose how the distortion treats the two channels:\n\n")
+                                                         "Choose how the distortion treats the two channels:\n\n")
                                            + SymbolGlyphs::bullet
                                            + " STEREO: Left and right are distorted together.\n"
                                            + SymbolGlyphs::bullet
@@ -1029,9 +1029,9 @@ namespace HelpTexts
                                            + " MONO: Both channels are summed before the distortion.";
 
     const juce::String randomizeParameters = juce::String ("RANDOMIZE PARAMETERS\n\n"
-                                                             "Set every parameter of the distortion to a random value in one click. Use it to discover sounds you would not have found by turning the knobs one at a time, then refine the result by hand.\n\n"
-                                                             "The amount of change follows the settings of the randomizer: small amounts nudge the current sound, large amounts jump to a completely new one.\n\n"
-                                                             "These controls are left untouched, so the level and the routing of your session stay as they are:\n\n")
+                                                           "Set every parameter of the distortion to a random value in one click. Use it to discover sounds you would not have found by turning the knobs one at a time, then refine the result by hand.\n\n"
+                                                           "The amount of change follows the settings of the randomizer: small amounts nudge the current sound, large amounts jump to a completely new one.\n\n"
+                                                           "These controls are left untouched, so the level and the routing of your session stay as they are:\n\n")
                                              + SymbolGlyphs::bullet
                                              + " INPUT TRIM\n"
                                              + SymbolGlyphs::bullet
@@ -1084,7 +1084,7 @@ namespace HelpTexts
                                         "Distort the signal inside the feedback path.");
 
     const juce::String feedbackMode = juce::String ("FEEDBACK MODE\n\n"
-                                                      "Choose how the feedback is tuned:\n\n")
+                                                    "Choose how the feedback is tuned:\n\n")
                                       + SymbolGlyphs::bullet
                                       + " COMB: A short delay tuned to the frequency rings at it\n"
                                       + SymbolGlyphs::threeSpaces
@@ -1106,8 +1106,8 @@ namespace HelpTexts
                                      "Offset the cutoff of the right channel against the left one.");
 
     const juce::String filterRouting2 = juce::String ("FILTER ROUTING\n\n"
-                                                        "Choose where the filter sits in the signal flow.\n\n"
-                                                        "In SERIES the signal runs DRIVE ")
+                                                      "Choose where the filter sits in the signal flow.\n\n"
+                                                      "In SERIES the signal runs DRIVE ")
                                         + SymbolGlyphs::longRightArrow
                                         + " FILTER "
                                         + SymbolGlyphs::longRightArrow
@@ -1118,7 +1118,7 @@ namespace HelpTexts
                                         + " FEEDBACK.";
 
     const juce::String filterType3 = juce::String ("FILTER TYPE\n\n"
-                                                     "Choose the type of filter in the distortion:\n\n")
+                                                   "Choose the type of filter in the distortion:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " LOWPASS: Passes the frequencies below the cutoff.\n"
                                      + SymbolGlyphs::bullet
@@ -1183,7 +1183,7 @@ namespace HelpTexts
                                  "Filter the signal again after the distortion to remove harsh highs.");
 
     const juce::String refilterMode = juce::String ("REFILTER MODE\n\n"
-                                                      "Choose which filter is applied after the distortion:\n\n")
+                                                    "Choose which filter is applied after the distortion:\n\n")
                                       + SymbolGlyphs::bullet
                                       + " GENTLE: A soft lowpass that rounds off the highs.\n"
                                       + SymbolGlyphs::bullet
@@ -1204,7 +1204,7 @@ namespace HelpTexts
                                 "Set the number of notches of the phaser.");
 
     const juce::String phaserMode = juce::String ("PHASER MODE\n\n"
-                                                    "Choose how the phaser's notches are spread:\n\n")
+                                                  "Choose how the phaser's notches are spread:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " CLASSIC: The notches sit at the positions of an analog\n"
                                     + SymbolGlyphs::threeSpaces
@@ -1244,8 +1244,8 @@ namespace HelpTexts
                                         "Give the two channels a random offset of their modulation every time a note starts.");
 
     const juce::String stereoOffset2 = juce::String ("STEREO OFFSET\n\n"
-                                                       "Offset the phase of the modulation of the right channel against the left one.\n\n"
-                                                       "At 0")
+                                                     "Offset the phase of the modulation of the right channel against the left one.\n\n"
+                                                     "At 0")
                                        + SymbolGlyphs::degree
                                        + " both channels move together, at 180"
                                        + SymbolGlyphs::degree
@@ -1266,7 +1266,7 @@ namespace HelpTexts
                                   "Adjust the level of the signal at the input of the effect.");
 
     const juce::String inputSendMode = juce::String ("INPUT SEND MODE\n\n"
-                                                       "Choose which part of the input reaches the effect:\n\n")
+                                                     "Choose which part of the input reaches the effect:\n\n")
                                        + SymbolGlyphs::bullet
                                        + " STEREO: The whole stereo signal.\n"
                                        + SymbolGlyphs::bullet
@@ -1347,7 +1347,7 @@ namespace HelpTexts
                                  "Set how strongly the modulator changes the frequency of the carrier.");
 
     const juce::String shiftStyle = juce::String ("SHIFT STYLE\n\n"
-                                                    "Choose how the frequency shifter moves the spectrum:\n\n")
+                                                  "Choose how the frequency shifter moves the spectrum:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " LINEAR: Every frequency moves by the same number of\n"
                                     + SymbolGlyphs::threeSpaces
@@ -1358,7 +1358,7 @@ namespace HelpTexts
                                     + "and difference frequencies.";
 
     const juce::String stereoMode3 = juce::String ("STEREO MODE\n\n"
-                                                     "Choose how the two channels are shifted:\n\n")
+                                                   "Choose how the two channels are shifted:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " SAME: Both channels are shifted in the same direction.\n"
                                      + SymbolGlyphs::bullet
@@ -1408,7 +1408,7 @@ namespace HelpTexts
                                         "Set the frequency of the filter in the feedback path.");
 
     const juce::String envelopeMode = juce::String ("ENVELOPE MODE\n\n"
-                                                      "Choose how the envelope runs:\n\n")
+                                                    "Choose how the envelope runs:\n\n")
                                       + SymbolGlyphs::bullet
                                       + " ENVELOPE: The envelope runs while the note is held and\n"
                                       + SymbolGlyphs::threeSpaces
@@ -1450,8 +1450,8 @@ namespace HelpTexts
                                        "Draw a curve that modulates parameters in time with your DAW.");
 
     const juce::String curveEditor = juce::String ("CURVE EDITOR\n\n"
-                                                     "Draw the curve of the sequencer.\n\n"
-                                                     "Click to add a point, drag a point to move it and drag a line to bend it.\n\n")
+                                                   "Draw the curve of the sequencer.\n\n"
+                                                   "Click to add a point, drag a point to move it and drag a line to bend it.\n\n")
                                      + SymbolGlyphs::sun
                                      + " Double-click a point to remove it.";
 
@@ -1522,7 +1522,7 @@ namespace HelpTexts
                                      "Adjust the level of the signal before the follower measures it.");
 
     const juce::String followerSource = juce::String ("FOLLOWER SOURCE\n\n"
-                                                        "Choose the signal the follower measures:\n\n")
+                                                      "Choose the signal the follower measures:\n\n")
                                         + SymbolGlyphs::bullet
                                         + " INPUT: The signal at the input of the plug-in.\n"
                                         + SymbolGlyphs::bullet
@@ -1543,7 +1543,7 @@ namespace HelpTexts
                                   "Set the highest value the follower sends.");
 
     const juce::String keyModMode = juce::String ("KEY MOD MODE\n\n"
-                                                    "Choose what the key modulator follows:\n\n")
+                                                  "Choose what the key modulator follows:\n\n")
                                     + SymbolGlyphs::bullet
                                     + " PITCH: The pitch of the played note.\n"
                                     + SymbolGlyphs::bullet
@@ -1552,7 +1552,7 @@ namespace HelpTexts
                                     + " AFTERTOUCH: The pressure on the held key.";
 
     const juce::String morphingLfo = juce::String ("MORPHING LFO\n\n"
-                                                     "An LFO that morphs smoothly between its shapes.\n\n")
+                                                   "An LFO that morphs smoothly between its shapes.\n\n")
                                      + SymbolGlyphs::sun
                                      + " Modulate LFO SHAPE with another modulator for shapes\n"
                                        "    that keep changing.";
@@ -1599,7 +1599,7 @@ namespace HelpTexts
     const juce::String viewModulationConnections ("VIEW MODULATION CONNECTIONS");
 
     const juce::String modulatorType = juce::String ("MODULATOR TYPE\n\n"
-                                                       "Choose the kind of modulator:\n\n")
+                                                     "Choose the kind of modulator:\n\n")
                                        + SymbolGlyphs::bullet
                                        + " LFO: A repeating shape.\n"
                                        + SymbolGlyphs::bullet
@@ -1610,7 +1610,7 @@ namespace HelpTexts
                                        + " FOLLOWER: The level of an audio signal.";
 
     const juce::String dragAndDropModulation = juce::String ("DRAG AND DROP MODULATION\n\n"
-                                                               "To assign modulation, simply drag the modulator's circular icon and drop it onto the desired knob or slider.\n\n")
+                                                             "To assign modulation, simply drag the modulator's circular icon and drop it onto the desired knob or slider.\n\n")
                                                + SymbolGlyphs::sun
                                                + " Hold down the Shift and Alt keys while dragging to create a bipolar modulation assignment.";
 
@@ -1621,7 +1621,7 @@ namespace HelpTexts
                                "Adjust and invert the output level of the modulator.");
 
     const juce::String triggerMode = juce::String ("TRIGGER MODE\n\n"
-                                                     "Choose how the modulator responds to incoming MIDI notes:\n\n")
+                                                   "Choose how the modulator responds to incoming MIDI notes:\n\n")
                                      + SymbolGlyphs::bullet
                                      + " FREE: The modulator will not respond to MIDI and will\n"
                                      + SymbolGlyphs::threeSpaces

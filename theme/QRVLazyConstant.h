@@ -6,10 +6,12 @@
 namespace QRVLazyConstantDetail
 {
     template <typename T, typename = void>
-    struct HasArrow : std::false_type {};
+    struct HasArrow : std::false_type
+    {};
 
     template <typename T>
-    struct HasArrow<T, std::void_t<decltype (std::declval<const T&>().operator->())>> : std::true_type {};
+    struct HasArrow<T, std::void_t<decltype (std::declval<const T&>().operator->())>> : std::true_type
+    {};
 }
 
 /**
@@ -32,7 +34,7 @@ class QRVLazyConstant
 {
 public:
     /** Returns the value, building it on the first call; must always return the same object. */
-    using Builder = const ValueType& (*)();
+    using Builder = const ValueType& (*) ();
 
     constexpr explicit QRVLazyConstant (Builder builderToUse) noexcept : builder (builderToUse) {}
 

@@ -9,10 +9,10 @@ QRVNamedTypeface::QRVNamedTypeface (juce::Typeface::Ptr typefaceToWrap,
     jassert (wrapped != nullptr);
 }
 
-float QRVNamedTypeface::getAscent() const                { return wrapped->getAscent(); }
-float QRVNamedTypeface::getDescent() const               { return wrapped->getDescent(); }
-float QRVNamedTypeface::getHeightToPointsFactor() const  { return wrapped->getHeightToPointsFactor(); }
-bool QRVNamedTypeface::isHinted() const                  { return wrapped->isHinted(); }
+float QRVNamedTypeface::getAscent() const { return wrapped->getAscent(); }
+float QRVNamedTypeface::getDescent() const { return wrapped->getDescent(); }
+float QRVNamedTypeface::getHeightToPointsFactor() const { return wrapped->getHeightToPointsFactor(); }
+bool QRVNamedTypeface::isHinted() const { return wrapped->isHinted(); }
 
 float QRVNamedTypeface::getStringWidth (const juce::String& text)
 {

@@ -21,29 +21,29 @@ namespace ThemeFonts
 
             // Reading the typefaces builds them first, so they outlive the fonts made from them.
             static const std::array<juce::Font, 23> fonts {
-                font (T1, 10.0f, 0.03f),      // F0
-                font (T1, 9.0f, 0.04f),       // F1
-                font (T1, 10.0f, 0.02f),      // F2
-                font (T1, 12.0f, 0.03f),      // F3
-                font (T1, 14.0f, 0.03f),      // F4
-                font (T2, 13.0f, 0.04f),      // F5
-                font (T0, 13.0f, 0.025f),     // F6
-                font (T1, 14.0f, 0.06f),      // F7
-                font (T0, 13.0f, 0.02f),      // F8
-                font (T1, 12.0f, 0.075f),     // F9
-                font (T2, 13.0f, 0.1f),       // F10
-                font (T1, 10.0f, 0.07f),      // F11
-                font (T2, 12.0f, 0.07f),      // F12
-                font (T2, 10.0f, noKerning),  // F13
-                font (T4, 12.0f, 0.1f),       // F14
-                font (T6, 16.0f, 0.12f),      // F15
-                font (T4, 16.0f, 0.12f),      // F16
-                font (T1, 40.0f, 0.005f),     // F17
-                font (T3, 10.0f, 0.05f),      // F18
-                font (T2, 12.0f, 0.017f),     // F19
-                font (T5, 8.0f, 0.025f),      // F20
-                font (T8, 20.0f, 0.02f),      // F21
-                font (T2, 16.0f, noKerning)   // F22
+                font (T1, 10.0f, 0.03f),     // F0
+                font (T1, 9.0f, 0.04f),      // F1
+                font (T1, 10.0f, 0.02f),     // F2
+                font (T1, 12.0f, 0.03f),     // F3
+                font (T1, 14.0f, 0.03f),     // F4
+                font (T2, 13.0f, 0.04f),     // F5
+                font (T0, 13.0f, 0.025f),    // F6
+                font (T1, 14.0f, 0.06f),     // F7
+                font (T0, 13.0f, 0.02f),     // F8
+                font (T1, 12.0f, 0.075f),    // F9
+                font (T2, 13.0f, 0.1f),      // F10
+                font (T1, 10.0f, 0.07f),     // F11
+                font (T2, 12.0f, 0.07f),     // F12
+                font (T2, 10.0f, noKerning), // F13
+                font (T4, 12.0f, 0.1f),      // F14
+                font (T6, 16.0f, 0.12f),     // F15
+                font (T4, 16.0f, 0.12f),     // F16
+                font (T1, 40.0f, 0.005f),    // F17
+                font (T3, 10.0f, 0.05f),     // F18
+                font (T2, 12.0f, 0.017f),    // F19
+                font (T5, 8.0f, 0.025f),     // F20
+                font (T8, 20.0f, 0.02f),     // F21
+                font (T2, 16.0f, noKerning)  // F22
             };
 
             return fonts;

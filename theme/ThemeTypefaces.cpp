@@ -79,8 +79,7 @@ namespace ThemeTypefaces
             using namespace ThemeResources;
 
             // Built in this order on first use, destroyed in reverse order at unload.
-            static const auto typefaces = []
-            {
+            static const auto typefaces = [] {
                 std::array<juce::Typeface::Ptr, 9> made {
                     embedded (R20, R20Size, "Inter", "Regular"),
                     embedded (R21, R21Size, "Inter", "Medium"),

@@ -22,15 +22,15 @@ namespace ThemeTypefaces
 {
     using Constant = QRVLazyConstant<juce::Typeface::Ptr>;
 
-    extern const Constant T0;   ///< "Inter" "Regular" (weight 400)
-    extern const Constant T1;   ///< "Inter" "Medium" (weight 500)
-    extern const Constant T2;   ///< "Inter" "SemiBold" (weight 600)
-    extern const Constant T3;   ///< "Inter" "Bold" (weight 700)
-    extern const Constant T4;   ///< "Termina" "Demi" (weight 600)
-    extern const Constant T5;   ///< "Termina" "Medium" (weight 500)
-    extern const Constant T6;   ///< "Termina Test" "Regular" (weight 400, 67 glyphs)
-    extern const Constant T7;   ///< "Rounded Mplus 1c" "Medium": draws the sharp and flat signs
-    extern const Constant T8;   ///< "Shapiro" "95 Super Extd" (weight 335)
+    extern const Constant T0; ///< "Inter" "Regular" (weight 400)
+    extern const Constant T1; ///< "Inter" "Medium" (weight 500)
+    extern const Constant T2; ///< "Inter" "SemiBold" (weight 600)
+    extern const Constant T3; ///< "Inter" "Bold" (weight 700)
+    extern const Constant T4; ///< "Termina" "Demi" (weight 600)
+    extern const Constant T5; ///< "Termina" "Medium" (weight 500)
+    extern const Constant T6; ///< "Termina Test" "Regular" (weight 400, 67 glyphs)
+    extern const Constant T7; ///< "Rounded Mplus 1c" "Medium": draws the sharp and flat signs
+    extern const Constant T8; ///< "Shapiro" "95 Super Extd" (weight 335)
 
     /** Makes a typeface from the bytes of a TrueType or OpenType font file that reports exactly
         the given family and style names. Returns null for data that is not such a file (including

@@ -52,7 +52,7 @@ namespace
             double sum = 0.0;
             for (size_t t = static_cast<size_t> (l); t < x.size(); ++t)
                 sum += static_cast<double> (x[t]) * x[t - static_cast<size_t> (l)];
-            r.push_back (static_cast<float> (sum * (1.0 - 1e-3 * l * l / (p * p))));   // a light lag window
+            r.push_back (static_cast<float> (sum * (1.0 - 1e-3 * l * l / (p * p)))); // a light lag window
         }
 
         return r;

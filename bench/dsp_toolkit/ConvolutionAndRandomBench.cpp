@@ -70,10 +70,13 @@ namespace
         state.SetItemsProcessed (state.iterations() * state.range (0));
     }
 
-    void BM_randomUniform (benchmark::State& state)       { runFill (state, randomUniform); }
-    void BM_randomGaussian12 (benchmark::State& state)    { runFill (state, [] (float* v, int n) { randomGaussian (v, n, 12); }); }
-    void BM_randomExponential (benchmark::State& state)   { runFill (state, randomExponential); }
-    void BM_randomCauchy (benchmark::State& state)        { runFill (state, randomCauchy); }
+    void BM_randomUniform (benchmark::State& state) { runFill (state, randomUniform); }
+    void BM_randomGaussian12 (benchmark::State& state)
+    {
+        runFill (state, [] (float* v, int n) { randomGaussian (v, n, 12); });
+    }
+    void BM_randomExponential (benchmark::State& state) { runFill (state, randomExponential); }
+    void BM_randomCauchy (benchmark::State& state) { runFill (state, randomCauchy); }
 
     void BM_minstdUniform (benchmark::State& state)
     {
@@ -98,8 +101,7 @@ namespace
     void BM_vectorLogFast (benchmark::State& state)
     {
         const auto input = bench_signals::noise (static_cast<int> (state.range (0)), 3);
-        runFill (state, [&] (float* v, int n)
-        {
+        runFill (state, [&] (float* v, int n) {
             for (int i = 0; i < n; ++i)
                 v[i] = std::fabs (input[static_cast<size_t> (i)]) + 0.01f;
 
@@ -110,8 +112,7 @@ namespace
     void BM_logf (benchmark::State& state)
     {
         const auto input = bench_signals::noise (static_cast<int> (state.range (0)), 3);
-        runFill (state, [&] (float* v, int n)
-        {
+        runFill (state, [&] (float* v, int n) {
             for (int i = 0; i < n; ++i)
                 v[i] = std::fabs (input[static_cast<size_t> (i)]) + 0.01f;
 

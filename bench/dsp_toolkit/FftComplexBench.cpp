@@ -184,8 +184,10 @@ namespace
         setFlopCounter (state, points);
     }
 
-    template <typename T> void BM_FftwComplexEstimate (benchmark::State& state) { BM_FftwComplex<T, FFTW_ESTIMATE> (state); }
-    template <typename T> void BM_FftwComplexMeasure (benchmark::State& state)  { BM_FftwComplex<T, FFTW_MEASURE> (state); }
+    template <typename T>
+    void BM_FftwComplexEstimate (benchmark::State& state) { BM_FftwComplex<T, FFTW_ESTIMATE> (state); }
+    template <typename T>
+    void BM_FftwComplexMeasure (benchmark::State& state) { BM_FftwComplex<T, FFTW_MEASURE> (state); }
 
     void BM_KissFftFloat (benchmark::State& state)
     {

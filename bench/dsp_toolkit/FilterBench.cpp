@@ -113,7 +113,7 @@ namespace
     {
         const int order = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
         auto x = noise (block);
-        const auto c = noise (order);   // order taps, as JUCE's filter below
+        const auto c = noise (order); // order taps, as JUCE's filter below
         std::vector<float> history (static_cast<size_t> (order - 1), 0.0f);
 
         for (auto _ : state)

@@ -20,7 +20,12 @@
 
 namespace
 {
-    enum SortInput { randomInput, sortedInput, reversedInput };
+    enum SortInput
+    {
+        randomInput,
+        sortedInput,
+        reversedInput
+    };
 
     std::vector<float> sortInput (int shape, int n)
     {

@@ -56,16 +56,46 @@ namespace
     }
 }
 
-static void BM_ErrorFunction (benchmark::State& s) { runScalar (s, -7.0, 7.0, [] (double x) { return errorFunction (x); }); }
-static void BM_GlibcErf (benchmark::State& s)      { runScalar (s, -7.0, 7.0, [] (double x) { return std::erf (x); }); }
-static void BM_GslErf (benchmark::State& s)        { runScalar (s, -7.0, 7.0, [] (double x) { return gsl_sf_erf (x); }); }
-static void BM_LogGamma (benchmark::State& s)      { runScalar (s, 0.01, 30.0, [] (double x) { return logGamma (x); }); }
-static void BM_GlibcLgamma (benchmark::State& s)   { runScalar (s, 0.01, 30.0, [] (double x) { return std::lgamma (x); }); }
-static void BM_GslLngamma (benchmark::State& s)    { runScalar (s, 0.01, 30.0, [] (double x) { return gsl_sf_lngamma (x); }); }
-static void BM_BesselJ0 (benchmark::State& s)      { runScalar (s, 0.0, 40.0, [] (double x) { return besselJ0 (x); }); }
-static void BM_GlibcJ0 (benchmark::State& s)       { runScalar (s, 0.0, 40.0, [] (double x) { return j0 (x); }); }
-static void BM_StdCylBesselJ0 (benchmark::State& s) { runScalar (s, 0.0, 40.0, [] (double x) { return std::cyl_bessel_j (0.0, x); }); }
-static void BM_GslBesselJ0 (benchmark::State& s)   { runScalar (s, 0.0, 40.0, [] (double x) { return gsl_sf_bessel_J0 (x); }); }
+static void BM_ErrorFunction (benchmark::State& s)
+{
+    runScalar (s, -7.0, 7.0, [] (double x) { return errorFunction (x); });
+}
+static void BM_GlibcErf (benchmark::State& s)
+{
+    runScalar (s, -7.0, 7.0, [] (double x) { return std::erf (x); });
+}
+static void BM_GslErf (benchmark::State& s)
+{
+    runScalar (s, -7.0, 7.0, [] (double x) { return gsl_sf_erf (x); });
+}
+static void BM_LogGamma (benchmark::State& s)
+{
+    runScalar (s, 0.01, 30.0, [] (double x) { return logGamma (x); });
+}
+static void BM_GlibcLgamma (benchmark::State& s)
+{
+    runScalar (s, 0.01, 30.0, [] (double x) { return std::lgamma (x); });
+}
+static void BM_GslLngamma (benchmark::State& s)
+{
+    runScalar (s, 0.01, 30.0, [] (double x) { return gsl_sf_lngamma (x); });
+}
+static void BM_BesselJ0 (benchmark::State& s)
+{
+    runScalar (s, 0.0, 40.0, [] (double x) { return besselJ0 (x); });
+}
+static void BM_GlibcJ0 (benchmark::State& s)
+{
+    runScalar (s, 0.0, 40.0, [] (double x) { return j0 (x); });
+}
+static void BM_StdCylBesselJ0 (benchmark::State& s)
+{
+    runScalar (s, 0.0, 40.0, [] (double x) { return std::cyl_bessel_j (0.0, x); });
+}
+static void BM_GslBesselJ0 (benchmark::State& s)
+{
+    runScalar (s, 0.0, 40.0, [] (double x) { return gsl_sf_bessel_J0 (x); });
+}
 
 BENCHMARK (BM_ErrorFunction);
 BENCHMARK (BM_GlibcErf);
@@ -93,7 +123,7 @@ static void BM_NthElementMedian (benchmark::State& state)
     std::vector<float> copy (x.size());
     for (auto _ : state)
     {
-        copy = x;   // the same copy statsMedian makes
+        copy = x; // the same copy statsMedian makes
         const auto middle = copy.begin() + static_cast<long> (copy.size() / 2);
         std::nth_element (copy.begin(), middle, copy.end());
         const float lower = *std::max_element (copy.begin(), middle);

@@ -22,8 +22,8 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    int blockOf (const benchmark::State& state)       { return static_cast<int> (state.range (0)); }
-    void perSample (benchmark::State& state)          { state.SetItemsProcessed (state.iterations() * state.range (0)); }
+    int blockOf (const benchmark::State& state) { return static_cast<int> (state.range (0)); }
+    void perSample (benchmark::State& state) { state.SetItemsProcessed (state.iterations() * state.range (0)); }
 
     std::vector<float> sawtoothSpectrum (int n)
     {
@@ -60,8 +60,7 @@ namespace
         for (int f = 0; f < 4; ++f)
             osc.loadFrame (spectrum.data(), f);
 
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
-                       { osc.render (out, count, ramp, 0.4f, 0.0f, 0.6f, pm); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.4f, 0.0f, 0.6f, pm); });
         osc.free();
     }
 
@@ -69,8 +68,7 @@ namespace
     {
         SineOscillator osc;
         osc.init (20.0f, 20000.0f, (float) sampleRate);
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
-                       { osc.render (out, count, ramp, 0.4f, 0.8f, 0.2f, pm, false); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.4f, 0.8f, 0.2f, pm, false); });
         osc.releaseTable();
     }
 
@@ -79,8 +77,7 @@ namespace
         PulseOscillator osc;
         osc.init (20.0f, 15000.0f, (float) sampleRate);
         osc.setPulse (1);
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
-                       { osc.render (out, count, ramp, 0.5f, 0.3f, pm); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.5f, 0.3f, pm); });
         osc.releaseTable();
     }
 
@@ -88,8 +85,7 @@ namespace
     {
         PhaseOscillator osc;
         osc.init (20.0f, 20000.0f, (float) sampleRate);
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm)
-                       { osc.render (out, count, ramp, 0.4f, pm); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.4f, pm); });
     }
 
     void BM_polyBlepSquare (benchmark::State& state)
@@ -129,8 +125,8 @@ namespace
         perSample (state);
     }
 
-    void BM_juceOscillatorSin (benchmark::State& state)      { runJuceOscillator (state, 0); }
-    void BM_juceOscillatorTable (benchmark::State& state)    { runJuceOscillator (state, 1024); }
+    void BM_juceOscillatorSin (benchmark::State& state) { runJuceOscillator (state, 0); }
+    void BM_juceOscillatorTable (benchmark::State& state) { runJuceOscillator (state, 1024); }
 
     std::vector<float> signal (int block)
     {

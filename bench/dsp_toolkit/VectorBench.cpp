@@ -58,9 +58,21 @@ namespace
     }
 
     // Plain loops: what the compiler makes of the formula on its own.
-    void plainAdd (float* v, const float* o, int n)                 { for (int i = 0; i < n; ++i) v[i] = o[i] + v[i]; }
-    void plainMultiply (float* v, const float* o, int n)            { for (int i = 0; i < n; ++i) v[i] = o[i] * v[i]; }
-    void plainAddScaled (float* v, const float* o, float s, int n)  { for (int i = 0; i < n; ++i) v[i] = o[i] * s + v[i]; }
+    void plainAdd (float* v, const float* o, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            v[i] = o[i] + v[i];
+    }
+    void plainMultiply (float* v, const float* o, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            v[i] = o[i] * v[i];
+    }
+    void plainAddScaled (float* v, const float* o, float s, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            v[i] = o[i] * s + v[i];
+    }
 
     float plainSum (const float* v, int n)
     {
@@ -87,7 +99,7 @@ namespace
         for (int k = 0; k < n; ++k)
         {
             const float re = v[2 * k], im = v[2 * k + 1], wr = o[2 * k], wi = o[2 * k + 1];
-            v[2 * k]     = wr * re - wi * im;
+            v[2 * k] = wr * re - wi * im;
             v[2 * k + 1] = im * wr + wi * re;
         }
     }
@@ -105,44 +117,96 @@ namespace
 }
 
 // Element-wise operations --------------------------------------------------------------------
-static void BM_VectorAdd_Toolkit (benchmark::State& s)      { run (s, 1, [] (float* v, const float* o, int n) { vectorAdd (v, o, n); }); }
-static void BM_VectorAdd_Juce (benchmark::State& s)         { run (s, 1, [] (float* v, const float* o, int n) { juce::FloatVectorOperations::add (v, o, n); }); }
-static void BM_VectorAdd_PlainLoop (benchmark::State& s)    { run (s, 1, plainAdd); }
+static void BM_VectorAdd_Toolkit (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { vectorAdd (v, o, n); });
+}
+static void BM_VectorAdd_Juce (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { juce::FloatVectorOperations::add (v, o, n); });
+}
+static void BM_VectorAdd_PlainLoop (benchmark::State& s) { run (s, 1, plainAdd); }
 
-static void BM_VectorMultiply_Toolkit (benchmark::State& s)   { run (s, 1, [] (float* v, const float* o, int n) { vectorMultiply (v, o, n); }); }
-static void BM_VectorMultiply_Juce (benchmark::State& s)      { run (s, 1, [] (float* v, const float* o, int n) { juce::FloatVectorOperations::multiply (v, o, n); }); }
+static void BM_VectorMultiply_Toolkit (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { vectorMultiply (v, o, n); });
+}
+static void BM_VectorMultiply_Juce (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { juce::FloatVectorOperations::multiply (v, o, n); });
+}
 static void BM_VectorMultiply_PlainLoop (benchmark::State& s) { run (s, 1, plainMultiply); }
 
-static void BM_VectorAddScaled_Toolkit (benchmark::State& s)   { run (s, 1, [] (float* v, const float* o, int n) { vectorAddScaled (v, o, scale, n); }); }
-static void BM_VectorAddScaled_Juce (benchmark::State& s)      { run (s, 1, [] (float* v, const float* o, int n) { juce::FloatVectorOperations::addWithMultiply (v, o, scale, n); }); }
-static void BM_VectorAddScaled_PlainLoop (benchmark::State& s) { run (s, 1, [] (float* v, const float* o, int n) { plainAddScaled (v, o, scale, n); }); }
+static void BM_VectorAddScaled_Toolkit (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { vectorAddScaled (v, o, scale, n); });
+}
+static void BM_VectorAddScaled_Juce (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { juce::FloatVectorOperations::addWithMultiply (v, o, scale, n); });
+}
+static void BM_VectorAddScaled_PlainLoop (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { plainAddScaled (v, o, scale, n); });
+}
 
 // Reductions (JUCE has no sum or dot product of float arrays) ---------------------------------
-static void BM_VectorSum_Toolkit (benchmark::State& s)   { run (s, 1, [] (float* v, const float*, int n) { benchmark::DoNotOptimize (vectorSum (v, n)); }); }
-static void BM_VectorSum_PlainLoop (benchmark::State& s) { run (s, 1, [] (float* v, const float*, int n) { benchmark::DoNotOptimize (plainSum (v, n)); }); }
-static void BM_VectorDot_Toolkit (benchmark::State& s)   { run (s, 1, [] (float* v, const float* o, int n) { benchmark::DoNotOptimize (vectorDot (v, o, n)); }); }
-static void BM_VectorDot_PlainLoop (benchmark::State& s) { run (s, 1, [] (float* v, const float* o, int n) { benchmark::DoNotOptimize (plainDot (v, o, n)); }); }
+static void BM_VectorSum_Toolkit (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float*, int n) { benchmark::DoNotOptimize (vectorSum (v, n)); });
+}
+static void BM_VectorSum_PlainLoop (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float*, int n) { benchmark::DoNotOptimize (plainSum (v, n)); });
+}
+static void BM_VectorDot_Toolkit (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { benchmark::DoNotOptimize (vectorDot (v, o, n)); });
+}
+static void BM_VectorDot_PlainLoop (benchmark::State& s)
+{
+    run (s, 1, [] (float* v, const float* o, int n) { benchmark::DoNotOptimize (plainDot (v, o, n)); });
+}
 
 // Complex multiplication (elements are complex values) ----------------------------------------
-static void BM_ComplexMultiply_Toolkit (benchmark::State& s)    { run (s, 2, [] (float* v, const float* o, int n) { complexMultiply (v, o, n); }); }
-static void BM_ComplexMultiply_PlainLoop (benchmark::State& s)  { run (s, 2, plainComplexMultiply); }
+static void BM_ComplexMultiply_Toolkit (benchmark::State& s)
+{
+    run (s, 2, [] (float* v, const float* o, int n) { complexMultiply (v, o, n); });
+}
+static void BM_ComplexMultiply_PlainLoop (benchmark::State& s) { run (s, 2, plainComplexMultiply); }
 static void BM_ComplexMultiply_StdComplex (benchmark::State& s) { run (s, 2, stdComplexMultiply); }
 
 #define TARVEX_VECTOR_SIZES ->Arg (64)->Arg (512)->Arg (4096)->Arg (65536)
 
-BENCHMARK (BM_VectorAdd_Toolkit) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorAdd_Juce) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorAdd_PlainLoop) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorMultiply_Toolkit) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorMultiply_Juce) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorMultiply_PlainLoop) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorAddScaled_Toolkit) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorAddScaled_Juce) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorAddScaled_PlainLoop) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorSum_Toolkit) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorSum_PlainLoop) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorDot_Toolkit) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_VectorDot_PlainLoop) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_ComplexMultiply_Toolkit) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_ComplexMultiply_PlainLoop) TARVEX_VECTOR_SIZES;
-BENCHMARK (BM_ComplexMultiply_StdComplex) TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorAdd_Toolkit)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorAdd_Juce)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorAdd_PlainLoop)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorMultiply_Toolkit)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorMultiply_Juce)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorMultiply_PlainLoop)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorAddScaled_Toolkit)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorAddScaled_Juce)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorAddScaled_PlainLoop)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorSum_Toolkit)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorSum_PlainLoop)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorDot_Toolkit)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_VectorDot_PlainLoop)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_ComplexMultiply_Toolkit)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_ComplexMultiply_PlainLoop)
+TARVEX_VECTOR_SIZES;
+BENCHMARK (BM_ComplexMultiply_StdComplex)
+TARVEX_VECTOR_SIZES;

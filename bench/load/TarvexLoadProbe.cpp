@@ -67,7 +67,7 @@ namespace
             Steinberg::PClassInfo info {};
 
             if (factory.getClassInfo (i, &info) == Steinberg::kResultOk
-                 && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+                && std::strcmp (info.category, kVstAudioEffectClass) == 0)
             {
                 std::memcpy (cid, info.cid, sizeof (Steinberg::TUID));
                 return true;
@@ -90,7 +90,7 @@ int main (int argc, char** argv)
 
     using EntryProc = bool (*) (void*);
     using ExitProc = bool (*)();
-    using FactoryProc = Steinberg::IPluginFactory* (*)();
+    using FactoryProc = Steinberg::IPluginFactory* (*) ();
 
     StepTimer timer;
     void* handle = ::dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -128,7 +128,7 @@ int main (int argc, char** argv)
         void* object = nullptr;
 
         if (factory->createInstance (cid, Steinberg::Vst::IComponent_iid, &object) != Steinberg::kResultOk
-             || object == nullptr)
+            || object == nullptr)
             return fail ("createInstance failed");
 
         auto* component = static_cast<Steinberg::Vst::IComponent*> (object);

@@ -65,7 +65,12 @@ namespace
         std::_Exit (1);
     }
 
-    enum class Behaviour { silent, trickle, headers };
+    enum class Behaviour
+    {
+        silent,
+        trickle,
+        headers
+    };
 
     /** A loopback port with a server behaving so; every connection is served on a thread of its
         own until the program ends. */
@@ -77,8 +82,7 @@ namespace
         if (listener < 0)
             fail ("no loopback port");
 
-        std::thread ([listener, behaviour]
-        {
+        std::thread ([listener, behaviour] {
             for (;;)
             {
                 const int socket = ::accept (listener, nullptr, nullptr);
@@ -86,8 +90,7 @@ namespace
                 if (socket < 0)
                     continue;
 
-                std::thread ([socket, behaviour]
-                {
+                std::thread ([socket, behaviour] {
                     if (behaviour == Behaviour::silent)
                         return; // the connection stays open and unanswered
 
@@ -201,12 +204,18 @@ int main (int argc, char** argv)
     const int cycles = std::atoi (argv[3]);
     int port = 0;
 
-    if (network == "closed")        port = closedPort();
-    else if (network == "silent")   port = startServer (Behaviour::silent);
-    else if (network == "trickle")  port = startServer (Behaviour::trickle);
-    else if (network == "headers")  port = startServer (Behaviour::headers);
-    else if (network == "resolver") holdServiceLookups = true;
-    else                            return fail ("unknown network");
+    if (network == "closed")
+        port = closedPort();
+    else if (network == "silent")
+        port = startServer (Behaviour::silent);
+    else if (network == "trickle")
+        port = startServer (Behaviour::trickle);
+    else if (network == "headers")
+        port = startServer (Behaviour::headers);
+    else if (network == "resolver")
+        holdServiceLookups = true;
+    else
+        return fail ("unknown network");
 
     if (port != 0)
         ::setenv ("TARVEX_SERVICE_BASE_URL", ("http://127.0.0.1:" + std::to_string (port)).c_str(), 1);
@@ -223,8 +232,7 @@ int main (int argc, char** argv)
 
     const auto scanStart = Clock::now();
     auto stepStart = scanStart;
-    const auto step = [&stepStart] (const char* name)
-    {
+    const auto step = [&stepStart] (const char* name) {
         std::printf ("scan-step %s %lld\n", name, microsecondsSince (stepStart));
         stepStart = Clock::now();
     };

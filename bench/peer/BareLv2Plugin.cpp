@@ -17,8 +17,7 @@ struct BareLv2Plugin::World
     World() : world (lilv_world_new())
     {
         map.handle = this;
-        map.map = [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID
-        {
+        map.map = [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID {
             auto& known = static_cast<World*> (handle)->uris;
 
             for (size_t i = 0; i < known.size(); ++i)

@@ -27,8 +27,8 @@ public:
     BareLv2Plugin (const juce::String& bundlePath, const juce::String& uri, double sampleRate, int maxBlockSize);
     ~BareLv2Plugin();
 
-    bool isReady() const noexcept                   { return instance != nullptr; }
-    const juce::String& getError() const noexcept   { return error; }
+    bool isReady() const noexcept { return instance != nullptr; }
+    const juce::String& getError() const noexcept { return error; }
 
     /** Sets the control input with that LV2 symbol; false when the plug-in has none. */
     bool setControl (const juce::String& symbol, float value);
@@ -41,8 +41,8 @@ private:
     std::unique_ptr<World> world;
     void* instance = nullptr;
 
-    std::vector<float> controls;                ///< one value per port; audio ports leave theirs unused
-    juce::StringArray symbols;                  ///< each port's LV2 symbol
+    std::vector<float> controls; ///< one value per port; audio ports leave theirs unused
+    juce::StringArray symbols;   ///< each port's LV2 symbol
     std::vector<std::vector<float>> inputs, outputs;
     juce::String error;
 

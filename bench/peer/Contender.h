@@ -9,16 +9,16 @@
 /** What a row of the peer benchmark's table measures. */
 enum class ContenderKind
 {
-    tarvex1x,           ///< the Tarvex VST3, 1x oversampling
+    tarvex1x, ///< the Tarvex VST3, 1x oversampling
     tarvex2x,
     tarvex4x,
-    passThrough,        ///< a VST3 that does nothing: JUCE's VST3 hosting and wrapper alone
-    zamDefaults,        ///< ZaMultiCompX2 behind JUCE's LV2 hosting, at its defaults
-    zamBandsOn,         ///< the same with its three band compressors switched on
-    bareZamDefaults,    ///< ZaMultiCompX2 run straight through lilv, at its defaults
+    passThrough,     ///< a VST3 that does nothing: JUCE's VST3 hosting and wrapper alone
+    zamDefaults,     ///< ZaMultiCompX2 behind JUCE's LV2 hosting, at its defaults
+    zamBandsOn,      ///< the same with its three band compressors switched on
+    bareZamDefaults, ///< ZaMultiCompX2 run straight through lilv, at its defaults
     bareZamBandsOn,
-    node,               ///< Tarvex's compressor node alone, at the plug-in's Depth, Tone and Mix
-    nodeBenchSettings   ///< the node alone at the node benchmark's Depth, Tone and Mix
+    node,             ///< Tarvex's compressor node alone, at the plug-in's Depth, Tone and Mix
+    nodeBenchSettings ///< the node alone at the node benchmark's Depth, Tone and Mix
 };
 
 /**
@@ -38,14 +38,14 @@ struct Contender
     /** Renders the blocks of the signal from the first to before the second, adding to the figures. */
     std::function<void (int, int, PassFigures&)> render;
 
-    std::vector<double> microsecondsPerBlock;  ///< one figure per round
+    std::vector<double> microsecondsPerBlock; ///< one figure per round
     PassFigures lastRound;
 
     /** The bare rows (no plug-in wrapper around the processing) compare with each other. */
     bool isBare() const noexcept
     {
         return kind == ContenderKind::bareZamDefaults || kind == ContenderKind::bareZamBandsOn
-            || kind == ContenderKind::node || kind == ContenderKind::nodeBenchSettings;
+               || kind == ContenderKind::node || kind == ContenderKind::nodeBenchSettings;
     }
 
     /** Whether the last round rendered blocks, all finite, and changed the signal. */

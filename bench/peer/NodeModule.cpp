@@ -37,14 +37,12 @@ namespace
 
 extern "C"
 {
-    __attribute__ ((visibility ("default")))
-    void* tarvexPeerNodeCreate (double sampleRate, int maxBlockSize, float depth, float tone, float mix)
+    __attribute__ ((visibility ("default"))) void* tarvexPeerNodeCreate (double sampleRate, int maxBlockSize, float depth, float tone, float mix)
     {
         return new BareNode (sampleRate, maxBlockSize, { depth, tone, mix });
     }
 
-    __attribute__ ((visibility ("default")))
-    void tarvexPeerNodeProcess (void* node, float* left, float* right, int numSamples)
+    __attribute__ ((visibility ("default"))) void tarvexPeerNodeProcess (void* node, float* left, float* right, int numSamples)
     {
         auto& bare = *static_cast<BareNode*> (node);
         float* channels[] { left, right };
@@ -53,8 +51,7 @@ extern "C"
         bare.node.processBlock (bare.buffer, bare.midi);
     }
 
-    __attribute__ ((visibility ("default")))
-    void tarvexPeerNodeDestroy (void* node)
+    __attribute__ ((visibility ("default"))) void tarvexPeerNodeDestroy (void* node)
     {
         delete static_cast<BareNode*> (node);
     }

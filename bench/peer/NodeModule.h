@@ -24,6 +24,6 @@ extern "C"
 }
 
 /** The exported names of the three functions. */
-#define TARVEX_PEER_NODE_CREATE  "tarvexPeerNodeCreate"
+#define TARVEX_PEER_NODE_CREATE "tarvexPeerNodeCreate"
 #define TARVEX_PEER_NODE_PROCESS "tarvexPeerNodeProcess"
 #define TARVEX_PEER_NODE_DESTROY "tarvexPeerNodeDestroy"

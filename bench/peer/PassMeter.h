@@ -12,12 +12,12 @@
 */
 struct PassFigures
 {
-    std::chrono::steady_clock::duration busy {};  ///< wall-clock time inside the process calls
-    int numBlocks = 0;                            ///< blocks rendered
+    std::chrono::steady_clock::duration busy {}; ///< wall-clock time inside the process calls
+    int numBlocks = 0;                           ///< blocks rendered
     int numSamplesPerBlock = 0;
-    double maxDifference = 0.0;                   ///< largest |output - input| over both channels
-    double sumOfSquares = 0.0;                    ///< of both output channels
-    bool finite = true;                           ///< no NaN or infinity in the output
+    double maxDifference = 0.0; ///< largest |output - input| over both channels
+    double sumOfSquares = 0.0;  ///< of both output channels
+    bool finite = true;         ///< no NaN or infinity in the output
 
     /** The mean time of one process call; 0 before the first block. */
     double microsecondsPerBlock() const

@@ -21,20 +21,20 @@ namespace
         {
         }
 
-        const juce::String getName() const override                    { return JucePlugin_Name; }
-        void prepareToPlay (double, int) override                      {}
-        void releaseResources() override                               {}
+        const juce::String getName() const override { return JucePlugin_Name; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
         using juce::AudioProcessor::processBlock;
 
         bool isBusesLayoutSupported (const BusesLayout& layouts) const override
         {
             return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-                && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+                   && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
         }
 
-        bool acceptsMidi() const override                              { return false; }
-        bool producesMidi() const override                             { return false; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PassThroughProcessor)

@@ -196,8 +196,7 @@ bool PeerBench::addTarvex (ContenderKind kind, int blockSize, juce::String& erro
     instances.push_back (std::move (instance));
 
     const auto name = juce::String ("Tarvex, ") + juce::String (1 << stages) + "x oversampling";
-    addRig (kind, name, blockSize, true, [tarvex, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable
-    {
+    addRig (kind, name, blockSize, true, [tarvex, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable {
         midi.clear();
         tarvex->processBlock (block, midi);
     });
@@ -214,11 +213,10 @@ bool PeerBench::addPassThrough (int blockSize, juce::String& error)
     auto* passThrough = instance.get();
     instances.push_back (std::move (instance));
     addRig (ContenderKind::passThrough, "pass-through VST3 (JUCE's VST3 hosting and wrapper alone)", blockSize, false,
-            [passThrough, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable
-    {
-        midi.clear();
-        passThrough->processBlock (block, midi);
-    });
+            [passThrough, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable {
+                midi.clear();
+                passThrough->processBlock (block, midi);
+            });
     return true;
 }
 
@@ -255,11 +253,10 @@ bool PeerBench::addHostedZam (ContenderKind kind, int blockSize, juce::String& e
 
     // Its defaults leave the three band compressors switched off, and its output is then its input.
     addRig (kind, bandsOn ? "ZaMultiCompX2 (JUCE LV2 host), 3 band compressors on" : "ZaMultiCompX2 (JUCE LV2 host), defaults",
-            blockSize, bandsOn, [zam, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable
-    {
-        midi.clear();
-        zam->processBlock (block, midi);
-    });
+            blockSize, bandsOn, [zam, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable {
+                midi.clear();
+                zam->processBlock (block, midi);
+            });
     return true;
 }
 
@@ -302,11 +299,12 @@ void PeerBench::addRig (ContenderKind kind, const juce::String& name, int blockS
     rig.blockSize = blockSize;
     rig.process = std::move (process);
 
-    contenders.push_back ({ kind, name, blockSize, mustProcess, [this, &rig] (int firstBlock, int endBlock, PassFigures& figures)
-    {
-        const juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
-        renderBlocks (source, rig.blockSize, firstBlock, endBlock, rig.buffer, rig.process, figures);
-    }, {}, {} });
+    contenders.push_back ({ kind, name, blockSize, mustProcess, [this, &rig] (int firstBlock, int endBlock, PassFigures& figures) {
+                               const juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
+                               renderBlocks (source, rig.blockSize, firstBlock, endBlock, rig.buffer, rig.process, figures);
+                           },
+                            {},
+                            {} });
 }
 
 bool PeerBench::addNodes (juce::String& error)
@@ -344,12 +342,10 @@ bool PeerBench::addNodes (juce::String& error)
         pluginValues[i] = parameter->getValue();
     }
 
-    const auto add = [&] (ContenderKind kind, const juce::String& name, int blockSize, const std::array<float, 3>& values)
-    {
+    const auto add = [&] (ContenderKind kind, const juce::String& name, int blockSize, const std::array<float, 3>& values) {
         auto* node = create (sampleRate, blockSize, values[0], values[1], values[2]);
         nodes.emplace_back (node, destroy);
-        addRig (kind, name, blockSize, true, [node, process] (juce::AudioBuffer<float>& block)
-        {
+        addRig (kind, name, blockSize, true, [node, process] (juce::AudioBuffer<float>& block) {
             process (node, block.getWritePointer (0), block.getWritePointer (1), block.getNumSamples());
         });
     };
@@ -408,7 +404,8 @@ void PeerBench::printHeader() const
               << (juce::int64) noiseSeed << ", " << sampleRate / 1000.0 << " kHz; " << options.rounds
               << " rounds of segments of " << segmentSamples << " samples, all contenders in turn per segment, the order reversed every other round; median per block\n\n"
               << "Tarvex parameters:        " << describeParameters (*instances.front()) << "\n"
-              << "ZaMultiCompX2 parameters: " << describeParameters (*zamAtDefaults) << "\n" << std::endl;
+              << "ZaMultiCompX2 parameters: " << describeParameters (*zamAtDefaults) << "\n"
+              << std::endl;
 }
 
 double PeerBench::medianOf (ContenderKind kind, int blockSize) const

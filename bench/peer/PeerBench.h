@@ -33,11 +33,11 @@ class PeerBench
 public:
     struct Options
     {
-        juce::File vst3;            ///< the Tarvex.vst3 bundle
-        juce::File nodeModule;      ///< the tarvex_peer_node module
-        juce::File passThrough;     ///< the TarvexPeerPassThrough.vst3 bundle
+        juce::File vst3;        ///< the Tarvex.vst3 bundle
+        juce::File nodeModule;  ///< the tarvex_peer_node module
+        juce::File passThrough; ///< the TarvexPeerPassThrough.vst3 bundle
         int rounds = 3;
-        double seconds = 30.0;      ///< length of the test signal
+        double seconds = 30.0; ///< length of the test signal
     };
 
     explicit PeerBench (Options);
@@ -78,8 +78,8 @@ private:
     const std::vector<std::vector<float>> source;
     PeerPlugins plugins;
     juce::DynamicLibrary nodeModule;
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;  ///< Tarvex first
-    juce::AudioPluginInstance* zamAtDefaults = nullptr;                  ///< the first hosted peer at its defaults
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances; ///< Tarvex first
+    juce::AudioPluginInstance* zamAtDefaults = nullptr;                ///< the first hosted peer at its defaults
     std::vector<std::unique_ptr<BareLv2Plugin>> barePlugins;
     std::vector<std::unique_ptr<void, TarvexPeerNodeDestroy>> nodes;
     std::deque<Rig> rigs;

@@ -27,12 +27,18 @@ namespace
         {
             const auto& value = args[i + 1];
 
-            if (args[i] == "--vst3")                options.vst3 = here.getChildFile (value);
-            else if (args[i] == "--node-module")     options.nodeModule = here.getChildFile (value);
-            else if (args[i] == "--pass-through")   options.passThrough = here.getChildFile (value);
-            else if (args[i] == "--rounds")         options.rounds = value.getIntValue();
-            else if (args[i] == "--seconds")        options.seconds = value.getDoubleValue();
-            else                                    return false;
+            if (args[i] == "--vst3")
+                options.vst3 = here.getChildFile (value);
+            else if (args[i] == "--node-module")
+                options.nodeModule = here.getChildFile (value);
+            else if (args[i] == "--pass-through")
+                options.passThrough = here.getChildFile (value);
+            else if (args[i] == "--rounds")
+                options.rounds = value.getIntValue();
+            else if (args[i] == "--seconds")
+                options.seconds = value.getDoubleValue();
+            else
+                return false;
         }
 
         return args.size() % 2 == 0 && options.rounds >= 1 && options.seconds > 0.0;
@@ -62,7 +68,8 @@ int main (int argc, char* argv[])
     if (! parseOptions (juce::StringArray (argv + 1, argc - 1), options))
     {
         std::cerr << "usage: tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-module <tarvex_peer_node.so>] "
-                     "[--pass-through <TarvexPeerPassThrough.vst3>] [--rounds <n>] [--seconds <s>]" << std::endl;
+                     "[--pass-through <TarvexPeerPassThrough.vst3>] [--rounds <n>] [--seconds <s>]"
+                  << std::endl;
         return 2;
     }
 

@@ -80,7 +80,7 @@ std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createPassThrough (doubl
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::create (const juce::PluginDescription& description,
-                                                                 double sampleRate, int blockSize, juce::String& error)
+                                                                double sampleRate, int blockSize, juce::String& error)
 {
     auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
 

@@ -24,9 +24,9 @@ void envelopeFollow (const float* x, float* out, float* state, int n, float atta
 
     for (int t = 0; t < n; ++t)
     {
-        const float target = mode == 0 ? std::abs (x[t]) + 1.0e-15f
-                           : mode == 1 ? x[t] * x[t] + 1.0e-15f
-                                       : x[t] * x[t] + 1.0e-30f;
+        const float target = mode == 0   ? std::abs (x[t]) + 1.0e-15f
+                             : mode == 1 ? x[t] * x[t] + 1.0e-15f
+                                         : x[t] * x[t] + 1.0e-30f;
         env = follow (env, target, ca, cr);
         out[t] = mode == 0 || mode == 1 ? env : std::sqrt (env);
     }

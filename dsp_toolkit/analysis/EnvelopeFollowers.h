@@ -12,9 +12,9 @@
 /** What envelopeFollow follows. */
 enum class EnvelopeMode
 {
-    peak = 0,    ///< |x|
-    power = 1,   ///< x²
-    rms = 2      ///< x², reported as its square root
+    peak = 0,  ///< |x|
+    power = 1, ///< x²
+    rms = 2    ///< x², reported as its square root
 };
 
 /** out[t] = the envelope after x[t]; state holds one float, the envelope (magnitude in peak mode,

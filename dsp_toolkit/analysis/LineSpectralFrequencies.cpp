@@ -101,8 +101,7 @@ namespace
         const double u = state[0];
         double vP = u, vQ = u, sum = 0.0;
 
-        auto section = [&] (int i, double& v) -> double
-        {
+        auto section = [&] (int i, double& v) -> double {
             double* delays = state + 1 + 2 * i;
             const double oldZ1 = delays[0], oldZ2 = delays[1];
             delays[0] = v;
@@ -185,7 +184,8 @@ void lsfSynthesisFilter (float* x, const float* lsf, double* state, int n, int p
         cf[i] = -2.0 * std::cos (twoPi * static_cast<double> (lsf[i]));
 
     for (int t = 0; t < n; ++t)
-        x[t] = lsfSample (x[t], state, p, [cf] (int i, double v) { return cf[i] * v; }, [] (int) {});
+        x[t] = lsfSample (
+            x[t], state, p, [cf] (int i, double v) { return cf[i] * v; }, [] (int) {});
 }
 
 void lsfSynthesisFilterInterpolated (float* x, const float* lsfStart, const float* lsfEnd, double* state,
@@ -231,8 +231,7 @@ void lsfSynthesisFilterInterpolated (float* x, const float* lsfStart, const floa
     }
 
     auto product = [unitCos] (int i, double v) { return (v * -2.0) * unitCos[i]; };
-    auto rotate = [=] (int i)
-    {
+    auto rotate = [=] (int i) {
         const double c = unitCos[i], s = unitSin[i];
         unitCos[i] = c * stepCos[i] - s * stepSin[i];
         unitSin[i] = c * stepSin[i] + stepCos[i] * s;

@@ -15,8 +15,8 @@
 /** What levinsonDurbin met on the way. */
 struct LevinsonResult
 {
-    float maxAbsReflection;   ///< the largest |k| of the stages
-    float errorRatio;         ///< the final prediction error divided by r[0]
+    float maxAbsReflection; ///< the largest |k| of the stages
+    float errorRatio;       ///< the final prediction error divided by r[0]
 };
 
 /** From r[0 .. p] (r[0] the energy) writes a[0 .. p] (a[0] = 1) and k[0 .. p - 1]. Silence (r[0]

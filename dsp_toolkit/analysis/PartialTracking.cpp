@@ -124,8 +124,7 @@ void partialTrack (int* binOut, int* trackOut, int* count, const float* freqs, c
     // never moves back, so a continuation below an earlier one lists no free peak a second time.
     int entries = 0, scan = 0, continued = 0;
 
-    auto listFreePeaksBelow = [&] (int end)
-    {
+    auto listFreePeaksBelow = [&] (int end) {
         for (; scan < end && entries < half; ++scan)
         {
             if (work[scan] > 0.0f)

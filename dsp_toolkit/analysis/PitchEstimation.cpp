@@ -193,7 +193,12 @@ namespace
     }
 
     /** Where the peak near a harmonic's centre bin lies. */
-    enum class HarmonicSearch { belowFirstBin, beyondHalf, found };
+    enum class HarmonicSearch
+    {
+        belowFirstBin,
+        beyondHalf,
+        found
+    };
 
     /** Searches magnitudes between trunc (centre·0.95 + 0.5) and trunc (centre·1.05 + 0.5), limited
         below half, for the largest value; bin receives its index. */

@@ -14,17 +14,17 @@
 /** The fundamental found in one frame. */
 struct PitchEstimate
 {
-    float frequency;   ///< cycles per sample; 0 when no periodicity was found
-    float clarity;     ///< 0 .. 1, the strength of the periodicity
+    float frequency; ///< cycles per sample; 0 when no periodicity was found
+    float clarity;   ///< 0 .. 1, the strength of the periodicity
 };
 
 /** How pitchEstimate searches the lags of a frame. */
 enum class PitchMethod
 {
-    normalisedAutocorrelation = 0,   ///< highest autocorrelation peak over the two energies' sum
-    normalisedCrossCorrelation = 1,  ///< highest squared peak over the two energies' product
-    firstStrongPeak = 2,             ///< the first strong peak, replaced later only by a clearly higher one
-    normalisedDifference = 3         ///< the first clear dip of the cumulative-mean-normalised difference
+    normalisedAutocorrelation = 0,  ///< highest autocorrelation peak over the two energies' sum
+    normalisedCrossCorrelation = 1, ///< highest squared peak over the two energies' product
+    firstStrongPeak = 2,            ///< the first strong peak, replaced later only by a clearly higher one
+    normalisedDifference = 3        ///< the first clear dip of the cumulative-mean-normalised difference
 };
 
 /** Estimates the pitch of x[0 .. n - 1] by the given method (an int of another value runs the

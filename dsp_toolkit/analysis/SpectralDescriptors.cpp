@@ -95,8 +95,8 @@ float spectralFluxCosine (const float* spectrum, float* state, int n)
     state[0] = norm;
 
     const float result = product >= smallestNormalFloat
-                           ? std::sqrt (std::abs (1.0f - vectorDot (state + 1, spectrum + 1, n - 1) / product))
-                           : 0.0f;
+                             ? std::sqrt (std::abs (1.0f - vectorDot (state + 1, spectrum + 1, n - 1) / product))
+                             : 0.0f;
 
     vectorCopy (state + 1, spectrum + 1, n - 1);
     return result;

@@ -172,7 +172,10 @@ void spectralPeakAnalysis (float* frame, float* freqOut, float* peaksOut, float*
 
         const float e = offset * offset;
         const float factor = ((((correction->coef8 * e + correction->coef6) * e + correction->coef4) * e
-                               + correction->coef2) * e + 1.0f) * 2.0f;
+                               + correction->coef2)
+                                  * e
+                              + 1.0f)
+                             * 2.0f;
         peaksOut[i] = std::sqrt (p) * factor;
         i += 2;
     }

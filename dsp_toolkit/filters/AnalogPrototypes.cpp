@@ -12,21 +12,37 @@ void analogPrototypeFirstOrder (float* a, float* b, float frequency, FilterType 
 
     switch (type)
     {
-        case FilterType::LowPass:   a0 = w; b0 = w; b1 = 0.0f; break;
-        case FilterType::HighPass:  a0 = w; b0 = 0.0f; b1 = 1.0f; break;
-        case FilterType::AllPass:   a0 = w; b0 = -w; b1 = 1.0f; break;
+        case FilterType::LowPass:
+            a0 = w;
+            b0 = w;
+            b1 = 0.0f;
+            break;
+        case FilterType::HighPass:
+            a0 = w;
+            b0 = 0.0f;
+            b1 = 1.0f;
+            break;
+        case FilterType::AllPass:
+            a0 = w;
+            b0 = -w;
+            b1 = 1.0f;
+            break;
 
         case FilterType::LowShelf:
         {
             const float c = std::exp (gainDb * 2.3025851f / 40.0f);
-            a0 = w / c; b0 = w * c; b1 = 1.0f;
+            a0 = w / c;
+            b0 = w * c;
+            b1 = 1.0f;
             break;
         }
 
         case FilterType::HighShelf:
         {
             const float c = std::exp (gainDb * 2.3025851f / 40.0f);
-            a0 = w * c; b0 = w * c; b1 = c * c;
+            a0 = w * c;
+            b0 = w * c;
+            b1 = c * c;
             break;
         }
 
@@ -49,18 +65,51 @@ void analogPrototypeBiquad (float* a, float* b, float frequency, float q, Filter
 
     switch (type)
     {
-        case FilterType::LowPass:   a0 = w * w; a1 = d * w; b0 = w * w; b1 = 0.0f; b2 = 0.0f; break;
-        case FilterType::BandPass:  a0 = w * w; a1 = d * w; b0 = 0.0f; b1 = d * w; b2 = 0.0f; break;
-        case FilterType::HighPass:  a0 = w * w; a1 = d * w; b0 = 0.0f; b1 = 0.0f; b2 = 1.0f; break;
-        case FilterType::Notch:     a0 = w * w; a1 = d * w; b0 = w * w; b1 = 0.0f; b2 = 1.0f; break;
-        case FilterType::AllPass:   a0 = w * w; a1 = d * w; b0 = w * w; b1 = -(d * w); b2 = 1.0f; break;
+        case FilterType::LowPass:
+            a0 = w * w;
+            a1 = d * w;
+            b0 = w * w;
+            b1 = 0.0f;
+            b2 = 0.0f;
+            break;
+        case FilterType::BandPass:
+            a0 = w * w;
+            a1 = d * w;
+            b0 = 0.0f;
+            b1 = d * w;
+            b2 = 0.0f;
+            break;
+        case FilterType::HighPass:
+            a0 = w * w;
+            a1 = d * w;
+            b0 = 0.0f;
+            b1 = 0.0f;
+            b2 = 1.0f;
+            break;
+        case FilterType::Notch:
+            a0 = w * w;
+            a1 = d * w;
+            b0 = w * w;
+            b1 = 0.0f;
+            b2 = 1.0f;
+            break;
+        case FilterType::AllPass:
+            a0 = w * w;
+            a1 = d * w;
+            b0 = w * w;
+            b1 = -(d * w);
+            b2 = 1.0f;
+            break;
 
         case FilterType::LowShelf:
         {
             const float r = std::exp (gainDb * 2.3025851f / 80.0f);
             const float r2 = r * r;
-            a0 = (w * w) * (1.0f / r2); a1 = (d * (w * r)) * (1.0f / r2);
-            b0 = (w * r2) * w; b1 = d * (w * r); b2 = 1.0f;
+            a0 = (w * w) * (1.0f / r2);
+            a1 = (d * (w * r)) * (1.0f / r2);
+            b0 = (w * r2) * w;
+            b1 = d * (w * r);
+            b2 = 1.0f;
             break;
         }
 
@@ -68,16 +117,22 @@ void analogPrototypeBiquad (float* a, float* b, float frequency, float q, Filter
         {
             const float r = std::exp (gainDb * 2.3025851f / 80.0f);
             const float r2 = r * r;
-            a0 = r2 * (w * w); a1 = d * (w * r);
-            b0 = (w * w) * r2; b1 = r2 * (d * (w * r)); b2 = r2 * r2;
+            a0 = r2 * (w * w);
+            a1 = d * (w * r);
+            b0 = (w * w) * r2;
+            b1 = r2 * (d * (w * r));
+            b2 = r2 * r2;
             break;
         }
 
         case FilterType::Peak:
         {
             const float A = std::exp (gainDb * 2.3025851f / 40.0f);
-            a0 = w * w; a1 = (w * d) / A;
-            b0 = w * w; b1 = (w * A) * d; b2 = 1.0f;
+            a0 = w * w;
+            a1 = (w * d) / A;
+            b0 = w * w;
+            b1 = (w * A) * d;
+            b2 = 1.0f;
             break;
         }
 

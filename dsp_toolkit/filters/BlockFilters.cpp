@@ -17,7 +17,7 @@ namespace
     {
         int m = first;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         for (; m - 3 >= last; m -= 4)
         {
             const float* base = x + (m - 3);
@@ -28,7 +28,7 @@ namespace
 
             _mm_storeu_ps (x + (m - 3), sum);
         }
-       #endif
+#endif
 
         for (; m >= last; --m)
         {
@@ -45,12 +45,11 @@ namespace
     {
         int m = first;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         for (; m - 3 >= last; m -= 4)
         {
             const float* base = x + (m - 3);
-            auto load = [] (const float* p, __m128d& lo, __m128d& hi)
-            {
+            auto load = [] (const float* p, __m128d& lo, __m128d& hi) {
                 const __m128 v = _mm_loadu_ps (p);
                 lo = _mm_cvtps_pd (v);
                 hi = _mm_cvtps_pd (_mm_movehl_ps (v, v));
@@ -71,7 +70,7 @@ namespace
 
             _mm_storeu_ps (x + (m - 3), _mm_movelh_ps (_mm_cvtpd_ps (sumLo), _mm_cvtpd_ps (sumHi)));
         }
-       #endif
+#endif
 
         for (; m >= last; --m)
         {
@@ -151,8 +150,8 @@ namespace
     }
 }
 
-void firFilter (float* x, int n, const float* c, int order, float* history)   { fir (x, n, c, order, history); }
-void firFilter (float* x, int n, const double* c, int order, float* history)  { fir (x, n, c, order, history); }
+void firFilter (float* x, int n, const float* c, int order, float* history) { fir (x, n, c, order, history); }
+void firFilter (float* x, int n, const double* c, int order, float* history) { fir (x, n, c, order, history); }
 
 void iirFilterAllPole (float* x, int n, const double* a, int order, double* state)
 {

@@ -96,23 +96,39 @@ void iirDesignBiquad (double* a, double* b, float frequency, float q, FilterType
     switch (type)
     {
         case FilterType::LowPass:
-            b0 = (1.0 - cs) * 0.5; b1 = 1.0 - cs; b2 = (1.0 - cs) * 0.5;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = (1.0 - cs) * 0.5;
+            b1 = 1.0 - cs;
+            b2 = (1.0 - cs) * 0.5;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
 
         case FilterType::BandPass:
-            b0 = alpha; b1 = 0.0; b2 = -alpha;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = alpha;
+            b1 = 0.0;
+            b2 = -alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
 
         case FilterType::HighPass:
-            b0 = (-1.0 - cs) * -0.5; b1 = -1.0 - cs; b2 = (-1.0 - cs) * -0.5;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = (-1.0 - cs) * -0.5;
+            b1 = -1.0 - cs;
+            b2 = (-1.0 - cs) * -0.5;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
 
         case FilterType::Notch:
-            b0 = 1.0; b1 = -2.0 * cs; b2 = 1.0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = 1.0;
+            b1 = -2.0 * cs;
+            b2 = 1.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
 
         case FilterType::LowShelf:
@@ -120,8 +136,11 @@ void iirDesignBiquad (double* a, double* b, float frequency, float q, FilterType
             const double r = std::exp (gain * 2.302585092994046 / 80.0);
             const double A = r * r, beta = 2.0 * r * alpha;
             const double B = ((1.0 + A) - cs * (A - 1.0)) * A;
-            b0 = A * beta + B; b1 = (A - 1.0 - cs * (1.0 + A)) * (2.0 * A); b2 = B - A * beta;
-            a0 = beta + (cs * (A - 1.0) + (1.0 + A)); a1 = (cs * (1.0 + A) + (A - 1.0)) * -2.0;
+            b0 = A * beta + B;
+            b1 = (A - 1.0 - cs * (1.0 + A)) * (2.0 * A);
+            b2 = B - A * beta;
+            a0 = beta + (cs * (A - 1.0) + (1.0 + A));
+            a1 = (cs * (1.0 + A) + (A - 1.0)) * -2.0;
             a2 = cs * (A - 1.0) + (1.0 + A) - beta;
             break;
         }
@@ -131,8 +150,11 @@ void iirDesignBiquad (double* a, double* b, float frequency, float q, FilterType
             const double r = std::exp (gain * 2.302585092994046 / 80.0);
             const double A = r * r, beta = 2.0 * r * alpha;
             const double B = ((1.0 + A) + cs * (A - 1.0)) * A;
-            b0 = A * beta + B; b1 = (A - 1.0 + cs * (1.0 + A)) * (-2.0 * A); b2 = B - A * beta;
-            a0 = beta + ((1.0 + A) - cs * (A - 1.0)); a1 = (A - 1.0 - cs * (1.0 + A)) * 2.0;
+            b0 = A * beta + B;
+            b1 = (A - 1.0 + cs * (1.0 + A)) * (-2.0 * A);
+            b2 = B - A * beta;
+            a0 = beta + ((1.0 + A) - cs * (A - 1.0));
+            a1 = (A - 1.0 - cs * (1.0 + A)) * 2.0;
             a2 = (1.0 + A) - cs * (A - 1.0) - beta;
             break;
         }
@@ -140,14 +162,22 @@ void iirDesignBiquad (double* a, double* b, float frequency, float q, FilterType
         case FilterType::Peak:
         {
             const double A = std::exp (gain * 2.302585092994046 / 40.0);
-            b0 = 1.0 + alpha * A; b1 = -2.0 * cs; b2 = 1.0 - alpha * A;
-            a0 = 1.0 + alpha / A; a1 = -2.0 * cs; a2 = 1.0 - alpha / A;
+            b0 = 1.0 + alpha * A;
+            b1 = -2.0 * cs;
+            b2 = 1.0 - alpha * A;
+            a0 = 1.0 + alpha / A;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha / A;
             break;
         }
 
         case FilterType::AllPass:
-            b0 = 1.0 - alpha; b1 = -2.0 * cs; b2 = 1.0 + alpha;
-            a0 = 1.0 + alpha; a1 = -2.0 * cs; a2 = 1.0 - alpha;
+            b0 = 1.0 - alpha;
+            b1 = -2.0 * cs;
+            b2 = 1.0 + alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cs;
+            a2 = 1.0 - alpha;
             break;
 
         default:

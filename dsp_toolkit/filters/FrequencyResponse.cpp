@@ -42,7 +42,7 @@ namespace
         return { static_cast<float> (re * u), static_cast<float> (-im * u) };
     }
 
-    ComplexPair at (const float* values, int i)  { return { values[2 * i], values[2 * i + 1] }; }
+    ComplexPair at (const float* values, int i) { return { values[2 * i], values[2 * i + 1] }; }
 
     template <typename C>
     struct Polynomial
@@ -84,8 +84,7 @@ namespace
     // e^(−jω) with single-precision cosine and sine.
     auto digitalPoints (const float* freq)
     {
-        return [freq] (int i) -> ComplexPair
-        {
+        return [freq] (int i) -> ComplexPair {
             const float w = twoPi * freq[i];
             return { std::cos (w), -std::sin (w) };
         };
@@ -94,8 +93,7 @@ namespace
     // jω, leaving the angular frequency in the caller's array.
     auto analogPoints (float* freq)
     {
-        return [freq] (int i) -> ComplexPair
-        {
+        return [freq] (int i) -> ComplexPair {
             freq[i] *= twoPi;
             return { 0.0f, freq[i] };
         };

@@ -14,8 +14,8 @@ namespace
         return c;
     }
 
-    float minimum (float a, float b)  { return b < a ? b : a; }
-    float maximum (float a, float b)  { return a < b ? b : a; }
+    float minimum (float a, float b) { return b < a ? b : a; }
+    float maximum (float a, float b) { return a < b ? b : a; }
 }
 
 void medianFilter3 (float* x, int n, float* history)

@@ -22,7 +22,10 @@ namespace
         return sampleRate > 0.0f ? std::tan (cutoff * pi / sampleRate) * (sampleRate / pi) : cutoff;
     }
 
-    struct BesselSection { float freq, q; };
+    struct BesselSection
+    {
+        float freq, q;
+    };
 
     constexpr BesselSection besselTable[10][5] {
         { { 1.0f, 0.0f } },

@@ -107,8 +107,7 @@ void iirFilterBiquad (float* x, int n, const double* a, const double* b, double*
     const double guardOdd = g * static_cast<double> (guard.beta);
     double s1 = state[0], s2 = state[1];
 
-    auto step = [&] (float& sample, double offset)
-    {
+    auto step = [&] (float& sample, double offset) {
         const double in = sample;
         const double y = b0 * in + s1;
         const double previous = s1;

@@ -10,7 +10,7 @@ namespace
     // into the top bits for every k.
     constexpr std::uint32_t deBruijn = 0x077CB531u;
 
-    constexpr int indexOf (std::uint32_t v) noexcept   { return static_cast<int> ((v * deBruijn) >> 27); }
+    constexpr int indexOf (std::uint32_t v) noexcept { return static_cast<int> ((v * deBruijn) >> 27); }
 
     constexpr std::array<int, 32> makeExponentTable() noexcept
     {
@@ -36,10 +36,10 @@ namespace
     }
 }
 
-float*  allocFloatArray (int n) noexcept    { return allocate<float> (n); }
-double* allocDoubleArray (int n) noexcept   { return allocate<double> (n); }
-int*    allocIntArray (int n) noexcept      { return allocate<int> (n); }
-void    freeArray (void* p) noexcept        { std::free (p); }
+float* allocFloatArray (int n) noexcept { return allocate<float> (n); }
+double* allocDoubleArray (int n) noexcept { return allocate<double> (n); }
+int* allocIntArray (int n) noexcept { return allocate<int> (n); }
+void freeArray (void* p) noexcept { std::free (p); }
 
 int log2OfPowerOfTwo (unsigned v) noexcept
 {

@@ -17,10 +17,10 @@ struct SampleFifo
     SampleFifo (const SampleFifo&) = delete;
     SampleFifo& operator= (const SampleFifo&) = delete;
 
-    float* data = nullptr;   ///< circular storage of `size` floats, owned; null when there is none
-    int writeIndex = 0;      ///< slot of the next float to write, 0 to size - 1
-    int readIndex = 0;       ///< slot of the next float to read, 0 to size - 1
-    int size = 0;            ///< capacity + 1, or 0 without storage
+    float* data = nullptr; ///< circular storage of `size` floats, owned; null when there is none
+    int writeIndex = 0;    ///< slot of the next float to write, 0 to size - 1
+    int readIndex = 0;     ///< slot of the next float to read, 0 to size - 1
+    int size = 0;          ///< capacity + 1, or 0 without storage
 
     /** Allocates capacity + 1 zeroed slots and empties the queue; returns this record. With
         capacity <= 0, or when the allocation fails, the record has no storage (size 0). */

@@ -14,7 +14,10 @@ static_assert (sizeof (float) == 4, "samples are 4-byte IEEE floats");
 
 namespace
 {
-    struct FileCloser { void operator() (std::FILE* file) const noexcept { std::fclose (file); } };
+    struct FileCloser
+    {
+        void operator() (std::FILE* file) const noexcept { std::fclose (file); }
+    };
     using File = std::unique_ptr<std::FILE, FileCloser>;
 
     File open (const char* path, const char* mode)

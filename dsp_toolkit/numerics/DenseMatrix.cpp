@@ -26,7 +26,7 @@ namespace
     {
         int k = 0;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         for (; k + 4 <= count; k += 4)
         {
             __m128 sum = _mm_setzero_ps();
@@ -37,7 +37,7 @@ namespace
 
             _mm_storeu_ps (dst + k, sum);
         }
-       #endif
+#endif
 
         for (; k < count; ++k)
         {
@@ -97,8 +97,7 @@ void matrixTranspose (float* M, int r, int c)
 
     for (int i = 0; i < r; ++i)
         for (int j = 0; j < c; ++j)
-            scratch[static_cast<std::size_t> (j) * static_cast<std::size_t> (r) + static_cast<std::size_t> (i)]
-                = M[static_cast<std::size_t> (i) * static_cast<std::size_t> (c) + static_cast<std::size_t> (j)];
+            scratch[static_cast<std::size_t> (j) * static_cast<std::size_t> (r) + static_cast<std::size_t> (i)] = M[static_cast<std::size_t> (i) * static_cast<std::size_t> (c) + static_cast<std::size_t> (j)];
 
     std::memcpy (M, scratch.get(), count * sizeof (float));
 }
@@ -315,7 +314,7 @@ float matrixSolve (float* B, const float* A, int n, int m)
         const float* lower = L + static_cast<std::ptrdiff_t> (j) * n;
         int k = 0;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         for (; k + 4 <= m; k += 4)
         {
             __m128 s = _mm_loadu_ps (exchanged + k);
@@ -326,7 +325,7 @@ float matrixSolve (float* B, const float* A, int n, int m)
 
             _mm_storeu_ps (target + k, s);
         }
-       #endif
+#endif
 
         for (; k < m; ++k)
         {
@@ -347,7 +346,7 @@ float matrixSolve (float* B, const float* A, int n, int m)
         const float inverse = 1.0f / upper[i];
         int k = 0;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         for (; k + 4 <= m; k += 4)
         {
             __m128 h = _mm_loadu_ps (target + k);
@@ -357,7 +356,7 @@ float matrixSolve (float* B, const float* A, int n, int m)
 
             _mm_storeu_ps (target + k, _mm_mul_ps (_mm_set1_ps (inverse), h));
         }
-       #endif
+#endif
 
         for (; k < m; ++k)
         {

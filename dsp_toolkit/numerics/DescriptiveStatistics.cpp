@@ -139,8 +139,7 @@ float statsGeometricMean (const float* x, int n) noexcept
     constexpr double productBelow = 1.4916696379081875e-154, productAbove = 1.3407794522134665e154;
 
     double even = 1.0, odd = 1.0, logSum = 0.0;
-    const auto keepInRange = [&] (double& product)
-    {
+    const auto keepInRange = [&] (double& product) {
         if (product < moveBelow || product > moveAbove)
         {
             logSum += std::log (product);

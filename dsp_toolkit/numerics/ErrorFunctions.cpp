@@ -8,18 +8,18 @@
 // The library's own inverse hyperbolic functions: the textbook logarithm forms lose everything to
 // cancellation for negative or tiny arguments (asinh(−1e4) in float is −inf by them) and overflow in
 // x·x for large ones, while these are accurate everywhere and agree with them wherever they work.
-float  arcSinh (float x) noexcept  { return std::asinh (x); }
+float arcSinh (float x) noexcept { return std::asinh (x); }
 double arcSinh (double x) noexcept { return std::asinh (x); }
-float  arcCosh (float x) noexcept  { return std::acosh (x); }
+float arcCosh (float x) noexcept { return std::acosh (x); }
 double arcCosh (double x) noexcept { return std::acosh (x); }
-float  arcTanh (float x) noexcept  { return std::atanh (x); }
+float arcTanh (float x) noexcept { return std::atanh (x); }
 double arcTanh (double x) noexcept { return std::atanh (x); }
 
 double errorFunction (double x) noexcept
 {
     using namespace specialFunctionTables;
     const double w = std::fabs (x);
-    double y = 1.0;   // also for NaN, which fails both range tests
+    double y = 1.0; // also for NaN, which fails both range tests
 
     if (w < 2.2)
     {

@@ -40,7 +40,12 @@ double logGamma (double x) noexcept
     const double r = 1.0 / w;
     const double s = r * r;
     const double y = ((((((-0.0016331235920050082 * s + 0.0008364453370338596) * s - 0.0005951894757572819) * s
-                         + 0.0007936505750541542) * s - 0.0027777777773546303) * s + 0.08333333333333309) * r)
+                         + 0.0007936505750541542)
+                            * s
+                        - 0.0027777777773546303)
+                           * s
+                       + 0.08333333333333309)
+                      * r)
                      + 0.9189385332046728;
     return std::log (w) * (w - 0.5) - w + y;
 }
@@ -57,7 +62,7 @@ float logGamma (float x) noexcept
     }
 
     if (! (a == a))
-        return a;   // NaN: no segment index from it
+        return a; // NaN: no segment index from it
 
     // Column k: log Γ(k + f) for k ≥ 1 and log Γ(1 + f) for k = 0; row j multiplies f^j.
     static constexpr float table[9][6] {

@@ -159,21 +159,21 @@ namespace
     }
 }
 
-void polyAdd (float* a, int degA, const float* b, int degB)         { add (a, degA, b, degB); }
-void polyAdd (double* a, int degA, const double* b, int degB)       { add (a, degA, b, degB); }
-void polySub (float* a, int degA, const float* b, int degB)         { subtract (a, degA, b, degB); }
-void polySub (double* a, int degA, const double* b, int degB)       { subtract (a, degA, b, degB); }
-void polyScale (float* p, float factor, int n)                      { scale (p, factor, n); }
-void polyScale (double* p, double factor, int n)                    { scale (p, factor, n); }
-void polyMul (float* a, int degA, const float* b, int degB)         { multiply (a, degA, b, degB); }
-void polyMul (double* a, int degA, const double* b, int degB)       { multiply (a, degA, b, degB); }
-void polyScaleArgument (float* p, float c, int n)                   { scaleArgument (p, c, n); }
-void polyScaleArgument (double* p, double c, int n)                 { scaleArgument (p, c, n); }
-void polyCompose (float* p, int degP, const float* q, int degQ)     { compose (p, degP, q, degQ); }
-void polyCompose (double* p, int degP, const double* q, int degQ)   { compose (p, degP, q, degQ); }
-void polyReverse (float* p, int n)                                  { reverse (p, n); }
-void polyReverse (double* p, int n)                                 { reverse (p, n); }
-void polyDerivative (float* p, int n)                               { derivative (p, n); }
-void polyDerivative (double* p, int n)                              { derivative (p, n); }
-void polyIntegral (float* p, int n)                                 { integral (p, n); }
-void polyIntegral (double* p, int n)                                { integral (p, n); }
+void polyAdd (float* a, int degA, const float* b, int degB) { add (a, degA, b, degB); }
+void polyAdd (double* a, int degA, const double* b, int degB) { add (a, degA, b, degB); }
+void polySub (float* a, int degA, const float* b, int degB) { subtract (a, degA, b, degB); }
+void polySub (double* a, int degA, const double* b, int degB) { subtract (a, degA, b, degB); }
+void polyScale (float* p, float factor, int n) { scale (p, factor, n); }
+void polyScale (double* p, double factor, int n) { scale (p, factor, n); }
+void polyMul (float* a, int degA, const float* b, int degB) { multiply (a, degA, b, degB); }
+void polyMul (double* a, int degA, const double* b, int degB) { multiply (a, degA, b, degB); }
+void polyScaleArgument (float* p, float c, int n) { scaleArgument (p, c, n); }
+void polyScaleArgument (double* p, double c, int n) { scaleArgument (p, c, n); }
+void polyCompose (float* p, int degP, const float* q, int degQ) { compose (p, degP, q, degQ); }
+void polyCompose (double* p, int degP, const double* q, int degQ) { compose (p, degP, q, degQ); }
+void polyReverse (float* p, int n) { reverse (p, n); }
+void polyReverse (double* p, int n) { reverse (p, n); }
+void polyDerivative (float* p, int n) { derivative (p, n); }
+void polyDerivative (double* p, int n) { derivative (p, n); }
+void polyIntegral (float* p, int n) { integral (p, n); }
+void polyIntegral (double* p, int n) { integral (p, n); }

@@ -7,15 +7,18 @@
 
 namespace
 {
-    template <typename T> struct LaguerreLimits;
+    template <typename T>
+    struct LaguerreLimits;
 
-    template <> struct LaguerreLimits<float>
+    template <>
+    struct LaguerreLimits<float>
     {
         static constexpr float initialTolerance = 1.1920929e-7f;
         static constexpr int stepsBeforeRestart = 20;
     };
 
-    template <> struct LaguerreLimits<double>
+    template <>
+    struct LaguerreLimits<double>
     {
         static constexpr double initialTolerance = 5.960464477539062e-14;
         static constexpr int stepsBeforeRestart = 40;
@@ -26,14 +29,14 @@ namespace
     {
         T re, im;
 
-        Complex operator+ (Complex o) const     { return { re + o.re, im + o.im }; }
-        Complex operator- (Complex o) const     { return { re - o.re, im - o.im }; }
-        Complex operator* (Complex o) const     { return { re * o.re - im * o.im, re * o.im + im * o.re }; }
-        T norm() const                          { return re * re + im * im; }
+        Complex operator+ (Complex o) const { return { re + o.re, im + o.im }; }
+        Complex operator- (Complex o) const { return { re - o.re, im - o.im }; }
+        Complex operator* (Complex o) const { return { re * o.re - im * o.im, re * o.im + im * o.re }; }
+        T norm() const { return re * re + im * im; }
     };
 
     template <typename T>
-    Complex<T> scaled (T factor, Complex<T> z)  { return { factor * z.re, factor * z.im }; }
+    Complex<T> scaled (T factor, Complex<T> z) { return { factor * z.re, factor * z.im }; }
 
     // A restart point, spread evenly over [−1, 1] on the real axis.
     template <typename T>
@@ -58,8 +61,7 @@ namespace
         int s = 0;
         T* out = roots;
 
-        auto writeRoot = [&out] (T re, T im)
-        {
+        auto writeRoot = [&out] (T re, T im) {
             out[0] = re;
             out[1] = im;
             out += 2;
@@ -103,8 +105,7 @@ namespace
             int steps = 0;
             T eps = Limits::initialTolerance;
 
-            auto restart = [&]
-            {
+            auto restart = [&] {
                 x = restartPoint<T>();
                 steps = 0;
                 eps = Limits::initialTolerance;
@@ -232,8 +233,8 @@ namespace
     }
 }
 
-int polyRootsInPlace (float* a, float* roots, int n)     { return findRoots (a, roots, n); }
-int polyRootsInPlace (double* a, double* roots, int n)   { return findRoots (a, roots, n); }
+int polyRootsInPlace (float* a, float* roots, int n) { return findRoots (a, roots, n); }
+int polyRootsInPlace (double* a, double* roots, int n) { return findRoots (a, roots, n); }
 
 int polyRoots (const float* a, float* roots, int n)
 {

@@ -161,7 +161,7 @@ RegressionResult statsLinearRegression (float* coefficients, const float* predic
     {
         t = 0.0f;
         result.rSquared = 1.0f;
-        result.logVarianceGain = 87.3365478515625f;   // −log of the smallest normal float
+        result.logVarianceGain = 87.3365478515625f; // −log of the smallest normal float
     }
 
     if (standardErrors != nullptr)

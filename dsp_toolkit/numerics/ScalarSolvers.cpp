@@ -6,7 +6,7 @@ namespace
 {
     constexpr float smallestNormalFloat = 1.1754944e-38f;
 
-    bool coincide (float difference)  { return std::abs (difference) < smallestNormalFloat; }
+    bool coincide (float difference) { return std::abs (difference) < smallestNormalFloat; }
 
     void storeCubic (double* out, float c0, float c1, float c2, float c3)
     {

@@ -15,8 +15,8 @@ using ScalarFunction = float (*) (float x, void* context, int parameter);
 /** The vertex of a parabola through three equally spaced samples. */
 struct ParabolicVertex
 {
-    float offset;   ///< position relative to the middle sample, in sample steps, within (−1, 1)
-    float value;    ///< the parabola's height there
+    float offset; ///< position relative to the middle sample, in sample steps, within (−1, 1)
+    float value;  ///< the parabola's height there
 };
 
 /** Bisection for a function that rises through its root between a and b (either order): f(b) is

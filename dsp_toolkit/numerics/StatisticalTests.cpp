@@ -126,7 +126,8 @@ float statsLeveneTest (const float* xA, int nA, const float* xB, int nB, bool on
         return notANumber;
 
     return statsTTest (0.0f, nA, statsMean (a.get(), nA), statsVariance (a.get(), nA), oneSided,
-                       nB, statsMean (b.get(), nB), statsVariance (b.get(), nB), nullptr).pValue;
+                       nB, statsMean (b.get(), nB), statsVariance (b.get(), nB), nullptr)
+        .pValue;
 }
 
 ChiSquareResult statsChiSquareTest (const float* observed, float* expected, int n, int constraints, bool yates) noexcept
@@ -153,7 +154,7 @@ float statsBinomialTest (float p0, int k, int n, bool oneSided) noexcept
     const float successes = static_cast<float> (k), trials = static_cast<float> (n);
 
     if (oneSided)
-        return k <= 0 ? 1.0f : incompleteBeta (p0, successes, trials - successes + 1.0f);   // P(X >= k)
+        return k <= 0 ? 1.0f : incompleteBeta (p0, successes, trials - successes + 1.0f); // P(X >= k)
 
     if (successes > trials * p0)
         return doubledTail (incompleteBeta (p0, successes, trials - successes + 1.0f));
@@ -161,7 +162,7 @@ float statsBinomialTest (float p0, int k, int n, bool oneSided) noexcept
     if (k == n)
         return 1.0f;
 
-    return doubledTail (incompleteBeta (1.0f - p0, trials - successes, successes + 1.0f));   // P(X <= k)
+    return doubledTail (incompleteBeta (1.0f - p0, trials - successes, successes + 1.0f)); // P(X <= k)
 }
 
 float statsGrubbsTest (const float* x, int n, int* extremeIndex, const float* meanAndVariance) noexcept

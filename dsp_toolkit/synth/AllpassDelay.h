@@ -22,18 +22,18 @@ struct AllpassDelay
     AllpassDelay (const AllpassDelay&) = delete;
     AllpassDelay& operator= (const AllpassDelay&) = delete;
 
-    float* buffer = nullptr;       ///< circular buffer of indexMask + 1 samples (owned, or fallback)
-    float lastOutput = 0.0f;       ///< previous output, the allpass state
-    float positionScale = 1.0f;    ///< fixed-point units per sample of delay: 2^31 / buffer length
-    float fractionScale = 1.0f;    ///< 1 / positionScale
-    float maxDelay = 0.0f;         ///< largest delay, samples
-    int indexMask = 1;             ///< buffer length − 1
-    int writeIndex = 0;            ///< next write position
-    int delayPosition = 0;         ///< delay in fixed point (whole samples = delayPosition >> delayShift)
-    int delayShift = 0;            ///< 31 − log2 (buffer length)
-    int fractionMask = 0;          ///< 2^delayShift − 1
+    float* buffer = nullptr;    ///< circular buffer of indexMask + 1 samples (owned, or fallback)
+    float lastOutput = 0.0f;    ///< previous output, the allpass state
+    float positionScale = 1.0f; ///< fixed-point units per sample of delay: 2^31 / buffer length
+    float fractionScale = 1.0f; ///< 1 / positionScale
+    float maxDelay = 0.0f;      ///< largest delay, samples
+    int indexMask = 1;          ///< buffer length − 1
+    int writeIndex = 0;         ///< next write position
+    int delayPosition = 0;      ///< delay in fixed point (whole samples = delayPosition >> delayShift)
+    int delayShift = 0;         ///< 31 − log2 (buffer length)
+    int fractionMask = 0;       ///< 2^delayShift − 1
     DenormalGuard denormalGuard;
-    float fallback[2] {};          ///< the line used when the buffer cannot be allocated
+    float fallback[2] {}; ///< the line used when the buffer cannot be allocated
 
     /** Allocates a zeroed buffer for delays up to maxDelay samples (at least 1): the smallest power
         of two above ceil (maxDelay). If that fails, a two-sample line stands in and maxDelay is 0,

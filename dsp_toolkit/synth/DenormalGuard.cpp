@@ -7,10 +7,10 @@
 void DenormalGuard::build() noexcept
 {
     guardIndex = 0;
-    randomUniform (guard, 16);     // [-1, 1)
-    vectorAbs (guard, 16);         // [0, 1]
+    randomUniform (guard, 16); // [-1, 1)
+    vectorAbs (guard, 16);     // [0, 1]
     vectorAddScalar (guard, 0.9f, 16);
-    complexConjugate (guard, 8);   // odd elements negative
+    complexConjugate (guard, 8); // odd elements negative
     vectorAddScalar (guard, 1.1f, 16);
     vectorScale (guard, 5e-16f, 16);
 }

@@ -14,8 +14,8 @@
 */
 struct DenormalGuard
 {
-    int guardIndex = 0;   ///< first element of the next pair: 0, 2, .., 14
-    float guard[16] {};   ///< the offsets
+    int guardIndex = 0; ///< first element of the next pair: 0, 2, .., 14
+    float guard[16] {}; ///< the offsets
 
     /** Fills the table as described above and restarts at pair 0. */
     void build() noexcept;

@@ -12,7 +12,7 @@ namespace
 {
     constexpr std::int32_t unlimited = 2147483647;
 
-    int roundToInt (float x) noexcept   { return (int) std::round ((double) x); }
+    int roundToInt (float x) noexcept { return (int) std::round ((double) x); }
 }
 
 void Envelope::init (float maxTime, float minTime, int segments) noexcept
@@ -76,11 +76,23 @@ void Envelope::setParameter (int kind, float newValue, int index) noexcept
 
     switch (kind)
     {
-        case segmentTime:            if (inRange) times[index] = clampOrLow (newValue, 0.0f, 1.0f); break;
-        case segmentTimeModulation:  if (inRange) timeModulations[index] = clampOrLow (newValue, -1.0f, 1.0f); break;
-        case segmentLevel:           if (inRange) levels[index] = clampOrLow (newValue, -1.0f, 1.0f); break;
+        case segmentTime:
+            if (inRange)
+                times[index] = clampOrLow (newValue, 0.0f, 1.0f);
+            break;
+        case segmentTimeModulation:
+            if (inRange)
+                timeModulations[index] = clampOrLow (newValue, -1.0f, 1.0f);
+            break;
+        case segmentLevel:
+            if (inRange)
+                levels[index] = clampOrLow (newValue, -1.0f, 1.0f);
+            break;
         case sensitivityToVelocity: velocitySensitivity = clampOrLow (newValue, 0.0f, 1.0f); break;
-        case segmentShape:           if (inRange) shapes[index] = std::clamp (roundToInt (clampOrLow (newValue, -1.0f, 6.0f)), 0, 5); break;
+        case segmentShape:
+            if (inRange)
+                shapes[index] = std::clamp (roundToInt (clampOrLow (newValue, -1.0f, 6.0f)), 0, 5);
+            break;
 
         case segmentSuccessor:
             if (inRange)
@@ -107,16 +119,24 @@ void Envelope::loadPreset (int kind) noexcept
 
     if (kind == 0)
     {
-        nextSegments[0] = 1; shapes[0] = 2; levels[0] = 1.0f;
-        nextSegments[1] = 2; shapes[1] = 5;
+        nextSegments[0] = 1;
+        shapes[0] = 2;
+        levels[0] = 1.0f;
+        nextSegments[1] = 2;
+        shapes[1] = 5;
         releaseSegment = 2;
-        nextSegments[2] = 2; shapes[2] = 5; levels[2] = 0.0f;
+        nextSegments[2] = 2;
+        shapes[2] = 5;
+        levels[2] = 0.0f;
     }
     else
     {
-        nextSegments[0] = 1; shapes[0] = 2;
-        nextSegments[1] = 2; shapes[1] = 3;
-        nextSegments[2] = 3; shapes[2] = 5;
+        nextSegments[0] = 1;
+        shapes[0] = 2;
+        nextSegments[1] = 2;
+        shapes[1] = 3;
+        nextSegments[2] = 3;
+        shapes[2] = 5;
         releaseSegment = std::min (segmentCount, 3);
 
         if (segmentCount >= 4)
@@ -154,11 +174,37 @@ void Envelope::enterSegment (int index, float startValue, float timeModulation, 
 
     switch (shapes[index])
     {
-        case 0:  c0 = a; c1 = r - a; t = 0.0f; dt = 1.0f / m; break;
-        case 1:  c0 = a; c2 = a - r; c1 = c2 * -2.0f; t = 0.0f; dt = 1.0f / m; break;
-        case 2:  c0 = a; c2 = (a - r) * 0.6666667f; c1 = c2 * -2.5f; t = 0.0f; dt = 1.0f / m; break;
-        case 3:  t = a; dt = (r - a) / m; break;
-        case 4:  c0 = a; c2 = (a - r) * 2.0f; c1 = c2 * -1.5f; t = 0.0f; dt = 1.0f / m; break;
+        case 0:
+            c0 = a;
+            c1 = r - a;
+            t = 0.0f;
+            dt = 1.0f / m;
+            break;
+        case 1:
+            c0 = a;
+            c2 = a - r;
+            c1 = c2 * -2.0f;
+            t = 0.0f;
+            dt = 1.0f / m;
+            break;
+        case 2:
+            c0 = a;
+            c2 = (a - r) * 0.6666667f;
+            c1 = c2 * -2.5f;
+            t = 0.0f;
+            dt = 1.0f / m;
+            break;
+        case 3:
+            t = a;
+            dt = (r - a) / m;
+            break;
+        case 4:
+            c0 = a;
+            c2 = (a - r) * 2.0f;
+            c1 = c2 * -1.5f;
+            t = 0.0f;
+            dt = 1.0f / m;
+            break;
 
         default:
         {
@@ -222,12 +268,42 @@ void Envelope::process (float* out, int count, float timeModulation, float veloc
 
         switch (shapes[segment])
         {
-            case 0:  for (int i = 0; i < n; ++i) { t += dt; o[i] = (c1 * t) * t + c0; } break;
+            case 0:
+                for (int i = 0; i < n; ++i)
+                {
+                    t += dt;
+                    o[i] = (c1 * t) * t + c0;
+                }
+                break;
             case 1:
-            case 2:  for (int i = 0; i < n; ++i) { t += dt; o[i] = (c2 * t + c1) * t + c0; } break;
-            case 3:  for (int i = 0; i < n; ++i) { t += dt; o[i] = t; } break;
-            case 4:  for (int i = 0; i < n; ++i) { t += dt; o[i] = ((c2 * t + c1) * t) * t + c0; } break;
-            case 5:  for (int i = 0; i < n; ++i) { t = c1 * t + c0; o[i] = t; } break;
+            case 2:
+                for (int i = 0; i < n; ++i)
+                {
+                    t += dt;
+                    o[i] = (c2 * t + c1) * t + c0;
+                }
+                break;
+            case 3:
+                for (int i = 0; i < n; ++i)
+                {
+                    t += dt;
+                    o[i] = t;
+                }
+                break;
+            case 4:
+                for (int i = 0; i < n; ++i)
+                {
+                    t += dt;
+                    o[i] = ((c2 * t + c1) * t) * t + c0;
+                }
+                break;
+            case 5:
+                for (int i = 0; i < n; ++i)
+                {
+                    t = c1 * t + c0;
+                    o[i] = t;
+                }
+                break;
             default: break;
         }
 

@@ -26,36 +26,41 @@ struct Envelope
 
     enum Gate
     {
-        start = 0,     ///< enter segment 0
-        release = 1,   ///< enter the release segment
-        stop = 2       ///< enter the idle segment
+        start = 0,   ///< enter segment 0
+        release = 1, ///< enter the release segment
+        stop = 2     ///< enter the idle segment
     };
 
     enum Parameter
     {
-        segmentTime = 0, segmentTimeModulation = 1, segmentLevel = 2, sensitivityToVelocity = 3,
-        segmentShape = 4, segmentSuccessor = 5, releaseSegmentChoice = 6
+        segmentTime = 0,
+        segmentTimeModulation = 1,
+        segmentLevel = 2,
+        sensitivityToVelocity = 3,
+        segmentShape = 4,
+        segmentSuccessor = 5,
+        releaseSegmentChoice = 6
     };
 
-    float sqrtMinTime = 1.0f;          ///< square root of the shortest duration in samples
-    float halfLogTimeRange = 0.0f;     ///< 0.5 x ln (longest / shortest)
-    std::int32_t releaseSegment = 0;   ///< segment entered by the release gate
-    std::int32_t segmentCount = 0;     ///< n, at least 3
+    float sqrtMinTime = 1.0f;              ///< square root of the shortest duration in samples
+    float halfLogTimeRange = 0.0f;         ///< 0.5 x ln (longest / shortest)
+    std::int32_t releaseSegment = 0;       ///< segment entered by the release gate
+    std::int32_t segmentCount = 0;         ///< n, at least 3
     std::int32_t* shapes = nullptr;        ///< n + 1 shapes 0..5, owned
     std::int32_t* nextSegments = nullptr;  ///< n + 1 successors 0..n, owned
-    float* levels = nullptr;           ///< n + 1 targets -1..1, owned
-    float* times = nullptr;            ///< n + 1 normalised durations 0..1, owned
-    float* timeModulations = nullptr;  ///< n + 1 time-modulation depths -1..1, owned
-    float velocitySensitivity = 0.0f;  ///< 0..1
-    std::int32_t gate = start;         ///< last gate command
-    std::int32_t gateRequests = 0;     ///< gate commands given
-    std::int32_t gateRequestsTaken = 0;   ///< gate commands carried out
-    std::int32_t segment = 0;          ///< segment in progress
-    std::int32_t remaining = 0;        ///< samples left in it (2147483647 = unlimited)
-    float value = 0.0f;                ///< last output sample
-    float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f;   ///< shape coefficients
-    float t = 0.0f;                    ///< normalised time (shapes 0-2, 4) or running value (3, 5)
-    float dt = 0.0f;                   ///< per-sample step of t
+    float* levels = nullptr;               ///< n + 1 targets -1..1, owned
+    float* times = nullptr;                ///< n + 1 normalised durations 0..1, owned
+    float* timeModulations = nullptr;      ///< n + 1 time-modulation depths -1..1, owned
+    float velocitySensitivity = 0.0f;      ///< 0..1
+    std::int32_t gate = start;             ///< last gate command
+    std::int32_t gateRequests = 0;         ///< gate commands given
+    std::int32_t gateRequestsTaken = 0;    ///< gate commands carried out
+    std::int32_t segment = 0;              ///< segment in progress
+    std::int32_t remaining = 0;            ///< samples left in it (2147483647 = unlimited)
+    float value = 0.0f;                    ///< last output sample
+    float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f; ///< shape coefficients
+    float t = 0.0f;                        ///< normalised time (shapes 0-2, 4) or running value (3, 5)
+    float dt = 0.0f;                       ///< per-sample step of t
 
     /** Allocates max (segments, 3) segments plus the idle one, all exponential, linked to the
         idle segment, at level and time 0; durations span minTime .. maxTime samples (each

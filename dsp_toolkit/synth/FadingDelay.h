@@ -27,18 +27,18 @@ struct FadingDelay
         fadingIn = 3
     };
 
-    float* buffer = nullptr;     ///< owned delay line of capacity samples; null when allocation failed
-    float fadeGain = 1.0f;       ///< weight of the delayed signal during fades
-    float fadeStep = 1.0f;       ///< 1 / fadeLength
-    float directGain = 1.0f;     ///< gain of the direct signal during a change
-    int writePosition = 0;       ///< oldest sample of the line in use
-    int delay = 0;               ///< delay in use, samples
-    int capacity = 0;            ///< buffer length, samples
-    int targetDelay = 0;         ///< requested delay, 0..capacity
-    int pendingDelay = 0;        ///< delay being switched to
-    int state = settled;         ///< see State
-    int remaining = 0;           ///< samples left in the present state
-    int fadeLength = 1;          ///< fade length, samples (20 ms)
+    float* buffer = nullptr; ///< owned delay line of capacity samples; null when allocation failed
+    float fadeGain = 1.0f;   ///< weight of the delayed signal during fades
+    float fadeStep = 1.0f;   ///< 1 / fadeLength
+    float directGain = 1.0f; ///< gain of the direct signal during a change
+    int writePosition = 0;   ///< oldest sample of the line in use
+    int delay = 0;           ///< delay in use, samples
+    int capacity = 0;        ///< buffer length, samples
+    int targetDelay = 0;     ///< requested delay, 0..capacity
+    int pendingDelay = 0;    ///< delay being switched to
+    int state = settled;     ///< see State
+    int remaining = 0;       ///< samples left in the present state
+    int fadeLength = 1;      ///< fade length, samples (20 ms)
 
     /** Allocates a zeroed line of capacity samples (at least 1), delay 0, fades of 20 ms at
         sampleRate (Hz, at least one sample); directGain scales the direct signal during a change.

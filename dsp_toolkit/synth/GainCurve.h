@@ -19,9 +19,9 @@ struct GainCurve
         fourthPower = 2
     };
 
-    int curve = linear;            ///< active curve
-    int requestedCurve = linear;   ///< curve taken over at the next process()
-    float state = 0.0f;            ///< control value in the active curve's domain
+    int curve = linear;          ///< active curve
+    int requestedCurve = linear; ///< curve taken over at the next process()
+    float state = 0.0f;          ///< control value in the active curve's domain
     DenormalGuard denormalGuard;
 
     /** Linear curve, gain 0, guard built. */

@@ -12,9 +12,9 @@
 */
 struct HilbertTransformer
 {
-    float chainA[16] {};     ///< eight sections × (s0, s1) of chain A
-    float chainB[16] {};     ///< the same for chain B
-    float delayedA = 0.0f;   ///< chain A's output of the previous sample
+    float chainA[16] {};   ///< eight sections × (s0, s1) of chain A
+    float chainB[16] {};   ///< the same for chain B
+    float delayedA = 0.0f; ///< chain A's output of the previous sample
     DenormalGuard denormalGuard;
 
     /** Clears the chains and builds the guard. */

@@ -47,14 +47,12 @@ void LadderFilter::process (float* values, int count, float rampFactor, float cu
         frequency += frequencyStep;
         resonance += resonanceStep;
 
-        const auto halfStep = [&] (float input, float feedback)
-        {
+        const auto halfStep = [&] (float input, float feedback) {
             const float u = input * gIn - r * feedback;
             saturation = std::clamp (0.062f * u * u + 0.993f * saturation, -1.0f, 1.0f);
             const float w = (0.5f * saturation * saturation + 1.0f - saturation) * u;
 
-            const auto stage = [a] (float& state, float in)
-            {
+            const auto stage = [a] (float& state, float in) {
                 const float old = state;
                 state = a * in + (1.0f - a) * old;
                 return state + 0.3f * old;

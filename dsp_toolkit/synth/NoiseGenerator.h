@@ -9,8 +9,8 @@
 */
 struct NoiseGenerator
 {
-    int coloured = 0;                       ///< 1 = the pink filter is on
-    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;  ///< filter state, most recent first
+    int coloured = 0;                      ///< 1 = the pink filter is on
+    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f; ///< filter state, most recent first
 
     /** White noise, filter state cleared. */
     void init() noexcept;

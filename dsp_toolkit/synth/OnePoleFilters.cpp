@@ -5,7 +5,7 @@
 void OnePoleFilterState::init (float sampleRate, float cutoff) noexcept
 {
     const float ratio = cutoff / sampleRate;
-    const float r = ratio > 5e-5f ? ratio : 5e-5f;   // NaN lands on the floor too
+    const float r = ratio > 5e-5f ? ratio : 5e-5f; // NaN lands on the floor too
     const float v = r > 0.495f ? 0.99f : 2.0f * r;
     coefficientScale = std::sqrt (v);
     coefficientLogRange = -0.0050251633f - std::log (coefficientScale);

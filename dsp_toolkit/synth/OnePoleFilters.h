@@ -13,10 +13,10 @@
 */
 struct OnePoleFilterState
 {
-    float state = 0.0f;                 ///< integrator state
-    float coefficient = 0.0f;           ///< ramped coefficient, in the square-root domain
-    float coefficientScale = 0.0f;      ///< coefficient root at control 0
-    float coefficientLogRange = 0.0f;   ///< log span from control 0 to control 1
+    float state = 0.0f;               ///< integrator state
+    float coefficient = 0.0f;         ///< ramped coefficient, in the square-root domain
+    float coefficientScale = 0.0f;    ///< coefficient root at control 0
+    float coefficientLogRange = 0.0f; ///< log span from control 0 to control 1
     DenormalGuard denormalGuard;
 
     /** Clears the state and sets the control's 0 to cutoff (Hz) at sampleRate (Hz); cutoffs below

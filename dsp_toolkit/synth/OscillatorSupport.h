@@ -49,8 +49,8 @@ namespace toolkit_detail
         to lowest .. highest x sampleRate; pitch 0 gives the lower end. */
     struct PitchRange
     {
-        float logFrequencyRange;   ///< ln (upper / lower)
-        float baseIncrement;       ///< phase increment of the lower end
+        float logFrequencyRange; ///< ln (upper / lower)
+        float baseIncrement;     ///< phase increment of the lower end
     };
 
     inline PitchRange pitchRangeFor (float frequencyA, float frequencyB, float sampleRate, float lowest, float highest) noexcept

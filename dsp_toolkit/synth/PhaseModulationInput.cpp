@@ -13,7 +13,7 @@ namespace
         if (! (x == x))
             return 0;
 
-        constexpr double limit = 9223372036854774784.0;   // the largest double below 2^63
+        constexpr double limit = 9223372036854774784.0; // the largest double below 2^63
         const double rounded = std::round (std::clamp (x, -limit, limit));
         const auto wide = static_cast<std::uint64_t> (static_cast<std::int64_t> (rounded)) * 16u;
         return static_cast<std::int32_t> (static_cast<std::uint32_t> (wide));

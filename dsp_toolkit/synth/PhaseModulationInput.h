@@ -11,10 +11,10 @@
 */
 struct PhaseModulationInput
 {
-    float depth = 0.0f;        ///< ramped gain
-    float state = 0.0f;        ///< smoother output of the previous sample
-    float depthScale = 0.0f;   ///< 2^29 x k
-    float pole = 1.0f;         ///< 1 - k
+    float depth = 0.0f;      ///< ramped gain
+    float state = 0.0f;      ///< smoother output of the previous sample
+    float depthScale = 0.0f; ///< 2^29 x k
+    float pole = 1.0f;       ///< 1 - k
 
     /** Sets the smoother's corner (Hz, at least 5; near or above half the rate, or a rate <= 0,
         gives the widest corner) and clears depth and state. */

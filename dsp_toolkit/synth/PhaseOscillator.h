@@ -11,14 +11,14 @@
 */
 struct PhaseOscillator
 {
-    std::uint32_t phase = 0;            ///< a full cycle is 2^32
-    std::int32_t increment = 0;         ///< phase advance per sample (x 256 in the low mode)
+    std::uint32_t phase = 0;    ///< a full cycle is 2^32
+    std::int32_t increment = 0; ///< phase advance per sample (x 256 in the low mode)
     std::uint32_t pendingPhase = 0;
     std::int32_t resetRequests = 0;
     std::int32_t resetsTaken = 0;
-    std::int32_t lowFrequencyMode = 0;  ///< 1 = increments in 1/256 phase units
-    float logFrequencyRange = 0.0f;     ///< ln (upper / lower)
-    float baseIncrement = 0.0f;         ///< increment of the lower frequency
+    std::int32_t lowFrequencyMode = 0; ///< 1 = increments in 1/256 phase units
+    float logFrequencyRange = 0.0f;    ///< ln (upper / lower)
+    float baseIncrement = 0.0f;        ///< increment of the lower frequency
 
     /** Sets the range (Hz, either order) and clears the rest. */
     void init (float frequencyA, float frequencyB, float sampleRate) noexcept;

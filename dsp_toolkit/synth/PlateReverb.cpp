@@ -106,12 +106,18 @@ double clampDouble (double value, double low, double high) noexcept
 
 int base64DecodeChar (char c) noexcept
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    if (c == '=') return -2;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    if (c == '=')
+        return -2;
     return -1;
 }
 
@@ -209,8 +215,7 @@ void PlateReverb::process (double input) noexcept
 
     // The two halves differ only in their lines and damping state; B starts from A's new output.
     auto runHalf = [&] (ReverbDelayLine& inputAllpass, ReverbDelayLine& delay1, double& dampingState,
-                        ReverbDelayLine& allpass, ReverbDelayLine& delay2, const ReverbDelayLine& feedback)
-    {
+                        ReverbDelayLine& allpass, ReverbDelayLine& delay2, const ReverbDelayLine& feedback) {
         const double a = feedback.read (n) * decay + x;
         double d = inputAllpass.read (n);
         double v = d * decayDiffusion1 + a;
@@ -241,8 +246,8 @@ namespace
                           std::uint32_t n) noexcept
     {
         return nearDelay1.readTap (1, n) + nearDelay1.readTap (2, n) - nearAllpass.readTap (2, n)
-             + nearDelay2.readTap (2, n) - farDelay1.readTap (3, n) - farAllpass.readTap (1, n)
-             + farDelay2.readTap (1, n);
+               + nearDelay2.readTap (2, n) - farDelay1.readTap (3, n) - farAllpass.readTap (1, n)
+               + farDelay2.readTap (1, n);
     }
 }
 

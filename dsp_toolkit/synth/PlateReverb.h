@@ -19,9 +19,9 @@ struct ReverbDelayLine
     ReverbDelayLine (const ReverbDelayLine&) = delete;
     ReverbDelayLine& operator= (const ReverbDelayLine&) = delete;
 
-    double* buffer = nullptr;       ///< owned, zeroed at init; null when allocation failed
-    std::uint32_t mask = 0;         ///< buffer length − 1
-    std::uint32_t offsets[4] {};    ///< [0] main read (length − delay), [1..3] taps (length − tap delay)
+    double* buffer = nullptr;    ///< owned, zeroed at init; null when allocation failed
+    std::uint32_t mask = 0;      ///< buffer length − 1
+    std::uint32_t offsets[4] {}; ///< [0] main read (length − delay), [1..3] taps (length − tap delay)
 
     /** Allocates the smallest power of two above delay (142 gives 256, 0 gives 1) and zeroes it;
         returns the mask, or 0 with a null buffer when allocation fails. Negative delays count as 0. */
@@ -33,7 +33,7 @@ struct ReverbDelayLine
     /** Frees the buffer and clears the line; a second call does nothing. */
     void free() noexcept;
 
-    void write (std::uint32_t n, double value) noexcept          { buffer[n & mask] = value; }
+    void write (std::uint32_t n, double value) noexcept { buffer[n & mask] = value; }
 
     /** Writes value at n, then returns the main read. */
     double writeRead (std::uint32_t n, double value) noexcept
@@ -42,8 +42,8 @@ struct ReverbDelayLine
         return buffer[(n + offsets[0]) & mask];
     }
 
-    double read (std::uint32_t n) const noexcept                 { return buffer[(n + offsets[0]) & mask]; }
-    double readTap (int tap, std::uint32_t n) const noexcept     { return buffer[(n + offsets[tap]) & mask]; }
+    double read (std::uint32_t n) const noexcept { return buffer[(n + offsets[0]) & mask]; }
+    double readTap (int tap, std::uint32_t n) const noexcept { return buffer[(n + offsets[tap]) & mask]; }
 
     /** One Schroeder allpass step: d = main read, v = input − d·coefficient written at n, returns
         d + v·coefficient. */
@@ -104,12 +104,12 @@ struct PlateReverb
     double inputDiffusion1 = 0.75;
     double inputDiffusion2 = 0.625;
     double decayDiffusion1 = 0.7;
-    double dampingCoefficient = 0.95;   ///< one-pole: state += (x − state)·coefficient
+    double dampingCoefficient = 0.95; ///< one-pole: state += (x − state)·coefficient
     double decay = 0.75;
     double decayDiffusion2 = 0.5;
-    double sampleRate = 0.0;            ///< Hz, as clamped by init
-    std::uint32_t writeIndex = 0;       ///< the lines' shared write counter
-    bool ready = false;                 ///< every line has its buffer
+    double sampleRate = 0.0;      ///< Hz, as clamped by init
+    std::uint32_t writeIndex = 0; ///< the lines' shared write counter
+    bool ready = false;           ///< every line has its buffer
 
     /** A new reverb at sampleRate (Hz), or null when the record or any of its lines cannot be
         allocated (nothing is left allocated then). */
@@ -134,9 +134,9 @@ struct PlateReverb
     double outputRight() const noexcept;
 
     /** Unclamped coefficient setters. */
-    void setInputDiffusion1 (double value) noexcept    { inputDiffusion1 = value; }
-    void setInputDiffusion2 (double value) noexcept    { inputDiffusion2 = value; }
-    void setDecayDiffusion1 (double value) noexcept    { decayDiffusion1 = value; }
+    void setInputDiffusion1 (double value) noexcept { inputDiffusion1 = value; }
+    void setInputDiffusion2 (double value) noexcept { inputDiffusion2 = value; }
+    void setDecayDiffusion1 (double value) noexcept { decayDiffusion1 = value; }
     void setDampingCoefficient (double value) noexcept { dampingCoefficient = value; }
 
     /** Tank gain per pass; also sets decayDiffusion2 to value + 0.15 clamped to [0.25, 0.5]. */

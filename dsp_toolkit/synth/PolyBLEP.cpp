@@ -10,7 +10,7 @@ namespace
     constexpr double fourOverPi = 1.2732395447351628;
     constexpr double pi = 3.141592653589793;
 
-    double frac (double x) noexcept       { return x - std::trunc (x); }
+    double frac (double x) noexcept { return x - std::trunc (x); }
 
     /** The naive triangle: 0 at t = 0, 1 at 1/4, -1 at 3/4. */
     double tri (double t) noexcept
@@ -19,7 +19,7 @@ namespace
         return q >= 3.0 ? q - 4.0 : (q > 1.0 ? 2.0 - q : q);
     }
 
-    double sq (double x) noexcept         { return x < 0.5 ? 1.0 : -1.0; }
+    double sq (double x) noexcept { return x < 0.5 ? 1.0 : -1.0; }
 }
 
 double PolyBLEP::blep (double t) const noexcept
@@ -90,26 +90,26 @@ double PolyBLEP::sampleAtPhase() const noexcept
 
     switch (waveform)
     {
-        case sine:                  return sineWave();
-        case cosine:                return cosineWave();
-        case triangle:              return triangleWave();
-        case square:                return squareWave();
-        case pulse:             return pulseWave();
-        case risingSaw:              return risingSawWave();
-        case fallingSaw:              return fallingSawWave();
-        case skewedTriangle:      return skewedTriangleWave();
-        case threeLevelSquare:        return threeLevelSquareWave();
+        case sine: return sineWave();
+        case cosine: return cosineWave();
+        case triangle: return triangleWave();
+        case square: return squareWave();
+        case pulse: return pulseWave();
+        case risingSaw: return risingSawWave();
+        case fallingSaw: return fallingSawWave();
+        case skewedTriangle: return skewedTriangleWave();
+        case threeLevelSquare: return threeLevelSquareWave();
         case halfRectifiedSine: return halfRectifiedSineWave();
         case fullRectifiedSine: return fullRectifiedSineWave();
-        case trianglePulse:       return trianglePulseWave();
-        case trapezoid:        return trapezoidWave();
-        case variableTrapezoid:     return variableTrapezoidWave();
-        default:                    return 0.0;
+        case trianglePulse: return trianglePulseWave();
+        case trapezoid: return trapezoidWave();
+        case variableTrapezoid: return variableTrapezoidWave();
+        default: return 0.0;
     }
 }
 
-double PolyBLEP::sineWave() const noexcept      { return amplitude * std::sin (twoPi * phase); }
-double PolyBLEP::cosineWave() const noexcept    { return amplitude * std::cos (twoPi * phase); }
+double PolyBLEP::sineWave() const noexcept { return amplitude * std::sin (twoPi * phase); }
+double PolyBLEP::cosineWave() const noexcept { return amplitude * std::cos (twoPi * phase); }
 
 double PolyBLEP::triangleWave() const noexcept
 {
@@ -192,8 +192,7 @@ double PolyBLEP::trapezoidWave() const noexcept
     const double t = phase, dt = phaseIncrement;
     const double d = frac (0.125 + t);
     const double a = frac (t + 0.375);
-    return amplitude * (4.0 * dt * (blamp (a) - blamp (frac (0.5 + a))) + (blamp (d) - blamp (frac (0.5 + d))) * 4.0 * dt
-                        + std::clamp (2.0 * tri (t), -1.0, 1.0));
+    return amplitude * (4.0 * dt * (blamp (a) - blamp (frac (0.5 + a))) + (blamp (d) - blamp (frac (0.5 + d))) * 4.0 * dt + std::clamp (2.0 * tri (t), -1.0, 1.0));
 }
 
 double PolyBLEP::variableTrapezoidWave() const noexcept
@@ -203,6 +202,5 @@ double PolyBLEP::variableTrapezoidWave() const noexcept
     const double k = 1.0 / (1.0 - p);
     const double e = frac (t + 0.25 - 0.25 * p);
     const double b = frac (t + 0.25 + 0.25 * p);
-    return amplitude * (2.0 * k * dt * (blamp (b) - blamp (frac (0.5 + b)))
-                        + (2.0 * k * dt * (blamp (e) - blamp (frac (0.5 + e))) + std::clamp (k * tri (t), -1.0, 1.0)));
+    return amplitude * (2.0 * k * dt * (blamp (b) - blamp (frac (0.5 + b))) + (2.0 * k * dt * (blamp (e) - blamp (frac (0.5 + e))) + std::clamp (k * tri (t), -1.0, 1.0)));
 }

@@ -16,8 +16,19 @@ class PolyBLEP
 public:
     enum Waveform
     {
-        sine, cosine, triangle, square, pulse, risingSaw, fallingSaw, skewedTriangle,
-        threeLevelSquare, halfRectifiedSine, fullRectifiedSine, trianglePulse, trapezoid,
+        sine,
+        cosine,
+        triangle,
+        square,
+        pulse,
+        risingSaw,
+        fallingSaw,
+        skewedTriangle,
+        threeLevelSquare,
+        halfRectifiedSine,
+        fullRectifiedSine,
+        trianglePulse,
+        trapezoid,
         variableTrapezoid
     };
 
@@ -25,23 +36,23 @@ public:
     virtual ~PolyBLEP() = default;
 
     /** 0 .. 13 (see Waveform); any other value gives silence. */
-    void setWaveform (int newWaveform) noexcept            { waveform = newWaveform; }
+    void setWaveform (int newWaveform) noexcept { waveform = newWaveform; }
 
     /** Pulse width or shape parameter, stored as given (the skewed triangle and the variable
         trapezoid limit it themselves). */
-    void setPulseWidth (double width) noexcept             { pulseWidth = width; }
+    void setPulseWidth (double width) noexcept { pulseWidth = width; }
 
     /** Cycles per sample. */
-    void setPhaseIncrement (double increment) noexcept     { phaseIncrement = increment; }
+    void setPhaseIncrement (double increment) noexcept { phaseIncrement = increment; }
 
     /** Output scale (1 after construction). */
-    void setAmplitude (double newAmplitude) noexcept       { amplitude = newAmplitude; }
+    void setAmplitude (double newAmplitude) noexcept { amplitude = newAmplitude; }
 
     /** Frequency in Hz at the present sample rate. */
-    void setFrequency (double hertz) noexcept              { phaseIncrement = hertz / sampleRate; }
+    void setFrequency (double hertz) noexcept { phaseIncrement = hertz / sampleRate; }
 
     /** The frequency in Hz. */
-    double frequencyHz() const noexcept                    { return phaseIncrement * sampleRate; }
+    double frequencyHz() const noexcept { return phaseIncrement * sampleRate; }
 
     /** Changes the sample rate (Hz) keeping the frequency. */
     void setSampleRate (double rate) noexcept;
@@ -50,7 +61,7 @@ public:
         so -0.25 gives 0.75 and -1 gives 1). */
     void setPhase (double position) noexcept;
 
-    double getPhase() const noexcept                       { return phase; }
+    double getPhase() const noexcept { return phase; }
 
     /** The sample at the present phase, without advancing. */
     double sampleAtPhase() const noexcept;

@@ -22,7 +22,7 @@ namespace
     inline float correctedSawtooth (std::uint32_t s, std::int32_t increment, std::int64_t inverse, const float* table) noexcept
     {
         float value = (float) (std::int32_t) s;
-        const auto fromJump = (std::int32_t) (s + 0x80000000u);   // negative before the jump
+        const auto fromJump = (std::int32_t) (s + 0x80000000u); // negative before the jump
         const std::uint32_t d = (fromJump < 0 ? 0u - (std::uint32_t) fromJump : (std::uint32_t) fromJump) >> 1;
 
         if ((std::int64_t) d < increment)
@@ -53,8 +53,8 @@ void buildShapingTable (void* table) noexcept
 void PulseOscillator::init (float frequencyA, float frequencyB, float sampleRate) noexcept
 {
     const auto* table = static_cast<const float*> (sharedTableAcquire (SharedTable::shaping,
-                                                                        shapingTableSize * sizeof (float),
-                                                                        buildShapingTable));
+                                                                       shapingTableSize * sizeof (float),
+                                                                       buildShapingTable));
     shapingTable = table != nullptr ? table : silentShaping;
 
     const auto range = pitchRangeFor (frequencyA, frequencyB, sampleRate, 6.11e-5f, 0.333f);
@@ -126,7 +126,7 @@ void PulseOscillator::render (float* out, int count, float rampFactor, float pit
             const std::uint32_t p = phase + (std::uint32_t) phaseModulation[i];
             const std::uint32_t q = 2u * (std::uint32_t) pulseState - p;
             y = (correctedSawtooth (p, increment, inverse, table) + correctedSawtooth (q, increment, inverse, table)) * 3.5820099664185534e-10f
-              + y * -0.5384615f;
+                + y * -0.5384615f;
             out[i] = y;
             pulseState = addSaturated (pulseState, pulseStep);
             phase += (std::uint32_t) increment;

@@ -26,18 +26,18 @@ struct PulseOscillator
         pulse = 1
     };
 
-    std::uint32_t phase = 0;               ///< a full cycle is 2^32
-    std::int32_t increment = 0;            ///< phase advance per sample
-    std::int32_t inverseIncrement = 0;     ///< about 2^49 / increment
-    std::int32_t pulseState = 0;           ///< half the second sawtooth's offset
+    std::uint32_t phase = 0;           ///< a full cycle is 2^32
+    std::int32_t increment = 0;        ///< phase advance per sample
+    std::int32_t inverseIncrement = 0; ///< about 2^49 / increment
+    std::int32_t pulseState = 0;       ///< half the second sawtooth's offset
     std::uint32_t pendingPhase = 0;
     std::int32_t resetRequests = 0;
     std::int32_t resetsTaken = 0;
-    float outputState = 0.0f;              ///< last output
-    float logFrequencyRange = 0.0f;        ///< ln (upper / lower)
-    float baseIncrement = 0.0f;            ///< phase increment of the lower frequency
+    float outputState = 0.0f;       ///< last output
+    float logFrequencyRange = 0.0f; ///< ln (upper / lower)
+    float baseIncrement = 0.0f;     ///< phase increment of the lower frequency
     std::int32_t pulseMode = sawtooth;
-    const float* shapingTable = nullptr;   ///< the shared edge table while this instance holds it
+    const float* shapingTable = nullptr; ///< the shared edge table while this instance holds it
 
     /** Acquires the edge table and sets the range (Hz, either order, each clamped to
         6.11e-5 .. 0.333 of sampleRate). */

@@ -10,11 +10,11 @@
 */
 struct RingModulator
 {
-    float previousA = 0.0f;       ///< last sample of a
-    float previousB = 0.0f;       ///< last sample of b
-    float feedback = 0.0f;        ///< last output before the DC blocker
-    float dcState = 0.0f;         ///< DC blocker state
-    float dcCoefficient = 0.0f;   ///< DC blocker coefficient, at most 0.5
+    float previousA = 0.0f;     ///< last sample of a
+    float previousB = 0.0f;     ///< last sample of b
+    float feedback = 0.0f;      ///< last output before the DC blocker
+    float dcState = 0.0f;       ///< DC blocker state
+    float dcCoefficient = 0.0f; ///< DC blocker coefficient, at most 0.5
     DenormalGuard denormalGuard;
 
     /** Clears the state and builds the guard; the DC corner is 5 Hz at sampleRate (Hz). */

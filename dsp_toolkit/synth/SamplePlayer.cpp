@@ -28,7 +28,7 @@ namespace
         if (a == nullptr)
             return;
 
-        float* t = table;   // the table's own zeroed memory serves as the second array until the scatter
+        float* t = table; // the table's own zeroed memory serves as the second array until the scatter
         vectorFill (t, 1.0f, prototypeLength);
         windowKaiser (a.get(), prototypeLength, 0.7);
         vectorAddScaled (t, a.get(), -0.9f, prototypeLength);
@@ -64,8 +64,8 @@ void SamplePlayer::init() noexcept
 {
     if (sincTable == nullptr)
         sincTable = static_cast<const float*> (sharedTableAcquire (SharedTable::sincKernel,
-                                                                    prototypeLength * sizeof (float),
-                                                                    buildSincKernel));
+                                                                   prototypeLength * sizeof (float),
+                                                                   buildSincKernel));
     position = 0;
     increment = one;
 }
@@ -112,7 +112,8 @@ int SamplePlayer::render (float* out, const float* source, int count, float ramp
     const float target = static_cast<float> (fixedSpeed (speed));
     const float stepValue = (target - static_cast<float> (increment)) * rampFactor;
     const std::int64_t step = stepValue == stepValue && stepValue < 2.8e14f && stepValue > -2.8e14f
-                                  ? static_cast<std::int64_t> (stepValue) : 0;
+                                  ? static_cast<std::int64_t> (stepValue)
+                                  : 0;
     const std::int64_t largestIncrement = fixedSpeed (largestSpeed);
 
     for (int n = 0; n < count; ++n)

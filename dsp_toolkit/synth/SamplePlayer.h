@@ -25,14 +25,14 @@ struct SamplePlayer
 
     enum RenderResult
     {
-        playing = 0,          ///< the block was played to its end
-        pastEnd = 1,          ///< playback ran past the end without a loop
-        pastStart = -1        ///< backward playback ran past the start
+        playing = 0,   ///< the block was played to its end
+        pastEnd = 1,   ///< playback ran past the end without a loop
+        pastStart = -1 ///< backward playback ran past the start
     };
 
-    std::int64_t position = 0;                   ///< 32.32 fixed point, in prepared-sample indices
-    std::int64_t increment = 0x100000000;        ///< 32.32 fixed point per output sample
-    const float* sincTable = nullptr;            ///< the shared kernel while this player holds it
+    std::int64_t position = 0;            ///< 32.32 fixed point, in prepared-sample indices
+    std::int64_t increment = 0x100000000; ///< 32.32 fixed point per output sample
+    const float* sincTable = nullptr;     ///< the shared kernel while this player holds it
 
     /** Acquires (building if needed) the shared kernel; position 0, speed 1. */
     void init() noexcept;

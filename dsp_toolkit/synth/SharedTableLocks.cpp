@@ -4,19 +4,19 @@
 
 namespace toolkit_detail
 {
-namespace
-{
-    // Constructed in array order at load, destroyed in reverse at unload.
-    PlatformLock tableLocks[5];
-}
+    namespace
+    {
+        // Constructed in array order at load, destroyed in reverse at unload.
+        PlatformLock tableLocks[5];
+    }
 
-SharedTableLock::SharedTableLock (int table) noexcept : held (table)
-{
-    tableLocks[held].enter();
-}
+    SharedTableLock::SharedTableLock (int table) noexcept : held (table)
+    {
+        tableLocks[held].enter();
+    }
 
-SharedTableLock::~SharedTableLock() noexcept
-{
-    tableLocks[held].leave();
-}
+    SharedTableLock::~SharedTableLock() noexcept
+    {
+        tableLocks[held].leave();
+    }
 }

@@ -13,11 +13,11 @@
 */
 enum class SharedTable
 {
-    sincKernel,    ///< windowed-sinc kernel, 20480 floats
-    filterNoise,   ///< state-variable filter noise, 4096 floats
-    ladderNoise,   ///< ladder filter noise, 4096 floats
-    cosine,        ///< half-cycle cosine, 16385 int16
-    shaping        ///< pulse edge correction, 4096 floats
+    sincKernel,  ///< windowed-sinc kernel, 20480 floats
+    filterNoise, ///< state-variable filter noise, 4096 floats
+    ladderNoise, ///< ladder filter noise, 4096 floats
+    cosine,      ///< half-cycle cosine, 16385 int16
+    shaping      ///< pulse edge correction, 4096 floats
 };
 
 /** Builds a table in place; its memory arrives zeroed. */

@@ -26,8 +26,8 @@ void buildCosineTable (void* table) noexcept
 void SineOscillator::init (float frequencyA, float frequencyB, float sampleRate) noexcept
 {
     const auto* table = static_cast<const std::int16_t*> (sharedTableAcquire (SharedTable::cosine,
-                                                                                cosineTableSize * sizeof (std::int16_t),
-                                                                                buildCosineTable));
+                                                                              cosineTableSize * sizeof (std::int16_t),
+                                                                              buildCosineTable));
     cosineTable = table != nullptr ? table : silentCosine;
 
     const auto range = pitchRangeFor (frequencyA, frequencyB, sampleRate, 2.3e-5f, 0.4999f);
@@ -73,8 +73,8 @@ void SineOscillator::run (int count, float rampFactor, float pitch, float feedba
     for (int i = 0; i < count; ++i)
     {
         const std::uint32_t p = phase + (std::uint32_t) phaseModulation[i]
-                              + (std::uint32_t) ((feedbackAmount >> 15) * lastSample);
-        const std::int32_t j = (std::int32_t) p >> 17;   // -16384 .. 16383
+                                + (std::uint32_t) ((feedbackAmount >> 15) * lastSample);
+        const std::int32_t j = (std::int32_t) p >> 17; // -16384 .. 16383
         const std::int32_t v = table[std::abs (j)];
         lastSample = v;
         output (i, v);
@@ -107,8 +107,7 @@ void SineOscillator::renderPhaseModulation (std::int32_t* out, int count, float 
     const std::int32_t depthStep = truncateToInt32 ((depthTarget - modulationDepth) * rampFactor);
 
     // (depth >> 10) x v reaches 2^35: formed in 64 bits, wrapped to 32 like a phase.
-    const auto offset = [this] (std::int32_t v)
-    {
+    const auto offset = [this] (std::int32_t v) {
         return (std::uint32_t) ((std::int64_t) (modulationDepth >> 10) * v);
     };
 

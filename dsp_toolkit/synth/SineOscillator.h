@@ -21,18 +21,18 @@ struct SineOscillator
     SineOscillator (const SineOscillator&) = delete;
     SineOscillator& operator= (const SineOscillator&) = delete;
 
-    std::uint32_t phase = 0;           ///< a full cycle is 2^32
-    std::int32_t increment = 0;        ///< phase advance per sample
-    std::int32_t modulationDepth = 0;  ///< phase-modulation output amplitude, 2^31 - 128 at full scale
-    std::int32_t feedbackAmount = 0;   ///< 1352914560 at full scale
-    std::int32_t lastSample = 0;       ///< last table value
+    std::uint32_t phase = 0;          ///< a full cycle is 2^32
+    std::int32_t increment = 0;       ///< phase advance per sample
+    std::int32_t modulationDepth = 0; ///< phase-modulation output amplitude, 2^31 - 128 at full scale
+    std::int32_t feedbackAmount = 0;  ///< 1352914560 at full scale
+    std::int32_t lastSample = 0;      ///< last table value
     std::uint32_t pendingPhase = 0;
     std::int32_t resetRequests = 0;
     std::int32_t resetsTaken = 0;
-    float logFrequencyRange = 0.0f;    ///< ln (upper / lower)
-    float baseIncrement = 0.0f;        ///< phase increment of the lower frequency
-    float amplitude = 0.0f;            ///< output scale per table unit
-    const std::int16_t* cosineTable = nullptr;   ///< the shared table while this instance holds it
+    float logFrequencyRange = 0.0f;            ///< ln (upper / lower)
+    float baseIncrement = 0.0f;                ///< phase increment of the lower frequency
+    float amplitude = 0.0f;                    ///< output scale per table unit
+    const std::int16_t* cosineTable = nullptr; ///< the shared table while this instance holds it
 
     /** Acquires the cosine table and sets the range (Hz, either order, each clamped to
         2.3e-5 .. 0.4999 of sampleRate); everything else starts at 0. */

@@ -112,8 +112,8 @@ void StateVariableFilter::run (float* values, int count, float rampFactor, float
             {
                 case bandPass: values[i] = saturated ? (b1 + b2) * 0.7f : b1 + b2; break;
                 case highPass: values[i] = (h1 + h2) * 0.5f; break;
-                case peak:     values[i] = saturated ? (l2 - h1) * 0.7f : l2 - h1; break;
-                default:       values[i] = h2 + l2; break;
+                case peak: values[i] = saturated ? (l2 - h1) * 0.7f : l2 - h1; break;
+                default: values[i] = h2 + l2; break;
             }
         }
 

@@ -30,16 +30,16 @@ struct StateVariableFilter
         notch = 4
     };
 
-    int noiseIndex = 0;           ///< next position in the noise table, 0..4095
-    float band = 0.0f;            ///< band-pass integrator state
-    float low = 0.0f;             ///< low-pass integrator state
-    float energy = 0.0f;          ///< band energy follower (saturating variant)
-    float damping = 1.0f;         ///< damping in use
-    float frequency = 1.0f;       ///< square root of the integrator coefficient in use
-    float cutoffScale = 1.0f;     ///< coefficient root at cutoff parameter 0
-    float cutoffLogRange = 0.0f;  ///< -ln (cutoffScale)
-    int mode = lowPass;           ///< response 0..4; any other value makes processing do nothing
-    const float* noiseTable = nullptr;   ///< the shared noise table while this instance holds it
+    int noiseIndex = 0;                ///< next position in the noise table, 0..4095
+    float band = 0.0f;                 ///< band-pass integrator state
+    float low = 0.0f;                  ///< low-pass integrator state
+    float energy = 0.0f;               ///< band energy follower (saturating variant)
+    float damping = 1.0f;              ///< damping in use
+    float frequency = 1.0f;            ///< square root of the integrator coefficient in use
+    float cutoffScale = 1.0f;          ///< coefficient root at cutoff parameter 0
+    float cutoffLogRange = 0.0f;       ///< -ln (cutoffScale)
+    int mode = lowPass;                ///< response 0..4; any other value makes processing do nothing
+    const float* noiseTable = nullptr; ///< the shared noise table while this instance holds it
 
     /** Acquires the shared noise table and clears the state; cutoff (Hz) at sampleRate (Hz) is
         the lowest frequency the cutoff parameter reaches (its 0). */

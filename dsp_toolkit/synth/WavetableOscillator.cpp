@@ -161,8 +161,7 @@ void WavetableOscillator::loadFrame (const float* spectrum, int frameIndex) noex
         s[2 * k + 1] *= tilt;
     }
 
-    const auto buildLevel = [&] (int harmonics)
-    {
+    const auto buildLevel = [&] (int harmonics) {
         const int kept = std::clamp (2 * harmonics, 0, n);
         vectorCopy (frame, s, kept);
         vectorFill (frame + kept, 0.0f, n + 1 - kept);

@@ -50,8 +50,8 @@ namespace
         const auto turned = [cosStep, sinStep] (Cx w) { return Cx { w.re * cosStep - w.im * sinStep, w.re * sinStep + w.im * cosStep }; };
         const auto advance = [factor] (Cx older, Cx latest) { return Cx { older.re - factor * latest.im, older.im + factor * latest.re }; };
 
-        Cx even { T (0.5), T (0.5) };            // at p = 0
-        Cx odd = fromAngle (cosStep, sinStep);   // at p = 1
+        Cx even { T (0.5), T (0.5) };          // at p = 0
+        Cx odd = fromAngle (cosStep, sinStep); // at p = 1
 
         const int iterations = n / 4 - 1;
 
@@ -66,10 +66,10 @@ namespace
                 odd = turned (even);
             }
 
-            even = advance (even, odd);                  // p + 1
+            even = advance (even, odd); // p + 1
             rotatePair<family> (a, p, n - p, odd.re, odd.im);
             rotatePair<family> (a, p + 1, n - p - 1, even.re, even.im);
-            odd = advance (odd, even);                   // p + 2
+            odd = advance (odd, even); // p + 2
         }
 
         rotatePair<family> (a, n / 2 - 1, n / 2 + 1, odd.re, odd.im);
@@ -159,16 +159,32 @@ namespace
     bool isLongPassLength (int n) noexcept { return n >= 8 && fftIsPowerOfTwo (n); }
 }
 
-void dctTransform (int n, int direction, float* a) noexcept   { transform<Family::cosine> (n, direction, a); }
-void dctTransform (int n, int direction, double* a) noexcept  { transform<Family::cosine> (n, direction, a); }
-void dstTransform (int n, int direction, float* a) noexcept   { transform<Family::sine> (n, direction, a); }
-void dstTransform (int n, int direction, double* a) noexcept  { transform<Family::sine> (n, direction, a); }
+void dctTransform (int n, int direction, float* a) noexcept { transform<Family::cosine> (n, direction, a); }
+void dctTransform (int n, int direction, double* a) noexcept { transform<Family::cosine> (n, direction, a); }
+void dstTransform (int n, int direction, float* a) noexcept { transform<Family::sine> (n, direction, a); }
+void dstTransform (int n, int direction, double* a) noexcept { transform<Family::sine> (n, direction, a); }
 
-void dctTwiddlePass (int n, float* a) noexcept       { if (isLongPassLength (n)) twiddlePass<Family::cosine> (n, a); }
-void dctTwiddlePass (int n, double* a) noexcept      { if (isLongPassLength (n)) twiddlePass<Family::cosine> (n, a); }
-void dstTwiddlePass (int n, float* a) noexcept       { if (isLongPassLength (n)) twiddlePass<Family::sine> (n, a); }
-void dstTwiddlePass (int n, double* a) noexcept      { if (isLongPassLength (n)) twiddlePass<Family::sine> (n, a); }
-void dctTwiddlePassShort (int n, float* a) noexcept  { twiddlePassShort<Family::cosine> (n, a); }
+void dctTwiddlePass (int n, float* a) noexcept
+{
+    if (isLongPassLength (n))
+        twiddlePass<Family::cosine> (n, a);
+}
+void dctTwiddlePass (int n, double* a) noexcept
+{
+    if (isLongPassLength (n))
+        twiddlePass<Family::cosine> (n, a);
+}
+void dstTwiddlePass (int n, float* a) noexcept
+{
+    if (isLongPassLength (n))
+        twiddlePass<Family::sine> (n, a);
+}
+void dstTwiddlePass (int n, double* a) noexcept
+{
+    if (isLongPassLength (n))
+        twiddlePass<Family::sine> (n, a);
+}
+void dctTwiddlePassShort (int n, float* a) noexcept { twiddlePassShort<Family::cosine> (n, a); }
 void dctTwiddlePassShort (int n, double* a) noexcept { twiddlePassShort<Family::cosine> (n, a); }
-void dstTwiddlePassShort (int n, float* a) noexcept  { twiddlePassShort<Family::sine> (n, a); }
+void dstTwiddlePassShort (int n, float* a) noexcept { twiddlePassShort<Family::sine> (n, a); }
 void dstTwiddlePassShort (int n, double* a) noexcept { twiddlePassShort<Family::sine> (n, a); }

@@ -3,7 +3,7 @@
 // fftAvx2Available() says the processor has AVX2.
 #include "dsp_toolkit/transforms/FftAvx2.h"
 
-#if TARVEX_TOOLKIT_AVX2_SOURCE && defined (__AVX2__)
+#if TARVEX_TOOLKIT_AVX2_SOURCE && defined(__AVX2__)
 
 #include "dsp_toolkit/transforms/FftEngine.h"
 #include "dsp_toolkit/transforms/FftLanesAvx2.h"
@@ -25,10 +25,10 @@ namespace
         float* a;
         float* b;
 
-        TARVEX_FFT_INLINE TwoFloatBlocks at (int offset) const noexcept              { return { a + offset, b + offset }; }
-        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                      { return Lane::loadHalves (a + offset, b + offset); }
-        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept             { x.storeHalves (a + offset, b + offset); }
-        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept        { return Lane::loadTwoHalves (a, b, first, second); }
+        TARVEX_FFT_INLINE TwoFloatBlocks at (int offset) const noexcept { return { a + offset, b + offset }; }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept { return Lane::loadHalves (a + offset, b + offset); }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept { x.storeHalves (a + offset, b + offset); }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept { return Lane::loadTwoHalves (a, b, first, second); }
         TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { x.storeTwoHalves (a, b, first, second); }
     };
 
@@ -44,25 +44,40 @@ namespace
         static TARVEX_FFT_INLINE LanePair of (Complex x, Complex y) noexcept { return { A::of (x, y), B::of (x, y) }; }
 
         /** The pair of the first lane (both lanes hold the same twiddles). */
-        TARVEX_FFT_INLINE Complex first() const noexcept  { return a.first(); }
+        TARVEX_FFT_INLINE Complex first() const noexcept { return a.first(); }
         TARVEX_FFT_INLINE Complex second() const noexcept { return a.second(); }
     };
 
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a + y.a, x.b + y.b }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a - y.a, x.b - y.b }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a * y.a, x.b * y.b }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
-    template <typename A, typename B, typename T> TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, T c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> partsExchanged (LanePair<A, B> x) noexcept { return { partsExchanged (x.a), partsExchanged (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> negated (LanePair<A, B> x) noexcept { return { negated (x.a), negated (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> withinLane (LanePair<A, B> x) noexcept { return { withinLane (x.a), withinLane (x.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> blendHigh (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { blendHigh (x.a, y.a), blendHigh (x.b, y.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) }; }
-    template <typename A, typename B> TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a + y.a, x.b + y.b }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a - y.a, x.b - y.b }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a * y.a, x.b * y.b }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
+    template <typename A, typename B, typename T>
+    TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, T c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> partsExchanged (LanePair<A, B> x) noexcept { return { partsExchanged (x.a), partsExchanged (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> negated (LanePair<A, B> x) noexcept { return { negated (x.a), negated (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> withinLane (LanePair<A, B> x) noexcept { return { withinLane (x.a), withinLane (x.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> blendHigh (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { blendHigh (x.a, y.a), blendHigh (x.b, y.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) }; }
+    template <typename A, typename B>
+    TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) }; }
 
     /** Two places side by side, read and written as one LanePair. */
     template <typename P, typename Q>
@@ -72,11 +87,19 @@ namespace
         P one;
         Q other;
 
-        TARVEX_FFT_INLINE PlacePair at (int offset) const noexcept                     { return { one.at (offset), other.at (offset) }; }
-        TARVEX_FFT_INLINE Lane load (int offset) const noexcept                        { return { one.load (offset), other.load (offset) }; }
-        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept               { one.store (x.a, offset); other.store (x.b, offset); }
-        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept          { return { one.loadTwo (first, second), other.loadTwo (first, second) }; }
-        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { one.storeTwo (x.a, first, second); other.storeTwo (x.b, first, second); }
+        TARVEX_FFT_INLINE PlacePair at (int offset) const noexcept { return { one.at (offset), other.at (offset) }; }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept { return { one.load (offset), other.load (offset) }; }
+        TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept
+        {
+            one.store (x.a, offset);
+            other.store (x.b, offset);
+        }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept { return { one.loadTwo (first, second), other.loadTwo (first, second) }; }
+        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept
+        {
+            one.storeTwo (x.a, first, second);
+            other.storeTwo (x.b, first, second);
+        }
     };
 
     /** Three blocks of floats: the first two as the halves of an AVX lane, the third as a pair lane. */
@@ -93,7 +116,7 @@ namespace
         using Lane = FftAvxFloatLane;
         float* a;
 
-        TARVEX_FFT_INLINE Lane load (int offset) const noexcept          { return Lane::load (a + offset); }
+        TARVEX_FFT_INLINE Lane load (int offset) const noexcept { return Lane::load (a + offset); }
         TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept { x.store (a + offset); }
     };
 
@@ -108,7 +131,7 @@ namespace
     template <bool conjugate>
     struct FloatRows
     {
-        __m256d r[4];   // four complex floats per row, one 64-bit element each
+        __m256d r[4]; // four complex floats per row, one 64-bit element each
 
         TARVEX_FFT_INLINE FloatRows (const float* a, int quarter) noexcept
         {
@@ -139,7 +162,7 @@ namespace
     template <bool conjugate>
     struct DoubleRows
     {
-        __m256d low[4], high[4];   // points 0, 1 and 2, 3 of each row
+        __m256d low[4], high[4]; // points 0, 1 and 2, 3 of each row
 
         TARVEX_FFT_INLINE DoubleRows (const double* a, int quarter) noexcept
         {
@@ -154,10 +177,10 @@ namespace
         {
             // Column c of the rows in the order 0, 2, 1, 3: (r0[c], r2[c] | r1[c], r3[c]).
             const __m256d rows[4][2] = {
-                { _mm256_permute2f128_pd (low[0], low[2], 0x20),   _mm256_permute2f128_pd (low[1], low[3], 0x20) },    // column 0
-                { _mm256_permute2f128_pd (high[0], high[2], 0x20), _mm256_permute2f128_pd (high[1], high[3], 0x20) },  // column 2
-                { _mm256_permute2f128_pd (low[0], low[2], 0x31),   _mm256_permute2f128_pd (low[1], low[3], 0x31) },    // column 1
-                { _mm256_permute2f128_pd (high[0], high[2], 0x31), _mm256_permute2f128_pd (high[1], high[3], 0x31) },  // column 3
+                { _mm256_permute2f128_pd (low[0], low[2], 0x20), _mm256_permute2f128_pd (low[1], low[3], 0x20) },     // column 0
+                { _mm256_permute2f128_pd (high[0], high[2], 0x20), _mm256_permute2f128_pd (high[1], high[3], 0x20) }, // column 2
+                { _mm256_permute2f128_pd (low[0], low[2], 0x31), _mm256_permute2f128_pd (low[1], low[3], 0x31) },     // column 1
+                { _mm256_permute2f128_pd (high[0], high[2], 0x31), _mm256_permute2f128_pd (high[1], high[3], 0x31) }, // column 3
             };
 
             for (int t = 0; t < 4; ++t)
@@ -175,9 +198,20 @@ namespace
         }
     };
 
-    template <typename T> struct RowsOf;
-    template <> struct RowsOf<float>  { template <bool conjugate> using Rows = FloatRows<conjugate>; };
-    template <> struct RowsOf<double> { template <bool conjugate> using Rows = DoubleRows<conjugate>; };
+    template <typename T>
+    struct RowsOf;
+    template <>
+    struct RowsOf<float>
+    {
+        template <bool conjugate>
+        using Rows = FloatRows<conjugate>;
+    };
+    template <>
+    struct RowsOf<double>
+    {
+        template <bool conjugate>
+        using Rows = DoubleRows<conjugate>;
+    };
 
     template <typename T, bool conjugate>
     void bitReverseByRows (int n, T* a) noexcept
@@ -208,7 +242,7 @@ namespace
     template <bool conjugate>
     struct FloatRowsOfEight
     {
-        __m256d r[8][2];   // points 0 .. 3 and 4 .. 7 of each row
+        __m256d r[8][2]; // points 0 .. 3 and 4 .. 7 of each row
 
         TARVEX_FFT_INLINE FloatRowsOfEight (const float* a, int eighth) noexcept
         {
@@ -375,7 +409,7 @@ namespace
         static bool stageInBlockPairs (int n, float* a) noexcept
         {
             const int points = n / 2, q = points / 4, quarter = 2 * q;
-            const int iterations = q / 4 - 1;   // 32 per restart block, one fewer in the last
+            const int iterations = q / 4 - 1; // 32 per restart block, one fewer in the last
 
             if (iterations < 63)
             {
@@ -551,31 +585,55 @@ namespace
     using FloatEngine = Engine<float, FftSseLane, FloatWide>;
     using DoubleEngine = Engine<double, FftAvxDoubleLane, DoubleWide>;
 
-    template <typename T> struct EngineOf;
-    template <> struct EngineOf<float>  { using Type = FloatEngine;  using Passes = RealPasses<float, FftSseLane>; };
-    template <> struct EngineOf<double> { using Type = DoubleEngine; using Passes = RealPasses<double, FftAvxDoubleLane>; };
+    template <typename T>
+    struct EngineOf;
+    template <>
+    struct EngineOf<float>
+    {
+        using Type = FloatEngine;
+        using Passes = RealPasses<float, FftSseLane>;
+    };
+    template <>
+    struct EngineOf<double>
+    {
+        using Type = DoubleEngine;
+        using Passes = RealPasses<double, FftAvxDoubleLane>;
+    };
 
-    template <typename T> using EngineFor = typename EngineOf<T>::Type;
-    template <typename T> using PassesFor = typename EngineOf<T>::Passes;
+    template <typename T>
+    using EngineFor = typename EngineOf<T>::Type;
+    template <typename T>
+    using PassesFor = typename EngineOf<T>::Passes;
 }
 
 //==============================================================================
 namespace toolkit_detail
 {
-    template <typename T> void FftAvx2Path<T>::pass (int n, int direction, T* a) noexcept      { EngineFor<T>::pass (n, direction, a); }
-    template <typename T> void FftAvx2Path<T>::splitStage (int n, T* a) noexcept               { EngineFor<T>::splitStage (n, a); }
-    template <typename T> void FftAvx2Path<T>::splitStageRotated (int n, T* a) noexcept        { EngineFor<T>::splitStageRotated (n, a); }
-    template <typename T> void FftAvx2Path<T>::firstStageNegative (int n, T* a) noexcept       { EngineFor<T>::firstStageNegative (n, a); }
-    template <typename T> void FftAvx2Path<T>::finish64Or128 (int n, T* a) noexcept            { EngineFor<T>::finish64Or128 (n, a); }
-    template <typename T> void FftAvx2Path<T>::leaf (int n, int type, T* a) noexcept           { EngineFor<T>::leaf (n, type, a); }
-    template <typename T> int FftAvx2Path<T>::treeStep (int m, int j, int k, T* a) noexcept    { return EngineFor<T>::treeStep (m, j, k, a); }
-    template <typename T> void FftAvx2Path<T>::recursiveBlocks (int n, T* a) noexcept          { EngineFor<T>::recursiveBlocks (n, a); }
-    template <typename T> void FftAvx2Path<T>::real (int n, int direction, T* a) noexcept      { PassesFor<T>::real (n, direction, a, pass); }
+    template <typename T>
+    void FftAvx2Path<T>::pass (int n, int direction, T* a) noexcept { EngineFor<T>::pass (n, direction, a); }
+    template <typename T>
+    void FftAvx2Path<T>::splitStage (int n, T* a) noexcept { EngineFor<T>::splitStage (n, a); }
+    template <typename T>
+    void FftAvx2Path<T>::splitStageRotated (int n, T* a) noexcept { EngineFor<T>::splitStageRotated (n, a); }
+    template <typename T>
+    void FftAvx2Path<T>::firstStageNegative (int n, T* a) noexcept { EngineFor<T>::firstStageNegative (n, a); }
+    template <typename T>
+    void FftAvx2Path<T>::finish64Or128 (int n, T* a) noexcept { EngineFor<T>::finish64Or128 (n, a); }
+    template <typename T>
+    void FftAvx2Path<T>::leaf (int n, int type, T* a) noexcept { EngineFor<T>::leaf (n, type, a); }
+    template <typename T>
+    int FftAvx2Path<T>::treeStep (int m, int j, int k, T* a) noexcept { return EngineFor<T>::treeStep (m, j, k, a); }
+    template <typename T>
+    void FftAvx2Path<T>::recursiveBlocks (int n, T* a) noexcept { EngineFor<T>::recursiveBlocks (n, a); }
+    template <typename T>
+    void FftAvx2Path<T>::real (int n, int direction, T* a) noexcept { PassesFor<T>::real (n, direction, a, pass); }
 
-    template <typename T> template <bool conjugate>
+    template <typename T>
+    template <bool conjugate>
     void FftAvx2Path<T>::bitReverse (int n, T* a) noexcept { EngineFor<T>::template bitReverse<conjugate> (n, a); }
 
-    template <typename T> template <bool post>
+    template <typename T>
+    template <bool post>
     void FftAvx2Path<T>::realPass (int n, T* a) noexcept { PassesFor<T>::template pass<post> (n, a); }
 
     template struct FftAvx2Path<float>;

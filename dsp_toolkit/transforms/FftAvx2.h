@@ -45,10 +45,10 @@ namespace toolkit_detail
     template <typename T, typename Fallback, typename Run>
     TARVEX_FFT_INLINE decltype (auto) fftOnFastestPath (Run&& run) noexcept
     {
-       #if TARVEX_TOOLKIT_AVX2_SOURCE
+#if TARVEX_TOOLKIT_AVX2_SOURCE
         if (fftAvx2Available())
             return run (FftAvx2Path<T> {});
-       #endif
+#endif
 
         return run (Fallback {});
     }
@@ -58,10 +58,10 @@ namespace toolkit_detail
     template <typename T, typename Sse2, typename Portable, typename Run>
     void fftOnPath (FftInstructions instructions, Run&& run) noexcept
     {
-       #if TARVEX_TOOLKIT_AVX2_SOURCE
+#if TARVEX_TOOLKIT_AVX2_SOURCE
         if (instructions == FftInstructions::avx2 && fftAvx2Available())
             return run (FftAvx2Path<T> {});
-       #endif
+#endif
 
         if (instructions == FftInstructions::sse2 && TARVEX_TOOLKIT_SSE2)
             return run (Sse2 {});

@@ -48,7 +48,7 @@ namespace toolkit_detail
         template <typename V>
         static TARVEX_FFT_INLINE void block4Type1 (V& low, V& high) noexcept
         {
-            const auto sum = low + high, difference = low - high;   // (x0, x2), (x1, x3)
+            const auto sum = low + high, difference = low - high; // (x0, x2), (x1, x3)
 
             if constexpr (FftLaneTraits<V>::slowTransposes)
             {
@@ -57,7 +57,7 @@ namespace toolkit_detail
                 return;
             }
 
-            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference);   // (x0, x1), (x2, x3)
+            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference); // (x0, x1), (x2, x3)
             crossButterflies (evens, blendHigh (odds, timesI (odds)), low, high);
         }
 
@@ -67,7 +67,7 @@ namespace toolkit_detail
         static TARVEX_FFT_INLINE void block4Type2 (V& low, V& high) noexcept
         {
             const auto turned = timesI (high);
-            const auto sum = low + turned, difference = low - turned;   // (X0, X2), (X1, X3)
+            const auto sum = low + turned, difference = low - turned; // (X0, X2), (X1, X3)
 
             if constexpr (FftLaneTraits<V>::slowTransposes)
             {
@@ -76,7 +76,7 @@ namespace toolkit_detail
                 return;
             }
 
-            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference);   // (X0, X1), (X2, X3)
+            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference); // (X0, X1), (X2, X3)
             crossButterflies (evens, blendHigh (timesEighthTurn<V, T> (odds), timesThreeEighthsTurn<V, T> (odds)), low, high);
         }
 
@@ -101,8 +101,8 @@ namespace toolkit_detail
         static TARVEX_FFT_INLINE void kernel16 (Place place) noexcept
         {
             using V = typename Place::Lane;
-            auto a0 = place.load (0),  a1 = place.load (4);
-            auto b0 = place.load (8),  b1 = place.load (12);
+            auto a0 = place.load (0), a1 = place.load (4);
+            auto b0 = place.load (8), b1 = place.load (12);
             auto c0 = place.load (16), c1 = place.load (20);
             auto d0 = place.load (24), d1 = place.load (28);
 
@@ -111,14 +111,14 @@ namespace toolkit_detail
                 // u^p = e^{i·pi·p/16} and u^{3p} for p = 0, 1 and 2, 3.
                 butterflyType2<V, T, true> (a0, b0, c0, d0, pair<V> (1, 0, C::cos1_16, C::sin1_16), pair<V> (1, 0, C::cos3_16, C::sin3_16));
                 butterflyType2<V, T> (a1, b1, c1, d1, pair<V> (C::cos1_8, C::sin1_8, C::cos3_16, C::sin3_16),
-                                                      pair<V> (C::sin1_8, C::cos1_8, -C::sin1_16, C::cos1_16));
+                                      pair<V> (C::sin1_8, C::cos1_8, -C::sin1_16, C::cos1_16));
             }
             else
             {
                 // w^p = e^{i·pi·p/8} and w^{3p} for p = 0, 1 and 2, 3.
                 butterflyType1<V, true> (a0, b0, c0, d0, pair<V> (1, 0, C::cos1_8, C::sin1_8), pair<V> (1, 0, C::sin1_8, C::cos1_8));
                 butterflyType1 (a1, b1, c1, d1, pair<V> (C::cos1_4, C::cos1_4, C::sin1_8, C::cos1_8),
-                                                pair<V> (-C::cos1_4, C::cos1_4, -C::cos1_8, -C::sin1_8));
+                                pair<V> (-C::cos1_4, C::cos1_4, -C::cos1_8, -C::sin1_8));
             }
 
             block4Type1 (a0, a1);
@@ -130,21 +130,25 @@ namespace toolkit_detail
             else
                 block4Type1 (d0, d1);
 
-            place.store (a0, 0);  place.store (a1, 4);
-            place.store (b0, 8);  place.store (b1, 12);
-            place.store (c0, 16); place.store (c1, 20);
-            place.store (d0, 24); place.store (d1, 28);
+            place.store (a0, 0);
+            place.store (a1, 4);
+            place.store (b0, 8);
+            place.store (b1, 12);
+            place.store (c0, 16);
+            place.store (c1, 20);
+            place.store (d0, 24);
+            place.store (d1, 28);
         }
     };
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     /** The lane types of the float and double stages and kernels. */
     using FftFloatLane = FftSseLane;
     using FftDoubleLane = FftSseDoubleLane;
-   #else
+#else
     using FftFloatLane = FftPairLane<float>;
     using FftDoubleLane = FftPairLane<double>;
-   #endif
+#endif
 
     /** FftFloatLane or FftDoubleLane, by element type. */
     template <typename T>

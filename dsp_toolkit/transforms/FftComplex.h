@@ -86,9 +86,9 @@ namespace toolkit_detail
     /** The instruction paths of the transform engine; all give the same bits. */
     enum class FftInstructions
     {
-        portable,   // plain C++, one value at a time
-        sse2,       // 4 floats or 2 doubles per instruction (x86-64)
-        avx2        // 8 floats or 4 doubles per instruction (x86-64 processors that have it)
+        portable, // plain C++, one value at a time
+        sse2,     // 4 floats or 2 doubles per instruction (x86-64)
+        avx2      // 8 floats or 4 doubles per instruction (x86-64 processors that have it)
     };
 
     /** True when this build on this processor runs the given path. */

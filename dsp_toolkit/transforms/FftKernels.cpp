@@ -53,12 +53,17 @@ namespace
         p.store (a);
     }
 
-    template <typename T> using DefaultBlock = OneBlock<T, FftDefaultLane<T>>;
+    template <typename T>
+    using DefaultBlock = OneBlock<T, FftDefaultLane<T>>;
 
-    template <typename T> void kernel8 (T* a) noexcept          { FftBlockKernels<T>::template kernel8<false> (DefaultBlock<T> { a }); }
-    template <typename T> void kernel8Rotated (T* a) noexcept   { FftBlockKernels<T>::template kernel8<true> (DefaultBlock<T> { a }); }
-    template <typename T> void kernel16 (T* a) noexcept         { FftBlockKernels<T>::template kernel16<false> (DefaultBlock<T> { a }); }
-    template <typename T> void kernel16Rotated (T* a) noexcept  { FftBlockKernels<T>::template kernel16<true> (DefaultBlock<T> { a }); }
+    template <typename T>
+    void kernel8 (T* a) noexcept { FftBlockKernels<T>::template kernel8<false> (DefaultBlock<T> { a }); }
+    template <typename T>
+    void kernel8Rotated (T* a) noexcept { FftBlockKernels<T>::template kernel8<true> (DefaultBlock<T> { a }); }
+    template <typename T>
+    void kernel16 (T* a) noexcept { FftBlockKernels<T>::template kernel16<false> (DefaultBlock<T> { a }); }
+    template <typename T>
+    void kernel16Rotated (T* a) noexcept { FftBlockKernels<T>::template kernel16<true> (DefaultBlock<T> { a }); }
 
     //==============================================================================
     /** Position k receives the point from position source[k]. */
@@ -70,36 +75,36 @@ namespace
             p.z[source[k]].store (a + 2 * k);
     }
 
-    constexpr int bitReversed8[8]          = { 0, 4, 2, 6, 1, 5, 3, 7 };
-    constexpr int bitReversed8Negative[8]  = { 0, 7, 3, 5, 1, 6, 2, 4 };
-    constexpr int bitReversed16[16]         = { 0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15 };
+    constexpr int bitReversed8[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+    constexpr int bitReversed8Negative[8] = { 0, 7, 3, 5, 1, 6, 2, 4 };
+    constexpr int bitReversed16[16] = { 0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15 };
     constexpr int bitReversed16Negative[16] = { 0, 15, 7, 11, 3, 13, 5, 9, 1, 14, 6, 10, 2, 12, 4, 8 };
 }
 
 //==============================================================================
-void fftKernel2 (float* a) noexcept           { kernel2 (a); }
-void fftKernel2 (double* a) noexcept          { kernel2 (a); }
-void fftKernel4Positive (float* a) noexcept   { kernel4<float, 1> (a); }
-void fftKernel4Positive (double* a) noexcept  { kernel4<double, 1> (a); }
-void fftKernel4Negative (float* a) noexcept   { kernel4<float, -1> (a); }
-void fftKernel4Negative (double* a) noexcept  { kernel4<double, -1> (a); }
-void fftKernel8 (float* a) noexcept           { kernel8 (a); }
-void fftKernel8 (double* a) noexcept          { kernel8 (a); }
-void fftKernel8Rotated (float* a) noexcept    { kernel8Rotated (a); }
-void fftKernel8Rotated (double* a) noexcept   { kernel8Rotated (a); }
-void fftKernel16 (float* a) noexcept          { kernel16 (a); }
-void fftKernel16 (double* a) noexcept         { kernel16 (a); }
-void fftKernel16Rotated (float* a) noexcept   { kernel16Rotated (a); }
-void fftKernel16Rotated (double* a) noexcept  { kernel16Rotated (a); }
+void fftKernel2 (float* a) noexcept { kernel2 (a); }
+void fftKernel2 (double* a) noexcept { kernel2 (a); }
+void fftKernel4Positive (float* a) noexcept { kernel4<float, 1> (a); }
+void fftKernel4Positive (double* a) noexcept { kernel4<double, 1> (a); }
+void fftKernel4Negative (float* a) noexcept { kernel4<float, -1> (a); }
+void fftKernel4Negative (double* a) noexcept { kernel4<double, -1> (a); }
+void fftKernel8 (float* a) noexcept { kernel8 (a); }
+void fftKernel8 (double* a) noexcept { kernel8 (a); }
+void fftKernel8Rotated (float* a) noexcept { kernel8Rotated (a); }
+void fftKernel8Rotated (double* a) noexcept { kernel8Rotated (a); }
+void fftKernel16 (float* a) noexcept { kernel16 (a); }
+void fftKernel16 (double* a) noexcept { kernel16 (a); }
+void fftKernel16Rotated (float* a) noexcept { kernel16Rotated (a); }
+void fftKernel16Rotated (double* a) noexcept { kernel16Rotated (a); }
 
-void fftBitReverse8 (float* a) noexcept             { gatherPoints (a, bitReversed8); }
-void fftBitReverse8 (double* a) noexcept            { gatherPoints (a, bitReversed8); }
-void fftBitReverse16 (float* a) noexcept            { gatherPoints (a, bitReversed16); }
-void fftBitReverse16 (double* a) noexcept           { gatherPoints (a, bitReversed16); }
-void fftBitReverse8Negative (float* a) noexcept     { gatherPoints (a, bitReversed8Negative); }
-void fftBitReverse8Negative (double* a) noexcept    { gatherPoints (a, bitReversed8Negative); }
-void fftBitReverse16Negative (float* a) noexcept    { gatherPoints (a, bitReversed16Negative); }
-void fftBitReverse16Negative (double* a) noexcept   { gatherPoints (a, bitReversed16Negative); }
+void fftBitReverse8 (float* a) noexcept { gatherPoints (a, bitReversed8); }
+void fftBitReverse8 (double* a) noexcept { gatherPoints (a, bitReversed8); }
+void fftBitReverse16 (float* a) noexcept { gatherPoints (a, bitReversed16); }
+void fftBitReverse16 (double* a) noexcept { gatherPoints (a, bitReversed16); }
+void fftBitReverse8Negative (float* a) noexcept { gatherPoints (a, bitReversed8Negative); }
+void fftBitReverse8Negative (double* a) noexcept { gatherPoints (a, bitReversed8Negative); }
+void fftBitReverse16Negative (float* a) noexcept { gatherPoints (a, bitReversed16Negative); }
+void fftBitReverse16Negative (double* a) noexcept { gatherPoints (a, bitReversed16Negative); }
 
 namespace
 {
@@ -110,7 +115,7 @@ namespace
     }
 }
 
-void fftBitReverseComplex (int n, float* a) noexcept       { bitReverseOnFastestPath<false> (n, a); }
-void fftBitReverseComplex (int n, double* a) noexcept      { bitReverseOnFastestPath<false> (n, a); }
-void fftBitReverseComplexConj (int n, float* a) noexcept   { bitReverseOnFastestPath<true> (n, a); }
-void fftBitReverseComplexConj (int n, double* a) noexcept  { bitReverseOnFastestPath<true> (n, a); }
+void fftBitReverseComplex (int n, float* a) noexcept { bitReverseOnFastestPath<false> (n, a); }
+void fftBitReverseComplex (int n, double* a) noexcept { bitReverseOnFastestPath<false> (n, a); }
+void fftBitReverseComplexConj (int n, float* a) noexcept { bitReverseOnFastestPath<true> (n, a); }
+void fftBitReverseComplexConj (int n, double* a) noexcept { bitReverseOnFastestPath<true> (n, a); }

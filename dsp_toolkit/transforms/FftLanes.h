@@ -24,10 +24,10 @@
     toolkit's one SIMD switch (TARVEX_TOOLKIT_SSE2, see SimdSupport.h).
 */
 
-#if defined (__GNUC__)
- #define TARVEX_FFT_INLINE inline __attribute__ ((always_inline))
+#if defined(__GNUC__)
+#define TARVEX_FFT_INLINE inline __attribute__ ((always_inline))
 #else
- #define TARVEX_FFT_INLINE inline
+#define TARVEX_FFT_INLINE inline
 #endif
 
 namespace toolkit_detail
@@ -36,13 +36,13 @@ namespace toolkit_detail
     template <typename T>
     struct FftConstants
     {
-        static constexpr T cos1_4  = T (0.70710678118654752440084436210484903928483593768847L);  // cos(pi/4)
-        static constexpr T cos1_8  = T (0.92387953251128675612818318939678828682241662586364L);  // cos(pi/8)
-        static constexpr T sin1_8  = T (0.38268343236508977172845998403039886676134456248563L);  // sin(pi/8)
-        static constexpr T cos1_16 = T (0.98078528040323044912618223613424182751925855182210L);  // cos(pi/16)
-        static constexpr T sin1_16 = T (0.19509032201612826784828486847702224098785453082505L);  // sin(pi/16)
-        static constexpr T cos3_16 = T (0.83146961230254523707878837761790575673856041770053L);  // cos(3pi/16)
-        static constexpr T sin3_16 = T (0.55557023301960222474283081394853287437493719075480L);  // sin(3pi/16)
+        static constexpr T cos1_4 = T (0.70710678118654752440084436210484903928483593768847L);  // cos(pi/4)
+        static constexpr T cos1_8 = T (0.92387953251128675612818318939678828682241662586364L);  // cos(pi/8)
+        static constexpr T sin1_8 = T (0.38268343236508977172845998403039886676134456248563L);  // sin(pi/8)
+        static constexpr T cos1_16 = T (0.98078528040323044912618223613424182751925855182210L); // cos(pi/16)
+        static constexpr T sin1_16 = T (0.19509032201612826784828486847702224098785453082505L); // sin(pi/16)
+        static constexpr T cos3_16 = T (0.83146961230254523707878837761790575673856041770053L); // cos(3pi/16)
+        static constexpr T sin3_16 = T (0.55557023301960222474283081394853287437493719075480L); // sin(3pi/16)
     };
 
     constexpr double fftPi = 3.14159265358979323846264338327950288;
@@ -54,7 +54,7 @@ namespace toolkit_detail
         one is added at the top bit and carried towards the least significant bit. */
     inline int fftReverseCarryIncrement (int j, int size) noexcept
     {
-       #if defined (__GNUC__)
+#if defined(__GNUC__)
         // The carry runs from the top bit down through the set bits and stops at the first clear
         // one: all those bits flip at once, without a loop whose length the processor would
         // mispredict.
@@ -65,12 +65,12 @@ namespace toolkit_detail
 
         const auto firstClear = 1u << (31 - __builtin_clz (clear));
         return j ^ static_cast<int> (static_cast<unsigned> (size - 1) & ~(firstClear - 1));
-       #else
+#else
         int bit = size >> 1;
         while ((j ^= bit) < bit)
             bit >>= 1;
         return j;
-       #endif
+#endif
     }
 
     /** What the kernels need to know about a lane type: slowTransposes where exchanging
@@ -89,28 +89,39 @@ namespace toolkit_detail
     {
         T re, im;
 
-        static TARVEX_FFT_INLINE FftComplexLane load (const T* p) noexcept          { return { p[0], p[1] }; }
-        TARVEX_FFT_INLINE void store (T* p) const noexcept                          { p[0] = re; p[1] = im; }
-        static TARVEX_FFT_INLINE FftComplexLane of (FftComplexLane w) noexcept      { return w; }
+        static TARVEX_FFT_INLINE FftComplexLane load (const T* p) noexcept { return { p[0], p[1] }; }
+        TARVEX_FFT_INLINE void store (T* p) const noexcept
+        {
+            p[0] = re;
+            p[1] = im;
+        }
+        static TARVEX_FFT_INLINE FftComplexLane of (FftComplexLane w) noexcept { return w; }
     };
 
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> operator+ (FftComplexLane<T> x, FftComplexLane<T> y) noexcept { return { x.re + y.re, x.im + y.im }; }
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> operator- (FftComplexLane<T> x, FftComplexLane<T> y) noexcept { return { x.re - y.re, x.im - y.im }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> operator+ (FftComplexLane<T> x, FftComplexLane<T> y) noexcept { return { x.re + y.re, x.im + y.im }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> operator- (FftComplexLane<T> x, FftComplexLane<T> y) noexcept { return { x.re - y.re, x.im - y.im }; }
 
     /** i·x */
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> timesI (FftComplexLane<T> x) noexcept { return { -x.im, x.re }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> timesI (FftComplexLane<T> x) noexcept { return { -x.im, x.re }; }
 
     /** (im, re): i·x without the sign change. */
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> partsExchanged (FftComplexLane<T> x) noexcept { return { x.im, x.re }; }
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> conj (FftComplexLane<T> x) noexcept { return { x.re, -x.im }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> partsExchanged (FftComplexLane<T> x) noexcept { return { x.im, x.re }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> conj (FftComplexLane<T> x) noexcept { return { x.re, -x.im }; }
 
     /** x·w = (xr·wr - xi·wi, xr·wi + xi·wr) */
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> cmul (FftComplexLane<T> x, FftComplexLane<T> w) noexcept
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> cmul (FftComplexLane<T> x, FftComplexLane<T> w) noexcept
     {
         return { x.re * w.re - x.im * w.im, x.re * w.im + x.im * w.re };
     }
 
-    template <typename T> TARVEX_FFT_INLINE FftComplexLane<T> scaled (FftComplexLane<T> x, T c) noexcept { return { x.re * c, x.im * c }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftComplexLane<T> scaled (FftComplexLane<T> x, T c) noexcept { return { x.re * c, x.im * c }; }
 
     //==============================================================================
     template <typename T>
@@ -119,57 +130,80 @@ namespace toolkit_detail
         FftComplexLane<T> lo, hi;
 
         static TARVEX_FFT_INLINE FftPairLane load (const T* p) noexcept { return { { p[0], p[1] }, { p[2], p[3] } }; }
-        TARVEX_FFT_INLINE void store (T* p) const noexcept              { lo.store (p); hi.store (p + 2); }
+        TARVEX_FFT_INLINE void store (T* p) const noexcept
+        {
+            lo.store (p);
+            hi.store (p + 2);
+        }
         static TARVEX_FFT_INLINE FftPairLane of (FftComplexLane<T> first, FftComplexLane<T> second) noexcept { return { first, second }; }
 
         /** Two points from separate places. */
         static TARVEX_FFT_INLINE FftPairLane loadTwo (const T* first, const T* second) noexcept { return { FftComplexLane<T>::load (first), FftComplexLane<T>::load (second) }; }
-        TARVEX_FFT_INLINE void storeTwo (T* first, T* second) const noexcept { lo.store (first); hi.store (second); }
+        TARVEX_FFT_INLINE void storeTwo (T* first, T* second) const noexcept
+        {
+            lo.store (first);
+            hi.store (second);
+        }
 
-        TARVEX_FFT_INLINE FftComplexLane<T> first() const noexcept  { return lo; }
+        TARVEX_FFT_INLINE FftComplexLane<T> first() const noexcept { return lo; }
         TARVEX_FFT_INLINE FftComplexLane<T> second() const noexcept { return hi; }
     };
 
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator+ (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo + y.lo, x.hi + y.hi }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator- (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo - y.lo, x.hi - y.hi }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> timesI (FftPairLane<T> x) noexcept { return { timesI (x.lo), timesI (x.hi) }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> partsExchanged (FftPairLane<T> x) noexcept { return { partsExchanged (x.lo), partsExchanged (x.hi) }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> conj (FftPairLane<T> x) noexcept { return { conj (x.lo), conj (x.hi) }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> cmul (FftPairLane<T> x, FftPairLane<T> w) noexcept { return { cmul (x.lo, w.lo), cmul (x.hi, w.hi) }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> scaled (FftPairLane<T> x, T c) noexcept { return { scaled (x.lo, c), scaled (x.hi, c) }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> operator+ (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo + y.lo, x.hi + y.hi }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> operator- (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo - y.lo, x.hi - y.hi }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> timesI (FftPairLane<T> x) noexcept { return { timesI (x.lo), timesI (x.hi) }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> partsExchanged (FftPairLane<T> x) noexcept { return { partsExchanged (x.lo), partsExchanged (x.hi) }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> conj (FftPairLane<T> x) noexcept { return { conj (x.lo), conj (x.hi) }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> cmul (FftPairLane<T> x, FftPairLane<T> w) noexcept { return { cmul (x.lo, w.lo), cmul (x.hi, w.hi) }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> scaled (FftPairLane<T> x, T c) noexcept { return { scaled (x.lo, c), scaled (x.hi, c) }; }
 
     /** Slot by slot products. */
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> operator* (FftPairLane<T> x, FftPairLane<T> y) noexcept
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> operator* (FftPairLane<T> x, FftPairLane<T> y) noexcept
     {
         return { { x.lo.re * y.lo.re, x.lo.im * y.lo.im }, { x.hi.re * y.hi.re, x.hi.im * y.hi.im } };
     }
 
     /** (a.lo, b.lo) and (a.hi, b.hi). */
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> firstOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept  { return { a.lo, b.lo }; }
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> secondOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.hi, b.hi }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> firstOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.lo, b.lo }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> secondOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.hi, b.hi }; }
 
     /** The two complex values in the other order. */
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> swapped (FftPairLane<T> x) noexcept { return { x.hi, x.lo }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> swapped (FftPairLane<T> x) noexcept { return { x.hi, x.lo }; }
 
     /** The four numbers in reverse order: (hi.im, hi.re, lo.im, lo.re). */
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> reversedParts (FftPairLane<T> x) noexcept { return { { x.hi.im, x.hi.re }, { x.lo.im, x.lo.re } }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> reversedParts (FftPairLane<T> x) noexcept { return { { x.hi.im, x.hi.re }, { x.lo.im, x.lo.re } }; }
 
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> negated (FftPairLane<T> x) noexcept { return { { -x.lo.re, -x.lo.im }, { -x.hi.re, -x.hi.im } }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> negated (FftPairLane<T> x) noexcept { return { { -x.lo.re, -x.lo.im }, { -x.hi.re, -x.hi.im } }; }
 
     /** The first value of a, the second of b. */
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> blendHigh (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.lo, b.hi }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> blendHigh (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.lo, b.hi }; }
 
     /** The 2-point butterfly inside the lane: (lo + hi, lo - hi). */
-    template <typename T> TARVEX_FFT_INLINE FftPairLane<T> withinLane (FftPairLane<T> x) noexcept { return { x.lo + x.hi, x.lo - x.hi }; }
+    template <typename T>
+    TARVEX_FFT_INLINE FftPairLane<T> withinLane (FftPairLane<T> x) noexcept { return { x.lo + x.hi, x.lo - x.hi }; }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     //==============================================================================
     struct FftSseLane
     {
         __m128 v;
 
         static TARVEX_FFT_INLINE FftSseLane load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
-        TARVEX_FFT_INLINE void store (float* p) const noexcept           { _mm_storeu_ps (p, v); }
+        TARVEX_FFT_INLINE void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
         static TARVEX_FFT_INLINE FftSseLane of (FftComplexLane<float> first, FftComplexLane<float> second) noexcept
         {
             return { _mm_set_ps (second.im, second.re, first.im, first.re) };
@@ -199,7 +233,7 @@ namespace toolkit_detail
     };
 
     /** Sign bits of the real slots, and of the imaginary slots. */
-    TARVEX_FFT_INLINE __m128 fftSignOfReals() noexcept      { return _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u)); }
+    TARVEX_FFT_INLINE __m128 fftSignOfReals() noexcept { return _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u)); }
     TARVEX_FFT_INLINE __m128 fftSignOfImaginaries() noexcept { return _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000u, 0, (int) 0x80000000u, 0)); }
 
     TARVEX_FFT_INLINE FftSseLane operator+ (FftSseLane x, FftSseLane y) noexcept { return { _mm_add_ps (x.v, y.v) }; }
@@ -229,7 +263,7 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftSseLane swapped (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
 
     TARVEX_FFT_INLINE FftSseLane operator* (FftSseLane x, FftSseLane y) noexcept { return { _mm_mul_ps (x.v, y.v) }; }
-    TARVEX_FFT_INLINE FftSseLane firstOfEach (FftSseLane a, FftSseLane b) noexcept  { return { _mm_movelh_ps (a.v, b.v) }; }
+    TARVEX_FFT_INLINE FftSseLane firstOfEach (FftSseLane a, FftSseLane b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
     TARVEX_FFT_INLINE FftSseLane secondOfEach (FftSseLane a, FftSseLane b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
 
     TARVEX_FFT_INLINE FftSseLane reversedParts (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
@@ -254,19 +288,27 @@ namespace toolkit_detail
         __m128d lo, hi;
 
         static TARVEX_FFT_INLINE FftSseDoubleLane load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
-        TARVEX_FFT_INLINE void store (double* p) const noexcept                 { _mm_storeu_pd (p, lo); _mm_storeu_pd (p + 2, hi); }
+        TARVEX_FFT_INLINE void store (double* p) const noexcept
+        {
+            _mm_storeu_pd (p, lo);
+            _mm_storeu_pd (p + 2, hi);
+        }
         static TARVEX_FFT_INLINE FftSseDoubleLane of (FftComplexLane<double> first, FftComplexLane<double> second) noexcept
         {
             return { _mm_set_pd (first.im, first.re), _mm_set_pd (second.im, second.re) };
         }
         static TARVEX_FFT_INLINE FftSseDoubleLane loadTwo (const double* first, const double* second) noexcept { return { _mm_loadu_pd (first), _mm_loadu_pd (second) }; }
-        TARVEX_FFT_INLINE void storeTwo (double* first, double* second) const noexcept { _mm_storeu_pd (first, lo); _mm_storeu_pd (second, hi); }
+        TARVEX_FFT_INLINE void storeTwo (double* first, double* second) const noexcept
+        {
+            _mm_storeu_pd (first, lo);
+            _mm_storeu_pd (second, hi);
+        }
 
-        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept  { return { _mm_cvtsd_f64 (lo), _mm_cvtsd_f64 (_mm_unpackhi_pd (lo, lo)) }; }
+        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept { return { _mm_cvtsd_f64 (lo), _mm_cvtsd_f64 (_mm_unpackhi_pd (lo, lo)) }; }
         TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept { return { _mm_cvtsd_f64 (hi), _mm_cvtsd_f64 (_mm_unpackhi_pd (hi, hi)) }; }
     };
 
-    TARVEX_FFT_INLINE __m128d fftSignOfReal() noexcept      { return _mm_set_pd (0.0, -0.0); }
+    TARVEX_FFT_INLINE __m128d fftSignOfReal() noexcept { return _mm_set_pd (0.0, -0.0); }
     TARVEX_FFT_INLINE __m128d fftSignOfImaginary() noexcept { return _mm_set_pd (-0.0, 0.0); }
 
     /** i·x for one complex double: (-im, re). */
@@ -285,16 +327,24 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftSseDoubleLane partsExchanged (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.lo, x.lo, 1), _mm_shuffle_pd (x.hi, x.hi, 1) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane conj (FftSseDoubleLane x) noexcept { return { _mm_xor_pd (x.lo, fftSignOfImaginary()), _mm_xor_pd (x.hi, fftSignOfImaginary()) }; }
     TARVEX_FFT_INLINE FftSseDoubleLane cmul (FftSseDoubleLane x, FftSseDoubleLane w) noexcept { return { fftTimes (x.lo, w.lo), fftTimes (x.hi, w.hi) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane scaled (FftSseDoubleLane x, double c) noexcept { const auto f = _mm_set1_pd (c); return { _mm_mul_pd (x.lo, f), _mm_mul_pd (x.hi, f) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane scaled (FftSseDoubleLane x, double c) noexcept
+    {
+        const auto f = _mm_set1_pd (c);
+        return { _mm_mul_pd (x.lo, f), _mm_mul_pd (x.hi, f) };
+    }
     TARVEX_FFT_INLINE FftSseDoubleLane operator* (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_mul_pd (x.lo, y.lo), _mm_mul_pd (x.hi, y.hi) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane firstOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept  { return { a.lo, b.lo }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane firstOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.lo, b.lo }; }
     TARVEX_FFT_INLINE FftSseDoubleLane secondOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.hi, b.hi }; }
     TARVEX_FFT_INLINE FftSseDoubleLane swapped (FftSseDoubleLane x) noexcept { return { x.hi, x.lo }; }
     TARVEX_FFT_INLINE FftSseDoubleLane reversedParts (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.hi, x.hi, 1), _mm_shuffle_pd (x.lo, x.lo, 1) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane negated (FftSseDoubleLane x) noexcept { const auto s = _mm_set1_pd (-0.0); return { _mm_xor_pd (x.lo, s), _mm_xor_pd (x.hi, s) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane negated (FftSseDoubleLane x) noexcept
+    {
+        const auto s = _mm_set1_pd (-0.0);
+        return { _mm_xor_pd (x.lo, s), _mm_xor_pd (x.hi, s) };
+    }
     TARVEX_FFT_INLINE FftSseDoubleLane blendHigh (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.lo, b.hi }; }
     TARVEX_FFT_INLINE FftSseDoubleLane withinLane (FftSseDoubleLane x) noexcept { return { _mm_add_pd (x.lo, x.hi), _mm_sub_pd (x.lo, x.hi) }; }
-   #endif
+#endif
 
     //==============================================================================
     /** e^{i·pi/4}·x = cos(pi/4)·(xr - xi, xr + xi) */

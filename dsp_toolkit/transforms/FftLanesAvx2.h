@@ -17,8 +17,8 @@
     As in FftLanes.h, every slot performs exactly the scalar rounding steps, so all paths give
     identical bits; the file is built without fused multiply-adds.
 */
-#if defined (__AVX2__)
- #include <immintrin.h>
+#if defined(__AVX2__)
+#include <immintrin.h>
 
 namespace toolkit_detail
 {
@@ -28,7 +28,7 @@ namespace toolkit_detail
         __m256d v;
 
         static TARVEX_FFT_INLINE FftAvxDoubleLane load (const double* p) noexcept { return { _mm256_loadu_pd (p) }; }
-        TARVEX_FFT_INLINE void store (double* p) const noexcept                 { _mm256_storeu_pd (p, v); }
+        TARVEX_FFT_INLINE void store (double* p) const noexcept { _mm256_storeu_pd (p, v); }
         static TARVEX_FFT_INLINE FftAvxDoubleLane of (FftComplexLane<double> first, FftComplexLane<double> second) noexcept
         {
             return { _mm256_set_pd (second.im, second.re, first.im, first.re) };
@@ -45,7 +45,7 @@ namespace toolkit_detail
             _mm_storeu_pd (second, _mm256_extractf128_pd (v, 1));
         }
 
-        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept  { return complexOf (_mm256_castpd256_pd128 (v)); }
+        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept { return complexOf (_mm256_castpd256_pd128 (v)); }
         TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept { return complexOf (_mm256_extractf128_pd (v, 1)); }
 
         static TARVEX_FFT_INLINE FftComplexLane<double> complexOf (__m128d x) noexcept
@@ -62,7 +62,7 @@ namespace toolkit_detail
     };
 
     /** Sign bits of the real slots, of the imaginary slots, of the second point. */
-    TARVEX_FFT_INLINE __m256d fftAvxSignOfReals() noexcept       { return _mm256_set_pd (0.0, -0.0, 0.0, -0.0); }
+    TARVEX_FFT_INLINE __m256d fftAvxSignOfReals() noexcept { return _mm256_set_pd (0.0, -0.0, 0.0, -0.0); }
     TARVEX_FFT_INLINE __m256d fftAvxSignOfImaginaries() noexcept { return _mm256_set_pd (-0.0, 0.0, -0.0, 0.0); }
 
     TARVEX_FFT_INLINE FftAvxDoubleLane operator+ (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_add_pd (x.v, y.v) }; }
@@ -88,7 +88,7 @@ namespace toolkit_detail
 
     TARVEX_FFT_INLINE FftAvxDoubleLane scaled (FftAvxDoubleLane x, double c) noexcept { return { _mm256_mul_pd (x.v, _mm256_set1_pd (c)) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane swapped (FftAvxDoubleLane x) noexcept { return { _mm256_permute4x64_pd (x.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane firstOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept  { return { _mm256_permute2f128_pd (a.v, b.v, 0x20) }; }
+    TARVEX_FFT_INLINE FftAvxDoubleLane firstOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept { return { _mm256_permute2f128_pd (a.v, b.v, 0x20) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane secondOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept { return { _mm256_permute2f128_pd (a.v, b.v, 0x31) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane reversedParts (FftAvxDoubleLane x) noexcept { return { _mm256_permute4x64_pd (x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
     TARVEX_FFT_INLINE FftAvxDoubleLane negated (FftAvxDoubleLane x) noexcept { return { _mm256_xor_pd (x.v, _mm256_set1_pd (-0.0)) }; }
@@ -120,7 +120,7 @@ namespace toolkit_detail
 
         /** Two neighbouring pair lanes at p: the low half from p, the high one from p + 4. */
         static TARVEX_FFT_INLINE FftAvxFloatLane load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
-        TARVEX_FFT_INLINE void store (float* p) const noexcept                { _mm256_storeu_ps (p, v); }
+        TARVEX_FFT_INLINE void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
 
         /** The same pair lane in both halves. */
         static TARVEX_FFT_INLINE FftAvxFloatLane of (FftComplexLane<float> first, FftComplexLane<float> second) noexcept
@@ -133,7 +133,7 @@ namespace toolkit_detail
             return { _mm256_insertf128_ps (_mm256_castps128_ps256 (low.v), high.v, 1) };
         }
 
-        TARVEX_FFT_INLINE FftSseLane low() const noexcept  { return { _mm256_castps256_ps128 (v) }; }
+        TARVEX_FFT_INLINE FftSseLane low() const noexcept { return { _mm256_castps256_ps128 (v) }; }
         TARVEX_FFT_INLINE FftSseLane high() const noexcept { return { _mm256_extractf128_ps (v, 1) }; }
 
         /** Points at first and second of each half's place: low half (low[first], low[second]). */
@@ -149,11 +149,11 @@ namespace toolkit_detail
         }
 
         /** The low half's pair, as the shared twiddles of both halves give it. */
-        TARVEX_FFT_INLINE FftComplexLane<float> first() const noexcept  { return low().first(); }
+        TARVEX_FFT_INLINE FftComplexLane<float> first() const noexcept { return low().first(); }
         TARVEX_FFT_INLINE FftComplexLane<float> second() const noexcept { return low().second(); }
     };
 
-    TARVEX_FFT_INLINE __m256 fftAvxSignOfRealFloats() noexcept      { return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x80000000ll)); }
+    TARVEX_FFT_INLINE __m256 fftAvxSignOfRealFloats() noexcept { return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x80000000ll)); }
     TARVEX_FFT_INLINE __m256 fftAvxSignOfImaginaryFloats() noexcept { return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x8000000000000000ull)); }
 
     TARVEX_FFT_INLINE FftAvxFloatLane operator+ (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_add_ps (x.v, y.v) }; }

@@ -15,7 +15,7 @@ namespace
         using Passes = RealPasses<T, FftDefaultLane<T>>;
 
         static void complexPass (int n, int direction, T* a) noexcept { fftComplexWith (FftInstructions::sse2, n, direction, a); }
-        static void real (int n, int direction, T* a) noexcept        { Passes::real (n, direction, a, complexPass); }
+        static void real (int n, int direction, T* a) noexcept { Passes::real (n, direction, a, complexPass); }
 
         template <bool post>
         static void realPass (int n, T* a) noexcept { Passes::template pass<post> (n, a); }
@@ -44,16 +44,16 @@ namespace
     }
 }
 
-void fftReal (int n, int direction, float* a) noexcept   { real (n, direction, a); }
-void fftReal (int n, int direction, double* a) noexcept  { real (n, direction, a); }
+void fftReal (int n, int direction, float* a) noexcept { real (n, direction, a); }
+void fftReal (int n, int direction, double* a) noexcept { real (n, direction, a); }
 
-void fftRealPostPass (int n, float* a) noexcept   { realPass<true> (n, a); }
-void fftRealPostPass (int n, double* a) noexcept  { realPass<true> (n, a); }
-void fftRealPrePass (int n, float* a) noexcept    { realPass<false> (n, a); }
-void fftRealPrePass (int n, double* a) noexcept   { realPass<false> (n, a); }
+void fftRealPostPass (int n, float* a) noexcept { realPass<true> (n, a); }
+void fftRealPostPass (int n, double* a) noexcept { realPass<true> (n, a); }
+void fftRealPrePass (int n, float* a) noexcept { realPass<false> (n, a); }
+void fftRealPrePass (int n, double* a) noexcept { realPass<false> (n, a); }
 
-void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept   { PortableReal<float>::real (n, direction, a); }
-void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept  { PortableReal<double>::real (n, direction, a); }
+void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept { PortableReal<float>::real (n, direction, a); }
+void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept { PortableReal<double>::real (n, direction, a); }
 
 void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, float* a) noexcept
 {

@@ -134,26 +134,26 @@ namespace
     }
 }
 
-void fftComplexForward (float* a, int n) noexcept    { complexForward (a, n); }
-void fftComplexForward (double* a, int n) noexcept   { complexForward (a, n); }
-void fftComplexInverse (float* a, int n) noexcept    { complexInverse (a, n); }
-void fftComplexInverse (double* a, int n) noexcept   { complexInverse (a, n); }
-void fftRealForward (float* a, int n) noexcept       { realForward (a, n); }
-void fftRealForward (double* a, int n) noexcept      { realForward (a, n); }
-void fftRealInverse (float* a, int n) noexcept       { realInverse (a, n); }
-void fftRealInverse (double* a, int n) noexcept      { realInverse (a, n); }
-void dctForward (float* a, int n) noexcept           { cosineForward (a, n); }
-void dctForward (double* a, int n) noexcept          { cosineForward (a, n); }
-void dctInverse (float* a, int n) noexcept           { cosineInverse (a, n); }
-void dctInverse (double* a, int n) noexcept          { cosineInverse (a, n); }
-void dstForward (float* a, int n) noexcept           { sineForward (a, n); }
-void dstForward (double* a, int n) noexcept          { sineForward (a, n); }
-void dstInverse (float* a, int n) noexcept           { sineInverse (a, n); }
-void dstInverse (double* a, int n) noexcept          { sineInverse (a, n); }
-void dctType1Forward (float* a, int n) noexcept      { cosineType1Forward (a, n); }
-void dctType1Forward (double* a, int n) noexcept     { cosineType1Forward (a, n); }
-void dctType1Inverse (float* a, int n) noexcept      { cosineType1Inverse (a, n); }
-void dctType1Inverse (double* a, int n) noexcept     { cosineType1Inverse (a, n); }
+void fftComplexForward (float* a, int n) noexcept { complexForward (a, n); }
+void fftComplexForward (double* a, int n) noexcept { complexForward (a, n); }
+void fftComplexInverse (float* a, int n) noexcept { complexInverse (a, n); }
+void fftComplexInverse (double* a, int n) noexcept { complexInverse (a, n); }
+void fftRealForward (float* a, int n) noexcept { realForward (a, n); }
+void fftRealForward (double* a, int n) noexcept { realForward (a, n); }
+void fftRealInverse (float* a, int n) noexcept { realInverse (a, n); }
+void fftRealInverse (double* a, int n) noexcept { realInverse (a, n); }
+void dctForward (float* a, int n) noexcept { cosineForward (a, n); }
+void dctForward (double* a, int n) noexcept { cosineForward (a, n); }
+void dctInverse (float* a, int n) noexcept { cosineInverse (a, n); }
+void dctInverse (double* a, int n) noexcept { cosineInverse (a, n); }
+void dstForward (float* a, int n) noexcept { sineForward (a, n); }
+void dstForward (double* a, int n) noexcept { sineForward (a, n); }
+void dstInverse (float* a, int n) noexcept { sineInverse (a, n); }
+void dstInverse (double* a, int n) noexcept { sineInverse (a, n); }
+void dctType1Forward (float* a, int n) noexcept { cosineType1Forward (a, n); }
+void dctType1Forward (double* a, int n) noexcept { cosineType1Forward (a, n); }
+void dctType1Inverse (float* a, int n) noexcept { cosineType1Inverse (a, n); }
+void dctType1Inverse (double* a, int n) noexcept { cosineType1Inverse (a, n); }
 
 void vectorScale (float* a, float factor, int n) noexcept { scale (a, factor, n); }
 

@@ -134,9 +134,9 @@ namespace
     }
 }
 
-void dctType1 (int n, float* a) noexcept           { cosineType1 (n, a); }
-void dctType1 (int n, double* a) noexcept          { cosineType1 (n, a); }
-void dstType1 (int n, float* a) noexcept           { sineType1 (n, a); }
-void dstType1 (int n, double* a) noexcept          { sineType1 (n, a); }
-void fftBitReverseReal (int n, float* a) noexcept  { bitReverseReal (n, a); }
+void dctType1 (int n, float* a) noexcept { cosineType1 (n, a); }
+void dctType1 (int n, double* a) noexcept { cosineType1 (n, a); }
+void dstType1 (int n, float* a) noexcept { sineType1 (n, a); }
+void dstType1 (int n, double* a) noexcept { sineType1 (n, a); }
+void fftBitReverseReal (int n, float* a) noexcept { bitReverseReal (n, a); }
 void fftBitReverseReal (int n, double* a) noexcept { bitReverseReal (n, a); }

@@ -15,8 +15,22 @@ namespace
 
     /*  The per-value formulas, the definition of each operation. The 4-wide versions below do
         the same IEEE operations lane by lane (a - b is a + (-b), and products commute). */
-    struct Add       { void operator() (float& re, float& im, float wr, float wi) const noexcept { re = wr + re; im = wi + im; } };
-    struct Subtract  { void operator() (float& re, float& im, float wr, float wi) const noexcept { re -= wr; im -= wi; } };
+    struct Add
+    {
+        void operator() (float& re, float& im, float wr, float wi) const noexcept
+        {
+            re = wr + re;
+            im = wi + im;
+        }
+    };
+    struct Subtract
+    {
+        void operator() (float& re, float& im, float wr, float wi) const noexcept
+        {
+            re -= wr;
+            im -= wi;
+        }
+    };
 
     struct Multiply
     {
@@ -50,9 +64,9 @@ namespace
             op (values[2 * k], values[2 * k + 1], other[2 * k], other[2 * k + 1]);
     }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const __m128 evenSigns = _mm_castsi128_ps (_mm_set_epi32 (0, static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u)));
-    const __m128 oddSigns  = _mm_castsi128_ps (_mm_set_epi32 (static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u), 0));
+    const __m128 oddSigns = _mm_castsi128_ps (_mm_set_epi32 (static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u), 0));
 
     /** Two interleaved values z times two values w (lane pairs), each as Multiply forms it:
         (wr*re + -(wi*im), wr*im + wi*re). */
@@ -64,9 +78,18 @@ namespace
         return _mm_add_ps (_mm_mul_ps (wr, z), _mm_xor_ps (_mm_mul_ps (wi, zSwapped), evenSigns));
     }
 
-    struct AddPs      { __m128 operator() (__m128 z, __m128 w) const noexcept { return _mm_add_ps (w, z); } };
-    struct SubtractPs { __m128 operator() (__m128 z, __m128 w) const noexcept { return _mm_sub_ps (z, w); } };
-    struct MultiplyPs { __m128 operator() (__m128 z, __m128 w) const noexcept { return multiplyPairs (z, w); } };
+    struct AddPs
+    {
+        __m128 operator() (__m128 z, __m128 w) const noexcept { return _mm_add_ps (w, z); }
+    };
+    struct SubtractPs
+    {
+        __m128 operator() (__m128 z, __m128 w) const noexcept { return _mm_sub_ps (z, w); }
+    };
+    struct MultiplyPs
+    {
+        __m128 operator() (__m128 z, __m128 w) const noexcept { return multiplyPairs (z, w); }
+    };
 
     struct AddScaledPs
     {
@@ -89,7 +112,7 @@ namespace
             {
                 float* z = values + 2 * k;
                 const float* w = other + 2 * k;
-                const auto r0 = vectorOp (_mm_loadu_ps (z),     _mm_loadu_ps (w));
+                const auto r0 = vectorOp (_mm_loadu_ps (z), _mm_loadu_ps (w));
                 const auto r1 = vectorOp (_mm_loadu_ps (z + 4), _mm_loadu_ps (w + 4));
                 _mm_storeu_ps (z, r0);
                 _mm_storeu_ps (z + 4, r1);
@@ -117,7 +140,7 @@ namespace
         for (; k < n; ++k)
             scalarOp (values[2 * k], values[2 * k + 1]);
     }
-   #else
+#else
     template <typename ScalarOp>
     void applyTwoArrays (float* values, const float* other, int n, ScalarOp scalarOp) noexcept
     {
@@ -131,7 +154,7 @@ namespace
         for (Index k = 0; k < n; ++k)
             scalarOp (values[2 * k], values[2 * k + 1]);
     }
-   #endif
+#endif
 
     void reciprocalOf (float& re, float& im) noexcept
     {
@@ -162,7 +185,6 @@ namespace
             out[k] = op (values[2 * k], values[2 * k + 1]);
     }
 
-
     /** out[k] = re^2 + im^2, or its square root: four values at once with re and im
         de-interleaved, then value by value. */
     template <bool takeRoot>
@@ -170,7 +192,7 @@ namespace
     {
         Index k = 0;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         for (; k + 4 <= n; k += 4)
         {
             const auto lo = _mm_loadu_ps (values + 2 * k);
@@ -180,10 +202,9 @@ namespace
             const auto power = _mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im));
             _mm_storeu_ps (out + k, takeRoot ? _mm_sqrt_ps (power) : power);
         }
-       #endif
+#endif
 
-        forEachValue (out, values, k, n, [] (float re, float im)
-        {
+        forEachValue (out, values, k, n, [] (float re, float im) {
             const float power = re * re + im * im;
             return takeRoot ? std::sqrt (power) : power;
         });
@@ -194,8 +215,12 @@ namespace
     {
         double re = 0.0, im = 0.0;
 
-        void add (float partialRe, float partialIm) noexcept   { re += partialRe; im += partialIm; }
-        ComplexFloat rounded() const noexcept                   { return { static_cast<float> (re), static_cast<float> (im) }; }
+        void add (float partialRe, float partialIm) noexcept
+        {
+            re += partialRe;
+            im += partialIm;
+        }
+        ComplexFloat rounded() const noexcept { return { static_cast<float> (re), static_cast<float> (im) }; }
     };
 
     template <typename Term>
@@ -225,7 +250,7 @@ namespace
         return total;
     }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     /** Adds the two block partials held as (reA, imA, reB, imB), block A first. */
     inline void addTwoBlocks (PairTotal& total, __m128 lanes) noexcept
     {
@@ -241,7 +266,7 @@ namespace
         first = _mm_movelh_ps (fromA, fromB);
         second = _mm_movehl_ps (fromB, fromA);
     }
-   #endif
+#endif
 
     float complexSumOfSquaresOf (const float* values, int n) noexcept
     {
@@ -252,13 +277,14 @@ namespace
 
 //==============================================================================
 #if TARVEX_TOOLKIT_SSE2
- /* An operation with a constant complex value: the vector form gets each register and the value
+/* An operation with a constant complex value: the vector form gets each register and the value
     twice over as (re, im, re, im). */
- #define TARVEX_COMPLEX_WITH_CONSTANT(vectorExpression, scalarOp)                                          \
-    const auto pattern = _mm_setr_ps (c.re, c.im, c.re, c.im);                                            \
-    applyOneArray (values, n, [pattern] (__m128 z) { (void) z; return vectorExpression; }, scalarOp)
+#define TARVEX_COMPLEX_WITH_CONSTANT(vectorExpression, scalarOp) \
+    const auto pattern = _mm_setr_ps (c.re, c.im, c.re, c.im);   \
+    applyOneArray (                                              \
+        values, n, [pattern] (__m128 z) { (void) z; return vectorExpression; }, scalarOp)
 #else
- #define TARVEX_COMPLEX_WITH_CONSTANT(vectorExpression, scalarOp) applyOneArray (values, n, scalarOp)
+#define TARVEX_COMPLEX_WITH_CONSTANT(vectorExpression, scalarOp) applyOneArray (values, n, scalarOp)
 #endif
 
 void complexFill (float* values, ComplexFloat c, int n) noexcept
@@ -280,7 +306,7 @@ void complexSwap (float* a, float* b, int n) noexcept
     const auto count = 2 * Index (n);
     Index i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     if (! toolkit_detail::arraysOverlap (a, b, count))
     {
         for (; i + 4 <= count; i += 4)
@@ -290,7 +316,7 @@ void complexSwap (float* a, float* b, int n) noexcept
             _mm_storeu_ps (b + i, x);
         }
     }
-   #endif
+#endif
 
     for (; i < count; ++i)
         std::swap (a[i], b[i]);
@@ -307,14 +333,17 @@ void complexSubtractScalar (float* values, ComplexFloat c, int n) noexcept
 }
 
 #if TARVEX_TOOLKIT_SSE2
- #define TARVEX_COMPLEX_TWO_ARRAYS(vectorOp, scalarOp) applyTwoArrays (values, other, n, vectorOp, scalarOp)
+#define TARVEX_COMPLEX_TWO_ARRAYS(vectorOp, scalarOp) applyTwoArrays (values, other, n, vectorOp, scalarOp)
 #else
- #define TARVEX_COMPLEX_TWO_ARRAYS(vectorOp, scalarOp) applyTwoArrays (values, other, n, scalarOp)
+#define TARVEX_COMPLEX_TWO_ARRAYS(vectorOp, scalarOp) applyTwoArrays (values, other, n, scalarOp)
 #endif
 
-void complexAdd (float* values, const float* other, int n) noexcept        { TARVEX_COMPLEX_TWO_ARRAYS (AddPs{}, Add{}); }
-void complexSubtract (float* values, const float* other, int n) noexcept   { TARVEX_COMPLEX_TWO_ARRAYS (SubtractPs{}, Subtract{}); }
-void complexMultiply (float* values, const float* other, int n) noexcept   { TARVEX_COMPLEX_TWO_ARRAYS (MultiplyPs{}, Multiply{}); }
+void complexAdd (float* values, const float* other, int n) noexcept
+{
+    TARVEX_COMPLEX_TWO_ARRAYS (AddPs {}, Add {});
+}
+void complexSubtract (float* values, const float* other, int n) noexcept { TARVEX_COMPLEX_TWO_ARRAYS (SubtractPs {}, Subtract {}); }
+void complexMultiply (float* values, const float* other, int n) noexcept { TARVEX_COMPLEX_TWO_ARRAYS (MultiplyPs {}, Multiply {}); }
 
 void complexAddScaled (float* values, const float* other, ComplexFloat c, int n) noexcept
 {
@@ -326,7 +355,7 @@ void complexAddScaled (float* values, const float* other, ComplexFloat c, int n)
 void complexScale (float* values, ComplexFloat c, int n) noexcept
 {
     // z * c in the same operand order as Multiply with w = c: re' = re*c.re - im*c.im.
-    TARVEX_COMPLEX_WITH_CONSTANT (multiplyPairs (z, pattern), ([c] (float& re, float& im) { Multiply{} (re, im, c.re, c.im); }));
+    TARVEX_COMPLEX_WITH_CONSTANT (multiplyPairs (z, pattern), ([c] (float& re, float& im) { Multiply {}(re, im, c.re, c.im); }));
 }
 
 #undef TARVEX_COMPLEX_WITH_CONSTANT
@@ -335,7 +364,7 @@ void complexReciprocal (float* values, int n) noexcept
 {
     Index k = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const auto smallest = _mm_set1_ps (FLT_MIN);
 
     for (; k + 2 <= n; k += 2)
@@ -355,7 +384,7 @@ void complexReciprocal (float* values, int n) noexcept
         const auto r = _mm_div_ps (_mm_set1_ps (1.0f), s);
         _mm_storeu_ps (z, _mm_mul_ps (v, _mm_xor_ps (r, oddSigns)));
     }
-   #endif
+#endif
 
     for (; k < n; ++k)
         reciprocalOf (values[2 * k], values[2 * k + 1]);
@@ -364,8 +393,7 @@ void complexReciprocal (float* values, int n) noexcept
 void complexReplaceSmall (float* values, float threshold, float value, int n) noexcept
 {
     const float limit = threshold * threshold;
-    const auto scalar = [limit, value] (float& re, float& im)
-    {
+    const auto scalar = [limit, value] (float& re, float& im) {
         if (limit >= re * re + im * im)
         {
             re = value;
@@ -373,25 +401,26 @@ void complexReplaceSmall (float* values, float threshold, float value, int n) no
         }
     };
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const auto limits = _mm_set1_ps (limit);
     const auto replacement = _mm_setr_ps (value, 0.0f, value, 0.0f);
 
-    applyOneArray (values, n, [limits, replacement] (__m128 z)
-    {
-        const auto squares = _mm_mul_ps (z, z);
-        const auto s = _mm_add_ps (squares, _mm_shuffle_ps (squares, squares, _MM_SHUFFLE (2, 3, 0, 1)));
-        const auto small = _mm_cmpge_ps (limits, s);     // both lanes of a value agree; NaN gives false
-        return _mm_or_ps (_mm_and_ps (small, replacement), _mm_andnot_ps (small, z));
-    }, scalar);
-   #else
+    applyOneArray (
+        values, n, [limits, replacement] (__m128 z) {
+            const auto squares = _mm_mul_ps (z, z);
+            const auto s = _mm_add_ps (squares, _mm_shuffle_ps (squares, squares, _MM_SHUFFLE (2, 3, 0, 1)));
+            const auto small = _mm_cmpge_ps (limits, s); // both lanes of a value agree; NaN gives false
+            return _mm_or_ps (_mm_and_ps (small, replacement), _mm_andnot_ps (small, z));
+        },
+        scalar);
+#else
     applyOneArray (values, n, scalar);
-   #endif
+#endif
 }
 
 //==============================================================================
-void complexMagnitude (float* out, const float* values, int n) noexcept   { powers<true> (out, values, n); }
-void complexPower (float* out, const float* values, int n) noexcept       { powers<false> (out, values, n); }
+void complexMagnitude (float* out, const float* values, int n) noexcept { powers<true> (out, values, n); }
+void complexPower (float* out, const float* values, int n) noexcept { powers<false> (out, values, n); }
 
 void complexPhase (float* out, const float* values, int n) noexcept
 {
@@ -410,7 +439,7 @@ ComplexFloat complexSum (const float* values, int n) noexcept
     auto total = headPartial (head, term);
     auto start = head;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     // Two blocks at once: lanes (re, im) of block A and of block B.
     for (; start + 2 * block <= n; start += 2 * block)
     {
@@ -428,7 +457,7 @@ ComplexFloat complexSum (const float* values, int n) noexcept
 
         addTwoBlocks (total, lanes);
     }
-   #endif
+#endif
 
     addBlocks (total, start, n, block, term);
     return total.rounded();
@@ -440,8 +469,7 @@ ComplexFloat complexDot (const float* a, const float* b, int n) noexcept
         return {};
 
     constexpr Index block = 4;
-    const auto term = [a, b] (Index k, float& re, float& im)
-    {
+    const auto term = [a, b] (Index k, float& re, float& im) {
         const float ar = a[2 * k], ai = a[2 * k + 1], br = b[2 * k], bi = b[2 * k + 1];
         re += ar * br + ai * bi;
         im += ai * br + -ar * bi;
@@ -451,16 +479,15 @@ ComplexFloat complexDot (const float* a, const float* b, int n) noexcept
     auto total = headPartial (head, term);
     auto start = head;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     // Two blocks at once, as in complexSum; each term as the scalar form builds it:
     // re = ar*br + ai*bi, im = ai*br + -(ar*bi).
-    const auto terms = [] (__m128 x, __m128 y) noexcept
-    {
-        const auto t1 = _mm_mul_ps (x, y);                                                      // ar*br, ai*bi
-        const auto t2 = _mm_mul_ps (x, _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 3, 0, 1)));      // ar*bi, ai*br
+    const auto terms = [] (__m128 x, __m128 y) noexcept {
+        const auto t1 = _mm_mul_ps (x, y);                                               // ar*br, ai*bi
+        const auto t2 = _mm_mul_ps (x, _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 3, 0, 1))); // ar*bi, ai*br
         const auto lo = _mm_unpacklo_ps (t1, t2);
         const auto hi = _mm_unpackhi_ps (t1, t2);
-        const auto left  = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 0, 3, 0));                   // ar*br, ai*br
+        const auto left = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 0, 3, 0));                         // ar*br, ai*br
         const auto right = _mm_xor_ps (_mm_shuffle_ps (lo, hi, _MM_SHUFFLE (1, 2, 1, 2)), oddSigns); // ai*bi, -(ar*bi)
         return _mm_add_ps (left, right);
     };
@@ -482,21 +509,21 @@ ComplexFloat complexDot (const float* a, const float* b, int n) noexcept
 
         addTwoBlocks (total, lanes);
     }
-   #endif
+#endif
 
     addBlocks (total, start, n, block, term);
     return total.rounded();
 }
 
-float complexSumOfSquares (const float* values, int n) noexcept   { return complexSumOfSquaresOf (values, n); }
-float complexNorm (const float* values, int n) noexcept           { return std::sqrt (complexSumOfSquaresOf (values, n)); }
+float complexSumOfSquares (const float* values, int n) noexcept { return complexSumOfSquaresOf (values, n); }
+float complexNorm (const float* values, int n) noexcept { return std::sqrt (complexSumOfSquaresOf (values, n)); }
 
 float complexMeanSquare (const float* values, int n) noexcept
 {
     return complexSumOfSquaresOf (values, n) / static_cast<float> (n > 0 ? n : 0);
 }
 
-float complexRms (const float* values, int n) noexcept            { return std::sqrt (complexMeanSquare (values, n)); }
+float complexRms (const float* values, int n) noexcept { return std::sqrt (complexMeanSquare (values, n)); }
 
 float complexNormalize (float* values, int n) noexcept
 {

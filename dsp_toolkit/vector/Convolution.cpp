@@ -71,7 +71,7 @@ namespace
         x[1] *= kernel[1];
         int i = 2;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         if (! toolkit_detail::arraysOverlap (x, kernel, size))
         {
             const auto oddSigns = _mm_castsi128_ps (_mm_set_epi32 (0, static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u)));
@@ -90,7 +90,7 @@ namespace
                 _mm_storeu_ps (x + i, _mm_add_ps (first, second));
             }
         }
-       #endif
+#endif
 
         for (; i < size; i += 2)
             multiplyBin (x + i, kernel + i);

@@ -10,8 +10,10 @@
 namespace
 {
     // 1/sqrt(2) in the element type; the float one is 0x3F3504F3.
-    template <typename T> constexpr T haarScale = T (0.70710678118654752440);
-    template <> constexpr float haarScale<float> = 0.70710677f;
+    template <typename T>
+    constexpr T haarScale = T (0.70710678118654752440);
+    template <>
+    constexpr float haarScale<float> = 0.70710677f;
 
     ComplexFloat goertzelBin (const float* values, int n, int k) noexcept
     {
@@ -45,9 +47,9 @@ namespace
         before writing, and t[i] never lies ahead of the pairs still to be read. Returns the
         first pair left for the scalar loop. */
     template <typename T>
-    int forwardPairsSimd (T*, T*, int) noexcept   { return 0; }
+    int forwardPairsSimd (T*, T*, int) noexcept { return 0; }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     template <>
     int forwardPairsSimd (float* values, float* t, int h) noexcept
     {
@@ -59,14 +61,14 @@ namespace
             const auto lo = _mm_loadu_ps (t + 2 * i);
             const auto hi = _mm_loadu_ps (t + 2 * i + 4);
             const auto even = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
-            const auto odd  = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+            const auto odd = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
             _mm_storeu_ps (values + h + i, _mm_mul_ps (_mm_sub_ps (even, odd), c));
             _mm_storeu_ps (t + i, _mm_mul_ps (_mm_add_ps (even, odd), c));
         }
 
         return i;
     }
-   #endif
+#endif
 
     template <typename T>
     void forward (T* values, int n)
@@ -78,7 +80,7 @@ namespace
         const auto temporary = copyToScratch (values, static_cast<std::size_t> (n));
 
         if (temporary == nullptr)
-            return;     // no scratch space: the values stay as they were
+            return; // no scratch space: the values stay as they were
 
         T* t = temporary.get();
 
@@ -116,9 +118,9 @@ namespace
         pairs from the highest down so each approximation is read before it is overwritten.
         Returns how many pairs (from 0) are left for the scalar loop. */
     template <typename T>
-    int inversePairsSimd (T*, const T*, int l) noexcept   { return l; }
+    int inversePairsSimd (T*, const T*, int l) noexcept { return l; }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     template <>
     int inversePairsSimd (float* values, const float* t, int l) noexcept
     {
@@ -133,14 +135,14 @@ namespace
             const auto approx = _mm_loadu_ps (values + i - 4);
             const auto detail = _mm_loadu_ps (t + l + i - 4);
             const auto even = _mm_mul_ps (_mm_add_ps (approx, detail), c);
-            const auto odd  = _mm_mul_ps (_mm_sub_ps (approx, detail), c);
+            const auto odd = _mm_mul_ps (_mm_sub_ps (approx, detail), c);
             _mm_storeu_ps (values + 2 * i - 8, _mm_unpacklo_ps (even, odd));
             _mm_storeu_ps (values + 2 * i - 4, _mm_unpackhi_ps (even, odd));
         }
 
         return i;
     }
-   #endif
+#endif
 
     template <typename T>
     void inverse (T* values, int n)
@@ -152,7 +154,7 @@ namespace
         const auto temporary = copyToScratch (values, static_cast<std::size_t> (n));
 
         if (temporary == nullptr)
-            return;     // no scratch space: the values stay as they were
+            return; // no scratch space: the values stay as they were
 
         T* t = temporary.get();
 
@@ -166,16 +168,16 @@ namespace
             for (int i = inversePairsSimd (values, t, l) - 1; i >= 0; --i)
             {
                 const T approximation = values[i], detail = t[l + i];
-                values[2 * i]     = (approximation + detail) * c;
+                values[2 * i] = (approximation + detail) * c;
                 values[2 * i + 1] = (approximation - detail) * c;
             }
         }
     }
 }
 
-ComplexFloat goertzel (const float* values, int n, int k) noexcept    { return goertzelBin (values, n, k); }
+ComplexFloat goertzel (const float* values, int n, int k) noexcept { return goertzelBin (values, n, k); }
 
-void haarForward (float* values, int n)    { forward (values, n); }
-void haarForward (double* values, int n)   { forward (values, n); }
-void haarInverse (float* values, int n)    { inverse (values, n); }
-void haarInverse (double* values, int n)   { inverse (values, n); }
+void haarForward (float* values, int n) { forward (values, n); }
+void haarForward (double* values, int n) { forward (values, n); }
+void haarInverse (float* values, int n) { inverse (values, n); }
+void haarInverse (double* values, int n) { inverse (values, n); }

@@ -96,7 +96,7 @@ namespace
             x[i] = v;
     }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     int polyEvalSse (float* x, int n, const float* c, int degree)
     {
         int i = 0;
@@ -208,14 +208,21 @@ namespace
 
         return i;
     }
-   #else
-    template <typename C> int polyEvalSse (float*, int, const C*, int)             { return 0; }
-    int polyEvalComplexSse (float*, int, const float*, int)                        { return 0; }
-    int chebyshevEvalSse (float*, int, const float*, int)                          { return 0; }
-   #endif
+#else
+    template <typename C>
+    int polyEvalSse (float*, int, const C*, int)
+    {
+        return 0;
+    }
+    int polyEvalComplexSse (float*, int, const float*, int) { return 0; }
+    int chebyshevEvalSse (float*, int, const float*, int) { return 0; }
+#endif
 
-    int polyEvalComplexSse (float*, int, const double*, int)                       { return 0; }
-    int chebyshevEvalSse (float*, int, const double*, int)                         { return 0; }
+    int polyEvalComplexSse (float*, int, const double*, int)
+    {
+        return 0;
+    }
+    int chebyshevEvalSse (float*, int, const double*, int) { return 0; }
 
     template <typename C>
     void polyEvalImpl (float* x, int n, const C* c, int degree)
@@ -261,9 +268,9 @@ namespace
     }
 }
 
-void polyEval (float* x, int n, const float* c, int degree)          { polyEvalImpl (x, n, c, degree); }
-void polyEval (float* x, int n, const double* c, int degree)         { polyEvalImpl (x, n, c, degree); }
-void polyEvalComplex (float* z, int n, const float* c, int degree)   { polyEvalComplexImpl (z, n, c, degree); }
-void polyEvalComplex (float* z, int n, const double* c, int degree)  { polyEvalComplexImpl (z, n, c, degree); }
-void chebyshevEval (float* x, int n, const float* c, int degree)     { chebyshevEvalImpl (x, n, c, degree); }
-void chebyshevEval (float* x, int n, const double* c, int degree)    { chebyshevEvalImpl (x, n, c, degree); }
+void polyEval (float* x, int n, const float* c, int degree) { polyEvalImpl (x, n, c, degree); }
+void polyEval (float* x, int n, const double* c, int degree) { polyEvalImpl (x, n, c, degree); }
+void polyEvalComplex (float* z, int n, const float* c, int degree) { polyEvalComplexImpl (z, n, c, degree); }
+void polyEvalComplex (float* z, int n, const double* c, int degree) { polyEvalComplexImpl (z, n, c, degree); }
+void chebyshevEval (float* x, int n, const float* c, int degree) { chebyshevEvalImpl (x, n, c, degree); }
+void chebyshevEval (float* x, int n, const double* c, int degree) { chebyshevEvalImpl (x, n, c, degree); }

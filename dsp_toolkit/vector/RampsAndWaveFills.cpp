@@ -17,7 +17,11 @@ namespace
         return value;
     }
 
-    enum class LaneStep { add, multiply };
+    enum class LaneStep
+    {
+        add,
+        multiply
+    };
 
     /** values[i] = offset + scale·lane[i % 4], where the four double lanes start at first[0..3]
         and each advances by step (added or multiplied) after every four samples. Both paths round
@@ -30,7 +34,7 @@ namespace
         const bool plainLanes = scale == 1.0 && offset == 0.0;
         int i = 0;
 
-       #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
         __m128d low = _mm_loadu_pd (lane);
         __m128d high = _mm_loadu_pd (lane + 2);
         const __m128d step2 = _mm_set1_pd (step);
@@ -63,7 +67,7 @@ namespace
 
         _mm_storeu_pd (lane, low);
         _mm_storeu_pd (lane + 2, high);
-       #endif
+#endif
 
         for (; i < n; i += 4)
         {

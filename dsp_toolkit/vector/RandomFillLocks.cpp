@@ -4,37 +4,37 @@
 
 namespace toolkit_detail
 {
-namespace
-{
-    /** Initialised by the first caller (function-local statics are initialised once,
+    namespace
+    {
+        /** Initialised by the first caller (function-local statics are initialised once,
         thread-safely), deleted when the process exits. */
-    using GeneratorLock = PlatformLock;
+        using GeneratorLock = PlatformLock;
 
-    GeneratorLock& uniformLock() noexcept
-    {
-        static GeneratorLock lock;
-        return lock;
+        GeneratorLock& uniformLock() noexcept
+        {
+            static GeneratorLock lock;
+            return lock;
+        }
+
+        GeneratorLock& gaussianLock() noexcept
+        {
+            static GeneratorLock lock;
+            return lock;
+        }
+
+        GeneratorLock& lockOf (RandomGenerator generator) noexcept
+        {
+            return generator == RandomGenerator::gaussian ? gaussianLock() : uniformLock();
+        }
     }
 
-    GeneratorLock& gaussianLock() noexcept
+    RandomFillLock::RandomFillLock (RandomGenerator generator) noexcept : held (generator)
     {
-        static GeneratorLock lock;
-        return lock;
+        lockOf (held).enter();
     }
 
-    GeneratorLock& lockOf (RandomGenerator generator) noexcept
+    RandomFillLock::~RandomFillLock() noexcept
     {
-        return generator == RandomGenerator::gaussian ? gaussianLock() : uniformLock();
+        lockOf (held).leave();
     }
-}
-
-RandomFillLock::RandomFillLock (RandomGenerator generator) noexcept : held (generator)
-{
-    lockOf (held).enter();
-}
-
-RandomFillLock::~RandomFillLock() noexcept
-{
-    lockOf (held).leave();
-}
 }

@@ -11,8 +11,8 @@ namespace toolkit_detail
 {
     enum class RandomGenerator
     {
-        uniform,   // randomUniform, and through it randomExponential and randomCauchy
-        gaussian   // randomGaussian only
+        uniform, // randomUniform, and through it randomExponential and randomCauchy
+        gaussian // randomGaussian only
     };
 
     /** Enters the lock of one generator for the lifetime of the object. Any thread. */

@@ -14,7 +14,7 @@ namespace
     using toolkit_detail::RandomGenerator;
 
     // The multiplier and its powers (mod 2^32), for four steps at once.
-    constexpr std::uint32_t multiplier  = 663608941u;   // 0x278DDE6D
+    constexpr std::uint32_t multiplier = 663608941u; // 0x278DDE6D
     constexpr std::uint32_t multiplier2 = 0xFB533A69u;
     constexpr std::uint32_t multiplier3 = 0x59EBECB5u;
     constexpr std::uint32_t multiplier4 = 0xD369BF11u;
@@ -51,7 +51,7 @@ namespace
 
     //==============================================================================
     // The fast logarithm: (E - 127)·ln 2 plus a degree-7 polynomial in the mantissa fraction.
-    const float logLn2 = floatFromBits (0x3F317218u);   // 0.6931472f
+    const float logLn2 = floatFromBits (0x3F317218u);  // 0.6931472f
     const float logC1 = floatFromBits (0x3F7FFE5Au);   //  0.99997485
     const float logC2 = floatFromBits (0xBEFFACDAu);   // -0.49936563
     const float logC3 = floatFromBits (0x3EA7BD2Fu);   //  0.32761523
@@ -88,7 +88,7 @@ namespace
         return (w * w - tanC) / (w * (tanA * w * w - tanB));
     }
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     inline __m128 logFast4 (__m128 x) noexcept
     {
         const auto bits = _mm_castps_si128 (x);
@@ -129,7 +129,7 @@ namespace
         const auto small = _mm_cmple_ps (_mm_andnot_ps (signMask, v), _mm_set1_ps (0.5f));
         return select4 (small, direct, reciprocal);
     }
-   #endif
+#endif
 }
 
 //==============================================================================
@@ -171,7 +171,7 @@ void randomGaussian (float* values, int n, int terms) noexcept
     }
 
     const int m = terms < 255 ? terms : 255;
-    const float scale = std::sqrt (3.0f / static_cast<float> (m)) * floatFromBits (0x34800000u);   // 2^-22
+    const float scale = std::sqrt (3.0f / static_cast<float> (m)) * floatFromBits (0x34800000u); // 2^-22
     const auto centre = static_cast<std::uint32_t> (m) << 22;
 
     RandomFillLock lock (RandomGenerator::gaussian);
@@ -190,7 +190,7 @@ void randomGaussian (float* values, int n, int terms) noexcept
         for (; k + 4 <= m; k += 4)
         {
             sum += ((seed * multiplier) >> 9) + ((seed * multiplier2) >> 9)
-                 + ((seed * multiplier3) >> 9) + ((seed * multiplier4) >> 9);
+                   + ((seed * multiplier3) >> 9) + ((seed * multiplier4) >> 9);
             seed *= multiplier4;
         }
 
@@ -230,10 +230,10 @@ void randomCauchy (float* values, int n) noexcept
     randomUniform (values, n);
     int i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     for (; i + 4 <= n; i += 4)
         _mm_storeu_ps (values + i, cauchy4 (_mm_loadu_ps (values + i)));
-   #endif
+#endif
 
     for (; i < n; ++i)
         values[i] = cauchyScalar (values[i]);
@@ -243,10 +243,10 @@ void vectorLogFast (float* values, int n) noexcept
 {
     int i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     for (; i + 4 <= n; i += 4)
         _mm_storeu_ps (values + i, logFast4 (_mm_loadu_ps (values + i)));
-   #endif
+#endif
 
     for (; i < n; ++i)
         values[i] = logFastScalar (values[i]);

@@ -27,13 +27,13 @@ void vectorRemapRange (float* x, int n, float outA, float outB, float inA, float
 
     int i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const __m128 scale4 = _mm_set1_ps (scale);
     const __m128 offset4 = _mm_set1_ps (offset);
 
     for (; i + 4 <= n; i += 4)
         _mm_storeu_ps (x + i, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (x + i), scale4), offset4));
-   #endif
+#endif
 
     for (; i < n; ++i)
         x[i] = x[i] * scale + offset;
@@ -70,11 +70,11 @@ void vectorLerp (float* a, const float* b, const float* t, int n)
 
     int i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     // Four at a time only where no element written can be one read later; with overlapping ranges
     // the ascending element order decides what each step reads.
     const bool independent = (b == a || ! toolkit_detail::arraysOverlap (a, b, n))
-                          && (t == a || ! toolkit_detail::arraysOverlap (a, t, n));
+                             && (t == a || ! toolkit_detail::arraysOverlap (a, t, n));
 
     if (independent)
     {
@@ -85,7 +85,7 @@ void vectorLerp (float* a, const float* b, const float* t, int n)
             _mm_storeu_ps (a + i, _mm_add_ps (_mm_mul_ps (diff, _mm_loadu_ps (t + i)), va));
         }
     }
-   #endif
+#endif
 
     for (; i < n; ++i)
         a[i] = (b[i] - a[i]) * t[i] + a[i];

@@ -10,11 +10,11 @@
     TARVEX_TOOLKIT_FORCE_SCALAR builds the plain loops everywhere (used to check that both paths
     give the same bits).
 */
-#if (defined (__SSE2__) || defined (_M_X64) || defined (_M_AMD64)) && ! defined (TARVEX_TOOLKIT_FORCE_SCALAR)
- #define TARVEX_TOOLKIT_SSE2 1
- #include <emmintrin.h>
+#if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)) && ! defined(TARVEX_TOOLKIT_FORCE_SCALAR)
+#define TARVEX_TOOLKIT_SSE2 1
+#include <emmintrin.h>
 #else
- #define TARVEX_TOOLKIT_SSE2 0
+#define TARVEX_TOOLKIT_SSE2 0
 #endif
 
 namespace toolkit_detail

@@ -21,8 +21,14 @@ namespace
 
         for (;;)
         {
-            do { --j; } while (values[j] < pivot);
-            do { ++i; } while (values[i] > pivot);
+            do
+            {
+                --j;
+            } while (values[j] < pivot);
+            do
+            {
+                ++i;
+            } while (values[i] > pivot);
 
             if (i >= j)
                 return j;
@@ -97,7 +103,7 @@ namespace
             if (isExtremum (values[j - 1], values[j], values[j + 1]))
             {
                 out[count++] = j;
-                j += 2;   // the right neighbour of a hit cannot be one
+                j += 2; // the right neighbour of a hit cannot be one
             }
             else
             {

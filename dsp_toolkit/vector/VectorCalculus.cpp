@@ -113,10 +113,10 @@ namespace
     }
 }
 
-void vectorCumulativeSum (float* values, int n) noexcept    { cumulativeSum (values, n); }
-void vectorCumulativeSum (double* values, int n) noexcept   { cumulativeSum (values, n); }
-void vectorDerivative (float* values, int n) noexcept       { derivative (values, n); }
-void vectorDerivative (double* values, int n) noexcept      { derivative (values, n); }
+void vectorCumulativeSum (float* values, int n) noexcept { cumulativeSum (values, n); }
+void vectorCumulativeSum (double* values, int n) noexcept { cumulativeSum (values, n); }
+void vectorDerivative (float* values, int n) noexcept { derivative (values, n); }
+void vectorDerivative (double* values, int n) noexcept { derivative (values, n); }
 
 void vectorIntegral (float* values, int n, bool higherOrder, float before, float after) noexcept
 {

@@ -15,7 +15,7 @@ namespace
         if (v > 2147483520.0f)
             return std::numeric_limits<std::int32_t>::max();
 
-        if (! (v >= -2147483648.0f))     // below the range, or NaN
+        if (! (v >= -2147483648.0f)) // below the range, or NaN
             return std::numeric_limits<std::int32_t>::min();
 
         const float rounded = v >= 0.0f ? v + 0.5f : v - 0.5f;
@@ -45,7 +45,7 @@ void vectorGatherOdd (float* dst, const float* src, int n) noexcept
 
     Index i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     // Each step loads its eight source floats before storing four, so a destination at or before
     // the source (in place included) gives the ascending loop's result.
     const auto separate = ! toolkit_detail::rangesOverlap (dst, static_cast<std::size_t> (n) * sizeof (float),
@@ -59,7 +59,7 @@ void vectorGatherOdd (float* dst, const float* src, int n) noexcept
             _mm_storeu_ps (dst + i, _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1)));
         }
     }
-   #endif
+#endif
 
     forEach (i, n, [dst, src] (Index k) { dst[k] = src[2 * k + 1]; });
 }
@@ -71,12 +71,11 @@ void complexFromParts (float* dst, const float* re, const float* im, int n) noex
 
     Index k = n;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     // From the top, four values per step: the step's parts are loaded before its eight floats are
     // stored, and lower steps read only below it, so dst == re works as in the scalar loop.
     const auto bytes = static_cast<std::size_t> (n) * sizeof (float);
-    const auto clearOf = [dst, bytes] (const float* part)
-    {
+    const auto clearOf = [dst, bytes] (const float* part) {
         return part == nullptr || ! toolkit_detail::rangesOverlap (dst, 2 * bytes, part, bytes);
     };
 
@@ -90,21 +89,20 @@ void complexFromParts (float* dst, const float* re, const float* im, int n) noex
             _mm_storeu_ps (dst + 2 * k - 4, _mm_unpackhi_ps (r, m));
         }
     }
-   #endif
+#endif
 
     for (--k; k >= 0; --k)
     {
-        dst[2 * k]     = re != nullptr ? re[k] : 0.0f;
+        dst[2 * k] = re != nullptr ? re[k] : 0.0f;
         dst[2 * k + 1] = im != nullptr ? im[k] : 0.0f;
     }
 }
 
 void complexFromPolar (float* dst, const float* mag, const float* phase, int n) noexcept
 {
-    forEach (0, n, [=] (Index k)
-    {
+    forEach (0, n, [=] (Index k) {
         const float m = mag[k], p = phase[k];
-        dst[2 * k]     = m * std::cos (p);
+        dst[2 * k] = m * std::cos (p);
         dst[2 * k + 1] = m * std::sin (p);
     });
 }
@@ -113,7 +111,7 @@ void complexSetMagnitude (float* z, const float* mag, int n) noexcept
 {
     Index k = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const auto smallest = _mm_set1_ps (FLT_MIN);
 
     for (; k + 2 <= n; k += 2)
@@ -127,7 +125,7 @@ void complexSetMagnitude (float* z, const float* mag, int n) noexcept
         const auto m = _mm_setr_ps (mag[k], mag[k], mag[k + 1], mag[k + 1]);
         _mm_storeu_ps (z + 2 * k, _mm_div_ps (_mm_mul_ps (v, m), _mm_sqrt_ps (floored)));
     }
-   #endif
+#endif
 
     forEach (k, n, [z, mag] (Index i) { setMagnitude (z[2 * i], z[2 * i + 1], mag[i]); });
 }
@@ -146,7 +144,7 @@ void vectorFloatToInt (std::int32_t* dst, const float* src, int n) noexcept
 {
     Index i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const auto upper = _mm_set1_ps (2147483520.0f);
     const auto lower = _mm_set1_ps (-2147483648.0f);
     const auto half = _mm_set1_ps (0.5f);
@@ -168,7 +166,7 @@ void vectorFloatToInt (std::int32_t* dst, const float* src, int n) noexcept
         result = _mm_or_si128 (_mm_and_si128 (above, largest), _mm_andnot_si128 (above, result));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + i), result);
     }
-   #endif
+#endif
 
     forEach (i, n, [dst, src] (Index k) { dst[k] = floatToInt (src[k]); });
 }
@@ -180,8 +178,7 @@ void vectorIntToFloat (float* dst, const std::int32_t* src, int n) noexcept
 
 void vectorScatterStrided (float* dst, const float* src, int n, int stride, int offset) noexcept
 {
-    forEach (0, n, [=] (Index i)
-    {
+    forEach (0, n, [=] (Index i) {
         const auto index = static_cast<std::int32_t> (static_cast<std::uint32_t> (offset)
                                                       + static_cast<std::uint32_t> (i) * static_cast<std::uint32_t> (stride));
         dst[index] = src[i];

@@ -13,7 +13,7 @@ namespace
     using toolkit_detail::blockedTotal;
     using toolkit_detail::headTotal;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     /** Four consecutive blocks at once, one block per lane: lane j accumulates the terms of block
         j in ascending order (4x4 transposes turn the contiguous loads into per-block columns),
         then the lanes go into the double total in block order. Terms4 (p) gives the four terms at
@@ -63,13 +63,13 @@ namespace
         const auto next = blockedTotalSse2<Block> (n, head, terms4, total);
         return static_cast<float> (blockedTotal<float> (n, Block, term, total, next));
     }
-   #else
+#else
     template <int Block, typename Term>
     float blockedSumFloat (std::int64_t n, Term term) noexcept
     {
         return static_cast<float> (blockedTotal<float> (n, Block, term));
     }
-   #endif
+#endif
 
     template <typename T>
     T meanSquareOf (T sumOfSquares, int n) noexcept
@@ -125,30 +125,29 @@ namespace
 float toolkit_detail::sumOfSquaresBlocked (const float* values, std::int64_t n) noexcept
 {
     const auto term = [values] (std::int64_t k) { return values[k] * values[k]; };
-   #if TARVEX_TOOLKIT_SSE2
-    return blockedSumFloat<8> (n, term, [values] (std::int64_t k)
-    {
+#if TARVEX_TOOLKIT_SSE2
+    return blockedSumFloat<8> (n, term, [values] (std::int64_t k) {
         const auto x = _mm_loadu_ps (values + k);
         return _mm_mul_ps (x, x);
     });
-   #else
+#else
     return blockedSumFloat<8> (n, term);
-   #endif
+#endif
 }
 
 void toolkit_detail::scaleBy (float* values, std::int64_t n, float factor) noexcept
 {
     std::int64_t i = 0;
 
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     const auto f = _mm_set1_ps (factor);
 
     for (; i + 8 <= n; i += 8)
     {
-        _mm_storeu_ps (values + i,     _mm_mul_ps (_mm_loadu_ps (values + i), f));
+        _mm_storeu_ps (values + i, _mm_mul_ps (_mm_loadu_ps (values + i), f));
         _mm_storeu_ps (values + i + 4, _mm_mul_ps (_mm_loadu_ps (values + i + 4), f));
     }
-   #endif
+#endif
 
     for (; i < n; ++i)
         values[i] = values[i] * factor;
@@ -157,11 +156,11 @@ void toolkit_detail::scaleBy (float* values, std::int64_t n, float factor) noexc
 float vectorSum (const float* values, int n) noexcept
 {
     const auto term = [values] (std::int64_t k) { return values[k]; };
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     return blockedSumFloat<16> (n, term, [values] (std::int64_t k) { return _mm_loadu_ps (values + k); });
-   #else
+#else
     return blockedSumFloat<16> (n, term);
-   #endif
+#endif
 }
 
 double vectorSum (const double* values, int n) noexcept
@@ -179,12 +178,12 @@ double vectorSumOfSquares (const double* values, int n) noexcept
     return blockedTotal<double> (n, 8, [values] (std::int64_t k) { return values[k] * values[k]; });
 }
 
-float  vectorMeanSquare (const float* values, int n) noexcept    { return meanSquareOf (vectorSumOfSquares (values, n), n); }
-double vectorMeanSquare (const double* values, int n) noexcept   { return meanSquareOf (vectorSumOfSquares (values, n), n); }
-float  vectorRms (const float* values, int n) noexcept           { return std::sqrt (vectorMeanSquare (values, n)); }
-double vectorRms (const double* values, int n) noexcept          { return std::sqrt (vectorMeanSquare (values, n)); }
-float  vectorNorm (const float* values, int n) noexcept          { return std::sqrt (vectorSumOfSquares (values, n)); }
-double vectorNorm (const double* values, int n) noexcept         { return std::sqrt (vectorSumOfSquares (values, n)); }
+float vectorMeanSquare (const float* values, int n) noexcept { return meanSquareOf (vectorSumOfSquares (values, n), n); }
+double vectorMeanSquare (const double* values, int n) noexcept { return meanSquareOf (vectorSumOfSquares (values, n), n); }
+float vectorRms (const float* values, int n) noexcept { return std::sqrt (vectorMeanSquare (values, n)); }
+double vectorRms (const double* values, int n) noexcept { return std::sqrt (vectorMeanSquare (values, n)); }
+float vectorNorm (const float* values, int n) noexcept { return std::sqrt (vectorSumOfSquares (values, n)); }
+double vectorNorm (const double* values, int n) noexcept { return std::sqrt (vectorSumOfSquares (values, n)); }
 
 float vectorNormalize (float* values, int n) noexcept
 {
@@ -213,11 +212,11 @@ double vectorNormalize (double* values, int n) noexcept
 float vectorDot (const float* a, const float* b, int n) noexcept
 {
     const auto term = [a, b] (std::int64_t k) { return a[k] * b[k]; };
-   #if TARVEX_TOOLKIT_SSE2
+#if TARVEX_TOOLKIT_SSE2
     return blockedSumFloat<16> (n, term, [a, b] (std::int64_t k) { return _mm_mul_ps (_mm_loadu_ps (a + k), _mm_loadu_ps (b + k)); });
-   #else
+#else
     return blockedSumFloat<16> (n, term);
-   #endif
+#endif
 }
 
 double vectorDot (const double* a, const double* b, int n) noexcept
@@ -225,14 +224,26 @@ double vectorDot (const double* a, const double* b, int n) noexcept
     return blockedTotal<double> (n, 16, [a, b] (std::int64_t k) { return a[k] * b[k]; });
 }
 
-float  vectorSquaredDistance (const float* a, const float* b, int n) noexcept    { return squaredDistance (a, b, n); }
-double vectorSquaredDistance (const double* a, const double* b, int n) noexcept  { return squaredDistance (a, b, n); }
+float vectorSquaredDistance (const float* a, const float* b, int n) noexcept { return squaredDistance (a, b, n); }
+double vectorSquaredDistance (const double* a, const double* b, int n) noexcept { return squaredDistance (a, b, n); }
 
 //==============================================================================
-int vectorArgMax (const float* values, int n) noexcept   { return firstBest (values, n, [] (float v, float best) { return v > best; }); }
-int vectorArgMax (const double* values, int n) noexcept  { return firstBest (values, n, [] (double v, double best) { return v > best; }); }
-int vectorArgMin (const float* values, int n) noexcept   { return firstBest (values, n, [] (float v, float best) { return v < best; }); }
-int vectorArgMin (const double* values, int n) noexcept  { return firstBest (values, n, [] (double v, double best) { return v < best; }); }
+int vectorArgMax (const float* values, int n) noexcept
+{
+    return firstBest (values, n, [] (float v, float best) { return v > best; });
+}
+int vectorArgMax (const double* values, int n) noexcept
+{
+    return firstBest (values, n, [] (double v, double best) { return v > best; });
+}
+int vectorArgMin (const float* values, int n) noexcept
+{
+    return firstBest (values, n, [] (float v, float best) { return v < best; });
+}
+int vectorArgMin (const double* values, int n) noexcept
+{
+    return firstBest (values, n, [] (double v, double best) { return v < best; });
+}
 
 int vectorArgFarthest (const float* values, float x, int n) noexcept
 {

@@ -14,36 +14,36 @@
 */
 
 /** Sum of the elements, blocks of 16. */
-float  vectorSum (const float* values, int n) noexcept;
+float vectorSum (const float* values, int n) noexcept;
 double vectorSum (const double* values, int n) noexcept;
 
 /** Sum of the squares, blocks of 8. */
-float  vectorSumOfSquares (const float* values, int n) noexcept;
+float vectorSumOfSquares (const float* values, int n) noexcept;
 double vectorSumOfSquares (const double* values, int n) noexcept;
 
 /** Sum of the squares divided by n. */
-float  vectorMeanSquare (const float* values, int n) noexcept;
+float vectorMeanSquare (const float* values, int n) noexcept;
 double vectorMeanSquare (const double* values, int n) noexcept;
 
 /** Square root of the mean square. */
-float  vectorRms (const float* values, int n) noexcept;
+float vectorRms (const float* values, int n) noexcept;
 double vectorRms (const double* values, int n) noexcept;
 
 /** Euclidean norm: square root of the sum of squares. */
-float  vectorNorm (const float* values, int n) noexcept;
+float vectorNorm (const float* values, int n) noexcept;
 double vectorNorm (const double* values, int n) noexcept;
 
 /** Scales the array to unit norm by r = 1 / norm and returns r; returns 1 and changes nothing
     when the norm is below the smallest normal float (1.1754944e-38) or NaN. */
-float  vectorNormalize (float* values, int n) noexcept;
+float vectorNormalize (float* values, int n) noexcept;
 double vectorNormalize (double* values, int n) noexcept;
 
 /** Sum of a[i] * b[i], blocks of 16. */
-float  vectorDot (const float* a, const float* b, int n) noexcept;
+float vectorDot (const float* a, const float* b, int n) noexcept;
 double vectorDot (const double* a, const double* b, int n) noexcept;
 
 /** Sum of (a[i] - b[i])^2 in one accumulator of the element type, ascending. */
-float  vectorSquaredDistance (const float* a, const float* b, int n) noexcept;
+float vectorSquaredDistance (const float* a, const float* b, int n) noexcept;
 double vectorSquaredDistance (const double* a, const double* b, int n) noexcept;
 
 /** Index of the first largest (smallest) element: a later element replaces the best only when it

@@ -94,8 +94,7 @@ void windowCosineTwoTerm (float* values, int n, double a0, double a1) noexcept
 
 void windowCosineFourTerm (float* values, int n, double a0, double a1, double a2, double a3) noexcept
 {
-    fillCosineSum (values, n, a0 + a1 + a2 + a3, [a0, a1, a2, a3] (double g)
-    {
+    fillCosineSum (values, n, a0 + a1 + a2 + a3, [a0, a1, a2, a3] (double g) {
         return (a0 - a2) + ((a1 - 3.0 * a3) + ((a2 + a2) + (a3 * 4.0) * g) * g) * g;
     });
 }
@@ -158,7 +157,7 @@ void windowGaussian (float* values, int n, double sigma) noexcept
         return;
 
     const double q = (static_cast<double> (n) * sigma) * (static_cast<double> (n) * sigma);
-    const int centre = n / 2;   // the centre of an odd window, the upper middle sample of an even one
+    const int centre = n / 2; // the centre of an odd window, the upper middle sample of an even one
 
     if (n % 2 != 0)
     {

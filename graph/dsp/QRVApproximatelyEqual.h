@@ -32,7 +32,7 @@ namespace QRVApproximatelyEqual
         const auto difference = std::abs (a - b);
 
         return difference <= std::numeric_limits<FloatType>::min()
-            || difference <= std::numeric_limits<FloatType>::epsilon() * std::max (std::abs (a), std::abs (b));
+               || difference <= std::numeric_limits<FloatType>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 
     /** Retargets a smoother: a new target that is equal to the present one under the rule above

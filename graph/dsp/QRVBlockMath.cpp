@@ -10,22 +10,24 @@
 
 // The helpers below pass 32-byte vectors by value; they are internal and always inlined, so the
 // calling convention GCC warns about never applies.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-
 
 namespace
 {
     // Groups of 4 or 8 lanes; the compiler maps them onto the target's vector registers. Each lane
     // sees exactly the same operations whatever the width, so every width gives the same bits.
-    template <int width> struct Lanes;
-    template <> struct Lanes<4>
+    template <int width>
+    struct Lanes;
+    template <>
+    struct Lanes<4>
     {
         typedef float Float __attribute__ ((vector_size (16)));
         typedef std::int32_t Int __attribute__ ((vector_size (16)));
     };
-    template <> struct Lanes<8>
+    template <>
+    struct Lanes<8>
     {
         typedef float Float __attribute__ ((vector_size (32)));
         typedef std::int32_t Int __attribute__ ((vector_size (32)));
@@ -74,8 +76,7 @@ namespace
     typedef double v4df __attribute__ ((vector_size (32)));
     typedef std::int64_t v4di __attribute__ ((vector_size (32)));
 
-
-    inline __attribute__ ((always_inline)) constexpr v4sf floats (float x) noexcept   { return v4sf { x, x, x, x }; }
+    inline __attribute__ ((always_inline)) constexpr v4sf floats (float x) noexcept { return v4sf { x, x, x, x }; }
     inline __attribute__ ((always_inline)) constexpr v4df doubles (double x) noexcept { return v4df { x, x, x, x }; }
 
     /** log10 of four positive, normal floats, in double precision. */
@@ -94,8 +95,8 @@ namespace
         m = high ? m * 0.5f : m;
         e = e - high; // a true comparison is -1
 
-        const auto md = __builtin_convertvector (m, v4df);
-        const auto ed = __builtin_convertvector (e, v4df);
+        const auto md = __builtin_convertvector(m, v4df);
+        const auto ed = __builtin_convertvector(e, v4df);
 
         // ln m = 2 atanh s with s = (m - 1) / (m + 1), |s| <= 0.1716: the odd series to s^13
         // leaves a relative error below 2e-12.
@@ -161,7 +162,7 @@ namespace
             // (zero, subnormal) are evaluated at 1 so the logarithm only ever sees normal numbers.
             const v4si usable = x > 1.0e-30f;
             const v4sf safe = usable ? x : floats (1.0f);
-            const auto level = __builtin_convertvector (log10OfNormals (safe), v4sf) * 20.0f;
+            const auto level = __builtin_convertvector(log10OfNormals (safe), v4sf) * 20.0f;
             const v4sf floored = level > -200.0f ? level : floats (-200.0f);
             return usable ? floored : floats (-200.0f);
         }
@@ -174,10 +175,10 @@ namespace
     {
         inline __attribute__ ((always_inline)) v4sf operator() (v4sf x) const noexcept
         {
-            auto y = __builtin_convertvector (x, v4df);
+            auto y = __builtin_convertvector(x, v4df);
             y = y > 300.0 ? doubles (300.0) : y;
             y = y < -300.0 ? doubles (-300.0) : y;
-            return __builtin_convertvector (powerOfTen (y), v4sf);
+            return __builtin_convertvector(powerOfTen (y), v4sf);
         }
 
         static constexpr float padding = 0.0f;
@@ -228,7 +229,7 @@ namespace
         const auto split = f * 4097.0f;
         const auto fHigh = split - (split - f);
         const auto fLow = f - fHigh;
-        const auto ef = __builtin_convertvector (e, F);
+        const auto ef = __builtin_convertvector(e, F);
         const auto rest = ((kHigh * fLow + kLow * f) + (kHigh + kLow) * g) + ef * d2Low;
         const auto level = ef * d2High + (kHigh * fHigh + rest);
 
@@ -272,7 +273,7 @@ namespace
         forEachLaneGroup<Kernel::portableWidth> (in, out, n, Kernel::padding, Kernel {});
     }
 
-   #if defined (__x86_64__) || defined (__i386__)
+#if defined(__x86_64__) || defined(__i386__)
     // The same source compiled for AVX2 (without FMA, so the arithmetic and its rounding stay
     // exactly those of the portable build).
     template <typename Kernel>
@@ -289,13 +290,13 @@ namespace
         else
             runPortable<Kernel> (in, out, n);
     }
-   #else
+#else
     template <typename Kernel>
     void run (const float* in, float* out, int n) noexcept
     {
         runPortable<Kernel> (in, out, n);
     }
-   #endif
+#endif
 }
 
 namespace QRVBlockMath

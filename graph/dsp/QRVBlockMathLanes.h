@@ -2,9 +2,9 @@
 
 // Vectors wider than the baseline ABI's are passed between always-inlined helpers only; the calling
 // convention GCC warns about never applies, whichever source includes this first.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 #include <cstring>
@@ -54,7 +54,7 @@ namespace QRVBlockMathLanes
 
         // 2^n as two factors, so that neither leaves the normal exponents for |n| <= 167: the
         // first product is exact, the second rounds once (to a subnormal, 0 or infinity at the ends).
-        const auto k = __builtin_convertvector (n, I);
+        const auto k = __builtin_convertvector(n, I);
         const auto half = k >> 1;
         const auto scale1 = bitsAs<F> ((half + 127) << 23);
         const auto scale2 = bitsAs<F> ((k - half + 127) << 23);
@@ -62,6 +62,6 @@ namespace QRVBlockMathLanes
     }
 }
 
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic pop
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
 #endif

@@ -59,16 +59,16 @@ public:
 
     /** The sample rate in Hz, half of it, and the block size in samples given to the last
         prepare (0 before the first). */
-    float getSampleRate() const noexcept    { return sampleRate; }
-    float getNyquist() const noexcept       { return nyquist; }
-    float getBlockSize() const noexcept     { return blockSize; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getNyquist() const noexcept { return nyquist; }
+    float getBlockSize() const noexcept { return blockSize; }
 
     /** True once prepare has run. */
-    bool hasBeenPrepared() const noexcept   { return isPrepared; }
+    bool hasBeenPrepared() const noexcept { return isPrepared; }
 
     /** With smoothing disabled every parameter change jumps. On at construction. */
-    void setSmoothingEnabled (bool shouldSmooth) noexcept  { smoothingEnabled = shouldSmooth; }
-    bool isSmoothingEnabled() const noexcept               { return smoothingEnabled; }
+    void setSmoothingEnabled (bool shouldSmooth) noexcept { smoothingEnabled = shouldSmooth; }
+    bool isSmoothingEnabled() const noexcept { return smoothingEnabled; }
 
 protected:
     /** Sets parameter `index`: ramps towards value unless `immediate` is set or smoothing is

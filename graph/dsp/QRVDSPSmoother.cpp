@@ -47,8 +47,7 @@ float QRVDSPSmoother::getNextValue() noexcept
 
 void QRVDSPSmoother::fillNextValues (float* dest, int numValues) noexcept
 {
-    auto fill = [dest, numValues] (auto& smoother)
-    {
+    auto fill = [dest, numValues] (auto& smoother) {
         // A local copy stays in registers: the ramp's running sum does not go through memory
         // (which dest might alias) at every step.
         auto local = smoother;

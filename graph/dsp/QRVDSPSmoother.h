@@ -76,10 +76,10 @@ public:
     }
 
     /** True while the active half is ramping. Inline: owners ask once per block and parameter. */
-    bool isSmoothing() const noexcept        { return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing(); }
+    bool isSmoothing() const noexcept { return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing(); }
 
-    float getCurrentValue() const noexcept   { return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue(); }
-    float getTargetValue() const noexcept    { return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue(); }
+    float getCurrentValue() const noexcept { return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue(); }
+    float getTargetValue() const noexcept { return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue(); }
 
     /** True when a and b are equal in the sense used for ignoring an unchanged target. */
     static bool isApproximatelyEqual (float a, float b) noexcept;

@@ -17,8 +17,8 @@ public:
     /** The crossfade between the ends of the Mix range. */
     enum MixLaw : int
     {
-        linearMix = 0,   /**< dry (1 - m) + wet m */
-        powerMix = 1     /**< dry (1 - m^2) + wet (2 - m) m; any other value gives the wet sample */
+        linearMix = 0, /**< dry (1 - m) + wet m */
+        powerMix = 1   /**< dry (1 - m^2) + wet (2 - m) m; any other value gives the wet sample */
     };
 
     /** The smoother of Mix. */
@@ -31,19 +31,19 @@ public:
     void prepare (float newSampleRate, float newBlockSize) override;
 
     /** Sets Mix (0..1): ramps unless `immediate` (or smoothing is disabled). */
-    void setMix (float newMix, bool immediate) noexcept  { setSmoothedParameter (mixIndex, newMix, immediate); }
+    void setMix (float newMix, bool immediate) noexcept { setSmoothedParameter (mixIndex, newMix, immediate); }
 
     /** The Mix value of the last mixed sample (0 before the first), the value it ramps to, and
         whether it still ramps. */
-    float getMixValue() const noexcept                   { return mixValue; }
-    float getTargetMix() const noexcept                  { return smoothers[mixIndex].getTargetValue(); }
-    bool isMixRamping() const noexcept                   { return smoothers[mixIndex].isSmoothing(); }
+    float getMixValue() const noexcept { return mixValue; }
+    float getTargetMix() const noexcept { return smoothers[mixIndex].getTargetValue(); }
+    bool isMixRamping() const noexcept { return smoothers[mixIndex].isSmoothing(); }
 
     /** True when Mix has settled at 1 or above: the output is the wet signal alone. */
-    bool isFullyWet() const noexcept                     { return ! isMixRamping() && getTargetMix() >= 1.0f; }
+    bool isFullyWet() const noexcept { return ! isMixRamping() && getTargetMix() >= 1.0f; }
 
-    void setMixLaw (MixLaw newLaw) noexcept              { mixLaw = newLaw; }
-    MixLaw getMixLaw() const noexcept                    { return mixLaw; }
+    void setMixLaw (MixLaw newLaw) noexcept { mixLaw = newLaw; }
+    MixLaw getMixLaw() const noexcept { return mixLaw; }
 
     /** Copies numSamples samples of channels 0 and 1 of source into the dry copy. numSamples
         must not exceed the prepared block size. */
@@ -51,7 +51,7 @@ public:
 
     /** Channel 0 (left) or 1 (right) of the dry copy, for processing it in place (e.g. to give it
         the wet path's phase response) before mixInto(). */
-    float* getDryWritePointer (int channel) noexcept     { return dryBuffer.getWritePointer (channel); }
+    float* getDryWritePointer (int channel) noexcept { return dryBuffer.getWritePointer (channel); }
 
     /** The dry copy. */
     const juce::AudioBuffer<float>& getDryBuffer() const noexcept { return dryBuffer; }

@@ -16,8 +16,8 @@
 
 // The eight-lane helpers pass 32-byte vectors by value; they are internal and always inlined into
 // the AVX2 build, so the calling convention GCC warns about never applies.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace
@@ -47,18 +47,24 @@ namespace
     /** Eight lanes, for the curve stage's AVX2 build; the same lane-by-lane arithmetic as Float4. */
     typedef float Float8 __attribute__ ((vector_size (32)));
     typedef std::int32_t Int8 __attribute__ ((vector_size (32)));
-    struct Vector8 {};
+    struct Vector8
+    {};
 
-    inline Float8 load (Vector8, const float* p) noexcept    { Float8 v; std::memcpy (&v, p, sizeof (v)); return v; }
+    inline Float8 load (Vector8, const float* p) noexcept
+    {
+        Float8 v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
     inline void store (Vector8, float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
     inline Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
-    inline Float8 maxOf (Float8 a, Float8 b) noexcept          { return select (a < b, b, a); }
-    inline Float8 minOf (Float8 a, Float8 b) noexcept          { return select (b < a, b, a); }
+    inline Float8 maxOf (Float8 a, Float8 b) noexcept { return select (a < b, b, a); }
+    inline Float8 minOf (Float8 a, Float8 b) noexcept { return select (b < a, b, a); }
     using QRVFloatVectors::load;
-    using QRVFloatVectors::store;
-    using QRVFloatVectors::select;
     using QRVFloatVectors::maxOf;
     using QRVFloatVectors::minOf;
+    using QRVFloatVectors::select;
+    using QRVFloatVectors::store;
 
     /** |x| lane by lane: the sign bit cleared, as std::abs() does. */
     inline float magnitudeOf (float x) noexcept { return std::abs (x); }
@@ -161,8 +167,8 @@ namespace
     }
 
     inline Float8 splat (Vector8, float x) noexcept { return Float8 {} + x; }
-    inline Float4 splat (Vector, float x) noexcept  { return broadcast (x); }
-    inline float splat (Scalar, float x) noexcept   { return x; }
+    inline Float4 splat (Vector, float x) noexcept { return broadcast (x); }
+    inline float splat (Scalar, float x) noexcept { return x; }
 
     /** Runs body (i, tag) over numValues values in groups of `width` (4 or 8) lanes. When the
         count is not a multiple of the width, the last group overlaps the one before it: the
@@ -227,11 +233,16 @@ namespace
         }
 
         /** Each parameter's values over the chunk; with settled parameters, its one value. */
-        template <bool settled> const float* thresholds() const noexcept     { return settled ? &settledValues.threshold : threshold; }
-        template <bool settled> const float* ratios() const noexcept         { return settled ? &settledValues.ratio : ratio; }
-        template <bool settled> const float* ranges() const noexcept         { return settled ? &settledValues.range : range; }
-        template <bool settled> const float* kneeHalfWidths() const noexcept { return settled ? &settledValues.kneeHalfWidth : kneeHalfWidth; }
-        template <bool settled> const float* links() const noexcept          { return settled ? &settledValues.link : link; }
+        template <bool settled>
+        const float* thresholds() const noexcept { return settled ? &settledValues.threshold : threshold; }
+        template <bool settled>
+        const float* ratios() const noexcept { return settled ? &settledValues.ratio : ratio; }
+        template <bool settled>
+        const float* ranges() const noexcept { return settled ? &settledValues.range : range; }
+        template <bool settled>
+        const float* kneeHalfWidths() const noexcept { return settled ? &settledValues.kneeHalfWidth : kneeHalfWidth; }
+        template <bool settled>
+        const float* links() const noexcept { return settled ? &settledValues.link : link; }
 
         /** Leaves the computer's working values as a per-sample run would after sample i (any
             sample of a settled chunk). */
@@ -255,14 +266,13 @@ namespace
         on the way; otherwise a and b are already sanitised. */
     template <int width, bool settled, bool sanitising>
     inline __attribute__ ((always_inline)) int measureLevels (const float* a, const float* b, float* cleanA, float* cleanB,
-                                                             const float* link, float* levels, int n) noexcept
+                                                              const float* link, float* levels, int n) noexcept
     {
         auto* left = levels;
         auto* right = levels + n;
         const ChunkParameter<settled> links (link);
 
-        forEachOf<width> (n, [&] (int i, auto tag)
-        {
+        forEachOf<width> (n, [&] (int i, auto tag) {
             // Sanitising and magnitudes in the same pass that reads the samples.
             auto ai = load (tag, a + i), bi = load (tag, b + i);
 
@@ -337,11 +347,11 @@ namespace
     struct BandChunk
     {
         ComputerSettings up, down;
-        bool settled;     // cleared where a block starts
+        bool settled; // cleared where a block starts
         float l[chunkSize], r[chunkSize];
         Float4 followerIn[chunkSize], followed[chunkSize];
-        const float* upDb[2];       // left, right (the same array when the channels are linked)
-        const float* downDb[2];     // set by the curve stage before anything reads them
+        const float* upDb[2];   // left, right (the same array when the channels are linked)
+        const float* downDb[2]; // set by the curve stage before anything reads them
     };
 
     /** The samples and levels of one band's chunk: appends the levels of both computers to
@@ -384,8 +394,7 @@ namespace
         const ChunkParameter<settled> ranges (work.up.template ranges<settled>());
         auto* followerIn = work.followerIn;
 
-        forEachOf<width> (n, [&] (int i, auto tag)
-        {
+        forEachOf<width> (n, [&] (int i, auto tag) {
             const auto upLeft = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upLeftDb, i);
             const auto upRight = upCurve.template gainChangeAt<QRVDynamicsHQ::upward> (tag, upRightDb, i);
             const auto downLeft = downCurve.template gainChangeAt<QRVDynamicsHQ::downward> (tag, downLeftDb, i);
@@ -430,25 +439,25 @@ namespace
         curveStage<4> (works, as, bs, count, n);
     }
 
-   #if defined (__x86_64__) || defined (__i386__)
+#if defined(__x86_64__) || defined(__i386__)
     // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
     // those of the portable build), eight lanes at a time.
     QRV_HOT_PATH __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works, const float* const* as, const float* const* bs,
-                                                           int count, int n) noexcept
+                                                                        int count, int n) noexcept
     {
         curveStage<8> (works, as, bs, count, n);
     }
-   #endif
+#endif
 
     void runCurveStage (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
     {
-       #if defined (__x86_64__) || defined (__i386__)
+#if defined(__x86_64__) || defined(__i386__)
         if (QRVCpuFeatures::hasAvx2())
         {
             curveStageAvx2 (works, as, bs, count, n);
             return;
         }
-       #endif
+#endif
 
         curveStagePortable (works, as, bs, count, n);
     }
@@ -544,33 +553,34 @@ namespace
         gainStage<4, settled> (work, left, right, linearGains, linearGain, n);
     }
 
-   #if defined (__x86_64__) || defined (__i386__)
+#if defined(__x86_64__) || defined(__i386__)
     // The same source compiled for AVX2 (without FMA), eight lanes at a time.
     template <bool settled>
     QRV_HOT_PATH __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work, float* left, float* right,
-                                                          const float* linearGains, float linearGain, int n) noexcept
+                                                                       const float* linearGains, float linearGain, int n) noexcept
     {
         gainStage<8, settled> (work, left, right, linearGains, linearGain, n);
     }
-   #endif
+#endif
 
     template <bool settled>
     void runGainStage (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
     {
-       #if defined (__x86_64__) || defined (__i386__)
+#if defined(__x86_64__) || defined(__i386__)
         if (QRVCpuFeatures::hasAvx2())
         {
             gainStageAvx2<settled> (work, left, right, linearGains, linearGain, n);
             return;
         }
-       #endif
+#endif
 
         gainStagePortable<settled> (work, left, right, linearGains, linearGain, n);
     }
 }
 
 /** A band's chunk, as the compressor's own chunk steps see it. */
-struct QRVDualCompressor::ChunkWork : BandChunk {};
+struct QRVDualCompressor::ChunkWork : BandChunk
+{};
 
 namespace
 {
@@ -592,7 +602,7 @@ namespace
 
         for (int i = 0; i < n; ++i)
         {
-           #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int g = 0; g < count; ++g)
             {
                 const auto x = inputs[g][i];
@@ -697,7 +707,7 @@ void QRVDualCompressor::process (float* left, float* right, int numSamples) noex
 }
 
 QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
-                                           int count, int numSamples) noexcept
+                                                        int count, int numSamples) noexcept
 {
     // Four at a time.
     if (count > maxSideBySide)
@@ -735,7 +745,7 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
 
     // One pass of this loop (and of the one that stores the state back) per band, not unrolled:
     // it runs once per block, where its code size costs more than its loop overhead.
-   #pragma GCC unroll 1
+#pragma GCC unroll 1
     for (int g = 0; g < numChunked; ++g)
     {
         const auto& compressor = *compressors[chunked[(size_t) g]];
@@ -771,7 +781,7 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
             // Parameters that have settled stay so for the rest of the block.
             if (! work.settled)
                 work.settled = compressor.upward.findSettledParameters() != nullptr
-                            && compressor.downward.findSettledParameters() != nullptr;
+                               && compressor.downward.findSettledParameters() != nullptr;
 
             if (work.settled)
                 compressor._prepareChunk<true> (work, n);
@@ -788,9 +798,9 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
 
         switch (numChunked)
         {
-            case 1:  followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
-            case 2:  followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
-            case 3:  followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            case 1: followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            case 2: followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            case 3: followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
             default: followSideBySide<4> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
         }
 
@@ -807,7 +817,7 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
         }
     }
 
-   #pragma GCC unroll 1
+#pragma GCC unroll 1
     for (int g = 0; g < numChunked; ++g)
     {
         auto& compressor = *compressors[chunked[(size_t) g]];
@@ -822,7 +832,7 @@ bool QRVDualCompressor::_canProcessInChunks() const noexcept
 {
     // The chunked path knows the two computers in their usual roles with peak-mode followers.
     return upward.getMode() == QRVDynamicsHQ::upward && downward.getMode() == QRVDynamicsHQ::downward
-        && upward.hasSmoothedPeakFollowers() && downward.hasSmoothedPeakFollowers();
+           && upward.hasSmoothedPeakFollowers() && downward.hasSmoothedPeakFollowers();
 }
 
 void QRVDualCompressor::_followersChanged() noexcept

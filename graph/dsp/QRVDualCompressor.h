@@ -44,10 +44,10 @@ public:
     void setOutputGainFadeRange (float silenceDb, float fadeStartDb) noexcept { outputGain.setFadeRange (silenceDb, fadeStartDb); }
 
     /** The settings in force, the two gain computers and the output gain, for inspection. */
-    const QRVBandSettings& getSettings() const noexcept  { return settings; }
-    const QRVDynamicsHQ& getUpward() const noexcept      { return upward; }
-    const QRVDynamicsHQ& getDownward() const noexcept    { return downward; }
-    const QRVGain& getOutputGain() const noexcept        { return outputGain; }
+    const QRVBandSettings& getSettings() const noexcept { return settings; }
+    const QRVDynamicsHQ& getUpward() const noexcept { return upward; }
+    const QRVDynamicsHQ& getDownward() const noexcept { return downward; }
+    const QRVGain& getOutputGain() const noexcept { return outputGain; }
 
 private:
     QRVBandSettings settings;
@@ -77,6 +77,8 @@ private:
 
     bool _canProcessInChunks() const noexcept;
     void _followersChanged() noexcept;
-    template <bool settled> void _prepareChunk (ChunkWork& work, int n) noexcept;
-    template <bool settled> void _finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept;
+    template <bool settled>
+    void _prepareChunk (ChunkWork& work, int n) noexcept;
+    template <bool settled>
+    void _finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept;
 };

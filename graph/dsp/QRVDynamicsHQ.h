@@ -51,24 +51,24 @@ public:
 
     //==============================================================================================
     /** The mode in use. */
-    Mode getMode() const noexcept                       { return mode; }
+    Mode getMode() const noexcept { return mode; }
 
     /** The last results in dB, channel 0 (left) or 1 (right). */
-    float getGainDb (int channel) const noexcept        { return channel == 0 ? gainLeftDb : gainRightDb; }
+    float getGainDb (int channel) const noexcept { return channel == 0 ? gainLeftDb : gainRightDb; }
 
     /** The smoothed threshold (dB), ratio, range (dB) and knee half width (dB) of the last
         processed sample, and the upper knee edge (threshold + knee half width, dB). */
-    float getThreshold() const noexcept                 { return curve.threshold; }
-    float getRatio() const noexcept                     { return curve.ratio; }
-    float getRange() const noexcept                     { return curve.range; }
-    float getKneeHalfWidth() const noexcept             { return curve.kneeHalfWidth; }
-    float getKneeHigh() const noexcept                  { return curve.kneeHigh; }
+    float getThreshold() const noexcept { return curve.threshold; }
+    float getRatio() const noexcept { return curve.ratio; }
+    float getRange() const noexcept { return curve.range; }
+    float getKneeHalfWidth() const noexcept { return curve.kneeHalfWidth; }
+    float getKneeHigh() const noexcept { return curve.kneeHigh; }
 
     /** The targets the smoothers ramp to, and whether any of them still ramps. */
-    float getTargetThreshold() const noexcept           { return smoothers[thresholdIndex].getTargetValue(); }
-    float getTargetKneeHalfWidth() const noexcept       { return smoothers[kneeHalfWidthIndex].getTargetValue(); }
-    bool isThresholdRamping() const noexcept            { return smoothers[thresholdIndex].isSmoothing(); }
-    bool isRatioRamping() const noexcept                { return smoothers[ratioIndex].isSmoothing(); }
+    float getTargetThreshold() const noexcept { return smoothers[thresholdIndex].getTargetValue(); }
+    float getTargetKneeHalfWidth() const noexcept { return smoothers[kneeHalfWidthIndex].getTargetValue(); }
+    bool isThresholdRamping() const noexcept { return smoothers[thresholdIndex].isSmoothing(); }
+    bool isRatioRamping() const noexcept { return smoothers[ratioIndex].isSmoothing(); }
 
     /** The follower of channel 0 (left) or 1 (right). */
     const QRVEnvelopeFollower& getFollower (int channel) const noexcept { return channel == 0 ? followerLeft : followerRight; }
@@ -107,7 +107,10 @@ public:
     bool hasSmoothedPeakFollowers() const noexcept;
 
     /** The followers' state and coefficients as lanes (0 left, 1 right), and back. */
-    struct FollowerLanes { float peak[2], output[2], attack[2], release[2]; };
+    struct FollowerLanes
+    {
+        float peak[2], output[2], attack[2], release[2];
+    };
     FollowerLanes getFollowerLanes() const noexcept;
     void setFollowerStates (const float peaks[2], const float outputs[2]) noexcept;
 
@@ -180,9 +183,7 @@ inline bool QRVDynamicsHQ::hasSmoothedPeakFollowers() const noexcept
 
 inline QRVDynamicsHQ::FollowerLanes QRVDynamicsHQ::getFollowerLanes() const noexcept
 {
-    return { { followerLeft.peak, followerRight.peak }, { followerLeft.output, followerRight.output },
-             { followerLeft.attackCoefficient, followerRight.attackCoefficient },
-             { followerLeft.releaseCoefficient, followerRight.releaseCoefficient } };
+    return { { followerLeft.peak, followerRight.peak }, { followerLeft.output, followerRight.output }, { followerLeft.attackCoefficient, followerRight.attackCoefficient }, { followerLeft.releaseCoefficient, followerRight.releaseCoefficient } };
 }
 
 inline void QRVDynamicsHQ::setFollowerStates (const float peaks[2], const float outputs[2]) noexcept
@@ -192,4 +193,3 @@ inline void QRVDynamicsHQ::setFollowerStates (const float peaks[2], const float 
     followerRight.peak = peaks[1];
     followerRight.output = outputs[1];
 }
-

@@ -14,7 +14,7 @@ namespace
 void QRVEnvelopeFollower::setTimes (float attackSeconds, float releaseSeconds) noexcept
 {
     const auto attackWillChange = sampleRate * attackSeconds != attackSamples
-                                    && std::isfinite (sampleRate * attackSeconds);
+                                  && std::isfinite (sampleRate * attackSeconds);
     updateCoefficients (attackSeconds, releaseSeconds, mode == attackReleaseSummed && attackWillChange);
 }
 

@@ -17,10 +17,10 @@ public:
     /** How the follower moves; any other value freezes it (it keeps returning its output). */
     enum Mode : int
     {
-        attackRelease = 0,          /**< one-pole follower of |x|, attack rising, release falling */
-        attackReleaseSummed = 1,    /**< the same, with the release running over attack + release */
-        peakHold = 2,               /**< a peak decaying by the release, followed with the attack */
-        smoothedPeak = 3            /**< a peak that falls towards |x| by the release, followed with the attack */
+        attackRelease = 0,       /**< one-pole follower of |x|, attack rising, release falling */
+        attackReleaseSummed = 1, /**< the same, with the release running over attack + release */
+        peakHold = 2,            /**< a peak decaying by the release, followed with the attack */
+        smoothedPeak = 3         /**< a peak that falls towards |x| by the release, followed with the attack */
     };
 
     QRVEnvelopeFollower() = default;

@@ -18,7 +18,7 @@ public:
     QRVGain() = default;
 
     /** Sets the gain in dB: ramps unless `immediate` (or smoothing is disabled). */
-    void setGainDecibels (float newGainDb, bool immediate) noexcept  { setSmoothedParameter (gainDbIndex, newGainDb, immediate); }
+    void setGainDecibels (float newGainDb, bool immediate) noexcept { setSmoothedParameter (gainDbIndex, newGainDb, immediate); }
 
     /** Sets the dB value where the factor reaches 0 and the one below which it starts fading
         towards it (silenceDb < fadeStartDb). */
@@ -28,22 +28,22 @@ public:
         fadeStartDb = newFadeStartDb;
     }
 
-    float getSilenceDb() const noexcept         { return silenceDb; }
-    float getFadeStartDb() const noexcept       { return fadeStartDb; }
+    float getSilenceDb() const noexcept { return silenceDb; }
+    float getFadeStartDb() const noexcept { return fadeStartDb; }
 
     /** The factor to multiply samples by, and the dB value it was computed from. */
-    float getLinearGain() const noexcept        { return linearGain; }
-    float getAppliedDecibels() const noexcept   { return appliedDb; }
+    float getLinearGain() const noexcept { return linearGain; }
+    float getAppliedDecibels() const noexcept { return appliedDb; }
 
     /** True while the owner must call advance() before each sample. */
-    bool needsAdvance() const noexcept          { return isSmoothing; }
+    bool needsAdvance() const noexcept { return isSmoothing; }
 
     /** True while the dB value ramps. */
-    bool isRamping() const noexcept             { return smoothers[gainDbIndex].isSmoothing(); }
+    bool isRamping() const noexcept { return smoothers[gainDbIndex].isSmoothing(); }
 
     /** Makes the next advance() recompute the factor (after an immediate change, which does not
         ramp). */
-    void recomputeAtNextSample() noexcept       { isSmoothing = true; }
+    void recomputeAtNextSample() noexcept { isSmoothing = true; }
 
     /** Takes one step of the dB smoother and recomputes `linearGain` when the dB value changed. */
     void advance() noexcept;

@@ -7,8 +7,8 @@
     GCC's hot attribute puts a function in .text.hot, which GNU ld gathers from every object file on
     ELF targets. The PE linker script gathers sections from all objects only when they are named
     .text$<suffix> (it sorts them by suffix), so there the functions go to .text$hot by name. */
-#if defined (__MINGW32__)
- #define QRV_HOT_PATH __attribute__ ((hot, section (".text$hot")))
+#if defined(__MINGW32__)
+#define QRV_HOT_PATH __attribute__ ((hot, section (".text$hot")))
 #else
- #define QRV_HOT_PATH [[gnu::hot]]
+#define QRV_HOT_PATH [[gnu::hot]]
 #endif

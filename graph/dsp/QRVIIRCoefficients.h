@@ -24,15 +24,15 @@ struct QRVIIRCoefficients
 */
 enum class QRVIIRFilterType : int
 {
-    lowPass = 0,             /**< second order */
-    bandPass = 1,            /**< second order, peak gain q */
-    highPass = 2,            /**< second order */
-    notch = 3,               /**< second order */
-    peak = 4,                /**< second order, gain at the centre */
-    lowShelf = 5,            /**< second order */
-    highShelf = 6,           /**< second order */
-    bandPassUnityPeak = 7,   /**< second order, 0 dB peak */
-    allPass = 8,             /**< second order */
+    lowPass = 0,           /**< second order */
+    bandPass = 1,          /**< second order, peak gain q */
+    highPass = 2,          /**< second order */
+    notch = 3,             /**< second order */
+    peak = 4,              /**< second order, gain at the centre */
+    lowShelf = 5,          /**< second order */
+    highShelf = 6,         /**< second order */
+    bandPassUnityPeak = 7, /**< second order, 0 dB peak */
+    allPass = 8,           /**< second order */
     firstOrderLowPass = 9,
     firstOrderHighPass = 10,
     firstOrderAllPass = 11

@@ -57,41 +57,41 @@ public:
 
     //==============================================================================================
     /** The response type in use. */
-    QRVIIRFilterType getType() const noexcept                      { return type; }
+    QRVIIRFilterType getType() const noexcept { return type; }
 
     /** True while the coefficients must be designed again before the next sample (a glide or a
         change is pending); false once the design is settled. */
-    bool needsCoefficientUpdate() const noexcept                    { return needsUpdate; }
+    bool needsCoefficientUpdate() const noexcept { return needsUpdate; }
 
     /** Moves on every time the coefficients are designed again or the filter is prepared, so
         that an owner keeping them in another form (packed into vector lanes) knows when that
         form is out of date. Never ~0. */
-    std::uint64_t getDesignCount() const noexcept                   { return designCount; }
+    std::uint64_t getDesignCount() const noexcept { return designCount; }
 
     /** The highest cutoff that is designed, in Hz: 0.995 x half the prepared sample rate. */
-    float getMaxCutoff() const noexcept                             { return maxCutoff; }
+    float getMaxCutoff() const noexcept { return maxCutoff; }
 
     /** The cutoff in Hz the last designed sample used, and the one the filter glides to. */
-    float getCurrentCutoff() const noexcept                         { return smoothers[cutoffIndex].getCurrentValue(); }
-    float getTargetCutoff() const noexcept                          { return smoothers[cutoffIndex].getTargetValue(); }
+    float getCurrentCutoff() const noexcept { return smoothers[cutoffIndex].getCurrentValue(); }
+    float getTargetCutoff() const noexcept { return smoothers[cutoffIndex].getTargetValue(); }
 
     /** The target Q. */
-    float getTargetQ() const noexcept                               { return smoothers[qIndex].getTargetValue(); }
+    float getTargetQ() const noexcept { return smoothers[qIndex].getTargetValue(); }
 
     /** True while the cutoff glides. */
-    bool isCutoffGliding() const noexcept                           { return smoothers[cutoffIndex].isSmoothing(); }
+    bool isCutoffGliding() const noexcept { return smoothers[cutoffIndex].isSmoothing(); }
 
     /** The coefficient set of channel 0 (left) or 1 (right). */
     const QRVIIRCoefficients& getCoefficients (int channel) const noexcept { return channel == 0 ? leftCoefficients : rightCoefficients; }
 
     /** Section 0 first left, 1 first right, 2 second left, 3 second right stage. */
-    const Section& getSection (int index) const noexcept            { return sections[(size_t) index]; }
+    const Section& getSection (int index) const noexcept { return sections[(size_t) index]; }
 
     /** The left and right sections of stage 0 or 1 as one stereo lane pair, for an owner that
         runs several settled filters side by side with their state moved through
         getSectionState() and setSectionState(). Only valid while needsCoefficientUpdate() is
         false. */
-    QRVIIRSectionPair loadStage (int stage) const noexcept          { return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
+    QRVIIRSectionPair loadStage (int stage) const noexcept { return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
 
     /** The state { s1, s2 } of one section (index as for getSection), read or written in one
         move, for an owner that gathers several sections' state into lanes of its own. Only

@@ -2,9 +2,9 @@
 
 // Vectors wider than the baseline ABI's are passed between always-inlined helpers only; the calling
 // convention GCC warns about never applies, whichever source includes this first.
-#if defined (__GNUC__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 #include "graph/dsp/QRVIIRFilter.h"
@@ -60,7 +60,7 @@ struct QRVIIRSectionLanes
           s1 { sections.s1... },
           s2 { sections.s2... }
     {
-        static_assert (sizeof... (Sections) == Lanes, "one section per lane");
+        static_assert (sizeof...(Sections) == Lanes, "one section per lane");
     }
 
     /** Two stereo pairs side by side: lanes 0, 1 from a, lanes 2, 3 from b. */
@@ -80,7 +80,7 @@ struct QRVIIRSectionLanes
     template <typename... Sections>
     void storeState (Sections&... sections) const noexcept
     {
-        static_assert (sizeof... (Sections) == Lanes, "one section per lane");
+        static_assert (sizeof...(Sections) == Lanes, "one section per lane");
         QRVIIRFilter* targets[] = { &sections... };
 
         for (int lane = 0; lane < Lanes; ++lane)
@@ -99,7 +99,7 @@ struct QRVIIRSectionLanes
         // Whole-vector conversions: GCC 12 drops a double -> float -> double round trip that is
         // written lane by lane once the lanes are vectorised, and the rounding to float between
         // two sections is part of the result.
-        return __builtin_convertvector (filter (__builtin_convertvector (samples, Doubles)), Floats);
+        return __builtin_convertvector(filter (__builtin_convertvector(samples, Doubles)), Floats);
     }
 
     /** process() on float samples already widened to doubles (a chain of sections widens each
@@ -108,7 +108,7 @@ struct QRVIIRSectionLanes
         in the sections). */
     inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples, Doubles& state1, Doubles& state2) const noexcept
     {
-        return __builtin_convertvector (filter (samples, state1, state2), Floats);
+        return __builtin_convertvector(filter (samples, state1, state2), Floats);
     }
 
     Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
@@ -134,6 +134,6 @@ private:
 /** A left (lane 0) and a right (lane 1) section. */
 using QRVIIRSectionPair = QRVIIRSectionLanes<2>;
 
-#if defined (__GNUC__)
- #pragma GCC diagnostic pop
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
 #endif

@@ -1,7 +1,7 @@
 // Four-lane double vectors are passed between always-inlined helpers only; the calling
 // convention GCC warns about never applies.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 #include "graph/dsp/QRVMultiBandBank.h"
@@ -12,11 +12,11 @@
 
 #include <algorithm>
 
-#if defined (__x86_64__) || defined (__i386__)
- #define QRV_CROSSOVER_PIPELINES 1
- #include <immintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#define QRV_CROSSOVER_PIPELINES 1
+#include <immintrin.h>
 #else
- #define QRV_CROSSOVER_PIPELINES 0
+#define QRV_CROSSOVER_PIPELINES 0
 #endif
 
 namespace
@@ -62,7 +62,7 @@ namespace
 
         const auto numSteps = n + Pipeline::lag;
 
-       #pragma GCC unroll 1
+#pragma GCC unroll 1
         for (int j = 0; j < numSteps; ++j)
         {
             if (j == Pipeline::lag)
@@ -92,7 +92,8 @@ namespace
     template <typename T>
     QRV_AVX2 inline __attribute__ ((always_inline)) T* opaque (T* pointer) noexcept
     {
-        asm volatile ("" : "+r" (pointer));
+        asm volatile(""
+                     : "+r"(pointer));
         return pointer;
     }
 
@@ -141,8 +142,8 @@ namespace
         state2, the first filter's left and right in lanes 0 and 1, the second's in 2 and 3. */
     template <int K>
     QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles4& state1, Doubles4& state2, int stage,
-                                                           const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
-                                                           const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+                                                                    const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+                                                                    const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
         const auto aLeftBLeft = __builtin_shufflevector (a.getSectionState (2 * stage), b.getSectionState (2 * stage), 0, 1, 2, 3);
         const auto aRightBRight = __builtin_shufflevector (a.getSectionState (2 * stage + 1), b.getSectionState (2 * stage + 1), 0, 1, 2, 3);
@@ -153,8 +154,8 @@ namespace
     /** Writes back what loadState() read. */
     template <int K>
     QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles4 state1, Doubles4 state2, int stage,
-                                                            QRVIIRMultiFilter<K, QRVIIRFilter>& a,
-                                                            QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+                                                                     QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+                                                                     QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
         const auto aLeftBLeft = __builtin_shufflevector (state1, state2, 0, 4, 2, 6);
         const auto aRightBRight = __builtin_shufflevector (state1, state2, 1, 5, 3, 7);
@@ -180,8 +181,8 @@ namespace
 
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
         for a whole-vector conversion. */
-    QRV_AVX2 inline Doubles2 widen (Pair::Floats values) noexcept     { return __builtin_convertvector (values, Doubles2); }
-    QRV_AVX2 inline Doubles4 widen (Lanes::Floats values) noexcept    { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
+    QRV_AVX2 inline Doubles2 widen (Pair::Floats values) noexcept { return __builtin_convertvector(values, Doubles2); }
+    QRV_AVX2 inline Doubles4 widen (Lanes::Floats values) noexcept { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
 
     /** One settled crossover as a pipeline of its sections: the first stage, the second stage
         and, in the low band, the band allpass of the next crossover up. In step j the first
@@ -200,7 +201,7 @@ namespace
         /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
             or null for the top crossover. One copy of this code serves every crossover. */
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
-                                                                QRVMultiBandBank& bank, int lowBand, int n) noexcept
+                                                                         QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
             auto& packed = crossover.packed;
             auto& lowPass = crossover.lowPass;
@@ -301,9 +302,9 @@ namespace
         }
 
         const Crossover::PackedCoefficients* packed;
-        Doubles4 first1, first2, second1, second2;   // each section's state
-        Doubles4 allPass1 {}, allPass2 {};            // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
-        Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {};   // each stage's latest outputs
+        Doubles4 first1, first2, second1, second2;                            // each section's state
+        Doubles4 allPass1 {}, allPass2 {};                                    // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
+        Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {}; // each stage's latest outputs
         float* lowLeft;
         float* lowRight;
         float* highLeft;
@@ -345,15 +346,14 @@ namespace
         QRV_AVX2 inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
         {
             // From the last down, so each takes what the one before gave before it moves on.
-           #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (int k = N - 1; k >= 0; --k)
             {
                 shift (output[k]);
 
                 if (isLive<AtEdge> (j, skew * k, n))
                 {
-                    const auto out = opaque (coefficients[k])->processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0],
-                                                                               state1[k], state2[k]);
+                    const auto out = opaque (coefficients[k])->processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0], state1[k], state2[k]);
                     output[k][skew - 1] = widen (out);
 
                     if (k == N - 1)
@@ -367,7 +367,7 @@ namespace
 
         const Pair* coefficients[(size_t) N];
         Doubles2 state1[(size_t) N], state2[(size_t) N];
-        Doubles2 output[(size_t) N][(size_t) skew] {};   // each allpass's latest outputs
+        Doubles2 output[(size_t) N][(size_t) skew] {}; // each allpass's latest outputs
         float* left;
         float* right;
     };
@@ -519,13 +519,13 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
 
 bool QRVMultiBandBank::_splitSettled (int n) noexcept
 {
-   #if QRV_CROSSOVER_PIPELINES
+#if QRV_CROSSOVER_PIPELINES
     if (n > 0 && QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
         splitSettledAvx2 (crossovers, numCrossovers, *this, n);
         return true;
     }
-   #endif
+#endif
 
     juce::ignoreUnused (n);
     return false;
@@ -562,11 +562,11 @@ namespace
     {
         switch (std::min (numBands, maxBandsInOnePass))
         {
-            case 1:  sumInOrder<1> (out, channels, n); break;
-            case 2:  sumInOrder<2> (out, channels, n); break;
-            case 3:  sumInOrder<3> (out, channels, n); break;
-            case 4:  sumInOrder<4> (out, channels, n); break;
-            case 5:  sumInOrder<5> (out, channels, n); break;
+            case 1: sumInOrder<1> (out, channels, n); break;
+            case 2: sumInOrder<2> (out, channels, n); break;
+            case 3: sumInOrder<3> (out, channels, n); break;
+            case 4: sumInOrder<4> (out, channels, n); break;
+            case 5: sumInOrder<5> (out, channels, n); break;
             default: sumInOrder<maxBandsInOnePass> (out, channels, n); break;
         }
 
@@ -595,7 +595,7 @@ QRV_HOT_PATH void QRVMultiBandBank::compensateDryPhase (float* left, float* righ
 
     const auto n = splitBuffer->getNumSamples();
 
-   #if QRV_CROSSOVER_PIPELINES
+#if QRV_CROSSOVER_PIPELINES
     auto allSettled = n > 0 && QRVCpuFeatures::hasAvx2();
 
     for (int i = 0; i < numCrossovers && allSettled; ++i)
@@ -606,7 +606,7 @@ QRV_HOT_PATH void QRVMultiBandBank::compensateDryPhase (float* left, float* righ
         compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
         return;
     }
-   #endif
+#endif
 
     for (int i = 0; i < numCrossovers; ++i)
         crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);

@@ -30,8 +30,8 @@ public:
         {
             static constexpr std::uint64_t none = ~std::uint64_t {};
 
-            QRVIIRSectionLanes<4> first, second;   // a stage's lowpass in lanes 0, 1 and highpass in lanes 2, 3
-            QRVIIRSectionLanes<4> bandAllPass;     // the next crossover's band allpass in lanes 0, 1
+            QRVIIRSectionLanes<4> first, second; // a stage's lowpass in lanes 0, 1 and highpass in lanes 2, 3
+            QRVIIRSectionLanes<4> bandAllPass;   // the next crossover's band allpass in lanes 0, 1
             QRVIIRSectionPair dryAllPass;
             std::uint64_t lowPassDesign = none, highPassDesign = none, bandAllPassDesign = none, dryAllPassDesign = none;
         };
@@ -70,18 +70,18 @@ public:
     const float* getBandReadPointer (int band, int channel) const noexcept;
 
     /** Bands and crossovers in use. */
-    int getNumBands() const noexcept                    { return numBands; }
-    int getNumCrossovers() const noexcept               { return numCrossovers; }
+    int getNumBands() const noexcept { return numBands; }
+    int getNumCrossovers() const noexcept { return numCrossovers; }
 
     /** Crossovers held (the maximum number of bands - 1), and crossover i of them. */
-    int getNumCrossoversHeld() const noexcept           { return crossovers.size(); }
+    int getNumCrossoversHeld() const noexcept { return crossovers.size(); }
     const Crossover& getCrossover (int i) const noexcept { return *crossovers.getUnchecked (i); }
 
     /** The work buffer: band b in channels 2b and 2b + 1, sized by prepare. */
     const juce::AudioBuffer<float>& getBandBuffer() const noexcept { return bandBuffer; }
 
     /** True once a block has been split (sumBands and compensateDryPhase do nothing before). */
-    bool hasSplitBuffer() const noexcept                { return splitBuffer != nullptr; }
+    bool hasSplitBuffer() const noexcept { return splitBuffer != nullptr; }
 
 private:
     int numBands = 2;

@@ -2,7 +2,7 @@
 #include "graph/dsp/QRVHotPath.h"
 
 #if JUCE_USE_SSE_INTRINSICS
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace QRVPeakMagnitude
@@ -18,7 +18,7 @@ namespace QRVPeakMagnitude
 
     QRV_HOT_PATH float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
     {
-       #if JUCE_USE_SSE_INTRINSICS
+#if JUCE_USE_SSE_INTRINSICS
         if (numSamples >= 4 && ! buffer.hasBeenCleared())
         {
             const auto* x = buffer.getReadPointer (channel);
@@ -26,8 +26,7 @@ namespace QRVPeakMagnitude
             auto peak = _mm_setzero_ps();
             auto unordered = _mm_setzero_ps();
 
-            const auto take = [&] (const float* p)
-            {
+            const auto take = [&] (const float* p) {
                 const auto v = _mm_and_ps (_mm_loadu_ps (p), absMask);
                 peak = _mm_max_ps (peak, v);
                 unordered = _mm_or_ps (unordered, _mm_cmpunord_ps (v, v));
@@ -46,7 +45,7 @@ namespace QRVPeakMagnitude
             if (m > 0.0f && _mm_movemask_ps (unordered) == 0)
                 return m;
         }
-       #endif
+#endif
 
         return scanned (buffer, channel, numSamples);
     }

@@ -30,7 +30,7 @@ public:
     }
 
     /** The ring's length. */
-    size_t getLength() const noexcept        { return ring.size(); }
+    size_t getLength() const noexcept { return ring.size(); }
 
     /** Moves the write position back to slot 0, keeping the ring's values. */
     void restart() noexcept
@@ -86,7 +86,7 @@ private:
     // Positions and slots stay below twice the length, so one subtraction wraps them: no division
     // in the per-block path.
     size_t wrapped (size_t index) const noexcept { return index < ring.size() ? index : index - ring.size(); }
-    Candidate& at (size_t position) noexcept     { return candidates[wrapped (first + position)]; }
+    Candidate& at (size_t position) noexcept { return candidates[wrapped (first + position)]; }
 
     void add (float value, std::uint64_t nextOverwrite) noexcept
     {
@@ -100,6 +100,6 @@ private:
     std::vector<float> ring;
     std::vector<Candidate> candidates;
     size_t first = 0, count = 0;
-    size_t writePosition = 0;          // the slot the next write goes to
+    size_t writePosition = 0; // the slot the next write goes to
     std::uint64_t writeCount = 0;
 };

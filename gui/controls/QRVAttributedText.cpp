@@ -26,7 +26,7 @@ juce::AttributedString makeAttributedText (const juce::String& text, const juce:
     auto runStart = text.getCharPointer();
     auto runIsSymbol = drawnWithSymbolFont (*runStart);
 
-    for (auto p = runStart; ; ++p)
+    for (auto p = runStart;; ++p)
     {
         const auto c = *p;
 

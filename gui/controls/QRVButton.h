@@ -30,10 +30,10 @@ public:
 
     /** Replaces the style by the one of the given number; the current number does nothing. */
     void setButtonStyle (int number);
-    int getButtonStyle() const noexcept                     { return buttonStyleNumber; }
+    int getButtonStyle() const noexcept { return buttonStyleNumber; }
 
     /** The style painting the button; never null. */
-    QRVButtonStyleBase& getStyle() const noexcept           { return *style; }
+    QRVButtonStyleBase& getStyle() const noexcept { return *style; }
 
     /** Runs on a double click. */
     std::function<void (const juce::MouseEvent&)> onDoubleClick;

@@ -26,15 +26,15 @@ public:
     /** Called after the owner was resized. */
     virtual void buttonResized() {}
     /** True when the owner must take getFixedBounds' size. */
-    virtual bool hasFixedSize()                             { return false; }
+    virtual bool hasFixedSize() { return false; }
     /** The size the owner takes when hasFixedSize is true. */
-    virtual juce::Rectangle<int> getFixedBounds()           { return {}; }
+    virtual juce::Rectangle<int> getFixedBounds() { return {}; }
     /** Told of a new button text; no style reacts. */
     virtual void styleTextChanged (juce::String) {}
 
     /** The icon colours of the flat styles, by theme mode, toggle state and mouse state. */
     juce::Colour lightOffColour, lightOffOverColour, lightOnColour, lightOnOverColour,
-                 darkOffColour, darkOffOverColour, darkOnColour, darkOnOverColour;
+        darkOffColour, darkOffOverColour, darkOnColour, darkOnOverColour;
 
     /** The icon drawn by the flat styles, and the one drawn by the dual style while on. */
     QRVSvgIcon icon, secondIcon;
@@ -43,7 +43,7 @@ public:
     bool drawsAttributedText = false;
 
     /** The shadow that the neumorphic styles attach to the owner. */
-    QRVComponentShadow& getShadow() noexcept                { return *shadow; }
+    QRVComponentShadow& getShadow() noexcept { return *shadow; }
 
 protected:
     /** True in dark mode (any theme mode but 0). */

@@ -45,7 +45,7 @@ public:
     void setCallVBlankCallback (bool shouldCall);
 
     /** Whether the per-frame hook is on. */
-    bool isCallingVBlankCallback() const noexcept       { return callVBlankCallback; }
+    bool isCallingVBlankCallback() const noexcept { return callVBlankCallback; }
 
     /** The per-frame hook; empty here. Components that animate or poll audio-thread values
         override it and decide themselves whether to repaint. */
@@ -53,7 +53,7 @@ public:
 
     /** Replaces the clock that times the per-frame hook (milliseconds; null restores JUCE's
         high-resolution counter). For tests. */
-    void setFrameClock (QRVFrameThrottle::Clock clock) noexcept     { frameThrottle.setClock (clock); }
+    void setFrameClock (QRVFrameThrottle::Clock clock) noexcept { frameThrottle.setClock (clock); }
 
     //==============================================================================================
     /** The component's position relative to the top-left corner of the plug-in editor (the nearest
@@ -63,7 +63,7 @@ public:
     juce::Rectangle<float> getBoundsInEditor() const;
 
     /** The shadow this component owns, bound to it at construction; never null. */
-    QRVComponentShadow* getShadow() const noexcept      { return shadow.get(); }
+    QRVComponentShadow* getShadow() const noexcept { return shadow.get(); }
 
     //==============================================================================================
     /** Dims the component to alpha 0.75 while it or an ancestor is disabled and restores alpha 1.0

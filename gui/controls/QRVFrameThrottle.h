@@ -37,7 +37,7 @@ public:
     bool isFrameDue (double frameIntervalMs) noexcept;
 
     /** The clock's time of the last due frame, 0 before the first. */
-    double getLastFrameTime() const noexcept    { return lastFrameTime; }
+    double getLastFrameTime() const noexcept { return lastFrameTime; }
 
 private:
     Clock clock;

@@ -20,10 +20,10 @@
 namespace
 {
     constexpr const char* beginModulatorChanges = "BEGIN_MODULATOR_CHANGES";
-    constexpr const char* endModulatorChanges   = "END_MODULATOR_CHANGES";
-    constexpr const char* modulatorPointChange  = "MODULATOR_POINT_CHANGE";
-    constexpr const char* themeChangedNotify    = "THEME_CHANGED_NOTIFY";
-    constexpr const char* modulationSourceDrag  = "modulation source";
+    constexpr const char* endModulatorChanges = "END_MODULATOR_CHANGES";
+    constexpr const char* modulatorPointChange = "MODULATOR_POINT_CHANGE";
+    constexpr const char* themeChangedNotify = "THEME_CHANGED_NOTIFY";
+    constexpr const char* modulationSourceDrag = "modulation source";
 
 }
 
@@ -239,11 +239,11 @@ void QRVKnobContainer::modulatorSelectionChanged()
 
     // The slider shows the selected modulator's connection to this parameter, when there is one.
     const bool stays = slot >= 0
-                    && definition.isModulatable
-                    && processor->getAudioGraphManager()->isConnected (QRVModulationManager::modulationSourceNode, 0,
-                                                                       (juce::uint32) definition.nodeId,
-                                                                       slot + definition.modulationChannelOffset)
-                    && slot == processor->getModulationManager()->getActiveModulator();
+                       && definition.isModulatable
+                       && processor->getAudioGraphManager()->isConnected (QRVModulationManager::modulationSourceNode, 0,
+                                                                          (juce::uint32) definition.nodeId,
+                                                                          slot + definition.modulationChannelOffset)
+                       && slot == processor->getModulationManager()->getActiveModulator();
 
     if (! stays)
         slot = -1;
@@ -282,7 +282,7 @@ void QRVKnobContainer::handleMessage (const QRVMessage* message)
         updateModulation();
 
     if ((id == beginModulatorChanges || id == modulatorPointChange)
-         && (int) message->value1 == modulationSlider->getModulatorSlot() && modulationSlider->isVisible())
+        && (int) message->value1 == modulationSlider->getModulatorSlot() && modulationSlider->isVisible())
     {
         modulationPreviewShown = true;
         _showModulationPreview ((float) (double) message->value2);
@@ -360,7 +360,7 @@ void QRVKnobContainer::mouseDown (const juce::MouseEvent& e)
 void QRVKnobContainer::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (e.mods.isShiftDown() || e.mods.isCtrlDown() || e.mods.isCommandDown() || e.mods.isAltDown()
-         || e.mods.isRightButtonDown() || ! isBoundToParameter())
+        || e.mods.isRightButtonDown() || ! isBoundToParameter())
         return;
 
     // The reset goes straight to the parameter: no gesture, and the host is not told separately.
@@ -432,12 +432,10 @@ void QRVKnobContainer::anchorMatrixToParameter()
     auto knobArea = juce::Rectangle<float> (inEditor.getX() + (float) knob.getX(), inEditor.getY() + (float) knob.getY(),
                                             (float) knob.getWidth(), (float) knob.getHeight());
 
-    const auto widen = [&anchor] (float by)
-    {
+    const auto widen = [&anchor] (float by) {
         anchor = anchor.withY (anchor.getY() - by).withHeight (juce::jmax (0.0f, anchor.getHeight() + 2.0f * by));
     };
-    const auto narrow = [&knobArea] (float by)
-    {
+    const auto narrow = [&knobArea] (float by) {
         knobArea = knobArea.withX (knobArea.getX() + by).withWidth (juce::jmax (0.0f, knobArea.getWidth() - 2.0f * by));
     };
 
@@ -490,12 +488,12 @@ bool QRVKnobContainer::isInterestedInDragSource (const SourceDetails& details)
     const auto node = (juce::uint32) definition.nodeId;
 
     if (definition.isModulatable
-         && graph->isConnected (QRVModulationManager::modulationSourceNode, 0, node, modulator + definition.modulationChannelOffset))
+        && graph->isConnected (QRVModulationManager::modulationSourceNode, 0, node, modulator + definition.modulationChannelOffset))
         return false;
 
     if (graph->hasConnectionBetween (node, QRVModulationManager::modulationSourceNode)
-         || graph->hasConnectionBetween (QRVModulationManager::modulationSourceNode, node)
-         || node == QRVModulationManager::modulationSourceNode)
+        || graph->hasConnectionBetween (QRVModulationManager::modulationSourceNode, node)
+        || node == QRVModulationManager::modulationSourceNode)
         return false;
 
     // Modulators come from the modulation source node; without it nothing can be connected.

@@ -55,19 +55,19 @@ public:
         look sets the container's size and keeps its centre. A number outside 3..13 changes
         nothing (the knob logs it). */
     void setStyle (int styleNumber);
-    void setStyle (QRVKnobStyle newStyle)                       { setStyle ((int) newStyle); }
+    void setStyle (QRVKnobStyle newStyle) { setStyle ((int) newStyle); }
 
     /** The style number last applied. */
-    int getStyle() const noexcept                               { return style; }
+    int getStyle() const noexcept { return style; }
 
     /** Points the modulation matrix at this control's parameter, anchored at the control's bounds
         in the editor (widened by look). */
     void anchorMatrixToParameter() override;
 
-    QRVParameterKnob& getKnob() noexcept                        { return knob; }
-    QRVParameterLabel& getValueLabel() noexcept                 { return *valueLabel; }
-    QRVPropertyLabel& getPropertyLabel() noexcept               { return *propertyLabel; }
-    QRVModulationSlider& getModulationSlider() noexcept         { return *modulationSlider; }
+    QRVParameterKnob& getKnob() noexcept { return knob; }
+    QRVParameterLabel& getValueLabel() noexcept { return *valueLabel; }
+    QRVPropertyLabel& getPropertyLabel() noexcept { return *propertyLabel; }
+    QRVModulationSlider& getModulationSlider() noexcept { return *modulationSlider; }
     QRVModulationAssignmentDropdown& getModulationDropdown() noexcept { return *modulationDropdown; }
 
     /** The modulator slot the modulation slider shows, -1 for none; the looks draw its modulation. */
@@ -100,7 +100,7 @@ protected:
     void updateModulation() override;
 
 private:
-    QRVKnobLayerGroupBase* _getGroup() const noexcept           { return knob.getLayerGroup(); }
+    QRVKnobLayerGroupBase* _getGroup() const noexcept { return knob.getLayerGroup(); }
     juce::Colour _themeTextColour() const;
     void _showName();
     void _showValueText (bool modulated);

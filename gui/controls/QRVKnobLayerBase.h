@@ -26,7 +26,7 @@ public:
     ~QRVKnobLayerBase() override = default;
 
     /** The knob this layer draws. */
-    QRVParameterKnob* getOwnerKnob() const noexcept     { return ownerKnob; }
+    QRVParameterKnob* getOwnerKnob() const noexcept { return ownerKnob; }
 
 protected:
     QRVParameterKnob* ownerKnob = nullptr;

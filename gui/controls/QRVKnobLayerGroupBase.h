@@ -22,9 +22,9 @@ public:
     /** How the knob container places the value label. */
     enum class LabelPlacement
     {
-        centredOnControl = 0,   ///< centred across the whole control
-        centredOnKnob    = 1,   ///< centred across the knob bounds
-        leftEdge         = 2    ///< at the control's left edge
+        centredOnControl = 0, ///< centred across the whole control
+        centredOnKnob = 1,    ///< centred across the knob bounds
+        leftEdge = 2          ///< at the control's left edge
     };
 
     QRVKnobLayerGroupBase();
@@ -87,7 +87,7 @@ public:
     }
 
     /** The number of layers. */
-    int getNumLayers() const noexcept       { return (int) layers.size(); }
+    int getNumLayers() const noexcept { return (int) layers.size(); }
 
     /** A layer by stacking position, 0 at the bottom; null when out of range. */
     QRVKnobLayerBase* getLayer (int index) const noexcept;

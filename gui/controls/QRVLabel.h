@@ -28,12 +28,16 @@ public:
         explicit QRVLabelLookAndFeel (QRVProcessorInterface* processorInterface);
 
         /** Corner radius of the edit field in pixels; without one the radius is half the height. */
-        void setCustomCornerRadius (int radiusInPixels) noexcept    { customCornerRadius = radiusInPixels; useCustomCornerRadius = true; }
-        void clearCustomCornerRadius() noexcept                     { useCustomCornerRadius = false; }
+        void setCustomCornerRadius (int radiusInPixels) noexcept
+        {
+            customCornerRadius = radiusInPixels;
+            useCustomCornerRadius = true;
+        }
+        void clearCustomCornerRadius() noexcept { useCustomCornerRadius = false; }
 
         /** Whether the edit field's background is drawn (true unless set). */
         void setDrawsTextEditorBackground (bool shouldDraw) noexcept { drawsTextEditorBackground = shouldDraw; }
-        bool getDrawsTextEditorBackground() const noexcept          { return drawsTextEditorBackground; }
+        bool getDrawsTextEditorBackground() const noexcept { return drawsTextEditorBackground; }
 
         /** The rounded field in P28 with inner shadow preset 16 on the dark theme, P34 with preset 2
             on the light one; nothing while the background is switched off. */
@@ -63,12 +67,12 @@ public:
 
     /** The colour of the text (palette P31 unless set). */
     void setTextColour (juce::Colour newColour);
-    juce::Colour getTextColour() const noexcept                 { return textColour; }
+    juce::Colour getTextColour() const noexcept { return textColour; }
 
     /** A text drawn before the label's text, two spaces apart, in its own colour (none unless
         set; an empty prefix draws nothing and no spaces). */
     void setPrefix (const juce::String& newPrefix, juce::Colour newPrefixColour);
-    const juce::String& getPrefix() const noexcept              { return prefixText; }
+    const juce::String& getPrefix() const noexcept { return prefixText; }
 
     /** Whether prefix and text are drawn in upper case (off unless set). Once painted in upper
         case, the prefix stays upper case. */
@@ -82,7 +86,7 @@ public:
     void setHiddenSubstrings (const juce::StringArray& substrings);
 
     /** The look of the edit field. */
-    QRVLabelLookAndFeel& getLabelLookAndFeel() noexcept         { return labelLookAndFeel; }
+    QRVLabelLookAndFeel& getLabelLookAndFeel() noexcept { return labelLookAndFeel; }
 
     //==============================================================================================
     /** Draws the text as attributed text; draws nothing while the label is being edited. */

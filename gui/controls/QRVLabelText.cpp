@@ -7,14 +7,14 @@ juce::String normaliseAccidentals (const juce::String& text)
 {
     // No glyph contains another, so the order of the replacements does not matter.
     return text.replace (SymbolGlyphs::sharp, "#")
-               .replace (SymbolGlyphs::flat, "b")
-               .replace (SymbolGlyphs::doubleSharp, "##")
-               .replace (SymbolGlyphs::doubleFlat, "bb");
+        .replace (SymbolGlyphs::flat, "b")
+        .replace (SymbolGlyphs::doubleSharp, "##")
+        .replace (SymbolGlyphs::doubleFlat, "bb");
 }
 
 namespace
 {
-    bool isAscii (juce::juce_wchar c) noexcept               { return static_cast<juce::uint32> (c) < 128; }
+    bool isAscii (juce::juce_wchar c) noexcept { return static_cast<juce::uint32> (c) < 128; }
 
     bool startsNewWord (juce::juce_wchar c) noexcept
     {
@@ -22,7 +22,7 @@ namespace
             return false;
 
         return juce::CharacterFunctions::isWhitespace (c)
-            || (c > ' ' && c < 127 && ! juce::CharacterFunctions::isLetterOrDigit (c));
+               || (c > ' ' && c < 127 && ! juce::CharacterFunctions::isLetterOrDigit (c));
     }
 
     juce::String toTitleCase (const juce::String& text)
@@ -69,11 +69,11 @@ juce::String applyTextCase (const juce::String& text, QRVTextCase textCase)
 {
     switch (textCase)
     {
-        case QRVTextCase::lower:                    return text.toLowerCase();
-        case QRVTextCase::upper:                    return text.toUpperCase();
-        case QRVTextCase::title:                    return toTitleCase (text);
-        case QRVTextCase::titleKeepingFixedWords:   return keepFixedCaseWords (toTitleCase (text));
-        case QRVTextCase::unchanged:                break;
+        case QRVTextCase::lower: return text.toLowerCase();
+        case QRVTextCase::upper: return text.toUpperCase();
+        case QRVTextCase::title: return toTitleCase (text);
+        case QRVTextCase::titleKeepingFixedWords: return keepFixedCaseWords (toTitleCase (text));
+        case QRVTextCase::unchanged: break;
     }
 
     return text;

@@ -5,11 +5,11 @@
 /** How a label shows and stores typed text. */
 enum class QRVTextCase
 {
-    unchanged = 0,              ///< as given
-    lower = 1,                  ///< all lower case
-    upper = 2,                  ///< all upper case
-    title = 3,                  ///< lower case, each word starting with a capital
-    titleKeepingFixedWords = 4  ///< title case, the words of FixedCaseWords written as listed
+    unchanged = 0,             ///< as given
+    lower = 1,                 ///< all lower case
+    upper = 2,                 ///< all upper case
+    title = 3,                 ///< lower case, each word starting with a capital
+    titleKeepingFixedWords = 4 ///< title case, the words of FixedCaseWords written as listed
 };
 
 /**

@@ -25,8 +25,8 @@ juce::Colour QRVModulationAssignmentDropdown::getArrowColour() const
     const bool hovered = isMouseOver (false) && isEnabled();
 
     auto colour = isDarkTheme (getProcessorInterface())
-                    ? (hovered ? ThemePalette::P32.darker (0.4f) : ThemePalette::P32)
-                    : (hovered ? ThemePalette::P31.brighter (0.4f) : ThemePalette::P31);
+                      ? (hovered ? ThemePalette::P32.darker (0.4f) : ThemePalette::P32)
+                      : (hovered ? ThemePalette::P31.brighter (0.4f) : ThemePalette::P31);
 
     if (! isEnabled())
         colour = colour.withAlpha ((juce::uint8) 0xbf);

@@ -25,10 +25,10 @@ public:
     QRVModulationAssignmentDropdown (QRVProcessorInterface* processorInterface, juce::Component* owner);
     ~QRVModulationAssignmentDropdown() override;
 
-    juce::Component* getOwner() const noexcept          { return owner; }
+    juce::Component* getOwner() const noexcept { return owner; }
 
     /** The triangle filled by paint(), rebuilt by resized(). */
-    const juce::Path& getArrowPath() const noexcept     { return arrowPath; }
+    const juce::Path& getArrowPath() const noexcept { return arrowPath; }
 
     /** The colour the triangle is filled with now: by theme mode, hover and enablement. */
     juce::Colour getArrowColour() const;

@@ -89,7 +89,7 @@ bool QRVModulationSlider::isDepthModulated() const
     auto* graph = getProcessorInterface()->getAudioGraphManager();
 
     return definition.isModulatable && graph != nullptr
-        && graph->isInputFlagSet ((juce::uint32) definition.nodeId, modulatorSlot + definition.modulationChannelOffset);
+           && graph->isInputFlagSet ((juce::uint32) definition.nodeId, modulatorSlot + definition.modulationChannelOffset);
 }
 
 //==================================================================================================
@@ -291,8 +291,7 @@ void QRVModulationSlider::drawModulationRing (juce::Graphics& g, juce::Rectangle
 
     // A line from the centre at the value's angle, cut to the ring: a short tick across it.
     juce::Path tick;
-    tick.addLineSegment ({ centre, { centre.x + std::sin (endAngle) * bounds.getWidth(),
-                                     centre.y - std::cos (endAngle) * bounds.getWidth() } }, 1.0f);
+    tick.addLineSegment ({ centre, { centre.x + std::sin (endAngle) * bounds.getWidth(), centre.y - std::cos (endAngle) * bounds.getWidth() } }, 1.0f);
 
     juce::Path ring;
     stroke.createStrokedPath (ring, track);
@@ -324,7 +323,7 @@ bool QRVModulationSlider::isInterestedInDragSource (const SourceDetails& details
 
     // A source node in a group offers itself only while it is the group's selected member.
     if (sourceNode->groupNumber != 0
-         && QRVModulationManager::getSelectedMemberNodeId (graph->getProcessorGroup (sourceNode->groupNumber)) != sourceNode->getNodeId())
+        && QRVModulationManager::getSelectedMemberNodeId (graph->getProcessorGroup (sourceNode->groupNumber)) != sourceNode->getNodeId())
         return false;
 
     return true;

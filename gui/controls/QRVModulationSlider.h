@@ -35,15 +35,15 @@ public:
     /** The items of the right-click menu; the ids are the menu's result codes. */
     enum MenuItemId
     {
-        setBipolarItem           = 1,
-        setUnipolarItem          = 2,
-        setBypassedItem          = 3,
-        setActiveItem            = 4,
-        viewInModMatrixItem      = 5,
-        removeItem               = 6,
-        removeDepthModItem       = 7,
-        showModulatorPanelItem   = 8,
-        showDepthModPanelItem    = 9
+        setBipolarItem = 1,
+        setUnipolarItem = 2,
+        setBypassedItem = 3,
+        setActiveItem = 4,
+        viewInModMatrixItem = 5,
+        removeItem = 6,
+        removeDepthModItem = 7,
+        showModulatorPanelItem = 8,
+        showDepthModPanelItem = 9
     };
 
     /** A slider on a container's services, pointed at no connection (slot and parameter -1).
@@ -57,14 +57,14 @@ public:
     //==============================================================================================
     /** The modulator slot shown, -1 for none. Set by the container; the modulation layers of the
         knob styles read it too. */
-    void setModulatorSlot (int slot) noexcept               { modulatorSlot = slot; }
-    int getModulatorSlot() const noexcept                   { return modulatorSlot; }
+    void setModulatorSlot (int slot) noexcept { modulatorSlot = slot; }
+    int getModulatorSlot() const noexcept { return modulatorSlot; }
 
     /** The container's parameter (an index of ProductParameterIds), -1 for none. */
-    void setParameterIndex (int index) noexcept             { parameterIndex = index; }
-    int getParameterIndex() const noexcept                  { return parameterIndex; }
+    void setParameterIndex (int index) noexcept { parameterIndex = index; }
+    int getParameterIndex() const noexcept { return parameterIndex; }
 
-    juce::Component* getOwner() const noexcept              { return owner; }
+    juce::Component* getOwner() const noexcept { return owner; }
 
     /** Whether the slider is pointed at an existing parameter and a slot of 0 or more. */
     bool isPointedAtConnection() const;
@@ -74,10 +74,10 @@ public:
     bool isDepthModulated() const;
 
     /** Whether a drag of the slider is under way. */
-    bool isDragInProgress() const noexcept                  { return isDragging; }
+    bool isDragInProgress() const noexcept { return isDragging; }
 
     /** The Shift state followed while the mouse is over the slider or drags it. */
-    bool isShiftHeld() const noexcept                       { return shiftHeld; }
+    bool isShiftHeld() const noexcept { return shiftHeld; }
 
     /** Draws a ring of 300 degrees inscribed in bounds: the track from 7/6 pi to 17/6 pi (radians
         clockwise from twelve o'clock), the value arc (value 0..1, 0.5 at twelve o'clock) from
@@ -129,7 +129,7 @@ private:
     bool isDragging = false;
     bool isMenuOpen = false;
     bool shiftHeld = false;
-    bool pressHandledHere = false;   // the press opened the menu or the matrix, or toggled bipolar
+    bool pressHandledHere = false; // the press opened the menu or the matrix, or toggled bipolar
     juce::Component* owner = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVModulationSlider)

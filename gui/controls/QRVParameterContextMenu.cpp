@@ -20,7 +20,7 @@ QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)
     auto* parameter = control.getBoundParameter();
 
     if (parameter != nullptr && parameter->getDefinition().isModulatable
-         && processor != nullptr && processor->getModulationManager()->isModMatrixEnabled())
+        && processor != nullptr && processor->getModulationManager()->isModMatrixEnabled())
     {
         menu.addItem (viewInModMatrix, "View In Mod Matrix");
         menu.addSeparator();

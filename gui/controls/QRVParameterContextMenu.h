@@ -23,8 +23,8 @@ public:
     enum ItemId
     {
         viewInModMatrix = 1,
-        reset           = 2,
-        toggleLock      = 3
+        reset = 2,
+        toggleLock = 3
     };
 
     /** Runs a menu targeted at a component and returns the chosen id, 0 when dismissed. */
@@ -41,7 +41,7 @@ public:
     void perform (int itemId, juce::Component& clickedComponent);
 
     /** The items built. */
-    const juce::PopupMenu& getMenu() const noexcept     { return menu; }
+    const juce::PopupMenu& getMenu() const noexcept { return menu; }
 
     /** Runs a menu at a zero-size placeholder placed at a point of a component, through the
         installed runner when there is one; returns the chosen id, 0 when dismissed. */

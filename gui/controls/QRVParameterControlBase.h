@@ -32,13 +32,13 @@ public:
     void bindToParameter (int index);
 
     /** The bound index of ProductParameterIds, -1 until bound. */
-    int getParameterIndex() const noexcept              { return parameterIndex; }
+    int getParameterIndex() const noexcept { return parameterIndex; }
 
     /** Whether bindToParameter() has run. */
-    bool isBoundToParameter() const noexcept            { return isBound; }
+    bool isBoundToParameter() const noexcept { return isBound; }
 
     /** The bound parameter, null until bound. */
-    QRVParameter* getBoundParameter() const noexcept    { return boundParameter; }
+    QRVParameter* getBoundParameter() const noexcept { return boundParameter; }
 
     /** The id at the bound index of ProductParameterIds; empty while unbound. */
     juce::String getBoundParameterId() const;
@@ -52,7 +52,7 @@ public:
     void setBoundParameterInOneGesture (float normalisedValue);
 
     /** Whether the control offers to lock and unlock its parameter (false unless set). */
-    bool isParameterLockable() const noexcept           { return isLockable; }
+    bool isParameterLockable() const noexcept { return isLockable; }
     void setParameterLockable (bool shouldBeLockable) noexcept { isLockable = shouldBeLockable; }
 
     //==============================================================================================

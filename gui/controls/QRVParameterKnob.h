@@ -56,13 +56,13 @@ public:
         resized to the group's knob bounds keeping its position, and the group fills the knob.
         Null only removes the present group. */
     void setLayerGroup (std::unique_ptr<QRVKnobLayerGroupBase> group);
-    QRVKnobLayerGroupBase* getLayerGroup() const noexcept   { return layerGroup.get(); }
+    QRVKnobLayerGroupBase* getLayerGroup() const noexcept { return layerGroup.get(); }
 
     /** With an override the slider steps by the given interval (plain units) instead of the
         mapping's; applied at the next mapping update. */
     void setIntervalOverride (bool shouldOverride, float interval);
 
-    juce::Component* getOwner() const noexcept              { return owner; }
+    juce::Component* getOwner() const noexcept { return owner; }
     /** The processor services the knob was made on; its style layers are built on them too. */
     QRVProcessorInterface* getProcessorInterface() const noexcept { return getControlProcessor(); }
     DisplayState displayState;

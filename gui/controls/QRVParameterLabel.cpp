@@ -88,6 +88,6 @@ void QRVParameterLabel::textEditorReturnKeyPressed (juce::TextEditor&)
     hideEditor (true);
 }
 
-void QRVParameterLabel::updateValue (float, float)  { _refreshText(); }
-void QRVParameterLabel::updateMapping()             { _refreshText(); }
-void QRVParameterLabel::updateLockState()           { _refreshText(); }
+void QRVParameterLabel::updateValue (float, float) { _refreshText(); }
+void QRVParameterLabel::updateMapping() { _refreshText(); }
+void QRVParameterLabel::updateLockState() { _refreshText(); }

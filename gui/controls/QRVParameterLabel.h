@@ -18,9 +18,9 @@ public:
     /** What the label shows. */
     enum class DisplayMode
     {
-        name = 0,           ///< the name override, or the parameter's name, in upper case
-        value = 1,          ///< the value text
-        randomAmount = 2    ///< the randomisation source's value as a percentage, "25% RANDOM"
+        name = 0,        ///< the name override, or the parameter's name, in upper case
+        value = 1,       ///< the value text
+        randomAmount = 2 ///< the randomisation source's value as a percentage, "25% RANDOM"
     };
 
     /** An unbound label showing names, edited by a single click. */
@@ -29,11 +29,11 @@ public:
     /** Shows what the mode asks for; the value text uses the modulated value when asked to.
         Without a randomisation source the random-amount mode keeps the present text. */
     void setDisplayMode (DisplayMode mode, bool useModulatedValue);
-    DisplayMode getDisplayMode() const noexcept                 { return displayMode; }
+    DisplayMode getDisplayMode() const noexcept { return displayMode; }
 
     /** A name shown instead of the parameter's (none unless set). */
-    void setNameOverride (const juce::String& newName)         { nameOverride = newName; }
-    const juce::String& getNameOverride() const noexcept        { return nameOverride; }
+    void setNameOverride (const juce::String& newName) { nameOverride = newName; }
+    const juce::String& getNameOverride() const noexcept { return nameOverride; }
 
     /** The control whose parameter holds the randomisation amount (not owned; none unless set). */
     void setRandomSource (QRVParameterControlBase* source) noexcept { randomSource = source; }
@@ -55,7 +55,7 @@ protected:
     void updateLockState() override;
 
 private:
-    void _refreshText()                                         { setDisplayMode (displayMode, false); }
+    void _refreshText() { setDisplayMode (displayMode, false); }
 
     QRVParameterControlBase* randomSource = nullptr;
     DisplayMode displayMode = DisplayMode::name;

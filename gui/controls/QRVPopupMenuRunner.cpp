@@ -16,12 +16,12 @@ namespace QRVPopupMenuRunner
         if (auto& runner = installedRunner())
             return runner (menu, target);
 
-       #if JUCE_MODAL_LOOPS_PERMITTED
+#if JUCE_MODAL_LOOPS_PERMITTED
         return juce::PopupMenu (menu).showAt (&target);
-       #else
+#else
         jassertfalse;
         return 0;
-       #endif
+#endif
     }
 
     bool isReplaced()

@@ -64,6 +64,6 @@ void QRVTextEditor::_stopTakingFocus()
         editor.giveAwayKeyboardFocus();
 }
 
-void QRVTextEditor::textEditorReturnKeyPressed (juce::TextEditor&)   { _stopTakingFocus(); }
-void QRVTextEditor::textEditorEscapeKeyPressed (juce::TextEditor&)   { _stopTakingFocus(); }
-void QRVTextEditor::textEditorFocusLost (juce::TextEditor&)          { _stopTakingFocus(); }
+void QRVTextEditor::textEditorReturnKeyPressed (juce::TextEditor&) { _stopTakingFocus(); }
+void QRVTextEditor::textEditorEscapeKeyPressed (juce::TextEditor&) { _stopTakingFocus(); }
+void QRVTextEditor::textEditorFocusLost (juce::TextEditor&) { _stopTakingFocus(); }

@@ -100,8 +100,7 @@ void QRVValueReadoutSlider::setDoubleClickReturnValue (bool enable, double value
         return;
     }
 
-    doubleClickAction = [this, value]
-    {
+    doubleClickAction = [this, value] {
         if (auto* parameter = isBoundToParameter() ? getBoundParameter() : nullptr)
         {
             const auto& range = parameter->getActiveMapping().range;
@@ -211,7 +210,7 @@ void QRVValueReadoutSlider::mouseUp (const juce::MouseEvent& e)
 {
     // Only a plain left click opens the text field: the release of a right-click closes its menu.
     if (e.getNumberOfClicks() != 1 || e.mouseWasDraggedSinceMouseDown() || e.getDistanceFromDragStart() != 0
-         || e.mods.isPopupMenu() || ! isEnabled() || ! slider.isVisible())
+        || e.mods.isPopupMenu() || ! isEnabled() || ! slider.isVisible())
         return;
 
     if (! slider.getLocalBounds().contains (e.getEventRelativeTo (&slider).getPosition()))

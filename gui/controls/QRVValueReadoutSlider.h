@@ -37,14 +37,14 @@ public:
                                float startAngle, float endAngle, juce::Slider&) override;
 
         juce::Font font;
-        juce::Colour textColour;                 ///< the value colour now (dimmed while hovered)
-        juce::Colour baseTextColour;             ///< the undimmed value colour
+        juce::Colour textColour;     ///< the value colour now (dimmed while hovered)
+        juce::Colour baseTextColour; ///< the undimmed value colour
         juce::String title;
         juce::Colour titleColour { 0x00000000 };
         juce::Justification justification { juce::Justification::centred };
         std::function<juce::String (float value, bool withUnit)> valueToText;
         std::function<float (const juce::String& text)> textToValue;
-        bool valueFirst = false;                 ///< draw the value before the title
+        bool valueFirst = false; ///< draw the value before the title
         juce::String separator { "  " };
 
         /** The text runs drawn for the slider's present value, with the lock brackets applied. */
@@ -68,9 +68,9 @@ public:
     /** Whether the shown value is locked against preset loads. */
     bool isValueLocked() const;
 
-    QRVLookAndFeel& getReadoutLookAndFeel() noexcept    { return lookAndFeel; }
-    juce::Slider& getSlider() noexcept                   { return slider; }
-    QRVLabel& getLabel() noexcept                        { return *label; }
+    QRVLookAndFeel& getReadoutLookAndFeel() noexcept { return lookAndFeel; }
+    juce::Slider& getSlider() noexcept { return slider; }
+    QRVLabel& getLabel() noexcept { return *label; }
 
     //==============================================================================================
     void mouseEnter (const juce::MouseEvent&) override;
@@ -94,7 +94,7 @@ protected:
     void propertyChanged (const juce::Identifier& property) override;
 
 private:
-    bool isPropertyBound() const    { return ! getPropertyName().isNull(); }
+    bool isPropertyBound() const { return ! getPropertyName().isNull(); }
     void _showLockMenuForProperty (const juce::MouseEvent&);
 
     std::function<void()> doubleClickAction;

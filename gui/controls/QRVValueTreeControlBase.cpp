@@ -114,8 +114,7 @@ void QRVValueTreeControlBase::valueTreePropertyChanged (juce::ValueTree&, const 
         return;
     }
 
-    juce::MessageManager::callAsync ([target = juce::WeakReference<QRVValueTreeControlBase> (this), property]
-    {
+    juce::MessageManager::callAsync ([target = juce::WeakReference<QRVValueTreeControlBase> (this), property] {
         if (auto* control = target.get())
             control->propertyChanged (property);
     });

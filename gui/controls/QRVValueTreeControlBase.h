@@ -43,7 +43,7 @@ public:
     void clearPropertyBinding();
 
     /** The bound tree id, 0 while unbound. */
-    int getTreeId() const noexcept                          { return treeIds.isEmpty() ? 0 : treeIds.getFirst(); }
+    int getTreeId() const noexcept { return treeIds.isEmpty() ? 0 : treeIds.getFirst(); }
 
     /** The bound property, empty while unbound. */
     const juce::Identifier& getPropertyName() const noexcept { return propertyName; }
@@ -62,11 +62,11 @@ public:
     bool isPropertyLocked() const;
 
     /** Whether property writes fade the audio out and in around them (false unless set). */
-    bool isFadingOnWrite() const noexcept                   { return fadeOnWrite; }
-    void setFadeOnWrite (bool shouldFade) noexcept          { fadeOnWrite = shouldFade; }
+    bool isFadingOnWrite() const noexcept { return fadeOnWrite; }
+    void setFadeOnWrite (bool shouldFade) noexcept { fadeOnWrite = shouldFade; }
 
     /** Whether the control offers a lock menu for its property (false unless set). */
-    bool isPropertyLockable() const noexcept                { return isLockable; }
+    bool isPropertyLockable() const noexcept { return isLockable; }
     void setPropertyLockable (bool shouldBeLockable) noexcept { isLockable = shouldBeLockable; }
 
     //==============================================================================================
@@ -82,7 +82,7 @@ protected:
 
     /** The tree the control is bound to, for controls that keep further properties beside the
         bound one; invalid while unbound or when the tree id names no tree. */
-    juce::ValueTree getBoundTree() const                    { return getTree (getTreeId()); }
+    juce::ValueTree getBoundTree() const { return getTree (getTreeId()); }
 
 private:
     /** The tree a tree id stands for; invalid for an id that names no processing node. */

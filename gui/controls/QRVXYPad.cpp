@@ -9,7 +9,7 @@
 
 namespace
 {
-    const juce::NormalisableRange<double>& rangeOf (const QRVParameter& p)  { return p.getActiveMapping().range; }
+    const juce::NormalisableRange<double>& rangeOf (const QRVParameter& p) { return p.getActiveMapping().range; }
 
     float plainValueOf (const QRVParameter& p)
     {
@@ -132,7 +132,7 @@ bool QRVXYPad::isOnThumb (juce::Point<float> position) const
 {
     const auto area = thumbBounds.expanded (1.0f);
     return area.getX() <= position.x && position.x < area.getRight()
-        && area.getY() <= position.y && position.y < area.getBottom();
+           && area.getY() <= position.y && position.y < area.getBottom();
 }
 
 void QRVXYPad::writeIfChanged (QRVParameter* parameter, float normalisedValue)
@@ -258,8 +258,8 @@ void QRVXYPad::mouseUp (const juce::MouseEvent&)
     repaint();
 }
 
-void QRVXYPad::mouseEnter (const juce::MouseEvent&)     { repaint(); }
-void QRVXYPad::mouseExit (const juce::MouseEvent&)      { repaint(); }
+void QRVXYPad::mouseEnter (const juce::MouseEvent&) { repaint(); }
+void QRVXYPad::mouseExit (const juce::MouseEvent&) { repaint(); }
 
 void QRVXYPad::mouseMove (const juce::MouseEvent& e)
 {
@@ -309,7 +309,7 @@ bool QRVXYPad::hitTest (int x, int y)
 
     if (jointMode)
         return isOnThumb (point)
-            && point.getDistanceFrom (centre) <= (float) juce::jmax (getWidth(), getHeight()) / 2.0f;
+               && point.getDistanceFrom (centre) <= (float) juce::jmax (getWidth(), getHeight()) / 2.0f;
 
     if (jumpToClick || wheelGesture || thumbOnlyOnHover)
         return juce::Component::hitTest (x, y);

@@ -29,7 +29,12 @@ class QRVXYPad : public QRVComponent,
 {
 public:
     /** The look of the default thumb. */
-    enum class ThumbStyle { dot = 1, ring = 2, line = 3 };
+    enum class ThumbStyle
+    {
+        dot = 1,
+        ring = 2,
+        line = 3
+    };
 
     explicit QRVXYPad (QRVProcessorInterface* processorInterface);
     ~QRVXYPad() override;
@@ -40,26 +45,26 @@ public:
 
     //==============================================================================================
     /** Plain values shown across the width (min at the left); values outside pin to the edge. */
-    void setXRange (float minimum, float maximum) noexcept      { xRange = { minimum, maximum }; }
+    void setXRange (float minimum, float maximum) noexcept { xRange = { minimum, maximum }; }
     /** Plain values shown across the height (min at the bottom). */
-    void setYRange (float minimum, float maximum) noexcept      { yRange = { minimum, maximum }; }
+    void setYRange (float minimum, float maximum) noexcept { yRange = { minimum, maximum }; }
     /** Thumb size in pixels; takes effect at the next resized(). */
-    void setThumbSize (float width, float height) noexcept      { thumbBounds.setSize (juce::jmax (0.0f, width), juce::jmax (0.0f, height)); }
+    void setThumbSize (float width, float height) noexcept { thumbBounds.setSize (juce::jmax (0.0f, width), juce::jmax (0.0f, height)); }
     /** Width of the X value badge in pixels; 0 hides it. */
-    void setReadoutWidth (float width) noexcept                 { readoutWidth = width; }
+    void setReadoutWidth (float width) noexcept { readoutWidth = width; }
     /** Cursor shown over the thumb and while dragging; the normal cursor keeps the default. */
-    void setThumbCursor (juce::MouseCursor newCursor)           { thumbCursor = std::move (newCursor); }
-    void setThumbStyle (ThumbStyle style) noexcept              { thumbStyle = style; }
-    void setJointMode (bool shouldBeJoint) noexcept             { jointMode = shouldBeJoint; }
-    void setJumpToClick (bool shouldJump) noexcept              { jumpToClick = shouldJump; }
-    void setWheelEnabled (bool shouldUseWheel) noexcept         { wheelEnabled = shouldUseWheel; }
-    void setThumbOnlyOnHover (bool onlyOnHover) noexcept        { thumbOnlyOnHover = onlyOnHover; }
+    void setThumbCursor (juce::MouseCursor newCursor) { thumbCursor = std::move (newCursor); }
+    void setThumbStyle (ThumbStyle style) noexcept { thumbStyle = style; }
+    void setJointMode (bool shouldBeJoint) noexcept { jointMode = shouldBeJoint; }
+    void setJumpToClick (bool shouldJump) noexcept { jumpToClick = shouldJump; }
+    void setWheelEnabled (bool shouldUseWheel) noexcept { wheelEnabled = shouldUseWheel; }
+    void setThumbOnlyOnHover (bool onlyOnHover) noexcept { thumbOnlyOnHover = onlyOnHover; }
 
     /** The thumb rectangle in the pad's pixels. */
-    juce::Rectangle<float> getThumbBounds() const noexcept      { return thumbBounds; }
+    juce::Rectangle<float> getThumbBounds() const noexcept { return thumbBounds; }
     /** The thumb's centre in the pad's pixels. */
-    juce::Point<float> getThumbCentre() const noexcept          { return thumbBounds.getCentre(); }
-    bool isDragging() const noexcept                            { return dragging || modifierDrag; }
+    juce::Point<float> getThumbCentre() const noexcept { return thumbBounds.getCentre(); }
+    bool isDragging() const noexcept { return dragging || modifierDrag; }
 
     //==============================================================================================
     /** Rectangular X axis: plain value to pixels, clamped to the range. */

@@ -32,28 +32,28 @@ public:
     void setTarget (juce::Component& newTarget);
 
     /** The component this shadow follows, or null. */
-    juce::Component* getTarget() const noexcept                     { return target.getComponent(); }
+    juce::Component* getTarget() const noexcept { return target.getComponent(); }
 
     /** Switches the shadow on or off. */
-    void setDrawsShadow (bool shouldDraw) noexcept                  { drawsShadow = shouldDraw; }
-    bool getDrawsShadow() const noexcept                            { return drawsShadow; }
+    void setDrawsShadow (bool shouldDraw) noexcept { drawsShadow = shouldDraw; }
+    bool getDrawsShadow() const noexcept { return drawsShadow; }
 
     /** When set, the shadow paints nothing while its target (or an ancestor) is disabled. */
-    void setHideWhenTargetDisabled (bool shouldHide) noexcept       { hideWhenTargetDisabled = shouldHide; }
-    bool getHideWhenTargetDisabled() const noexcept                 { return hideWhenTargetDisabled; }
+    void setHideWhenTargetDisabled (bool shouldHide) noexcept { hideWhenTargetDisabled = shouldHide; }
+    bool getHideWhenTargetDisabled() const noexcept { return hideWhenTargetDisabled; }
 
     /** The preset drawn in light mode (theme mode 0); repaints when it changes. */
     void setLightStyle (int style);
-    int getLightStyle() const noexcept                              { return lightStyle; }
+    int getLightStyle() const noexcept { return lightStyle; }
 
     /** The preset drawn in dark mode (any theme mode but 0); repaints when it changes. */
     void setDarkStyle (int style);
-    int getDarkStyle() const noexcept                               { return darkStyle; }
+    int getDarkStyle() const noexcept { return darkStyle; }
 
     /** Pixels by which the shadow reaches beyond the target on every side (20 unless set). Applies
         from the target's next move or resize. */
-    void setShadowMargin (int marginInPixels) noexcept              { shadowMargin = marginInPixels; }
-    int getShadowMargin() const noexcept                            { return shadowMargin; }
+    void setShadowMargin (int marginInPixels) noexcept { shadowMargin = marginInPixels; }
+    int getShadowMargin() const noexcept { return shadowMargin; }
 
     /** Casts the shadow of this outline (in the target's coordinates) instead of the target's
         bounds, and makes the next paint rebuild the cached shadow. */
@@ -63,7 +63,7 @@ public:
     void setRendererOverride (QRVShadowRenderer* renderer) noexcept { rendererOverride = renderer; }
 
     /** The renderer the shadow draws with. */
-    QRVShadowRenderer& getRenderer() noexcept                       { return rendererOverride != nullptr ? *rendererOverride : ownRenderer; }
+    QRVShadowRenderer& getRenderer() noexcept { return rendererOverride != nullptr ? *rendererOverride : ownRenderer; }
 
     /** @internal */
     void paint (juce::Graphics& g) override;

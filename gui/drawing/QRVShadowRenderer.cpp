@@ -16,7 +16,7 @@ namespace
     struct Preset
     {
         PresetShadow first;
-        PresetShadow second;    ///< unused where argb is 0
+        PresetShadow second; ///< unused where argb is 0
     };
 
     constexpr bool drop = false, inner = true;
@@ -24,39 +24,39 @@ namespace
 
     // The 33 presets; within a preset the first shadow is drawn first. Every preset has spread 0.
     constexpr Preset presets[QRVShadowRenderer::noStyle] = {
-        { { 0x40606170,  3,  3,  6, drop },  { 0xffffffff, -3, -3,  4, drop } },    // 0
-        { { 0x40606170,  2,  2,  4, drop },  { 0xffffffff, -2, -2,  4, drop } },    // 1
-        { { 0x52606170,  0,  1,  4, inner }, none },                                // 2
-        { { 0x29606170,  0,  1,  2, drop },  { 0x1428293d,  0,  0,  1, drop } },    // 3
-        { { 0x29606170,  0,  2,  4, drop },  { 0x0a28293d,  0,  0,  1, drop } },    // 4
-        { { 0x29606170,  0,  4,  8, drop },  { 0x0a28293d,  0,  0,  2, drop } },    // 5
-        { { 0x29606170,  0,  8, 16, drop },  { 0x0a28293d,  0,  2,  4, drop } },    // 6
-        { { 0x29606170,  0, 16, 24, drop },  { 0x0a28293d,  0,  2,  8, drop } },    // 7
-        { { 0x29606170,  0, 20, 32, drop },  { 0x0a28293d,  0,  2,  8, drop } },    // 8
-        { { 0xbf434b55, -2, -2, 10, drop },  { 0x45060809,  3,  3, 10, drop } },    // 9
-        { { 0xcc434b55, -4, -4, 11, drop },  { 0x40060809,  4,  5, 11, drop } },    // 10
-        { { 0x75060809,  5,  8, 20, drop },  { 0x0affffff, -8, -6, 24, drop } },    // 11
-        { { 0xff535b69, -2, -2, 10, drop },  { 0x4c060809,  3,  3, 10, drop } },    // 12
-        { { 0xcc535b69, -5, -5, 11, drop },  { 0x42060809,  5,  6, 11, drop } },    // 13
-        { { 0xff535b69, -8, -6, 24, drop },  { 0x7a060809,  5,  8, 20, drop } },    // 14
-        { { 0x876c788c, -2, -2,  4, drop },  { 0x59272c33,  2,  2,  4, drop } },    // 15
-        { { 0x52000000,  0,  1,  4, inner }, none },                                // 16
-        { { 0x52000000,  0,  1,  1, inner }, none },                                // 17
-        { { 0x52000000,  0,  1,  2, drop },  { 0x1428293d,  0,  0,  1, drop } },    // 18
-        { { 0x52000000,  0,  2,  4, drop },  { 0x0a000000,  0,  0,  1, drop } },    // 19
-        { { 0x52000000,  0,  4,  8, drop },  { 0x0a000000,  0,  0,  2, drop } },    // 20
-        { { 0x52000000,  0,  8, 16, drop },  { 0x0a000000,  0,  2,  4, drop } },    // 21
-        { { 0x52000000,  0, 16, 24, drop },  { 0x0a000000,  0,  2,  8, drop } },    // 22
-        { { 0x52000000,  0, 20, 32, drop },  { 0x0a000000,  0,  2,  8, drop } },    // 23
-        { { 0x29000000,  0,  2,  4, drop },  { 0x29000000,  0, -2,  4, drop } },    // 24
-        { { 0x33000000,  1,  0,  4, drop },  none },                                // 25
-        { { 0x52000000,  0, -2,  2, inner }, { 0x52000000,  0,  2,  2, inner } },   // 26
-        { { 0xbf535b69, -1, -1,  4, drop },  { 0x540a0b0d,  2,  2,  4, drop } },    // 27
-        { { 0xbf535b69, -1, -1,  4, drop },  { 0x540a0b0d,  1,  1,  5, drop } },    // 28
-        { { 0x66535b69, -2, -2,  3, drop },  { 0x5c090a0c,  3,  3,  4, drop } },    // 29
-        { { 0x66535b69, -1, -1,  4, drop },  { 0x5c090a0c,  2,  2,  5, drop } },    // 30
-        { { 0xa1000000,  0,  1,  2, drop },  none },                                // 31
-        { { 0xbf9198aa, -2, -2,  3, drop },  { 0xbf555c6c,  3,  3,  3, drop } },    // 32
+        { { 0x40606170, 3, 3, 6, drop }, { 0xffffffff, -3, -3, 4, drop } },   // 0
+        { { 0x40606170, 2, 2, 4, drop }, { 0xffffffff, -2, -2, 4, drop } },   // 1
+        { { 0x52606170, 0, 1, 4, inner }, none },                             // 2
+        { { 0x29606170, 0, 1, 2, drop }, { 0x1428293d, 0, 0, 1, drop } },     // 3
+        { { 0x29606170, 0, 2, 4, drop }, { 0x0a28293d, 0, 0, 1, drop } },     // 4
+        { { 0x29606170, 0, 4, 8, drop }, { 0x0a28293d, 0, 0, 2, drop } },     // 5
+        { { 0x29606170, 0, 8, 16, drop }, { 0x0a28293d, 0, 2, 4, drop } },    // 6
+        { { 0x29606170, 0, 16, 24, drop }, { 0x0a28293d, 0, 2, 8, drop } },   // 7
+        { { 0x29606170, 0, 20, 32, drop }, { 0x0a28293d, 0, 2, 8, drop } },   // 8
+        { { 0xbf434b55, -2, -2, 10, drop }, { 0x45060809, 3, 3, 10, drop } }, // 9
+        { { 0xcc434b55, -4, -4, 11, drop }, { 0x40060809, 4, 5, 11, drop } }, // 10
+        { { 0x75060809, 5, 8, 20, drop }, { 0x0affffff, -8, -6, 24, drop } }, // 11
+        { { 0xff535b69, -2, -2, 10, drop }, { 0x4c060809, 3, 3, 10, drop } }, // 12
+        { { 0xcc535b69, -5, -5, 11, drop }, { 0x42060809, 5, 6, 11, drop } }, // 13
+        { { 0xff535b69, -8, -6, 24, drop }, { 0x7a060809, 5, 8, 20, drop } }, // 14
+        { { 0x876c788c, -2, -2, 4, drop }, { 0x59272c33, 2, 2, 4, drop } },   // 15
+        { { 0x52000000, 0, 1, 4, inner }, none },                             // 16
+        { { 0x52000000, 0, 1, 1, inner }, none },                             // 17
+        { { 0x52000000, 0, 1, 2, drop }, { 0x1428293d, 0, 0, 1, drop } },     // 18
+        { { 0x52000000, 0, 2, 4, drop }, { 0x0a000000, 0, 0, 1, drop } },     // 19
+        { { 0x52000000, 0, 4, 8, drop }, { 0x0a000000, 0, 0, 2, drop } },     // 20
+        { { 0x52000000, 0, 8, 16, drop }, { 0x0a000000, 0, 2, 4, drop } },    // 21
+        { { 0x52000000, 0, 16, 24, drop }, { 0x0a000000, 0, 2, 8, drop } },   // 22
+        { { 0x52000000, 0, 20, 32, drop }, { 0x0a000000, 0, 2, 8, drop } },   // 23
+        { { 0x29000000, 0, 2, 4, drop }, { 0x29000000, 0, -2, 4, drop } },    // 24
+        { { 0x33000000, 1, 0, 4, drop }, none },                              // 25
+        { { 0x52000000, 0, -2, 2, inner }, { 0x52000000, 0, 2, 2, inner } },  // 26
+        { { 0xbf535b69, -1, -1, 4, drop }, { 0x540a0b0d, 2, 2, 4, drop } },   // 27
+        { { 0xbf535b69, -1, -1, 4, drop }, { 0x540a0b0d, 1, 1, 5, drop } },   // 28
+        { { 0x66535b69, -2, -2, 3, drop }, { 0x5c090a0c, 3, 3, 4, drop } },   // 29
+        { { 0x66535b69, -1, -1, 4, drop }, { 0x5c090a0c, 2, 2, 5, drop } },   // 30
+        { { 0xa1000000, 0, 1, 2, drop }, none },                              // 31
+        { { 0xbf9198aa, -2, -2, 3, drop }, { 0xbf555c6c, 3, 3, 3, drop } },   // 32
     };
 
     QRVShadowRenderer::ShadowDescription toDescription (const PresetShadow& preset)
@@ -172,9 +172,7 @@ void QRVShadowRenderer::drawShadow (juce::Image& cache, const juce::Path& shape,
         maskGraphics.setColour (juce::Colours::white);
 
         if (shadow.inner)
-            maskGraphics.strokePath (shape, juce::PathStrokeType ((float) (2 * shadow.spread + 1),
-                                                                 juce::PathStrokeType::mitered,
-                                                                 juce::PathStrokeType::butt),
+            maskGraphics.strokePath (shape, juce::PathStrokeType ((float) (2 * shadow.spread + 1), juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
                                      toMask);
         else
             maskGraphics.fillPath (shape, toMask);

@@ -17,12 +17,12 @@ public:
     /** One shadow of the list. */
     struct ShadowDescription
     {
-        juce::Colour colour;        ///< 32-bit ARGB; its alpha scales the shadow's coverage
-        int offsetX = 0;            ///< pixels added to the shape's position
+        juce::Colour colour; ///< 32-bit ARGB; its alpha scales the shadow's coverage
+        int offsetX = 0;     ///< pixels added to the shape's position
         int offsetY = 0;
-        int radius = 0;             ///< blur radius in pixels (blurred with at least 2)
-        int spread = 0;             ///< pixels by which a drop shadow grows or an inner shadow shrinks the shape
-        bool inner = false;         ///< false: drawn around and under the shape; true: inside it only
+        int radius = 0;     ///< blur radius in pixels (blurred with at least 2)
+        int spread = 0;     ///< pixels by which a drop shadow grows or an inner shadow shrinks the shape
+        bool inner = false; ///< false: drawn around and under the shape; true: inside it only
     };
 
     /** The number of the presets; also the style of a new renderer, which matches none of them. */
@@ -36,7 +36,7 @@ public:
     void setStyle (int style);
 
     /** The preset last applied; noStyle for a new renderer. */
-    int getStyle() const noexcept                                   { return style; }
+    int getStyle() const noexcept { return style; }
 
     /** Appends one shadow to the list. It does not mark the cache stale: add shadows before the
         first render, or call invalidate. */
@@ -46,13 +46,13 @@ public:
     const juce::Array<ShadowDescription>& getShadows() const noexcept { return shadows; }
 
     /** Marks the cache stale, so the next render rebuilds it; call it when the shape changes. */
-    void invalidate() noexcept                                      { valid = false; }
+    void invalidate() noexcept { valid = false; }
 
     /** True while the cached image matches the list and the shape it was built for. */
-    bool isValid() const noexcept                                   { return valid; }
+    bool isValid() const noexcept { return valid; }
 
     /** Sets the pixels by which the shape is moved inside the cached image before drawing. */
-    void setDrawOffset (int x, int y) noexcept                      { drawOffset = { x, y }; }
+    void setDrawOffset (int x, int y) noexcept { drawOffset = { x, y }; }
 
     /** Draws the shadows of the shape into bounds. A stale cache is first rebuilt for this shape
         at the size of bounds; a valid one is drawn stretched to bounds, whatever size it was made
@@ -60,10 +60,10 @@ public:
     void render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape);
 
     /** The cached image (null until the first render). */
-    const juce::Image& getCachedImage() const noexcept              { return cachedImage; }
+    const juce::Image& getCachedImage() const noexcept { return cachedImage; }
 
     /** How many times the cache has been rebuilt since construction. */
-    int getRebuildCount() const noexcept                            { return rebuildCount; }
+    int getRebuildCount() const noexcept { return rebuildCount; }
 
 private:
     void rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape);

@@ -37,8 +37,8 @@ void QRVSvgIcon::load (const void* data, size_t sizeInBytes)
 
     loadedData = data;
     svgText = (data == nullptr || sizeInBytes == 0 || *static_cast<const char*> (data) == 0)
-                ? juce::String()
-                : juce::String::fromUTF8 (static_cast<const char*> (data), (int) sizeInBytes);
+                  ? juce::String()
+                  : juce::String::fromUTF8 (static_cast<const char*> (data), (int) sizeInBytes);
 
     rebuildDrawable();
 
@@ -62,8 +62,7 @@ void QRVSvgIcon::recolour (juce::Colour newColour, bool force)
             const bool fills = recolourMode != strokeOnly;
             const bool strokes = recolourMode != fillOnly;
 
-            const auto rewrite = [&] (juce::XmlElement& element)
-            {
+            const auto rewrite = [&] (juce::XmlElement& element) {
                 if (fills)
                 {
                     rewriteAttribute (element, "fill", colourValue);
@@ -129,7 +128,7 @@ void QRVSvgIcon::draw (juce::Graphics& g, float centreX, float centreY, float sc
     {
         const auto s = juce::jmax (target.getWidth() / w, target.getHeight() / h);
         placement = juce::AffineTransform::scale (s).translated ((target.getWidth() - w * s) * 0.5f + target.getX() - content.getX() * s,
-                                                                  (target.getHeight() - h * s) * 0.5f + target.getY() - content.getY() * s);
+                                                                 (target.getHeight() - h * s) * 0.5f + target.getY() - content.getY() * s);
     }
 
     drawable->draw (g, 1.0f, placement.rotated (rotation, centreX, centreY));

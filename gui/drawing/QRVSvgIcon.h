@@ -19,9 +19,9 @@ public:
     /** Which attributes recolour rewrites. */
     enum RecolourMode
     {
-        fillOnly = 0,       ///< "fill" and "fill-opacity"
-        strokeOnly = 1,     ///< "stroke" and "stroke-opacity"
-        fillAndStroke = 2   ///< all four
+        fillOnly = 0,     ///< "fill" and "fill-opacity"
+        strokeOnly = 1,   ///< "stroke" and "stroke-opacity"
+        fillAndStroke = 2 ///< all four
     };
 
     QRVSvgIcon() = default;
@@ -40,13 +40,13 @@ public:
     void draw (juce::Graphics& g, float centreX, float centreY, float scale) const;
 
     /** The document in use (after recolouring, the rewritten one). */
-    const juce::String& getSvgText() const noexcept         { return svgText; }
+    const juce::String& getSvgText() const noexcept { return svgText; }
     /** The drawable made from the document, or null. */
-    juce::Drawable* getDrawable() const noexcept            { return drawable.get(); }
+    juce::Drawable* getDrawable() const noexcept { return drawable.get(); }
     /** The last colour given to a recolour that ran (pink before that). */
-    juce::Colour getColour() const noexcept                 { return colour; }
+    juce::Colour getColour() const noexcept { return colour; }
     /** True once recolour has run. */
-    bool isRecoloured() const noexcept                      { return recoloured; }
+    bool isRecoloured() const noexcept { return recoloured; }
 
     /** Rotation in radians, clockwise, about the drawing centre. */
     float rotation = 0.0f;

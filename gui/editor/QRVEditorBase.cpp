@@ -15,8 +15,8 @@
 
 namespace
 {
-    using QRVEditorSettingKeys::scaleFactorKey;
     using QRVEditorSettingKeys::openGLKey;
+    using QRVEditorSettingKeys::scaleFactorKey;
 
     constexpr size_t openGLImageCacheBytes = 64 * 1024 * 1024;
 
@@ -48,9 +48,9 @@ namespace
     {
         auto name = "Tarvex " + juce::Time::getCurrentTime().toString (true, true, true, false);
 
-       #if JUCE_WINDOWS
-        name = name.replaceCharacter (':', '.');   // Windows file names cannot hold colons
-       #endif
+#if JUCE_WINDOWS
+        name = name.replaceCharacter (':', '.'); // Windows file names cannot hold colons
+#endif
 
         return name + ".png";
     }

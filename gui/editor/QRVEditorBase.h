@@ -64,14 +64,14 @@ public:
     juce::File writeScreenshot (const juce::File& folder);
 
     /** The logical size at scale factor 1 (0 x 0 until setBaseSize). */
-    int getBaseWidth() const noexcept                           { return baseWidth; }
-    int getBaseHeight() const noexcept                          { return baseHeight; }
+    int getBaseWidth() const noexcept { return baseWidth; }
+    int getBaseHeight() const noexcept { return baseHeight; }
 
-    QRVTooltipWindow& getTooltipWindow() noexcept               { return tooltipWindow; }
-    juce::OpenGLContext& getOpenGLContext() noexcept            { return openGLContext; }
+    QRVTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
 
     /** The look-and-feel this editor shares with every other open editor of the library. */
-    QRVLookAndFeel& getSharedLookAndFeel() const noexcept       { return *lookAndFeel; }
+    QRVLookAndFeel& getSharedLookAndFeel() const noexcept { return *lookAndFeel; }
 
     /** How many editors share the look-and-feel right now (0 when none is open). */
     static long getLookAndFeelShareCount();
@@ -107,7 +107,7 @@ private:
     juce::DropShadower dropShadower;
     juce::OpenGLContext openGLContext;
     QRVOpenGLStartWatch openGLStartWatch;
-    juce::String loggedSoftwareRenderingReason;   // each reason is logged once per editor
+    juce::String loggedSoftwareRenderingReason; // each reason is logged once per editor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVEditorBase)
 };

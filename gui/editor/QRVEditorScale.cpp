@@ -13,13 +13,12 @@ namespace QRVEditorScale
 
     double snapToUserArea (double requested, std::optional<juce::Rectangle<int>> userArea, int baseWidth, int baseHeight)
     {
-        const auto fits = [&] (double factor)
-        {
+        const auto fits = [&] (double factor) {
             if (! userArea.has_value() || baseWidth <= 0 || baseHeight <= 0)
                 return true;
 
             return factor <= 0.99 * userArea->getWidth() / baseWidth
-                && factor <= 0.99 * userArea->getHeight() / baseHeight;
+                   && factor <= 0.99 * userArea->getHeight() / baseHeight;
         };
 
         std::optional<double> best;

@@ -23,8 +23,8 @@
 
 namespace
 {
-    using QRVEditorSettingKeys::scaleFactorKey;
     using QRVEditorSettingKeys::openGLKey;
+    using QRVEditorSettingKeys::scaleFactorKey;
 
     constexpr int maximumOversamplingIndex = 2;
 
@@ -62,8 +62,7 @@ juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createItem (int id, juce::Str
 
     // The modal pop-up delivers the action from the message loop after it has closed, when the
     // editor, and this menu with it, may already be gone.
-    item.action = [self = juce::WeakReference<QRVGlobalSettingsPopupMenu> (this), action = std::move (action)]
-    {
+    item.action = [self = juce::WeakReference<QRVGlobalSettingsPopupMenu> (this), action = std::move (action)] {
         if (self != nullptr && action != nullptr)
             action();
     };
@@ -74,29 +73,31 @@ juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createItem (int id, juce::Str
 
 juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createOversamplingItem (int index)
 {
-    return _createItem (nextItemId(), oversamplingCaptions[index],
-                        [this, index] { setOversampling (index); },
-                        [this, index] { return (int) processor->getGlobalProperties()->tree[ProgramKeys::OversamplingFactor] == index; });
+    return _createItem (
+        nextItemId(), oversamplingCaptions[index],
+        [this, index] { setOversampling (index); },
+        [this, index] { return (int) processor->getGlobalProperties()->tree[ProgramKeys::OversamplingFactor] == index; });
 }
 
 juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createResizeUiItem (int index)
 {
     const auto factor = QRVEditorScale::steps[(size_t) index];
 
-    return _createItem (nextItemId(), juce::String (juce::roundToInt (factor * 100.0)) + "%",
-                        [this, factor] { setWindowSize (factor); },
-                        [this, factor]
-                        {
-                            const auto stored = (double) processor->getGlobalInfo()->getProperty (scaleFactorKey, 0.0);
-                            return std::abs (stored - factor) <= windowSizeTolerance;
-                        });
+    return _createItem (
+        nextItemId(), juce::String (juce::roundToInt (factor * 100.0)) + "%",
+        [this, factor] { setWindowSize (factor); },
+        [this, factor] {
+            const auto stored = (double) processor->getGlobalInfo()->getProperty (scaleFactorKey, 0.0);
+            return std::abs (stored - factor) <= windowSizeTolerance;
+        });
 }
 
 juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createFrameRateItem (int index)
 {
-    return _createItem (nextItemId(), frameRateCaptions[index],
-                        [this, index] { setFrameRate (index); },
-                        [this, index] { return (int) processor->getGlobalInfo()->getProperty (ProgramKeys::FrameRateIndex, 0) == index; });
+    return _createItem (
+        nextItemId(), frameRateCaptions[index],
+        [this, index] { setFrameRate (index); },
+        [this, index] { return (int) processor->getGlobalInfo()->getProperty (ProgramKeys::FrameRateIndex, 0) == index; });
 }
 
 //==============================================================================
@@ -137,8 +138,9 @@ void QRVGlobalSettingsPopupMenu::addFrameRateSubMenu()
 
 void QRVGlobalSettingsPopupMenu::addEnableOpenGLItem()
 {
-    _addItem (nextItemId(), "Enable OpenGL", [this] { toggleOpenGL(); },
-              [this] { return (bool) processor->getGlobalInfo()->getProperty (openGLKey, false); });
+    _addItem (
+        nextItemId(), "Enable OpenGL", [this] { toggleOpenGL(); },
+        [this] { return (bool) processor->getGlobalInfo()->getProperty (openGLKey, false); });
 }
 
 void QRVGlobalSettingsPopupMenu::addContactSupportItem()

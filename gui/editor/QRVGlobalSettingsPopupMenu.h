@@ -62,10 +62,10 @@ public:
     void addSeparator();
 
     /** The items built so far. */
-    const juce::PopupMenu& getMenu() const noexcept                     { return menu; }
+    const juce::PopupMenu& getMenu() const noexcept { return menu; }
 
     /** One record per item created, in creation order. */
-    const std::vector<TickRecord>& getTickRecords() const noexcept      { return tickRecords; }
+    const std::vector<TickRecord>& getTickRecords() const noexcept { return tickRecords; }
 
     /** Ticks exactly the items, sub-menus included, whose record's test exists and answers true. */
     void refreshTicks();
@@ -84,7 +84,7 @@ public:
     static juce::String getSupportPageUrl();
 
 private:
-    int nextItemId() const noexcept         { return (int) tickRecords.size() + 1; }
+    int nextItemId() const noexcept { return (int) tickRecords.size() + 1; }
 
     void _addItem (int id, juce::String text, std::function<void()> action, std::function<bool()> ticked);
     juce::PopupMenu::Item _createItem (int id, juce::String text, std::function<void()> action, std::function<bool()> ticked);

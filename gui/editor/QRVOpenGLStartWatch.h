@@ -40,7 +40,7 @@ public:
     void stop();
 
     /** True once the context attached last has come up. */
-    bool hasStarted() const noexcept    { return started.load(); }
+    bool hasStarted() const noexcept { return started.load(); }
 
 private:
     void newOpenGLContextCreated() override;

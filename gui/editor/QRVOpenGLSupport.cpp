@@ -4,7 +4,7 @@
 
 namespace
 {
-    bool contextFailedToStart = false;   // message thread only
+    bool contextFailedToStart = false; // message thread only
 
     const QRVPlatformOpenGL::ProbeResult& probeOnce()
     {

@@ -15,8 +15,8 @@ public:
     explicit QRVTooltipWindow (juce::Component* parent);
 
     /** Switches every tip of this window on or off. */
-    void setTooltipsEnabled (bool shouldShowTips) noexcept     { tooltipsEnabled = shouldShowTips; }
-    bool areTooltipsEnabled() const noexcept                   { return tooltipsEnabled; }
+    void setTooltipsEnabled (bool shouldShowTips) noexcept { tooltipsEnabled = shouldShowTips; }
+    bool areTooltipsEnabled() const noexcept { return tooltipsEnabled; }
 
     /** Empty while tips are off; otherwise the toolkit's answer. */
     juce::String getTipFor (juce::Component&) override;

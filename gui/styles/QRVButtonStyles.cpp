@@ -11,15 +11,15 @@ std::unique_ptr<QRVButtonStyleBase> createButtonStyle (int number, QRVButton& ow
 {
     switch (static_cast<QRVButtonStyleNumber> (number))
     {
-        case QRVButtonStyleNumber::neumorphicTextRed:    return std::make_unique<QRVBS_NeumorphicTextRed> (owner);
-        case QRVButtonStyleNumber::neumorphicTextAlt1:   return std::make_unique<QRVBS_NeumorphicTextAlt1> (owner);
-        case QRVButtonStyleNumber::neumorphicTextAlt2:   return std::make_unique<QRVBS_NeumorphicTextAlt2> (owner);
-        case QRVButtonStyleNumber::flatSVG:              return std::make_unique<QRVBS_FlatSVG> (owner);
-        case QRVButtonStyleNumber::flatSVGAlt:           return std::make_unique<QRVBS_FlatSVGAlt> (owner);
-        case QRVButtonStyleNumber::flatSVGPrimaryColor:  return std::make_unique<QRVBS_FlatSVGPrimaryColor> (owner);
-        case QRVButtonStyleNumber::flatDualSVG:          return std::make_unique<QRVBS_FlatDualSVG> (owner);
+        case QRVButtonStyleNumber::neumorphicTextRed: return std::make_unique<QRVBS_NeumorphicTextRed> (owner);
+        case QRVButtonStyleNumber::neumorphicTextAlt1: return std::make_unique<QRVBS_NeumorphicTextAlt1> (owner);
+        case QRVButtonStyleNumber::neumorphicTextAlt2: return std::make_unique<QRVBS_NeumorphicTextAlt2> (owner);
+        case QRVButtonStyleNumber::flatSVG: return std::make_unique<QRVBS_FlatSVG> (owner);
+        case QRVButtonStyleNumber::flatSVGAlt: return std::make_unique<QRVBS_FlatSVGAlt> (owner);
+        case QRVButtonStyleNumber::flatSVGPrimaryColor: return std::make_unique<QRVBS_FlatSVGPrimaryColor> (owner);
+        case QRVButtonStyleNumber::flatDualSVG: return std::make_unique<QRVBS_FlatDualSVG> (owner);
         case QRVButtonStyleNumber::neumorphicText:
-        default:                                         return std::make_unique<QRVBS_NeumorphicText> (owner);
+        default: return std::make_unique<QRVBS_NeumorphicText> (owner);
     }
 }
 
@@ -283,9 +283,12 @@ void QRVBS_FlatSVGPrimaryColor::paint (juce::Graphics& g, bool highlighted, bool
     const bool on = owner.getToggleState();
     juce::Colour c;
 
-    if (down)               c = dark ? P33 : P3;
-    else if (on)            c = highlighted ? (dark ? P33 : P3) : P8;
-    else                    c = highlighted ? P3 : (dark ? P3.brighter (0.4f) : P8);
+    if (down)
+        c = dark ? P33 : P3;
+    else if (on)
+        c = highlighted ? (dark ? P33 : P3) : P8;
+    else
+        c = highlighted ? P3 : (dark ? P3.brighter (0.4f) : P8);
 
     icon.recolour (c, false);
     icon.draw (g, (float) (owner.getWidth() / 2), (float) (owner.getHeight() / 2), 1.0f);

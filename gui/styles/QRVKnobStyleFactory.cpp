@@ -17,17 +17,17 @@ std::unique_ptr<QRVKnobLayerGroupBase> createKnobLayerGroup (QRVKnobStyle style,
 {
     switch (style)
     {
-        case QRVKnobStyle::gearKnob:                return QRVRotaryGearKnobLayerGroup::createFor (knob);
-        case QRVKnobStyle::lightSteelMiniKnob:      return QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob);
-        case QRVKnobStyle::darkSteelMiniKnob:       return QRVRotaryDarkSteelMiniKnobLayerGroup::createFor (knob);
-        case QRVKnobStyle::horizontalSmall:         return QRVSliderHorizontalSmallLayerGroup::createFor (knob);
-        case QRVKnobStyle::verticalSmall:           return QRVSliderVerticalSmallLayerGroup::createFor (knob);
-        case QRVKnobStyle::horizontalLarge:         return QRVSliderHorizontalLargeLayerGroup::createFor (knob);
-        case QRVKnobStyle::horizontalTiny:          return QRVSliderHorizontalTinyLayerGroup::createFor (knob);
-        case QRVKnobStyle::dryWet:                  return QRVSliderHorizontalDryWetLayerGroup::createFor (knob);
-        case QRVKnobStyle::tarvexDryWet:            return QRVSliderHorizontalTarvexDryWetLayerGroup::createFor (knob);
-        case QRVKnobStyle::horizontalMeterLarge:    return QRVSliderHorizontalMeterLargeLayerGroup::createFor (knob);
-        case QRVKnobStyle::verticalMeterLarge:      return QRVSliderVerticalMeterLargeLayerGroup::createFor (knob);
+        case QRVKnobStyle::gearKnob: return QRVRotaryGearKnobLayerGroup::createFor (knob);
+        case QRVKnobStyle::lightSteelMiniKnob: return QRVRotaryLightSteelMiniKnobLayerGroup::createFor (knob);
+        case QRVKnobStyle::darkSteelMiniKnob: return QRVRotaryDarkSteelMiniKnobLayerGroup::createFor (knob);
+        case QRVKnobStyle::horizontalSmall: return QRVSliderHorizontalSmallLayerGroup::createFor (knob);
+        case QRVKnobStyle::verticalSmall: return QRVSliderVerticalSmallLayerGroup::createFor (knob);
+        case QRVKnobStyle::horizontalLarge: return QRVSliderHorizontalLargeLayerGroup::createFor (knob);
+        case QRVKnobStyle::horizontalTiny: return QRVSliderHorizontalTinyLayerGroup::createFor (knob);
+        case QRVKnobStyle::dryWet: return QRVSliderHorizontalDryWetLayerGroup::createFor (knob);
+        case QRVKnobStyle::tarvexDryWet: return QRVSliderHorizontalTarvexDryWetLayerGroup::createFor (knob);
+        case QRVKnobStyle::horizontalMeterLarge: return QRVSliderHorizontalMeterLargeLayerGroup::createFor (knob);
+        case QRVKnobStyle::verticalMeterLarge: return QRVSliderVerticalMeterLargeLayerGroup::createFor (knob);
     }
 
     return nullptr;

@@ -104,9 +104,12 @@ juce::Typeface::Ptr QRVLookAndFeel::getTypefaceForFont (const juce::Font& font)
     {
         const auto style = font.getTypefaceStyle();
 
-        if (style == "SemiBold")  return ThemeTypefaces::T2;
-        if (style == "Medium")    return ThemeTypefaces::T1;
-        if (style == "Regular")   return ThemeTypefaces::T0;
+        if (style == "SemiBold")
+            return ThemeTypefaces::T2;
+        if (style == "Medium")
+            return ThemeTypefaces::T1;
+        if (style == "Regular")
+            return ThemeTypefaces::T0;
     }
 
     return juce::LookAndFeel::getTypefaceForFont (font);
@@ -299,11 +302,7 @@ juce::Font QRVLookAndFeel::getComboBoxFont (juce::ComboBox&)
 
 juce::PopupMenu::Options QRVLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label&)
 {
-    return juce::PopupMenu::Options().withTargetComponent (&box)
-                                     .withItemThatMustBeVisible (box.getSelectedId())
-                                     .withMinimumWidth ((int) ((double) box.getWidth() * 1.2))
-                                     .withMaximumNumColumns (1)
-                                     .withStandardItemHeight (21);
+    return juce::PopupMenu::Options().withTargetComponent (&box).withItemThatMustBeVisible (box.getSelectedId()).withMinimumWidth ((int) ((double) box.getWidth() * 1.2)).withMaximumNumColumns (1).withStandardItemHeight (21);
 }
 
 void QRVLookAndFeel::drawCornerResizer (juce::Graphics&, int, int, bool, bool)

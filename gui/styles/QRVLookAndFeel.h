@@ -24,8 +24,8 @@ public:
 
     /** The processor whose editor was opened last (not owned; null at construction). Nothing
         that draws reads it. */
-    void setProcessorInterface (QRVProcessorInterface* newInterface) noexcept  { processorInterface = newInterface; }
-    QRVProcessorInterface* getProcessorInterface() const noexcept              { return processorInterface; }
+    void setProcessorInterface (QRVProcessorInterface* newInterface) noexcept { processorInterface = newInterface; }
+    QRVProcessorInterface* getProcessorInterface() const noexcept { return processorInterface; }
 
     /** The tooltip text as it is laid out and drawn: font F11 in P6, line spacing 2.5, wrapped
         by words at 350 pixels. */

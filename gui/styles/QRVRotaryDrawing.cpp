@@ -60,7 +60,7 @@ namespace QRVRotaryDrawing
                 {
                     const auto dx = (double) (area.getX() + column - cx);
                     auto t = (std::atan2 (dy, dx) + juce::MathConstants<double>::pi) / juce::MathConstants<double>::twoPi
-                           + offset;
+                             + offset;
                     t = juce::jlimit (0.0, 0.9999999, t - std::floor (t));
 
                     // Round half to even, as the default floating-point rounding mode does.

@@ -102,8 +102,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
     // The sweeps are computed on whole pixels around the integer centre.
     const auto faceArea = juce::Rectangle<float> (c.x - faceRadius, c.y - faceRadius, 2.0f * faceRadius, 2.0f * faceRadius).toNearestInt();
     const auto capArea = juce::Rectangle<float> (c.x - capRadius, c.y - capRadius, 2.0f * capRadius, 2.0f * capRadius).toNearestInt();
-    const auto pointerStroke = [] (float thickness)
-    {
+    const auto pointerStroke = [] (float thickness) {
         return juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
     };
 
@@ -114,9 +113,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
                                                            juce::Colour (0xff444d59), c.y + rimRadius));
         g.fillPath (rim);
 
-        drawClippedSweep (g, face, makeSweep (c, faceRadius, { { 0.0, 0xff39404a }, { 0.2, 0xff272c33 }, { 0.4, 0xff39404a },
-                                                                { 0.6, 0xff272c33 }, { 0.8, 0xff39404a }, { 0.9, 0xff272c33 },
-                                                                { 1.0, 0xff39404a } }),
+        drawClippedSweep (g, face, makeSweep (c, faceRadius, { { 0.0, 0xff39404a }, { 0.2, 0xff272c33 }, { 0.4, 0xff39404a }, { 0.6, 0xff272c33 }, { 0.8, 0xff39404a }, { 0.9, 0xff272c33 }, { 1.0, 0xff39404a } }),
                           faceArea, turns);
 
         renderShadow (g, darkGearShadow, darkGearMadeFor, gearInputs, gear);
@@ -127,9 +124,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
         g.setGradientFill (makeDiagonal (c, gearHalfSide, 0xff6c788c, 0xff0b0c0e));
         g.fillPath (gear);
 
-        drawClippedSweep (g, cap, makeSweep (c, capRadius, { { 0.0, 0xff4e5766 }, { 0.2, 0xff272c33 }, { 0.4, 0xff4e5766 },
-                                                             { 0.6, 0xff272c33 }, { 0.8, 0xff4e5766 }, { 0.9, 0xff272c33 },
-                                                             { 1.0, 0xff4e5766 } }),
+        drawClippedSweep (g, cap, makeSweep (c, capRadius, { { 0.0, 0xff4e5766 }, { 0.2, 0xff272c33 }, { 0.4, 0xff4e5766 }, { 0.6, 0xff272c33 }, { 0.8, 0xff4e5766 }, { 0.9, 0xff272c33 }, { 1.0, 0xff4e5766 } }),
                           capArea, turns);
 
         g.setColour (juce::Colour (0xffbfc4c2));
@@ -150,8 +145,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
     g.setGradientFill (makeDiagonal (c, gearHalfSide, 0xffa3aec2, 0xff4e5766));
     g.fillPath (gear);
 
-    drawClippedSweep (g, cap, makeSweep (c, capRadius, { { 0.0, 0xffe4e4eb }, { 0.25, 0xffffffff }, { 0.5, 0xffe4e4eb },
-                                                         { 0.75, 0xffffffff }, { 1.0, 0xffe4e4eb } }),
+    drawClippedSweep (g, cap, makeSweep (c, capRadius, { { 0.0, 0xffe4e4eb }, { 0.25, 0xffffffff }, { 0.5, 0xffe4e4eb }, { 0.75, 0xffffffff }, { 1.0, 0xffe4e4eb } }),
                       capArea, turns);
 
     g.setGradientFill (makeDiagonal (c, capRadius, 0xffa3aec2, 0xff4e5766));

@@ -33,13 +33,13 @@ public:
 
     /** The gear's outline in layer coordinates as it stands at the middle of the range. */
     void setGearOutline (const juce::Path& outline);
-    const juce::Path& getGearOutline() const noexcept               { return gearOutline; }
+    const juce::Path& getGearOutline() const noexcept { return gearOutline; }
 
     /** The shadows of the rim and of the gear in the light and in the dark look. */
-    QRVShadowRenderer& getLightRimShadow() noexcept                 { return lightRimShadow; }
-    QRVShadowRenderer& getLightGearShadow() noexcept                { return lightGearShadow; }
-    QRVShadowRenderer& getDarkRimShadow() noexcept                  { return darkRimShadow; }
-    QRVShadowRenderer& getDarkGearShadow() noexcept                 { return darkGearShadow; }
+    QRVShadowRenderer& getLightRimShadow() noexcept { return lightRimShadow; }
+    QRVShadowRenderer& getLightGearShadow() noexcept { return lightGearShadow; }
+    QRVShadowRenderer& getDarkRimShadow() noexcept { return darkRimShadow; }
+    QRVShadowRenderer& getDarkGearShadow() noexcept { return darkGearShadow; }
 
     void paint (juce::Graphics& g) override;
 
@@ -50,7 +50,7 @@ private:
         juce::Rectangle<int> bounds;
         juce::Point<float> centre;
         float angle = 0.0f;
-        int outline = 0;    ///< the gear outline's generation
+        int outline = 0; ///< the gear outline's generation
 
         bool operator== (const ShadowInputs& other) const noexcept;
     };

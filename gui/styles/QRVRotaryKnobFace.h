@@ -21,20 +21,20 @@ public:
     ~QRVRotaryKnobFace() override;
 
     /** The face centre in layer coordinates (pixels). */
-    void setKnobCentre (juce::Point<float> centre)                  { knobCentre = centre; }
-    juce::Point<float> getKnobCentre() const noexcept               { return knobCentre; }
+    void setKnobCentre (juce::Point<float> centre) { knobCentre = centre; }
+    juce::Point<float> getKnobCentre() const noexcept { return knobCentre; }
 
     /** The outer diameter of the face (pixels). */
-    void setKnobDiameter (float diameter)                           { knobDiameter = diameter; }
-    float getKnobDiameter() const noexcept                          { return knobDiameter; }
+    void setKnobDiameter (float diameter) { knobDiameter = diameter; }
+    float getKnobDiameter() const noexcept { return knobDiameter; }
 
 protected:
     /** Where the knob stands now. */
     struct Pose
     {
-        juce::Rectangle<int> bounds;    ///< the knob's local bounds, which shadows are drawn into
-        double proportion = 0.0;        ///< share of the range (not limited)
-        float angle = 0.0f;             ///< pointer angle, limited to the sweep
+        juce::Rectangle<int> bounds; ///< the knob's local bounds, which shadows are drawn into
+        double proportion = 0.0;     ///< share of the range (not limited)
+        float angle = 0.0f;          ///< pointer angle, limited to the sweep
     };
 
     /** The owner knob's pose; paint only while getOwnerKnob() is not null. */

@@ -19,10 +19,8 @@ namespace
 
     const LayoutValues& valuesFor (Layout layout)
     {
-        static const LayoutValues gear { { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f,
-                                         { { 55.0f, 42.0f }, 3.0f, 1.0f, 2.0f, 42.0f, 27.0f } };
-        static const LayoutValues steelMini { { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f,
-                                              { { 23.0f, 23.0f }, 2.5f, 0.0f, 1.5f, 32.0f, 20.0f } };
+        static const LayoutValues gear { { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f, { { 55.0f, 42.0f }, 3.0f, 1.0f, 2.0f, 42.0f, 27.0f } };
+        static const LayoutValues steelMini { { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, { { 23.0f, 23.0f }, 2.5f, 0.0f, 1.5f, 32.0f, 20.0f } };
         return layout == Layout::gear ? gear : steelMini;
     }
 }
@@ -66,15 +64,15 @@ void QRVRotaryKnobLayerGroup::repaintOverlay()
         modulationRingsLayer->repaint();
 }
 
-juce::Slider::SliderStyle QRVRotaryKnobLayerGroup::getSliderStyle() const   { return juce::Slider::LinearVertical; }
-juce::Rectangle<int> QRVRotaryKnobLayerGroup::getTotalBounds() const        { return valuesFor (layout).total; }
-juce::Rectangle<int> QRVRotaryKnobLayerGroup::getKnobBounds() const         { return valuesFor (layout).knob; }
-juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationSliderBounds() const   { return valuesFor (layout).modulationSlider; }
+juce::Slider::SliderStyle QRVRotaryKnobLayerGroup::getSliderStyle() const { return juce::Slider::LinearVertical; }
+juce::Rectangle<int> QRVRotaryKnobLayerGroup::getTotalBounds() const { return valuesFor (layout).total; }
+juce::Rectangle<int> QRVRotaryKnobLayerGroup::getKnobBounds() const { return valuesFor (layout).knob; }
+juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationSliderBounds() const { return valuesFor (layout).modulationSlider; }
 juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationDropdownBounds() const { return valuesFor (layout).modulationDropdown; }
-bool QRVRotaryKnobLayerGroup::hasFixedSize() const                          { return true; }
-bool QRVRotaryKnobLayerGroup::showsValueLabel() const                       { return true; }
-float QRVRotaryKnobLayerGroup::getLabelWidthRatio() const                   { return valuesFor (layout).labelWidthRatio; }
-int QRVRotaryKnobLayerGroup::getLabelY() const                              { return 0; }
+bool QRVRotaryKnobLayerGroup::hasFixedSize() const { return true; }
+bool QRVRotaryKnobLayerGroup::showsValueLabel() const { return true; }
+float QRVRotaryKnobLayerGroup::getLabelWidthRatio() const { return valuesFor (layout).labelWidthRatio; }
+int QRVRotaryKnobLayerGroup::getLabelY() const { return 0; }
 
 juce::Font QRVRotaryKnobLayerGroup::getLabelFont() const
 {

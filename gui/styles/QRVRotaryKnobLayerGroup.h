@@ -32,8 +32,8 @@ public:
     ~QRVRotaryKnobLayerGroup() override;
 
     /** The face layer (bottom) and the rings layer (top); null until the look's createFor set them. */
-    QRVKnobLayerBase* getKnobLayer() const noexcept                       { return knobLayer; }
-    QRVRotaryModulationRings* getModulationRingsLayer() const noexcept    { return modulationRingsLayer; }
+    QRVKnobLayerBase* getKnobLayer() const noexcept { return knobLayer; }
+    QRVRotaryModulationRings* getModulationRingsLayer() const noexcept { return modulationRingsLayer; }
 
     //==============================================================================================
     /** Repaints the rings. */

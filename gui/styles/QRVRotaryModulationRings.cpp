@@ -142,7 +142,7 @@ void QRVRotaryModulationRings::_paintModulation (juce::Graphics& g, double p, in
     }
 
     const auto& colours = slot == modulation->getActiveModulator() ? theme->getColoursFor (index, slot)
-                                                                    : theme->getColoursFor (index, slot, -1);
+                                                                   : theme->getColoursFor (index, slot, -1);
 
     g.setColour (colours.first);
     _strokeArc (g, radius, _angle (depthFrom), _angle (depthTo), stroke);

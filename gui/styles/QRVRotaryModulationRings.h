@@ -31,12 +31,12 @@ public:
     /** Where the rings go, in layer pixels; all zero until the style sets them. */
     struct Geometry
     {
-        juce::Point<float> ringsCentre;     ///< centre of every arc
-        float depthRingWidth = 0.0f;        ///< stroke thickness of the depth ring and its markers
-        float depthRingGap = 0.0f;          ///< added to the depth ring's radius
-        float valueTrackWidth = 0.0f;       ///< stroke thickness of the track, value arc and tick
-        float faceDiameter = 0.0f;          ///< diameter of the face the rings surround
-        float valueTrackRadius = 0.0f;      ///< radius of the value track
+        juce::Point<float> ringsCentre; ///< centre of every arc
+        float depthRingWidth = 0.0f;    ///< stroke thickness of the depth ring and its markers
+        float depthRingGap = 0.0f;      ///< added to the depth ring's radius
+        float valueTrackWidth = 0.0f;   ///< stroke thickness of the track, value arc and tick
+        float faceDiameter = 0.0f;      ///< diameter of the face the rings surround
+        float valueTrackRadius = 0.0f;  ///< radius of the value track
     };
 
     /** The colour of the depth ring's end markers. */
@@ -47,8 +47,8 @@ public:
     explicit QRVRotaryModulationRings (QRVParameterKnob& ownerKnob);
     ~QRVRotaryModulationRings() override;
 
-    void setGeometry (const Geometry& newGeometry)                  { geometry = newGeometry; }
-    const Geometry& getGeometry() const noexcept                    { return geometry; }
+    void setGeometry (const Geometry& newGeometry) { geometry = newGeometry; }
+    const Geometry& getGeometry() const noexcept { return geometry; }
 
     /** The depth ring's radius: half its width plus half the face diameter plus the gap. */
     float getDepthRingRadius() const noexcept;

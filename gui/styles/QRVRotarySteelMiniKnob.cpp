@@ -58,7 +58,8 @@ void QRVRotarySteelMiniKnob::paint (juce::Graphics& g)
         sweep.addColour (0.75, capSweepColour);
 
         const auto area = juce::Rectangle<float> (c.x - capSweepHalfSide, c.y - capSweepHalfSide,
-                                                  2.0f * capSweepHalfSide, 2.0f * capSweepHalfSide).toNearestInt();
+                                                  2.0f * capSweepHalfSide, 2.0f * capSweepHalfSide)
+                              .toNearestInt();
         QRVRotaryDrawing::drawConicGradient (g, sweep, area, 0.9f * (float) (1.0 - p));
     }
 

@@ -28,12 +28,12 @@ public:
     ~QRVRotarySteelMiniKnob() override;
 
     /** The colour the cap sweep alternates with its steel blue. */
-    juce::Colour getCapSweepColour() const noexcept                 { return capSweepColour; }
+    juce::Colour getCapSweepColour() const noexcept { return capSweepColour; }
 
     /** The two shadows under the outer disc and the one under the cap. */
-    QRVShadowRenderer& getOuterShadowA() noexcept                   { return outerShadowA; }
-    QRVShadowRenderer& getOuterShadowB() noexcept                   { return outerShadowB; }
-    QRVShadowRenderer& getCapShadow() noexcept                      { return capShadow; }
+    QRVShadowRenderer& getOuterShadowA() noexcept { return outerShadowA; }
+    QRVShadowRenderer& getOuterShadowB() noexcept { return outerShadowB; }
+    QRVShadowRenderer& getCapShadow() noexcept { return capShadow; }
 
     void paint (juce::Graphics& g) override;
 

@@ -12,15 +12,15 @@ namespace
 
 QRVSliderHorizontalDryWetLayerGroup::QRVSliderHorizontalDryWetLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                horizontalDryWetBounds,
-                                { 38, 0, 239, 20 },
-                                besideMiddle (horizontalDryWetBounds, 17),
-                                besideMiddle (horizontalDryWetBounds, 0),
-                                0.8f,
-                                0,
-                                ThemeFonts::F1,
-                                juce::Justification::centredLeft,
-                                LabelPlacement::centredOnControl })
+                                 horizontalDryWetBounds,
+                                 { 38, 0, 239, 20 },
+                                 besideMiddle (horizontalDryWetBounds, 17),
+                                 besideMiddle (horizontalDryWetBounds, 0),
+                                 0.8f,
+                                 0,
+                                 ThemeFonts::F1,
+                                 juce::Justification::centredLeft,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

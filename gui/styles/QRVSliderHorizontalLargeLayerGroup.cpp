@@ -12,15 +12,15 @@ namespace
 
 QRVSliderHorizontalLargeLayerGroup::QRVSliderHorizontalLargeLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                horizontalLargeBounds,
-                                { 0, 4, 189, 26 },
-                                { 6, 31, 15, 15 },
-                                { 24, 31, 15, 15 },
-                                0.5f,
-                                31,
-                                ThemeFonts::F0,
-                                juce::Justification::centredBottom,
-                                LabelPlacement::centredOnControl })
+                                 horizontalLargeBounds,
+                                 { 0, 4, 189, 26 },
+                                 { 6, 31, 15, 15 },
+                                 { 24, 31, 15, 15 },
+                                 0.5f,
+                                 31,
+                                 ThemeFonts::F0,
+                                 juce::Justification::centredBottom,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

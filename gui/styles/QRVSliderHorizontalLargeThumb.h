@@ -21,9 +21,9 @@ protected:
     struct Shape
     {
         float bodyWidth, bodyHeight, bandWidth;
-        float gripDiameter, gripLeft;       ///< grip dots: diameter and left edge relative to x
-        float gripTop, gripStep;            ///< top of the first dot and the step to the next
-        int lightShadowPreset;              ///< -1: no shadow in light mode
+        float gripDiameter, gripLeft; ///< grip dots: diameter and left edge relative to x
+        float gripTop, gripStep;      ///< top of the first dot and the step to the next
+        int lightShadowPreset;        ///< -1: no shadow in light mode
     };
 
     QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob, const Shape& shape);

@@ -12,15 +12,15 @@ namespace
 
 QRVSliderHorizontalMeterLargeLayerGroup::QRVSliderHorizontalMeterLargeLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                horizontalMeterLargeBounds,
-                                { 19, 0, 156, 30 },
-                                { 1, 1, 15, 15 },
-                                { 1, horizontalMeterLargeBounds.getHeight() - 14, 15, 15 },
-                                1.0f,
-                                224,
-                                ThemeFonts::F0,
-                                juce::Justification::centredBottom,
-                                LabelPlacement::centredOnControl })
+                                 horizontalMeterLargeBounds,
+                                 { 19, 0, 156, 30 },
+                                 { 1, 1, 15, 15 },
+                                 { 1, horizontalMeterLargeBounds.getHeight() - 14, 15, 15 },
+                                 1.0f,
+                                 224,
+                                 ThemeFonts::F0,
+                                 juce::Justification::centredBottom,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

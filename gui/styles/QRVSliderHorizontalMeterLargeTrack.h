@@ -15,11 +15,15 @@ public:
     QRVSliderHorizontalMeterLargeTrack (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob);
 
     /** The strips' colour. */
-    void setTrackColour (juce::Colour colour)               { trackColour = colour; repaint(); }
-    juce::Colour getTrackColour() const noexcept            { return trackColour; }
+    void setTrackColour (juce::Colour colour)
+    {
+        trackColour = colour;
+        repaint();
+    }
+    juce::Colour getTrackColour() const noexcept { return trackColour; }
 
     /** The level meter (a child of this layer once the look is built). */
-    QRVSliderMeter& getMeter() noexcept                     { return meter; }
+    QRVSliderMeter& getMeter() noexcept { return meter; }
 
     void paint (juce::Graphics& g) override;
 

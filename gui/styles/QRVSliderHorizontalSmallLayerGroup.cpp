@@ -12,15 +12,15 @@ namespace
 
 QRVSliderHorizontalSmallLayerGroup::QRVSliderHorizontalSmallLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                horizontalSmallBounds,
-                                { 0, 4, 115, 20 },
-                                { 4, 24, 15, 15 },
-                                { horizontalSmallBounds.getWidth() - 19, 24, 15, 15 },
-                                0.7f,
-                                20,
-                                ThemeFonts::F0,
-                                juce::Justification::centredBottom,
-                                LabelPlacement::centredOnControl })
+                                 horizontalSmallBounds,
+                                 { 0, 4, 115, 20 },
+                                 { 4, 24, 15, 15 },
+                                 { horizontalSmallBounds.getWidth() - 19, 24, 15, 15 },
+                                 0.7f,
+                                 20,
+                                 ThemeFonts::F0,
+                                 juce::Justification::centredBottom,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

@@ -12,15 +12,15 @@ namespace
 
 QRVSliderHorizontalTarvexDryWetLayerGroup::QRVSliderHorizontalTarvexDryWetLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                horizontalTarvexDryWetBounds,
-                                { 0, 0, 212, 24 },
-                                besideMiddle (horizontalTarvexDryWetBounds, 17),
-                                besideMiddle (horizontalTarvexDryWetBounds, 0),
-                                0.8f,
-                                0,
-                                ThemeFonts::F3,
-                                juce::Justification::centred,
-                                LabelPlacement::centredOnControl })
+                                 horizontalTarvexDryWetBounds,
+                                 { 0, 0, 212, 24 },
+                                 besideMiddle (horizontalTarvexDryWetBounds, 17),
+                                 besideMiddle (horizontalTarvexDryWetBounds, 0),
+                                 0.8f,
+                                 0,
+                                 ThemeFonts::F3,
+                                 juce::Justification::centred,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

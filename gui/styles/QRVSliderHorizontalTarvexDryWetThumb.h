@@ -20,7 +20,7 @@ public:
     float getPillX() const;
 
 private:
-    juce::ColourGradient fillGradient;      ///< end points follow the pill at each paint
+    juce::ColourGradient fillGradient; ///< end points follow the pill at each paint
     juce::ColourGradient outlineGradient;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVSliderHorizontalTarvexDryWetThumb)

@@ -12,15 +12,15 @@ namespace
 
 QRVSliderHorizontalTinyLayerGroup::QRVSliderHorizontalTinyLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearHorizontal,
-                                horizontalTinyBounds,
-                                { 37, 0, 93, 10 },
-                                { 16, 4, 15, 15 },
-                                { 0, 4, 15, 15 },
-                                0.7f,
-                                10,
-                                ThemeFonts::F1,
-                                juce::Justification::centred,
-                                LabelPlacement::centredOnKnob })
+                                 horizontalTinyBounds,
+                                 { 37, 0, 93, 10 },
+                                 { 16, 4, 15, 15 },
+                                 { 0, 4, 15, 15 },
+                                 0.7f,
+                                 10,
+                                 ThemeFonts::F1,
+                                 juce::Justification::centred,
+                                 LabelPlacement::centredOnKnob })
 {
 }
 

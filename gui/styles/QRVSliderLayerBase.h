@@ -20,8 +20,12 @@ public:
     QRVSliderLayerBase (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob, bool cached);
 
     /** The slider's rectangle in knob coordinates (written once by the style). */
-    void setArea (juce::Rectangle<float> newArea)       { area = newArea; repaint(); }
-    juce::Rectangle<float> getArea() const noexcept     { return area; }
+    void setArea (juce::Rectangle<float> newArea)
+    {
+        area = newArea;
+        repaint();
+    }
+    juce::Rectangle<float> getArea() const noexcept { return area; }
 
     /** The owner knob's value as a proportion of its range: 0 at the left (bottom) end, 1 at the
         right (top) end; 0 without an owner. */

@@ -25,7 +25,7 @@ void QRVSliderLayerGroupBase::repaintOverlay()
 }
 
 std::unique_ptr<QRVSliderModulationLines> QRVSliderLayerGroupBase::makeModulationLines (QRVParameterKnob& knob, juce::Rectangle<float> area,
-                                                                                      const QRVSliderModulationLines::Settings& settings)
+                                                                                        const QRVSliderModulationLines::Settings& settings)
 {
     auto lines = std::make_unique<QRVSliderModulationLines> (knob.getProcessorInterface(), &knob);
     lines->setArea (area);

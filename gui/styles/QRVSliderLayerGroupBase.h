@@ -42,23 +42,23 @@ public:
         modulation-lines layers. */
     void repaintOverlay() override;
 
-    juce::Slider::SliderStyle getSliderStyle() const override           { return geometry.sliderStyle; }
-    juce::Rectangle<int> getTotalBounds() const override                { return geometry.totalBounds; }
-    juce::Rectangle<int> getKnobBounds() const override                 { return geometry.knobBounds; }
-    juce::Rectangle<int> getModulationSliderBounds() const override     { return geometry.modulationSliderBounds; }
-    juce::Rectangle<int> getModulationDropdownBounds() const override   { return geometry.modulationDropdownBounds; }
-    bool hasFixedSize() const override                                  { return true; }
-    bool showsValueLabel() const override                               { return true; }
-    float getLabelWidthRatio() const override                           { return geometry.labelWidthRatio; }
-    int getLabelY() const override                                      { return geometry.labelY; }
-    juce::Font getLabelFont() const override                            { return geometry.labelFont; }
-    juce::Justification getLabelJustification() const override         { return geometry.labelJustification; }
-    LabelPlacement getLabelPlacement() const override                   { return geometry.labelPlacement; }
+    juce::Slider::SliderStyle getSliderStyle() const override { return geometry.sliderStyle; }
+    juce::Rectangle<int> getTotalBounds() const override { return geometry.totalBounds; }
+    juce::Rectangle<int> getKnobBounds() const override { return geometry.knobBounds; }
+    juce::Rectangle<int> getModulationSliderBounds() const override { return geometry.modulationSliderBounds; }
+    juce::Rectangle<int> getModulationDropdownBounds() const override { return geometry.modulationDropdownBounds; }
+    bool hasFixedSize() const override { return true; }
+    bool showsValueLabel() const override { return true; }
+    float getLabelWidthRatio() const override { return geometry.labelWidthRatio; }
+    int getLabelY() const override { return geometry.labelY; }
+    juce::Font getLabelFont() const override { return geometry.labelFont; }
+    juce::Justification getLabelJustification() const override { return geometry.labelJustification; }
+    LabelPlacement getLabelPlacement() const override { return geometry.labelPlacement; }
 
-    QRVKnobLayerBase* getTrackLayer() const noexcept                            { return trackLayer; }
-    QRVKnobLayerBase* getThumbLayer() const noexcept                            { return thumbLayer; }
-    QRVSliderModulationLines* getModulationLinesLayer() const noexcept          { return modulationLinesLayer; }
-    QRVSliderModulationLines* getSecondModulationLinesLayer() const noexcept    { return secondModulationLinesLayer; }
+    QRVKnobLayerBase* getTrackLayer() const noexcept { return trackLayer; }
+    QRVKnobLayerBase* getThumbLayer() const noexcept { return thumbLayer; }
+    QRVSliderModulationLines* getModulationLinesLayer() const noexcept { return modulationLinesLayer; }
+    QRVSliderModulationLines* getSecondModulationLinesLayer() const noexcept { return secondModulationLinesLayer; }
 
 protected:
     /** Makes a modulation-lines layer for the knob with the look's settings. */

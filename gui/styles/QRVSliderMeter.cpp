@@ -84,8 +84,8 @@ void QRVSliderMeter::setClock (QRVFrameThrottle::Clock newClock) noexcept
     lastTimeMs = clock();
 }
 
-float QRVSliderMeter::getLevelDb (Channel channel) const noexcept     { return channels[(int) channel].levelDb; }
-float QRVSliderMeter::getPeakDb (Channel channel) const noexcept      { return channels[(int) channel].peakDb; }
+float QRVSliderMeter::getLevelDb (Channel channel) const noexcept { return channels[(int) channel].levelDb; }
+float QRVSliderMeter::getPeakDb (Channel channel) const noexcept { return channels[(int) channel].peakDb; }
 float QRVSliderMeter::getClipMarkAlpha (Channel channel) const noexcept
 {
     return juce::jlimit (0.0f, 1.0f, (float) (1.0 - channels[(int) channel].clipAgeMs / clipFadeMs));
@@ -108,7 +108,7 @@ void QRVSliderMeter::vBlankCallback()
     if (_readPeaks (left, right))
         _follow (left, right);
     else
-        _resetToFloor();   // nothing to measure: the bars rest at the floor
+        _resetToFloor(); // nothing to measure: the bars rest at the floor
 
     if (_shown() != shownBefore)
         repaint();

@@ -79,9 +79,9 @@ public:
         clipFadeMs from the frame whose level went above topDb. */
     float getClipMarkAlpha (Channel channel) const noexcept;
     /** The floor of the scale in dB. */
-    float getFloorDb() const noexcept                       { return floorDb; }
+    float getFloorDb() const noexcept { return floorDb; }
     /** True when the bars grow left to right, false when they grow bottom to top. */
-    bool isHorizontal() const noexcept                      { return horizontal; }
+    bool isHorizontal() const noexcept { return horizontal; }
 
     //==============================================================================================
     /** Reads the node's peaks, moves the bars and the clip marks on by the time since the last
@@ -99,7 +99,7 @@ private:
     {
         float levelDb = initialFloorDb;
         float peakDb = initialFloorDb;
-        double clipAgeMs = clipFadeMs;     // since the level last went above topDb, at most clipFadeMs
+        double clipAgeMs = clipFadeMs; // since the level last went above topDb, at most clipFadeMs
         juce::Rectangle<float> barArea;
     };
 

@@ -22,24 +22,28 @@ public:
     /** The look's fixed settings; `area` (the track the lines refer to) is set with setArea. */
     struct Settings
     {
-        float lineThickness = 3.0f;     ///< thickness of the modulation bars, pixels
-        float lineCornerSize = 1.5f;    ///< corner size of the modulation bars, pixels
-        float cornerSize = 3.0f;        ///< corner size of the value bar and the track outline, pixels
-        bool clipToStrip = false;       ///< clip modulation to a strip across the knob, not the track; no outline
-        bool vertical = false;          ///< runs bottom (0) to top (1) instead of left to right
-        bool centredLines = false;      ///< modulation bars along the track's middle instead of 2 px outside it
-        bool roundedValueBar = true;    ///< the value bar has corner size cornerSize instead of square corners
-        juce::Colour darkColour;        ///< value bar colour in dark mode
-        juce::Colour lightColour;       ///< value bar colour in light mode
+        float lineThickness = 3.0f;  ///< thickness of the modulation bars, pixels
+        float lineCornerSize = 1.5f; ///< corner size of the modulation bars, pixels
+        float cornerSize = 3.0f;     ///< corner size of the value bar and the track outline, pixels
+        bool clipToStrip = false;    ///< clip modulation to a strip across the knob, not the track; no outline
+        bool vertical = false;       ///< runs bottom (0) to top (1) instead of left to right
+        bool centredLines = false;   ///< modulation bars along the track's middle instead of 2 px outside it
+        bool roundedValueBar = true; ///< the value bar has corner size cornerSize instead of square corners
+        juce::Colour darkColour;     ///< value bar colour in dark mode
+        juce::Colour lightColour;    ///< value bar colour in light mode
     };
 
     QRVSliderModulationLines (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob);
 
-    void setSettings (const Settings& newSettings)      { settings = newSettings; repaint(); }
-    const Settings& getSettings() const noexcept        { return settings; }
+    void setSettings (const Settings& newSettings)
+    {
+        settings = newSettings;
+        repaint();
+    }
+    const Settings& getSettings() const noexcept { return settings; }
 
     /** The value proportion of the last paint. */
-    float getLastValueProportion() const noexcept       { return valueProportion; }
+    float getLastValueProportion() const noexcept { return valueProportion; }
 
     void paint (juce::Graphics& g) override;
 
@@ -49,7 +53,7 @@ private:
     {
         int parameterIndex = -1;
         int slot = -1;
-        bool depthModulated = false;   ///< the node's input flag of the slot's channel
+        bool depthModulated = false; ///< the node's input flag of the slot's channel
     };
 
     /** The bar of a length along the slider from a value proportion (the track's coordinates);

@@ -12,15 +12,15 @@ namespace
 
 QRVSliderVerticalMeterLargeLayerGroup::QRVSliderVerticalMeterLargeLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearVertical,
-                                verticalMeterLargeBounds,
-                                { 5, 0, 30, 156 },
-                                { 0, verticalMeterLargeBounds.getHeight() - 15, 15, 15 },
-                                { verticalMeterLargeBounds.getWidth() - 19, verticalMeterLargeBounds.getHeight() - 16, 17, 17 },
-                                1.0f,
-                                224,
-                                ThemeFonts::F0,
-                                juce::Justification::centredBottom,
-                                LabelPlacement::centredOnControl })
+                                 verticalMeterLargeBounds,
+                                 { 5, 0, 30, 156 },
+                                 { 0, verticalMeterLargeBounds.getHeight() - 15, 15, 15 },
+                                 { verticalMeterLargeBounds.getWidth() - 19, verticalMeterLargeBounds.getHeight() - 16, 17, 17 },
+                                 1.0f,
+                                 224,
+                                 ThemeFonts::F0,
+                                 juce::Justification::centredBottom,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

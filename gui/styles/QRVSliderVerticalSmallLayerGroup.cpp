@@ -12,15 +12,15 @@ namespace
 
 QRVSliderVerticalSmallLayerGroup::QRVSliderVerticalSmallLayerGroup()
     : QRVSliderLayerGroupBase ({ juce::Slider::LinearVertical,
-                                verticalSmallBounds,
-                                { 0, 6, 34, 72 },
-                                { 1, 8, 12, 12 },
-                                { 1, 20, 12, 12 },
-                                0.8f,
-                                0,
-                                ThemeFonts::F1,
-                                juce::Justification::centredBottom,
-                                LabelPlacement::centredOnControl })
+                                 verticalSmallBounds,
+                                 { 0, 6, 34, 72 },
+                                 { 1, 8, 12, 12 },
+                                 { 1, 20, 12, 12 },
+                                 0.8f,
+                                 0,
+                                 ThemeFonts::F1,
+                                 juce::Justification::centredBottom,
+                                 LabelPlacement::centredOnControl })
 {
 }
 

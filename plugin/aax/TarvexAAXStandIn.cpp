@@ -39,7 +39,7 @@ namespace
         return length;
     }
 
-    bool isStarted() noexcept   { return startupCount.load() > 0; }
+    bool isStarted() noexcept { return startupCount.load() > 0; }
 }
 
 //==============================================================================
@@ -51,7 +51,8 @@ struct TarvexAAXInstance
     juce::AudioProcessorParameter* getParameter (int32_t index) const
     {
         return juce::isPositiveAndBelow (index, processor->getParameters().size())
-                   ? processor->getParameters()[index] : nullptr;
+                   ? processor->getParameters()[index]
+                   : nullptr;
     }
 
     /** Called from process() as well, so only for a block longer than the prepared maximum. */
@@ -71,7 +72,7 @@ struct TarvexAAXInstance
     }
 
     std::unique_ptr<juce::AudioProcessor> processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;   // declared after the processor, so it goes first
+    std::unique_ptr<juce::AudioProcessorEditor> editor; // declared after the processor, so it goes first
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     double sampleRate = 44100.0;
@@ -192,7 +193,7 @@ namespace
                      int32_t numChannels, int32_t numSamples)
     {
         if (instance == nullptr || ! instance->prepared || inputs == nullptr || outputs == nullptr
-             || numChannels < 0 || numSamples < 0)
+            || numChannels < 0 || numSamples < 0)
             return TarvexAAX_BadArgument;
 
         if (numSamples == 0)
@@ -267,8 +268,10 @@ namespace
 
     int32_t answerEditorSize (const juce::AudioProcessorEditor& editor, int32_t* width, int32_t* height)
     {
-        if (width != nullptr)   *width = (int32_t) editor.getWidth();
-        if (height != nullptr)  *height = (int32_t) editor.getHeight();
+        if (width != nullptr)
+            *width = (int32_t) editor.getWidth();
+        if (height != nullptr)
+            *height = (int32_t) editor.getHeight();
         return TarvexAAX_OK;
     }
 
@@ -295,7 +298,7 @@ namespace
     int32_t resizeEditor (TarvexAAXInstance* instance, int32_t* width, int32_t* height)
     {
         if (instance == nullptr || instance->editor == nullptr || width == nullptr || height == nullptr
-             || *width <= 0 || *height <= 0)
+            || *width <= 0 || *height <= 0)
             return TarvexAAX_BadArgument;
 
         // The editor's own constrainer decides, as a resize by its corner would.
@@ -330,8 +333,7 @@ namespace
                 mm->runDispatchLoopUntil (1);
     }
 
-    const TarvexAAXClassFactory classFactory
-    {
+    const TarvexAAXClassFactory classFactory {
         sizeof (TarvexAAXClassFactory),
         createInstance, destroyInstance, getWrapperType, getName, getNumParameters,
         getParameterID, getParameterName, getParameterText, getParameterValue, setParameterValue,
@@ -340,8 +342,7 @@ namespace
         getEditorSize
     };
 
-    const TarvexAAXPluginDescription pluginDescription
-    {
+    const TarvexAAXPluginDescription pluginDescription {
         sizeof (TarvexAAXPluginDescription),
         pluginIdentifier, JucePlugin_Name, JucePlugin_Manufacturer,
         (uint32_t) JucePlugin_ManufacturerCode, (uint32_t) JucePlugin_VersionCode, 1

@@ -9,7 +9,7 @@
     state of its own: seeking anywhere and reading from there gives the unscrambled bytes
     of that position. Position, length and exhaustion are the source's.
 */
-class QRVCipherStreamInput  : public juce::InputStream
+class QRVCipherStreamInput : public juce::InputStream
 {
 public:
     /** The key byte of the maker's own scrambled files. Scrambling and unscrambling are the
@@ -26,7 +26,7 @@ public:
     ~QRVCipherStreamInput() override;
 
     /** Makes this stream delete its source when destroyed (or stop doing so). */
-    void setOwnsSource (bool shouldOwnSource) noexcept      { ownsSource = shouldOwnSource; }
+    void setOwnsSource (bool shouldOwnSource) noexcept { ownsSource = shouldOwnSource; }
 
     /** The source's total length. */
     juce::int64 getTotalLength() override;

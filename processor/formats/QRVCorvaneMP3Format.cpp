@@ -10,5 +10,5 @@ QRVCorvaneMP3Format::QRVCorvaneMP3Format()
 
 QRVCorvaneMP3Format::~QRVCorvaneMP3Format() = default;
 
-juce::Array<int> QRVCorvaneMP3Format::getPossibleSampleRates()   { return {}; }
-juce::Array<int> QRVCorvaneMP3Format::getPossibleBitDepths()     { return {}; }
+juce::Array<int> QRVCorvaneMP3Format::getPossibleSampleRates() { return {}; }
+juce::Array<int> QRVCorvaneMP3Format::getPossibleBitDepths() { return {}; }

@@ -3,13 +3,13 @@
 #include "processor/formats/QRVScrambledAudioFormat.h"
 
 #if ! JUCE_USE_MP3AUDIOFORMAT
- #error "QRVCorvaneMP3Format reads through JUCE's MP3 reader: build with JUCE_USE_MP3AUDIOFORMAT=1"
+#error "QRVCorvaneMP3Format reads through JUCE's MP3 reader: build with JUCE_USE_MP3AUDIOFORMAT=1"
 #endif
 
 /** The maker's scrambled MP3 files (compressed audio, ".cv_mp3"), read with JUCE's MP3
     reader once unscrambled.
 */
-class QRVCorvaneMP3Format  : public QRVScrambledAudioFormat
+class QRVCorvaneMP3Format : public QRVScrambledAudioFormat
 {
 public:
     /** Named "Corvane Audio Mp3", with the extensions of OwnFormatExtensions::OwnMp3Extensions. */

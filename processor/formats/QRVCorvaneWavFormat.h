@@ -5,7 +5,7 @@
 /** The maker's scrambled WAV files: samples (".cv_wav") and wavetables (".cv_table"),
     read with JUCE's WAV reader once unscrambled.
 */
-class QRVCorvaneWavFormat  : public QRVScrambledAudioFormat
+class QRVCorvaneWavFormat : public QRVScrambledAudioFormat
 {
 public:
     /** Named "Corvane Audio Wav", with the extensions of OwnFormatExtensions::OwnWavExtensions. */

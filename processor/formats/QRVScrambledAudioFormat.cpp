@@ -11,8 +11,8 @@ QRVScrambledAudioFormat::QRVScrambledAudioFormat (const juce::String& name,
 
 QRVScrambledAudioFormat::~QRVScrambledAudioFormat() = default;
 
-bool QRVScrambledAudioFormat::canDoStereo()  { return true; }
-bool QRVScrambledAudioFormat::canDoMono()    { return true; }
+bool QRVScrambledAudioFormat::canDoStereo() { return true; }
+bool QRVScrambledAudioFormat::canDoMono() { return true; }
 
 juce::AudioFormatReader* QRVScrambledAudioFormat::createReaderFor (juce::InputStream* sourceStream,
                                                                    bool deleteStreamIfOpeningFails)

@@ -8,7 +8,7 @@
     Readers are the plain format's readers working on a QRVCipherStreamInput, so they see
     the unscrambled data. The formats cannot be written and offer no memory-mapped reader.
 */
-class QRVScrambledAudioFormat  : public juce::AudioFormat
+class QRVScrambledAudioFormat : public juce::AudioFormat
 {
 public:
     ~QRVScrambledAudioFormat() override;

@@ -24,7 +24,7 @@ public:
     class Pass
     {
     public:
-        explicit operator bool() const noexcept     { return open; }
+        explicit operator bool() const noexcept { return open; }
 
     private:
         friend class QRVProcessorGate;

@@ -16,12 +16,12 @@ public:
     explicit QRVThreadPoolJobBase (const juce::String& name);
 
     /** The pool type (QRVThreadPoolType) this job runs on; fixed once the job is queued. */
-    int getPoolType() const noexcept        { return poolType; }
+    int getPoolType() const noexcept { return poolType; }
 
     /** Whether the job may be left running when its processor goes: it reaches the processor only
         through the processor's gate (QRVProcessorGate) and holds everything else it uses. The
         processor's shutdown waits for the other jobs. */
-    bool canBeAbandoned() const noexcept    { return abandonable; }
+    bool canBeAbandoned() const noexcept { return abandonable; }
 
 protected:
     /** 0 after construction; a derived job sets it in its constructor. */

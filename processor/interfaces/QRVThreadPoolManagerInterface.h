@@ -30,7 +30,7 @@ public:
 
     /** The gate through which this processor's jobs reach it (QRVProcessorGate); the same object
         for the manager's whole life. Any thread. */
-    std::shared_ptr<QRVProcessorGate> getProcessorGate() const     { return processorGate; }
+    std::shared_ptr<QRVProcessorGate> getProcessorGate() const { return processorGate; }
 
 protected:
     struct JobEntry

@@ -8,13 +8,13 @@ namespace QRVThreadPoolType
 {
     enum : int
     {
-        primaryAction          = 0,
-        primaryDownload        = 1,
-        backgroundDownload     = 2,
-        bulkDownloadJob        = 3,
-        presetContentDownload  = 4,
-        localFileManipulation  = 5,
+        primaryAction = 0,
+        primaryDownload = 1,
+        backgroundDownload = 2,
+        bulkDownloadJob = 3,
+        presetContentDownload = 4,
+        localFileManipulation = 5,
 
-        numTypes               = 6
+        numTypes = 6
     };
 }

@@ -39,10 +39,10 @@ namespace QRVFolderAccessProblem
 {
     enum : int
     {
-        doesNotExist      = 0,  ///< "DOES NOT EXIST OR IS NOT DIRECTORY", ERROR
-        missingRead       = 1,  ///< "MISSING READ ACCESS", ERROR
-        missingWrite      = 2,  ///< "MISSING WRITE ACCESS", WARN
-        failedToAddWrite  = 3   ///< "FAILED TO ADD WRITE ACCESS", ERROR
+        doesNotExist = 0,    ///< "DOES NOT EXIST OR IS NOT DIRECTORY", ERROR
+        missingRead = 1,     ///< "MISSING READ ACCESS", ERROR
+        missingWrite = 2,    ///< "MISSING WRITE ACCESS", WARN
+        failedToAddWrite = 3 ///< "FAILED TO ADD WRITE ACCESS", ERROR
     };
 }
 

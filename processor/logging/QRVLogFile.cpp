@@ -5,9 +5,9 @@
 
 namespace QRVLogBanner
 {
-    const char* const rule     = "=============================================================";
+    const char* const rule = "=============================================================";
     const char* const beginLog = "====================      BEGIN LOG      ====================";
-    const char* const endLog   = "====================       END LOG       ====================";
+    const char* const endLog = "====================       END LOG       ====================";
 }
 
 juce::File getLogFile()
@@ -75,7 +75,7 @@ juce::String writeLogFooter()
 void logCrashReport()
 {
     const auto text = "Crash: " + juce::Time::getCurrentTime().toString (true, true) + "\n"
-                    + juce::SystemStats::getStackBacktrace();
+                      + juce::SystemStats::getStackBacktrace();
 
     appendLogLine (formatLogLine (text, QRVLogLevel::error, std::nullopt, std::nullopt));
 }

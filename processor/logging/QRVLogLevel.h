@@ -13,8 +13,8 @@ namespace QRVLogLevel
     {
         trace = 0,
         debug = 1,
-        info  = 2,
-        warn  = 3,
+        info = 2,
+        warn = 3,
         error = 4,
         focus = 5
     };

@@ -25,13 +25,13 @@ public:
     void writeLine (const juce::String& text, int level);
 
     /** The 8 lower-case hexadecimal digits that end every record prefix of this logger. */
-    const juce::String& getLoggerId() const noexcept        { return loggerId; }
+    const juce::String& getLoggerId() const noexcept { return loggerId; }
 
     /** The record threshold read from LOG_LEVEL at the start. */
-    int getThreshold() const noexcept                      { return threshold; }
+    int getThreshold() const noexcept { return threshold; }
 
     /** Whether this logger installed the crash hook (CRASH_LOG was true at its start). */
-    bool isCrashLogInstalled() const noexcept              { return crashFilterInstalled; }
+    bool isCrashLogInstalled() const noexcept { return crashFilterInstalled; }
 
     /** True when a record of that level passes the threshold. */
     static bool passesThreshold (int level, int threshold) noexcept;

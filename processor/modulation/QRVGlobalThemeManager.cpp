@@ -10,10 +10,10 @@ const juce::Identifier QRVGlobalThemeManager::darkModeActiveKey ("DARK_MODE_ACTI
 
 QRVGlobalThemeManager::QRVGlobalThemeManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),
-      activeDarkColours  { ThemePalette::P16, ThemePalette::P23 },
+      activeDarkColours { ThemePalette::P16, ThemePalette::P23 },
       activeLightColours { ThemePalette::P13, ThemePalette::P20 },
-      inactiveColours    { ThemePalette::P3,  ThemePalette::P2 },
-      modulatedColours   { ThemePalette::P32, ThemePalette::P31 }
+      inactiveColours { ThemePalette::P3, ThemePalette::P2 },
+      modulatedColours { ThemePalette::P32, ThemePalette::P31 }
 {
     processor->getGlobalInfo()->setPropertyIfMissing (darkModeActiveKey, true);
 }
@@ -25,8 +25,8 @@ const QRVColourPair& QRVGlobalThemeManager::getColours (int modulatorIndex)
 
     switch (themeMode)
     {
-        case 1:  return activeDarkColours;
-        case 0:  return activeLightColours;
+        case 1: return activeDarkColours;
+        case 0: return activeLightColours;
         default: return inactiveColours;
     }
 }

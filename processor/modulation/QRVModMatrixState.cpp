@@ -24,7 +24,7 @@ void QRVModMatrixState::showForParameter (int parameterIndex, juce::Rectangle<fl
     matrixParameter = parameterIndex;
     anchorBounds = anchor;
     popupBounds = popup.withY (juce::jmin (anchor.getY(), anchor.getBottom()))
-                       .withHeight (juce::jmax (0.0f, anchor.getHeight()));
+                      .withHeight (juce::jmax (0.0f, anchor.getHeight()));
 
     contents.clearQuick();
     contentLayout.fill (0.0);
@@ -32,5 +32,5 @@ void QRVModMatrixState::showForParameter (int parameterIndex, juce::Rectangle<fl
     listeners.call ([] (Listener& l) { l.matrixStateChanged(); });
 }
 
-void QRVModMatrixState::addListener (Listener* listener)      { listeners.add (listener); }
-void QRVModMatrixState::removeListener (Listener* listener)   { listeners.remove (listener); }
+void QRVModMatrixState::addListener (Listener* listener) { listeners.add (listener); }
+void QRVModMatrixState::removeListener (Listener* listener) { listeners.remove (listener); }

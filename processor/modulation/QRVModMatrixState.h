@@ -40,12 +40,12 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
-    bool modulatorPending = false;             ///< a modulator waits to be shown; cleared when the matrix opens
-    int matrixModulator = -1;                  ///< the modulator the matrix shows, -1 for none
-    int matrixParameter = -1;                  ///< the parameter the matrix shows, -1 for none
-    juce::Rectangle<float> anchorBounds;       ///< the opening control's bounds
-    juce::Array<juce::var> contents;           ///< the pop-up's rows; emptied whenever it opens
-    std::array<double, 4> contentLayout {};    ///< the pop-up's scroll and size values; zeroed whenever it opens
+    bool modulatorPending = false;          ///< a modulator waits to be shown; cleared when the matrix opens
+    int matrixModulator = -1;               ///< the modulator the matrix shows, -1 for none
+    int matrixParameter = -1;               ///< the parameter the matrix shows, -1 for none
+    juce::Rectangle<float> anchorBounds;    ///< the opening control's bounds
+    juce::Array<juce::var> contents;        ///< the pop-up's rows; emptied whenever it opens
+    std::array<double, 4> contentLayout {}; ///< the pop-up's scroll and size values; zeroed whenever it opens
     juce::Rectangle<float> popupBounds;
 
 private:

@@ -17,7 +17,7 @@ namespace
 {
     const juce::String showModulatorQuickViewId ("SHOW_MODULATOR_QUICK_VIEW");
 
-    float toFloat (const juce::var& value)     { return (float) static_cast<double> (value); }
+    float toFloat (const juce::var& value) { return (float) static_cast<double> (value); }
 }
 
 //==================================================================================================
@@ -57,13 +57,13 @@ void QRVModulationManager::handleMessage (const QRVMessage* message)
 }
 
 //==================================================================================================
-bool QRVModulationManager::isModulated (int p, int m)               { return (bool) _read (p, m, modulatedKind); }
-float QRVModulationManager::getModulationAmount (int p, int m)      { return toFloat (_read (p, m, amountKind)); }
-bool QRVModulationManager::isBipolar (int p, int m)                 { return (bool) _read (p, m, bipolarKind); }
-float QRVModulationManager::getDepthModulationRange (int p, int m)  { return toFloat (_read (p, m, depthRangeKind)); }
+bool QRVModulationManager::isModulated (int p, int m) { return (bool) _read (p, m, modulatedKind); }
+float QRVModulationManager::getModulationAmount (int p, int m) { return toFloat (_read (p, m, amountKind)); }
+bool QRVModulationManager::isBipolar (int p, int m) { return (bool) _read (p, m, bipolarKind); }
+float QRVModulationManager::getDepthModulationRange (int p, int m) { return toFloat (_read (p, m, depthRangeKind)); }
 
 void QRVModulationManager::setModulationAmount (int p, int m, float amount) { _write (p, m, amountKind, (double) amount); }
-void QRVModulationManager::setBipolar (int p, int m, bool bipolar)         { _write (p, m, bipolarKind, bipolar); }
+void QRVModulationManager::setBipolar (int p, int m, bool bipolar) { _write (p, m, bipolarKind, bipolar); }
 
 QRVModulationRemoval QRVModulationManager::clearModulationSlot (int p, int m)
 {
@@ -105,7 +105,7 @@ void QRVModulationManager::addDepthModulation (int p, int m)
     // The graph refuses connections from a source node it does not hold; the assignment is set up
     // either way, as the controls expect.
     getProcessorInterface()->getAudioGraphManager()->addConnection (modulationSourceNode, 0, (juce::uint32) definition.nodeId,
-                                                      definition.modulationChannelOffset + m, false);
+                                                                    definition.modulationChannelOffset + m, false);
 
     _write (p, m, depthRangeKind, (double) getModulationAmount (p, m));
     setModulationAmount (p, m, 0.0f);
@@ -245,8 +245,8 @@ juce::Identifier QRVModulationManager::getPropertyName (const QRVParameterDefini
 }
 
 //==================================================================================================
-void QRVModulationManager::addListener (Listener* listener)     { listeners.add (listener); }
-void QRVModulationManager::removeListener (Listener* listener)  { listeners.remove (listener); }
+void QRVModulationManager::addListener (Listener* listener) { listeners.add (listener); }
+void QRVModulationManager::removeListener (Listener* listener) { listeners.remove (listener); }
 
 //==================================================================================================
 QRVParameter& QRVModulationManager::_getParameter (int parameterIndex)
@@ -288,7 +288,7 @@ void QRVModulationManager::_removeModulationConnection (QRVParameter& parameter,
 {
     const auto& definition = parameter.getDefinition();
     getProcessorInterface()->getAudioGraphManager()->removeConnection (modulationSourceNode, 0, (juce::uint32) definition.nodeId,
-                                                         definition.modulationChannelOffset + m, false);
+                                                                       definition.modulationChannelOffset + m, false);
 }
 
 void QRVModulationManager::_notifySelectionChanged()

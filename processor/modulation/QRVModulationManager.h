@@ -116,12 +116,12 @@ public:
     /** The selected modulator when it is 0 or more, else the default modulator (-1: none). */
     int getActiveModulator() const noexcept;
 
-    int getHighlightedModulator() const noexcept                { return highlightedModulator; }
-    int getSelectedModulator() const noexcept                   { return selectedModulator; }
+    int getHighlightedModulator() const noexcept { return highlightedModulator; }
+    int getSelectedModulator() const noexcept { return selectedModulator; }
     const std::vector<int>& getQuickViewModulators() const noexcept { return quickViewModulators; }
-    int getQuickViewModulator() const noexcept                  { return quickViewModulator; }
-    bool isModMatrixEnabled() const noexcept                    { return modMatrixEnabled; }
-    QRVModMatrixState& getModMatrixState() noexcept             { return *modMatrixState; }
+    int getQuickViewModulator() const noexcept { return quickViewModulator; }
+    bool isModMatrixEnabled() const noexcept { return modMatrixEnabled; }
+    QRVModMatrixState& getModMatrixState() noexcept { return *modMatrixState; }
 
     //==============================================================================================
     /** Calls modulationChanged on every listener. */

@@ -12,6 +12,6 @@ struct QRVModulationRemoval
     float amount = 0.0f;
     bool modulated = false;
     bool bipolar = false;
-    float furtherValue = 0.0f;                 ///< the setting of modulation kind 3
-    QRVDepthModulationRemoval depthRemoval;    ///< valid when the clearing also ended a depth modulation
+    float furtherValue = 0.0f;              ///< the setting of modulation kind 3
+    QRVDepthModulationRemoval depthRemoval; ///< valid when the clearing also ended a depth modulation
 };

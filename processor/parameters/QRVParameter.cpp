@@ -209,14 +209,13 @@ void QRVParameter::_callListeners (NotificationKind kind, int modulatorSlot)
 
     const auto& id = paramID;
 
-    listeners->call ([&] (Listener& l)
-    {
+    listeners->call ([&] (Listener& l) {
         switch (kind)
         {
-            case mappingNotification:   l.mappingChanged (id); break;
-            case valueNotification:     l.valueChanged (id); break;
+            case mappingNotification: l.mappingChanged (id); break;
+            case valueNotification: l.valueChanged (id); break;
             case modulatorNotification: l.modulatorConnectionChanged (id, modulatorSlot); break;
-            case lockNotification:      l.lockStateChanged (id); break;
+            case lockNotification: l.lockStateChanged (id); break;
         }
     });
 }

@@ -42,10 +42,10 @@ public:
     public:
         virtual ~Listener() = default;
 
-        virtual void valueChanged (const juce::String& parameterID)                           { juce::ignoreUnused (parameterID); }
-        virtual void mappingChanged (const juce::String& parameterID)                         { juce::ignoreUnused (parameterID); }
+        virtual void valueChanged (const juce::String& parameterID) { juce::ignoreUnused (parameterID); }
+        virtual void mappingChanged (const juce::String& parameterID) { juce::ignoreUnused (parameterID); }
         virtual void modulatorConnectionChanged (const juce::String& parameterID, int modulatorSlot) { juce::ignoreUnused (parameterID, modulatorSlot); }
-        virtual void lockStateChanged (const juce::String& parameterID)                       { juce::ignoreUnused (parameterID); }
+        virtual void lockStateChanged (const juce::String& parameterID) { juce::ignoreUnused (parameterID); }
     };
 
     /** Takes the definition over. The definition's default mapping becomes active and the value
@@ -159,16 +159,16 @@ public:
 private:
     enum NotificationKind : juce::uint32
     {
-        mappingNotification   = 1u << 0,
-        valueNotification     = 1u << 1,
+        mappingNotification = 1u << 0,
+        valueNotification = 1u << 1,
         modulatorNotification = 1u << 2,
-        lockNotification      = 1u << 3
+        lockNotification = 1u << 3
     };
 
     enum SmootherRequest : juce::uint32
     {
         retargetRequest = 1u << 0,
-        snapRequest     = 1u << 1
+        snapRequest = 1u << 1
     };
 
     /** What setValue() makes of a value a host hands in: limited to 0..1, NaN the present value. */
@@ -188,8 +188,8 @@ private:
     const QRVParameterDefinition definition;
     std::atomic<bool> changed { true };
 
-    Smoother smoother;                                   // audio side only
-    std::atomic<juce::uint32> smootherRequests { 0 };    // handed from setValue to the audio side
+    Smoother smoother;                                // audio side only
+    std::atomic<juce::uint32> smootherRequests { 0 }; // handed from setValue to the audio side
 
     std::function<void (float)> valueCallback;
     std::unique_ptr<QRVListenerList<Listener>> listeners; // message thread only; made on first add

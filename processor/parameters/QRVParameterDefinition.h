@@ -17,18 +17,18 @@ struct QRVParameterDefinition
     /** Per modulation slot: one node-state property name per modulation kind 0..4. */
     using ModulationSlotNames = std::array<juce::String, 5>;
 
-    juce::String name;                  ///< the parameter's name ("Depth")
-    juce::String hostName;              ///< the name the host shows
-    juce::String parameterId;           ///< the host parameter ID
-    int nodeId = 0;                     ///< graph node ID of the node that owns the parameter
-    int indexInNode = 0;                ///< the parameter's slot in that node
-    juce::String shortName;             ///< the parameter's name inside its node's state
-    int versionHint = 0;                ///< JUCE parameter version hint
+    juce::String name;        ///< the parameter's name ("Depth")
+    juce::String hostName;    ///< the name the host shows
+    juce::String parameterId; ///< the host parameter ID
+    int nodeId = 0;           ///< graph node ID of the node that owns the parameter
+    int indexInNode = 0;      ///< the parameter's slot in that node
+    juce::String shortName;   ///< the parameter's name inside its node's state
+    int versionHint = 0;      ///< JUCE parameter version hint
     bool isModulatable = false;
-    int modulationChannelOffset = -1;   ///< added to a modulation slot to name the node's input channel
+    int modulationChannelOffset = -1;                       ///< added to a modulation slot to name the node's input channel
     std::array<juce::String, 5> modulationPropertyPrefixes; ///< per modulation kind 0..4
-    int defaultMappingIndex = 0;        ///< the mapping that is active when the parameter is made
-    juce::Identifier mappingIndexProperty; ///< node-state property holding the active mapping index; empty when unused
+    int defaultMappingIndex = 0;                            ///< the mapping that is active when the parameter is made
+    juce::Identifier mappingIndexProperty;                  ///< node-state property holding the active mapping index; empty when unused
     juce::Array<QRVParameterMapping> mappings;
     std::vector<ModulationSlotNames> modulationSlotNames;
 

@@ -92,7 +92,7 @@ void QRVParameterManager::restoreNodeParametersState (juce::ValueTree section, i
     for (const auto& child : section)
         for (auto* parameter : nodeParameters)
             if (child.getType().toString() == parameter->getDefinition().shortName
-                 && ! _isParameterLocked (parameter->getParameterID()))
+                && ! _isParameterLocked (parameter->getParameterID()))
                 _applySavedValue (*parameter, child, false);
 }
 
@@ -120,8 +120,7 @@ void QRVParameterManager::_applySavedValue (QRVParameter& parameter, const juce:
 
     if (std::isnan (saved))
     {
-        processor->getLogStream().setLevel (QRVLogLevel::warn)
-            .append ("Parameters: kept " + parameter.getParameterID() + ", its saved value is not a number");
+        processor->getLogStream().setLevel (QRVLogLevel::warn).append ("Parameters: kept " + parameter.getParameterID() + ", its saved value is not a number");
         return;
     }
 

@@ -37,8 +37,8 @@ public:
     void restoreNodeParametersState (juce::ValueTree section, int nodeId) override;
     juce::ValueTree& getNodeState (int nodeId) override;
 
-    std::vector<QRVParameter*> parameters;                 ///< by product index
-    std::map<juce::String, QRVParameter*> parametersById;  ///< by parameter ID
+    std::vector<QRVParameter*> parameters;                ///< by product index
+    std::map<juce::String, QRVParameter*> parametersById; ///< by parameter ID
 
 private:
     bool _isParameterLocked (const juce::String& parameterID) const;
@@ -46,7 +46,7 @@ private:
     static juce::ValueTree _makeChild (const juce::String& type, const QRVParameter& parameter);
 
     const std::unique_ptr<QRVParameterNodeLookup> nodes;
-    juce::ValueTree noNodeState;   ///< what getNodeState hands out for an ID that names no processing node
+    juce::ValueTree noNodeState; ///< what getNodeState hands out for an ID that names no processing node
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVParameterManager)
 };

@@ -19,10 +19,10 @@ struct QRVParameterMapping
         float start = 0.0f, end = 1.0f, interval = 0.0f, skew = 1.0f;
     };
 
-    juce::Identifier valueStyle;                 ///< the value style's name, e.g. "Percent"
+    juce::Identifier valueStyle; ///< the value style's name, e.g. "Percent"
     SingleRange singleRange;
-    float defaultValue = 0.0f;                   ///< the default in the mapping's own units
-    juce::NormalisableRange<double> range;       ///< the value domain every conversion uses
+    float defaultValue = 0.0f;             ///< the default in the mapping's own units
+    juce::NormalisableRange<double> range; ///< the value domain every conversion uses
 
     /** Text of a mapped value; the flag asks for the unit suffix ("50%" rather than "50"). */
     std::function<juce::String (float value, bool withUnit)> valueToText;

@@ -8,7 +8,12 @@
 namespace
 {
     /** How a table entry's length follows from its power of two. */
-    enum class Division { straight, triplet, dotted };
+    enum class Division
+    {
+        straight,
+        triplet,
+        dotted
+    };
 
     /** A table entry lasts 2^exponent beats, then divided (triplet) or multiplied (dotted) by 1.5. */
     struct RateEntry
@@ -22,29 +27,44 @@ namespace
     constexpr auto D = Division::dotted;
 
     // Shortest first; "3 Bar", "6 Bar" and "12 Bar" are dotted 2, 4 and 8 bars.
-    constexpr RateEntry mixedRates[] =
-    {
-        { -5, S }, { -4, T }, { -5, D },    // 1/128, 1/64 T, 1/128 D
-        { -4, S }, { -3, T }, { -4, D },    // 1/64, 1/32 T, 1/64 D
-        { -3, S }, { -2, T }, { -3, D },    // 1/32, 1/16 T, 1/32 D
-        { -2, S }, { -1, T }, { -2, D },    // 1/16, 1/8 T, 1/16 D
-        { -1, S }, {  0, T }, { -1, D },    // 1/8, 1/4 T, 1/8 D
-        {  0, S }, {  1, T }, {  0, D },    // 1/4, 1/2 T, 1/4 D
-        {  1, S }, {  2, T }, {  1, D },    // 1/2, 1 Bar T, 1/2 D
-        {  2, S }, {  2, D }, {  3, S },    // 1 Bar, 1 Bar D, 2 Bar
-        {  3, D }, {  4, S }, {  4, D },    // 3 Bar, 4 Bar, 6 Bar
-        {  5, S }, {  5, D }, {  6, S },    // 8 Bar, 12 Bar, 16 Bar
-        {  7, S }                           // 32 Bar
+    constexpr RateEntry mixedRates[] = {
+        { -5, S }, { -4, T }, { -5, D }, // 1/128, 1/64 T, 1/128 D
+        { -4, S },
+        { -3, T },
+        { -4, D }, // 1/64, 1/32 T, 1/64 D
+        { -3, S },
+        { -2, T },
+        { -3, D }, // 1/32, 1/16 T, 1/32 D
+        { -2, S },
+        { -1, T },
+        { -2, D }, // 1/16, 1/8 T, 1/16 D
+        { -1, S },
+        { 0, T },
+        { -1, D }, // 1/8, 1/4 T, 1/8 D
+        { 0, S },
+        { 1, T },
+        { 0, D }, // 1/4, 1/2 T, 1/4 D
+        { 1, S },
+        { 2, T },
+        { 1, D }, // 1/2, 1 Bar T, 1/2 D
+        { 2, S },
+        { 2, D },
+        { 3, S }, // 1 Bar, 1 Bar D, 2 Bar
+        { 3, D },
+        { 4, S },
+        { 4, D }, // 3 Bar, 4 Bar, 6 Bar
+        { 5, S },
+        { 5, D },
+        { 6, S }, // 8 Bar, 12 Bar, 16 Bar
+        { 7, S }  // 32 Bar
     };
 
-    constexpr RateEntry wholeRates[] =
-    {
-        { -5, S }, { -4, S }, { -3, S }, { -2, S }, { -1, S }, { 0, S }, { 1, S }, { 2, S },
-        {  3, S }, {  3, D }, {  4, S }, {  4, D }, {  5, S }, { 5, D }, { 6, S }, { 7, S }
+    constexpr RateEntry wholeRates[] = {
+        { -5, S }, { -4, S }, { -3, S }, { -2, S }, { -1, S }, { 0, S }, { 1, S }, { 2, S }, { 3, S }, { 3, D }, { 4, S }, { 4, D }, { 5, S }, { 5, D }, { 6, S }, { 7, S }
     };
 
     constexpr RateEntry tripletRates[] = { { -5, T }, { -4, T }, { -3, T }, { -2, T }, { -1, T }, { 0, T }, { 1, T }, { 2, T } };
-    constexpr RateEntry dottedRates[]  = { { -5, D }, { -4, D }, { -3, D }, { -2, D }, { -1, D }, { 0, D }, { 1, D }, { 2, D } };
+    constexpr RateEntry dottedRates[] = { { -5, D }, { -4, D }, { -3, D }, { -2, D }, { -1, D }, { 0, D }, { 1, D }, { 2, D } };
 
     constexpr int numMixedRates = (int) std::size (mixedRates);
     constexpr int numWholeRates = (int) std::size (wholeRates);
@@ -61,8 +81,8 @@ namespace
 
         switch (entry.division)
         {
-            case Division::triplet:  return length / 1.5;
-            case Division::dotted:   return length * 1.5;
+            case Division::triplet: return length / 1.5;
+            case Division::dotted: return length * 1.5;
             case Division::straight: break;
         }
 
@@ -106,8 +126,10 @@ namespace
         const auto lower = std::floor (value);
         const auto fraction = value - lower;
 
-        if (fraction < 0.5)  return toTableIndex (lower);
-        if (fraction > 0.5)  return toTableIndex (lower + 1.0);
+        if (fraction < 0.5)
+            return toTableIndex (lower);
+        if (fraction > 0.5)
+            return toTableIndex (lower + 1.0);
 
         return toTableIndex (std::fmod (lower, 2.0) == 0.0 ? lower : lower + 1.0);
     }
@@ -170,18 +192,18 @@ namespace
 
 namespace QRVTempoSync
 {
-    double syncRateSeconds (int index, double bpm)                  { return tableSeconds (mixedRates, index, bpm); }
-    double syncRateInvertedSeconds (int index, double bpm)          { return invertedTableSeconds (mixedRates, index, bpm); }
-    double syncRateWholeSeconds (int index, double bpm)             { return tableSeconds (wholeRates, index, bpm); }
-    double syncRateTripletSeconds (int index, double bpm)           { return tableSeconds (tripletRates, index, bpm); }
-    double syncRateDottedSeconds (int index, double bpm)            { return tableSeconds (dottedRates, index, bpm); }
-    double syncRateWholeInvertedSeconds (int index, double bpm)     { return invertedTableSeconds (wholeRates, index, bpm); }
-    double syncRateTripletInvertedSeconds (int index, double bpm)   { return invertedTableSeconds (tripletRates, index, bpm); }
-    double syncRateDottedInvertedSeconds (int index, double bpm)    { return invertedTableSeconds (dottedRates, index, bpm); }
+    double syncRateSeconds (int index, double bpm) { return tableSeconds (mixedRates, index, bpm); }
+    double syncRateInvertedSeconds (int index, double bpm) { return invertedTableSeconds (mixedRates, index, bpm); }
+    double syncRateWholeSeconds (int index, double bpm) { return tableSeconds (wholeRates, index, bpm); }
+    double syncRateTripletSeconds (int index, double bpm) { return tableSeconds (tripletRates, index, bpm); }
+    double syncRateDottedSeconds (int index, double bpm) { return tableSeconds (dottedRates, index, bpm); }
+    double syncRateWholeInvertedSeconds (int index, double bpm) { return invertedTableSeconds (wholeRates, index, bpm); }
+    double syncRateTripletInvertedSeconds (int index, double bpm) { return invertedTableSeconds (tripletRates, index, bpm); }
+    double syncRateDottedInvertedSeconds (int index, double bpm) { return invertedTableSeconds (dottedRates, index, bpm); }
 
-    int nearestWholeIndex (float seconds, float bpm)      { return nearestShortTableIndex (wholeRates, seconds, bpm); }
-    int nearestTripletIndex (float seconds, float bpm)    { return nearestShortTableIndex (tripletRates, seconds, bpm); }
-    int nearestDottedIndex (float seconds, float bpm)     { return nearestShortTableIndex (dottedRates, seconds, bpm); }
+    int nearestWholeIndex (float seconds, float bpm) { return nearestShortTableIndex (wholeRates, seconds, bpm); }
+    int nearestTripletIndex (float seconds, float bpm) { return nearestShortTableIndex (tripletRates, seconds, bpm); }
+    int nearestDottedIndex (float seconds, float bpm) { return nearestShortTableIndex (dottedRates, seconds, bpm); }
 
     double toSeconds (double value, const juce::Identifier& valueStyle, double bpm)
     {
@@ -194,9 +216,12 @@ namespace QRVTempoSync
             return 1.0 / (double) frequency;
         }
 
-        if (valueStyle == Hz)                        return 1.0 / value;
-        if (valueStyle == Time || valueStyle == TimeInverted)   return value;
-        if (valueStyle == SyncRate)                  return syncRateSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == Hz)
+            return 1.0 / value;
+        if (valueStyle == Time || valueStyle == TimeInverted)
+            return value;
+        if (valueStyle == SyncRate)
+            return syncRateSeconds (roundHalfAwayFromZero (value), bpm);
 
         if (valueStyle == SyncRateZeroStart)
         {
@@ -204,13 +229,20 @@ namespace QRVTempoSync
             return n == 0 ? 0.0 : syncRateSeconds (n - 1, bpm);
         }
 
-        if (valueStyle == SyncRateInverted)          return syncRateInvertedSeconds (roundHalfAwayFromZero (value), bpm);
-        if (valueStyle == SyncRateWhole)             return syncRateWholeSeconds (roundHalfAwayFromZero (value), bpm);
-        if (valueStyle == SyncRateTriplet)           return syncRateTripletSeconds (roundHalfAwayFromZero (value), bpm);
-        if (valueStyle == SyncRateDotted)            return syncRateDottedSeconds (roundHalfAwayFromZero (value), bpm);
-        if (valueStyle == SyncRateWholeInverted)     return syncRateWholeInvertedSeconds (roundHalfAwayFromZero (value), bpm);
-        if (valueStyle == SyncRateTripletInverted)   return syncRateTripletInvertedSeconds (roundHalfAwayFromZero (value), bpm);
-        if (valueStyle == SyncRateDottedInverted)    return syncRateDottedInvertedSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateInverted)
+            return syncRateInvertedSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateWhole)
+            return syncRateWholeSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateTriplet)
+            return syncRateTripletSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateDotted)
+            return syncRateDottedSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateWholeInverted)
+            return syncRateWholeInvertedSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateTripletInverted)
+            return syncRateTripletInvertedSeconds (roundHalfAwayFromZero (value), bpm);
+        if (valueStyle == SyncRateDottedInverted)
+            return syncRateDottedInvertedSeconds (roundHalfAwayFromZero (value), bpm);
 
         return value;
     }
@@ -220,14 +252,20 @@ namespace QRVTempoSync
         using namespace ValueStyleIds;
 
         // The style arrives as text here, so it is compared by its text.
-        const auto is = [&valueStyle] (const juce::Identifier& style)  { return style.toString() == valueStyle; };
+        const auto is = [&valueStyle] (const juce::Identifier& style) { return style.toString() == valueStyle; };
 
-        if (is (SyncRate))                  return nearestMixedIndex (seconds, bpm);
-        if (is (SyncRateZeroStart))         return nearestZeroStartIndex (seconds, bpm);
-        if (is (SyncRateInverted))          return (numMixedRates - 1) - nearestMixedIndex (seconds, bpm);
-        if (is (SyncRateWhole))             return nearestWholeIndex (seconds, bpm);
-        if (is (SyncRateTriplet))           return nearestTripletIndex (seconds, bpm);
-        if (is (SyncRateDotted))            return nearestDottedIndex (seconds, bpm);
+        if (is (SyncRate))
+            return nearestMixedIndex (seconds, bpm);
+        if (is (SyncRateZeroStart))
+            return nearestZeroStartIndex (seconds, bpm);
+        if (is (SyncRateInverted))
+            return (numMixedRates - 1) - nearestMixedIndex (seconds, bpm);
+        if (is (SyncRateWhole))
+            return nearestWholeIndex (seconds, bpm);
+        if (is (SyncRateTriplet))
+            return nearestTripletIndex (seconds, bpm);
+        if (is (SyncRateDotted))
+            return nearestDottedIndex (seconds, bpm);
 
         if (is (SyncRateWholeInverted))
             return juce::jlimit (0, numWholeRates - 1, (numWholeRates - 1) - nearestWholeIndex (seconds, bpm));

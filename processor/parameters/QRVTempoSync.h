@@ -27,14 +27,14 @@ namespace QRVTempoSync
     int nearestSyncIndex (float seconds, const juce::String& valueStyle, float bpm);
 
     /** Seconds of one entry of each table at bpm; -1 for an index outside the table. */
-    double syncRateSeconds (int index, double bpm);                 ///< 31 mixed rates, shortest first
-    double syncRateInvertedSeconds (int index, double bpm);         ///< 31 mixed rates, longest first
-    double syncRateWholeSeconds (int index, double bpm);            ///< 16 straight rates, shortest first
-    double syncRateTripletSeconds (int index, double bpm);          ///< 8 triplet rates, shortest first
-    double syncRateDottedSeconds (int index, double bpm);           ///< 8 dotted rates, shortest first
-    double syncRateWholeInvertedSeconds (int index, double bpm);    ///< 16 straight rates, longest first
-    double syncRateTripletInvertedSeconds (int index, double bpm);  ///< 8 triplet rates, longest first
-    double syncRateDottedInvertedSeconds (int index, double bpm);   ///< 8 dotted rates, longest first
+    double syncRateSeconds (int index, double bpm);                ///< 31 mixed rates, shortest first
+    double syncRateInvertedSeconds (int index, double bpm);        ///< 31 mixed rates, longest first
+    double syncRateWholeSeconds (int index, double bpm);           ///< 16 straight rates, shortest first
+    double syncRateTripletSeconds (int index, double bpm);         ///< 8 triplet rates, shortest first
+    double syncRateDottedSeconds (int index, double bpm);          ///< 8 dotted rates, shortest first
+    double syncRateWholeInvertedSeconds (int index, double bpm);   ///< 16 straight rates, longest first
+    double syncRateTripletInvertedSeconds (int index, double bpm); ///< 8 triplet rates, longest first
+    double syncRateDottedInvertedSeconds (int index, double bpm);  ///< 8 dotted rates, longest first
 
     /** Nearest index of the short tables: 0 below the first entry, the table size (16 or 8)
         above the last one.

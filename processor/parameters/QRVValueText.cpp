@@ -30,7 +30,7 @@ namespace QRVValueText
             ++p;
 
         const bool startsWithNumber = juce::CharacterFunctions::isDigit (*p)
-                                   || (*p == '.' && juce::CharacterFunctions::isDigit (p[1]));
+                                      || (*p == '.' && juce::CharacterFunctions::isDigit (p[1]));
 
         return startsWithNumber && std::isfinite (readLeadingNumber (text));
     }

@@ -1,10 +1,10 @@
 #include "processor/platform/QRVPlatformCrashHook.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <exception>
- #include <cstdlib>
+#include <exception>
+#include <cstdlib>
 #endif
 
 namespace QRVPlatformCrashHook
@@ -15,7 +15,7 @@ namespace QRVPlatformCrashHook
         int holders = 0;
         std::atomic<ReportFunction> report { nullptr };
 
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
 
         LONG WINAPI crashFilter (EXCEPTION_POINTERS* info)
@@ -43,7 +43,7 @@ namespace QRVPlatformCrashHook
 
             previousFilter = nullptr;
         }
-       #else
+#else
         std::terminate_handler previousHandler = nullptr;
 
         [[noreturn]] void crashHandler()
@@ -71,7 +71,7 @@ namespace QRVPlatformCrashHook
 
             previousHandler = nullptr;
         }
-       #endif
+#endif
     }
 
     void acquire (ReportFunction writeReport)

@@ -1,17 +1,17 @@
 #include "processor/platform/QRVPlatformFileRead.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace QRVPlatformFileRead
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     Outcome readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& result)
     {
         result.reset();
@@ -29,8 +29,7 @@ namespace QRVPlatformFileRead
                                                                                   : Outcome::unreadable;
         }
 
-        const auto outcome = [&]
-        {
+        const auto outcome = [&] {
             BY_HANDLE_FILE_INFORMATION info {};
 
             if (GetFileType (handle) != FILE_TYPE_DISK || ! GetFileInformationByHandle (handle, &info))
@@ -72,7 +71,7 @@ namespace QRVPlatformFileRead
 
         return outcome;
     }
-   #else
+#else
     Outcome readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& result)
     {
         result.reset();
@@ -83,9 +82,9 @@ namespace QRVPlatformFileRead
         if (fd < 0)
             return errno == ENOENT || errno == ENOTDIR ? Outcome::missing : Outcome::unreadable;
 
-        const auto outcome = [&]
-        {
-            struct stat info {};
+        const auto outcome = [&] {
+            struct stat info
+            {};
 
             if (::fstat (fd, &info) != 0)
                 return Outcome::unreadable;
@@ -138,17 +137,17 @@ namespace QRVPlatformFileRead
 
         return outcome;
     }
-   #endif
+#endif
 
     juce::String describe (Outcome outcome, size_t maxBytes)
     {
         switch (outcome)
         {
-            case Outcome::read:         return "was read";
-            case Outcome::missing:      return "does not exist";
-            case Outcome::notRegular:   return "is not a regular file";
-            case Outcome::tooLarge:     return "is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxBytes);
-            case Outcome::unreadable:   break;
+            case Outcome::read: return "was read";
+            case Outcome::missing: return "does not exist";
+            case Outcome::notRegular: return "is not a regular file";
+            case Outcome::tooLarge: return "is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxBytes);
+            case Outcome::unreadable: break;
         }
 
         return "cannot be read";

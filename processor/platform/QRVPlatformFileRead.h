@@ -17,11 +17,11 @@ namespace QRVPlatformFileRead
     /** What became of a read. */
     enum class Outcome
     {
-        read,           // the whole file is in the block
-        missing,        // nothing by that name
-        notRegular,     // a device, pipe, socket, folder or anything else that is not plain data
-        tooLarge,       // larger than the cap
-        unreadable      // there, but it could not be opened or read
+        read,       // the whole file is in the block
+        missing,    // nothing by that name
+        notRegular, // a device, pipe, socket, folder or anything else that is not plain data
+        tooLarge,   // larger than the cap
+        unreadable  // there, but it could not be opened or read
     };
 
     /** Reads the whole regular file into result (emptied first) if it holds at most maxBytes. */

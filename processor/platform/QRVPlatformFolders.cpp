@@ -1,16 +1,16 @@
 #include "processor/platform/QRVPlatformFolders.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
- #include <shlobj.h>
+#include <windows.h>
+#include <shlobj.h>
 #else
- #include <sys/stat.h>
- #include <unistd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace QRVPlatformFolders
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     juce::File getCommonDataFolder()
     {
         WCHAR path[MAX_PATH + 256] = {};
@@ -21,8 +21,8 @@ namespace QRVPlatformFolders
         return {};
     }
 
-    bool canRead (const juce::File& target)         { return target.hasReadAccess(); }
-    bool canWrite (const juce::File& target)        { return target.hasWriteAccess(); }
+    bool canRead (const juce::File& target) { return target.hasReadAccess(); }
+    bool canWrite (const juce::File& target) { return target.hasWriteAccess(); }
 
     bool addWriteAccess (const juce::File& target)
     {
@@ -37,7 +37,7 @@ namespace QRVPlatformFolders
 
         return SetFileAttributesW (path.toWideCharPointer(), attributes & ~(DWORD) FILE_ATTRIBUTE_READONLY) != 0;
     }
-   #else
+#else
     juce::File getCommonDataFolder()
     {
         // JUCE 7.0.5 ignores the XDG_CONFIG_HOME variable itself (it only reads user-dirs.dirs),
@@ -50,7 +50,7 @@ namespace QRVPlatformFolders
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     }
 
-    bool canRead (const juce::File& target)         { return target.hasReadAccess(); }
+    bool canRead (const juce::File& target) { return target.hasReadAccess(); }
 
     bool canWrite (const juce::File& target)
     {
@@ -65,7 +65,8 @@ namespace QRVPlatformFolders
 
     bool addWriteAccess (const juce::File& target)
     {
-        struct stat info {};
+        struct stat info
+        {};
 
         if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
             return false;
@@ -75,5 +76,5 @@ namespace QRVPlatformFolders
 
         return ::chmod (target.getFullPathName().toRawUTF8(), (mode_t) ((info.st_mode & 07777) | S_IWUSR)) == 0;
     }
-   #endif
+#endif
 }

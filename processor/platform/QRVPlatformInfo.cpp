@@ -8,7 +8,7 @@ namespace
         int numCpus = 1;
     };
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     /** The value of the last line of the key in /proc/cpuinfo's lines, as JUCE looks keys up. */
     juce::String lastValueOf (const juce::StringArray& lines, const char* key)
     {
@@ -34,12 +34,12 @@ namespace
         facts.numCpus = lastValueOf (lines, "processor").getIntValue() + 1;
         return facts;
     }
-   #else
+#else
     CpuFacts readCpuFacts()
     {
         return { juce::SystemStats::getCpuVendor(), juce::SystemStats::getCpuModel(), juce::SystemStats::getNumCpus() };
     }
-   #endif
+#endif
 
     const CpuFacts& cpuFacts()
     {
@@ -53,11 +53,11 @@ namespace
         d.operatingSystem = juce::SystemStats::getOperatingSystemName().trim();
         d.cpu = (cpuFacts().vendor + " " + cpuFacts().model).trim();
 
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         d.device = "Windows (Desktop)";
-       #else
+#else
         d.device = "Linux (Desktop)";
-       #endif
+#endif
 
         return d;
     }

@@ -18,9 +18,9 @@ namespace QRVPlatformInfo
 {
     struct MachineDescription
     {
-        juce::String operatingSystem;  ///< the operating system's name, trimmed
-        juce::String cpu;              ///< CPU vendor and model, trimmed (the vendor alone without a model)
-        juce::String device;           ///< the kind of platform: "Windows (Desktop)" on Windows
+        juce::String operatingSystem; ///< the operating system's name, trimmed
+        juce::String cpu;             ///< CPU vendor and model, trimmed (the vendor alone without a model)
+        juce::String device;          ///< the kind of platform: "Windows (Desktop)" on Windows
     };
 
     /** This machine's description. */

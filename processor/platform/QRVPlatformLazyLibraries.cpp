@@ -16,7 +16,7 @@ const char* QRVPlatformLazyLibraries::getSoname (Library library) noexcept
     return sonames[static_cast<std::size_t> (library)];
 }
 
-#if defined (__linux__) && defined (__x86_64__)
+#if defined(__linux__) && defined(__x86_64__)
 
 #include <atomic>
 #include <cstdint>
@@ -65,8 +65,7 @@ namespace
     {
         auto& state = libraries[library];
 
-        std::call_once (state.opened, [&state, library]
-        {
+        std::call_once (state.opened, [&state, library] {
             state.handle = ::dlopen (sonames[library], RTLD_NOW | RTLD_LOCAL);
 
             if (state.handle == nullptr)
@@ -131,6 +130,8 @@ extern "C"
     }
 }
 
+// The assembly, the stub macro and the tables of functions below are laid out by hand.
+// clang-format off
 // The common first-call path. On entry r11 holds the slot and the stack is the caller's, as at the
 // stub's first instruction. Keeps every register that can carry an argument (rdi, rsi, rdx, rcx,
 // r8, r9, xmm0-7, rax for the number of vector arguments of a variadic call, r10 for a static
@@ -401,8 +402,9 @@ QRV_LAZY_JPEG (jpeg_finish_decompress) QRV_LAZY_JPEG (jpeg_read_header) QRV_LAZY
 QRV_LAZY_JPEG (jpeg_resync_to_restart) QRV_LAZY_JPEG (jpeg_set_defaults) QRV_LAZY_JPEG (jpeg_set_quality)
 QRV_LAZY_JPEG (jpeg_start_compress) QRV_LAZY_JPEG (jpeg_start_decompress)
 QRV_LAZY_JPEG (jpeg_write_scanlines)
+    // clang-format on
 
-bool QRVPlatformLazyLibraries::opensOnFirstUse() noexcept
+    bool QRVPlatformLazyLibraries::opensOnFirstUse() noexcept
 {
     return true;
 }

@@ -5,12 +5,12 @@
 #include <mutex>
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #elif JUCE_LINUX
- #include <climits>
- #include <cstdlib>
- #include <cstring>
- #include <dlfcn.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #endif
 
 namespace QRVPlatformLibraryPin
@@ -21,11 +21,12 @@ namespace QRVPlatformLibraryPin
 
         bool pinModule()
         {
-           #if JUCE_WINDOWS
+#if JUCE_WINDOWS
             HMODULE module = nullptr;
             return ::GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                                         reinterpret_cast<LPCWSTR> (&pinThisModule), &module) != 0;
-           #elif JUCE_LINUX
+                                         reinterpret_cast<LPCWSTR> (&pinThisModule), &module)
+                   != 0;
+#elif JUCE_LINUX
             Dl_info info {};
 
             if (::dladdr (reinterpret_cast<void*> (&pinThisModule), &info) == 0 || info.dli_fname == nullptr)
@@ -39,11 +40,11 @@ namespace QRVPlatformLibraryPin
             // Linked into the program itself, which is never unloaded: nothing to pin.
             char modulePath[PATH_MAX] {}, programPath[PATH_MAX] {};
             return ::realpath (info.dli_fname, modulePath) != nullptr
-                && ::realpath ("/proc/self/exe", programPath) != nullptr
-                && std::strcmp (modulePath, programPath) == 0;
-           #else
+                   && ::realpath ("/proc/self/exe", programPath) != nullptr
+                   && std::strcmp (modulePath, programPath) == 0;
+#else
             return false;
-           #endif
+#endif
         }
     }
 

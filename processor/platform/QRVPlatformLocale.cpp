@@ -1,7 +1,7 @@
 #include "processor/platform/QRVPlatformLocale.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #endif
 
 namespace QRVPlatformLocale
@@ -12,7 +12,7 @@ namespace QRVPlatformLocale
     {
         const auto afterLanguage = localeName.fromFirstOccurrenceOf ("_", false, false);
         const auto territory = afterLanguage.upToFirstOccurrenceOf (".", false, false)
-                                            .upToFirstOccurrenceOf ("@", false, false);
+                                   .upToFirstOccurrenceOf ("@", false, false);
 
         if (territory.length() != 2 || ! territory.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
             return {};
@@ -38,7 +38,7 @@ namespace QRVPlatformLocale
         return defaultRegion;
     }
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     juce::String getUserRegion()
     {
         WCHAR buffer[256] = {};
@@ -48,13 +48,12 @@ namespace QRVPlatformLocale
 
         return juce::String (buffer);
     }
-   #else
+#else
     juce::String getUserRegion()
     {
-        return getRegionFromEnvironment ([] (const juce::String& name)
-        {
+        return getRegionFromEnvironment ([] (const juce::String& name) {
             return juce::SystemStats::getEnvironmentVariable (name, {});
         });
     }
-   #endif
+#endif
 }

@@ -1,6 +1,6 @@
-#if defined (__linux__)
- // The toolkit's X display and its Xlib bindings are declared only on request.
- #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#if defined(__linux__)
+// The toolkit's X display and its Xlib bindings are declared only on request.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #endif
 
 #include "processor/platform/QRVPlatformOpenGL.h"
@@ -8,12 +8,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_WINDOWS
- #include <windows.h>
- #include <GL/gl.h>
+#include <windows.h>
+#include <GL/gl.h>
 #elif JUCE_LINUX
- #include "processor/platform/QRVPlatformLazyLibraries.h"
- #include <GL/glx.h>
- #include <dlfcn.h>
+#include "processor/platform/QRVPlatformLazyLibraries.h"
+#include <GL/glx.h>
+#include <dlfcn.h>
 #endif
 
 namespace
@@ -23,7 +23,7 @@ namespace
 
     /** The test host's function, looked up in the process that loaded the plug-in. */
     constexpr const char* testHostFunctionName = "tarvexTestHostOpenGLProbe";
-    using TestHostFunction = const char* (*)();
+    using TestHostFunction = const char* (*) ();
 
     ProbeResult unavailable (const juce::String& reason)
     {
@@ -37,7 +37,8 @@ namespace
 
         const juce::String renderer (rendererName);
         return { QRVPlatformOpenGL::isSoftwareRasteriser (renderer) ? Support::softwareRasteriser : Support::hardware,
-                 renderer, {} };
+                 renderer,
+                 {} };
     }
 
     // The attributes the editor's context asks for: those of juce::OpenGLPixelFormat's defaults
@@ -45,7 +46,7 @@ namespace
     // double-buffered RGBA.
     constexpr int colourBits = 8, alphaBits = 8, depthBits = 16;
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     /** Keeps the X errors of the probe's requests from the host's error handler (Xlib's own
         default ends the process, and a plug-in's host may have left it in place) and counts them. */
     class ScopedXErrorTrap
@@ -72,9 +73,13 @@ namespace
         }
 
     private:
-        static int count (::Display*, XErrorEvent*)  { ++errors; return 0; }
+        static int count (::Display*, XErrorEvent*)
+        {
+            ++errors;
+            return 0;
+        }
 
-        static inline int errors = 0;   // message thread only, as the probe
+        static inline int errors = 0; // message thread only, as the probe
         juce::X11Symbols* symbols = juce::X11Symbols::getInstance();
         ::Display* display;
         XErrorHandler previous = nullptr;
@@ -183,9 +188,9 @@ namespace
         x->xFreeColormap (display, colourMap);
         return result;
     }
-   #endif
+#endif
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     /** A hidden window of its own class, made for the probe and gone with it. */
     class ProbeWindow
     {
@@ -216,7 +221,7 @@ namespace
                 DestroyWindow (handle);
         }
 
-        HDC getDC() const noexcept  { return dc; }
+        HDC getDC() const noexcept { return dc; }
 
     private:
         static constexpr const wchar_t* className = L"TarvexOpenGLProbe";
@@ -268,20 +273,20 @@ namespace
         wglDeleteContext (context);
         return result;
     }
-   #endif
+#endif
 }
 
 namespace QRVPlatformOpenGL
 {
     ProbeResult probeDisplay()
     {
-       #if JUCE_LINUX
+#if JUCE_LINUX
         return probeX11Display();
-       #elif JUCE_WINDOWS
+#elif JUCE_WINDOWS
         return probeWindowsDisplay();
-       #else
+#else
         return unavailable ("this platform has no OpenGL probe");
-       #endif
+#endif
     }
 
     bool isSoftwareRasteriser (const juce::String& rendererName)
@@ -295,21 +300,24 @@ namespace QRVPlatformOpenGL
 
     std::optional<ProbeResult> findTestHostAnswer()
     {
-       #if JUCE_LINUX
+#if JUCE_LINUX
         auto* function = reinterpret_cast<TestHostFunction> (::dlsym (RTLD_DEFAULT, testHostFunctionName));
-       #elif JUCE_WINDOWS
+#elif JUCE_WINDOWS
         auto* function = reinterpret_cast<TestHostFunction> (reinterpret_cast<void*> (
-                             GetProcAddress (GetModuleHandleW (nullptr), testHostFunctionName)));
-       #else
+            GetProcAddress (GetModuleHandleW (nullptr), testHostFunctionName)));
+#else
         TestHostFunction function = nullptr;
-       #endif
+#endif
 
         const auto* text = function != nullptr ? function() : nullptr;
         const auto answer = text != nullptr ? juce::String (text) : juce::String();
 
-        if (answer == "hardware")     return ProbeResult { Support::hardware, "forced hardware", {} };
-        if (answer == "software")     return ProbeResult { Support::softwareRasteriser, "forced software rasteriser", {} };
-        if (answer == "unavailable")  return unavailable ("the test host says no context can be made");
+        if (answer == "hardware")
+            return ProbeResult { Support::hardware, "forced hardware", {} };
+        if (answer == "software")
+            return ProbeResult { Support::softwareRasteriser, "forced software rasteriser", {} };
+        if (answer == "unavailable")
+            return unavailable ("the test host says no context can be made");
 
         return std::nullopt;
     }

@@ -25,16 +25,16 @@ namespace QRVPlatformOpenGL
     /** What OpenGL can do for the editor on this display. */
     enum class Support
     {
-        unavailable,         ///< no working context can be made
-        softwareRasteriser,  ///< a context works, but a software rasteriser draws it
-        hardware             ///< a context works and something other than a known software rasteriser draws it
+        unavailable,        ///< no working context can be made
+        softwareRasteriser, ///< a context works, but a software rasteriser draws it
+        hardware            ///< a context works and something other than a known software rasteriser draws it
     };
 
     struct ProbeResult
     {
         Support support = Support::unavailable;
-        juce::String renderer;   ///< the context's GL_RENDERER, when one was made current
-        juce::String reason;     ///< why no context could be made, for the log (empty otherwise)
+        juce::String renderer; ///< the context's GL_RENDERER, when one was made current
+        juce::String reason;   ///< why no context could be made, for the log (empty otherwise)
     };
 
     /** Runs the whole check on the display now (tens of milliseconds: it creates a context). */

@@ -192,8 +192,7 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
     {
         _log (QRVLogLevel::warn, "Cannot load the preset \"" + file.getFullPathName() + "\": there is no such file");
 
-        _raiseLater ([fileName] (QRVProcessorInterface* p)
-        {
+        _raiseLater ([fileName] (QRVProcessorInterface* p) {
             p->getActionableIssueManager()->addIssue (
                 std::make_shared<QRVIssues::Notification> (
                     p, QRVIssues::WarningIcon, "Unable To Locate Preset File", "\"" + fileName + "\"",
@@ -209,8 +208,7 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
     {
         _log (QRVLogLevel::warn, "Cannot load the preset \"" + file.getFullPathName() + "\": the file " + parsed.problem);
 
-        _raiseLater ([file, fileName] (QRVProcessorInterface* p)
-        {
+        _raiseLater ([file, fileName] (QRVProcessorInterface* p) {
             p->getActionableIssueManager()->addIssue (
                 std::make_shared<QRVIssues::YesNo> (
                     p, "Error Loading Preset", "\"" + fileName + "\" is either corrupted or unknown file format.",
@@ -230,8 +228,7 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
 
 void QRVPresetActions::_raiseLater (std::function<void (QRVProcessorInterface*)> raise)
 {
-    juce::MessageManager::callAsync ([alive = std::weak_ptr<int> (aliveToken), p = processor, raise = std::move (raise)]
-    {
+    juce::MessageManager::callAsync ([alive = std::weak_ptr<int> (aliveToken), p = processor, raise = std::move (raise)] {
         if (alive.lock() != nullptr)
             raise (p);
     });

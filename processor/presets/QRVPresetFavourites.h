@@ -26,7 +26,7 @@ public:
     bool contains (const juce::File& file) const;
 
     /** The files in the order the favourites file lists them. */
-    const juce::Array<juce::File>& getFiles() const noexcept  { return files; }
+    const juce::Array<juce::File>& getFiles() const noexcept { return files; }
 
 private:
     juce::Array<juce::File> files;

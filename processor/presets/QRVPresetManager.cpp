@@ -13,9 +13,9 @@ QRVPresetManager::QRVPresetManager (QRVProcessorInterface* processorInterface)
 
 QRVPresetManager::~QRVPresetManager() = default;
 
-QRVPresetActions* QRVPresetManager::getPresetActions()              { return actions.get(); }
-QRVPresetTagIndex* QRVPresetManager::getPresetTagIndex()            { return tagIndex.get(); }
-QRVPresetFavourites* QRVPresetManager::getPresetFavourites()        { return favourites.get(); }
-QRVPresetPackCatalogue* QRVPresetManager::getPresetPackCatalogue()  { return packCatalogue.get(); }
-QRVPresetBrowserState* QRVPresetManager::getPresetBrowserState()    { return browserState.get(); }
-QRVLoadedPresetInfo* QRVPresetManager::getLoadedPresetInfo()        { return loadedPresetInfo.get(); }
+QRVPresetActions* QRVPresetManager::getPresetActions() { return actions.get(); }
+QRVPresetTagIndex* QRVPresetManager::getPresetTagIndex() { return tagIndex.get(); }
+QRVPresetFavourites* QRVPresetManager::getPresetFavourites() { return favourites.get(); }
+QRVPresetPackCatalogue* QRVPresetManager::getPresetPackCatalogue() { return packCatalogue.get(); }
+QRVPresetBrowserState* QRVPresetManager::getPresetBrowserState() { return browserState.get(); }
+QRVLoadedPresetInfo* QRVPresetManager::getLoadedPresetInfo() { return loadedPresetInfo.get(); }

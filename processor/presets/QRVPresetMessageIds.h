@@ -6,7 +6,7 @@
 */
 namespace QRVPresetMessageIds
 {
-    constexpr const char* presetLoadStarted       = "PRESET_LOAD_STARTED";
+    constexpr const char* presetLoadStarted = "PRESET_LOAD_STARTED";
     constexpr const char* presetLoadPreFinishHook = "PRESET_LOAD_PRE_FINISH_HOOK";
-    constexpr const char* presetLoadFinished      = "PRESET_LOAD_FINISHED";
+    constexpr const char* presetLoadFinished = "PRESET_LOAD_FINISHED";
 }

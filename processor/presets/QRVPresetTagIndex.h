@@ -42,7 +42,7 @@ public:
                                        const QRVPresetFavourites& favourites);
 
     /** Every indexed file with its tags. */
-    const Index& getIndex() const noexcept  { return index; }
+    const Index& getIndex() const noexcept { return index; }
 
     /** The tags of an indexed file; empty for a file that is not indexed. */
     juce::StringArray getTags (const juce::File& file) const;

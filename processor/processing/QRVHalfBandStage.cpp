@@ -77,8 +77,7 @@ namespace
         const auto* centre = input + numTaps;
         const auto centreTaps = broadcast (centreTap);
 
-        auto i = pairSumsInGroups (input, newer, taps, numTaps, numSamples, [&] (Float4 even, int at)
-        {
+        auto i = pairSumsInGroups (input, newer, taps, numTaps, numSamples, [&] (Float4 even, int at) {
             const auto odd = load (Vector {}, centre + at) * centreTaps;
             store (Vector {}, output + 2 * at, __builtin_shufflevector (even, odd, 0, 4, 1, 5));
             store (Vector {}, output + 2 * at + 4, __builtin_shufflevector (even, odd, 2, 6, 3, 7));
@@ -99,8 +98,7 @@ namespace
         const auto* newer = even + evenHistory;
         const auto centreTaps = broadcast (centreTap);
 
-        auto i = pairSumsInGroups (even, newer, taps, numTaps, numSamples, [&] (Float4 sum, int at)
-        {
+        auto i = pairSumsInGroups (even, newer, taps, numTaps, numSamples, [&] (Float4 sum, int at) {
             store (Vector {}, output + at, sum + load (Vector {}, odd + at) * centreTaps);
         });
 
@@ -139,7 +137,7 @@ namespace
 QRVHalfBandStage::HalfBand QRVHalfBandStage::design (float transitionWidth, float stopbandDb)
 {
     const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth,
-                                                                                                       stopbandDb);
+                                                                                                        stopbandDb);
     const auto order = (int) coefficients->getFilterOrder();
     const auto* taps = coefficients->getRawCoefficients();
 
@@ -175,8 +173,7 @@ void QRVHalfBandStage::prepare (int maximumInputSamples)
     {
         capacity = juce::jmax (0, maximumInputSamples);
 
-        const auto sized = [this] (int length)
-        {
+        const auto sized = [this] (int length) {
             return std::vector<std::vector<float>> ((size_t) numChannels, std::vector<float> ((size_t) length));
         };
 

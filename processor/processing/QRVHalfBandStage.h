@@ -47,11 +47,11 @@ public:
 
     /** The stage's block at the high rate: up-sampled, to be processed in place, and then
         down-sampled. Valid after prepare(). */
-    float* const* getBlock() noexcept                { return blockPointers.data(); }
+    float* const* getBlock() noexcept { return blockPointers.data(); }
 
     /** The filter orders (taps minus 1); each filter delays by half its order at the high rate. */
-    int getUpOrder() const noexcept                  { return upOrder; }
-    int getDownOrder() const noexcept                { return downOrder; }
+    int getUpOrder() const noexcept { return upOrder; }
+    int getDownOrder() const noexcept { return downOrder; }
 
     /** The delay of both filters together in high-rate samples, as JUCE reports it for its
         equiripple stage. */
@@ -71,9 +71,9 @@ private:
 
     /** Low-rate samples of history each phase needs: the up filter's input, and the down
         filter's even and odd input samples. */
-    int upHistory() const noexcept                   { return upOrder / 2; }
-    int downEvenHistory() const noexcept             { return downOrder / 2; }
-    int downOddHistory() const noexcept              { return downOrder / 4 + 1; }
+    int upHistory() const noexcept { return upOrder / 2; }
+    int downEvenHistory() const noexcept { return downOrder / 2; }
+    int downOddHistory() const noexcept { return downOrder / 4 + 1; }
 
     const int numChannels;
     const HalfBand up, down;

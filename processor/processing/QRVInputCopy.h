@@ -33,7 +33,7 @@ public:
     juce::AudioBuffer<float> buffer { 2, 0 };
 
 private:
-    std::array<int, 2> sources { -1, -1 };   // the host channel each channel copies, -1 for silence
+    std::array<int, 2> sources { -1, -1 }; // the host channel each channel copies, -1 for silence
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVInputCopy)
 };

@@ -110,9 +110,9 @@ void QRVProcessorBase::stopBackgroundWork()
 }
 
 //==============================================================================
-juce::String QRVProcessorBase::getInstanceId()  { return instanceId; }
-juce::String QRVProcessorBase::getSessionId()   { return session->getId(); }
-bool QRVProcessorBase::isSessionOwner()         { return session->isOwner(); }
+juce::String QRVProcessorBase::getInstanceId() { return instanceId; }
+juce::String QRVProcessorBase::getSessionId() { return session->getId(); }
+bool QRVProcessorBase::isSessionOwner() { return session->isOwner(); }
 
 void QRVProcessorBase::startSession()
 {
@@ -131,10 +131,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
-        getLogStream().setLevel (QRVLogLevel::warn)
-            .append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside "
-                     + juce::String (lowestSampleRate, 0) + " to " + juce::String (highestSampleRate, 0)
-                     + " Hz; the output stays silent");
+        getLogStream().setLevel (QRVLogLevel::warn).append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside " + juce::String (lowestSampleRate, 0) + " to " + juce::String (highestSampleRate, 0) + " Hz; the output stays silent");
         return;
     }
 
@@ -195,7 +192,8 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double 
 {
     static constexpr int blockSizes[] { 8, 16, 32, 64, 128, 256 };
     const auto base = juce::isPositiveAndBelow (internalBlockSizeIndex, (int) std::size (blockSizes))
-                          ? blockSizes[internalBlockSizeIndex] : 256;
+                          ? blockSizes[internalBlockSizeIndex]
+                          : 256;
     const auto scaled = (double) base * (juce::jmax (44100.0, oversampledRate) / 44100.0);
 
     // Limited before the conversion, so no rate makes it overflow.
@@ -391,7 +389,7 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                                     int start, int numSamples, bool lastChunk, BlockOptions options)
+                                                  int start, int numSamples, bool lastChunk, BlockOptions options)
 {
     inputCopy->fill (buffer, start, numSamples);
 
@@ -506,13 +504,11 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
             sessionInfo->replaceContent (std::move (saved));
         }
         else
-            getLogStream().setLevel (QRVLogLevel::warn).append ("The host state has no " + ProgramKeys::SessionInfo
-                                                                 + ": the present locks stay");
+            getLogStream().setLevel (QRVLogLevel::warn).append ("The host state has no " + ProgramKeys::SessionInfo + ": the present locks stay");
     }
 
     const auto* presetMeta = blob.element->getChildByName (SessionPresetKeys::sessionPresetMeta);
-    const auto attribute = [presetMeta] (const juce::String& key, const juce::String& fallback)
-    {
+    const auto attribute = [presetMeta] (const juce::String& key, const juce::String& fallback) {
         return presetMeta != nullptr ? presetMeta->getStringAttribute (key, fallback) : fallback;
     };
 
@@ -559,7 +555,7 @@ void QRVProcessorBase::fadeOutAndSuspend()
         fadeDone.wait (fadeOutWaitMs);
 }
 
-float QRVProcessorBase::getBpm()                                { return tempo.load (std::memory_order_relaxed); }
-bool QRVProcessorBase::hasPlayheadJumped()                      { return playheadJumped.load (std::memory_order_relaxed); }
-void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)   { clipOversampledOutput.store (shouldClip, std::memory_order_relaxed); }
+float QRVProcessorBase::getBpm() { return tempo.load (std::memory_order_relaxed); }
+bool QRVProcessorBase::hasPlayheadJumped() { return playheadJumped.load (std::memory_order_relaxed); }
+void QRVProcessorBase::setClipOversampledOutput (bool shouldClip) { clipOversampledOutput.store (shouldClip, std::memory_order_relaxed); }
 void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled.store (shouldOutputMidi, std::memory_order_relaxed); }

@@ -163,21 +163,21 @@ void QRVProcessorManagers::stopAllJobs()
     stepDone ("stop all jobs");
 }
 
-juce::AudioProcessor* QRVProcessorManagers::getAudioProcessor()                          { return this; }
-QRVGlobalProperties* QRVProcessorManagers::getGlobalProperties()                        { return globalProperties.get(); }
-QRVActionableIssueManagerInterface* QRVProcessorManagers::getActionableIssueManager()   { return actionableIssueManager.get(); }
-QRVAudioGraphManagerInterface* QRVProcessorManagers::getAudioGraphManager()             { return audioGraphManager.get(); }
-QRVGlobalInfoInterface* QRVProcessorManagers::getGlobalInfo()                           { return globalInfo.get(); }
-QRVMessageManagerInterface* QRVProcessorManagers::getMessageManager()                   { return messageManager.get(); }
-QRVModulationManager* QRVProcessorManagers::getModulationManager()                      { return modulationManager.get(); }
-QRVParameterManagerInterface* QRVProcessorManagers::getParameterManager()               { return parameterManager.get(); }
-QRVPresetManagerInterface* QRVProcessorManagers::getPresetManager()                     { return presetManager.get(); }
-QRVRequestManagerInterface* QRVProcessorManagers::getRequestManager()                   { return requestManager.get(); }
-QRVSessionInfo* QRVProcessorManagers::getSessionInfo()                                  { return sessionInfo.get(); }
-QRVThemeManagerInterface* QRVProcessorManagers::getThemeManager()                       { return themeManager.get(); }
-QRVThreadPoolManagerInterface* QRVProcessorManagers::getThreadPoolManager()             { return threadPoolManager.get(); }
-juce::AudioFormatManager* QRVProcessorManagers::getAudioFormatManager()                 { return audioFormatManager.get(); }
-QRVLogger* QRVProcessorManagers::getLogger()                                            { return logger.get(); }
+juce::AudioProcessor* QRVProcessorManagers::getAudioProcessor() { return this; }
+QRVGlobalProperties* QRVProcessorManagers::getGlobalProperties() { return globalProperties.get(); }
+QRVActionableIssueManagerInterface* QRVProcessorManagers::getActionableIssueManager() { return actionableIssueManager.get(); }
+QRVAudioGraphManagerInterface* QRVProcessorManagers::getAudioGraphManager() { return audioGraphManager.get(); }
+QRVGlobalInfoInterface* QRVProcessorManagers::getGlobalInfo() { return globalInfo.get(); }
+QRVMessageManagerInterface* QRVProcessorManagers::getMessageManager() { return messageManager.get(); }
+QRVModulationManager* QRVProcessorManagers::getModulationManager() { return modulationManager.get(); }
+QRVParameterManagerInterface* QRVProcessorManagers::getParameterManager() { return parameterManager.get(); }
+QRVPresetManagerInterface* QRVProcessorManagers::getPresetManager() { return presetManager.get(); }
+QRVRequestManagerInterface* QRVProcessorManagers::getRequestManager() { return requestManager.get(); }
+QRVSessionInfo* QRVProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
+QRVThemeManagerInterface* QRVProcessorManagers::getThemeManager() { return themeManager.get(); }
+QRVThreadPoolManagerInterface* QRVProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
+juce::AudioFormatManager* QRVProcessorManagers::getAudioFormatManager() { return audioFormatManager.get(); }
+QRVLogger* QRVProcessorManagers::getLogger() { return logger.get(); }
 
 QRVLogStream QRVProcessorManagers::getLogStream()
 {

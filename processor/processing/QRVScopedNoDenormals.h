@@ -3,7 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #if JUCE_USE_SSE_INTRINSICS
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 /**
@@ -19,7 +19,7 @@
 class QRVScopedNoDenormals
 {
 public:
-   #if JUCE_USE_SSE_INTRINSICS
+#if JUCE_USE_SSE_INTRINSICS
     QRVScopedNoDenormals() noexcept
         : saved (_mm_getcsr())
     {
@@ -37,12 +37,12 @@ private:
     /** FTZ (bit 15) and DAZ (bit 6) of MXCSR. */
     static constexpr unsigned int flushAndZeroBits = 0x8040u;
     const unsigned int saved;
-   #else
+#else
     QRVScopedNoDenormals() noexcept = default;
 
 private:
     const juce::ScopedNoDenormals scoped;
-   #endif
+#endif
 
     JUCE_DECLARE_NON_COPYABLE (QRVScopedNoDenormals)
 };

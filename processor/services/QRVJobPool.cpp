@@ -142,27 +142,32 @@ namespace
 struct QRVJobPool::State
 {
     mutable std::mutex mutex;
-    std::condition_variable workAvailable;   // a job was queued, or the pool stops
-    std::condition_variable jobLeft;         // a running job returned, or a worker ended or was dropped
+    std::condition_variable workAvailable; // a job was queued, or the pool stops
+    std::condition_variable jobLeft;       // a running job returned, or a worker ended or was dropped
 
     std::deque<std::shared_ptr<juce::ThreadPoolJob>> waiting;
     std::vector<std::shared_ptr<juce::ThreadPoolJob>> running;
     std::vector<const juce::ThreadPoolJob*> removedWhileRunning; // not to be queued again
-    std::vector<std::thread> threads;        // per worker slot; empty until its worker has started
-    std::vector<bool> ended;                 // per worker slot: its loop has returned, or it never starts
-    enum class Work { none, abandonable, mustFinish };
-    std::vector<Work> work;                  // per worker slot: what its current job is
-    std::vector<bool> leftRunning;           // per worker slot: let go of while it still ran
-    size_t numRequested = 0;                 // slots handed to the starter, the first ones in order
-    size_t numIdle = 0;                      // requested workers without a job, started or not
+    std::vector<std::thread> threads;                            // per worker slot; empty until its worker has started
+    std::vector<bool> ended;                                     // per worker slot: its loop has returned, or it never starts
+    enum class Work
+    {
+        none,
+        abandonable,
+        mustFinish
+    };
+    std::vector<Work> work;        // per worker slot: what its current job is
+    std::vector<bool> leftRunning; // per worker slot: let go of while it still ran
+    size_t numRequested = 0;       // slots handed to the starter, the first ones in order
+    size_t numIdle = 0;            // requested workers without a job, started or not
     bool stopping = false;
-    bool threadsCollected = false;           // stop() has taken the threads: a later start lets go of its own
+    bool threadsCollected = false; // stop() has taken the threads: a later start lets go of its own
 
     bool holds (const juce::ThreadPoolJob* job) const
     {
         const auto matches = [job] (const auto& held) { return held.get() == job; };
         return std::any_of (waiting.begin(), waiting.end(), matches)
-            || std::any_of (running.begin(), running.end(), matches);
+               || std::any_of (running.begin(), running.end(), matches);
     }
 
     static bool mayBeAbandoned (const juce::ThreadPoolJob& job)
@@ -173,8 +178,7 @@ struct QRVJobPool::State
 
     bool anyRunningJobToWaitFor (Waiting which) const
     {
-        return std::any_of (running.begin(), running.end(), [which] (const auto& job)
-        {
+        return std::any_of (running.begin(), running.end(), [which] (const auto& job) {
             return which == Waiting::forEveryJob || ! mayBeAbandoned (*job);
         });
     }
@@ -187,7 +191,7 @@ struct QRVJobPool::State
     {
         for (size_t i = 0; i < numRequested; ++i)
             if (threads[i].joinable() && ! ended[i]
-                 && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
+                && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
                 return false;
 
         return true;
@@ -388,8 +392,14 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         currentJob = job.get();
 
         // An exception escaping a worker would end the host.
-        try                 { status = job->runJob(); }
-        catch (...)         { jassertfalse; }
+        try
+        {
+            status = job->runJob();
+        }
+        catch (...)
+        {
+            jassertfalse;
+        }
 
         currentJob = nullptr;
         lock.lock();

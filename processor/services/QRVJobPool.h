@@ -48,13 +48,13 @@ public:
     int getNumJobs() const;
 
     /** The most worker threads the pool runs at once. */
-    int getNumThreads() const noexcept      { return numThreads; }
+    int getNumThreads() const noexcept { return numThreads; }
 
     /** Which running jobs a removal or a stop waits for. */
     enum class Waiting
     {
-        forEveryJob,            ///< every running job
-        forJobsThatMustFinish   ///< the running jobs that cannot be abandoned
+        forEveryJob,          ///< every running job
+        forJobsThatMustFinish ///< the running jobs that cannot be abandoned
     };
 
     /** Drops every waiting job; when interruptRunningJobs, asks the running ones to exit. Then waits

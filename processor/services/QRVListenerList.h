@@ -87,7 +87,7 @@ public:
                 continue;
 
             entry.calledBy |= pass.bit;
-            auto* listener = entry.listener;   // the callback may add, which moves the entries
+            auto* listener = entry.listener; // the callback may add, which moves the entries
             callback (*listener);
         }
     }
@@ -96,8 +96,8 @@ private:
     struct Entry
     {
         ListenerClass* listener;
-        std::uint64_t calledBy;   ///< bit d: the pass running at nesting depth d has called it
-        bool removed;             ///< removed during a pass still running
+        std::uint64_t calledBy; ///< bit d: the pass running at nesting depth d has called it
+        bool removed;           ///< removed during a pass still running
     };
 
     /** One pass of call(): takes the next nesting depth's bit and, when it ends, clears it and,

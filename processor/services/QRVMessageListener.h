@@ -28,7 +28,7 @@ public:
     void subscribe (const juce::String& messageId);
 
     /** The IDs subscribed through subscribe(), in order of first subscription. */
-    const juce::StringArray& getSubscribedIds() const noexcept     { return subscribedIds; }
+    const juce::StringArray& getSubscribedIds() const noexcept { return subscribedIds; }
 
     /** Called by handleMessage; assigned once by the owner. */
     std::function<void (const QRVMessage*)> handler;

@@ -39,8 +39,7 @@ void QRVMessageManager::postMessageIgnoringListener (QRVMessageListener* exclude
 
     juce::WeakReference<QRVMessageManager> bus (this);
 
-    juce::MessageManager::callAsync ([bus, message = std::move (message), excluded]
-    {
+    juce::MessageManager::callAsync ([bus, message = std::move (message), excluded] {
         if (auto* target = bus.get())
             target->deliver (message, excluded);
     });

@@ -26,10 +26,10 @@ public:
     ~QRVSession();
 
     /** The session's ID: a random UUID in dashed lower-case form, the same for every member. */
-    const juce::String& getId() const noexcept          { return *id; }
+    const juce::String& getId() const noexcept { return *id; }
 
     /** True for the member that started the session; stays true for it while it lives. */
-    bool isOwner() const noexcept                        { return owner; }
+    bool isOwner() const noexcept { return owner; }
 
     /** A new random UUID in dashed lower-case form (36 characters, dashes after 8, 12, 16 and
         20 hexadecimal digits), as used for session and instance IDs. */

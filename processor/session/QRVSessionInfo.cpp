@@ -81,12 +81,12 @@ void QRVSessionInfo::replaceContent (juce::ValueTree saved)
     // taking its listeners along; a tree someone else still holds is copied first, in one pass.
     const bool heldElsewhere = saved.getReferenceCount() > 1 || saved.getParent().isValid();
     auto fresh = ! saved.isValid() ? juce::ValueTree (tree.getType())
-                                   : heldElsewhere ? saved.createCopy() : std::move (saved);
+                 : heldElsewhere   ? saved.createCopy()
+                                   : std::move (saved);
 
     if (fresh.getType() != tree.getType() || repeatsAPropertyName (fresh))
     {
-        QRVLogStream::write (processor, QRVLogLevel::warn, "THE SAVED " + tree.getType().toString()
-                                                               + " IS DAMAGED (ANOTHER TYPE OR A REPEATED NAME); STARTING WITHOUT LOCKS");
+        QRVLogStream::write (processor, QRVLogLevel::warn, "THE SAVED " + tree.getType().toString() + " IS DAMAGED (ANOTHER TYPE OR A REPEATED NAME); STARTING WITHOUT LOCKS");
         fresh = juce::ValueTree (tree.getType());
     }
 

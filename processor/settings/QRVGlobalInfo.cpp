@@ -68,14 +68,14 @@ void QRVGlobalInfo::load()
             else
             {
                 setAsideUnreadableFile (file, outcome == QRVPlatformFileRead::Outcome::read
-                                                ? juce::String ("DOES NOT PARSE")
-                                                : QRVPlatformFileRead::describe (outcome, QRVSafeXml::maximumFileBytes).toUpperCase());
+                                                  ? juce::String ("DOES NOT PARSE")
+                                                  : QRVPlatformFileRead::describe (outcome, QRVSafeXml::maximumFileBytes).toUpperCase());
             }
         }
     }
 
     devFeaturesMode = tree.hasProperty (ProgramKeys::DevFeaturesMode)
-                   && (bool) tree.getProperty (ProgramKeys::DevFeaturesMode);
+                      && (bool) tree.getProperty (ProgramKeys::DevFeaturesMode);
 
     if (devFeaturesMode && ! tree.getChildWithName (ProgramKeys::DevFeaturesValueTree).isValid())
         tree.appendChild (juce::ValueTree (ProgramKeys::DevFeaturesValueTree), nullptr);
@@ -90,7 +90,8 @@ void QRVGlobalInfo::setAsideUnreadableFile (const juce::File& file, const juce::
 
     if (file.moveFileTo (keptAside))
         log ("SETTINGS FILE " + reason + ", KEPT AS " + keptAside.getFullPathName()
-                 + "; STARTING FROM EMPTY SETTINGS", QRVLogLevel::error);
+                 + "; STARTING FROM EMPTY SETTINGS",
+             QRVLogLevel::error);
     else
         log ("SETTINGS FILE " + reason + " AND COULD NOT BE KEPT ASIDE: " + file.getFullPathName(), QRVLogLevel::error);
 }
@@ -124,10 +125,10 @@ void QRVGlobalInfo::setPropertyIfMissing (const juce::Identifier& key, const juc
         setProperty (key, value);
 }
 
-juce::ValueTree& QRVGlobalInfo::getTree()           { return tree; }
-double QRVGlobalInfo::getFrameIntervalMs()          { return frameInterval; }
-double QRVGlobalInfo::getFrameRate()                { return frameRate; }
-bool QRVGlobalInfo::isDevFeaturesMode()             { return devFeaturesMode; }
+juce::ValueTree& QRVGlobalInfo::getTree() { return tree; }
+double QRVGlobalInfo::getFrameIntervalMs() { return frameInterval; }
+double QRVGlobalInfo::getFrameRate() { return frameRate; }
+bool QRVGlobalInfo::isDevFeaturesMode() { return devFeaturesMode; }
 
 bool QRVGlobalInfo::hasDevFeature (const juce::Identifier& key)
 {
@@ -209,7 +210,8 @@ void QRVGlobalInfo::applyFrameRateIndex (const juce::var& indexValue)
     if (! juce::isPositiveAndBelow (index, (int) std::size (frameRates)))
     {
         log ("FRAME_RATE_INDEX " + indexValue.toString() + " IS OUT OF RANGE; KEEPING "
-                 + juce::String (frameRate) + " FRAMES PER SECOND", QRVLogLevel::warn);
+                 + juce::String (frameRate) + " FRAMES PER SECOND",
+             QRVLogLevel::warn);
         return;
     }
 

@@ -24,7 +24,11 @@ class QRVGlobalInfo : public QRVGlobalInfoInterface,
 public:
     /** Whether the store writes the file on its own from construction, or holds its writes until
         its owner calls releaseWrites once. */
-    enum class Writes { immediate, heldByOwner };
+    enum class Writes
+    {
+        immediate,
+        heldByOwner
+    };
 
     /** Registers with its tree, loads the file, then stores FRAME_RATE_INDEX 2, CRASH_LOG false and
         ENABLE_OPEN_GL true where they are missing, in memory, and writes the file once when one

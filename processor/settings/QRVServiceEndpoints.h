@@ -15,16 +15,16 @@ class QRVProcessorInterface;
 */
 namespace QRVServiceEndpoints
 {
-    constexpr const char* productionApiBaseUrl    = "https://api.tarvex.example";
-    constexpr const char* stagingApiBaseUrl       = "https://staging-api.tarvex.example";
+    constexpr const char* productionApiBaseUrl = "https://api.tarvex.example";
+    constexpr const char* stagingApiBaseUrl = "https://staging-api.tarvex.example";
     constexpr const char* productionEventsBaseUrl = "https://events.tarvex.example";
-    constexpr const char* stagingEventsBaseUrl    = "https://staging-events.tarvex.example";
+    constexpr const char* stagingEventsBaseUrl = "https://staging-events.tarvex.example";
 
     /** The maker's web site, home of the product download page. */
-    constexpr const char* makerWebSiteUrl         = "https://www.corvane.example";
+    constexpr const char* makerWebSiteUrl = "https://www.corvane.example";
 
     /** The product as the service knows it. */
-    constexpr const char* productIdentifier       = "tarvex";
+    constexpr const char* productIdentifier = "tarvex";
 
     /** The API host's base URL (scheme and host, no trailing slash) for that processor's
         POINT_TO_STAGING, or the override when one is set. */

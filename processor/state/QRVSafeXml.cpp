@@ -20,10 +20,26 @@ namespace
         size_t length = 0;
         juce::uint32 value = 0, minimum = 0;
 
-        if ((lead & 0xe0) == 0xc0)      { length = 2; value = lead & 0x1fu; minimum = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { length = 3; value = lead & 0x0fu; minimum = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { length = 4; value = lead & 0x07u; minimum = 0x10000; }
-        else                            return 0;
+        if ((lead & 0xe0) == 0xc0)
+        {
+            length = 2;
+            value = lead & 0x1fu;
+            minimum = 0x80;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            length = 3;
+            value = lead & 0x0fu;
+            minimum = 0x800;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            length = 4;
+            value = lead & 0x07u;
+            minimum = 0x10000;
+        }
+        else
+            return 0;
 
         if (length > available)
             return 0;
@@ -131,15 +147,19 @@ namespace
         const char* const end;
         juce::String problem;
 
-        bool atEnd() const noexcept                 { return p >= end; }
-        bool fail (const char* reason)              { problem = reason; return false; }
+        bool atEnd() const noexcept { return p >= end; }
+        bool fail (const char* reason)
+        {
+            problem = reason;
+            return false;
+        }
 
-        static bool isWhitespace (char c) noexcept  { return c == ' ' || (c >= '\t' && c <= '\r'); }
+        static bool isWhitespace (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
         static bool isNameChar (char c) noexcept
         {
             return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':'
-                    || c == '.' || (juce::uint8) c >= 0x80;
+                   || c == '.' || (juce::uint8) c >= 0x80;
         }
 
         bool startsWith (const char* literal) const noexcept
@@ -157,7 +177,7 @@ namespace
 
             for (size_t i = 0; i < length; ++i)
                 if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (juce::uint8) p[i])
-                      != juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (juce::uint8) literal[i]))
+                    != juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (juce::uint8) literal[i]))
                     return false;
 
             return true;
@@ -501,8 +521,7 @@ namespace
             keyed.push_back ({ key, i });
         }
 
-        std::sort (keyed.begin(), keyed.end(), [&attributes] (const Keyed& a, const Keyed& b)
-        {
+        std::sort (keyed.begin(), keyed.end(), [&attributes] (const Keyed& a, const Keyed& b) {
             if (a.key != b.key)
                 return a.key < b.key;
 

@@ -8,10 +8,10 @@
 */
 namespace QRVStateKeys
 {
-    constexpr const char* meta      = "Meta";       ///< the state's description
-    constexpr const char* appState  = "App_State";  ///< the six sections of GraphStateSectionNames
-    constexpr const char* uuid      = "UUID";       ///< "Meta": the preset's UID
+    constexpr const char* meta = "Meta";            ///< the state's description
+    constexpr const char* appState = "App_State";   ///< the six sections of GraphStateSectionNames
+    constexpr const char* uuid = "UUID";            ///< "Meta": the preset's UID
     constexpr const char* productId = "PRODUCT_ID"; ///< "Meta": the identifier of the writing product
-    constexpr const char* version   = "VERSION";    ///< "Meta": the version of the writing software
-    constexpr const char* tags      = "TAGS";       ///< "Meta" of a preset file: ";"-separated tags
+    constexpr const char* version = "VERSION";      ///< "Meta": the version of the writing software
+    constexpr const char* tags = "TAGS";            ///< "Meta" of a preset file: ";"-separated tags
 }

@@ -10,7 +10,7 @@ namespace
     bool isLegalXmlChar (juce::juce_wchar c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                 || (c < 128 && c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
+               || (c < 128 && c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
     }
 
     /** As JUCE escapes an attribute value: named references for & " > <, numbered ones for every
@@ -32,11 +32,11 @@ namespace
 
             switch (c)
             {
-                case '&':   out << "&amp;"; break;
-                case '"':   out << "&quot;"; break;
-                case '>':   out << "&gt;"; break;
-                case '<':   out << "&lt;"; break;
-                default:    out << "&#" << (int) c << ';'; break;
+                case '&': out << "&amp;"; break;
+                case '"': out << "&quot;"; break;
+                case '>': out << "&gt;"; break;
+                case '<': out << "&lt;"; break;
+                default: out << "&#" << (int) c << ';'; break;
             }
         }
     }
@@ -64,7 +64,7 @@ namespace
             out << tag;
             writeAttributes (tree, (size_t) (indentation + tag.length() + 1), indentation >= 0);
 
-            values.readCompressedInt();   // the number of children
+            values.readCompressedInt(); // the number of children
 
             if (tree.getNumChildren() == 0)
             {
@@ -117,15 +117,15 @@ namespace
 
         void writeAttributes (const juce::ValueTree& tree, size_t wrapIndentation, bool wraps)
         {
-            values.readString();           // the type
-            values.readCompressedInt();    // the number of properties
+            values.readString();        // the type
+            values.readCompressedInt(); // the number of properties
 
             attributes.clear();
             positions.clear();
 
             for (int i = 0; i < tree.getNumProperties(); ++i)
             {
-                values.readString();       // the name
+                values.readString(); // the name
                 const auto value = juce::var::readFromStream (values);
 
                 // As NamedValueSet::copyToXmlAttributes names them and XmlElement::setAttribute

@@ -47,13 +47,13 @@ public:
 
     /** Compresses channels 0 and 1 of buffer in place with the settings of the last
         setDepthAndTone (the multiband compressor's process). */
-    void process (juce::AudioBuffer<float>& buffer) noexcept     { compressor.process (buffer); }
+    void process (juce::AudioBuffer<float>& buffer) noexcept { compressor.process (buffer); }
 
     /** Gives a stereo signal as long as the last processed block the crossovers' phase response. */
     void compensateDryPhase (float* left, float* right) noexcept { compressor.compensateDryPhase (left, right); }
 
     /** The multiband compressor, for inspection. */
-    const QRVBrelCompressor& getMultiband() const noexcept       { return compressor; }
+    const QRVBrelCompressor& getMultiband() const noexcept { return compressor; }
 
     /** The base settings of band b that the mapping starts from; only the downward threshold,
         knee width, gain and the bypass and solo flags of a template reach the band. */

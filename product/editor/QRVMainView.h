@@ -18,7 +18,7 @@ public:
     ~QRVMainView() override;
 
     /** The product view (filling this view). */
-    QRVTarvexCompressorView& getProductView() noexcept     { return *productView; }
+    QRVTarvexCompressorView& getProductView() noexcept { return *productView; }
 
     void resized() override;
 

@@ -20,8 +20,8 @@
 namespace
 {
     using QRVTarvexParameterIndices::depthIndex;
-    using QRVTarvexParameterIndices::toneIndex;
     using QRVTarvexParameterIndices::mixIndex;
+    using QRVTarvexParameterIndices::toneIndex;
 
     /** The flat icon button style: a recoloured SVG at the button's centre. */
     constexpr int flatSvgButtonStyle = 4;
@@ -171,5 +171,5 @@ void QRVTarvexCompressorView::resized()
     padAnimation->setBounds (xyPad->getBounds());
     toneReadout->setBounds (74, 56, 100, 18);
     depthReadout->setBounds (-153, 26, 100, 18);
-    mixKnob->setTopLeftPosition (99, 393);      // its look gives its size
+    mixKnob->setTopLeftPosition (99, 393); // its look gives its size
 }

@@ -43,15 +43,15 @@ public:
     void resized() override;
 
     /** The children, for tests and the editor's benchmarks. */
-    const juce::Image& getBackgroundImage() const noexcept              { return backgroundImage; }
-    QRVButton& getLogoButton() noexcept                                 { return *logoButton; }
-    QRVButton& getSettingsButton() noexcept                             { return *settingsButton; }
-    QRVGlobalSettingsPopupMenu& getSettingsMenu() noexcept              { return *settingsMenu; }
-    QRVTarvexXYPad& getXYPad() noexcept                                 { return *xyPad; }
-    QRVTarvexXYPadAnimation& getPadAnimation() noexcept                 { return *padAnimation; }
-    QRVValueReadoutSlider& getDepthReadout() noexcept                   { return *depthReadout; }
-    QRVValueReadoutSlider& getToneReadout() noexcept                    { return *toneReadout; }
-    QRVKnobContainer& getMixKnob() noexcept                             { return *mixKnob; }
+    const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+    QRVButton& getLogoButton() noexcept { return *logoButton; }
+    QRVButton& getSettingsButton() noexcept { return *settingsButton; }
+    QRVGlobalSettingsPopupMenu& getSettingsMenu() noexcept { return *settingsMenu; }
+    QRVTarvexXYPad& getXYPad() noexcept { return *xyPad; }
+    QRVTarvexXYPadAnimation& getPadAnimation() noexcept { return *padAnimation; }
+    QRVValueReadoutSlider& getDepthReadout() noexcept { return *depthReadout; }
+    QRVValueReadoutSlider& getToneReadout() noexcept { return *toneReadout; }
+    QRVKnobContainer& getMixKnob() noexcept { return *mixKnob; }
 
     /** The settings menu's preset file for "Initialize Preset". */
     static constexpr const char* initialPresetFileName = "DEFAULT.xml";
@@ -65,7 +65,7 @@ private:
     void configureFlatIconButton (QRVButton& button, const char* svgData, int svgSize);
 
     juce::Image backgroundImage;
-    juce::Image scaledBackground;       // backgroundImage at the last smaller pixel size painted
+    juce::Image scaledBackground; // backgroundImage at the last smaller pixel size painted
     std::unique_ptr<QRVButton> logoButton;
     std::unique_ptr<QRVButton> settingsButton;
     std::unique_ptr<QRVGlobalSettingsPopupMenu> settingsMenu;

@@ -24,7 +24,7 @@ public:
     void paintThumb (juce::Graphics& g, bool mouseOverThumb, bool isDraggingThumb) override;
 
     /** The thumb's shadow renderer (style 20); for tests and benchmarks. */
-    const QRVShadowRenderer& getThumbShadow() const noexcept    { return thumbShadow; }
+    const QRVShadowRenderer& getThumbShadow() const noexcept { return thumbShadow; }
 
 private:
     QRVShadowRenderer thumbShadow;

@@ -33,8 +33,16 @@ namespace
         return juce::jlimit (0.0f, maximumPhase, p - std::floor (p));
     }
 
-    const juce::Identifier& outputLeftId()  { static const juce::Identifier id (MeterIds::OUTPUT_AMP_LEFT);  return id; }
-    const juce::Identifier& outputRightId() { static const juce::Identifier id (MeterIds::OUTPUT_AMP_RIGHT); return id; }
+    const juce::Identifier& outputLeftId()
+    {
+        static const juce::Identifier id (MeterIds::OUTPUT_AMP_LEFT);
+        return id;
+    }
+    const juce::Identifier& outputRightId()
+    {
+        static const juce::Identifier id (MeterIds::OUTPUT_AMP_RIGHT);
+        return id;
+    }
 }
 
 QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation (QRVProcessorInterface* processorInterface, QRVTarvexXYPad* padToFollow)
@@ -112,7 +120,7 @@ void QRVTarvexXYPadAnimation::advance (double elapsedMs, float outputPeak)
         auto y = juce::jlimit (0.0f, 1.0f, follower.process (std::isfinite (outputPeak) ? outputPeak : 0.0f));
 
         if (y < smoothedLevel)
-            y = (y + smoothedLevel) / 2.0f;   // falls halve the distance each frame; rises are immediate
+            y = (y + smoothedLevel) / 2.0f; // falls halve the distance each frame; rises are immediate
 
         smoothedLevel = juce::jlimit (0.0f, 1.0f, y);
 
@@ -130,7 +138,7 @@ void QRVTarvexXYPadAnimation::advance (double elapsedMs, float outputPeak)
     // Without intensity every ring stop is the background colour, so the picture depends on the
     // thumb alone: a silent or fully dry pad is not repainted frame after frame.
     if (computeIntensity() > invisibleIntensity || intensity > invisibleIntensity
-         || paintedThumbCentre != getThumbCentre())
+        || paintedThumbCentre != getThumbCentre())
         repaint();
 }
 

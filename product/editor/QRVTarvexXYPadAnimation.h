@@ -43,20 +43,20 @@ public:
     void advance (double elapsedMs, float outputPeak);
 
     /** Ring phase, 0 to just below 1: one cycle lasts six beats. */
-    float getPhase() const noexcept                     { return phase; }
+    float getPhase() const noexcept { return phase; }
     /** The followed output level, 0..1. */
-    float getSmoothedLevel() const noexcept             { return smoothedLevel; }
+    float getSmoothedLevel() const noexcept { return smoothedLevel; }
     /** The followed level on a 60 dB scale, squared, 0..1. */
-    float getLevelCurve() const noexcept                { return levelCurve; }
+    float getLevelCurve() const noexcept { return levelCurve; }
     /** The dot centres of the present size. */
-    const juce::Array<juce::Point<float>>& getDots() const noexcept   { return dots; }
+    const juce::Array<juce::Point<float>>& getDots() const noexcept { return dots; }
 
     /** The diameter of a dot at relative distance t (0 at the thumb, 1 a pad width away) for an
         intensity in 0..1. */
     static float dotDiameter (float t, float intensity) noexcept;
 
     /** The intensity the last paint used, 0..1. */
-    float getIntensity() const noexcept                 { return intensity; }
+    float getIntensity() const noexcept { return intensity; }
 
     void vBlankCallback() override;
     void paint (juce::Graphics&) override;
@@ -78,9 +78,9 @@ private:
     float levelCurve = 0.0f;
     juce::Array<juce::Point<float>> dots;
     float mixAmount = 0.0f, depthAmount = 0.0f, intensity = 0.0f;
-    std::optional<juce::Point<float>> paintedThumbCentre;     // none before the first paint
+    std::optional<juce::Point<float>> paintedThumbCentre; // none before the first paint
     Clock clock;
-    double lastFrameMs = -1.0;      // below 0: no frame measured since the last restart
+    double lastFrameMs = -1.0; // below 0: no frame measured since the last restart
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVTarvexXYPadAnimation)
 };

@@ -20,7 +20,7 @@ public:
     ~TarvexAudioProcessorEditor() override;
 
     /** The scaled content. */
-    QRVMainView& getMainView() noexcept        { return *mainView; }
+    QRVMainView& getMainView() noexcept { return *mainView; }
 
     /** Stores the scale factor and scales the main view by it. */
     void resized() override;

@@ -16,8 +16,8 @@ const juce::String QRVTarvexCompressorNode::nodeName { "QRVTarvexCompressorNode_
 juce::AudioProcessor::BusesProperties QRVTarvexCompressorNode::_stereoInAndOut()
 {
     return BusesProperties()
-               .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
-               .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true);
+        .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
+        .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true);
 }
 
 QRVTarvexCompressorNode::QRVTarvexCompressorNode (QRVProcessorInterface* processorInterface)

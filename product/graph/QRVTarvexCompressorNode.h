@@ -70,8 +70,8 @@ public:
     int getMeterWindowLength() const noexcept { return (int) peakWindows[0].getLength(); }
 
     /** The dry/wet block and the compressor chain, for inspection. */
-    const QRVDryWet& getDryWet() const noexcept                 { return dryWet; }
-    const QRVTarvexCompressor& getCompressor() const noexcept   { return compressor; }
+    const QRVDryWet& getDryWet() const noexcept { return dryWet; }
+    const QRVTarvexCompressor& getCompressor() const noexcept { return compressor; }
 
 private:
     QRVDryWet dryWet;

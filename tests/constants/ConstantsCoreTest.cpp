@@ -39,24 +39,24 @@ TEST (ConstantsCore, OrderedListsHoldTheirEntriesInOrder)
 TEST (ConstantsCore, KeysHaveTheirExactTexts)
 {
     const std::pair<juce::String, const char*> cases[] = {
-        { GraphConnectionIds::Connection.toString(),         "Connection" },
-        { GraphConnectionIds::SourceNode.toString(),         "SourceNode" },
-        { GraphConnectionIds::SourceChannel.toString(),      "SourceChannel" },
-        { GraphConnectionIds::DestinationNode.toString(),    "DestinationNode" },
+        { GraphConnectionIds::Connection.toString(), "Connection" },
+        { GraphConnectionIds::SourceNode.toString(), "SourceNode" },
+        { GraphConnectionIds::SourceChannel.toString(), "SourceChannel" },
+        { GraphConnectionIds::DestinationNode.toString(), "DestinationNode" },
         { GraphConnectionIds::DestinationChannel.toString(), "DestinationChannel" },
-        { ProgramKeys::OversamplingFactor.toString(),        "OversamplingFactor" },
-        { ProgramKeys::InternalBlockSize.toString(),         "InternalBlockSize" },
-        { ProgramKeys::SessionInfo,                          "SessionInfo" },
-        { ProgramKeys::DevFeaturesMode.toString(),           "DEV_FEATURES_MODE" },
-        { ProgramKeys::DevFeaturesValueTree.toString(),      "DEV_FEATURES_VALUE_TREE" },
-        { ProgramKeys::FrameRateIndex.toString(),            "FRAME_RATE_INDEX" },
-        { SessionPresetKeys::sessionPresetMeta,              "session_preset_meta" },
-        { SessionPresetKeys::presetFilePath,                 "preset_file_path" },
-        { SessionPresetKeys::presetFilePack,                 "preset_file_pack" },
-        { SessionPresetKeys::presetFileName,                 "preset_file_name" },
-        { SessionPresetKeys::presetFileUid,                  "preset_file_uid" },
-        { MappedValueIds::unmappedValue.toString(),          "unmapped_value" },
-        { MappedValueIds::mappedValue.toString(),            "mapped_value" },
+        { ProgramKeys::OversamplingFactor.toString(), "OversamplingFactor" },
+        { ProgramKeys::InternalBlockSize.toString(), "InternalBlockSize" },
+        { ProgramKeys::SessionInfo, "SessionInfo" },
+        { ProgramKeys::DevFeaturesMode.toString(), "DEV_FEATURES_MODE" },
+        { ProgramKeys::DevFeaturesValueTree.toString(), "DEV_FEATURES_VALUE_TREE" },
+        { ProgramKeys::FrameRateIndex.toString(), "FRAME_RATE_INDEX" },
+        { SessionPresetKeys::sessionPresetMeta, "session_preset_meta" },
+        { SessionPresetKeys::presetFilePath, "preset_file_path" },
+        { SessionPresetKeys::presetFilePack, "preset_file_pack" },
+        { SessionPresetKeys::presetFileName, "preset_file_name" },
+        { SessionPresetKeys::presetFileUid, "preset_file_uid" },
+        { MappedValueIds::unmappedValue.toString(), "unmapped_value" },
+        { MappedValueIds::mappedValue.toString(), "mapped_value" },
     };
 
     for (const auto& [actual, expected] : cases)
@@ -72,8 +72,11 @@ TEST (ConstantsCore, IdentifiersEqualRunTimeIdentifiersOfTheSameText)
 TEST (ConstantsCore, NodeNamesMapToTheirIds)
 {
     const std::pair<const char*, int> cases[] = {
-        { "AudioInputNode", 1 }, { "MidiInputNode", 2 }, { "QRVTarvexCompressorNode_Main", 3 },
-        { "AudioOutputNode", 4 }, { "MidiOutputNode", 5 },
+        { "AudioInputNode", 1 },
+        { "MidiInputNode", 2 },
+        { "QRVTarvexCompressorNode_Main", 3 },
+        { "AudioOutputNode", 4 },
+        { "MidiOutputNode", 5 },
     };
 
     EXPECT_EQ (GraphNodeIndexMap.size(), std::size (cases));

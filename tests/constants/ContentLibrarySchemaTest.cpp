@@ -21,10 +21,10 @@ namespace
 
     const ExpectedColumn uuidKey { "uuid", Kind::text, Constraint::Type::primaryKey };
 
-    ExpectedColumn text (const char* name)     { return { name, Kind::text }; }
-    ExpectedColumn flag (const char* name)     { return { name, Kind::boolean }; }
-    ExpectedColumn flagDefaultFalse (const char* name)  { return { name, Kind::boolean, Constraint::Type::defaultValue, false }; }
-    ExpectedColumn textDefaultEmpty (const char* name)  { return { name, Kind::text, Constraint::Type::defaultValue, std::string() }; }
+    ExpectedColumn text (const char* name) { return { name, Kind::text }; }
+    ExpectedColumn flag (const char* name) { return { name, Kind::boolean }; }
+    ExpectedColumn flagDefaultFalse (const char* name) { return { name, Kind::boolean, Constraint::Type::defaultValue, false }; }
+    ExpectedColumn textDefaultEmpty (const char* name) { return { name, Kind::text, Constraint::Type::defaultValue, std::string() }; }
 
     template <typename Row>
     void expectColumns (const ContentTableSchema<Row>& schema, const std::string& tableName,
@@ -51,7 +51,7 @@ namespace
     */
     template <typename Row>
     std::string textFieldWrittenBy (const ContentTableSchema<Row>& schema, const std::string& columnName,
-                                    std::string Row::* member)
+                                    std::string Row::*member)
     {
         for (const auto& column : schema.columns)
         {
@@ -66,30 +66,16 @@ namespace
         return "no such column";
     }
 
-    const std::vector<ExpectedColumn> packColumns
-    {
-        uuidKey, text ("author_id"), text ("name"), text ("tagline"), text ("description"), text ("taggable_type"),
-        flag ("factory"), flagDefaultFalse ("default_content"), textDefaultEmpty ("primary_image_etag"),
-        flagDefaultFalse ("recently_published"), flagDefaultFalse ("recently_updated"), flagDefaultFalse ("credited"),
-        { "content_count", Kind::integer, Constraint::Type::defaultValue, std::int32_t (-1) },
-        textDefaultEmpty ("cval_hsh")
+    const std::vector<ExpectedColumn> packColumns {
+        uuidKey, text ("author_id"), text ("name"), text ("tagline"), text ("description"), text ("taggable_type"), flag ("factory"), flagDefaultFalse ("default_content"), textDefaultEmpty ("primary_image_etag"), flagDefaultFalse ("recently_published"), flagDefaultFalse ("recently_updated"), flagDefaultFalse ("credited"), { "content_count", Kind::integer, Constraint::Type::defaultValue, std::int32_t (-1) }, textDefaultEmpty ("cval_hsh")
     };
 
-    const std::vector<ExpectedColumn> itemColumns
-    {
-        uuidKey, text ("taggable_type"), text ("pack_id"), text ("name"), text ("display_name"),
-        { "key_root", Kind::integer }, { "key_mode", Kind::integer }, { "bpm", Kind::number },
-        { "thumbnail_levels", Kind::list }, flag ("factory"), flag ("downloaded"), text ("path"),
-        textDefaultEmpty ("primary_asset_etag"), textDefaultEmpty ("preview_asset_etag"),
-        flagDefaultFalse ("recently_published"), flagDefaultFalse ("credited"), textDefaultEmpty ("cval_hsh")
+    const std::vector<ExpectedColumn> itemColumns {
+        uuidKey, text ("taggable_type"), text ("pack_id"), text ("name"), text ("display_name"), { "key_root", Kind::integer }, { "key_mode", Kind::integer }, { "bpm", Kind::number }, { "thumbnail_levels", Kind::list }, flag ("factory"), flag ("downloaded"), text ("path"), textDefaultEmpty ("primary_asset_etag"), textDefaultEmpty ("preview_asset_etag"), flagDefaultFalse ("recently_published"), flagDefaultFalse ("credited"), textDefaultEmpty ("cval_hsh")
     };
 
-    const std::vector<ExpectedColumn> wavetableColumns
-    {
-        uuidKey, text ("taggable_type"), text ("pack_id"), text ("name"), text ("display_name"),
-        { "thumbnail_levels", Kind::list }, flag ("factory"), flag ("downloaded"), text ("path"),
-        textDefaultEmpty ("primary_asset_etag"), textDefaultEmpty ("preview_asset_etag"),
-        flagDefaultFalse ("recently_published"), flagDefaultFalse ("credited"), textDefaultEmpty ("cval_hsh")
+    const std::vector<ExpectedColumn> wavetableColumns {
+        uuidKey, text ("taggable_type"), text ("pack_id"), text ("name"), text ("display_name"), { "thumbnail_levels", Kind::list }, flag ("factory"), flag ("downloaded"), text ("path"), textDefaultEmpty ("primary_asset_etag"), textDefaultEmpty ("preview_asset_etag"), flagDefaultFalse ("recently_published"), flagDefaultFalse ("credited"), textDefaultEmpty ("cval_hsh")
     };
 }
 
@@ -97,11 +83,9 @@ TEST (ContentLibrarySchema, LinkTablesHaveNoPrimaryKey)
 {
     using namespace ContentLibrarySchema;
 
-    expectColumns (favorite, "favorite", { text ("taggable_uuid"), text ("taggable_type"),
-                                           { "needs_sync", Kind::boolean, Constraint::Type::defaultValue, true } });
+    expectColumns (favorite, "favorite", { text ("taggable_uuid"), text ("taggable_type"), { "needs_sync", Kind::boolean, Constraint::Type::defaultValue, true } });
     expectColumns (tagging, "tagging", { text ("tag_uuid"), text ("taggable_uuid"), text ("taggable_type") });
-    expectColumns (preset_content, "preset_content", { text ("preset_uuid"), text ("preset_type"),
-                                                       text ("content_uuid"), text ("content_type") });
+    expectColumns (preset_content, "preset_content", { text ("preset_uuid"), text ("preset_type"), text ("content_uuid"), text ("content_type") });
 }
 
 TEST (ContentLibrarySchema, TagAndAuthorTablesKeyOnUuid)
@@ -110,8 +94,7 @@ TEST (ContentLibrarySchema, TagAndAuthorTablesKeyOnUuid)
 
     expectColumns (tag, "tag", { uuidKey, text ("name"), text ("type") });
 
-    const std::pair<const ContentTableSchema<ContentPackAuthorRecord>*, const char*> authors[] =
-    {
+    const std::pair<const ContentTableSchema<ContentPackAuthorRecord>*, const char*> authors[] = {
         { &preset_pack_author, "preset_pack_author" },
         { &sample_pack_author, "sample_pack_author" },
         { &wavetable_pack_author, "wavetable_pack_author" },
@@ -145,15 +128,14 @@ TEST (ContentLibrarySchema, PackAndItemTablesDifferOnlyInName)
 
 TEST (ContentKeys, DefaultWavetableKindsAndPackFiles)
 {
-    const std::pair<const juce::String&, const char*> texts[] =
-    {
-        { DefaultWavetable::displayName,   "Saw Square Sine" },
-        { DefaultWavetable::uuid,          "31731208-35fa-fce8-9d01-5be16dbc5df7" },
+    const std::pair<const juce::String&, const char*> texts[] = {
+        { DefaultWavetable::displayName, "Saw Square Sine" },
+        { DefaultWavetable::uuid, "31731208-35fa-fce8-9d01-5be16dbc5df7" },
         { DefaultWavetable::alternateUuid, "bad2dc1a-9e00-0000-0000-000000000000" },
-        { DefaultWavetable::key,           "default_wavetable_saw_square_sine" },
-        { PackFileNames::packDescription,  "pack.json" },
-        { PackFileNames::primaryImage,     "primary_image.png" },
-        { PackFileNames::preview,          "preview.cv_mp3" },
+        { DefaultWavetable::key, "default_wavetable_saw_square_sine" },
+        { PackFileNames::packDescription, "pack.json" },
+        { PackFileNames::primaryImage, "primary_image.png" },
+        { PackFileNames::preview, "preview.cv_mp3" },
     };
 
     for (const auto& [member, text] : texts)

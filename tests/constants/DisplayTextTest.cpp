@@ -31,30 +31,29 @@ namespace
 
 TEST (SymbolGlyphs, EveryGlyphHoldsExactlyItsCodePointsInNumberOrder)
 {
-    const GlyphCase cases[] =
-    {
-        {  0, SymbolGlyphs::bullet,             { 0x2022 },                 3 },
-        {  1, SymbolGlyphs::threeSpaces,        { 0x20, 0x20, 0x20 },       3 },
-        {  2, SymbolGlyphs::emDash,             { 0x2014 },                 3 },
-        {  3, SymbolGlyphs::sun,                { 0x2600 },                 3 },
-        {  4, SymbolGlyphs::privateUseGlyph,    { 0xe131 },                 3 },
-        {  5, SymbolGlyphs::star,               { 0x2605 },                 3 },
-        {  6, SymbolGlyphs::degree,             { 0x00b0 },                 2 },
-        {  7, SymbolGlyphs::multiply,           { 0x00d7 },                 2 },
-        {  8, SymbolGlyphs::leftArrow,          { 0x2190 },                 3 },
-        {  9, SymbolGlyphs::upArrow,            { 0x2191 },                 3 },
-        { 10, SymbolGlyphs::rightArrow,         { 0x2192 },                 3 },
-        { 11, SymbolGlyphs::downArrow,          { 0x2193 },                 3 },
-        { 12, SymbolGlyphs::northEastArrow,     { 0x2197 },                 3 },
-        { 13, SymbolGlyphs::longRightArrow,     { 0x27f6 },                 3 },
-        { 14, SymbolGlyphs::longLeftArrow,      { 0x27f5 },                 3 },
-        { 15, SymbolGlyphs::leftRightArrow,     { 0x2194 },                 3 },
-        { 16, SymbolGlyphs::longLeftRightArrow, { 0x27f7 },                 3 },
-        { 17, SymbolGlyphs::upDownArrow,        { 0x2195 },                 3 },
-        { 18, SymbolGlyphs::sharp,              { 0x266f },                 3 },
-        { 19, SymbolGlyphs::doubleSharp,        { 0x1d12a },                4 },
-        { 20, SymbolGlyphs::flat,               { 0x266d },                 3 },
-        { 21, SymbolGlyphs::doubleFlat,         { 0x1d12b },                4 },
+    const GlyphCase cases[] = {
+        { 0, SymbolGlyphs::bullet, { 0x2022 }, 3 },
+        { 1, SymbolGlyphs::threeSpaces, { 0x20, 0x20, 0x20 }, 3 },
+        { 2, SymbolGlyphs::emDash, { 0x2014 }, 3 },
+        { 3, SymbolGlyphs::sun, { 0x2600 }, 3 },
+        { 4, SymbolGlyphs::privateUseGlyph, { 0xe131 }, 3 },
+        { 5, SymbolGlyphs::star, { 0x2605 }, 3 },
+        { 6, SymbolGlyphs::degree, { 0x00b0 }, 2 },
+        { 7, SymbolGlyphs::multiply, { 0x00d7 }, 2 },
+        { 8, SymbolGlyphs::leftArrow, { 0x2190 }, 3 },
+        { 9, SymbolGlyphs::upArrow, { 0x2191 }, 3 },
+        { 10, SymbolGlyphs::rightArrow, { 0x2192 }, 3 },
+        { 11, SymbolGlyphs::downArrow, { 0x2193 }, 3 },
+        { 12, SymbolGlyphs::northEastArrow, { 0x2197 }, 3 },
+        { 13, SymbolGlyphs::longRightArrow, { 0x27f6 }, 3 },
+        { 14, SymbolGlyphs::longLeftArrow, { 0x27f5 }, 3 },
+        { 15, SymbolGlyphs::leftRightArrow, { 0x2194 }, 3 },
+        { 16, SymbolGlyphs::longLeftRightArrow, { 0x27f7 }, 3 },
+        { 17, SymbolGlyphs::upDownArrow, { 0x2195 }, 3 },
+        { 18, SymbolGlyphs::sharp, { 0x266f }, 3 },
+        { 19, SymbolGlyphs::doubleSharp, { 0x1d12a }, 4 },
+        { 20, SymbolGlyphs::flat, { 0x266d }, 3 },
+        { 21, SymbolGlyphs::doubleFlat, { 0x1d12b }, 4 },
     };
 
     ASSERT_EQ (SymbolGlyphs::byNumber.size(), 22);
@@ -87,8 +86,7 @@ TEST (FixedCaseWords, HoldsTheTwentySixWordsInOrderWithThreeMixedCase)
 {
     ASSERT_EQ (FixedCaseWords.size(), 26);
 
-    const std::pair<int, const char*> edges[] = { { 0, "dB" }, { 1, "Hz" }, { 2, "kHz" }, { 3, "ADSR" },
-                                                  { 18, "MP3" }, { 20, "MIDI" }, { 25, "PWM" }, { 26, "" } };
+    const std::pair<int, const char*> edges[] = { { 0, "dB" }, { 1, "Hz" }, { 2, "kHz" }, { 3, "ADSR" }, { 18, "MP3" }, { 20, "MIDI" }, { 25, "PWM" }, { 26, "" } };
 
     for (const auto& [index, word] : edges)
         EXPECT_EQ (FixedCaseWords[index], juce::String (word)) << index;
@@ -104,11 +102,10 @@ TEST (FixedCaseWords, HoldsTheTwentySixWordsInOrderWithThreeMixedCase)
 
 TEST (MeterIds, AreThePlainTextsOfTheFourLevelReadings)
 {
-    const std::pair<const juce::String&, const char*> cases[] =
-    {
-        { MeterIds::INPUT_AMP_LEFT,   "INPUT_AMP_LEFT" },
-        { MeterIds::INPUT_AMP_RIGHT,  "INPUT_AMP_RIGHT" },
-        { MeterIds::OUTPUT_AMP_LEFT,  "OUTPUT_AMP_LEFT" },
+    const std::pair<const juce::String&, const char*> cases[] = {
+        { MeterIds::INPUT_AMP_LEFT, "INPUT_AMP_LEFT" },
+        { MeterIds::INPUT_AMP_RIGHT, "INPUT_AMP_RIGHT" },
+        { MeterIds::OUTPUT_AMP_LEFT, "OUTPUT_AMP_LEFT" },
         { MeterIds::OUTPUT_AMP_RIGHT, "OUTPUT_AMP_RIGHT" },
     };
 

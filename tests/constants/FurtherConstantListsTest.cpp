@@ -29,26 +29,22 @@ namespace
 
 TEST (FurtherConstantLists, OptionNameListsHoldTheirTextsInOrder)
 {
-    struct Case { const char* family; const juce::StringArray& list; juce::StringArray expected; };
-
-    const Case cases[] =
+    struct Case
     {
+        const char* family;
+        const juce::StringArray& list;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] = {
         { "DirectionNames", DirectionNames, listOf ({ "\xe2\x86\x92", "\xe2\x86\x90", "Random" }) },
         { "PatternNames", PatternNames, listOf ({ "Even", "Trigger", "Random", "Waves", "Strike" }) },
-        { "WaveformNames", WaveformNames, listOf ({ "Smooth", "Soft Saw", "Soft Square", "Soft Multi", "Stacked Saw",
-                                                    "Stacked Square", "Stacked Multi" }) },
+        { "WaveformNames", WaveformNames, listOf ({ "Smooth", "Soft Saw", "Soft Square", "Soft Multi", "Stacked Saw", "Stacked Square", "Stacked Multi" }) },
         { "HarmonicModeNames", HarmonicModeNames, listOf ({ "Tilt", "Flat", "Even", "Odd", "Mix" }) },
         { "ClipModeNames", ClipModeNames, listOf ({ "OFF", "GLUE CLIP", "HARD CLIP", "SOFT CLIP", "SINE FOLD" }) },
         { "SharpNoteNames", SharpNoteNames, listOf ({ "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }) },
         { "FlatNoteNames", FlatNoteNames, listOf ({ "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" }) },
-        { "WavetableShapeNames", WavetableShapeNames, listOf ({
-              "SINE", "SAW", "SQUARE", "RAMP SQUARE", "TRIANGLE", "PULSE WIDTH", "PULSE CUT", "PULSE STACK", "SAW STACK",
-              "SAW TRIANGLE SQUARE", "SAW SQUARE SINE", "SAW SINE SQUARE", "SAW PULSE", "BASIC JUMBLE", "POWER SINE",
-              "POWER TRIANGLE", "ASYMMETRIC POWER SINE", "POWER SINE DRIFT", "ROTO SINE", "SKEW SINE", "DUAL SKEW SINE",
-              "LAYERED SAW", "LAYERED SQUARE", "SERIES SINE", "SERIES SINC", "SERIES SAW", "SERIES SQUARE",
-              "SERIES TRIANGLE", "ASYMMETRIC SINE SERIES", "FORMANT SCAN", "FORMANT IMPULSE", "SOFT CLIP SINE",
-              "SOFT CLIP SAW", "FOLDED SINE", "HALF WAVE SINE", "SINE PINCH", "SINC PINCH", "HYPER SAW", "HYPER SQUARE",
-              "HYPER PULSE", "CHAIN SAW", "CHAIN SQUARE" }) },
+        { "WavetableShapeNames", WavetableShapeNames, listOf ({ "SINE", "SAW", "SQUARE", "RAMP SQUARE", "TRIANGLE", "PULSE WIDTH", "PULSE CUT", "PULSE STACK", "SAW STACK", "SAW TRIANGLE SQUARE", "SAW SQUARE SINE", "SAW SINE SQUARE", "SAW PULSE", "BASIC JUMBLE", "POWER SINE", "POWER TRIANGLE", "ASYMMETRIC POWER SINE", "POWER SINE DRIFT", "ROTO SINE", "SKEW SINE", "DUAL SKEW SINE", "LAYERED SAW", "LAYERED SQUARE", "SERIES SINE", "SERIES SINC", "SERIES SAW", "SERIES SQUARE", "SERIES TRIANGLE", "ASYMMETRIC SINE SERIES", "FORMANT SCAN", "FORMANT IMPULSE", "SOFT CLIP SINE", "SOFT CLIP SAW", "FOLDED SINE", "HALF WAVE SINE", "SINE PINCH", "SINC PINCH", "HYPER SAW", "HYPER SQUARE", "HYPER PULSE", "CHAIN SAW", "CHAIN SQUARE" }) },
     };
 
     for (const auto& c : cases)

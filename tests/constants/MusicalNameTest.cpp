@@ -13,14 +13,18 @@
 
 TEST (ValueStyleIds, FourteenIdentifiersNamedByTheirTextAndEqualToRuntimeCopies)
 {
-    const std::pair<const juce::Identifier&, const char*> styles[] =
-    {
-        { ValueStyleIds::NoteToMS, "NoteToMS" },                 { ValueStyleIds::Hz, "Hz" },
-        { ValueStyleIds::Time, "Time" },                         { ValueStyleIds::TimeInverted, "TimeInverted" },
+    const std::pair<const juce::Identifier&, const char*> styles[] = {
+        { ValueStyleIds::NoteToMS, "NoteToMS" },
+        { ValueStyleIds::Hz, "Hz" },
+        { ValueStyleIds::Time, "Time" },
+        { ValueStyleIds::TimeInverted, "TimeInverted" },
         { ValueStyleIds::NoteNameToMidiNote, "NoteNameToMidiNote" },
-        { ValueStyleIds::SyncRate, "SyncRate" },                 { ValueStyleIds::SyncRateZeroStart, "SyncRateZeroStart" },
-        { ValueStyleIds::SyncRateWhole, "SyncRateWhole" },       { ValueStyleIds::SyncRateTriplet, "SyncRateTriplet" },
-        { ValueStyleIds::SyncRateDotted, "SyncRateDotted" },     { ValueStyleIds::SyncRateInverted, "SyncRateInverted" },
+        { ValueStyleIds::SyncRate, "SyncRate" },
+        { ValueStyleIds::SyncRateZeroStart, "SyncRateZeroStart" },
+        { ValueStyleIds::SyncRateWhole, "SyncRateWhole" },
+        { ValueStyleIds::SyncRateTriplet, "SyncRateTriplet" },
+        { ValueStyleIds::SyncRateDotted, "SyncRateDotted" },
+        { ValueStyleIds::SyncRateInverted, "SyncRateInverted" },
         { ValueStyleIds::SyncRateWholeInverted, "SyncRateWholeInverted" },
         { ValueStyleIds::SyncRateTripletInverted, "SyncRateTripletInverted" },
         { ValueStyleIds::SyncRateDottedInverted, "SyncRateDottedInverted" },
@@ -31,7 +35,7 @@ TEST (ValueStyleIds, FourteenIdentifiersNamedByTheirTextAndEqualToRuntimeCopies)
     for (const auto& [id, text] : styles)
     {
         EXPECT_EQ (id.toString(), juce::String (text));
-        EXPECT_TRUE (id == juce::Identifier (juce::String (text)));   // pooled: identity comparison holds
+        EXPECT_TRUE (id == juce::Identifier (juce::String (text))); // pooled: identity comparison holds
         distinct.insert (id.toString());
     }
 
@@ -42,20 +46,25 @@ TEST (TempoSyncNames, ListSizesAndEdges)
 {
     using namespace TempoSyncNames;
 
-    struct Case { const juce::StringArray& list; int size; const char* first; const char* last; };
-
-    const Case cases[] =
+    struct Case
     {
-        { SyncRateNames,                31, "1/128",   "32 Bar" },
-        { SyncRateInvertedNames,        31, "32 Bar",  "1/128" },
-        { SyncRateWholeNames,           16, "1/128",   "32 Bar" },
-        { SyncRateWholeInvertedNames,   16, "32 Bar",  "1/128" },
-        { SyncRateTripletNames,          8, "1/128 T", "1 Bar T" },
-        { SyncRateTripletInvertedNames,  8, "1 Bar T", "1/128 T" },
-        { SyncRateDottedNames,           8, "1/128 D", "1 Bar D" },
-        { SyncRateDottedInvertedNames,   8, "1 Bar D", "1/128 D" },
-        { SyncRateBipolarNames,         57, "-1/128",  "1/128" },
-        { SyncTimeBipolarNames,         63, "-32 Bar", "32 Bar" },
+        const juce::StringArray& list;
+        int size;
+        const char* first;
+        const char* last;
+    };
+
+    const Case cases[] = {
+        { SyncRateNames, 31, "1/128", "32 Bar" },
+        { SyncRateInvertedNames, 31, "32 Bar", "1/128" },
+        { SyncRateWholeNames, 16, "1/128", "32 Bar" },
+        { SyncRateWholeInvertedNames, 16, "32 Bar", "1/128" },
+        { SyncRateTripletNames, 8, "1/128 T", "1 Bar T" },
+        { SyncRateTripletInvertedNames, 8, "1 Bar T", "1/128 T" },
+        { SyncRateDottedNames, 8, "1/128 D", "1 Bar D" },
+        { SyncRateDottedInvertedNames, 8, "1 Bar D", "1/128 D" },
+        { SyncRateBipolarNames, 57, "-1/128", "1/128" },
+        { SyncTimeBipolarNames, 63, "-32 Bar", "32 Bar" },
     };
 
     for (const auto& c : cases)
@@ -64,7 +73,7 @@ TEST (TempoSyncNames, ListSizesAndEdges)
         ASSERT_EQ (c.list.size(), c.size);
         EXPECT_EQ (c.list[0], juce::String (c.first));
         EXPECT_EQ (c.list[c.size - 1], juce::String (c.last));
-        EXPECT_EQ (c.list[c.size], juce::String());     // beyond the end: empty, never a failure
+        EXPECT_EQ (c.list[c.size], juce::String()); // beyond the end: empty, never a failure
         EXPECT_EQ (c.list[-1], juce::String());
     }
 
@@ -77,8 +86,7 @@ TEST (TempoSyncNames, InvertedListsAreTheReversesExceptTwoMixedEntries)
 {
     using namespace TempoSyncNames;
 
-    const auto reversed = [] (juce::StringArray list)
-    {
+    const auto reversed = [] (juce::StringArray list) {
         std::reverse (list.begin(), list.end());
         return list;
     };
@@ -91,9 +99,12 @@ TEST (TempoSyncNames, InvertedListsAreTheReversesExceptTwoMixedEntries)
 
     for (int i = 0; i < 31; ++i)
     {
-        if (i == 8)        EXPECT_EQ (SyncRateInvertedNames[i], "1.5 Bar");
-        else if (i == 11)  EXPECT_EQ (SyncRateInvertedNames[i], "1/1 T");
-        else               EXPECT_EQ (SyncRateInvertedNames[i], mixedReversed[i]) << i;
+        if (i == 8)
+            EXPECT_EQ (SyncRateInvertedNames[i], "1.5 Bar");
+        else if (i == 11)
+            EXPECT_EQ (SyncRateInvertedNames[i], "1/1 T");
+        else
+            EXPECT_EQ (SyncRateInvertedNames[i], mixedReversed[i]) << i;
     }
 
     EXPECT_EQ (mixedReversed[8], "1 Bar D");
@@ -130,13 +141,17 @@ TEST (SpeedRatioNames, StopEntryAndEdges)
     ASSERT_EQ (SpeedRatioUnipolarNames.size(), 12);
     ASSERT_EQ (SpeedRatioBipolarNames.size(), 25);
 
-    const std::tuple<const juce::StringArray&, int, const char*> cases[] =
-    {
-        { SpeedRatioUnipolarNames, 0, "FREEZE" }, { SpeedRatioUnipolarNames, 1, "x 1/8" },
-        { SpeedRatioUnipolarNames, 8, "x 1.5" },  { SpeedRatioUnipolarNames, 11, "x 4" },
-        { SpeedRatioBipolarNames, 0, "x -2" },    { SpeedRatioBipolarNames, 3, "x -7/8" },
-        { SpeedRatioBipolarNames, 12, "Freeze" }, { SpeedRatioBipolarNames, 16, "x 3/8" },
-        { SpeedRatioBipolarNames, 24, "x 2" },    { SpeedRatioBipolarNames, 25, "" },
+    const std::tuple<const juce::StringArray&, int, const char*> cases[] = {
+        { SpeedRatioUnipolarNames, 0, "FREEZE" },
+        { SpeedRatioUnipolarNames, 1, "x 1/8" },
+        { SpeedRatioUnipolarNames, 8, "x 1.5" },
+        { SpeedRatioUnipolarNames, 11, "x 4" },
+        { SpeedRatioBipolarNames, 0, "x -2" },
+        { SpeedRatioBipolarNames, 3, "x -7/8" },
+        { SpeedRatioBipolarNames, 12, "Freeze" },
+        { SpeedRatioBipolarNames, 16, "x 3/8" },
+        { SpeedRatioBipolarNames, 24, "x 2" },
+        { SpeedRatioBipolarNames, 25, "" },
     };
 
     for (const auto& [list, index, name] : cases)
@@ -145,21 +160,26 @@ TEST (SpeedRatioNames, StopEntryAndEdges)
 
 TEST (NoteNamePatterns, MatchCaseSensitivelyWithOneOctaveDigit)
 {
-    struct Case { const char* text; bool withOctave; bool withoutOctave; const char* groups[3]; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "C#4",  true,  false, { "C", "#", "4" } },
-        { "DB-1", true,  false, { "D", "B", "-1" } },
-        { "G+3",  true,  false, { "G", "", "+3" } },
-        { "A0",   true,  false, { "A", "", "0" } },
-        { "F#",   false, true,  { "F", "#", "" } },
-        { "E",    false, true,  { "E", "", "" } },
-        { "Db4",  false, false, {} },
-        { "C10",  false, false, {} },
-        { "H4",   false, false, {} },
-        { "c4",   false, false, {} },
-        { "",     false, false, {} },
+        const char* text;
+        bool withOctave;
+        bool withoutOctave;
+        const char* groups[3];
+    };
+
+    const Case cases[] = {
+        { "C#4", true, false, { "C", "#", "4" } },
+        { "DB-1", true, false, { "D", "B", "-1" } },
+        { "G+3", true, false, { "G", "", "+3" } },
+        { "A0", true, false, { "A", "", "0" } },
+        { "F#", false, true, { "F", "#", "" } },
+        { "E", false, true, { "E", "", "" } },
+        { "Db4", false, false, {} },
+        { "C10", false, false, {} },
+        { "H4", false, false, {} },
+        { "c4", false, false, {} },
+        { "", false, false, {} },
     };
 
     for (const auto& c : cases)
@@ -181,26 +201,30 @@ TEST (NoteNamePatterns, MatchCaseSensitivelyWithOneOctaveDigit)
 TEST (PitchClassNameSets, ThirteenSetsOfTwelveNamesWithTheirBlackKeySpellings)
 {
     const auto sharp = [] (const char* letter) { return letter + SymbolGlyphs::sharp; };
-    const auto flat  = [] (const char* letter) { return letter + SymbolGlyphs::flat; };
+    const auto flat = [] (const char* letter) { return letter + SymbolGlyphs::flat; };
 
     const auto sharps = juce::StringArray (sharp ("C"), sharp ("D"), sharp ("F"), sharp ("G"), sharp ("A"));
-    const auto flats  = juce::StringArray (flat ("D"), flat ("E"), flat ("G"), flat ("A"), flat ("B"));
+    const auto flats = juce::StringArray (flat ("D"), flat ("E"), flat ("G"), flat ("A"), flat ("B"));
 
     // Per set: for each black key, 's' sharp, 'f' flat, '/' and ' ' the two paired spellings.
-    const std::pair<const juce::StringArray&, const char*> sets[] =
-    {
-        { PitchClassNameSets::set1, "sssss" },  { PitchClassNameSets::set2, "fffff" },
-        { PitchClassNameSets::set3, "/////" },  { PitchClassNameSets::set4, "     " },
-        { PitchClassNameSets::set5, "fffff" },  { PitchClassNameSets::set6, "sfssf" },
-        { PitchClassNameSets::set7, "ffsff" },  { PitchClassNameSets::set8, "sfssf" },
-        { PitchClassNameSets::set9, "sfsff" },  { PitchClassNameSets::set10, "ssssf" },
-        { PitchClassNameSets::set11, "fffff" }, { PitchClassNameSets::set12, "ffsff" },
+    const std::pair<const juce::StringArray&, const char*> sets[] = {
+        { PitchClassNameSets::set1, "sssss" },
+        { PitchClassNameSets::set2, "fffff" },
+        { PitchClassNameSets::set3, "/////" },
+        { PitchClassNameSets::set4, "     " },
+        { PitchClassNameSets::set5, "fffff" },
+        { PitchClassNameSets::set6, "sfssf" },
+        { PitchClassNameSets::set7, "ffsff" },
+        { PitchClassNameSets::set8, "sfssf" },
+        { PitchClassNameSets::set9, "sfsff" },
+        { PitchClassNameSets::set10, "ssssf" },
+        { PitchClassNameSets::set11, "fffff" },
+        { PitchClassNameSets::set12, "ffsff" },
         { PitchClassNameSets::set13, "sssss" },
     };
 
     const int blackKeyIndices[] = { 1, 3, 6, 8, 10 };
-    const std::pair<int, const char*> naturals[] = { { 0, "C" }, { 2, "D" }, { 4, "E" }, { 5, "F" },
-                                                     { 7, "G" }, { 9, "A" }, { 11, "B" } };
+    const std::pair<int, const char*> naturals[] = { { 0, "C" }, { 2, "D" }, { 4, "E" }, { 5, "F" }, { 7, "G" }, { 9, "A" }, { 11, "B" } };
 
     for (size_t s = 0; s < std::size (sets); ++s)
     {
@@ -214,16 +238,16 @@ TEST (PitchClassNameSets, ThirteenSetsOfTwelveNamesWithTheirBlackKeySpellings)
 
         for (int k = 0; k < 5; ++k)
         {
-            const auto expected = spelling[k] == 's' ? sharps[k]
-                                : spelling[k] == 'f' ? flats[k]
-                                : spelling[k] == '/' ? sharps[k] + "/" + flats[k]
-                                                     : sharps[k] + " / " + flats[k];
+            const auto expected = spelling[k] == 's'   ? sharps[k]
+                                  : spelling[k] == 'f' ? flats[k]
+                                  : spelling[k] == '/' ? sharps[k] + "/" + flats[k]
+                                                       : sharps[k] + " / " + flats[k];
 
             EXPECT_EQ (names[blackKeyIndices[k]], expected) << k;
         }
     }
 
-    EXPECT_EQ (PitchClassNameSets::set1[1].toUTF32().length(), 2u);   // letter and one glyph, not "#"
+    EXPECT_EQ (PitchClassNameSets::set1[1].toUTF32().length(), 2u); // letter and one glyph, not "#"
     EXPECT_NE (&PitchClassNameSets::set2, &PitchClassNameSets::set5);
 }
 
@@ -256,10 +280,10 @@ TEST (ScaleMasks, RowsHoldTheirScaleDegrees)
     {
         const auto count = std::accumulate (ScaleMasks[row].begin(), ScaleMasks[row].end(), 0);
         EXPECT_EQ (count, (row == 7 || row == 8) ? 5 : 7) << row;
-        EXPECT_EQ (ScaleMasks[row][0], 1) << row;   // every scale contains its root
+        EXPECT_EQ (ScaleMasks[row][0], 1) << row; // every scale contains its root
     }
 
-    EXPECT_EQ (ScaleMasks[10], (ScaleMaskRow { 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1 }));   // harmonic minor
+    EXPECT_EQ (ScaleMasks[10], (ScaleMaskRow { 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1 })); // harmonic minor
 }
 
 TEST (LoopModeNames, ArrowsAreTheGlyphStringsNotAscii)

@@ -14,10 +14,15 @@
 
 TEST (OptionLists, SizesAndEdgeEntries)
 {
-    struct Case { const char* family; const juce::StringArray& list; int size; std::vector<std::pair<int, const char*>> entries; };
-
-    const Case cases[] =
+    struct Case
     {
+        const char* family;
+        const juce::StringArray& list;
+        int size;
+        std::vector<std::pair<int, const char*>> entries;
+    };
+
+    const Case cases[] = {
         { "WindowShapeNames", WindowShapeNames, 7, { { 0, "Tukey" }, { 5, "BlackmanNutall" }, { 6, "Gaussian" } } },
         { "FilterTypeShortNames", FilterTypeNames::FilterTypeShortNames, 4, { { 0, "LPF12" }, { 3, "HPF24" } } },
         { "FilterTypeLongNames", FilterTypeNames::FilterTypeLongNames, 7, { { 0, "Lowpass" }, { 5, "Low Shelf" }, { 6, "High Shelf" } } },
@@ -49,8 +54,7 @@ TEST (ScaleGridValues, LevelAndFrequencyGrids)
     for (int i = 0; i < LevelGridValues.size(); ++i)
         EXPECT_EQ (LevelGridValues[i], -72.0f + 12.0f * (float) i) << i;
 
-    const std::pair<int, float> frequencies[] = { { 0, 30.0f }, { 6, 90.0f }, { 7, 100.0f }, { 15, 900.0f },
-                                                  { 16, 1000.0f }, { 24, 9000.0f }, { 25, 10000.0f }, { 26, 20000.0f } };
+    const std::pair<int, float> frequencies[] = { { 0, 30.0f }, { 6, 90.0f }, { 7, 100.0f }, { 15, 900.0f }, { 16, 1000.0f }, { 24, 9000.0f }, { 25, 10000.0f }, { 26, 20000.0f } };
 
     for (const auto& [index, hertz] : frequencies)
         EXPECT_EQ (FrequencyGridValues[index], hertz) << index;

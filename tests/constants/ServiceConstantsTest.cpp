@@ -9,10 +9,16 @@
 
 TEST (ServiceConstants, FailureMessagesAreATitleAndAnAdviceLine)
 {
-    struct Case { const juce::String& message; const char* title; const char* advice; int length; };
+    struct Case
+    {
+        const juce::String& message;
+        const char* title;
+        const char* advice;
+        int length;
+    };
     const Case cases[] = {
-        { RequestFailureMessages::ConnectionFailureMessage,  "Connection Failure",  "Please try again",                   35 },
-        { RequestFailureMessages::MaintenanceModeMessage,    "Maintenance Mode",    "Please try again later",             39 },
+        { RequestFailureMessages::ConnectionFailureMessage, "Connection Failure", "Please try again", 35 },
+        { RequestFailureMessages::MaintenanceModeMessage, "Maintenance Mode", "Please try again later", 39 },
         { RequestFailureMessages::PermissionsFailureMessage, "Permissions failure", "Please check directory permissions", 54 },
     };
 
@@ -31,7 +37,13 @@ TEST (ServiceConstants, FailureMessagesAreATitleAndAnAdviceLine)
 TEST (ServiceConstants, OnlyNoAnswerAnd503MeanTheServiceIsUnreachable)
 {
     const std::pair<int, bool> cases[] = {
-        { 503, true }, { -1, true }, { 500, false }, { 502, false }, { 504, false }, { -2, false }, { 200, false },
+        { 503, true },
+        { -1, true },
+        { 500, false },
+        { 502, false },
+        { 504, false },
+        { -2, false },
+        { 200, false },
     };
 
     EXPECT_EQ (ServiceUnavailableStatuses.size(), 2);

@@ -24,8 +24,7 @@ TEST (ConcurrentGraphEdits, EditsRestoresAndPreparesWhileRendering)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> block (2, 128);
         juce::MidiBuffer midi;
 
@@ -44,8 +43,7 @@ TEST (ConcurrentGraphEdits, EditsRestoresAndPreparesWhileRendering)
         }
     });
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int i = 0; ! stop; ++i)
         {
             if (i % 3 == 0)
@@ -70,10 +68,10 @@ TEST (ConcurrentGraphEdits, EditsRestoresAndPreparesWhileRendering)
     {
         switch (i % 5)
         {
-            case 0:  graph->removeConnection (3, 0, 4, 0, true); break;
-            case 1:  graph->addConnection (3, 0, 4, 0, true); break;
-            case 2:  graph->setNodeBypassed (3, (i / 5) % 2 == 0); break;
-            case 3:  graph->restoreConnectionsState (savedConnections); break;
+            case 0: graph->removeConnection (3, 0, 4, 0, true); break;
+            case 1: graph->addConnection (3, 0, 4, 0, true); break;
+            case 2: graph->setNodeBypassed (3, (i / 5) % 2 == 0); break;
+            case 3: graph->restoreConnectionsState (savedConnections); break;
             default: graph->requestRebuild(); break;
         }
 
@@ -108,8 +106,7 @@ TEST (ConcurrentGraphEdits, SuspendingANodeWaitsForItsBlockInProgress)
     juce::WaitableEvent blockEntered, blockMayFinish;
     std::atomic<bool> holdBlock { true };
 
-    node->onProcess = [&]
-    {
+    node->onProcess = [&] {
         if (holdBlock.exchange (false))
         {
             blockEntered.signal();
@@ -117,8 +114,7 @@ TEST (ConcurrentGraphEdits, SuspendingANodeWaitsForItsBlockInProgress)
         }
     };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         auto block = makeRamp (2, 128);
         juce::MidiBuffer midi;
         graph->processBlock (block, midi);
@@ -127,8 +123,7 @@ TEST (ConcurrentGraphEdits, SuspendingANodeWaitsForItsBlockInProgress)
     EXPECT_TRUE (blockEntered.wait (10000));
 
     std::atomic<bool> suspendReturned { false };
-    std::thread suspender ([&]
-    {
+    std::thread suspender ([&] {
         node->suspendProcessing (true);
         suspendReturned = true;
     });

@@ -121,13 +121,18 @@ TEST (GraphManager, RepeatedConnectionAddsNothingButRecordsThePeerAgain)
 
 TEST (GraphManager, RejectedConnectionsChangeNothingButTheProcessingNodesRecords)
 {
-    struct Case { const char* name; GraphConnection c; int recordedInput; };
+    struct Case
+    {
+        const char* name;
+        GraphConnection c;
+        int recordedInput;
+    };
     const Case cases[] {
-        { "same node",                  { 1, 0, 1, 1 },                 -1 },
-        { "MIDI to audio",              { 2, midiChannelIndex, 4, 0 },  -1 },
-        { "missing output channel",     { 1, 2, 3, 0 },                  0 },
-        { "source that is no node",     { noNodeID, 0, 3, 1 },           1 },
-        { "negative channel",           { 1, -1, 3, 0 },                 0 },
+        { "same node", { 1, 0, 1, 1 }, -1 },
+        { "MIDI to audio", { 2, midiChannelIndex, 4, 0 }, -1 },
+        { "missing output channel", { 1, 2, 3, 0 }, 0 },
+        { "source that is no node", { noNodeID, 0, 3, 1 }, 1 },
+        { "negative channel", { 1, -1, 3, 0 }, 0 },
     };
 
     for (const auto& c : cases)
@@ -151,7 +156,7 @@ TEST (GraphManager, ChannelsWithoutARecordAreNotRecordedAndNeverThrow)
 
     EXPECT_NO_THROW (g.graph->addConnection (3, midiChannelIndex, 4, 0, false));
     EXPECT_NO_THROW (g.graph->addConnection (1, 0, 3, 7, false));
-    EXPECT_NO_THROW (g.graph->addConnection (1, 0, 3, 1, true));   // the next pair, 1 -> 3.2, has no record
+    EXPECT_NO_THROW (g.graph->addConnection (1, 0, 3, 1, true)); // the next pair, 1 -> 3.2, has no record
     EXPECT_FALSE (g.graph->isInputFlagSet (3, 7));
     EXPECT_FALSE (g.graph->isInputFlagSet (3, -1));
     EXPECT_FALSE (g.graph->isInputFlagSet (1, 0));
@@ -208,7 +213,7 @@ TEST (GraphManagerBypass, BypassReleasesAndUnbypassPreparesOnAPreparedGraph)
     auto* node = buildDefaultGraph (*graph);
     graph->prepareToPlay (44100.0, 64);
     ASSERT_TRUE (node->prepared);
-    ASSERT_FALSE (graph->isNodeBypassed (3));   // no "Bypassed" property yet
+    ASSERT_FALSE (graph->isNodeBypassed (3)); // no "Bypassed" property yet
 
     graph->setNodeBypassed (3, true);
     EXPECT_TRUE (graph->isNodeBypassed (3));
@@ -260,9 +265,9 @@ TEST (GraphManagerBypass, BypassedNodeIsSkippedByTheRenderAndTheRebuild)
     juce::MidiBuffer midi;
     graph->processBlock (block, midi);
 
-    EXPECT_TRUE (buffersEqual (block, input));   // passes unprocessed
+    EXPECT_TRUE (buffersEqual (block, input)); // passes unprocessed
     EXPECT_EQ (node->processCount, 0);
 
-    graph->prepareToPlay (48000.0, 64);   // the rebuild leaves a bypassed node released
+    graph->prepareToPlay (48000.0, 64); // the rebuild leaves a bypassed node released
     EXPECT_FALSE (node->prepared);
 }

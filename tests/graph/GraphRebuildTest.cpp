@@ -11,12 +11,12 @@ namespace
     struct FixedBypassParameter : public juce::AudioProcessorParameter
     {
         explicit FixedBypassParameter (float v) : value (v) {}
-        float getValue() const override                              { return value; }
-        void setValue (float v) override                             { value = v; }
-        float getDefaultValue() const override                       { return 0.0f; }
-        juce::String getName (int) const override                    { return "Bypass"; }
-        juce::String getLabel() const override                       { return {}; }
-        float getValueForText (const juce::String&) const override   { return 0.0f; }
+        float getValue() const override { return value; }
+        void setValue (float v) override { value = v; }
+        float getDefaultValue() const override { return 0.0f; }
+        juce::String getName (int) const override { return "Bypass"; }
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String&) const override { return 0.0f; }
         float value;
     };
 
@@ -143,7 +143,7 @@ TEST (GraphRebuild, SuspensionCounterNestsAndAnUnpairedResumeAlsoBlocks)
     graph->setRebuildEnabled (true);
     EXPECT_TRUE (graph->latencyChanged.exchange (false));
 
-    graph->setRebuildEnabled (true);   // counter +1: blocks rebuilds too
+    graph->setRebuildEnabled (true); // counter +1: blocks rebuilds too
     graph->triggerRebuild();
     EXPECT_FALSE (graph->latencyChanged);
     graph->setRebuildEnabled (false);
@@ -203,9 +203,9 @@ TEST (GraphRebuild, EditsOffTheMessageThreadRebuildThereLater)
     std::thread host ([&] { graph->removeConnection (3, 0, 4, 0, true); });
     host.join();
 
-    EXPECT_FALSE (graph->latencyChanged);   // posted, not run on the editing thread
+    EXPECT_FALSE (graph->latencyChanged); // posted, not run on the editing thread
     EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return graph->latencyChanged.load(); }));
-    EXPECT_TRUE (rendersSilence (*graph));   // the compressor no longer reaches the output
+    EXPECT_TRUE (rendersSilence (*graph)); // the compressor no longer reaches the output
 }
 
 TEST (GraphRebuild, OfflineBlockWaitsABoundedTimeForASuspendedRebuild)

@@ -100,7 +100,6 @@ public:
     using QRVProcessorNodeBase::processBlock;
     using QRVProcessorNodeBase::processBlockBypassed;
 
-
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
     std::atomic<int> prepareCount { 0 }, releaseCount { 0 }, processCount { 0 }, bypassedCount { 0 };

@@ -54,33 +54,33 @@ public:
     int graphBlockSize = 512;
 
     //==============================================================================================
-    QRVAudioGraphManagerInterface* getAudioGraphManager() override              { return this; }
-    bool hasPlayheadJumped() override                                           { return playheadJumped; }
+    QRVAudioGraphManagerInterface* getAudioGraphManager() override { return this; }
+    bool hasPlayheadJumped() override { return playheadJumped; }
 
     //==============================================================================================
     QRVProcessorNodeBase* getProcessorNode (juce::uint32 nodeID) override;
     juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override;
     void addConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
     void removeConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
-    bool isConnected (juce::uint32, juce::int32, juce::uint32, juce::int32) override         { return false; }
-    bool hasConnectionBetween (juce::uint32, juce::uint32) override                         { return false; }
-    bool isInputFlagSet (juce::uint32, juce::int32) override                                { return false; }
-    void removeConnectionsTo (juce::uint32, juce::int32) override                           {}
-    juce::uint32 getSourceNodeOf (juce::uint32, juce::int32) override                       { return 0xffffffffu; }
-    void setNodeBypassed (juce::uint32, bool) override                                      {}
-    bool isNodeBypassed (juce::uint32) override                                             { return false; }
-    QRVProcessorGroup* getProcessorGroup (juce::int32) override                             { return nullptr; }
-    QRVProcessorGroupBank* getProcessorGroupBank (juce::int32) override                     { return nullptr; }
-    juce::ValueTree getConnectionsState (juce::String) override                             { return {}; }
-    void restoreConnectionsState (juce::ValueTree) override                                 {}
-    void setRebuildEnabled (bool) override                                                  {}
-    void resetGraph() override                                                              {}
+    bool isConnected (juce::uint32, juce::int32, juce::uint32, juce::int32) override { return false; }
+    bool hasConnectionBetween (juce::uint32, juce::uint32) override { return false; }
+    bool isInputFlagSet (juce::uint32, juce::int32) override { return false; }
+    void removeConnectionsTo (juce::uint32, juce::int32) override {}
+    juce::uint32 getSourceNodeOf (juce::uint32, juce::int32) override { return 0xffffffffu; }
+    void setNodeBypassed (juce::uint32, bool) override {}
+    bool isNodeBypassed (juce::uint32) override { return false; }
+    QRVProcessorGroup* getProcessorGroup (juce::int32) override { return nullptr; }
+    QRVProcessorGroupBank* getProcessorGroupBank (juce::int32) override { return nullptr; }
+    juce::ValueTree getConnectionsState (juce::String) override { return {}; }
+    void restoreConnectionsState (juce::ValueTree) override {}
+    void setRebuildEnabled (bool) override {}
+    void resetGraph() override {}
     void prepareNode (juce::uint32 nodeID) override;
     void releaseNode (juce::uint32 nodeID) override;
-    bool hasBeenPrepared() override                                                         { return true; }
-    void triggerRebuild() override                                                          {}
-    void requestRebuild() override                                                          {}
-    bool isRebuildRequested() override                                                      { return false; }
+    bool hasBeenPrepared() override { return true; }
+    void triggerRebuild() override {}
+    void requestRebuild() override {}
+    bool isRebuildRequested() override { return false; }
 
 private:
     juce::MidiBuffer midi;

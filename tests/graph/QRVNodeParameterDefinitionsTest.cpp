@@ -10,8 +10,8 @@
 namespace
 {
     using ProductParameterIndices::depth;
-    using ProductParameterIndices::tone;
     using ProductParameterIndices::mix;
+    using ProductParameterIndices::tone;
 
     const QRVParameterMapping& onlyMapping (const QRVParameterDefinition& d)
     {
@@ -21,11 +21,17 @@ namespace
 
 TEST (QRVNodeParameterDefinitions, DescribeDepthToneAndMix)
 {
-    struct Row { int index; const char* name; const char* style; float defaultValue; };
+    struct Row
+    {
+        int index;
+        const char* name;
+        const char* style;
+        float defaultValue;
+    };
     const Row rows[] {
         { depth, "Depth", "PercentScaledBipolar", 0.5f },
-        { tone,  "Tone",  "PercentScaledBipolar", 0.5f },
-        { mix,   "Mix",   "Percent",              1.0f },
+        { tone, "Tone", "PercentScaledBipolar", 0.5f },
+        { mix, "Mix", "Percent", 1.0f },
     };
 
     for (const auto& row : rows)
@@ -83,25 +89,31 @@ TEST (QRVNodeParameterDefinitions, OtherIndicesGiveTheEmptyDefinition)
 
 TEST (QRVNodeParameterDefinitions, ValueToTextRoundsWholePercentHalfAwayFromZero)
 {
-    struct Row { int index; float value; bool withUnit; const char* text; };
+    struct Row
+    {
+        int index;
+        float value;
+        bool withUnit;
+        const char* text;
+    };
     const Row rows[] {
-        { mix, 0.5f,     false, "50" },
-        { mix, 0.5f,     true,  "50%" },
-        { mix, 0.125f,   true,  "13%" },   // 12.5 rounds away from zero
-        { mix, 0.005f,   true,  "1%" },
-        { mix, 0.0f,     true,  "0%" },
-        { mix, 1.0f,     true,  "100%" },
-        { depth, 0.0f,    true,  "-100%" },
-        { depth, 0.0025f, true,  "-100%" }, // -99.5 rounds to -100
-        { depth, 0.25f,   true,  "-50%" },
-        { depth, 0.4975f, true,  "-1%" },
-        { depth, 0.498f,  true,  "-0%" },  // a negative zero keeps its sign
-        { tone,  0.499f,  true,  "-0%" },
-        { tone,  0.499f,  false, "-0" },
-        { tone,  0.5f,    true,  "0%" },
-        { depth, 0.5025f, true,  "1%" },
-        { depth, 1.0f,    true,  "100%" },
-        { depth, 0.75f,   false, "50" },
+        { mix, 0.5f, false, "50" },
+        { mix, 0.5f, true, "50%" },
+        { mix, 0.125f, true, "13%" }, // 12.5 rounds away from zero
+        { mix, 0.005f, true, "1%" },
+        { mix, 0.0f, true, "0%" },
+        { mix, 1.0f, true, "100%" },
+        { depth, 0.0f, true, "-100%" },
+        { depth, 0.0025f, true, "-100%" }, // -99.5 rounds to -100
+        { depth, 0.25f, true, "-50%" },
+        { depth, 0.4975f, true, "-1%" },
+        { depth, 0.498f, true, "-0%" }, // a negative zero keeps its sign
+        { tone, 0.499f, true, "-0%" },
+        { tone, 0.499f, false, "-0" },
+        { tone, 0.5f, true, "0%" },
+        { depth, 0.5025f, true, "1%" },
+        { depth, 1.0f, true, "100%" },
+        { depth, 0.75f, false, "50" },
     };
 
     for (const auto& row : rows)
@@ -114,27 +126,32 @@ TEST (QRVNodeParameterDefinitions, ValueToTextRoundsWholePercentHalfAwayFromZero
 
 TEST (QRVNodeParameterDefinitions, TextToValueReadsTheLeadingNumberAndLimitsIt)
 {
-    struct Row { int index; const char* text; float value; };
+    struct Row
+    {
+        int index;
+        const char* text;
+        float value;
+    };
     const Row rows[] {
-        { mix, "50%",     0.5f },
-        { mix, "  50 %",  0.5f },
-        { mix, "12,5",    0.12f },
-        { mix, "150",     1.0f },
-        { mix, "-20",     0.0f },
-        { mix, "abc",     0.0f },
-        { mix, "",        0.0f },
-        { mix, "inf",     1.0f },
-        { mix, "-inf",    0.0f },
-        { depth, "0",     0.5f },
-        { depth, "-50%",  0.25f },
-        { depth, "250",   1.0f },
-        { depth, "-101",  0.0f },
-        { depth, "-inf",  0.0f },
-        { tone,  "",      0.5f },
-        { tone,  "abc",   0.5f },
-        { tone,  "inf",   1.0f },
-        { tone,  "100",   1.0f },
-        { tone,  "-100",  0.0f },
+        { mix, "50%", 0.5f },
+        { mix, "  50 %", 0.5f },
+        { mix, "12,5", 0.12f },
+        { mix, "150", 1.0f },
+        { mix, "-20", 0.0f },
+        { mix, "abc", 0.0f },
+        { mix, "", 0.0f },
+        { mix, "inf", 1.0f },
+        { mix, "-inf", 0.0f },
+        { depth, "0", 0.5f },
+        { depth, "-50%", 0.25f },
+        { depth, "250", 1.0f },
+        { depth, "-101", 0.0f },
+        { depth, "-inf", 0.0f },
+        { tone, "", 0.5f },
+        { tone, "abc", 0.5f },
+        { tone, "inf", 1.0f },
+        { tone, "100", 1.0f },
+        { tone, "-100", 0.0f },
     };
 
     for (const auto& row : rows)
@@ -213,12 +230,30 @@ TEST (QRVParameterDefinition, ModulationPropertyNames)
 
 TEST (QRVValueText, FiniteNumberTest)
 {
-    struct Row { const char* text; bool finite; };
+    struct Row
+    {
+        const char* text;
+        bool finite;
+    };
     const Row rows[] {
-        { "50", true }, { "  -12.5%", true }, { "+3", true }, { ".5", true }, { "-.5", true },
-        { "1e3", true }, { "0", true },
-        { "", false }, { "   ", false }, { "abc", false }, { "%", false }, { "-", false }, { ".", false },
-        { "inf", false }, { "-INF", false }, { "nan", false }, { "NaN%", false }, { "1e999", false },
+        { "50", true },
+        { "  -12.5%", true },
+        { "+3", true },
+        { ".5", true },
+        { "-.5", true },
+        { "1e3", true },
+        { "0", true },
+        { "", false },
+        { "   ", false },
+        { "abc", false },
+        { "%", false },
+        { "-", false },
+        { ".", false },
+        { "inf", false },
+        { "-INF", false },
+        { "nan", false },
+        { "NaN%", false },
+        { "1e999", false },
     };
 
     for (const auto& row : rows)

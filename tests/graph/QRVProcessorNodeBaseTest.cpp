@@ -127,15 +127,20 @@ TEST_F (CountingHost, StateTreeStartsWithTheDefaultSubPresetOnly)
 //==================================================================================================
 TEST (QRVProcessorNodeBase, SmoothingLengthIsOneHostBlockAtTheNodeRate)
 {
-    struct Row { int hostBlock; double hostRate, nodeRate; int expected; };
+    struct Row
+    {
+        int hostBlock;
+        double hostRate, nodeRate;
+        int expected;
+    };
     const Row rows[] {
-        { 512, 44100.0,  44100.0,  511 },
-        { 512, 44100.0,  88200.0, 1023 },
+        { 512, 44100.0, 44100.0, 511 },
+        { 512, 44100.0, 88200.0, 1023 },
         { 512, 44100.0, 176400.0, 2047 },
-        { 256, 48000.0,  48000.0,  255 },
-        { 480, 48000.0,  96000.0,  959 },
-        { 512,     0.0,  48000.0,    0 },
-        {   0, 48000.0,  48000.0,    0 },
+        { 256, 48000.0, 48000.0, 255 },
+        { 480, 48000.0, 96000.0, 959 },
+        { 512, 0.0, 48000.0, 0 },
+        { 0, 48000.0, 48000.0, 0 },
     };
 
     for (const auto& row : rows)

@@ -55,7 +55,7 @@ TEST (RenderSequence, LongBlocksRenderInChunksOfThePreparedSizeWithChunkRelative
 
     EXPECT_EQ (g.node->blockSizes, (std::vector<int> { 256, 256, 256, 232 }));
     EXPECT_EQ (g.node->midiPositions, (std::vector<int> { 0, 255, 0, 188, 231 }));
-    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 0, 255, 256, 700, 999 }));   // caller's MIDI unchanged
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 0, 255, 256, 700, 999 })); // caller's MIDI unchanged
     EXPECT_TRUE (buffersEqual (block, input));
 }
 
@@ -69,7 +69,7 @@ TEST (RenderSequence, BlockOfThePreparedSizeRendersInOnePassAndReturnsTheGraphsM
 
     g.graph->processBlock (block, midi);
     EXPECT_EQ (g.node->blockSizes, (std::vector<int> { 256 }));
-    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 3, 100 }));   // 2 -> 3 -> 5 passes them out
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 3, 100 })); // 2 -> 3 -> 5 passes them out
 
     // Without a route to the MIDI output the graph returns no MIDI.
     g.graph->removeConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
@@ -182,12 +182,18 @@ TEST (GraphIOProcessor, NamesAndLayoutsFollowTheKind)
 {
     auto graph = makeGraph (2, 2);
 
-    struct Case { IOProcessor::IOKind kind; const char* name; int ins, outs; bool midiIn, midiOut; };
+    struct Case
+    {
+        IOProcessor::IOKind kind;
+        const char* name;
+        int ins, outs;
+        bool midiIn, midiOut;
+    };
     const Case cases[] {
-        { IOProcessor::audioInput,  "Audio Input",  0, 2, false, false },
+        { IOProcessor::audioInput, "Audio Input", 0, 2, false, false },
         { IOProcessor::audioOutput, "Audio Output", 2, 0, false, false },
-        { IOProcessor::midiInput,   "MIDI Input",   0, 0, false, true },
-        { IOProcessor::midiOutput,  "MIDI Output",  0, 0, true,  false },
+        { IOProcessor::midiInput, "MIDI Input", 0, 0, false, true },
+        { IOProcessor::midiOutput, "MIDI Output", 0, 0, true, false },
     };
 
     juce::uint32 id = 1;

@@ -102,17 +102,21 @@ TEST (SavedConnections, RestoreReplacesConnectionsNotInTheSection)
 
 TEST (SavedConnections, DamagedChildrenAreSkippedAndTheRestIsRestored)
 {
-    struct Case { const char* name; juce::ValueTree child; };
+    struct Case
+    {
+        const char* name;
+        juce::ValueTree child;
+    };
     const Case cases[] {
-        { "source named ERROR",          connectionChild ("ERROR", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
-        { "empty source name",           connectionChild ("", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
-        { "node name in other case",     connectionChild ("audioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
-        { "unknown destination node",    connectionChild ("AudioInputNode", "0", "Compressor", "AudioIn0") },
-        { "type in other case",          connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0", "connection") },
-        { "unknown compressor input",    connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn7") },
-        { "compressor input in case",    connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "audioin0") },
+        { "source named ERROR", connectionChild ("ERROR", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
+        { "empty source name", connectionChild ("", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
+        { "node name in other case", connectionChild ("audioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
+        { "unknown destination node", connectionChild ("AudioInputNode", "0", "Compressor", "AudioIn0") },
+        { "type in other case", connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0", "connection") },
+        { "unknown compressor input", connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn7") },
+        { "compressor input in case", connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "audioin0") },
         { "compressor output as number", connectionChild ("QRVTarvexCompressorNode_Main", "0", "AudioOutputNode", "0") },
-        { "no properties at all",        juce::ValueTree { GraphConnectionIds::Connection } },
+        { "no properties at all", juce::ValueTree { GraphConnectionIds::Connection } },
     };
 
     for (const auto& c : cases)
@@ -133,7 +137,11 @@ TEST (SavedConnections, DamagedChildrenAreSkippedAndTheRestIsRestored)
 
 TEST (SavedConnections, DecimalChannelTextReadsLikeTheCLibrary)
 {
-    struct Case { const char* text; int channel; };
+    struct Case
+    {
+        const char* text;
+        int channel;
+    };
     const Case cases[] { { " 1", 1 }, { "1abc", 1 }, { "+1", 1 }, { "", 0 }, { "a", 0 }, { "-", 0 } };
 
     for (const auto& c : cases)
@@ -159,10 +167,10 @@ TEST (SavedConnections, RejectedConnectionIsStillRecordedOnTheCompressorInput)
 TEST (SavedConnections, SectionWithoutAUsableConnectionKeepsTheGraphAudible)
 {
     const juce::ValueTree sections[] {
-        juce::ValueTree(),                                                         // no section at all
-        section ({}),                                                              // an empty one
+        juce::ValueTree(), // no section at all
+        section ({}),      // an empty one
         section ({ connectionChild ("MidiOutputNode", "x", "Nowhere", "AudioIn0") }),
-        section ({ connectionChild ("AudioInputNode", "5", "AudioOutputNode", "0") }),   // only rejected ones
+        section ({ connectionChild ("AudioInputNode", "5", "AudioOutputNode", "0") }), // only rejected ones
     };
 
     for (const auto& state : sections)
@@ -189,7 +197,7 @@ TEST (SavedConnections, RestoreReappliesTheStoredBypass)
         SCOPED_TRACE (stored.toString());
         Fixture f (true);
         f.graph->prepareToPlay (44100.0, 64);
-        f.graph->setNodeBypassed (3, ! (bool) stored);   // the opposite of what the state says
+        f.graph->setNodeBypassed (3, ! (bool) stored); // the opposite of what the state says
 
         if (stored.isVoid())
             f.node->stateTree.removeProperty (NodePropertyIds[0], nullptr);

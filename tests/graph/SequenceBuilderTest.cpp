@@ -32,11 +32,11 @@ namespace
             switch (l->kind)
             {
                 case Kind::clearChannel: return "clear " + juce::String (l->destinationSlot);
-                case Kind::copyChannel:  return "copy " + pair;
-                case Kind::addChannel:   return "add " + pair;
-                case Kind::clearMidi:    return "clearMidi " + juce::String (l->destinationSlot);
-                case Kind::copyMidi:     return "copyMidi " + pair;
-                case Kind::addMidi:      return "addMidi " + pair;
+                case Kind::copyChannel: return "copy " + pair;
+                case Kind::addChannel: return "add " + pair;
+                case Kind::clearMidi: return "clearMidi " + juce::String (l->destinationSlot);
+                case Kind::copyMidi: return "copyMidi " + pair;
+                case Kind::addMidi: return "addMidi " + pair;
             }
         }
 
@@ -109,14 +109,19 @@ TEST (SequenceBuilder, DefaultGraphCompilesToTheKnownOpListWithThreeAudioSlots)
 
 TEST (SequenceBuilder, NodesRunAfterEverythingTheyDependOn)
 {
-    struct Case { const char* name; std::vector<GraphConnection> connections; const char* order; };
+    struct Case
+    {
+        const char* name;
+        std::vector<GraphConnection> connections;
+        const char* order;
+    };
 
     const Case cases[] {
-        { "list order without connections", {},                                   "1,2,3" },
-        { "chain against list order",       { { 3, 0, 1, 0 }, { 1, 0, 2, 0 } },  "3,1,2" },
-        { "fan-in from the last node",      { { 3, 0, 1, 0 }, { 3, 0, 2, 0 } },  "3,1,2" },
-        { "reversed chain",                 { { 3, 0, 2, 0 }, { 2, 0, 1, 0 } },  "3,2,1" },
-        { "feedback loop",                  { { 1, 0, 2, 0 }, { 2, 0, 1, 0 } },  "2,1,3" },
+        { "list order without connections", {}, "1,2,3" },
+        { "chain against list order", { { 3, 0, 1, 0 }, { 1, 0, 2, 0 } }, "3,1,2" },
+        { "fan-in from the last node", { { 3, 0, 1, 0 }, { 3, 0, 2, 0 } }, "3,1,2" },
+        { "reversed chain", { { 3, 0, 2, 0 }, { 2, 0, 1, 0 } }, "3,2,1" },
+        { "feedback loop", { { 1, 0, 2, 0 }, { 2, 0, 1, 0 } }, "2,1,3" },
     };
 
     for (const auto& c : cases)
@@ -146,29 +151,39 @@ TEST (SequenceBuilder, LaterSourceIsDelayedToTheLatestOneBeforeTheSum)
     EXPECT_EQ (compiled.ops.joinIntoString ("; "),
                "clearMidi 1; process 1 [1] midi 1; clearMidi 1; process 2 [2] midi 1; delay 2 by 100; add 2>1; "
                "clearMidi 1; process 3 [1] midi 1");
-    EXPECT_EQ (compiled.latency, 0);   // no node without outputs
+    EXPECT_EQ (compiled.latency, 0); // no node without outputs
 }
 
 TEST (SequenceBuilder, InputsAreProcessedInPlaceUnlessALaterNodeReadsTheSource)
 {
-    struct Case { const char* name; std::vector<std::array<int, 3>> shapes; std::vector<GraphConnection> connections; const char* ops; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::array<int, 3>> shapes;
+        std::vector<GraphConnection> connections;
+        const char* ops;
+    };
 
     const Case cases[] {
         // S.0 feeds X.0 and Y.0: X, running first, works on a copy; Y works in S's slot.
         { "fan-out copies for the earlier reader",
-          { { 0, 1, 0 }, { 1, 1, 0 }, { 1, 1, 0 } }, { { 1, 0, 2, 0 }, { 1, 0, 3, 0 } },
+          { { 0, 1, 0 }, { 1, 1, 0 }, { 1, 1, 0 } },
+          { { 1, 0, 2, 0 }, { 1, 0, 3, 0 } },
           "clearMidi 1; process 1 [1] midi 1; copy 1>2; clearMidi 1; process 2 [2] midi 1; clearMidi 1; process 3 [1] midi 1" },
         // An input without a source: cleared fresh slot when it is also an output channel,
         // otherwise the shared silence slot.
         { "unconnected inputs",
-          { { 2, 1, 0 } }, {},
+          { { 2, 1, 0 } },
+          {},
           "clear 1; clearMidi 1; process 1 [1,0] midi 1" },
         // A node with 2 inputs and 4 outputs gets four channels, the extra outputs in fresh slots.
         { "more outputs than inputs",
-          { { 2, 4, 0 } }, {},
+          { { 2, 4, 0 } },
+          {},
           "clear 1; clear 2; clearMidi 1; process 1 [1,2,3,4] midi 1" },
         { "no channels at all reads the silence slot",
-          { { 0, 0, 0 } }, {},
+          { { 0, 0, 0 } },
+          {},
           "clearMidi 1; process 1 [0] midi 1" },
     };
 

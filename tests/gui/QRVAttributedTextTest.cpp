@@ -54,15 +54,19 @@ TEST (AttributedTextTest, SharpsAndFlatsTakeTheSymbolFontAtTwoThirdsHeightAndEve
     const auto& sharp = SymbolGlyphs::sharp;
     const auto& flat = SymbolGlyphs::flat;
 
-    struct Case { juce::String text; std::vector<TextRun> runs; };
+    struct Case
+    {
+        juce::String text;
+        std::vector<TextRun> runs;
+    };
     const Case cases[] = {
-        { "C" + sharp,                              { { "C", false }, { sharp, true } } },
-        { "Depth",                                  { { "Depth", false } } },
-        { "C" + SymbolGlyphs::doubleSharp,          { { "C" + SymbolGlyphs::doubleSharp, false } } },
-        { "E" + SymbolGlyphs::doubleFlat + " m",    { { "E" + SymbolGlyphs::doubleFlat + " m", false } } },
-        { "A" + flat + " / G" + sharp + " 3",       { { "A", false }, { flat, true }, { " / G", false }, { sharp, true }, { " 3", false } } },
-        { sharp + flat + "x",                       { { sharp + flat, true }, { "x", false } } },
-        { "",                                       {} },
+        { "C" + sharp, { { "C", false }, { sharp, true } } },
+        { "Depth", { { "Depth", false } } },
+        { "C" + SymbolGlyphs::doubleSharp, { { "C" + SymbolGlyphs::doubleSharp, false } } },
+        { "E" + SymbolGlyphs::doubleFlat + " m", { { "E" + SymbolGlyphs::doubleFlat + " m", false } } },
+        { "A" + flat + " / G" + sharp + " 3", { { "A", false }, { flat, true }, { " / G", false }, { sharp, true }, { " 3", false } } },
+        { sharp + flat + "x", { { sharp + flat, true }, { "x", false } } },
+        { "", {} },
     };
 
     const auto font = interMedium (12.0f);

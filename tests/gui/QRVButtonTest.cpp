@@ -31,7 +31,12 @@ namespace
     const juce::String halfIcon (R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" width="10" height="10">)"
                                  R"(<rect x="0" y="0" width="10" height="5" fill="#000000"/></svg>)");
 
-    enum class MouseState { normal, over, down };
+    enum class MouseState
+    {
+        normal,
+        over,
+        down
+    };
 
     class ButtonTest : public ::testing::Test
     {
@@ -42,14 +47,15 @@ namespace
             processor = createTarvexProcessor();
         }
 
-        void setThemeMode (int mode)    { processor->getThemeManager()->setThemeMode (mode); }
+        void setThemeMode (int mode) { processor->getThemeManager()->setThemeMode (mode); }
 
         /** Paints the button in the given state into an image (also kept as a snapshot). */
         juce::Image paint (QRVButton& button, bool on, MouseState state, const juce::String& name)
         {
             button.setToggleState (on, juce::dontSendNotification);
-            button.setState (state == MouseState::down ? juce::Button::buttonDown
-                           : state == MouseState::over ? juce::Button::buttonOver : juce::Button::buttonNormal);
+            button.setState (state == MouseState::down   ? juce::Button::buttonDown
+                             : state == MouseState::over ? juce::Button::buttonOver
+                                                         : juce::Button::buttonNormal);
             juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
             {
                 juce::Graphics g (image);
@@ -65,7 +71,7 @@ namespace
     bool near (juce::Colour a, juce::Colour b, int tolerance)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
     }
 
     /** The colour of a two-stop linear gradient at a pixel centre. */
@@ -88,7 +94,8 @@ namespace
     }
 
     using GuiTestCommon::modeName;
-    const char* stateName (MouseState s)    { return s == MouseState::down ? "down" : s == MouseState::over ? "over" : "normal"; }
+    const char* stateName (MouseState s) { return s == MouseState::down ? "down" : s == MouseState::over ? "over"
+                                                                                                         : "normal"; }
 }
 
 //==================================================================================================
@@ -103,32 +110,32 @@ TEST_F (ButtonTest, NeumorphicStylesFillTheCapsuleAndStrokeItPerStateAndMode)
         bool on;
         MouseState state;
         juce::Colour fill;
-        juce::Colour stroke;    // transparent: no solid stroke to probe
+        juce::Colour stroke; // transparent: no solid stroke to probe
     };
 
     const juce::Colour none;
     const Row rows[] {
         { 0, 1, false, MouseState::normal, vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), none },
-        { 0, 1, false, MouseState::over,   vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), P3 },
-        { 0, 1, true,  MouseState::normal, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), none },
-        { 0, 1, true,  MouseState::over,   diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), P11 },
+        { 0, 1, false, MouseState::over, vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), P3 },
+        { 0, 1, true, MouseState::normal, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), none },
+        { 0, 1, true, MouseState::over, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), P11 },
         { 0, 0, false, MouseState::normal, vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), none },
-        { 0, 0, false, MouseState::over,   vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), P3 },
-        { 0, 0, true,  MouseState::normal, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), none },
-        { 0, 0, true,  MouseState::over,   diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), P4 },
-        { 0, 0, true,  MouseState::down,   diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), P4 },
-        { 1, 1, false, MouseState::over,   vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), P13 },
-        { 1, 0, false, MouseState::over,   vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), P13 },
-        { 1, 1, true,  MouseState::normal, diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe), none },
-        { 1, 0, true,  MouseState::over,   diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe), P11 },
+        { 0, 0, false, MouseState::over, vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), P3 },
+        { 0, 0, true, MouseState::normal, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), none },
+        { 0, 0, true, MouseState::over, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), P4 },
+        { 0, 0, true, MouseState::down, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), P4 },
+        { 1, 1, false, MouseState::over, vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), P13 },
+        { 1, 0, false, MouseState::over, vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), P13 },
+        { 1, 1, true, MouseState::normal, diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe), none },
+        { 1, 0, true, MouseState::over, diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe), P11 },
         { 3, 0, false, MouseState::normal, P30, none },
-        { 3, 0, false, MouseState::over,   P30, P3 },
-        { 3, 0, true,  MouseState::over,   diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), P11 },
+        { 3, 0, false, MouseState::over, P30, P3 },
+        { 3, 0, true, MouseState::over, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), P11 },
         { 2, 1, false, MouseState::normal, P30, none },
-        { 2, 0, false, MouseState::over,   P8, juce::Colours::white },
-        { 2, 1, false, MouseState::over,   P30, P3 },
-        { 2, 1, true,  MouseState::over,   gradientAt (juce::Colour (0xff8d7aff), {}, juce::Colour (0xff4f45da), { buttonWidth, buttonHeight }, fillProbe), none },
-        { 2, 0, true,  MouseState::normal, gradientAt (juce::Colour (0xff8f7cff), {}, juce::Colour (0xff6156f1), { buttonWidth, buttonHeight }, fillProbe), none },
+        { 2, 0, false, MouseState::over, P8, juce::Colours::white },
+        { 2, 1, false, MouseState::over, P30, P3 },
+        { 2, 1, true, MouseState::over, gradientAt (juce::Colour (0xff8d7aff), {}, juce::Colour (0xff4f45da), { buttonWidth, buttonHeight }, fillProbe), none },
+        { 2, 0, true, MouseState::normal, gradientAt (juce::Colour (0xff8f7cff), {}, juce::Colour (0xff6156f1), { buttonWidth, buttonHeight }, fillProbe), none },
     };
 
     for (const auto& row : rows)
@@ -169,28 +176,28 @@ TEST_F (ButtonTest, FlatStylesDrawTheIconInTheColourOfStateAndMode)
 
     const Row rows[] {
         { 4, 0, false, MouseState::normal, P8 },
-        { 4, 0, false, MouseState::over,   P3 },
-        { 4, 0, true,  MouseState::normal, P8 },
-        { 4, 0, true,  MouseState::over,   P3 },
+        { 4, 0, false, MouseState::over, P3 },
+        { 4, 0, true, MouseState::normal, P8 },
+        { 4, 0, true, MouseState::over, P3 },
         { 4, 1, false, MouseState::normal, P38 },
-        { 4, 1, false, MouseState::over,   P39 },
-        { 4, 1, true,  MouseState::normal, P8 },
-        { 4, 1, false, MouseState::down,   P3 },     // down shows the on-over colour even while off
+        { 4, 1, false, MouseState::over, P39 },
+        { 4, 1, true, MouseState::normal, P8 },
+        { 4, 1, false, MouseState::down, P3 }, // down shows the on-over colour even while off
         { 5, 0, false, MouseState::normal, P35 },
-        { 5, 0, false, MouseState::over,   juce::Colour (0xffacacaf) },
-        { 5, 0, true,  MouseState::normal, P16 },
-        { 5, 1, false, MouseState::over,   juce::Colour (0xfff5f5f7) },
-        { 5, 1, true,  MouseState::down,   juce::Colour (0xffb69100) },
+        { 5, 0, false, MouseState::over, juce::Colour (0xffacacaf) },
+        { 5, 0, true, MouseState::normal, P16 },
+        { 5, 1, false, MouseState::over, juce::Colour (0xfff5f5f7) },
+        { 5, 1, true, MouseState::down, juce::Colour (0xffb69100) },
         { 6, 0, false, MouseState::normal, P8 },
-        { 6, 0, true,  MouseState::down,   P3 },
+        { 6, 0, true, MouseState::down, P3 },
         { 6, 1, false, MouseState::normal, juce::Colour (0xffada0ff) },
-        { 6, 1, false, MouseState::over,   P3 },
-        { 6, 1, true,  MouseState::normal, P8 },
-        { 6, 1, true,  MouseState::over,   P33 },
-        { 6, 1, false, MouseState::down,   P33 },
+        { 6, 1, false, MouseState::over, P3 },
+        { 6, 1, true, MouseState::normal, P8 },
+        { 6, 1, true, MouseState::over, P33 },
+        { 6, 1, false, MouseState::down, P33 },
         { 7, 1, false, MouseState::normal, P38 },
-        { 7, 1, true,  MouseState::normal, P8 },
-        { 7, 0, true,  MouseState::over,   P3 },
+        { 7, 1, true, MouseState::normal, P8 },
+        { 7, 0, true, MouseState::over, P3 },
     };
 
     for (const auto& row : rows)

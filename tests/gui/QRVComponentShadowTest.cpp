@@ -11,11 +11,11 @@ namespace
     class FixedTheme : public QRVThemeManagerInterface
     {
     public:
-        const QRVColourPair& getColours (int) override                  { return colours; }
-        const QRVColourPair& getColoursFor (int, int) override          { return colours; }
-        const QRVColourPair& getColoursFor (int, int, int) override     { return colours; }
-        void setThemeMode (int newMode) override                        { mode = newMode; }
-        int getThemeMode() override                                     { return mode; }
+        const QRVColourPair& getColours (int) override { return colours; }
+        const QRVColourPair& getColoursFor (int, int) override { return colours; }
+        const QRVColourPair& getColoursFor (int, int, int) override { return colours; }
+        void setThemeMode (int newMode) override { mode = newMode; }
+        int getThemeMode() override { return mode; }
 
         int mode = 1;
         QRVColourPair colours;
@@ -94,7 +94,7 @@ TEST_F (ComponentShadowTest, PaintsOnlyWhenSwitchedOnAndItsTargetIsEnabledWhereT
 {
     parent.addAndMakeVisible (target);
     const auto margin = shadow.getShadowMargin();
-    const juce::Point<int> probe { target.getRight() + 2, target.getBottom() + 2 };   // below right: dark preset 10 falls there
+    const juce::Point<int> probe { target.getRight() + 2, target.getBottom() + 2 }; // below right: dark preset 10 falls there
 
     EXPECT_EQ (shadowAlphaAt (probe.x, probe.y), 0) << "a new shadow draws nothing";
 

@@ -22,8 +22,17 @@ namespace
         static inline double step = 0.0;
         static inline int reads = 0;
 
-        static void reset (double start, double stepMs)     { now = start; step = stepMs; reads = 0; }
-        static double read()                                { ++reads; return now += step; }
+        static void reset (double start, double stepMs)
+        {
+            now = start;
+            step = stepMs;
+            reads = 0;
+        }
+        static double read()
+        {
+            ++reads;
+            return now += step;
+        }
     };
 
     constexpr double sixtyHzFrameMs = 1000.0 / 60.0;
@@ -36,7 +45,8 @@ namespace
         int blanksPerFrame;
     };
 
-    class FrameThrottleTest : public ::testing::TestWithParam<ThrottleCase> {};
+    class FrameThrottleTest : public ::testing::TestWithParam<ThrottleCase>
+    {};
 }
 
 // On a 60 Hz display the three frame rates run on every, every second and every fourth blank, and
@@ -70,21 +80,21 @@ TEST (FrameThrottle, RecordsOnlyDueFramesAndKeepsTheLastAcrossPauses)
     SteppingClock::reset (100.0, 10.0);
     QRVFrameThrottle throttle (&SteppingClock::read);
 
-    EXPECT_TRUE (throttle.isFrameDue (50.0));   // 110: first blank, last time 0
+    EXPECT_TRUE (throttle.isFrameDue (50.0)); // 110: first blank, last time 0
     EXPECT_EQ (throttle.getLastFrameTime(), 110.0);
-    EXPECT_FALSE (throttle.isFrameDue (50.0));  // 120 .. 150: not more than 48 ms later
+    EXPECT_FALSE (throttle.isFrameDue (50.0)); // 120 .. 150: not more than 48 ms later
     EXPECT_FALSE (throttle.isFrameDue (50.0));
     EXPECT_FALSE (throttle.isFrameDue (50.0));
     EXPECT_FALSE (throttle.isFrameDue (50.0));
     EXPECT_EQ (throttle.getLastFrameTime(), 110.0);
-    EXPECT_TRUE (throttle.isFrameDue (50.0));   // 160: 50 > 48
+    EXPECT_TRUE (throttle.isFrameDue (50.0)); // 160: 50 > 48
     EXPECT_EQ (throttle.getLastFrameTime(), 160.0);
 
     // Exactly interval - margin later is not due yet: the test is strict.
     SteppingClock::reset (1000.0, 48.0);
     QRVFrameThrottle strict (&SteppingClock::read);
-    EXPECT_TRUE (strict.isFrameDue (50.0));     // 1048
-    EXPECT_FALSE (strict.isFrameDue (50.0));    // 1096: 48 later
+    EXPECT_TRUE (strict.isFrameDue (50.0));  // 1048
+    EXPECT_FALSE (strict.isFrameDue (50.0)); // 1096: 48 later
 }
 
 //==================================================================================================
@@ -143,8 +153,7 @@ namespace
             auto framesAtTarget = framesBefore;
             clockReadsAtTarget = SteppingClock::reads;
 
-            counter.onBlank = [&]
-            {
+            counter.onBlank = [&] {
                 if (counter.blanks == target)
                 {
                     framesAtTarget = component->frames;
@@ -226,13 +235,20 @@ TEST (ComponentLook, DisablingAnAncestorDimsEveryFrameworkComponentBelowIt)
     // Alpha is stored as a transparency byte: 0.75 keeps 64 of 255, 1.0 keeps 0.
     const auto transparency = [] (const juce::Component& c) { return 255 - juce::roundToInt (c.getAlpha() * 255.0f); };
 
-    struct Step { const char* what; bool rootEnabled; bool leafEnabled; int middle; int leaf; };
+    struct Step
+    {
+        const char* what;
+        bool rootEnabled;
+        bool leafEnabled;
+        int middle;
+        int leaf;
+    };
     const Step steps[] {
-        { "root disabled",           false, true,  64, 64 },
-        { "root enabled",            true,  true,  0,  0 },
-        { "leaf disabled",           true,  false, 0,  64 },
-        { "root disabled as well",   false, false, 64, 64 },
-        { "both enabled",            true,  true,  0,  0 },
+        { "root disabled", false, true, 64, 64 },
+        { "root enabled", true, true, 0, 0 },
+        { "leaf disabled", true, false, 0, 64 },
+        { "root disabled as well", false, false, 64, 64 },
+        { "both enabled", true, true, 0, 0 },
     };
 
     for (const auto& step : steps)

@@ -17,8 +17,8 @@
 namespace
 {
     using ProductParameterIndices::depthIndex;
-    using ProductParameterIndices::toneIndex;
     using ProductParameterIndices::mixIndex;
+    using ProductParameterIndices::toneIndex;
     constexpr int compressorNodeId = 3;
 
     /** Writes every hook call into a log as one line. */
@@ -31,12 +31,17 @@ namespace
             log.add ("value " + juce::String (normalised, 3) + " " + juce::String (plain, 3));
         }
 
-        void updateBinding() override       { log.add ("binding"); }
-        void updateMapping() override       { log.add ("mapping"); }
-        void updateModulation() override    { log.add ("modulation"); }
-        void updateLockState() override     { log.add ("lock"); }
+        void updateBinding() override { log.add ("binding"); }
+        void updateMapping() override { log.add ("mapping"); }
+        void updateModulation() override { log.add ("modulation"); }
+        void updateLockState() override { log.add ("lock"); }
 
-        juce::StringArray takeLog()         { auto taken = log; log.clear(); return taken; }
+        juce::StringArray takeLog()
+        {
+            auto taken = log;
+            log.clear();
+            return taken;
+        }
 
         juce::StringArray log;
     };
@@ -50,10 +55,10 @@ namespace
             processor = createTarvexProcessor();
         }
 
-        QRVParameter& parameter (int index)     { return *processor->getParameterManager()->getParameter (index); }
+        QRVParameter& parameter (int index) { return *processor->getParameterManager()->getParameter (index); }
 
         /** Lets the parameters deliver what they raised on other threads. */
-        void settle()                           { TestEnvironment::pumpMessagesFor (30); }
+        void settle() { TestEnvironment::pumpMessagesFor (30); }
 
         std::unique_ptr<TarvexAudioProcessor> processor;
     };
@@ -73,17 +78,22 @@ TEST_F (ControlBasesTest, BindingUpdatesOnceEvenWhenNothingChangedAndThenFollows
     // The plain value is the parameter's own mapped value once the step has run.
     const auto mixValue = [&] { return "value 0.500 " + juce::String (parameter (mixIndex).getMappedValue(), 3); };
 
-    struct Step { const char* what; std::function<void()> act; juce::StringArray expected; };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::StringArray expected;
+    };
     const Step steps[] {
-        { "own value",          [&] { parameter (mixIndex).setValue (0.5f); },                        { "own value" } },
-        { "other value",        [&] { parameter (depthIndex).setValue (0.5f); },                      {} },
-        { "own lock",           [&] { parameter (mixIndex).sendLockStateChangedMessage(); },          { "lock" } },
-        { "other lock",         [&] { parameter (toneIndex).sendLockStateChangedMessage(); },         {} },
-        { "own modulator",      [&] { parameter (mixIndex).sendModulatorConnectionChangedMessage (3); }, { "modulation" } },
-        { "other modulator",    [&] { parameter (depthIndex).sendModulatorConnectionChangedMessage (3); }, {} },
-        { "own mapping",        [&] { control.mappingChanged (ProductParameterIds[mixIndex]); },       { "mapping" } },
-        { "other mapping",      [&] { control.mappingChanged (ProductParameterIds[toneIndex]); },      {} },
-        { "an empty id",        [&] { control.valueChanged ({}); },                                     {} },
+        { "own value", [&] { parameter (mixIndex).setValue (0.5f); }, { "own value" } },
+        { "other value", [&] { parameter (depthIndex).setValue (0.5f); }, {} },
+        { "own lock", [&] { parameter (mixIndex).sendLockStateChangedMessage(); }, { "lock" } },
+        { "other lock", [&] { parameter (toneIndex).sendLockStateChangedMessage(); }, {} },
+        { "own modulator", [&] { parameter (mixIndex).sendModulatorConnectionChangedMessage (3); }, { "modulation" } },
+        { "other modulator", [&] { parameter (depthIndex).sendModulatorConnectionChangedMessage (3); }, {} },
+        { "own mapping", [&] { control.mappingChanged (ProductParameterIds[mixIndex]); }, { "mapping" } },
+        { "other mapping", [&] { control.mappingChanged (ProductParameterIds[toneIndex]); }, {} },
+        { "an empty id", [&] { control.valueChanged ({}); }, {} },
     };
 
     for (const auto& step : steps)

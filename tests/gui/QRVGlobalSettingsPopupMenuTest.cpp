@@ -107,9 +107,9 @@ namespace
             EXPECT_EQ (menu.show (target), id);
         }
 
-        QRVGlobalInfoInterface& settings()      { return *instance.services().getGlobalInfo(); }
-        QRVGlobalProperties& properties()       { return *instance.services().getGlobalProperties(); }
-        QRVLoadedPresetInfo& presetRecord()     { return *instance.services().getPresetManager()->getLoadedPresetInfo(); }
+        QRVGlobalInfoInterface& settings() { return *instance.services().getGlobalInfo(); }
+        QRVGlobalProperties& properties() { return *instance.services().getGlobalProperties(); }
+        QRVLoadedPresetInfo& presetRecord() { return *instance.services().getPresetManager()->getLoadedPresetInfo(); }
 
         juce::File userFolder() { return getPresetsFolder().getChildFile ("User"); }
 
@@ -146,14 +146,22 @@ TEST_F (SettingsMenuTest, TheProductMenuHasTheItemsIdsAndSeparatorsInOrder)
 
 TEST_F (SettingsMenuTest, TicksFollowTheSettingsInForceAtEachRefresh)
 {
-    struct TickCase { const char* name; int oversampling; juce::var scale; int frameRate; bool openGL; juce::Array<int> ticked; };
+    struct TickCase
+    {
+        const char* name;
+        int oversampling;
+        juce::var scale;
+        int frameRate;
+        bool openGL;
+        juce::Array<int> ticked;
+    };
 
     const TickCase cases[] {
-        { "2x, no scale stored",       1, juce::var(), 2, true,  { 3, 18, 19 } },
-        { "within the tolerance",      0, 1.006,       0, false, { 2, 10, 16 } },
-        { "beyond the tolerance",      2, 1.02,        1, false, { 4, 17 } },
-        { "scale stored as text",      0, "1.75",      2, true,  { 2, 14, 18, 19 } },
-        { "a dragged, unlisted scale", 0, 3.3,         2, false, { 2, 18 } },
+        { "2x, no scale stored", 1, juce::var(), 2, true, { 3, 18, 19 } },
+        { "within the tolerance", 0, 1.006, 0, false, { 2, 10, 16 } },
+        { "beyond the tolerance", 2, 1.02, 1, false, { 4, 17 } },
+        { "scale stored as text", 0, "1.75", 2, true, { 2, 14, 18, 19 } },
+        { "a dragged, unlisted scale", 0, 3.3, 2, false, { 2, 18 } },
     };
 
     for (const auto& c : cases)
@@ -195,8 +203,7 @@ TEST_F (SettingsMenuTest, ANewFactorIsChosenWithTheOutputFadedOutAndBackIn)
     harness.prepare (48000.0, 512);
     juce::AudioBuffer<float> block (2, 512);
 
-    const auto render = [&]
-    {
+    const auto render = [&] {
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 512);
 
@@ -228,8 +235,7 @@ TEST_F (SettingsMenuTest, TheAudioThreadAlwaysEndsOnTheLastFactorChosen)
     std::atomic<bool> stop { false };
     std::atomic<int> applied { properties().getOversamplingFactor() };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         while (! stop.load())
             if (properties().reprepareFlag.exchange (false, std::memory_order_acq_rel))
                 applied.store (properties().getOversamplingFactor());
@@ -308,7 +314,7 @@ namespace
         // The User folder lives in the test process's own home, which every test of one run
         // shares: each test starts without it, so a default preset written by one test is never
         // found by the next.
-        InitializePresetTest()    { userFolder().deleteRecursively(); }
+        InitializePresetTest() { userFolder().deleteRecursively(); }
 
         /** The state of another instance with Depth 0.25, as a preset file text. */
         static juce::String otherPresetText (const juce::String& version = "1.0.0")
@@ -354,7 +360,11 @@ TEST_F (InitializePresetTest, ALoadedDefaultPresetIsPresentedAsTheDefault)
 
 TEST_F (InitializePresetTest, AFileNameWithoutExtensionGetsOneAndAnyCaseOfXmlIsKept)
 {
-    struct NameCase { const char* given; const char* fileOnDisk; };
+    struct NameCase
+    {
+        const char* given;
+        const char* fileOnDisk;
+    };
 
     for (const auto& c : { NameCase { "Default", "Default.xml" }, NameCase { "Init.XML", "Init.XML" } })
     {
@@ -394,11 +404,16 @@ TEST_F (InitializePresetTest, AMissingDefaultRaisesOneNoticeAndChangesNothingEls
 
 TEST_F (InitializePresetTest, ARefusedOrUnreadableDefaultLeavesTheLoadedPresetRecordAsItWas)
 {
-    struct LoadCase { const char* name; juce::String text; const char* notice; };
+    struct LoadCase
+    {
+        const char* name;
+        juce::String text;
+        const char* notice;
+    };
 
     const LoadCase cases[] {
         { "newer major version", otherPresetText ("2.0.0"), "Update Required" },
-        { "not XML",             "<Tarvex><Meta",            "Error Loading Preset" },
+        { "not XML", "<Tarvex><Meta", "Error Loading Preset" },
     };
 
     for (const auto& c : cases)
@@ -431,7 +446,11 @@ TEST_F (InitializePresetTest, AnUnusableDataFolderShowsTheNoticeAndChangesNothin
     givePresetRecord();
     auto presets = getPresetsFolder();
 
-    enum class Blocked { missing, readOnly };
+    enum class Blocked
+    {
+        missing,
+        readOnly
+    };
 
     for (auto blocked : { Blocked::missing, Blocked::readOnly })
     {
@@ -455,7 +474,7 @@ TEST_F (InitializePresetTest, AnUnusableDataFolderShowsTheNoticeAndChangesNothin
             {
                 presets.getChildFile ("User").deleteRecursively();
                 presets.setReadOnly (false);
-                continue;   // this user writes into read-only folders (root): nothing to see here
+                continue; // this user writes into read-only folders (root): nothing to see here
             }
         }
 

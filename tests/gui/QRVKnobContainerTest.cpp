@@ -96,8 +96,8 @@ namespace
             GuiMouse::sendTo (window, inWindow.toFloat(), mods, timeMs);
         }
 
-        juce::String labelText() const     { return container->getValueLabel().getText(); }
-        juce::String mixText()              { return mix().getText (mix().getValue(), 1); }
+        juce::String labelText() const { return container->getValueLabel().getText(); }
+        juce::String mixText() { return mix().getText (mix().getValue(), 1); }
 
         std::unique_ptr<TarvexAudioProcessor> processor;
         CountingWindow window;
@@ -139,15 +139,21 @@ TEST_F (KnobContainerTest, TheLabelShowsTheNameOrTheValueTextByHoverAndDrag)
     mix().setValueNotifyingHost (0.5f);
     TestEnvironment::pumpMessagesFor (20);
 
-    struct Step { const char* what; juce::Point<int> where; bool buttonDown; bool showsValue; };
+    struct Step
+    {
+        const char* what;
+        juce::Point<int> where;
+        bool buttonDown;
+        bool showsValue;
+    };
     const Step steps[] = {
-        { "away",                     away,    false, false },
-        { "over the knob",            onKnob,  false, true },
-        { "over the label",           onLabel, false, true },
-        { "away again",               away,    false, false },
-        { "pressing the knob",        onKnob,  true,  true },
-        { "dragging out of it",       away,    true,  true },
-        { "released outside",         away,    false, false },
+        { "away", away, false, false },
+        { "over the knob", onKnob, false, true },
+        { "over the label", onLabel, false, true },
+        { "away again", away, false, false },
+        { "pressing the knob", onKnob, true, true },
+        { "dragging out of it", away, true, true },
+        { "released outside", away, false, false },
     };
 
     for (const auto& step : steps)
@@ -184,12 +190,17 @@ TEST_F (KnobContainerTest, APlainDoubleClickResetsTheParameterWithoutTellingTheH
     const juce::Point<int> onKnob (20 + 60, 30 + 12);
     const auto defaultValue = mix().getDefaultValue();
 
-    struct Case { const char* what; juce::ModifierKeys mods; bool resets; };
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        bool resets;
+    };
     const Case cases[] = {
-        { "shift",  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier), false },
-        { "ctrl",   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier),  false },
-        { "alt",    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier),   false },
-        { "plain",  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),                                     true },
+        { "shift", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier), false },
+        { "ctrl", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), false },
+        { "alt", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier), false },
+        { "plain", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true },
     };
 
     juce::int64 time = juce::Time::currentTimeMillis();
@@ -220,7 +231,8 @@ TEST_F (KnobContainerTest, APlainDoubleClickResetsTheParameterWithoutTellingTheH
         EXPECT_FLOAT_EQ (mix().getValue(), c.resets ? defaultValue : 0.1f) << c.what;
         EXPECT_TRUE (host.values.empty()) << c.what << ": the reset is not told to the host";
         EXPECT_FLOAT_EQ ((float) container->getKnob().getValueObject().getValue(),
-                         (float) mix().getActiveMapping().range.convertFrom0to1 (mix().getValue())) << c.what;
+                         (float) mix().getActiveMapping().range.convertFrom0to1 (mix().getValue()))
+            << c.what;
     }
 }
 
@@ -276,18 +288,22 @@ TEST_F (KnobContainerTest, ARestyleKeepsTheControlsCentre)
 // label top, centred on the control or the knob) and the looks that place it themselves.
 TEST_F (KnobContainerTest, EachLookPlacesTheLabelBoxAndTheModulationControls)
 {
-    struct Row { int style; juce::Rectangle<int> labelBox; };
+    struct Row
+    {
+        int style;
+        juce::Rectangle<int> labelBox;
+    };
     const Row rows[] = {
-        { 3,  { 11, 69, 88, 16 } },     // 0.8 x 110, at the bottom, centred
-        { 4,  { 7, 50, 74, 13 } },      // 0.85 x 88, at the bottom, moved down 4 and 3 shorter
-        { 5,  { 7, 50, 74, 13 } },
-        { 6,  { 17, 20, 80, 14 } },     // at the look's label top 20
-        { 7,  { 4, 72, 27, 16 } },
-        { 8,  { 47, 31, 94, 14 } },
-        { 9,  { 0, 224, 180, 14 } },
+        { 3, { 11, 69, 88, 16 } }, // 0.8 x 110, at the bottom, centred
+        { 4, { 7, 50, 74, 13 } },  // 0.85 x 88, at the bottom, moved down 4 and 3 shorter
+        { 5, { 7, 50, 74, 13 } },
+        { 6, { 17, 20, 80, 14 } }, // at the look's label top 20
+        { 7, { 4, 72, 27, 16 } },
+        { 8, { 47, 31, 94, 14 } },
+        { 9, { 0, 224, 180, 14 } },
         { 10, { 0, 224, 40, 14 } },
-        { 11, { 38, 10, 91, 14 } },     // centred under the knob (37, 93 wide)
-        { 12, { 258, 2, 35, 14 } },     // the dry/wet slider's own box
+        { 11, { 38, 10, 91, 14 } }, // centred under the knob (37, 93 wide)
+        { 12, { 258, 2, 35, 14 } }, // the dry/wet slider's own box
         { 13, { 170, 0, 40, 24 } },
     };
 
@@ -340,8 +356,7 @@ TEST_F (KnobContainerTest, AnIdleControlPaintsNothingOverManyFrames)
     window.getPeer()->addVBlankListener (&blanks);
     ASSERT_TRUE (container->isCallingVBlankCallback());
 
-    const auto paintsOverBlanks = [&] (int count)
-    {
+    const auto paintsOverBlanks = [&] (int count) {
         window.paints = 0;
         const auto target = blanks.blanks + count;
         EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return blanks.blanks >= target; }, 5000));
@@ -351,8 +366,7 @@ TEST_F (KnobContainerTest, AnIdleControlPaintsNothingOverManyFrames)
     // The first frames after a change settle the display state and restore the image buffering;
     // on a loaded machine that can take longer than a few blanks. A control that repaints every
     // frame never settles.
-    const auto settle = [&]
-    {
+    const auto settle = [&] {
         for (int attempt = 0; attempt < 20; ++attempt)
             if (paintsOverBlanks (10) == 0)
                 return true;

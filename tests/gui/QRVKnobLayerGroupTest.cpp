@@ -14,7 +14,7 @@ namespace
         RecordingLayer (QRVProcessorInterface* p, juce::String n, juce::StringArray& l, bool cached)
             : QRVKnobLayerBase (p, nullptr, cached), name (std::move (n)), log (l) {}
 
-        ~RecordingLayer() override      { log.add (name); }
+        ~RecordingLayer() override { log.add (name); }
 
         juce::String name;
         juce::StringArray& log;
@@ -23,24 +23,24 @@ namespace
     /** A rotary group of fixed geometry. */
     struct TestGroup : QRVKnobLayerGroupBase
     {
-        void repaintOverlay() override                                  { repaintLayers(); }
-        juce::Slider::SliderStyle getSliderStyle() const override        { return juce::Slider::LinearVertical; }
-        juce::Rectangle<int> getTotalBounds() const override             { return { 0, 0, 46, 60 }; }
-        juce::Rectangle<int> getKnobBounds() const override              { return { 0, 0, 46, 46 }; }
-        juce::Rectangle<int> getModulationSliderBounds() const override  { return {}; }
+        void repaintOverlay() override { repaintLayers(); }
+        juce::Slider::SliderStyle getSliderStyle() const override { return juce::Slider::LinearVertical; }
+        juce::Rectangle<int> getTotalBounds() const override { return { 0, 0, 46, 60 }; }
+        juce::Rectangle<int> getKnobBounds() const override { return { 0, 0, 46, 46 }; }
+        juce::Rectangle<int> getModulationSliderBounds() const override { return {}; }
         juce::Rectangle<int> getModulationDropdownBounds() const override { return {}; }
-        bool hasFixedSize() const override                               { return true; }
-        bool showsValueLabel() const override                            { return true; }
-        float getLabelWidthRatio() const override                        { return 1.0f; }
-        int getLabelY() const override                                   { return 0; }
-        juce::Font getLabelFont() const override                         { return {}; }
-        juce::Justification getLabelJustification() const override      { return juce::Justification::centred; }
-        LabelPlacement getLabelPlacement() const override                { return LabelPlacement::centredOnKnob; }
+        bool hasFixedSize() const override { return true; }
+        bool showsValueLabel() const override { return true; }
+        float getLabelWidthRatio() const override { return 1.0f; }
+        int getLabelY() const override { return 0; }
+        juce::Font getLabelFont() const override { return {}; }
+        juce::Justification getLabelJustification() const override { return juce::Justification::centred; }
+        LabelPlacement getLabelPlacement() const override { return LabelPlacement::centredOnKnob; }
     };
 
     struct ClickCounter : juce::Component
     {
-        void mouseDown (const juce::MouseEvent&) override   { ++clicks; }
+        void mouseDown (const juce::MouseEvent&) override { ++clicks; }
         int clicks = 0;
     };
 }

@@ -23,21 +23,25 @@ namespace
         StandInGroup (juce::Slider::SliderStyle s, Rect total, Rect knobArea, bool* deletedFlag = nullptr)
             : style (s), totalBounds (total), knobBounds (knobArea), deleted (deletedFlag) {}
 
-        ~StandInGroup() override                                        { if (deleted != nullptr) *deleted = true; }
+        ~StandInGroup() override
+        {
+            if (deleted != nullptr)
+                *deleted = true;
+        }
 
-        void repaintOverlay() override                                  {}
-        juce::Slider::SliderStyle getSliderStyle() const override        { return style; }
-        Rect getTotalBounds() const override                             { return totalBounds; }
-        Rect getKnobBounds() const override                              { return knobBounds; }
-        Rect getModulationSliderBounds() const override                  { return {}; }
-        Rect getModulationDropdownBounds() const override                { return {}; }
-        bool hasFixedSize() const override                               { return true; }
-        bool showsValueLabel() const override                            { return true; }
-        float getLabelWidthRatio() const override                        { return 0.8f; }
-        int getLabelY() const override                                   { return 0; }
-        juce::Font getLabelFont() const override                         { return {}; }
-        juce::Justification getLabelJustification() const override      { return juce::Justification::centred; }
-        LabelPlacement getLabelPlacement() const override                { return LabelPlacement::centredOnControl; }
+        void repaintOverlay() override {}
+        juce::Slider::SliderStyle getSliderStyle() const override { return style; }
+        Rect getTotalBounds() const override { return totalBounds; }
+        Rect getKnobBounds() const override { return knobBounds; }
+        Rect getModulationSliderBounds() const override { return {}; }
+        Rect getModulationDropdownBounds() const override { return {}; }
+        bool hasFixedSize() const override { return true; }
+        bool showsValueLabel() const override { return true; }
+        float getLabelWidthRatio() const override { return 0.8f; }
+        int getLabelY() const override { return 0; }
+        juce::Font getLabelFont() const override { return {}; }
+        juce::Justification getLabelJustification() const override { return juce::Justification::centred; }
+        LabelPlacement getLabelPlacement() const override { return LabelPlacement::centredOnControl; }
 
         juce::Slider::SliderStyle style;
         Rect totalBounds, knobBounds;
@@ -48,7 +52,11 @@ namespace
     struct CountingKnob : QRVParameterKnob
     {
         using QRVParameterKnob::QRVParameterKnob;
-        void lookAndFeelChanged() override      { ++lookRefreshes; QRVParameterKnob::lookAndFeelChanged(); }
+        void lookAndFeelChanged() override
+        {
+            ++lookRefreshes;
+            QRVParameterKnob::lookAndFeelChanged();
+        }
         int lookRefreshes = 0;
     };
 
@@ -81,17 +89,17 @@ namespace
     };
 
     const StyleRow styleTable[] = {
-        { 3,  { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 },  { 7, 28, 15, 15 },   vertical },
-        { 4,  { 0, 0, 88, 66 },  { 21, 7, 46, 46 }, { 6, 8, 15, 15 },   { 6, 23, 15, 15 },   vertical },
-        { 5,  { 0, 0, 88, 66 },  { 21, 7, 46, 46 }, { 6, 8, 15, 15 },   { 6, 23, 15, 15 },   vertical },
-        { 6,  { 0, 0, 115, 46 }, { 0, 4, 115, 20 }, { 4, 24, 15, 15 },  { 96, 24, 15, 15 },  horizontal },
-        { 7,  { 0, 0, 34, 92 },  { 0, 6, 34, 72 },  { 1, 8, 12, 12 },   { 1, 20, 12, 12 },   vertical },
-        { 8,  { 0, 0, 189, 48 }, { 0, 4, 189, 26 }, { 6, 31, 15, 15 },  { 24, 31, 15, 15 },  horizontal },
-        { 9,  { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 1, 15, 15 },  { 1, 16, 15, 15 },   horizontal },
+        { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, vertical },
+        { 4, { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, vertical },
+        { 5, { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, vertical },
+        { 6, { 0, 0, 115, 46 }, { 0, 4, 115, 20 }, { 4, 24, 15, 15 }, { 96, 24, 15, 15 }, horizontal },
+        { 7, { 0, 0, 34, 92 }, { 0, 6, 34, 72 }, { 1, 8, 12, 12 }, { 1, 20, 12, 12 }, vertical },
+        { 8, { 0, 0, 189, 48 }, { 0, 4, 189, 26 }, { 6, 31, 15, 15 }, { 24, 31, 15, 15 }, horizontal },
+        { 9, { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 1, 15, 15 }, { 1, 16, 15, 15 }, horizontal },
         { 10, { 0, 0, 40, 176 }, { 5, 0, 30, 156 }, { 0, 161, 15, 15 }, { 21, 160, 17, 17 }, vertical },
-        { 11, { 0, 0, 130, 22 }, { 37, 0, 93, 10 }, { 16, 4, 15, 15 },  { 0, 4, 15, 15 },    horizontal },
-        { 12, { 0, 0, 317, 20 }, { 38, 0, 239, 20 }, { 17, 3, 15, 15 }, { 0, 3, 15, 15 },    horizontal },
-        { 13, { 0, 0, 212, 24 }, { 0, 0, 212, 24 }, { 17, 5, 15, 15 },  { 0, 5, 15, 15 },    horizontal },
+        { 11, { 0, 0, 130, 22 }, { 37, 0, 93, 10 }, { 16, 4, 15, 15 }, { 0, 4, 15, 15 }, horizontal },
+        { 12, { 0, 0, 317, 20 }, { 38, 0, 239, 20 }, { 17, 3, 15, 15 }, { 0, 3, 15, 15 }, horizontal },
+        { 13, { 0, 0, 212, 24 }, { 0, 0, 212, 24 }, { 17, 5, 15, 15 }, { 0, 5, 15, 15 }, horizontal },
     };
 }
 
@@ -138,7 +146,11 @@ TEST (KnobStyleFactory, OnlyAChangeOfDragDirectionRefreshesTheKnob)
     auto processor = createTarvexProcessor();
     CountingKnob knob (processor.get(), nullptr);
 
-    struct Step { juce::Slider::SliderStyle style; int refreshes; };
+    struct Step
+    {
+        juce::Slider::SliderStyle style;
+        int refreshes;
+    };
     const Step steps[] = { { vertical, 1 }, { horizontal, 1 }, { horizontal, 0 }, { vertical, 1 }, { vertical, 0 } };
 
     for (const auto& step : steps)

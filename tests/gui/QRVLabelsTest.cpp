@@ -141,8 +141,7 @@ TEST_F (LabelsTest, ALabelDrawsItsTextInItsColourAndDarkensOnlyWhileHovered)
 
 TEST_F (LabelsTest, HiddenSubstringsGoWithTheirSpacesAndAPrefixIsDrawnInItsOwnColour)
 {
-    auto makeLabel = [&] (const juce::String& text)
-    {
+    auto makeLabel = [&] (const juce::String& text) {
         auto label = std::make_unique<QRVLabel> (processor.get());
         label->setFont (juce::Font (ThemeFonts::F0).withHeight (30.0f));
         label->setText (text, juce::dontSendNotification);
@@ -172,11 +171,18 @@ TEST_F (LabelsTest, HiddenSubstringsGoWithTheirSpacesAndAPrefixIsDrawnInItsOwnCo
 
 TEST_F (LabelsTest, TheEditFieldIsARoundedFieldOfTheThemeWithWhiteTextOnDark)
 {
-    struct Case { const char* name; int themeMode; bool background; juce::uint32 centre; juce::uint32 text; };
+    struct Case
+    {
+        const char* name;
+        int themeMode;
+        bool background;
+        juce::uint32 centre;
+        juce::uint32 text;
+    };
     const Case cases[] {
-        { "dark",           1, true,  ThemePalette::P28.getARGB(), ThemePalette::P11.getARGB() },
-        { "light",          0, true,  ThemePalette::P34.getARGB(), ThemePalette::P31.getARGB() },
-        { "no-background",  1, false, 0,                           ThemePalette::P11.getARGB() },
+        { "dark", 1, true, ThemePalette::P28.getARGB(), ThemePalette::P11.getARGB() },
+        { "light", 0, true, ThemePalette::P34.getARGB(), ThemePalette::P31.getARGB() },
+        { "no-background", 1, false, 0, ThemePalette::P11.getARGB() },
     };
 
     for (const auto& c : cases)
@@ -222,15 +228,23 @@ TEST_F (LabelsTest, AParameterLabelShowsNameValueOrRandomAmountWithLockBrackets)
     const auto valueText = parameter (mixIndex).getText (0.5f, 1);
     auto& session = *processor->getSessionInfo();
 
-    struct Case { const char* what; bool locked; QRVParameterLabel::DisplayMode mode; const char* nameOverride; bool random; juce::String expected; };
+    struct Case
+    {
+        const char* what;
+        bool locked;
+        QRVParameterLabel::DisplayMode mode;
+        const char* nameOverride;
+        bool random;
+        juce::String expected;
+    };
     const Case cases[] {
-        { "name",                false, QRVParameterLabel::DisplayMode::name,         "",    false, "MIX" },
-        { "override",            false, QRVParameterLabel::DisplayMode::name,         "WET", false, "WET" },
-        { "value",               false, QRVParameterLabel::DisplayMode::value,        "",    false, valueText },
-        { "locked name",         true,  QRVParameterLabel::DisplayMode::name,         "",    false, "[MIX]" },
-        { "locked value",        true,  QRVParameterLabel::DisplayMode::value,        "",    false, "[" + valueText + "]" },
-        { "locked random",       true,  QRVParameterLabel::DisplayMode::randomAmount, "",    true,  "25% RANDOM" },
-        { "random, no source",   false, QRVParameterLabel::DisplayMode::randomAmount, "",    false, "25% RANDOM" },
+        { "name", false, QRVParameterLabel::DisplayMode::name, "", false, "MIX" },
+        { "override", false, QRVParameterLabel::DisplayMode::name, "WET", false, "WET" },
+        { "value", false, QRVParameterLabel::DisplayMode::value, "", false, valueText },
+        { "locked name", true, QRVParameterLabel::DisplayMode::name, "", false, "[MIX]" },
+        { "locked value", true, QRVParameterLabel::DisplayMode::value, "", false, "[" + valueText + "]" },
+        { "locked random", true, QRVParameterLabel::DisplayMode::randomAmount, "", true, "25% RANDOM" },
+        { "random, no source", false, QRVParameterLabel::DisplayMode::randomAmount, "", false, "25% RANDOM" },
     };
 
     for (const auto& c : cases)
@@ -261,17 +275,21 @@ TEST_F (LabelsTest, TypedTextSetsTheParameterAsOneGestureAndNeverNaN)
     HostRecorder host;
     static_cast<juce::AudioProcessorParameter&> (parameter (mixIndex)).addListener (&host);
 
-    struct Case { const char* typed; float expected; };
+    struct Case
+    {
+        const char* typed;
+        float expected;
+    };
     const Case cases[] {
-        { "50",     0.5f },
-        { "25 %",   0.25f },
-        { "",       0.8f },
-        { "nan",    0.8f },
-        { "inf",    0.8f },
-        { "-inf",   0.8f },
-        { "abc",    0.8f },
-        { "250",    1.0f },
-        { "-20",    0.0f },
+        { "50", 0.5f },
+        { "25 %", 0.25f },
+        { "", 0.8f },
+        { "nan", 0.8f },
+        { "inf", 0.8f },
+        { "-inf", 0.8f },
+        { "abc", 0.8f },
+        { "250", 1.0f },
+        { "-20", 0.0f },
     };
 
     for (const auto& c : cases)
@@ -402,15 +420,21 @@ TEST_F (LabelsTest, TheTextEditorTakesTheFocusOnlyWhileTheUserWorksInIt)
     EXPECT_FALSE (field.editor.getWantsKeyboardFocus());
     EXPECT_TRUE (field.getShadow()->getDrawsShadow());
 
-    struct Step { const char* what; std::function<void()> act; bool focusable; bool focused; };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool focusable;
+        bool focused;
+    };
     const Step steps[] {
-        { "click into the field",   [&] { clickAt (field.getBounds().getCentre()); },     true,  true },
-        { "click elsewhere",        [&] { clickAt (elsewhere.getBounds().getCentre()); }, false, false },
+        { "click into the field", [&] { clickAt (field.getBounds().getCentre()); }, true, true },
+        { "click elsewhere", [&] { clickAt (elsewhere.getBounds().getCentre()); }, false, false },
         { "second click elsewhere", [&] { clickAt (elsewhere.getBounds().getCentre()); }, false, false },
-        { "click in again",         [&] { clickAt (field.getBounds().getCentre()); },     true,  true },
-        { "Return",                 [&] { field.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); TestEnvironment::pumpMessagesFor (20); }, false, false },
-        { "click in once more",     [&] { clickAt (field.getBounds().getCentre()); },     true,  true },
-        { "Escape",                 [&] { field.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); TestEnvironment::pumpMessagesFor (20); }, false, false },
+        { "click in again", [&] { clickAt (field.getBounds().getCentre()); }, true, true },
+        { "Return", [&] { field.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); TestEnvironment::pumpMessagesFor (20); }, false, false },
+        { "click in once more", [&] { clickAt (field.getBounds().getCentre()); }, true, true },
+        { "Escape", [&] { field.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); TestEnvironment::pumpMessagesFor (20); }, false, false },
     };
 
     for (const auto& step : steps)

@@ -27,8 +27,7 @@ namespace
 
         juce::Image menuItem (const juce::String& name, bool active, bool highlighted, bool ticked, bool subMenu = false)
         {
-            return draw (name, 200, 25, [&] (juce::Graphics& g)
-            {
+            return draw (name, 200, 25, [&] (juce::Graphics& g) {
                 laf.drawPopupMenuItem (g, { 0, 0, 200, 25 }, false, active, highlighted, ticked, subMenu,
                                        "Oversampling", {}, nullptr, nullptr);
             });
@@ -75,9 +74,12 @@ TEST_F (LookAndFeelTest, ConstructionSetsTheMenuAndScrollBarColoursAndTheSmallMe
 
 TEST_F (LookAndFeelTest, InterFontsResolveToTheThemeTypefacesOnlyForTheirThreeStyles)
 {
-    struct Case { const char* style; const juce::Typeface* expected; };
-    const Case cases[] = { { "SemiBold", ThemeTypefaces::T2.get().get() }, { "Medium", ThemeTypefaces::T1.get().get() },
-                           { "Regular", ThemeTypefaces::T0.get().get() } };
+    struct Case
+    {
+        const char* style;
+        const juce::Typeface* expected;
+    };
+    const Case cases[] = { { "SemiBold", ThemeTypefaces::T2.get().get() }, { "Medium", ThemeTypefaces::T1.get().get() }, { "Regular", ThemeTypefaces::T0.get().get() } };
 
     for (const auto& c : cases)
         EXPECT_EQ (laf.getTypefaceForFont (juce::Font ("Inter", c.style, 12.0f)).get(), c.expected) << c.style;
@@ -92,15 +94,22 @@ TEST_F (LookAndFeelTest, PopupMenuItemSizesFollowTheMenuFontAndTheHeaderPrefix)
 {
     const juce::Font menuFont (17.0f);
 
-    struct Case { const char* text; bool separator; int standardHeight; int height; const char* measured; };
+    struct Case
+    {
+        const char* text;
+        bool separator;
+        int standardHeight;
+        int height;
+        const char* measured;
+    };
     const Case cases[] = {
-        { "Oversampling",        false, 0,  25, "Oversampling" },
-        { "HEADER_Window Size",  false, 0,  21, "Window Size" },
-        { "header_Window Size",  false, 0,  25, "header_Window Size" },
-        { "",                    true,  0,  10, nullptr },
-        { "",                    true,  25, 2,  nullptr },
-        { "Oversampling",        false, 21, 24, "Oversampling" },   // font limited to 21 / 1.3
-        { "HEADER_Window Size",  false, 13, 12, "Window Size" },
+        { "Oversampling", false, 0, 25, "Oversampling" },
+        { "HEADER_Window Size", false, 0, 21, "Window Size" },
+        { "header_Window Size", false, 0, 25, "header_Window Size" },
+        { "", true, 0, 10, nullptr },
+        { "", true, 25, 2, nullptr },
+        { "Oversampling", false, 21, 24, "Oversampling" }, // font limited to 21 / 1.3
+        { "HEADER_Window Size", false, 13, 12, "Window Size" },
     };
 
     for (const auto& c : cases)
@@ -127,12 +136,18 @@ TEST_F (LookAndFeelTest, MenuItemDrawsThePillTickAndLabelInTheColoursOfItsState)
 {
     // A 200 x 25 item: the pill spans (10, 1, 180, 23), the tick is a dot of diameter 6 at (24, 12.5),
     // the label starts at x = 33.
-    struct Case { const char* name; bool active, highlighted, ticked; bool pill; juce::uint32 dot; };
+    struct Case
+    {
+        const char* name;
+        bool active, highlighted, ticked;
+        bool pill;
+        juce::uint32 dot;
+    };
     const Case cases[] = {
-        { "item-highlighted-ticked",   true,  true,  true,  true,  0xff70798a },
-        { "item-ticked",               true,  false, true,  false, 0xffffffff },
-        { "item-disabled-ticked",      false, true,  true,  false, 0xffffffff },
-        { "item-highlighted",          true,  true,  false, true,  0 },
+        { "item-highlighted-ticked", true, true, true, true, 0xff70798a },
+        { "item-ticked", true, false, true, false, 0xffffffff },
+        { "item-disabled-ticked", false, true, true, false, 0xffffffff },
+        { "item-highlighted", true, true, false, true, 0 },
     };
 
     for (const auto& c : cases)
@@ -160,8 +175,7 @@ TEST_F (LookAndFeelTest, MenuItemDrawsThePillTickAndLabelInTheColoursOfItsState)
 
 TEST_F (LookAndFeelTest, SeparatorIsOneFaintLineAcrossTheMiddle)
 {
-    const auto image = draw ("separator", 200, 10, [&] (juce::Graphics& g)
-    {
+    const auto image = draw ("separator", 200, 10, [&] (juce::Graphics& g) {
         laf.drawPopupMenuItem (g, { 0, 0, 200, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
     });
 
@@ -174,13 +188,16 @@ TEST_F (LookAndFeelTest, SeparatorIsOneFaintLineAcrossTheMiddle)
 
 TEST_F (LookAndFeelTest, SectionHeaderShowsTheTitleAfterThePrefix28PixelsIn)
 {
-    struct Case { const char* name; bool ink; };
+    struct Case
+    {
+        const char* name;
+        bool ink;
+    };
     const Case cases[] = { { "HEADER_Window Size", true }, { "header_Window Size", true }, { "Window Size", false } };
 
     for (const auto& c : cases)
     {
-        const auto image = draw ("header-" + juce::String (c.ink ? "titled" : "untitled"), 200, 21, [&] (juce::Graphics& g)
-        {
+        const auto image = draw ("header-" + juce::String (c.ink ? "titled" : "untitled"), 200, 21, [&] (juce::Graphics& g) {
             laf.drawPopupMenuSectionHeader (g, { 0, 0, 200, 21 }, c.name);
         });
 
@@ -203,14 +220,18 @@ TEST_F (LookAndFeelTest, TooltipOpensAwayFromTheNearerEdgesAndStaysInsideThePare
     const auto w = (int) (layout.getWidth() + 23.0f), h = (int) (layout.getHeight() + 15.0f);
     ASSERT_GT (layout.getWidth(), 0.0f);
 
-    struct Case { juce::Point<int> pointer; juce::Point<int> topLeft; };
+    struct Case
+    {
+        juce::Point<int> pointer;
+        juce::Point<int> topLeft;
+    };
     const Case cases[] = {
-        { { 100, 100 }, { 124, 106 } },                         // top left: right of and below the pointer
-        { { 700, 100 }, { 700 - (w + 12), 106 } },              // right half: to the left
-        { { 100, 500 }, { 124, 500 - (h + 6) } },               // lower half: above
+        { { 100, 100 }, { 124, 106 } },            // top left: right of and below the pointer
+        { { 700, 100 }, { 700 - (w + 12), 106 } }, // right half: to the left
+        { { 100, 500 }, { 124, 500 - (h + 6) } },  // lower half: above
         { { 700, 500 }, { 700 - (w + 12), 500 - (h + 6) } },
-        { { 400, 300 }, { 424, 306 } },                         // the centre itself counts as left and top
-        { { 790, 5 },   { 790 - (w + 12), 11 } },
+        { { 400, 300 }, { 424, 306 } }, // the centre itself counts as left and top
+        { { 790, 5 }, { 790 - (w + 12), 11 } },
     };
 
     for (const auto& c : cases)
@@ -235,8 +256,7 @@ TEST_F (LookAndFeelTest, LongTooltipsWrapAt350PixelsWithWideLineSpacing)
     EXPECT_NEAR (lineGap, layout.getLine (0).ascent + layout.getLine (0).descent + 2.5f, 0.6f);
 
     const auto bounds = laf.getTooltipBounds (longTip, { 10, 10 }, { 0, 0, 800, 600 });
-    const auto image = draw ("tooltip", bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g)
-    {
+    const auto image = draw ("tooltip", bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g) {
         laf.drawTooltip (g, longTip, bounds.getWidth(), bounds.getHeight());
     });
 
@@ -252,7 +272,7 @@ namespace
     struct MenuWindowLookAndFeel : public QRVLookAndFeel
     {
         explicit MenuWindowLookAndFeel (bool seeThrough) : canSeeThrough (seeThrough) {}
-        bool canShowSeeThroughMenus() const override  { return canSeeThrough; }
+        bool canShowSeeThroughMenus() const override { return canSeeThrough; }
         const bool canSeeThrough;
     };
 }
@@ -287,19 +307,16 @@ TEST_F (LookAndFeelTest, MenuBackgroundIsRoundedOnlyWhereMenuWindowsCanBeSeeThro
 
 TEST_F (LookAndFeelTest, ScrollBarLassoAndTextFieldProbes)
 {
-
     juce::ScrollBar vertical (true);
     vertical.setLookAndFeel (&laf);
-    const auto bar = draw ("scrollbar", 6, 100, [&] (juce::Graphics& g)
-    {
+    const auto bar = draw ("scrollbar", 6, 100, [&] (juce::Graphics& g) {
         laf.drawScrollbar (g, vertical, 0, 0, 6, 100, true, 20, 30, false, false);
     });
     EXPECT_EQ (argbAt (bar, 3, 35), 0xff8d7affu);
     EXPECT_EQ (argbAt (bar, 3, 80), 0xffe4e4ebu);
     EXPECT_LT (bar.getPixelAt (0, 0).getAlpha(), 255) << "corner size 2";
 
-    const auto hovered = draw ("scrollbar-hover", 100, 3, [&] (juce::Graphics& g)
-    {
+    const auto hovered = draw ("scrollbar-hover", 100, 3, [&] (juce::Graphics& g) {
         laf.drawScrollbar (g, vertical, 0, 0, 100, 3, false, 20, 30, true, true);
     });
     EXPECT_EQ (argbAt (hovered, 35, 1), ThemePalette::P3.brighter (0.25f).getARGB());
@@ -312,8 +329,7 @@ TEST_F (LookAndFeelTest, ScrollBarLassoAndTextFieldProbes)
     EXPECT_EQ (argbAt (lassoImage, 20, 0), 0xffff4646u);
 
     juce::TextEditor editor;
-    const auto field = draw ("text-editor", 120, 32, [&] (juce::Graphics& g)
-    {
+    const auto field = draw ("text-editor", 120, 32, [&] (juce::Graphics& g) {
         laf.fillTextEditorBackground (g, 120, 32, editor);
         laf.drawTextEditorOutline (g, 120, 32, editor);
     });
@@ -321,8 +337,7 @@ TEST_F (LookAndFeelTest, ScrollBarLassoAndTextFieldProbes)
     EXPECT_EQ (argbAt (field, 0, 0), 0u);
 
     // Degenerate sizes draw empty shapes without trouble.
-    draw ("empty", 4, 4, [&] (juce::Graphics& g)
-    {
+    draw ("empty", 4, 4, [&] (juce::Graphics& g) {
         laf.drawTooltip (g, "x", 0, 0);
         laf.drawPopupMenuBackground (g, 0, 0);
         lasso.setSize (0, 0);

@@ -71,13 +71,18 @@ TEST_F (ModulationAssignmentDropdownTest, TheTriangleFillsTheInnerBoxPointingDow
 
 TEST_F (ModulationAssignmentDropdownTest, ColourFollowsThemeHoverAndEnablement)
 {
-    struct Case { int mode; bool hovered, enabled; juce::Colour expected; };
+    struct Case
+    {
+        int mode;
+        bool hovered, enabled;
+        juce::Colour expected;
+    };
     const Case cases[] {
-        { 1, false, true,  ThemePalette::P32 },
-        { 1, true,  true,  ThemePalette::P32.darker (0.4f) },
-        { 0, false, true,  ThemePalette::P31 },
-        { 0, true,  true,  ThemePalette::P31.brighter (0.4f) },
-        { 1, true,  false, ThemePalette::P32.withAlpha ((juce::uint8) 0xbf) },
+        { 1, false, true, ThemePalette::P32 },
+        { 1, true, true, ThemePalette::P32.darker (0.4f) },
+        { 0, false, true, ThemePalette::P31 },
+        { 0, true, true, ThemePalette::P31.brighter (0.4f) },
+        { 1, true, false, ThemePalette::P32.withAlpha ((juce::uint8) 0xbf) },
         { 0, false, false, ThemePalette::P31.withAlpha ((juce::uint8) 0xbf) },
     };
 
@@ -100,9 +105,9 @@ TEST_F (ModulationAssignmentDropdownTest, ColourFollowsThemeHoverAndEnablement)
         }
         GuiSnapshots::write (image.rescaled (96, 72, juce::Graphics::lowResamplingQuality), name);
         const auto drawn = image.getPixelAt (12, 6), wanted = ThemePalette::P43.overlaidWith (c.expected);
-        EXPECT_NEAR (drawn.getRed(),   wanted.getRed(),   1) << name;
+        EXPECT_NEAR (drawn.getRed(), wanted.getRed(), 1) << name;
         EXPECT_NEAR (drawn.getGreen(), wanted.getGreen(), 1) << name;
-        EXPECT_NEAR (drawn.getBlue(),  wanted.getBlue(),  1) << name;
+        EXPECT_NEAR (drawn.getBlue(), wanted.getBlue(), 1) << name;
     }
 }
 
@@ -110,11 +115,10 @@ TEST_F (ModulationAssignmentDropdownTest, TheMenuIsEmptyWhileTheMatrixIsUnavaila
 {
     juce::String shown = "not shown";
     juce::Component* target = nullptr;
-    QRVParameterContextMenu::setMenuRunner ([&] (const juce::PopupMenu& menu, juce::Component& t)
-    {
+    QRVParameterContextMenu::setMenuRunner ([&] (const juce::PopupMenu& menu, juce::Component& t) {
         shown = juce::String (menu.getNumItems());
         target = &t;
-        return 0;   // what an empty menu gives
+        return 0; // what an empty menu gives
     });
 
     juce::StringArray log;

@@ -31,7 +31,7 @@ namespace
     {
         using QRVModulationManager::Listener::Listener;
         void modulatorSelectionChanged() override {}
-        void modulationChanged (int p, int m) override  { changes.add (juce::String (p) + "," + juce::String (m)); }
+        void modulationChanged (int p, int m) override { changes.add (juce::String (p) + "," + juce::String (m)); }
         juce::StringArray changes;
     };
 
@@ -40,15 +40,14 @@ namespace
     {
         explicit ScriptedMenu (int choice)
         {
-            QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu, juce::Component&)
-            {
+            QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu, juce::Component&) {
                 juce::StringArray items;
                 for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                 {
                     const auto& item = it.getItem();
-                    items.add (item.isSeparator ? juce::String ("---")
-                             : item.subMenu != nullptr ? item.text + " >" + juce::String (item.subMenu->getNumItems())
-                             : juce::String (item.itemID) + " " + item.text);
+                    items.add (item.isSeparator          ? juce::String ("---")
+                               : item.subMenu != nullptr ? item.text + " >" + juce::String (item.subMenu->getNumItems())
+                                                         : juce::String (item.itemID) + " " + item.text);
                 }
                 shown = items.joinIntoString ("|");
                 ++runs;
@@ -56,7 +55,7 @@ namespace
             });
         }
 
-        ~ScriptedMenu()     { QRVParameterContextMenu::setMenuRunner ({}); }
+        ~ScriptedMenu() { QRVParameterContextMenu::setMenuRunner ({}); }
 
         juce::String shown;
         int runs = 0;
@@ -101,11 +100,11 @@ namespace
             return QRVModulationManager::getPropertyName (rig.parameters[mixIndex]->getDefinition(), kind, slot);
         }
 
-        juce::var stored (int kind)                      { return rig.nodeState().getProperty (name (kind)); }
-        void store (int kind, const juce::var& value)   { rig.nodeState().setProperty (name (kind), value, nullptr); }
-        float amount()                                  { return (float) (double) stored (QRVModulationManager::amountKind); }
-        float depth()                                   { return (float) (double) stored (QRVModulationManager::depthRangeKind); }
-        bool bipolar()                                  { return (bool) stored (QRVModulationManager::bipolarKind); }
+        juce::var stored (int kind) { return rig.nodeState().getProperty (name (kind)); }
+        void store (int kind, const juce::var& value) { rig.nodeState().setProperty (name (kind), value, nullptr); }
+        float amount() { return (float) (double) stored (QRVModulationManager::amountKind); }
+        float depth() { return (float) (double) stored (QRVModulationManager::depthRangeKind); }
+        bool bipolar() { return (bool) stored (QRVModulationManager::bipolarKind); }
 
         /** A mouse event with the keys of mods held; JUCE reads the keys of an event from the
             keyboard state, which the platform sets before it hands over a mouse event. */
@@ -160,7 +159,7 @@ namespace
         const auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= 2; };
 
         if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
-             && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
+            && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
             return ::testing::AssertionSuccess();
 
         return ::testing::AssertionFailure() << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
@@ -182,7 +181,8 @@ struct DragCase
     float amountAfter, depthAfter;
 };
 
-class ModulationSliderDrag : public ModulationSliderTest, public ::testing::WithParamInterface<DragCase> {};
+class ModulationSliderDrag : public ModulationSliderTest, public ::testing::WithParamInterface<DragCase>
+{};
 
 TEST_P (ModulationSliderDrag, AddsTheDragOffsetToTheAmountOrTheDepthWithinMinusOneToOne)
 {
@@ -208,18 +208,8 @@ TEST_P (ModulationSliderDrag, AddsTheDragOffsetToTheAmountOrTheDepthWithinMinusO
     EXPECT_TRUE (host.values.empty() && host.begins == 0 && host.ends == 0) << "the host hears nothing of a modulation edit";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::Values (
-    DragCase { "UpFromZero",                  false, false,  0.0f, 0.0f,   50.0f,   0.32f, 0.0f },
-    DragCase { "UpFromAHalf",                 false, false,  0.5f, 0.0f,   50.0f,   0.82f, 0.0f },
-    DragCase { "SmallDragIsFine",             false, false,  0.3f, 0.0f,  -25.0f,   0.22f, 0.0f },
-    DragCase { "StopsAtOne",                  false, false,  0.9f, 0.0f,   50.0f,   1.0f,  0.0f },
-    DragCase { "StopsAtMinusOne",             false, false, -0.5f, 0.0f,  -75.0f,  -1.0f,  0.0f },
-    DragCase { "FullRangeAddsTwo",            false, false, -1.0f, 0.0f,  125.0f,   1.0f,  0.0f },
-    DragCase { "ShiftWithoutDepthIsAmount",   false, true,   0.3f, 0.0f,   50.0f,   0.62f, 0.0f },
-    DragCase { "DepthModulatedEditsDepth",    true,  false,  0.3f, 0.2f,   50.0f,   0.3f,  0.52f },
-    DragCase { "DepthStopsAtOne",             true,  false,  0.0f, 0.9f,  125.0f,   0.0f,  1.0f },
-    DragCase { "ShiftEditsTheAmountInstead",  true,  true,   0.3f, 0.2f,   50.0f,   0.62f, 0.2f }),
-    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::Values (DragCase { "UpFromZero", false, false, 0.0f, 0.0f, 50.0f, 0.32f, 0.0f }, DragCase { "UpFromAHalf", false, false, 0.5f, 0.0f, 50.0f, 0.82f, 0.0f }, DragCase { "SmallDragIsFine", false, false, 0.3f, 0.0f, -25.0f, 0.22f, 0.0f }, DragCase { "StopsAtOne", false, false, 0.9f, 0.0f, 50.0f, 1.0f, 0.0f }, DragCase { "StopsAtMinusOne", false, false, -0.5f, 0.0f, -75.0f, -1.0f, 0.0f }, DragCase { "FullRangeAddsTwo", false, false, -1.0f, 0.0f, 125.0f, 1.0f, 0.0f }, DragCase { "ShiftWithoutDepthIsAmount", false, true, 0.3f, 0.0f, 50.0f, 0.62f, 0.0f }, DragCase { "DepthModulatedEditsDepth", true, false, 0.3f, 0.2f, 50.0f, 0.3f, 0.52f }, DragCase { "DepthStopsAtOne", true, false, 0.0f, 0.9f, 125.0f, 0.0f, 1.0f }, DragCase { "ShiftEditsTheAmountInstead", true, true, 0.3f, 0.2f, 50.0f, 0.62f, 0.2f }),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 //==================================================================================================
 TEST_F (ModulationSliderTest, DoubleClickResetsAmountAndDepthUnlessAModifierIsHeld)
@@ -284,14 +274,20 @@ TEST_F (ModulationSliderTest, OneRingShowsTheAmountFromTwelveOClock)
 {
     const auto& colours = rig.theme->getColoursFor (mixIndex, slot);
     const auto arc = colours.first, track = colours.second;
-    constexpr float onRing = 14.0f;   // the ring's middle: 0.3 of the width thick, inset by half that
+    constexpr float onRing = 14.0f; // the ring's middle: 0.3 of the width thick, inset by half that
 
-    struct Case { const char* name; float amount; bool bipolar; float arcAt, trackAt, otherTrackAt; };
+    struct Case
+    {
+        const char* name;
+        float amount;
+        bool bipolar;
+        float arcAt, trackAt, otherTrackAt;
+    };
     const Case cases[] {
-        { "modulation-slider-zero",         0.0f, false,  180.0f,  90.0f, 270.0f },
-        { "modulation-slider-full",         1.0f, false,   90.0f, 270.0f, 225.0f },
-        { "modulation-slider-minus-full",  -1.0f, false,  270.0f,  90.0f, 135.0f },
-        { "modulation-slider-bipolar-half", 0.5f, true,    45.0f, 120.0f, 240.0f },
+        { "modulation-slider-zero", 0.0f, false, 180.0f, 90.0f, 270.0f },
+        { "modulation-slider-full", 1.0f, false, 90.0f, 270.0f, 225.0f },
+        { "modulation-slider-minus-full", -1.0f, false, 270.0f, 90.0f, 135.0f },
+        { "modulation-slider-bipolar-half", 0.5f, true, 45.0f, 120.0f, 240.0f },
     };
 
     for (const auto& c : cases)
@@ -343,9 +339,8 @@ TEST_F (ModulationSliderTest, DepthModulationAddsAnInnerRingAndShiftSwapsTheEmph
 
 TEST_F (ModulationSliderTest, TheTickMarksTheValueInWhiteForTheSelectedModulatorOnly)
 {
-    store (QRVModulationManager::amountKind, 0.5);   // the tick at 75 degrees
-    const auto brightestNearTick = [this]
-    {
+    store (QRVModulationManager::amountKind, 0.5); // the tick at 75 degrees
+    const auto brightestNearTick = [this] {
         const auto image = snapshot ("modulation-slider-tick");
         int brightest = 0;
 
@@ -376,7 +371,8 @@ struct MenuCase
     const char* items;
 };
 
-class ModulationSliderMenu : public ModulationSliderTest, public ::testing::WithParamInterface<MenuCase> {};
+class ModulationSliderMenu : public ModulationSliderTest, public ::testing::WithParamInterface<MenuCase>
+{};
 
 TEST_P (ModulationSliderMenu, OffersTheItemsOfTheConnectionsState)
 {
@@ -398,17 +394,13 @@ TEST_P (ModulationSliderMenu, OffersTheItemsOfTheConnectionsState)
     EXPECT_EQ (rig.modulation->getHighlightedModulator(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::Values (
-    MenuCase { "Plain",          false, false, false, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|Add Depth Mod >0" },
-    MenuCase { "BipolarBypassed", true, true,  false, "2 Set Unipolar|4 Set Active|---|6 Remove: ERROR|Add Depth Mod >0" },
-    MenuCase { "DepthModulated", false, false, true,  "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" }),
-    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::Values (MenuCase { "Plain", false, false, false, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|Add Depth Mod >0" }, MenuCase { "BipolarBypassed", true, true, false, "2 Set Unipolar|4 Set Active|---|6 Remove: ERROR|Add Depth Mod >0" }, MenuCase { "DepthModulated", false, false, true, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" }),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST_F (ModulationSliderTest, MenuItemsChangeTheConnectionThroughTheModulationManager)
 {
     ChangeRecorder listener (&rig);
-    const auto choose = [this] (int item)
-    {
+    const auto choose = [this] (int item) {
         ScriptedMenu script (item);
         eventTime += 1000;
         click ({}, juce::ModifierKeys::rightButtonModifier);
@@ -444,8 +436,7 @@ TEST_F (ModulationSliderTest, MenuItemsChangeTheConnectionThroughTheModulationMa
 //==================================================================================================
 TEST_F (ModulationSliderTest, OnlyAModulationSourceDropIsTakenAndItMakesTheConnectionDepthModulated)
 {
-    const auto details = [this] (juce::var description)
-    {
+    const auto details = [this] (juce::var description) {
         return juce::DragAndDropTarget::SourceDetails (description, slider.get(), { 20, 20 });
     };
 

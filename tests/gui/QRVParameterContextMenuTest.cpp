@@ -26,8 +26,8 @@ namespace
     {
         explicit BoundControl (QRVProcessorInterface* p) : QRVComponent (p), QRVParameterControlBase (p) {}
 
-        void updateValue (float, float) override    {}
-        void updateLockState() override             { ++lockMessages; }
+        void updateValue (float, float) override {}
+        void updateLockState() override { ++lockMessages; }
 
         int lockMessages = 0;
     };
@@ -37,8 +37,7 @@ namespace
     {
         explicit ScriptedContextMenu (int choice)
         {
-            QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu, juce::Component& target)
-            {
+            QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu, juce::Component& target) {
                 juce::StringArray items;
                 for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                     items.add (it.getItem().isSeparator ? juce::String ("---")
@@ -49,7 +48,7 @@ namespace
             });
         }
 
-        ~ScriptedContextMenu()     { QRVParameterContextMenu::setMenuRunner ({}); }
+        ~ScriptedContextMenu() { QRVParameterContextMenu::setMenuRunner ({}); }
 
         juce::String shown;
         juce::Rectangle<int> targetBounds;
@@ -70,7 +69,8 @@ namespace
         const char* items;
     };
 
-    class ParameterContextMenuContents : public ::testing::TestWithParam<ContextMenuCase> {};
+    class ParameterContextMenuContents : public ::testing::TestWithParam<ContextMenuCase>
+    {};
 }
 
 // Without an available modulation matrix there is no matrix item and no separator; the lock item
@@ -98,12 +98,8 @@ TEST_P (ParameterContextMenuContents, OffersResetAndTheLockItemOfTheControlKind)
         << "dismissing changes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing::Values (
-    ContextMenuCase { "PlainControl",     false, false, "2 Reset" },
-    ContextMenuCase { "PlainLocked",      false, true,  "2 Reset" },
-    ContextMenuCase { "LockableUnlocked", true,  false, "2 Reset|3 Lock" },
-    ContextMenuCase { "LockableLocked",   true,  true,  "2 Reset|3 Unlock" }),
-    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing::Values (ContextMenuCase { "PlainControl", false, false, "2 Reset" }, ContextMenuCase { "PlainLocked", false, true, "2 Reset" }, ContextMenuCase { "LockableUnlocked", true, false, "2 Reset|3 Lock" }, ContextMenuCase { "LockableLocked", true, true, "2 Reset|3 Unlock" }),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 // Lock and unlock write the session's lock entry, tell the parameter's listeners, and travel with
 // the host state; unlocking leaves the entry in place as false.
@@ -117,8 +113,7 @@ TEST (ParameterContextMenu, LockAndUnlockRoundTripThroughTheHostState)
     control.bindToParameter (toneIndex);
     control.setParameterLockable (true);
 
-    const auto choose = [&] (int id)
-    {
+    const auto choose = [&] (int id) {
         ScriptedContextMenu script (id);
         QRVParameterContextMenu (control).show (control, rightClickAt (control, {}));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -145,7 +140,6 @@ TEST (ParameterContextMenu, LockAndUnlockRoundTripThroughTheHostState)
 // Reset moves the parameter to its default through setValue alone: the host hears nothing of it.
 TEST (ParameterContextMenu, ResetReturnsToTheDefaultWithoutTellingTheHost)
 {
-
     LogFileLines::resetProductFolder();
     auto processor = createTarvexProcessor();
     BoundControl control (processor.get());
@@ -173,7 +167,7 @@ TEST (ParameterContextMenu, ViewInModMatrixLetsAnAnchorPlaceTheMatrixAndOpensIt)
     struct AnchoredControl : BoundControl, QRVModulationMatrixAnchor
     {
         using BoundControl::BoundControl;
-        void anchorMatrixToParameter() override    { ++anchored; }
+        void anchorMatrixToParameter() override { ++anchored; }
         int anchored = 0;
     };
 

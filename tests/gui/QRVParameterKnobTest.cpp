@@ -13,7 +13,6 @@ namespace
 {
     using ProductParameterIndices::mixIndex;
 
-
     juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool dragged)
     {
         return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
@@ -55,7 +54,7 @@ TEST (ParameterKnob, ADragIsOneGestureAndAutomationDuringItIsIgnoredUntilItEnds)
 
     const juce::Point<float> start (23.0f, 40.0f);
     knob.mouseDown (eventAt (knob, start, start, false));
-    knob.mouseDrag (eventAt (knob, start.translated (0.0f, -37.0f), start, true));   // 37 / 185 = 0.2
+    knob.mouseDrag (eventAt (knob, start.translated (0.0f, -37.0f), start, true)); // 37 / 185 = 0.2
     EXPECT_NEAR (parameter.getValue(), 0.4f, 1.0e-4f);
 
     // Automation while the button is down.

@@ -37,7 +37,7 @@ namespace
         const char* name;
         Factory create;
         juce::Point<float> centre;
-        float pointerMid;                   ///< radius of the pointer's middle
+        float pointerMid; ///< radius of the pointer's middle
         float trackRadius, tickMid, depthRadius;
     };
 
@@ -47,7 +47,7 @@ namespace
         { "dark-mini", &QRVRotaryDarkSteelMiniKnobLayerGroup::createFor, { 23.0f, 23.0f }, 7.25f, 20.0f, 18.375f, 17.25f },
     };
 
-    float angleOf (double proportion)    { return 1.2f * pi + 1.6f * pi * (float) proportion; }
+    float angleOf (double proportion) { return 1.2f * pi + 1.6f * pi * (float) proportion; }
 
     juce::Point<float> onRay (juce::Point<float> centre, float radius, float angle)
     {
@@ -70,7 +70,7 @@ namespace
     /** A knob container stand-in that shows one modulator slot. */
     struct SlotContainer : juce::Component, QRVModulationSlotDisplay
     {
-        int getShownModulationSlot() const override  { return slot; }
+        int getShownModulationSlot() const override { return slot; }
         int slot = 0;
     };
 
@@ -88,7 +88,7 @@ namespace
         bool isConnected (juce::uint32 s, juce::int32 sc, juce::uint32 d, juce::int32 dc) override
         {
             return connected && s == QRVModulationManager::modulationSourceNode && sc == 0
-                && d == connectedNode && dc == connectedChannel;
+                   && d == connectedNode && dc == connectedChannel;
         }
 
         bool isInputFlagSet (juce::uint32 node, juce::int32 channel) override
@@ -96,27 +96,27 @@ namespace
             return inputActive && node == connectedNode && channel == connectedChannel;
         }
 
-        QRVProcessorNodeBase* getProcessorNode (juce::uint32 id) override       { return graph.getProcessorNode (id); }
-        juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override         { return graph.getProcessorNodes(); }
+        QRVProcessorNodeBase* getProcessorNode (juce::uint32 id) override { return graph.getProcessorNode (id); }
+        juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override { return graph.getProcessorNodes(); }
         void addConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
         void removeConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
-        bool hasConnectionBetween (juce::uint32 s, juce::uint32 d) override     { return graph.hasConnectionBetween (s, d); }
-        void removeConnectionsTo (juce::uint32, juce::int32) override           {}
-        juce::uint32 getSourceNodeOf (juce::uint32 d, juce::int32 c) override   { return graph.getSourceNodeOf (d, c); }
-        void setNodeBypassed (juce::uint32, bool) override                      {}
-        bool isNodeBypassed (juce::uint32 id) override                          { return graph.isNodeBypassed (id); }
-        QRVProcessorGroup* getProcessorGroup (juce::int32 i) override           { return graph.getProcessorGroup (i); }
-        QRVProcessorGroupBank* getProcessorGroupBank (juce::int32 i) override   { return graph.getProcessorGroupBank (i); }
-        juce::ValueTree getConnectionsState (juce::String type) override        { return graph.getConnectionsState (type); }
-        void restoreConnectionsState (juce::ValueTree) override                 {}
-        void setRebuildEnabled (bool) override                                  {}
-        void resetGraph() override                                              {}
-        void prepareNode (juce::uint32) override                                {}
-        void releaseNode (juce::uint32) override                                {}
-        bool hasBeenPrepared() override                                         { return graph.hasBeenPrepared(); }
-        void triggerRebuild() override                                          {}
-        void requestRebuild() override                                          {}
-        bool isRebuildRequested() override                                      { return false; }
+        bool hasConnectionBetween (juce::uint32 s, juce::uint32 d) override { return graph.hasConnectionBetween (s, d); }
+        void removeConnectionsTo (juce::uint32, juce::int32) override {}
+        juce::uint32 getSourceNodeOf (juce::uint32 d, juce::int32 c) override { return graph.getSourceNodeOf (d, c); }
+        void setNodeBypassed (juce::uint32, bool) override {}
+        bool isNodeBypassed (juce::uint32 id) override { return graph.isNodeBypassed (id); }
+        QRVProcessorGroup* getProcessorGroup (juce::int32 i) override { return graph.getProcessorGroup (i); }
+        QRVProcessorGroupBank* getProcessorGroupBank (juce::int32 i) override { return graph.getProcessorGroupBank (i); }
+        juce::ValueTree getConnectionsState (juce::String type) override { return graph.getConnectionsState (type); }
+        void restoreConnectionsState (juce::ValueTree) override {}
+        void setRebuildEnabled (bool) override {}
+        void resetGraph() override {}
+        void prepareNode (juce::uint32) override {}
+        void releaseNode (juce::uint32) override {}
+        bool hasBeenPrepared() override { return graph.hasBeenPrepared(); }
+        void triggerRebuild() override {}
+        void requestRebuild() override {}
+        bool isRebuildRequested() override { return false; }
 
     private:
         QRVAudioGraphManagerInterface& graph;
@@ -127,7 +127,7 @@ namespace
     {
     public:
         RingsRig() : ModulationRig (Naming::distinct), connections (*graph) {}
-        QRVAudioGraphManagerInterface* getAudioGraphManager() override     { return &connections; }
+        QRVAudioGraphManagerInterface* getAudioGraphManager() override { return &connections; }
         ConnectionGraph connections;
     };
 
@@ -144,7 +144,7 @@ namespace
             knob.resized();
         }
 
-        ~LookFixture()     { knob.setLayerGroup (nullptr); }
+        ~LookFixture() { knob.setLayerGroup (nullptr); }
 
         /** The knob with its layers, rendered at the probe scale and kept under the name. */
         juce::Image render (const juce::String& name)
@@ -231,12 +231,16 @@ TEST (RotaryStyles, MiniKnobsDrawTheWorkedPointerAndTickSegments)
             const auto valueColour = mode == 0 ? ThemePalette::P8 : ThemePalette::P7;
 
             for (float t : { 0.1f, 0.5f, 0.9f })
-                EXPECT_EQ (probe (image, juce::Point<float> (7.78f, 18.06f) + (juce::Point<float> (3.27f, 16.59f)
-                                                                                - juce::Point<float> (7.78f, 18.06f)) * t),
-                           valueColour) << t;
+                EXPECT_EQ (probe (image, juce::Point<float> (7.78f, 18.06f) + (juce::Point<float> (3.27f, 16.59f) - juce::Point<float> (7.78f, 18.06f)) * t),
+                           valueColour)
+                    << t;
         }
 
-        struct Segment { double p; juce::Point<float> from, to; };
+        struct Segment
+        {
+            double p;
+            juce::Point<float> from, to;
+        };
         for (const auto& segment : { Segment { 0.0, { 17.71f, 30.28f }, { 19.77f, 27.45f } },
                                      Segment { 0.5, { 23.0f, 14.0f }, { 23.0f, 17.5f } } })
         {
@@ -255,9 +259,14 @@ TEST (RotaryStyles, MiniKnobsDrawTheWorkedPointerAndTickSegments)
 TEST (RotaryStyles, MiniCapSweepTurnsWithTheValueAndRestsAtTheTop)
 {
     const juce::Colour steel (0xff4e5766);
-    const struct { const Look& look; juce::Colour sweep; } minis[] {
+    const struct
+    {
+        const Look& look;
+        juce::Colour sweep;
+    } minis[] {
         { looks[1], QRVRotaryLightSteelMiniKnob::capSweepColour },
-        { looks[2], QRVRotaryDarkSteelMiniKnob::capSweepColour } };
+        { looks[2], QRVRotaryDarkSteelMiniKnob::capSweepColour }
+    };
 
     for (const auto& mini : minis)
     {
@@ -284,8 +293,7 @@ TEST (RotaryStyles, MiniCapSweepTurnsWithTheValueAndRestsAtTheTop)
 TEST (RotaryStyles, GearOutlineTurnsWithTheValue)
 {
     const juce::Point<float> centre (55.0f, 42.0f);
-    const auto gearAt = [&] (const juce::Image& image, float degrees, int mode)
-    {
+    const auto gearAt = [&] (const juce::Image& image, float degrees, int mode) {
         // The gear's own fill: a diagonal gradient over its 32-pixel box.
         const auto point = onRay (centre, 14.6f, juce::degreesToRadians (degrees));
         const juce::ColourGradient fill (juce::Colour (mode == 0 ? 0xffa3aec2 : 0xff6c788c), centre.x - 16.0f, centre.y - 16.0f,
@@ -319,8 +327,7 @@ TEST (RotaryStyles, GearShadowsAreBlurredAgainOnlyWhenWhatTheyShowChanges)
     ASSERT_NE (face, nullptr);
     EXPECT_FLOAT_EQ (face->getKnobDiameter(), QRVRotaryGearKnob::rimDiameter);
 
-    const auto paintFace = [&] (const juce::String& name)
-    {
+    const auto paintFace = [&] (const juce::String& name) {
         juce::Image image (juce::Image::ARGB, fixture.knob.getWidth(), fixture.knob.getHeight(), true);
         {
             juce::Graphics g (image);
@@ -329,8 +336,7 @@ TEST (RotaryStyles, GearShadowsAreBlurredAgainOnlyWhenWhatTheyShowChanges)
         GuiSnapshots::write (image, "rotary-gear-shadow-" + name);
     };
     using Counts = std::array<int, 4>;
-    const auto rebuilds = [&]
-    {
+    const auto rebuilds = [&] {
         return Counts { face->getDarkRimShadow().getRebuildCount(), face->getDarkGearShadow().getRebuildCount(),
                         face->getLightRimShadow().getRebuildCount(), face->getLightGearShadow().getRebuildCount() };
     };
@@ -440,14 +446,14 @@ TEST (RotaryModulationRings, ValueArcFollowsTheModulatedValueAndTheTickTheKnob)
     struct ModulatedParameters : QRVParameterManagerInterface
     {
         explicit ModulatedParameters (QRVParameterManagerInterface& p) : inner (p) {}
-        QRVParameter* getParameter (int i) override                 { return inner.getParameter (i); }
-        float getModulatedValue (int) override                      { return 0.8f; }
+        QRVParameter* getParameter (int i) override { return inner.getParameter (i); }
+        float getModulatedValue (int) override { return 0.8f; }
         QRVParameter* getParameterWithId (juce::String id) override { return inner.getParameterWithId (id); }
-        juce::ValueTree getState() override                         { return {}; }
-        juce::ValueTree getNodeParametersState (int) override       { return {}; }
-        void restoreState (juce::ValueTree, bool) override          {}
+        juce::ValueTree getState() override { return {}; }
+        juce::ValueTree getNodeParametersState (int) override { return {}; }
+        void restoreState (juce::ValueTree, bool) override {}
         void restoreNodeParametersState (juce::ValueTree, int) override {}
-        juce::ValueTree& getNodeState (int id) override             { return inner.getNodeState (id); }
+        juce::ValueTree& getNodeState (int id) override { return inner.getNodeState (id); }
         QRVParameterManagerInterface& inner;
     };
 
@@ -469,10 +475,10 @@ TEST (RotaryModulationRings, ValueArcFollowsTheModulatedValueAndTheTickTheKnob)
     GuiSnapshots::write (image, "rotary-dark-mini-modulated-value");
     const juce::Point<float> centre (23.0f, 23.0f);
 
-    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.7))), ThemePalette::P7);      // value arc past the knob value
-    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.9))), ThemePalette::P8);      // track after the modulated value
-    EXPECT_EQ (probe (image, onRay (centre, 18.375f, angleOf (0.5))), ThemePalette::P7);    // tick at the knob value
-    EXPECT_NE (probe (image, onRay (centre, 18.375f, angleOf (0.8))), ThemePalette::P7);    // no tick at the modulated value
+    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.7))), ThemePalette::P7);   // value arc past the knob value
+    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.9))), ThemePalette::P8);   // track after the modulated value
+    EXPECT_EQ (probe (image, onRay (centre, 18.375f, angleOf (0.5))), ThemePalette::P7); // tick at the knob value
+    EXPECT_NE (probe (image, onRay (centre, 18.375f, angleOf (0.8))), ThemePalette::P7); // no tick at the modulated value
     knob.setLayerGroup (nullptr);
 }
 
@@ -481,7 +487,13 @@ TEST (RotaryModulationRings, ValueArcFollowsTheModulatedValueAndTheTickTheKnob)
 // under the rings (buffered), both click-transparent and drawing the knob.
 TEST (RotaryStyles, GroupsReportTheirLayoutAndStackFaceUnderRings)
 {
-    struct Expected { const Look& look; juce::Rectangle<int> total, knob, slider, dropdown; float ratio; float fontHeight; };
+    struct Expected
+    {
+        const Look& look;
+        juce::Rectangle<int> total, knob, slider, dropdown;
+        float ratio;
+        float fontHeight;
+    };
     const Expected expected[] {
         { looks[0], { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f, ThemeFonts::F0->getHeight() },
         { looks[1], { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, ThemeFonts::F1->getHeight() },
@@ -546,7 +558,11 @@ TEST (RotaryModulationRings, RepaintOnlyForTheirOwnParameterAndShownSlot)
         int repaints = 0;
         rings->setCachedComponentImage (new GuiTestCommon::RepaintCounter (repaints));
 
-        struct Step { int parameter, slot; bool repaints; };
+        struct Step
+        {
+            int parameter, slot;
+            bool repaints;
+        };
         for (const auto& step : { Step { mixIndex, 1, inContainer }, Step { mixIndex, 0, false }, Step { 0, 1, false } })
         {
             repaints = 0;

@@ -38,8 +38,7 @@ namespace
         DropCoverage (const Shadow& s)
         {
             const auto shape = shapeArea.translated (margin, margin);
-            area = shape.translated (s.offsetX, s.offsetY).expanded (s.radius + 1)
-                        .getIntersection (cacheBounds.expanded (s.radius + 1));
+            area = shape.translated (s.offsetX, s.offsetY).expanded (s.radius + 1).getIntersection (cacheBounds.expanded (s.radius + 1));
 
             plane.assign ((size_t) (area.getWidth() * area.getHeight()), 0);
             for (int y = 0; y < area.getHeight(); ++y)
@@ -93,7 +92,8 @@ namespace
         return true;
     }
 
-    class ShadowPresetTest : public ::testing::TestWithParam<int> {};
+    class ShadowPresetTest : public ::testing::TestWithParam<int>
+    {};
 }
 
 TEST_P (ShadowPresetTest, PresetDrawsItsBlurredShadowsWhereTheirOffsetsAndRadiiPutThem)
@@ -155,11 +155,15 @@ TEST (ShadowRendererTest, PresetListsHoldTheirDescriptionsAndUnknownStylesHoldNo
     EXPECT_EQ (renderer.getStyle(), QRVShadowRenderer::noStyle);
     EXPECT_FALSE (renderer.isValid());
 
-    struct Case { int style; int count; juce::uint32 firstColour; int dx, dy, radius; bool inner; };
-    const Case cases[] = { { 0, 2, 0x40606170, 3, 3, 6, false }, { 2, 1, 0x52606170, 0, 1, 4, true },
-                           { 10, 2, 0xcc434b55, -4, -4, 11, false }, { 17, 1, 0x52000000, 0, 1, 1, true },
-                           { 20, 2, 0x52000000, 0, 4, 8, false }, { 26, 2, 0x52000000, 0, -2, 2, true },
-                           { 31, 1, 0xa1000000, 0, 1, 2, false }, { 33, 0, 0, 0, 0, 0, false }, { -1, 0, 0, 0, 0, 0, false } };
+    struct Case
+    {
+        int style;
+        int count;
+        juce::uint32 firstColour;
+        int dx, dy, radius;
+        bool inner;
+    };
+    const Case cases[] = { { 0, 2, 0x40606170, 3, 3, 6, false }, { 2, 1, 0x52606170, 0, 1, 4, true }, { 10, 2, 0xcc434b55, -4, -4, 11, false }, { 17, 1, 0x52000000, 0, 1, 1, true }, { 20, 2, 0x52000000, 0, 4, 8, false }, { 26, 2, 0x52000000, 0, -2, 2, true }, { 31, 1, 0xa1000000, 0, 1, 2, false }, { 33, 0, 0, 0, 0, 0, false }, { -1, 0, 0, 0, 0, 0, false } };
 
     for (const auto& c : cases)
     {
@@ -224,13 +228,18 @@ TEST (ShadowRendererTest, DegenerateShapesAndBoundsDrawNothingAndNeverReachTheGr
     juce::Path farAway;
     farAway.addRectangle (5000.0f, 5000.0f, 10.0f, 10.0f);
 
-    struct Case { const char* name; juce::Path shape; Shadow shadow; };
+    struct Case
+    {
+        const char* name;
+        juce::Path shape;
+        Shadow shadow;
+    };
     const Case cases[] = {
-        { "empty path",                 juce::Path(), { juce::Colours::black, 0, 2, 4, 0, false } },
-        { "empty path, spread",         juce::Path(), { juce::Colours::black, 0, 2, 4, 6, false } },
-        { "zero-width shape, spread",   line,         { juce::Colours::black, 0, 2, 4, 6, false } },
-        { "zero-width shape, inner",    line,         { juce::Colours::black, 0, 2, 4, 6, true } },
-        { "shape outside the image",    farAway,      { juce::Colours::black, 0, 0, 4, 0, false } },
+        { "empty path", juce::Path(), { juce::Colours::black, 0, 2, 4, 0, false } },
+        { "empty path, spread", juce::Path(), { juce::Colours::black, 0, 2, 4, 6, false } },
+        { "zero-width shape, spread", line, { juce::Colours::black, 0, 2, 4, 6, false } },
+        { "zero-width shape, inner", line, { juce::Colours::black, 0, 2, 4, 6, true } },
+        { "shape outside the image", farAway, { juce::Colours::black, 0, 0, 4, 0, false } },
     };
 
     for (const auto& c : cases)

@@ -147,9 +147,13 @@ TEST_F (SliderMeterTest, RisesAtOnceAndFallsAtNinetyAndFortyTwoDecibelsPerSecond
     EXPECT_NEAR (meter->getPeakDb (Channel::left), -12.0f, 1.0e-4f);
     EXPECT_NEAR (meter->getLevelDb (Channel::right), -24.0f, 1.0e-4f);
 
-    struct Step { int frames; float level; float peak; };
-    const Step steps[] { { 1, -13.5f, -12.7f }, { 2, -15.0f, -13.4f }, { 10, -27.0f, -19.0f },
-                         { 20, -42.0f, -26.0f }, { 32, -60.0f, -34.4f }, { 70, -60.0f, -60.0f } };
+    struct Step
+    {
+        int frames;
+        float level;
+        float peak;
+    };
+    const Step steps[] { { 1, -13.5f, -12.7f }, { 2, -15.0f, -13.4f }, { 10, -27.0f, -19.0f }, { 20, -42.0f, -26.0f }, { 32, -60.0f, -34.4f }, { 70, -60.0f, -60.0f } };
     int done = 0;
 
     for (const auto& step : steps)
@@ -174,16 +178,20 @@ TEST_F (SliderMeterTest, ClipMarkShowsOnlyAboveZeroDecibelsAndFadesOverFiftyFram
 
     frame (1.0f, 1.0f);
     EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::left), 0.0f);
-    EXPECT_EQ (paintMeter ("unity").getPixelAt (153, 11), ThemePalette::P3);             // full bar, no mark
+    EXPECT_EQ (paintMeter ("unity").getPixelAt (153, 11), ThemePalette::P3); // full bar, no mark
 
-    frame (1.1f, 0.5f);                                                                  // about +0.83 dB left
+    frame (1.1f, 0.5f); // about +0.83 dB left
     EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::left), 1.0f);
     EXPECT_FLOAT_EQ (meter->getClipMarkAlpha (Channel::right), 0.0f);
-    EXPECT_FLOAT_EQ (meter->getLevelDb (Channel::left), 0.0f);                           // held at the top
+    EXPECT_FLOAT_EQ (meter->getLevelDb (Channel::left), 0.0f); // held at the top
 
     // The mark's red over the opaque violet bar (held at exactly 0 dB, no new clip), after the
     // given number of frames.
-    struct Probe { int frames; float alpha; };
+    struct Probe
+    {
+        int frames;
+        float alpha;
+    };
     const Probe probes[] { { 0, 1.0f }, { 10, 0.8f }, { 25, 0.5f }, { 40, 0.2f }, { 49, 0.02f }, { 50, 0.0f } };
     int done = 0;
 
@@ -196,7 +204,7 @@ TEST_F (SliderMeterTest, ClipMarkShowsOnlyAboveZeroDecibelsAndFadesOverFiftyFram
         EXPECT_NEAR (meter->getClipMarkAlpha (Channel::left), probe.alpha, 1.0e-4f) << "frame " << probe.frames;
         const auto alphaByte = (float) juce::roundToInt (probe.alpha * 255.0f) / 255.0f;
         const auto expectedRed = (float) ThemePalette::P3.getRed()
-                               + ((float) ThemePalette::P13.getRed() - (float) ThemePalette::P3.getRed()) * alphaByte;
+                                 + ((float) ThemePalette::P13.getRed() - (float) ThemePalette::P3.getRed()) * alphaByte;
         EXPECT_NEAR (image.getPixelAt (153, 11).getRed(), expectedRed, 2.0f) << "frame " << probe.frames;
         EXPECT_EQ (image.getPixelAt (151, 11), ThemePalette::P3) << "left of the mark";
         EXPECT_EQ (image.getPixelAt (153, 18).getAlpha(), 0) << "no right mark beyond the right bar";
@@ -207,14 +215,19 @@ TEST_F (SliderMeterTest, ClipMarkShowsOnlyAboveZeroDecibelsAndFadesOverFiftyFram
 // for other reasons leave it as it is, and at 30 frames per second it is gone after 25 frames.
 TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
 {
-    struct Case { double framesPerSecond; int paintsPerFrame; int frames; float alpha; };
-    const Case cases[] { { 60.0, 1, 25, 0.5f }, { 60.0, 4, 25, 0.5f }, { 60.0, 4, 45, 0.1f },
-                         { 30.0, 1, 12, 0.52f }, { 30.0, 3, 12, 0.52f }, { 30.0, 1, 25, 0.0f } };
+    struct Case
+    {
+        double framesPerSecond;
+        int paintsPerFrame;
+        int frames;
+        float alpha;
+    };
+    const Case cases[] { { 60.0, 1, 25, 0.5f }, { 60.0, 4, 25, 0.5f }, { 60.0, 4, 45, 0.1f }, { 30.0, 1, 12, 0.52f }, { 30.0, 3, 12, 0.52f }, { 30.0, 1, 25, 0.0f } };
 
     for (const auto& c : cases)
     {
         const auto name = juce::String (c.framesPerSecond) + "fps-" + juce::String (c.paintsPerFrame) + "x-"
-                        + juce::String (c.frames);
+                          + juce::String (c.frames);
         SCOPED_TRACE (name);
         build (-60.0, 0.0);
         frame (1.1f, 0.5f, c.framesPerSecond);
@@ -231,7 +244,7 @@ TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
 
         const auto alphaByte = (float) juce::roundToInt (c.alpha * 255.0f) / 255.0f;
         const auto expectedRed = (float) ThemePalette::P3.getRed()
-                               + ((float) ThemePalette::P13.getRed() - (float) ThemePalette::P3.getRed()) * alphaByte;
+                                 + ((float) ThemePalette::P13.getRed() - (float) ThemePalette::P3.getRed()) * alphaByte;
         EXPECT_NEAR (image.getPixelAt (153, 11).getRed(), expectedRed, 2.0f);
         TearDown();
     }
@@ -242,7 +255,12 @@ TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
 // The floor is the mapping's start minus its end: -60..+12 gives -72.
 TEST_F (SliderMeterTest, BarsSpanTheirShareOfTheScaleInBothOrientations)
 {
-    struct Case { const char* name; juce::Rectangle<int> bounds; bool horizontal; };
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        bool horizontal;
+    };
     const Case cases[] { { "horizontal", { 0, 0, 180, 30 }, true }, { "vertical", { 0, 0, 40, 176 }, false } };
 
     for (const auto& c : cases)
@@ -257,13 +275,13 @@ TEST_F (SliderMeterTest, BarsSpanTheirShareOfTheScaleInBothOrientations)
         // -18 dB is 3/4 of the scale (114 of 152 pixels), -36 dB half of it (76 pixels).
         auto image = paintMeter (juce::String (c.name) + "-steady");
         const auto at = [&] (int along, int across) { return c.horizontal ? image.getPixelAt (2 + along, across)
-                                                                            : image.getPixelAt (across, 2 + 151 - along); };
+                                                                          : image.getPixelAt (across, 2 + 151 - along); };
         EXPECT_EQ (at (0, 11), ThemePalette::P3);
         EXPECT_EQ (at (113, 11), ThemePalette::P3);
         EXPECT_EQ (at (114, 11).getAlpha(), 0);
         EXPECT_EQ (at (75, 18), ThemePalette::P3);
         EXPECT_EQ (at (76, 18).getAlpha(), 0);
-        EXPECT_EQ (at (50, 15).getAlpha(), 0);                                           // between the bars
+        EXPECT_EQ (at (50, 15).getAlpha(), 0); // between the bars
 
         // 0.2 s of silence: the level falls 18 dB to -36, the peak 8.4 dB to -26.4 (96.3 pixels).
         for (int i = 0; i < 12; ++i)
@@ -272,7 +290,7 @@ TEST_F (SliderMeterTest, BarsSpanTheirShareOfTheScaleInBothOrientations)
         image = paintMeter (juce::String (c.name) + "-falling");
         EXPECT_EQ (at (75, 11), ThemePalette::P3);
         EXPECT_EQ (at (78, 11).getAlpha(), 0x99);
-        EXPECT_NEAR (at (78, 11).getHue(), ThemePalette::P3.getHue(), 0.01f);        // premultiplied, so near
+        EXPECT_NEAR (at (78, 11).getHue(), ThemePalette::P3.getHue(), 0.01f); // premultiplied, so near
         EXPECT_EQ (at (95, 11).getAlpha(), 0x99);
         EXPECT_EQ (at (98, 11).getAlpha(), 0);
 
@@ -332,12 +350,11 @@ TEST_F (SliderMeterTest, HidingResetsTheBarsAndAnUnboundKnobRestsAtTheFloor)
 TEST_F (SliderMeterTest, OnlyAFrameThatChangesWhatIsShownRepaints)
 {
     build (-60.0, 0.0);
-    frame (0.0f, 0.0f);   // the first frame reads the mapping's floor
+    frame (0.0f, 0.0f); // the first frame reads the mapping's floor
     int repaints = 0;
     meter->setCachedComponentImage (new GuiTestCommon::RepaintCounter (repaints));
 
-    const auto repaintsOver = [&] (float level, int frames)
-    {
+    const auto repaintsOver = [&] (float level, int frames) {
         repaints = 0;
 
         for (int i = 0; i < frames; ++i)

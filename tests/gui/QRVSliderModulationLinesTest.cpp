@@ -38,7 +38,7 @@ namespace
         bool isConnected (juce::uint32 source, juce::int32 sourceChannel, juce::uint32 destination, juce::int32 channel) override
         {
             return connected && source == QRVModulationManager::modulationSourceNode && sourceChannel == 0
-                && destination == compressorNode && channel == modulatedChannel;
+                   && destination == compressorNode && channel == modulatedChannel;
         }
 
         bool isInputFlagSet (juce::uint32 node, juce::int32 channel) override
@@ -56,7 +56,7 @@ namespace
     /** A knob container's stand-in: it shows one modulator slot. */
     struct SlotOwner : juce::Component, QRVModulationSlotDisplay
     {
-        int getShownModulationSlot() const override    { return shownSlot; }
+        int getShownModulationSlot() const override { return shownSlot; }
         int shownSlot = slot;
     };
 
@@ -76,7 +76,7 @@ namespace
             rig.parameters[(size_t) mixIndex]->setValue (0.5f);
         }
 
-        void TearDown() override    { knob.reset(); }
+        void TearDown() override { knob.reset(); }
 
         juce::Image paint (const juce::String& name)
         {
@@ -110,16 +110,16 @@ TEST_F (ModulationLinesTest, ModulationBarRunsFromTheValueByTheAmountAboveTheTra
         float amount;
         bool bipolar, connected, bypassed;
         int shownSlot;
-        std::vector<float> inside, outside;     // x of probes in row 5
+        std::vector<float> inside, outside; // x of probes in row 5
     };
 
     const Row rows[] {
-        { "unipolar",     -0.25f, false, true,  false, slot, { 72, 85, 95 },      { 68, 108, 120 } },
-        { "bipolar",       0.25f, true,  true,  false, slot, { 72, 95, 110, 129 }, { 68, 133 } },
-        { "positive",      0.25f, false, true,  false, slot, { 108, 125 },        { 95, 134 } },
-        { "unconnected",  -0.25f, false, false, false, slot, {},                  { 72, 85, 95 } },
-        { "other slot",   -0.25f, false, true,  false, 0,    {},                  { 72, 85, 95 } },
-        { "bypassed",     -0.25f, false, true,  true,  slot, {},                  { 72, 85, 95 } },
+        { "unipolar", -0.25f, false, true, false, slot, { 72, 85, 95 }, { 68, 108, 120 } },
+        { "bipolar", 0.25f, true, true, false, slot, { 72, 95, 110, 129 }, { 68, 133 } },
+        { "positive", 0.25f, false, true, false, slot, { 108, 125 }, { 95, 134 } },
+        { "unconnected", -0.25f, false, false, false, slot, {}, { 72, 85, 95 } },
+        { "other slot", -0.25f, false, true, false, 0, {}, { 72, 85, 95 } },
+        { "bypassed", -0.25f, false, true, true, slot, {}, { 72, 85, 95 } },
     };
 
     for (const auto& row : rows)

@@ -7,12 +7,15 @@
 
 TEST (StackBlurTest, ScaleTablesMatchThePublishedAnchorsAndApproximateTheKernelWeightFromAbove)
 {
-    struct Anchor { int radius; std::uint32_t multiplier; int shift; };
+    struct Anchor
+    {
+        int radius;
+        std::uint32_t multiplier;
+        int shift;
+    };
 
     // Entries of the published Stack Blur tables.
-    const Anchor anchors[] = { { 0, 512, 9 }, { 1, 512, 11 }, { 2, 456, 12 }, { 3, 512, 13 }, { 4, 328, 13 },
-                               { 5, 456, 14 }, { 8, 405, 15 }, { 10, 271, 15 }, { 22, 496, 18 },
-                               { 44, 259, 19 }, { 253, 261, 24 }, { 254, 259, 24 } };
+    const Anchor anchors[] = { { 0, 512, 9 }, { 1, 512, 11 }, { 2, 456, 12 }, { 3, 512, 13 }, { 4, 328, 13 }, { 5, 456, 14 }, { 8, 405, 15 }, { 10, 271, 15 }, { 22, 496, 18 }, { 44, 259, 19 }, { 253, 261, 24 }, { 254, 259, 24 } };
 
     for (const auto& a : anchors)
     {
@@ -59,7 +62,10 @@ TEST (StackBlurTest, RunningSumsGiveExactlyTheDirectTriangularSumForEveryLengthA
 
 TEST (StackBlurTest, MaskIsBlurredRowsFirstThenColumnsWithTheRadiusClampedToTwo)
 {
-    struct Case { int width, height, radius; };
+    struct Case
+    {
+        int width, height, radius;
+    };
     const Case cases[] = { { 40, 30, 0 }, { 40, 30, 1 }, { 40, 30, 2 }, { 7, 90, 11 }, { 3, 3, 300 } };
 
     std::mt19937 random (11);

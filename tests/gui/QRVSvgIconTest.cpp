@@ -103,7 +103,7 @@ TEST (SvgIconTest, RecolourRunsOnChangeOrForceAndLoadKeepsTheColour)
     icon.recolourOnChange = true;
     icon.recolour (violet, true);
 
-    load (icon, text);  // the same address is not parsed again
+    load (icon, text); // the same address is not parsed again
     EXPECT_TRUE (icon.getSvgText().contains ("#8D7AFF"));
 
     load (icon, other); // new data is recoloured at once
@@ -136,8 +136,7 @@ TEST (SvgIconTest, DrawCentresTheIconAndRotatesItAboutTheCentre)
     icon.recolour (violet, false);
 
     // The 20 x 10 box with its left half filled, centred on (20, 20): the fill covers x 10..20.
-    const auto render = [&] (float rotation, const char* name)
-    {
+    const auto render = [&] (float rotation, const char* name) {
         juce::Image image (juce::Image::ARGB, 40, 40, true);
         {
             juce::Graphics g (image);

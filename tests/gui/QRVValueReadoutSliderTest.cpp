@@ -16,9 +16,8 @@
 
 namespace
 {
-    using ProductParameterIndices::toneIndex;
     using ProductParameterIndices::mixIndex;
-
+    using ProductParameterIndices::toneIndex;
 
     /** Sends a press, moves and a release to a component at points given in the coordinates of
         the window's top component, as the mouse would deliver them to a possibly rotated one. */
@@ -42,21 +41,24 @@ namespace
             downInParent = p;
             const auto e = at (p, mods, clicks, false);
             target.mouseDown (e);
-            if (listener != nullptr) listener->mouseDown (e);
+            if (listener != nullptr)
+                listener->mouseDown (e);
         }
 
         void drag (juce::Point<float> p)
         {
             const auto e = at (p, juce::ModifierKeys::leftButtonModifier, 1, true);
             target.mouseDrag (e);
-            if (listener != nullptr) listener->mouseDrag (e);
+            if (listener != nullptr)
+                listener->mouseDrag (e);
         }
 
         void release (juce::Point<float> p, bool dragged, int clicks = 1)
         {
             const auto e = at (p, {}, clicks, dragged);
             target.mouseUp (e);
-            if (listener != nullptr) listener->mouseUp (e);
+            if (listener != nullptr)
+                listener->mouseUp (e);
         }
 
         juce::Component& target;
@@ -94,7 +96,7 @@ namespace
             return *readout->getBoundParameter();
         }
 
-        static void pump()   { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+        static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
         std::unique_ptr<TarvexAudioProcessor> processor;
         juce::Component parent;
@@ -143,12 +145,16 @@ TEST_F (ReadoutTest, DragUpwardsOnScreenRaisesTheValueInBothOrientationsAsOneGes
 // typed text goes through the mapping and is clamped into the range.
 TEST_F (ReadoutTest, TypedTextIsReadThroughTheMappingAndClampedIntoTheRange)
 {
-    struct TypedCase { const char* typed; float expected; };
+    struct TypedCase
+    {
+        const char* typed;
+        float expected;
+    };
     const TypedCase cases[] {
-        { "40",    0.40f },
-        { "40%",   0.40f },
-        { "250",   1.00f },
-        { "-30",   0.00f },
+        { "40", 0.40f },
+        { "40%", 0.40f },
+        { "250", 1.00f },
+        { "-30", 0.00f },
         { "12.5 %", 0.125f },
     };
 
@@ -243,8 +249,7 @@ TEST_F (ReadoutTest, RightClickOffersTheLockOfItsParameter)
 {
     bind (toneIndex);
     juce::String shown;
-    QRVParameterContextMenu::setMenuRunner ([&] (const juce::PopupMenu& menu, juce::Component&)
-    {
+    QRVParameterContextMenu::setMenuRunner ([&] (const juce::PopupMenu& menu, juce::Component&) {
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             shown << it.getItem().text << "|";
         return (int) QRVParameterContextMenu::toggleLock;

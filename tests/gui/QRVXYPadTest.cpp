@@ -17,8 +17,8 @@
 namespace
 {
     using ProductParameterIndices::depthIndex;
-    using ProductParameterIndices::toneIndex;
     using ProductParameterIndices::mixIndex;
+    using ProductParameterIndices::toneIndex;
 
     /** The host's side: counts gestures and value changes per parameter index. */
     struct RecordingHost : juce::AudioProcessorListener
@@ -28,12 +28,24 @@ namespace
             log.add ("set " + juce::String (index) + " " + juce::String (value, 4));
         }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override  { log.add ("begin " + juce::String (index)); ++begins; }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override    { log.add ("end " + juce::String (index)); ++ends; }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            log.add ("begin " + juce::String (index));
+            ++begins;
+        }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            log.add ("end " + juce::String (index));
+            ++ends;
+        }
 
         int begins = 0, ends = 0;
         juce::StringArray log;
-        void clear() { log.clear(); begins = ends = 0; }
+        void clear()
+        {
+            log.clear();
+            begins = ends = 0;
+        }
     };
 
     class XYPadTest : public ::testing::Test
@@ -67,8 +79,8 @@ namespace
         }
 
         QRVParameter& parameter (int index) { return *processor->getParameterManager()->getParameter (index); }
-        float tone()    { return parameter (toneIndex).getValue(); }
-        float depth()   { return parameter (depthIndex).getValue(); }
+        float tone() { return parameter (toneIndex).getValue(); }
+        float depth() { return parameter (depthIndex).getValue(); }
 
         /** A pad point in the window's coordinates. */
         juce::Point<float> inWindow (juce::Point<float> inPad) { return inPad + pad->getPosition().toFloat(); }
@@ -78,8 +90,12 @@ namespace
             GuiMouse::sendTo (window, inWindow (inPad), mods, eventTime += 5);
         }
 
-        void press (juce::Point<float> inPad)   { mouseAt (inPad); mouseAt (inPad, juce::ModifierKeys::leftButtonModifier); }
-        void dragTo (juce::Point<float> inPad)  { mouseAt (inPad, juce::ModifierKeys::leftButtonModifier); }
+        void press (juce::Point<float> inPad)
+        {
+            mouseAt (inPad);
+            mouseAt (inPad, juce::ModifierKeys::leftButtonModifier);
+        }
+        void dragTo (juce::Point<float> inPad) { mouseAt (inPad, juce::ModifierKeys::leftButtonModifier); }
         void release (juce::Point<float> inPad) { mouseAt (inPad); }
 
         void wheel (juce::Point<float> inPad, float deltaY, bool reversed)
@@ -99,12 +115,16 @@ namespace
 TEST_F (XYPadTest, ValuesPlaceTheThumbCentreOnTheWiderAxes)
 {
     // The product's axes run from -0.075 to 1.075, so 0 and 1 stay 0.075/1.15 of the size from the edges.
-    struct Case { float tone, depth; float x, y; };
+    struct Case
+    {
+        float tone, depth;
+        float x, y;
+    };
     const Case cases[] {
-        { 0.0f, 0.0f,  300.0f * 0.075f / 1.15f,   300.0f - 300.0f * 0.075f / 1.15f },
-        { 1.0f, 1.0f,  300.0f * 1.075f / 1.15f,   300.0f * 0.075f / 1.15f },
-        { 0.5f, 0.5f,  150.0f,                    150.0f },
-        { 0.25f, 0.75f, 300.0f * 0.325f / 1.15f,  300.0f - 300.0f * 0.825f / 1.15f },
+        { 0.0f, 0.0f, 300.0f * 0.075f / 1.15f, 300.0f - 300.0f * 0.075f / 1.15f },
+        { 1.0f, 1.0f, 300.0f * 1.075f / 1.15f, 300.0f * 0.075f / 1.15f },
+        { 0.5f, 0.5f, 150.0f, 150.0f },
+        { 0.25f, 0.75f, 300.0f * 0.325f / 1.15f, 300.0f - 300.0f * 0.825f / 1.15f },
     };
 
     for (const auto& c : cases)
@@ -192,7 +212,12 @@ TEST_F (XYPadTest, WheelMovesDepthByHalfTheDeltaAndHonoursReversal)
     parameter (depthIndex).setValueNotifyingHost (0.5f);
     TestEnvironment::pumpMessagesFor (20);
 
-    struct Case { float delta; bool reversed; float expectedDepth; };
+    struct Case
+    {
+        float delta;
+        bool reversed;
+        float expectedDepth;
+    };
     const Case cases[] { { 0.2f, false, 0.6f }, { 0.2f, true, 0.5f }, { -0.4f, false, 0.3f }, { 5.0f, false, 1.0f } };
 
     for (const auto& c : cases)
@@ -222,7 +247,7 @@ TEST_F (XYPadTest, JointMappingPutsTheCornersOnTheCircleAndInvertsInside)
 {
     QRVXYPad joint (processor.get());
     joint.setJointMode (true);
-    joint.setBounds (0, 0, 222, 222);   // disc radius 100 around (111, 111)
+    joint.setBounds (0, 0, 222, 222); // disc radius 100 around (111, 111)
 
     const auto corner = joint.valuesToPosition (1.0f, 1.0f);
     EXPECT_NEAR (corner.x, 111.0f + 100.0f * std::sqrt (0.5f), 1.0e-3f);
@@ -293,7 +318,7 @@ TEST_F (XYPadTest, CtrlDragMovesTheThirdParameterOneRangePerHeightWhileXStillFol
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
     mouseAt (start);
     mouseAt (start, ctrl);
-    mouseAt (start + juce::Point<float> (0.0f, -60.0f), ctrl);   // up by a fifth of the height
+    mouseAt (start + juce::Point<float> (0.0f, -60.0f), ctrl); // up by a fifth of the height
     EXPECT_NEAR (parameter (mixIndex).getValue(), 0.4f, 1.0e-3f);
     EXPECT_FLOAT_EQ (depth(), 0.5f);
     EXPECT_FLOAT_EQ (tone(), 0.5f);

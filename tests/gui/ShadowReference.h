@@ -12,7 +12,7 @@
 */
 namespace ShadowReference
 {
-    using Plane = std::vector<int>;     ///< row-major bytes of a width x height mask
+    using Plane = std::vector<int>; ///< row-major bytes of a width x height mask
 
     inline std::uint32_t multiplierFor (int r)
     {

@@ -4,8 +4,7 @@
 
 FolderSnapshot::FolderSnapshot (const juce::File& root, const juce::Array<juce::File>& excluded)
 {
-    const auto isExcluded = [&] (const juce::File& f)
-    {
+    const auto isExcluded = [&] (const juce::File& f) {
         for (auto& e : excluded)
             if (f == e || f.isAChildOf (e))
                 return true;

@@ -13,8 +13,8 @@ class FolderSnapshot
 public:
     FolderSnapshot (const juce::File& root, const juce::Array<juce::File>& excluded);
 
-    bool operator== (const FolderSnapshot& other) const     { return entries == other.entries; }
-    bool operator!= (const FolderSnapshot& other) const     { return ! operator== (other); }
+    bool operator== (const FolderSnapshot& other) const { return entries == other.entries; }
+    bool operator!= (const FolderSnapshot& other) const { return ! operator== (other); }
 
     /** The entries of one that the other lacks or holds differently, one per line. */
     static juce::String describeDifferences (const FolderSnapshot& before, const FolderSnapshot& after);

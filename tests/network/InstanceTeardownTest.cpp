@@ -33,8 +33,7 @@ namespace
         explicit AudioThread (juce::AudioProcessor& processorToRun) : processor (processorToRun)
         {
             processor.prepareToPlay (48000.0, 256);
-            thread = std::thread ([this]
-            {
+            thread = std::thread ([this] {
                 juce::AudioBuffer<float> buffer (2, 256);
                 juce::MidiBuffer midi;
 
@@ -69,7 +68,7 @@ namespace
     };
 
     std::shared_ptr<QRVRequestBase> makeCountingRequest (QRVProcessorInterface* processor, const juce::String& url,
-                                                        const std::shared_ptr<Outcome>& outcome)
+                                                         const std::shared_ptr<Outcome>& outcome)
     {
         auto request = std::make_shared<QRVRequestBase> ("Counting Request", processor);
         request->url = url;
@@ -82,7 +81,7 @@ namespace
     class InstanceTeardownTest : public ::testing::Test
     {
     protected:
-        InstanceTeardownTest()  { LogFileLines::resetProductFolder(); }
+        InstanceTeardownTest() { LogFileLines::resetProductFolder(); }
     };
 }
 
@@ -126,10 +125,17 @@ TEST_F (InstanceTeardownTest, AnAnswerThatArrivesAfterItsInstanceWentIsDropped)
 {
     // A queued request is cut off when its instance goes; one that a job runs on its own thread
     // (as the update jobs do) is not, and its answer arrives after the instance has gone.
-    struct Case { const char* name; bool queued; bool instanceStays; int expectedStatus; int expectedCallbacks; };
+    struct Case
+    {
+        const char* name;
+        bool queued;
+        bool instanceStays;
+        int expectedStatus;
+        int expectedCallbacks;
+    };
 
-    for (const auto& c : { Case { "queued, instance stays",        true,  true,  500, 1 },
-                           Case { "queued, instance gone",         true,  false, -1,  0 },
+    for (const auto& c : { Case { "queued, instance stays", true, true, 500, 1 },
+                           Case { "queued, instance gone", true, false, -1, 0 },
                            Case { "on its own thread, instance gone", false, false, 500, 0 } })
     {
         SCOPED_TRACE (c.name);

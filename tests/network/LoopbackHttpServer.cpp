@@ -2,16 +2,72 @@
 
 using Response = LoopbackHttpServer::Response;
 
-Response Response::withStatus (int status, juce::String body)    { Response r; r.status = status; r.body = std::move (body); return r; }
-Response Response::garbage()                                     { Response r; r.kind = Kind::garbage; return r; }
-Response Response::hang()                                        { Response r; r.kind = Kind::hang; return r; }
-Response Response::huge (size_t numBytes)                        { Response r; r.kind = Kind::huge; r.hugeBytes = numBytes; return r; }
-Response Response::truncated (juce::String body)                 { Response r; r.kind = Kind::truncated; r.body = std::move (body); return r; }
-Response Response::stall (juce::String body)                     { Response r; r.kind = Kind::stall; r.body = std::move (body); return r; }
-Response Response::trickle (size_t numBytes)                     { Response r; r.kind = Kind::trickle; r.hugeBytes = numBytes; return r; }
-Response Response::announcing (juce::int64 numBytes, juce::String body) { auto r = withStatus (200, std::move (body)); r.announcedBytes = numBytes; return r; }
-Response Response::drip (size_t numBytes)                        { Response r; r.kind = Kind::drip; r.hugeBytes = numBytes; return r; }
-Response Response::endlessHeaders()                              { Response r; r.kind = Kind::endlessHeaders; return r; }
+Response Response::withStatus (int status, juce::String body)
+{
+    Response r;
+    r.status = status;
+    r.body = std::move (body);
+    return r;
+}
+Response Response::garbage()
+{
+    Response r;
+    r.kind = Kind::garbage;
+    return r;
+}
+Response Response::hang()
+{
+    Response r;
+    r.kind = Kind::hang;
+    return r;
+}
+Response Response::huge (size_t numBytes)
+{
+    Response r;
+    r.kind = Kind::huge;
+    r.hugeBytes = numBytes;
+    return r;
+}
+Response Response::truncated (juce::String body)
+{
+    Response r;
+    r.kind = Kind::truncated;
+    r.body = std::move (body);
+    return r;
+}
+Response Response::stall (juce::String body)
+{
+    Response r;
+    r.kind = Kind::stall;
+    r.body = std::move (body);
+    return r;
+}
+Response Response::trickle (size_t numBytes)
+{
+    Response r;
+    r.kind = Kind::trickle;
+    r.hugeBytes = numBytes;
+    return r;
+}
+Response Response::announcing (juce::int64 numBytes, juce::String body)
+{
+    auto r = withStatus (200, std::move (body));
+    r.announcedBytes = numBytes;
+    return r;
+}
+Response Response::drip (size_t numBytes)
+{
+    Response r;
+    r.kind = Kind::drip;
+    r.hugeBytes = numBytes;
+    return r;
+}
+Response Response::endlessHeaders()
+{
+    Response r;
+    r.kind = Kind::endlessHeaders;
+    return r;
+}
 
 Response Response::redirect (int status, juce::String location)
 {
@@ -42,7 +98,7 @@ namespace
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
             case 503: return "Service Unavailable";
-            default:  return "Status";
+            default: return "Status";
         }
     }
 }

@@ -23,23 +23,23 @@ public:
     {
         enum class Kind
         {
-            normal,     // status line, Content-Length, body
-            garbage,    // bytes that are not HTTP, then close
-            hang,       // reads the request, answers nothing until the server stops
-            huge,       // status 200 and a body of hugeBytes bytes
-            truncated,  // announces body.length() + 1000 bytes, sends the body, then closes
-            stall,      // announces body.length() + 1000 bytes, sends the body, then sends nothing more
-            trickle,    // status 200, announces hugeBytes bytes and sends them 256 bytes every 50 ms
-            drip,       // status 200 announcing hugeBytes bytes, then 10 bytes every 100 ms
+            normal,        // status line, Content-Length, body
+            garbage,       // bytes that are not HTTP, then close
+            hang,          // reads the request, answers nothing until the server stops
+            huge,          // status 200 and a body of hugeBytes bytes
+            truncated,     // announces body.length() + 1000 bytes, sends the body, then closes
+            stall,         // announces body.length() + 1000 bytes, sends the body, then sends nothing more
+            trickle,       // status 200, announces hugeBytes bytes and sends them 256 bytes every 50 ms
+            drip,          // status 200 announcing hugeBytes bytes, then 10 bytes every 100 ms
             endlessHeaders // a 200 status line, then one more header line every 100 ms, for ever
         };
 
         int status = 200;
         juce::String body;
         Kind kind = Kind::normal;
-        int delayMs = 0;            // waits this long before answering
+        int delayMs = 0; // waits this long before answering
         size_t hugeBytes = 0;
-        juce::String location;          // a Location header line when not empty (a redirect's target)
+        juce::String location;           // a Location header line when not empty (a redirect's target)
         juce::int64 announcedBytes = -1; // a normal answer's Content-Length when not negative
 
         static Response withStatus (int status, juce::String body = {});
@@ -60,7 +60,7 @@ public:
     struct Request
     {
         juce::String method, target, path, version;
-        juce::StringPairArray headers;  // names compared ignoring case
+        juce::StringPairArray headers; // names compared ignoring case
         juce::String body;
     };
 

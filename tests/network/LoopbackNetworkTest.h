@@ -27,7 +27,7 @@ protected:
         processor.reset();
     }
 
-    juce::String at (const juce::String& path) const       { return server.getBaseUrl() + path; }
+    juce::String at (const juce::String& path) const { return server.getBaseUrl() + path; }
 
     /** Log lines, each with its record prefix removed. */
     static juce::StringArray logTexts()

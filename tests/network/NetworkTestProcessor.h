@@ -26,8 +26,8 @@ public:
     explicit NetworkTestProcessor (std::vector<std::pair<const char*, juce::var>> settings = {});
     ~NetworkTestProcessor() override;
 
-    QRVActionableIssueManagerInterface* getActionableIssueManager() override  { return issueManager.get(); }
-    QRVRequestManagerInterface* getRequestManager() override                  { return requestManager.get(); }
+    QRVActionableIssueManagerInterface* getActionableIssueManager() override { return issueManager.get(); }
+    QRVRequestManagerInterface* getRequestManager() override { return requestManager.get(); }
 
     /** What the processor's destructor does to the network layer: stop every pool, then delete
         the managers. Safe to call twice. */

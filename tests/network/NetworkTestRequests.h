@@ -20,7 +20,7 @@ class ProbeRequest : public QRVRequestBase
 public:
     ProbeRequest (QRVProcessorInterface* processorInterface, const juce::String& address, bool retry = false);
 
-    bool shouldRetry (int, const juce::String&) override    { return retry; }
+    bool shouldRetry (int, const juce::String&) override { return retry; }
 
     /** The callbacks so far (they run on the request's thread). */
     std::vector<RequestOutcome> getOutcomes();

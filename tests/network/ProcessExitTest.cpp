@@ -8,7 +8,7 @@
 #include <memory>
 
 #if JUCE_LINUX
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 // A process that ends right after its last instance went ends cleanly, whatever that instance's
@@ -17,7 +17,7 @@
 
 namespace
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     /** Whether the HTTP library is in the process: from that moment its first request sets it and
         the TLS library up, which registers exit handlers of its own. */
     bool httpLibraryIsLoaded()
@@ -33,7 +33,7 @@ namespace
 
         return false;
     }
-   #endif
+#endif
 }
 
 #if JUCE_LINUX
@@ -48,13 +48,13 @@ TEST (ProcessExit, AProcessThatEndsAsItsOnlyInstanceSetsTheHttpLibraryUpEndsClea
         SCOPED_TRACE ("run " + std::to_string (run));
 
         EXPECT_EXIT (
-        {
-            auto instance = std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
-            const bool loaded = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
-            instance.reset();
-            std::exit (loaded ? 0 : 3);
-        },
-        ::testing::ExitedWithCode (0), "");
+            {
+                auto instance = std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
+                const bool loaded = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
+                instance.reset();
+                std::exit (loaded ? 0 : 3);
+            },
+            ::testing::ExitedWithCode (0), "");
     }
 }
 #endif

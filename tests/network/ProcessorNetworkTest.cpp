@@ -31,7 +31,7 @@ namespace
     class ProcessorNetworkTest : public ::testing::Test
     {
     protected:
-        ProcessorNetworkTest()  { LogFileLines::resetProductFolder(); }
+        ProcessorNetworkTest() { LogFileLines::resetProductFolder(); }
 
         LoopbackHttpServer server;
         ScopedServiceBaseUrl serviceAtServer { server.getBaseUrl() };

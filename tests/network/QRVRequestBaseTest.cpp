@@ -118,16 +118,16 @@ TEST_F (RequestTest, OnlyAComplete200CountsAsSuccess)
     };
 
     const Row rows[] = {
-        { "200",          Response::withStatus (200, "hello"),   true,  200, "hello" },
-        { "201",          Response::withStatus (201, "made"),    false, 201, "made" },
-        { "204",          Response::withStatus (204),            false, 204, "" },
-        { "404",          Response::withStatus (404, "nope"),    false, 404, "nope" },
-        { "500",          Response::withStatus (500, "boom"),    false, 500, "boom" },
-        { "503",          Response::withStatus (503, "later"),   false, 503, "later" },
-        { "slow 200",     Response::slow (1200, 200, "late"),    true,  200, "late" },
-        { "garbage",      Response::garbage(),                   false, -1,  connectionFailure },
-        { "cut short",    Response::truncated ("part"),          false, -1,  connectionFailure },
-        { "huge body",    Response::huge (4u << 20),             false, 200, QRVRequestBase::responseTooLargeText },
+        { "200", Response::withStatus (200, "hello"), true, 200, "hello" },
+        { "201", Response::withStatus (201, "made"), false, 201, "made" },
+        { "204", Response::withStatus (204), false, 204, "" },
+        { "404", Response::withStatus (404, "nope"), false, 404, "nope" },
+        { "500", Response::withStatus (500, "boom"), false, 500, "boom" },
+        { "503", Response::withStatus (503, "later"), false, 503, "later" },
+        { "slow 200", Response::slow (1200, 200, "late"), true, 200, "late" },
+        { "garbage", Response::garbage(), false, -1, connectionFailure },
+        { "cut short", Response::truncated ("part"), false, -1, connectionFailure },
+        { "huge body", Response::huge (4u << 20), false, 200, QRVRequestBase::responseTooLargeText },
     };
 
     for (const auto& row : rows)
@@ -168,11 +168,17 @@ TEST_F (RequestTest, NoListenerMeansNoConnection)
 
 TEST_F (RequestTest, ARetryingRequestCallsBackOnceAfterItsSecondAttempt)
 {
-    struct Row { const char* label; std::vector<Response> answers; bool success; int status; int reports; };
+    struct Row
+    {
+        const char* label;
+        std::vector<Response> answers;
+        bool success;
+        int status;
+        int reports;
+    };
     const Row rows[] = {
-        { "fails then succeeds", { Response::withStatus (500, "a"), Response::withStatus (200, "b") }, true,  200, 0 },
-        { "fails twice",         { Response::withStatus (500, "a"), Response::withStatus (404, "b"),
-                                   Response::withStatus (200, "never asked") },                         false, 404, 1 },
+        { "fails then succeeds", { Response::withStatus (500, "a"), Response::withStatus (200, "b") }, true, 200, 0 },
+        { "fails twice", { Response::withStatus (500, "a"), Response::withStatus (404, "b"), Response::withStatus (200, "never asked") }, false, 404, 1 },
     };
 
     for (const auto& row : rows)
@@ -312,11 +318,17 @@ TEST_F (RequestTest, DownloadWritesExactlyTheBytesAndAnswersItsName)
 
 TEST_F (RequestTest, AFailedDownloadIsRetriedOnceAndLeavesNoFile)
 {
-    struct Row { const char* label; Response response; int status; juce::String text; };
+    struct Row
+    {
+        const char* label;
+        Response response;
+        int status;
+        juce::String text;
+    };
     const Row rows[] = {
         { "not found", Response::withStatus (404, "nope"), 404, connectionFailure },
-        { "cut short", Response::truncated ("partial"),    200, QRVRequestBase::downloadErrorText },
-        { "no answer", Response::garbage(),                -1,  connectionFailure },
+        { "cut short", Response::truncated ("partial"), 200, QRVRequestBase::downloadErrorText },
+        { "no answer", Response::garbage(), -1, connectionFailure },
     };
 
     for (const auto& row : rows)
@@ -411,12 +423,16 @@ TEST_F (RequestTest, ARedirectIsTheAnswerAndIsNeverFollowed)
     // The service answers directly: a redirect, to any scheme or back to itself, ends the request.
     server.setResponse ("/final", Response::withStatus (200, "followed"));
 
-    struct Row { const char* path; Response response; };
+    struct Row
+    {
+        const char* path;
+        Response response;
+    };
     const Row rows[] = {
-        { "/moved",    Response::redirect (302, at ("/final")) },
+        { "/moved", Response::redirect (302, at ("/final")) },
         { "/for-good", Response::redirect (301, at ("/final")) },
         { "/to-https", Response::redirect (307, "https://127.0.0.1:1/final") },
-        { "/loop",     Response::redirect (302, at ("/loop")) },
+        { "/loop", Response::redirect (302, at ("/loop")) },
     };
 
     for (const auto& row : rows)
@@ -439,9 +455,13 @@ TEST_F (RequestTest, ARedirectIsTheAnswerAndIsNeverFollowed)
 
 TEST_F (RequestTest, ATextExchangeEndsAtItsDeadlineWhateverTheServerTrickles)
 {
-    struct Row { const char* path; Response response; };
+    struct Row
+    {
+        const char* path;
+        Response response;
+    };
     const Row rows[] = {
-        { "/drip",    Response::drip (1u << 20) },   // 1 MiB at 100 bytes a second
+        { "/drip", Response::drip (1u << 20) }, // 1 MiB at 100 bytes a second
         { "/headers", Response::endlessHeaders() },
     };
 

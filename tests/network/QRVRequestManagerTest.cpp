@@ -37,8 +37,8 @@ namespace
             recorder.reset();
         }
 
-        QRVRequestManager& manager()            { return *processor->requestManager; }
-        QRVActionableIssueManager& notices()    { return *processor->issueManager; }
+        QRVRequestManager& manager() { return *processor->requestManager; }
+        QRVActionableIssueManager& notices() { return *processor->issueManager; }
 
         juce::StringArray noticeTitles()
         {
@@ -135,7 +135,12 @@ TEST_F (RequestManagerTest, AddingTheSameRequestAgainWhileActiveRunsItOnce)
 
 TEST_F (RequestManagerTest, ConnectionStateFollowsTheTransitionTable)
 {
-    struct Report { int status; bool tracks = true; bool suppress = false; };
+    struct Report
+    {
+        int status;
+        bool tracks = true;
+        bool suppress = false;
+    };
     struct Row
     {
         const char* label;
@@ -148,17 +153,17 @@ TEST_F (RequestManagerTest, ConnectionStateFollowsTheTransitionTable)
     const juce::String lost = Ids::networkConnectionLost, gained = Ids::networkConnectionGained;
 
     const Row rows[] = {
-        { "no connection",              { { -1 } },             true, false, { "Connection Failed" }, { lost } },
-        { "maintenance",                { { 503 } },            true, false, { "Maintenance Mode" },  { lost } },
-        { "any other status answers",   { { 404 } },            true, true,  {},                      { gained } },
-        { "server error answers",       { { 500 } },            true, true,  {},                      { gained } },
-        { "connected then lost",        { { 200 }, { -1 } },    true, false, { "Connection Failed" }, { gained, lost } },
-        { "connected stays",            { { 200 }, { 500 } },   true, true,  {},                      { gained } },
-        { "lost stays lost",            { { -1 }, { 503 } },    true, false, { "Connection Failed" }, { lost } },
-        { "lost twice",                 { { -1 }, { -1 } },     true, false, { "Connection Failed" }, { lost } },
-        { "regained removes notices",   { { 503 }, { 200 } },   true, true,  {},                      { lost, gained } },
-        { "suppressed notice",          { { 503, true, true } }, true, false, {},                     { lost } },
-        { "untracked request",          { { -1, false } },      false, false, {},                     {} },
+        { "no connection", { { -1 } }, true, false, { "Connection Failed" }, { lost } },
+        { "maintenance", { { 503 } }, true, false, { "Maintenance Mode" }, { lost } },
+        { "any other status answers", { { 404 } }, true, true, {}, { gained } },
+        { "server error answers", { { 500 } }, true, true, {}, { gained } },
+        { "connected then lost", { { 200 }, { -1 } }, true, false, { "Connection Failed" }, { gained, lost } },
+        { "connected stays", { { 200 }, { 500 } }, true, true, {}, { gained } },
+        { "lost stays lost", { { -1 }, { 503 } }, true, false, { "Connection Failed" }, { lost } },
+        { "lost twice", { { -1 }, { -1 } }, true, false, { "Connection Failed" }, { lost } },
+        { "regained removes notices", { { 503 }, { 200 } }, true, true, {}, { lost, gained } },
+        { "suppressed notice", { { 503, true, true } }, true, false, {}, { lost } },
+        { "untracked request", { { -1, false } }, false, false, {}, {} },
     };
 
     for (const auto& row : rows)
@@ -243,8 +248,7 @@ TEST_F (RequestManagerTest, SimultaneousReportsPostEachChangeOnce)
         std::vector<std::thread> threads;
 
         for (auto& r : requests)
-            threads.emplace_back ([&, request = r.get()]
-            {
+            threads.emplace_back ([&, request = r.get()] {
                 while (! go.load()) {}
                 manager().onRequestFinished (request);
             });

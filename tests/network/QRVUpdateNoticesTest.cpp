@@ -29,8 +29,8 @@ namespace
             LogFileLines::resetProductFolder();
             processor = std::make_unique<NetworkTestProcessor>();
             recorder = std::make_unique<MessageRecorder> (processor.get(), juce::StringArray {
-                Ids::showActionableIssuePopup, Ids::hideActionableIssuePopup, Ids::actionableIssueQueueChanged,
-                Ids::installerDownloadStarted, Ids::installerDownloadFinished });
+                                                                               Ids::showActionableIssuePopup, Ids::hideActionableIssuePopup, Ids::actionableIssueQueueChanged,
+                                                                               Ids::installerDownloadStarted, Ids::installerDownloadFinished });
         }
 
         ~UpdateNoticesTest() override
@@ -39,8 +39,8 @@ namespace
             processor.reset();
         }
 
-        QRVActionableIssueManager& notices()    { return *processor->issueManager; }
-        QRVProcessorInterface* p()              { return processor.get(); }
+        QRVActionableIssueManager& notices() { return *processor->issueManager; }
+        QRVProcessorInterface* p() { return processor.get(); }
 
         const juce::File installer = getInstallerFile ("1.2.0");
         std::unique_ptr<NetworkTestProcessor> processor;
@@ -60,24 +60,15 @@ TEST_F (UpdateNoticesTest, EachUpdateNoticeShowsItsTextsIconFlagsAndButtons)
     const char* const defaultQuestion = "What would you like to do?";
 
     const Row rows[] = {
-        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", false), { "New Update Available", "Version 1.2.0 is ready to download.",
-          defaultQuestion, SmallBellIcon, false, { "Ignore", "Download" } }, true },
-        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", true), { "Version 1.0.0 is unsupported.",
-          "Please download and install the new version.", defaultQuestion, SmallWarningIcon, true, { "Download" } }, true },
-        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", false), { "New Update Available", "Version 1.2.0 is ready to install.",
-          defaultQuestion, SmallBellIcon, false, { "Ignore", "Install" } }, true },
-        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", true), { "Update Required", "Please install the new version.",
-          defaultQuestion, SmallWarningIcon, true, { "Install" } }, true },
-        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", false), { "DAW Restart Required",
-          "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, { "Cancel", "Continue" } }, false },
-        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", true), { "DAW Restart Required",
-          "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, { "Continue" } }, false },
-        { std::make_shared<ForcedVersionDownloadNotification> (p()), { "Download In Progress", "Please Wait", "",
-          PaperPlaneIcon, true, {} }, false },
-        { std::make_shared<ForcedVersionInstallerPopup> (p(), true), { "Update In Progress",
-          "Continue with installation after quitting your DAW.", "Please quit your DAW now.", WarningIcon, true, {} }, false },
-        { std::make_shared<ForcedVersionInstallerPopup> (p(), false), { "Update In Progress",
-          "Continue with installation after quitting your DAW.", "Please quit your DAW now.", BellIcon, true, { "Dismiss" } }, false },
+        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", false), { "New Update Available", "Version 1.2.0 is ready to download.", defaultQuestion, SmallBellIcon, false, { "Ignore", "Download" } }, true },
+        { std::make_shared<DownloadNewVersion> (p(), "1.2.0", true), { "Version 1.0.0 is unsupported.", "Please download and install the new version.", defaultQuestion, SmallWarningIcon, true, { "Download" } }, true },
+        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", false), { "New Update Available", "Version 1.2.0 is ready to install.", defaultQuestion, SmallBellIcon, false, { "Ignore", "Install" } }, true },
+        { std::make_shared<InstallNewVersion> (p(), installer, "1.2.0", true), { "Update Required", "Please install the new version.", defaultQuestion, SmallWarningIcon, true, { "Install" } }, true },
+        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", false), { "DAW Restart Required", "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, { "Cancel", "Continue" } }, false },
+        { std::make_shared<InstallNewVersionConfirm> (p(), installer, "1.2.0", true), { "DAW Restart Required", "Please quit your DAW once installation begins.", defaultQuestion, WarningIcon, false, { "Continue" } }, false },
+        { std::make_shared<ForcedVersionDownloadNotification> (p()), { "Download In Progress", "Please Wait", "", PaperPlaneIcon, true, {} }, false },
+        { std::make_shared<ForcedVersionInstallerPopup> (p(), true), { "Update In Progress", "Continue with installation after quitting your DAW.", "Please quit your DAW now.", WarningIcon, true, {} }, false },
+        { std::make_shared<ForcedVersionInstallerPopup> (p(), false), { "Update In Progress", "Continue with installation after quitting your DAW.", "Please quit your DAW now.", BellIcon, true, { "Dismiss" } }, false },
     };
 
     for (const auto& row : rows)

@@ -69,8 +69,8 @@ namespace
             LogFileLines::resetProductFolder();
             processor = std::make_unique<NetworkTestProcessor> (std::vector<std::pair<const char*, juce::var>> { { "LOG_LEVEL", 1 } });
             recorder = std::make_unique<MessageRecorder> (processor.get(), juce::StringArray {
-                Ids::showActionableIssuePopup, Ids::hideActionableIssuePopup,
-                Ids::installerDownloadStarted, Ids::installerDownloadFinished });
+                                                                               Ids::showActionableIssuePopup, Ids::hideActionableIssuePopup,
+                                                                               Ids::installerDownloadStarted, Ids::installerDownloadFinished });
         }
 
         void runCheck()
@@ -85,7 +85,7 @@ namespace
             job.runJob();
         }
 
-        QRVActionableIssueManager& notices()        { return *processor->issueManager; }
+        QRVActionableIssueManager& notices() { return *processor->issueManager; }
 
         /** The queued notices of one kind, in queue order. */
         template <typename Notice>
@@ -186,7 +186,7 @@ TEST_F (UpdateRoadTest, AForcedUpdateWaitsBehindDownloadInProgressUntilTheInstal
     EXPECT_EQ (offer->getTitle(), "Version 1.0.0 is unsupported.");
 
     recorder->received.clear();
-    server.setResponse (installerPath, Response::stall ("part"));   // keeps the job busy until we look
+    server.setResponse (installerPath, Response::stall ("part")); // keeps the job busy until we look
     EXPECT_TRUE (press (*offer, "Download"));
 
     const auto queue = notices().getIssues();
@@ -214,14 +214,13 @@ TEST_F (UpdateRoadTest, HostileAnswersNeverTouchAnythingOutsideUpdatesNorTheOldI
     {
         const char* label;
         Response latest;
-        std::vector<Response> file;     // answers for the installer path
-        bool offered;                   // the check queues a download offer
-        bool started;                   // the download job starts a transfer
-        size_t transfers;               // requests that reach the installer path
+        std::vector<Response> file; // answers for the installer path
+        bool offered;               // the check queues a download offer
+        bool started;               // the download job starts a transfer
+        size_t transfers;           // requests that reach the installer path
     };
 
-    const auto record = [this] (const juce::String& version, const juce::String& url = {})
-    {
+    const auto record = [this] (const juce::String& version, const juce::String& url = {}) {
         return Response::withStatus (200, recordJson (version, "0.9.0", url.isNotEmpty() ? url : at (installerPath)));
     };
 
@@ -229,28 +228,28 @@ TEST_F (UpdateRoadTest, HostileAnswersNeverTouchAnythingOutsideUpdatesNorTheOldI
     const auto payload = installerBytes();
 
     const Row rows[] = {
-        { "bad JSON",          Response::withStatus (200, "{ \"version\": \"1.2.0\", "),                        {}, false, false, 0 },
-        { "not an object",     Response::withStatus (200, "[\"1.2.0\"]"),                                       {}, false, false, 0 },
+        { "bad JSON", Response::withStatus (200, "{ \"version\": \"1.2.0\", "), {}, false, false, 0 },
+        { "not an object", Response::withStatus (200, "[\"1.2.0\"]"), {}, false, false, 0 },
         { "non-string members", Response::withStatus (200, "{ \"version\": 1.2, \"changelog\": [], \"download_url_win\": 7 }"), {}, false, false, 0 },
         { "non-string changelog", Response::withStatus (200, "{ \"version\": \"1.2.0\", \"changelog\": null, \"download_url_win\": 7 }"), {}, false, false, 0 },
-        { "version ../1.0.0",  record ("../1.0.0"),                                                              {}, false, false, 0 },
-        { "version ../../x",   record ("../../sentinel"),                                                        {}, false, false, 0 },
-        { "absolute version",  record (sentinel.getChildFile ("1.2.0").getFullPathName()),                       {}, false, false, 0 },
-        { "version 1.0",       record ("1.0"),                                                                   {}, false, false, 0 },
-        { "version 9.9.9b",    record ("9.9.9b"),                                                                {}, false, false, 0 },
-        { "version 1..2",      record ("1..2"),                                                                  {}, false, false, 0 },
-        { "oversize record",   Response::huge (2u << 20),                                                        {}, false, false, 0 },
-        { "http URL",          record ("1.2.0", "http://downloads.tarvex.example/setup.exe"),                    {}, true,  false, 0 },
-        { "file URL",          record ("1.2.0", "file://" + sentinel.getChildFile ("keep.txt").getFullPathName()), {}, true, false, 0 },
-        { "redirect to http",  record ("1.2.0"), { Response::redirect (302, "http://downloads.tarvex.example/x.exe") }, true, true, 1 },
+        { "version ../1.0.0", record ("../1.0.0"), {}, false, false, 0 },
+        { "version ../../x", record ("../../sentinel"), {}, false, false, 0 },
+        { "absolute version", record (sentinel.getChildFile ("1.2.0").getFullPathName()), {}, false, false, 0 },
+        { "version 1.0", record ("1.0"), {}, false, false, 0 },
+        { "version 9.9.9b", record ("9.9.9b"), {}, false, false, 0 },
+        { "version 1..2", record ("1..2"), {}, false, false, 0 },
+        { "oversize record", Response::huge (2u << 20), {}, false, false, 0 },
+        { "http URL", record ("1.2.0", "http://downloads.tarvex.example/setup.exe"), {}, true, false, 0 },
+        { "file URL", record ("1.2.0", "file://" + sentinel.getChildFile ("keep.txt").getFullPathName()), {}, true, false, 0 },
+        { "redirect to http", record ("1.2.0"), { Response::redirect (302, "http://downloads.tarvex.example/x.exe") }, true, true, 1 },
         { "redirect to https", record ("1.2.0"), { Response::redirect (301, "https" + at (installerPath).fromFirstOccurrenceOf ("http", false, false)) }, true, true, 1 },
-        { "redirect to file",  record ("1.2.0"), { Response::redirect (307, "file:///etc/passwd") },            true,  true,  1 },
-        { "redirect loop",     record ("1.2.0"), { Response::redirect (302, installerPath) },                   true,  true,  (size_t) QRVInstallerDownloadRequest::maxRedirects + 1 },
-        { "not found",         record ("1.2.0"), { Response::withStatus (404, "nope") },                        true,  true,  2 },
-        { "cut-off download",  record ("1.2.0"), { Response::truncated (payload) },                             true,  true,  2 },
-        { "announced 2 GiB",   record ("1.2.0"), { Response::announcing ((juce::int64) 2 << 30, payload) },     true,  true,  1 },
-        { "hang in the body",  record ("1.2.0"), { Response::stall (payload) },                                 true,  true,  1 },
-        { "endless trickle",   record ("1.2.0"), { Response::trickle (64u << 20) },                             true,  true,  1 },
+        { "redirect to file", record ("1.2.0"), { Response::redirect (307, "file:///etc/passwd") }, true, true, 1 },
+        { "redirect loop", record ("1.2.0"), { Response::redirect (302, installerPath) }, true, true, (size_t) QRVInstallerDownloadRequest::maxRedirects + 1 },
+        { "not found", record ("1.2.0"), { Response::withStatus (404, "nope") }, true, true, 2 },
+        { "cut-off download", record ("1.2.0"), { Response::truncated (payload) }, true, true, 2 },
+        { "announced 2 GiB", record ("1.2.0"), { Response::announcing ((juce::int64) 2 << 30, payload) }, true, true, 1 },
+        { "hang in the body", record ("1.2.0"), { Response::stall (payload) }, true, true, 1 },
+        { "endless trickle", record ("1.2.0"), { Response::trickle (64u << 20) }, true, true, 1 },
     };
 
     for (const auto& row : rows)
@@ -299,19 +298,18 @@ TEST_F (UpdateRoadTest, OnlyAnInstallerMatchingOurOwnRecordCountsAsDownloaded)
         bool ready;
     };
 
-    const auto ours = [] (const juce::File& installer)
-    {
+    const auto ours = [] (const juce::File& installer) {
         installer.replaceWithText (installerBytes());
         QRVInstallerFiles::writeRecord (installer);
     };
 
     const Row rows[] = {
         { "our own download", ours, true },
-        { "foreign file",     [] (const juce::File& f) { f.replaceWithText (installerBytes()); }, false },
-        { "tampered",         [&] (const juce::File& f) { ours (f); f.replaceWithText (installerBytes().replace ("MZ", "ZM")); }, false },
-        { "partial",          [&] (const juce::File& f) { ours (f); f.replaceWithText (installerBytes().dropLastCharacters (10)); }, false },
-        { "foreign record",   [&] (const juce::File& f) { ours (f); QRVInstallerFiles::getRecordFile (f).replaceWithText ("sha256 x\nsize 1\n"); }, false },
-        { "a folder",         [] (const juce::File& f) { f.createDirectory(); }, false },
+        { "foreign file", [] (const juce::File& f) { f.replaceWithText (installerBytes()); }, false },
+        { "tampered", [&] (const juce::File& f) { ours (f); f.replaceWithText (installerBytes().replace ("MZ", "ZM")); }, false },
+        { "partial", [&] (const juce::File& f) { ours (f); f.replaceWithText (installerBytes().dropLastCharacters (10)); }, false },
+        { "foreign record", [&] (const juce::File& f) { ours (f); QRVInstallerFiles::getRecordFile (f).replaceWithText ("sha256 x\nsize 1\n"); }, false },
+        { "a folder", [] (const juce::File& f) { f.createDirectory(); }, false },
     };
 
     for (const auto& row : rows)

@@ -18,12 +18,12 @@ void ScopedServiceBaseUrl::set (const juce::String& value)
 {
     const auto* name = QRVServiceEndpoints::baseUrlOverrideVariable;
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     _putenv_s (name, value.toRawUTF8());
-   #else
+#else
     if (value.isEmpty())
         ::unsetenv (name);
     else
         ::setenv (name, value.toRawUTF8(), 1);
-   #endif
+#endif
 }

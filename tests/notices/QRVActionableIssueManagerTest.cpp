@@ -24,10 +24,10 @@ namespace
         TestIssue (juce::String t, bool forcedFlag = false, bool showFlag = true)
             : IssueBase (nullptr), title (std::move (t)), forced (forcedFlag), show (showFlag) {}
 
-        std::vector<ButtonDescription> getButtonDescriptions() override  { return {}; }
-        juce::String getTitle() override                                 { return title; }
-        bool isForced() override                                         { return forced; }
-        bool shouldShow() override                                       { return show; }
+        std::vector<ButtonDescription> getButtonDescriptions() override { return {}; }
+        juce::String getTitle() override { return title; }
+        bool isForced() override { return forced; }
+        bool shouldShow() override { return show; }
 
     private:
         juce::String title;
@@ -43,7 +43,8 @@ namespace
 
     Ptr yesNo (const char* title)
     {
-        return std::make_shared<QRVIssues::YesNo> (nullptr, title, "", "", [] {}, nullptr, "Yes", "No", QRVIssues::WarningIcon);
+        return std::make_shared<QRVIssues::YesNo> (
+            nullptr, title, "", "", [] {}, nullptr, "Yes", "No", QRVIssues::WarningIcon);
     }
 
     class IssueQueueTest : public ::testing::Test
@@ -94,12 +95,16 @@ TEST (IssueIdentifierHash, IsSixtyFourBitFnv1a)
 
 TEST_F (IssueQueueTest, TheFirstNoticeBecomesCurrentAndIsAnnouncedAsAsked)
 {
-    struct Row { bool forced, showPopup, notify; juce::StringArray messages; };
+    struct Row
+    {
+        bool forced, showPopup, notify;
+        juce::StringArray messages;
+    };
     const Row rows[] = {
         { false, false, false, {} },
-        { false, false, true,  { changed } },
-        { true,  true,  true,  { changed, popup } },
-        { false, true,  false, {} },
+        { false, false, true, { changed } },
+        { true, true, true, { changed, popup } },
+        { false, true, false, {} },
     };
 
     for (const auto& row : rows)
@@ -124,11 +129,11 @@ TEST_F (IssueQueueTest, NewNoticeGoesAfterTheCurrentOneAndTakesItsPlaceOnlyWhenA
     };
 
     const Row rows[] = {
-        { "no popup",                      false, false, false, "[A] D B" },
-        { "popup, nothing forced",         false, false, true,  "A [D] B" },
-        { "popup, forced current stays",   true,  false, true,  "[A] D B" },
-        { "popup, forced new takes over",  true,  true,  true,  "A [D] B" },
-        { "no popup, forced new waits",    false, true,  false, "[A] D B" },
+        { "no popup", false, false, false, "[A] D B" },
+        { "popup, nothing forced", false, false, true, "A [D] B" },
+        { "popup, forced current stays", true, false, true, "[A] D B" },
+        { "popup, forced new takes over", true, true, true, "A [D] B" },
+        { "no popup, forced new waits", false, true, false, "[A] D B" },
     };
 
     for (const auto& row : rows)
@@ -186,7 +191,7 @@ TEST_F (IssueQueueTest, RemovingTheCurrentNoticeStepsOnFirst)
 
     queue.stepCurrentIssue (false);
     takePosted();
-    queue.removeIssue (d);  // the current, last notice: stepping wraps to A
+    queue.removeIssue (d); // the current, last notice: stepping wraps to A
     EXPECT_EQ (takePosted(), juce::StringArray ({ changed, changed }));
     EXPECT_EQ (describe(), "[A]");
 
@@ -277,8 +282,7 @@ TEST_F (IssueQueueTest, ConcurrentAddsAndRemovesKeepOneNoticePerIdentifier)
 
     for (int t = 0; t < numThreads; ++t)
     {
-        threads.emplace_back ([this, t]
-        {
+        threads.emplace_back ([this, t] {
             for (int i = 0; i < perThread; ++i)
             {
                 auto n = issue (juce::String (i % 20).toRawUTF8(), (i + t) % 3 == 0);

@@ -26,18 +26,15 @@ TEST (Notices, EachClassShowsItsOwnTextsIconFlagsAndButtons)
     };
 
     const Row rows[] = {
-        { std::make_shared<NoDiskAccess> (nullptr), { "Missing Support Directory",
-          "The required support directory is unavailable.",
-          "Please quit and re-install the plugin to resolve the issue.", WarningIcon, true, { "Download Installer" } } },
+        { std::make_shared<NoDiskAccess> (nullptr), { "Missing Support Directory", "The required support directory is unavailable.", "Please quit and re-install the plugin to resolve the issue.", WarningIcon, true, { "Download Installer" } } },
         { std::make_shared<Notification> (nullptr, BellIcon, "Update Required", "Needs 2.0.0", "Please update and try again."),
           { "Update Required", "Needs 2.0.0", "Please update and try again.", BellIcon, true, { "Dismiss" } } },
-        { std::make_shared<YesNo> (nullptr, "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?",
-                                   [] {}, nullptr, "Yes", "No", WarningIcon),
+        { std::make_shared<YesNo> (
+              nullptr, "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?",
+              [] {}, nullptr, "Yes", "No", WarningIcon),
           { "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?", WarningIcon, true, { "No", "Yes" } } },
-        { std::make_shared<ConnectionFailed> (nullptr), { "Connection Failed", "Please check your internet connection.",
-          "", WarningIcon, false, { "Dismiss" } } },
-        { std::make_shared<MaintenanceMode> (nullptr), { "Maintenance Mode", "We're in maintenance mode, please try again later.",
-          "", WarningIcon, false, { "Dismiss" } } },
+        { std::make_shared<ConnectionFailed> (nullptr), { "Connection Failed", "Please check your internet connection.", "", WarningIcon, false, { "Dismiss" } } },
+        { std::make_shared<MaintenanceMode> (nullptr), { "Maintenance Mode", "We're in maintenance mode, please try again later.", "", WarningIcon, false, { "Dismiss" } } },
     };
 
     for (const auto& row : rows)
@@ -67,7 +64,8 @@ TEST (Notices, IdentifierIsTitleThenMessageExceptForTheMissingFolderNotice)
 TEST (Notices, YesNoButtonsRunTheirActionsAndAnEmptyNoActionIsHarmless)
 {
     int yes = 0, no = 0;
-    YesNo withBoth (nullptr, "T", "M", "Q", [&] { ++yes; }, [&] { ++no; }, "Yes", "No", WarningIcon);
+    YesNo withBoth (
+        nullptr, "T", "M", "Q", [&] { ++yes; }, [&] { ++no; }, "Yes", "No", WarningIcon);
     auto buttons = withBoth.getButtonDescriptions();
     ASSERT_EQ (buttons.size(), 2u);
     EXPECT_TRUE (buttons[0].action());
@@ -76,7 +74,8 @@ TEST (Notices, YesNoButtonsRunTheirActionsAndAnEmptyNoActionIsHarmless)
     EXPECT_TRUE (buttons[1].action());
     EXPECT_EQ (yes, 1);
 
-    YesNo withoutNo (nullptr, "T", "M", "Q", [&] { ++yes; }, nullptr, "Yes", "No", WarningIcon);
+    YesNo withoutNo (
+        nullptr, "T", "M", "Q", [&] { ++yes; }, nullptr, "Yes", "No", WarningIcon);
     EXPECT_TRUE (withoutNo.getButtonDescriptions()[0].action());
     EXPECT_EQ (yes, 1);
 }
@@ -96,11 +95,11 @@ TEST (Notices, DiskPermissionsNoticeNamesTheNearestPlaceThatExists)
     };
 
     const Row rows[] = {
-        { "existing folder",           root,                                         root,                         "Folder" },
-        { "existing file",             existingFile,                                 existingFile,                 "File" },
-        { "missing file, folder there", root.getChildFile ("missing.exe"),           root,                         "Folder" },
-        { "missing file and folder",   root.getChildFile ("gone").getChildFile ("x"), root.getChildFile ("gone"),  "File" },
-        { "empty path",                juce::File(),                                 juce::File(),                 "File" },
+        { "existing folder", root, root, "Folder" },
+        { "existing file", existingFile, existingFile, "File" },
+        { "missing file, folder there", root.getChildFile ("missing.exe"), root, "Folder" },
+        { "missing file and folder", root.getChildFile ("gone").getChildFile ("x"), root.getChildFile ("gone"), "File" },
+        { "empty path", juce::File(), juce::File(), "File" },
     };
 
     for (const auto& row : rows)
@@ -126,13 +125,18 @@ TEST (Notices, ContentNoticesOfTheTwoKindsAreDistinct)
 
 TEST (Notices, IconsAreWhiteSvgDocumentsOfTheirCanvasSize)
 {
-    struct Row { const char* label; IssueIcon icon; int width, height; };
+    struct Row
+    {
+        const char* label;
+        IssueIcon icon;
+        int width, height;
+    };
     const Row rows[] = {
-        { "warning",      WarningIcon,      330, 70 },
-        { "bell",         BellIcon,         330, 70 },
-        { "paper plane",  PaperPlaneIcon,   330, 70 },
+        { "warning", WarningIcon, 330, 70 },
+        { "bell", BellIcon, 330, 70 },
+        { "paper plane", PaperPlaneIcon, 330, 70 },
         { "small warning", SmallWarningIcon, 48, 45 },
-        { "small bell",   SmallBellIcon,     38, 45 },
+        { "small bell", SmallBellIcon, 38, 45 },
     };
 
     for (const auto& row : rows)

@@ -10,7 +10,13 @@
 
 TEST (VersionComparison, AnswersTrueOnlyForAnOlderThreePartVersion)
 {
-    struct Row { const char* a; const char* b; bool majorOnly; bool older; };
+    struct Row
+    {
+        const char* a;
+        const char* b;
+        bool majorOnly;
+        bool older;
+    };
     const Row rows[] = {
         { "1.0.0", "1.0.1", false, true },
         { "1.2.0", "1.10.0", false, true },
@@ -23,9 +29,9 @@ TEST (VersionComparison, AnswersTrueOnlyForAnOlderThreePartVersion)
         { "", "1.0.0", false, false },
         { "1.0.0", "", false, false },
         { "1.0.0.0", "2.0.0", false, false },
-        { "1..2", "1.0.3", false, true },       // the empty part reads as 0
+        { "1..2", "1.0.3", false, true }, // the empty part reads as 0
         { "1.2.", "1.2.1", false, true },
-        { "01.002.3", "1.2.4", false, true },   // leading zeros are ignored
+        { "01.002.3", "1.2.4", false, true }, // leading zeros are ignored
         { "1.0.0", "-1.0.0", false, false },
         { " 1.0.0", "1.0.1", false, false },
         { "1.0.0", "99999999999.0.0", false, false }, // beyond 32 bits: not a version
@@ -74,10 +80,23 @@ TEST (VersionSettings, InstallerLivesInItsVersionFolderInsideUpdates)
 
 TEST (VersionSettings, OnlyAPlainVersionLocatesAnInstallerAndAlwaysInsideUpdates)
 {
-    struct Row { const char* version; bool plain; };
+    struct Row
+    {
+        const char* version;
+        bool plain;
+    };
     const Row rows[] = {
-        { "1.2.0", true }, { "10.0.12", true }, { "../1.0.0", false }, { "1.0/../..", false }, { "/etc/x", false },
-        { "1.0", false }, { "9.9.9b", false }, { "1..2", false }, { ".1.2", false }, { "1.2.", false }, { "", false },
+        { "1.2.0", true },
+        { "10.0.12", true },
+        { "../1.0.0", false },
+        { "1.0/../..", false },
+        { "/etc/x", false },
+        { "1.0", false },
+        { "9.9.9b", false },
+        { "1..2", false },
+        { ".1.2", false },
+        { "1.2.", false },
+        { "", false },
         { "1.2.99999999999", false },
     };
 

@@ -34,11 +34,22 @@ namespace
         return length;
     }
 
-    bool isParameter (TarvexAAXInstance* i, int32_t index)  { return i != nullptr && index == 0; }
+    bool isParameter (TarvexAAXInstance* i, int32_t index) { return i != nullptr && index == 0; }
 
-    TarvexAAXInstance* createInstance()          { ++liveInstances; return new TarvexAAXInstance(); }
-    void destroyInstance (TarvexAAXInstance* i)  { if (i != nullptr) { delete i; --liveInstances; } }
-    int32_t getWrapperType (TarvexAAXInstance*)  { return TARVEX_AAX_WRAPPER_TYPE; }
+    TarvexAAXInstance* createInstance()
+    {
+        ++liveInstances;
+        return new TarvexAAXInstance();
+    }
+    void destroyInstance (TarvexAAXInstance* i)
+    {
+        if (i != nullptr)
+        {
+            delete i;
+            --liveInstances;
+        }
+    }
+    int32_t getWrapperType (TarvexAAXInstance*) { return TARVEX_AAX_WRAPPER_TYPE; }
     int32_t getName (TarvexAAXInstance*, char* b, int32_t s) { return copyText ("BrokenStateDouble", b, s); }
     int32_t getNumParameters (TarvexAAXInstance*) { return 1; }
 
@@ -57,7 +68,7 @@ namespace
         return isParameter (i, index) ? copyText (std::to_string (i->gain * 2.0f).c_str(), b, s) : TarvexAAX_BadArgument;
     }
 
-    float getParameterValue (TarvexAAXInstance* i, int32_t index)  { return isParameter (i, index) ? i->gain : 0.0f; }
+    float getParameterValue (TarvexAAXInstance* i, int32_t index) { return isParameter (i, index) ? i->gain : 0.0f; }
 
     int32_t setParameterValue (TarvexAAXInstance* i, int32_t index, float value)
     {
@@ -68,8 +79,8 @@ namespace
         return TarvexAAX_OK;
     }
 
-    int32_t getLatencySamples (TarvexAAXInstance*)  { return 0; }
-    int32_t prepare (TarvexAAXInstance*, double, int32_t)  { return TarvexAAX_OK; }
+    int32_t getLatencySamples (TarvexAAXInstance*) { return 0; }
+    int32_t prepare (TarvexAAXInstance*, double, int32_t) { return TarvexAAX_OK; }
 
     int32_t process (TarvexAAXInstance* i, const float* const* in, float* const* out, int32_t channels, int32_t samples)
     {
@@ -91,24 +102,32 @@ namespace
         return TarvexAAX_OK;
     }
 
-    int32_t setState (TarvexAAXInstance*, const void*, int32_t)  { return TarvexAAX_OK; }   // the fault
+    int32_t setState (TarvexAAXInstance*, const void*, int32_t) { return TarvexAAX_OK; } // the fault
     void idle() {}
 
     const TarvexAAXClassFactory factory { sizeof (TarvexAAXClassFactory),
-        createInstance, destroyInstance, getWrapperType, getName, getNumParameters, getParameterID,
-        getParameterName, getParameterText, getParameterValue, setParameterValue, getLatencySamples,
-        prepare, process, getState, setState, idle };
+                                          createInstance, destroyInstance, getWrapperType, getName, getNumParameters, getParameterID,
+                                          getParameterName, getParameterText, getParameterValue, setParameterValue, getLatencySamples,
+                                          prepare, process, getState, setState, idle };
 
     const TarvexAAXPluginDescription plugin { sizeof (TarvexAAXPluginDescription),
-        "com.Corvane.brokenstatedouble", "BrokenStateDouble", "Corvane", 0x4372766e, 0x10000, 1 };
+                                              "com.Corvane.brokenstatedouble", "BrokenStateDouble", "Corvane", 0x4372766e, 0x10000, 1 };
 
     const TarvexAAXComponentDescription component { sizeof (TarvexAAXComponentDescription),
-        "com.Corvane.brokenstatedouble", "BrokenStateDouble", 0x4372766e, 0x54424c44, 2, 2 };
+                                                    "com.Corvane.brokenstatedouble", "BrokenStateDouble", 0x4372766e, 0x54424c44, 2, 2 };
 }
 
-int32_t ACFStartup (void*)       { ++started; return TarvexAAX_OK; }
-int32_t ACFShutdown (void*)      { --started; return TarvexAAX_OK; }
-int32_t ACFCanUnloadNow (void*)  { return liveInstances == 0 ? TarvexAAX_OK : TarvexAAX_False; }
+int32_t ACFStartup (void*)
+{
+    ++started;
+    return TarvexAAX_OK;
+}
+int32_t ACFShutdown (void*)
+{
+    --started;
+    return TarvexAAX_OK;
+}
+int32_t ACFCanUnloadNow (void*) { return liveInstances == 0 ? TarvexAAX_OK : TarvexAAX_False; }
 
 int32_t ACFRegisterPlugin (void*, const TarvexAAXPluginDescription** d)
 {

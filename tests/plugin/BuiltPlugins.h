@@ -12,7 +12,11 @@
 */
 namespace BuiltPlugins
 {
-    enum class Format { vst3, vst2 };
+    enum class Format
+    {
+        vst3,
+        vst2
+    };
 
     /** The description a host's scan records for the built plug-in; fails the current test and
         gives an empty description when the scan does not find exactly one plug-in. */

@@ -65,8 +65,8 @@ namespace
             letGo();
         }
 
-        int getPort() const             { return port; }
-        int getNumAccepted() const      { return accepted.load(); }
+        int getPort() const { return port; }
+        int getNumAccepted() const { return accepted.load(); }
 
         /** Closes every connection so far and every later one at once. */
         void letGo()

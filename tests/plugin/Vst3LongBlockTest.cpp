@@ -11,7 +11,8 @@ namespace
 {
     constexpr int announced = 512;
 
-    class Vst3LongBlocks : public ::testing::TestWithParam<int> {};
+    class Vst3LongBlocks : public ::testing::TestWithParam<int>
+    {};
 }
 
 TEST_P (Vst3LongBlocks, AreProcessedInPiecesOfTheAnnouncedSize)

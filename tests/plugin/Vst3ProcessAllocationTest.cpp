@@ -48,8 +48,7 @@ TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
     bool allProcessed = true;
 
     // Warmed up on the same thread first, so that a thread's first-use set-up is not counted.
-    std::thread audioThread ([&]
-    {
+    std::thread audioThread ([&] {
         for (int b = 0; b < warmUpBlocks; ++b)
             allProcessed = processor->process (block.data) == kResultTrue && allProcessed;
 

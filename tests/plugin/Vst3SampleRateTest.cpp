@@ -15,7 +15,8 @@ namespace
         double sampleRate;
     };
 
-    class Vst3UnusableRates : public ::testing::TestWithParam<RateCase> {};
+    class Vst3UnusableRates : public ::testing::TestWithParam<RateCase>
+    {};
 }
 
 TEST_P (Vst3UnusableRates, GiveSilenceWithoutACrash)

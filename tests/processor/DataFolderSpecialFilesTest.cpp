@@ -12,11 +12,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/socket.h>
- #include <sys/stat.h>
- #include <sys/un.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -43,11 +43,14 @@ namespace
         return out.getStatus().wasOk();
     }
 
-    bool makeDirectory (const juce::File& file)    { return file.createDirectory().wasOk(); }
+    bool makeDirectory (const juce::File& file) { return file.createDirectory().wasOk(); }
 
-   #if ! JUCE_WINDOWS
-    bool makeLinkToZeroDevice (const juce::File& file)  { return juce::File ("/dev/zero").createSymbolicLink (file, true); }
-    bool makeFifo (const juce::File& file)              { return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0; }
+#if ! JUCE_WINDOWS
+    bool makeLinkToZeroDevice (const juce::File& file)
+    {
+        return juce::File ("/dev/zero").createSymbolicLink (file, true);
+    }
+    bool makeFifo (const juce::File& file) { return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0; }
 
     bool makeSocket (const juce::File& file)
     {
@@ -76,9 +79,13 @@ namespace
         if (fd >= 0)
             ::close (fd);
     }
-   #endif
+#endif
 
-    enum class Target { settings, preset };
+    enum class Target
+    {
+        settings,
+        preset
+    };
 
     struct SpecialFileCase
     {
@@ -97,22 +104,22 @@ namespace
     std::vector<SpecialFileCase> specialFileCases()
     {
         std::vector<SpecialFileCase> cases {
-            { "settingsOversize",  Target::settings, makeOversizeXml, "SETTINGS FILE IS LARGER THAN" },
-            { "settingsDirectory", Target::settings, makeDirectory,   "SETTINGS FILE IS NOT A FILE" },
-            { "presetOversize",    Target::preset,   makeOversizeXml, "PRESET SKIPPED BY THE TAG INDEX" },
+            { "settingsOversize", Target::settings, makeOversizeXml, "SETTINGS FILE IS LARGER THAN" },
+            { "settingsDirectory", Target::settings, makeDirectory, "SETTINGS FILE IS NOT A FILE" },
+            { "presetOversize", Target::preset, makeOversizeXml, "PRESET SKIPPED BY THE TAG INDEX" },
         };
 
-       #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
         const std::vector<SpecialFileCase> posixOnly {
             { "settingsLinkToZeroDevice", Target::settings, makeLinkToZeroDevice, "SETTINGS FILE IS NOT A REGULAR FILE" },
-            { "settingsFifo",             Target::settings, makeFifo,             "SETTINGS FILE IS NOT A REGULAR FILE" },
-            { "settingsSocket",           Target::settings, makeSocket,           "SETTINGS FILE" },
-            { "presetLinkToZeroDevice",   Target::preset,   makeLinkToZeroDevice, "PRESET SKIPPED BY THE TAG INDEX" },
-            { "presetFifo",               Target::preset,   makeFifo,             "PRESET SKIPPED BY THE TAG INDEX" },
-            { "presetSocket",             Target::preset,   makeSocket,           "" }, // not even listed as a file
+            { "settingsFifo", Target::settings, makeFifo, "SETTINGS FILE IS NOT A REGULAR FILE" },
+            { "settingsSocket", Target::settings, makeSocket, "SETTINGS FILE" },
+            { "presetLinkToZeroDevice", Target::preset, makeLinkToZeroDevice, "PRESET SKIPPED BY THE TAG INDEX" },
+            { "presetFifo", Target::preset, makeFifo, "PRESET SKIPPED BY THE TAG INDEX" },
+            { "presetSocket", Target::preset, makeSocket, "" }, // not even listed as a file
         };
         cases.insert (cases.end(), posixOnly.begin(), posixOnly.end());
-       #endif
+#endif
 
         return cases;
     }
@@ -140,15 +147,15 @@ TEST_P (DataFolderSpecialFile, CreationCompletesInTimeAndAudioFlows)
 
     // A host creates instances on its message thread; a hang here is a hung scan.
     auto creation = std::async (std::launch::async, [] { return createTarvexProcessor(); });
-    const bool created = TestEnvironment::pumpMessagesUntil ([&]
-    {
+    const bool created = TestEnvironment::pumpMessagesUntil ([&] {
         return creation.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
-    }, 20000);
+    },
+                                                             20000);
 
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     if (! created)
         releaseFifoReaders (file);
-   #endif
+#endif
 
     ASSERT_TRUE (created) << "creation still runs after 20 s";
     auto processor = creation.get();

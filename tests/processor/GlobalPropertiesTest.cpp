@@ -21,13 +21,17 @@ TEST (GlobalProperties, StartsAtTheDefaultsWithNoFlagRaised)
     EXPECT_FALSE (properties.blockSizeFlag.load());
 }
 
-enum class Property { oversamplingFactor, internalBlockSize };
+enum class Property
+{
+    oversamplingFactor,
+    internalBlockSize
+};
 
 struct PropertyCase
 {
     const char* name;
     Property property;
-    int stored;          // value in place before the call (set without raising a flag)
+    int stored; // value in place before the call (set without raising a flag)
     int requested;
     int expectedStored;
     bool expectFlag;
@@ -35,7 +39,8 @@ struct PropertyCase
 
 void PrintTo (const PropertyCase& c, std::ostream* os) { *os << c.name; }
 
-class GlobalPropertiesSetters : public ::testing::TestWithParam<PropertyCase> {};
+class GlobalPropertiesSetters : public ::testing::TestWithParam<PropertyCase>
+{};
 
 TEST_P (GlobalPropertiesSetters, LimitOnlyTheOversamplingAndFlagOnlyRealChanges)
 {
@@ -58,21 +63,8 @@ TEST_P (GlobalPropertiesSetters, LimitOnlyTheOversamplingAndFlagOnlyRealChanges)
     EXPECT_FALSE (otherFlag.load()) << "the other flag never moves";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, GlobalPropertiesSetters, ::testing::Values (
-    PropertyCase { "OversamplingSame",             Property::oversamplingFactor, 0,  0, 0, false },
-    PropertyCase { "OversamplingOneStage",         Property::oversamplingFactor, 0,  1, 1, true },
-    PropertyCase { "OversamplingTwoStages",        Property::oversamplingFactor, 0,  2, 2, true },
-    PropertyCase { "OversamplingSevenToTwo",       Property::oversamplingFactor, 0,  7, 2, true },
-    PropertyCase { "OversamplingSevenWhenAtTwo",   Property::oversamplingFactor, 2,  7, 2, false },
-    PropertyCase { "OversamplingMinusOneToZero",   Property::oversamplingFactor, 1, -1, 0, true },
-    PropertyCase { "OversamplingMinusOneAtZero",   Property::oversamplingFactor, 0, -1, 0, false },
-    PropertyCase { "OversamplingBackToNone",       Property::oversamplingFactor, 2,  0, 0, true },
-    PropertyCase { "BlockSizeSame",                Property::internalBlockSize,  5,  5, 5, false },
-    PropertyCase { "BlockSizeSmallest",            Property::internalBlockSize,  5,  0, 0, true },
-    PropertyCase { "BlockSizeNineIsKept",          Property::internalBlockSize,  5,  9, 9, true },
-    PropertyCase { "BlockSizeMinusOneIsKept",      Property::internalBlockSize,  5, -1, -1, true },
-    PropertyCase { "BlockSizeNineWhenAtNine",      Property::internalBlockSize,  9,  9, 9, false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, GlobalPropertiesSetters, ::testing::Values (PropertyCase { "OversamplingSame", Property::oversamplingFactor, 0, 0, 0, false }, PropertyCase { "OversamplingOneStage", Property::oversamplingFactor, 0, 1, 1, true }, PropertyCase { "OversamplingTwoStages", Property::oversamplingFactor, 0, 2, 2, true }, PropertyCase { "OversamplingSevenToTwo", Property::oversamplingFactor, 0, 7, 2, true }, PropertyCase { "OversamplingSevenWhenAtTwo", Property::oversamplingFactor, 2, 7, 2, false }, PropertyCase { "OversamplingMinusOneToZero", Property::oversamplingFactor, 1, -1, 0, true }, PropertyCase { "OversamplingMinusOneAtZero", Property::oversamplingFactor, 0, -1, 0, false }, PropertyCase { "OversamplingBackToNone", Property::oversamplingFactor, 2, 0, 0, true }, PropertyCase { "BlockSizeSame", Property::internalBlockSize, 5, 5, 5, false }, PropertyCase { "BlockSizeSmallest", Property::internalBlockSize, 5, 0, 0, true }, PropertyCase { "BlockSizeNineIsKept", Property::internalBlockSize, 5, 9, 9, true }, PropertyCase { "BlockSizeMinusOneIsKept", Property::internalBlockSize, 5, -1, -1, true }, PropertyCase { "BlockSizeNineWhenAtNine", Property::internalBlockSize, 9, 9, 9, false }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (GlobalProperties, TellsTreeListenersBeforeTheFlagIsRaised)
 {
@@ -111,8 +103,7 @@ TEST (GlobalProperties, AReaderThatSeesTheFlagSeesTheValue)
         QRVGlobalProperties properties (nullptr);
         int seen = -1;
 
-        std::thread reader ([&]
-        {
+        std::thread reader ([&] {
             while (! properties.reprepareFlag.exchange (false, std::memory_order_acq_rel))
                 std::this_thread::yield();
 

@@ -19,8 +19,7 @@ namespace
     public:
         AudioThread (Rig& r, int blockSize, int startDelayMs, int pauseMs)
             : rig (r),
-              thread ([this, blockSize, startDelayMs, pauseMs]
-              {
+              thread ([this, blockSize, startDelayMs, pauseMs] {
                   juce::AudioBuffer<float> buffer (2, blockSize);
                   juce::Thread::sleep (startDelayMs);
 
@@ -91,8 +90,7 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
 
     AudioThread audio (rig, 256, 0, 0);
     std::atomic<bool> stopRequests { false };
-    std::thread requests ([&]
-    {
+    std::thread requests ([&] {
         while (! stopRequests.load())
         {
             rig.processor->getAudioGraphManager()->requestRebuild();

@@ -65,7 +65,8 @@ namespace
         int length;
     };
 
-    class ProcessorFade : public ::testing::TestWithParam<FadeCase> {};
+    class ProcessorFade : public ::testing::TestWithParam<FadeCase>
+    {};
 }
 
 TEST_P (ProcessorFade, FadesOutOverItsLengthSuspendsAndFadesBackIn)
@@ -112,7 +113,10 @@ TEST_P (ProcessorFade, FadesOutOverItsLengthSuspendsAndFadesBackIn)
 
     faded.processor->fadeInAndResume();
     EXPECT_FALSE (faded.isSuspended());
-    fadedL.clear(); fadedR.clear(); referenceL.clear(); referenceR.clear();
+    fadedL.clear();
+    fadedR.clear();
+    referenceL.clear();
+    referenceR.clear();
 
     for (int b = 0; b < 2 * length / blockSize + 1; ++b)
     {
@@ -203,7 +207,8 @@ namespace
         std::vector<PlayStep> steps;
     };
 
-    class ProcessorPlayHeadJumps : public ::testing::TestWithParam<JumpCase> {};
+    class ProcessorPlayHeadJumps : public ::testing::TestWithParam<JumpCase>
+    {};
 
     constexpr auto noTime = std::optional<juce::int64>();
 }
@@ -235,19 +240,8 @@ TEST_P (ProcessorPlayHeadJumps, ResetsTheGraphOnceInTheBlockThatJumped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::Values (
-    JumpCase { "SteadyPlayback",             { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1536, false } } },
-    JumpCase { "ForwardByOneBlock",          { { true, 0, false }, { true, 512, false }, { true, 1536, false }, { true, 2048, false } } },
-    JumpCase { "ForwardByMoreThanOneBlock",  { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } },
-    JumpCase { "BackByOneBlock",             { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1024, false } } },
-    JumpCase { "BackByMoreThanOneBlock",     { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1023, true }, { true, 1535, false } } },
-    JumpCase { "StartingFarIntoTheSong",     { { true, 100000, true }, { true, 100512, false } } },
-    JumpCase { "NegativeTimeIsOnlyNoted",    { { true, -50000, false }, { true, -49488, false }, { true, 10, true } } },
-    JumpCase { "StoppedTransportIsIgnored",  { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } },
-    JumpCase { "ResumingElsewhere",          { { true, 0, false }, { false, 0, false }, { true, 80000, true } } },
-    JumpCase { "MissingTimeCountsAsZero",    { { true, 5000, true }, { true, noTime, true }, { true, noTime, false } } },
-    JumpCase { "MissingPositionIsIgnored",   { { true, 0, false }, { true, 400000, false, false }, { true, 512, false } } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::Values (JumpCase { "SteadyPlayback", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1536, false } } }, JumpCase { "ForwardByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1536, false }, { true, 2048, false } } }, JumpCase { "ForwardByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } }, JumpCase { "BackByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1024, false } } }, JumpCase { "BackByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1023, true }, { true, 1535, false } } }, JumpCase { "StartingFarIntoTheSong", { { true, 100000, true }, { true, 100512, false } } }, JumpCase { "NegativeTimeIsOnlyNoted", { { true, -50000, false }, { true, -49488, false }, { true, 10, true } } }, JumpCase { "StoppedTransportIsIgnored", { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } }, JumpCase { "ResumingElsewhere", { { true, 0, false }, { false, 0, false }, { true, 80000, true } } }, JumpCase { "MissingTimeCountsAsZero", { { true, 5000, true }, { true, noTime, true }, { true, noTime, false } } }, JumpCase { "MissingPositionIsIgnored", { { true, 0, false }, { true, 400000, false, false }, { true, 512, false } } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorPlayHead, ForwardsTransportStartAndStopOnceToPreparedNodes)
 {
@@ -361,7 +355,8 @@ namespace
         int expected;
     };
 
-    class ProcessorGraphBlockSize : public ::testing::TestWithParam<GraphBlockCase> {};
+    class ProcessorGraphBlockSize : public ::testing::TestWithParam<GraphBlockCase>
+    {};
 }
 
 TEST_P (ProcessorGraphBlockSize, ScalesTheTableWithTheRateAndLimitsItToTheBlock)
@@ -370,17 +365,7 @@ TEST_P (ProcessorGraphBlockSize, ScalesTheTableWithTheRateAndLimitsItToTheBlock)
     EXPECT_EQ (QRVProcessorBase::computeGraphBlockSize (c.index, c.oversampledRate, c.oversampledBlockSize), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ProcessorGraphBlockSize, ::testing::Values (
-    GraphBlockCase { 0, 44100.0, 512, 8 },
-    GraphBlockCase { 3, 44100.0, 512, 64 },
-    GraphBlockCase { 5, 44100.0, 512, 256 },
-    GraphBlockCase { 7, 44100.0, 512, 256 },
-    GraphBlockCase { -1, 44100.0, 512, 256 },
-    GraphBlockCase { 5, 22050.0, 512, 256 },
-    GraphBlockCase { 5, 96000.0, 1024, 557 },
-    GraphBlockCase { 5, 192000.0, 2048, 1114 },
-    GraphBlockCase { 5, 192000.0, 256, 256 },
-    GraphBlockCase { 0, 48000.0, 64, 8 }));
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorGraphBlockSize, ::testing::Values (GraphBlockCase { 0, 44100.0, 512, 8 }, GraphBlockCase { 3, 44100.0, 512, 64 }, GraphBlockCase { 5, 44100.0, 512, 256 }, GraphBlockCase { 7, 44100.0, 512, 256 }, GraphBlockCase { -1, 44100.0, 512, 256 }, GraphBlockCase { 5, 22050.0, 512, 256 }, GraphBlockCase { 5, 96000.0, 1024, 557 }, GraphBlockCase { 5, 192000.0, 2048, 1114 }, GraphBlockCase { 5, 192000.0, 256, 256 }, GraphBlockCase { 0, 48000.0, 64, 8 }));
 
 TEST (ProcessorChanges, OversamplingChangeRePreparesOnceAtTheNextBlock)
 {
@@ -485,7 +470,8 @@ namespace
         int latency;
     };
 
-    class ProcessorLatency : public ::testing::TestWithParam<LatencyCase> {};
+    class ProcessorLatency : public ::testing::TestWithParam<LatencyCase>
+    {};
 }
 
 TEST_P (ProcessorLatency, ReportsTheDelayOfItsOutput)
@@ -511,9 +497,8 @@ TEST_P (ProcessorLatency, ReportsTheDelayOfItsOutput)
     EXPECT_EQ (peak, 100 + latency);
 }
 
-INSTANTIATE_TEST_SUITE_P (Factors, ProcessorLatency, ::testing::Values (
-    LatencyCase { 0, 0 }, LatencyCase { 1, 31 }, LatencyCase { 2, 38 }),
-    [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param.stages); });
+INSTANTIATE_TEST_SUITE_P (Factors, ProcessorLatency, ::testing::Values (LatencyCase { 0, 0 }, LatencyCase { 1, 31 }, LatencyCase { 2, 38 }),
+                          [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param.stages); });
 
 //==============================================================================
 // Block lengths, floating point, offline rendering, clamp
@@ -521,7 +506,8 @@ INSTANTIATE_TEST_SUITE_P (Factors, ProcessorLatency, ::testing::Values (
 
 namespace
 {
-    class ProcessorBlockLengths : public ::testing::TestWithParam<int> {};
+    class ProcessorBlockLengths : public ::testing::TestWithParam<int>
+    {};
 }
 
 TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
@@ -640,7 +626,12 @@ TEST (ProcessorBlock, PassesOfflineRenderingToTheGraphNodes)
 
 TEST (ProcessorBlock, ClampsOversampledOutputOnlyWhenAskedAndOversampling)
 {
-    struct Case { int stages; bool clip; bool expectClamped; };
+    struct Case
+    {
+        int stages;
+        bool clip;
+        bool expectClamped;
+    };
 
     for (const auto c : { Case { 0, true, false }, Case { 1, false, false }, Case { 1, true, true }, Case { 2, true, true } })
     {
@@ -681,8 +672,7 @@ TEST (ProcessorHostValues, ValuesThatAreNoFiniteNumberKeepTheOutputFiniteAndTheT
     juce::Random random (3);
     const auto infinity = std::numeric_limits<float>::infinity();
 
-    const auto render = [&]
-    {
+    const auto render = [&] {
         for (int b = 0; b < 4; ++b)
         {
             auto block = noise (random, 256);
@@ -724,7 +714,8 @@ namespace
         return count;
     }
 
-    class ProcessorUnusableRate : public ::testing::TestWithParam<double> {};
+    class ProcessorUnusableRate : public ::testing::TestWithParam<double>
+    {};
 }
 
 TEST_P (ProcessorUnusableRate, PreparesNothingLogsOnceAndStaysSilentUntilAUsableRate)
@@ -767,10 +758,8 @@ TEST_P (ProcessorUnusableRate, PreparesNothingLogsOnceAndStaysSilentUntilAUsable
     EXPECT_GT (peak, 0.01f) << "a usable rate prepares it again";
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, ProcessorUnusableRate, ::testing::Values (
-    0.0, -48000.0, 999.0, 1.0e7 + 1.0, 5.0e11, 1.0e300,
-    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()),
-    [] (const auto& testInfo) { return "Case" + std::to_string (testInfo.index); });
+INSTANTIATE_TEST_SUITE_P (Rates, ProcessorUnusableRate, ::testing::Values (0.0, -48000.0, 999.0, 1.0e7 + 1.0, 5.0e11, 1.0e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()),
+                          [] (const auto& testInfo) { return "Case" + std::to_string (testInfo.index); });
 
 TEST (ProcessorSampleRate, TheLowestAndHighestUsableRatesRenderAtEveryFactor)
 {

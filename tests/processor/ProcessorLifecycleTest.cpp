@@ -29,7 +29,7 @@ namespace
     class StepRecorder : public QRVLifecycleObserver
     {
     public:
-        StepRecorder()  { setObserver (this); }
+        StepRecorder() { setObserver (this); }
         ~StepRecorder() override { setObserver (nullptr); }
 
         void processorStepDone (const QRVProcessorInterface* processor, const char* step) override
@@ -246,8 +246,7 @@ TEST (ProcessorLifecycle, EightBuiltAndDestroyedAtOnceOnThreadsShareOneSession)
     StepRecorder recorder;
     std::vector<std::unique_ptr<TarvexAudioProcessor>> processors (numThreads);
 
-    auto runOnThreads = [] (auto&& job)
-    {
+    auto runOnThreads = [] (auto&& job) {
         std::vector<std::future<void>> running;
 
         for (int i = 0; i < numThreads; ++i)
@@ -297,7 +296,11 @@ TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilled
     // it; JUCE says so in its log before it does.
     struct KillWatch : juce::Logger
     {
-        void logMessage (const juce::String& m) override { if (m.contains ("killing thread")) kills++; }
+        void logMessage (const juce::String& m) override
+        {
+            if (m.contains ("killing thread"))
+                kills++;
+        }
         std::atomic<int> kills { 0 };
     } watch;
     juce::Logger::setCurrentLogger (&watch);
@@ -318,8 +321,7 @@ TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilled
     constexpr int numThreads = 4, instancesPerThread = 6;
     std::atomic<juce::uint32> slowestTeardownMs { 0 };
 
-    auto cycle = [&]
-    {
+    auto cycle = [&] {
         for (int i = 0; i < instancesPerThread; ++i)
         {
             auto processor = createTarvexProcessor();
@@ -338,10 +340,10 @@ TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilled
     for (int t = 0; t < numThreads; ++t)
         running.push_back (std::async (std::launch::async, cycle));
 
-    const bool allDone = TestEnvironment::pumpMessagesUntil ([&]
-    {
+    const bool allDone = TestEnvironment::pumpMessagesUntil ([&] {
         return std::all_of (running.begin(), running.end(), [] (auto& r) { return r.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
-    }, 120000);
+    },
+                                                             120000);
 
     spinning = false;
 

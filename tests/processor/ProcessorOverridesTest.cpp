@@ -52,7 +52,8 @@ struct LayoutCase
 
 void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
-class ProcessorBusLayouts : public ::testing::TestWithParam<LayoutCase> {};
+class ProcessorBusLayouts : public ::testing::TestWithParam<LayoutCase>
+{};
 
 TEST_P (ProcessorBusLayouts, AcceptsOnlyMonoOrStereoIntoStereo)
 {
@@ -69,17 +70,8 @@ TEST_P (ProcessorBusLayouts, AcceptsOnlyMonoOrStereoIntoStereo)
     EXPECT_EQ (processor->setBusesLayout (layout), c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ProcessorBusLayouts, ::testing::Values (
-    LayoutCase { "MonoToStereo",       juce::AudioChannelSet::mono(),          juce::AudioChannelSet::stereo(),     true },
-    LayoutCase { "StereoToStereo",     juce::AudioChannelSet::stereo(),        juce::AudioChannelSet::stereo(),     true },
-    LayoutCase { "MonoToMono",         juce::AudioChannelSet::mono(),          juce::AudioChannelSet::mono(),       false },
-    LayoutCase { "StereoToMono",       juce::AudioChannelSet::stereo(),        juce::AudioChannelSet::mono(),       false },
-    LayoutCase { "SurroundToStereo",   juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(),     false },
-    LayoutCase { "StereoToSurround",   juce::AudioChannelSet::stereo(),        juce::AudioChannelSet::create5point1(), false },
-    LayoutCase { "NoInputToStereo",    juce::AudioChannelSet::disabled(),      juce::AudioChannelSet::stereo(),     false },
-    LayoutCase { "StereoToNoOutput",   juce::AudioChannelSet::stereo(),        juce::AudioChannelSet::disabled(),   false },
-    LayoutCase { "QuadToStereo",       juce::AudioChannelSet::quadraphonic(),  juce::AudioChannelSet::stereo(),     false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorBusLayouts, ::testing::Values (LayoutCase { "MonoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true }, LayoutCase { "StereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true }, LayoutCase { "MonoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false }, LayoutCase { "StereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false }, LayoutCase { "SurroundToStereo", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), false }, LayoutCase { "StereoToSurround", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false }, LayoutCase { "NoInputToStereo", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false }, LayoutCase { "StereoToNoOutput", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false }, LayoutCase { "QuadToStereo", juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::stereo(), false }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorBusLayoutsWithoutBuses, RejectsALayoutWithoutAMainInput)
 {
@@ -100,7 +92,8 @@ struct ParameterIdCase
 
 void PrintTo (const ParameterIdCase& c, std::ostream* os) { *os << c.name; }
 
-class ProcessorParameterIds : public ::testing::TestWithParam<ParameterIdCase> {};
+class ProcessorParameterIds : public ::testing::TestWithParam<ParameterIdCase>
+{};
 
 TEST_P (ProcessorParameterIds, FollowTheWrapperType)
 {
@@ -118,23 +111,17 @@ TEST_P (ProcessorParameterIds, FollowTheWrapperType)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, ProcessorParameterIds, ::testing::Values (
-    // The 34- and 33-character IDs lose their first characters: the last 31 reversed.
-    ParameterIdCase { "AAX", juce::AudioProcessor::wrapperType_AAX,
-                      { "htpeD_niaM_edoNrosserpmoCxevraT", "enoT_niaM_edoNrosserpmoCxevraTV", "xiM_niaM_edoNrosserpmoCxevraTVR" } },
-    ParameterIdCase { "VST3", juce::AudioProcessor::wrapperType_VST3,
-                      { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } },
-    ParameterIdCase { "VST", juce::AudioProcessor::wrapperType_VST,
-                      { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } },
-    ParameterIdCase { "Undefined", juce::AudioProcessor::wrapperType_Undefined,
-                      { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                                                            // The 34- and 33-character IDs lose their first characters: the last 31 reversed.
+                                                            ParameterIdCase { "AAX", juce::AudioProcessor::wrapperType_AAX, { "htpeD_niaM_edoNrosserpmoCxevraT", "enoT_niaM_edoNrosserpmoCxevraTV", "xiM_niaM_edoNrosserpmoCxevraTVR" } }, ParameterIdCase { "VST3", juce::AudioProcessor::wrapperType_VST3, { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }, ParameterIdCase { "VST", juce::AudioProcessor::wrapperType_VST, { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }, ParameterIdCase { "Undefined", juce::AudioProcessor::wrapperType_Undefined, { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorParameterIdsUnderAax, ReverseCharactersNotBytes)
 {
     auto processor = createAs (juce::AudioProcessor::wrapperType_AAX);
 
     // Two-byte characters at both ends: a byte-wise reversal would split them into invalid UTF-8.
-    const auto id = juce::String (juce::CharPointer_UTF8 ("\xc3\xa9tage_Gr\xc3\xb6\xc3\x9f" "e"));
+    const auto id = juce::String (juce::CharPointer_UTF8 ("\xc3\xa9tage_Gr\xc3\xb6\xc3\x9f"
+                                                          "e"));
     processor->addParameter (new juce::AudioParameterFloat (juce::ParameterID (id, 1), "Size", 0.0f, 1.0f, 0.5f));
 
     const auto aaxId = parameterIdOf (*processor, 3);

@@ -13,8 +13,7 @@ TEST (QRVAsyncNotifier, MergesTriggersFromAnotherThreadWithoutAllocating)
     QRVAsyncNotifier notifier ([&] { ++calls; });
 
     std::size_t allocations = 0;
-    std::thread ([&]
-    {
+    std::thread ([&] {
         AllocationCounter::ScopedCount count;
 
         for (int i = 0; i < 10000; ++i)
@@ -70,8 +69,7 @@ TEST (QRVAsyncNotifier, DestroyingWaitsForARunningDelivery)
     std::atomic<bool> callbackEntered { false }, callbackLeft { false }, destroyed { false };
     bool destroyedWhileRunning = false;
 
-    auto notifier = std::make_unique<QRVAsyncNotifier> ([&]
-    {
+    auto notifier = std::make_unique<QRVAsyncNotifier> ([&] {
         callbackEntered = true;
         juce::Thread::sleep (100);
         destroyedWhileRunning = destroyed.load();
@@ -80,8 +78,7 @@ TEST (QRVAsyncNotifier, DestroyingWaitsForARunningDelivery)
 
     notifier->trigger();
 
-    std::thread destroyer ([&]
-    {
+    std::thread destroyer ([&] {
         while (! callbackEntered)
             juce::Thread::sleep (1);
 

@@ -21,7 +21,12 @@ namespace
     struct SimulatedAccess
     {
         juce::Array<juce::File> unreadable, unwritable;
-        enum class Repair { works, reportsSuccessButChangesNothing, fails } repair = Repair::works;
+        enum class Repair
+        {
+            works,
+            reportsSuccessButChangesNothing,
+            fails
+        } repair = Repair::works;
         juce::Array<juce::File> repaired;
 
         QRVFolderAccessProbe probe()
@@ -29,8 +34,7 @@ namespace
             return {
                 [this] (const juce::File& f) { return ! unreadable.contains (f); },
                 [this] (const juce::File& f) { return ! unwritable.contains (f); },
-                [this] (const juce::File& f)
-                {
+                [this] (const juce::File& f) {
                     repaired.add (f);
 
                     if (repair == Repair::works)
@@ -60,9 +64,9 @@ TEST (ProductFolders, PresetsFolderCreatesTheWholeTreeUnderTheDataRoot)
 {
     const auto root = QRVPlatformFolders::getCommonDataFolder();
     ASSERT_TRUE (root.isAChildOf (TestEnvironment::getTempRoot()));
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     EXPECT_EQ (root, juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})));
-   #endif
+#endif
     root.getChildFile ("Corvane").deleteRecursively();
 
     const auto presets = getPresetsFolder();
@@ -94,28 +98,27 @@ TEST_F (FolderAccessTest, ProblemsAreLoggedAndDecideTheResult)
         const char* name;
         std::function<void (SimulatedAccess&, const juce::File& folder, const juce::File& file)> setUp;
         bool result;
-        juce::StringArray records;   // "%P" stands for the folder's path, "%F" for the file's
+        juce::StringArray records; // "%P" stands for the folder's path, "%F" for the file's
     };
 
     const Case cases[] = {
         { "all accessible", [] (auto&, auto&, auto&) {}, true, {} },
         { "file does not exist yet", [] (auto&, auto&, auto& f) { f.deleteFile(); }, true, {} },
-        { "parent unreadable", [] (auto& s, auto& p, auto&) { s.unreadable.add (p); }, false,
-          { "[ERROR] PARENT MISSING READ ACCESS: %P" } },
-        { "parent unwritable, repaired", [] (auto& s, auto& p, auto&) { s.unwritable.add (p); }, true,
-          { "[WARN ] PARENT MISSING WRITE ACCESS: %P" } },
+        { "parent unreadable", [] (auto& s, auto& p, auto&) { s.unreadable.add (p); }, false, { "[ERROR] PARENT MISSING READ ACCESS: %P" } },
+        { "parent unwritable, repaired", [] (auto& s, auto& p, auto&) { s.unwritable.add (p); }, true, { "[WARN ] PARENT MISSING WRITE ACCESS: %P" } },
         { "parent unwritable, repair changes nothing",
-          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::reportsSuccessButChangesNothing; }, false,
+          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::reportsSuccessButChangesNothing; },
+          false,
           { "[WARN ] PARENT MISSING WRITE ACCESS: %P", "[ERROR] PARENT FAILED TO ADD WRITE ACCESS: %P" } },
         { "parent unwritable, repair fails",
-          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::fails; }, false,
+          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::fails; },
+          false,
           { "[WARN ] PARENT MISSING WRITE ACCESS: %P", "[ERROR] PARENT FAILED TO ADD WRITE ACCESS: %P" } },
-        { "file unreadable", [] (auto& s, auto&, auto& f) { s.unreadable.add (f); }, false,
-          { "[ERROR] MISSING READ ACCESS: %F" } },
-        { "file read-only, repaired", [] (auto& s, auto&, auto& f) { s.unwritable.add (f); }, true,
-          { "[WARN ] MISSING WRITE ACCESS: %F" } },
+        { "file unreadable", [] (auto& s, auto&, auto& f) { s.unreadable.add (f); }, false, { "[ERROR] MISSING READ ACCESS: %F" } },
+        { "file read-only, repaired", [] (auto& s, auto&, auto& f) { s.unwritable.add (f); }, true, { "[WARN ] MISSING WRITE ACCESS: %F" } },
         { "file read-only, repair fails",
-          [] (auto& s, auto&, auto& f) { s.unwritable.add (f); s.repair = Repair::fails; }, false,
+          [] (auto& s, auto&, auto& f) { s.unwritable.add (f); s.repair = Repair::fails; },
+          false,
           { "[WARN ] MISSING WRITE ACCESS: %F", "[ERROR] FAILED TO ADD WRITE ACCESS: %F" } },
     };
 
@@ -178,21 +181,22 @@ TEST_F (FolderAccessTest, InstalledProbeIsUsedByThePlainCheck)
 
 TEST_F (FolderAccessTest, LinuxRepairAddsOnlyTheOwnersWriteBit)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     GTEST_SKIP() << "POSIX permissions";
-   #else
+#else
     const auto locked = folder.getChildFile ("locked");
     locked.createDirectory();
     ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
 
     EXPECT_TRUE (QRVPlatformFolders::addWriteAccess (locked));
 
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (::stat (locked.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0755u);
 
     EXPECT_FALSE (QRVPlatformFolders::addWriteAccess (folder.getChildFile ("missing")));
-   #endif
+#endif
 }
 
 // Root is refused too where the file system is read-only: the settings and the downloads ask

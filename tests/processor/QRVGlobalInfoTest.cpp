@@ -54,8 +54,8 @@ TEST_F (GlobalInfoTest, FirstStartWritesTheDefaultsAndLaterKeysInOrder)
     store->setPropertyIfMissing ("DARK_MODE_ACTIVE", true);
 
     EXPECT_EQ (readSettings(), header
-                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
-                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"1\"/>\r\n");
+                                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
+                                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"1\"/>\r\n");
 }
 
 TEST_F (GlobalInfoTest, TheMissingDefaultsAreWrittenInOneWrite)
@@ -91,8 +91,8 @@ TEST_F (GlobalInfoTest, HeldWritesReachTheFileOnceWhenTheOwnerReleasesThem)
 
     store->releaseWrites();
     EXPECT_EQ (readSettings(), header
-                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
-                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"0\"/>\r\n");
+                                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
+                                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"0\"/>\r\n");
     EXPECT_EQ (writes.count(), 1);
 
     store->setProperty ("DARK_MODE_ACTIVE", true);
@@ -103,8 +103,8 @@ TEST_F (GlobalInfoTest, LoadingKeepsPresentKeysAndDerivesTheFrameRate)
 {
     struct Case
     {
-        const char* file;          // written before the store starts
-        const char* rewrittenTo;   // the element line after the start, or null when the file stays as it was
+        const char* file;        // written before the store starts
+        const char* rewrittenTo; // the element line after the start, or null when the file stays as it was
         double frameRate;
     };
 
@@ -176,9 +176,14 @@ TEST_F (GlobalInfoTest, OnlyARealChangeRewritesTheFile)
     writeSettings (handWritten);
     auto store = start();
 
-    struct Case { const char* key; juce::var value; bool rewrites; };
+    struct Case
+    {
+        const char* key;
+        juce::var value;
+        bool rewrites;
+    };
     const Case unchanged[] = {
-        { "CRASH_LOG", true, false },            // the text "1" equals the bool true
+        { "CRASH_LOG", true, false }, // the text "1" equals the bool true
         { "CRASH_LOG", 1, false },
         { "SCALE", 1.5, false },
         { "FRAME_RATE_INDEX", "2", false },

@@ -12,9 +12,9 @@ namespace
         return pair.first.toDisplayString (true).toLowerCase() + " " + pair.second.toDisplayString (true).toLowerCase();
     }
 
-    const juce::String inactive  = "ff8d7aff ff655cea";
-    const juce::String dark      = "ffffcc00 ffa78500";
-    const juce::String light     = "ffff4646 ff8d1f27";
+    const juce::String inactive = "ff8d7aff ff655cea";
+    const juce::String dark = "ffffcc00 ffa78500";
+    const juce::String light = "ffff4646 ff8d1f27";
     const juce::String modulated = "ffa3aec2 ff6c788c";
 
     class ThemeManagerTest : public ::testing::Test
@@ -54,18 +54,23 @@ TEST_F (ThemeManagerTest, ModeChangesAnnounceThemselvesInOrderOnlyWhenTheModeCha
     NamedBusRecorder first (rig.get(), log, "a", { "THEME_CHANGED_NOTIFY", "THEME_CHANGED" });
     NamedBusRecorder second (rig.get(), log, "b", { "THEME_CHANGED_NOTIFY" });
 
-    struct Step { int mode; bool darkModeStored; juce::StringArray messages; };
+    struct Step
+    {
+        int mode;
+        bool darkModeStored;
+        juce::StringArray messages;
+    };
 
     const juce::StringArray announced { "a:THEME_CHANGED_NOTIFY", "b:THEME_CHANGED_NOTIFY", "a:THEME_CHANGED" };
 
     const Step steps[] {
-        { 1, true,  announced },
-        { 1, true,  {} },
+        { 1, true, announced },
+        { 1, true, {} },
         { 2, false, announced },
         { 0, false, announced },
         { 0, false, {} },
         { -3, false, announced },
-        { 1, true,  announced },
+        { 1, true, announced },
     };
 
     for (const auto& step : steps)
@@ -81,14 +86,20 @@ TEST_F (ThemeManagerTest, ModeChangesAnnounceThemselvesInOrderOnlyWhenTheModeCha
 
 TEST_F (ThemeManagerTest, ColoursFollowTheModeAndTheActiveModulator)
 {
-    struct Case { int mode; int selected; int asked; juce::String expected; };
+    struct Case
+    {
+        int mode;
+        int selected;
+        int asked;
+        juce::String expected;
+    };
 
     const Case cases[] {
-        { 0, -1, 0,  inactive },   // nothing selected
-        { 1, 1,  1,  dark },
-        { 0, 1,  1,  light },
-        { 1, 1,  2,  inactive },
-        { 2, 1,  1,  inactive },
+        { 0, -1, 0, inactive }, // nothing selected
+        { 1, 1, 1, dark },
+        { 0, 1, 1, light },
+        { 1, 1, 2, inactive },
+        { 2, 1, 1, inactive },
     };
 
     for (const auto& c : cases)
@@ -108,8 +119,7 @@ TEST_F (ThemeManagerTest, ColoursFollowTheModeAndTheActiveModulator)
 
 TEST_F (ThemeManagerTest, ModulatedParametersShowTheModulatedColoursWhateverTheSelection)
 {
-    auto setModulated = [this] (int p, int m, bool on)
-    {
+    auto setModulated = [this] (int p, int m, bool on) {
         const auto name = QRVModulationManager::getPropertyName (rig->parameters[(size_t) p]->getDefinition(),
                                                                  QRVModulationManager::modulatedKind, m);
         rig->nodeState().setProperty (name, on, nullptr);
@@ -117,16 +127,24 @@ TEST_F (ThemeManagerTest, ModulatedParametersShowTheModulatedColoursWhateverTheS
 
     setModulated (1, 3, true);
 
-    struct Case { int mode; int selected; int parameter; int modulator; int fallback; juce::String expected; };
+    struct Case
+    {
+        int mode;
+        int selected;
+        int parameter;
+        int modulator;
+        int fallback;
+        juce::String expected;
+    };
 
     const Case cases[] {
         { 1, 2, 1, 3, -1, modulated },
         { 0, 3, 1, 3, -1, modulated },
-        { 2, 3, 1, 3,  3, modulated },
-        { 1, 3, 0, 3, -1, dark },       // another parameter: the modulator's own colours
+        { 2, 3, 1, 3, 3, modulated },
+        { 1, 3, 0, 3, -1, dark }, // another parameter: the modulator's own colours
         { 1, 3, 1, 2, -1, inactive },
-        { 1, 3, 0, 2,  3, dark },       // not modulated: the fallback modulator's colours
-        { 0, 3, 0, 3,  2, inactive },
+        { 1, 3, 0, 2, 3, dark }, // not modulated: the fallback modulator's colours
+        { 0, 3, 0, 3, 2, inactive },
     };
 
     for (const auto& c : cases)

@@ -78,11 +78,12 @@ namespace
         bool roundTrip;
     };
 
-    std::vector<int> repeated (int blockSize, int count)  { return std::vector<int> ((size_t) count, blockSize); }
+    std::vector<int> repeated (int blockSize, int count) { return std::vector<int> ((size_t) count, blockSize); }
 
     const std::vector<int> changingSizes { 7, 13, 1, 512, 3, 255, 511, 2, 64, 5, 333 };
 
-    class HalfBandMatchesJuce : public ::testing::TestWithParam<MatchCase> {};
+    class HalfBandMatchesJuce : public ::testing::TestWithParam<MatchCase>
+    {};
 }
 
 TEST_P (HalfBandMatchesJuce, UpAndDownGiveJucesBitsBlockAfterBlock)
@@ -192,7 +193,8 @@ namespace
         std::function<void (QRVOversampler&)> forget;
     };
 
-    class OversamplerForgets : public ::testing::TestWithParam<ForgetCase> {};
+    class OversamplerForgets : public ::testing::TestWithParam<ForgetCase>
+    {};
 }
 
 TEST_P (OversamplerForgets, LikeAFreshOneAndNeitherBlocksNorForgettingAllocate)

@@ -96,8 +96,7 @@ TEST (QRVListenerList, NestedCallsStayInStep)
     auto& a = three.recorders[0];
 
     bool nested = false;
-    a.onCall = [&]
-    {
+    a.onCall = [&] {
         if (nested)
             return;
 
@@ -132,13 +131,11 @@ TEST (QRVListenerList, LeavingAndJoiningAgainDuringAPassCallsOnce)
     // c, called in the outer pass, leaves and joins again inside a nested pass that has not
     // reached it yet: the nested pass calls it at its end, the outer pass not again.
     bool nested = false;
-    c.onCall = [&]
-    {
+    c.onCall = [&] {
         if (std::exchange (nested, true))
             return;
 
-        list.call ([&] (Recorder& r)
-        {
+        list.call ([&] (Recorder& r) {
             log.push_back (r.id * 10);
             if (r.id == 1)
             {
@@ -163,8 +160,7 @@ TEST (QRVListenerList, APassAllocatesNothing)
     list.add (&b);
 
     bool nested = false;
-    a.onCall = [&]
-    {
+    a.onCall = [&] {
         if (! std::exchange (nested, true))
             list.call ([&] (Recorder& r) { log.push_back (r.id); });
     };

@@ -32,8 +32,15 @@ namespace
 TEST (LogLevelText, FiveCharactersPerLevelAndQuestionMarksOtherwise)
 {
     const std::pair<int, const char*> cases[] = {
-        { 0, "TRACE" }, { 1, "DEBUG" }, { 2, "INFO " }, { 3, "WARN " }, { 4, "ERROR" }, { 5, "FOCUS" },
-        { 6, "?????" }, { -1, "?????" }, { 1000, "?????" },
+        { 0, "TRACE" },
+        { 1, "DEBUG" },
+        { 2, "INFO " },
+        { 3, "WARN " },
+        { 4, "ERROR" },
+        { 5, "FOCUS" },
+        { 6, "?????" },
+        { -1, "?????" },
+        { 1000, "?????" },
     };
 
     for (const auto& [level, text] : cases)
@@ -43,11 +50,17 @@ TEST (LogLevelText, FiveCharactersPerLevelAndQuestionMarksOtherwise)
 TEST (WrapperTypeName, NamesFollowJuceWrapperTypes)
 {
     const std::pair<int, const char*> cases[] = {
-        { juce::AudioProcessor::wrapperType_Undefined, "Undefined" }, { juce::AudioProcessor::wrapperType_VST, "VST" },
-        { juce::AudioProcessor::wrapperType_VST3, "VST3" }, { juce::AudioProcessor::wrapperType_AudioUnit, "AU" },
-        { juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3" }, { juce::AudioProcessor::wrapperType_AAX, "AAX" },
-        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" }, { juce::AudioProcessor::wrapperType_Unity, "Unity" },
-        { juce::AudioProcessor::wrapperType_LV2, "LV2" }, { 9, "" }, { -1, "" },
+        { juce::AudioProcessor::wrapperType_Undefined, "Undefined" },
+        { juce::AudioProcessor::wrapperType_VST, "VST" },
+        { juce::AudioProcessor::wrapperType_VST3, "VST3" },
+        { juce::AudioProcessor::wrapperType_AudioUnit, "AU" },
+        { juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3" },
+        { juce::AudioProcessor::wrapperType_AAX, "AAX" },
+        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
+        { juce::AudioProcessor::wrapperType_Unity, "Unity" },
+        { juce::AudioProcessor::wrapperType_LV2, "LV2" },
+        { 9, "" },
+        { -1, "" },
     };
 
     for (const auto& [type, name] : cases)
@@ -65,18 +78,18 @@ TEST (FormatLogLine, EveryLineCarriesTheFullPrefix)
     };
 
     const Case cases[] = {
-        { "hello",        2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ] hello" },
-        { "a\r\nb",       4, std::nullopt, std::nullopt, "[T:Tarvex][ERROR] a\n[T:Tarvex][ERROR] b" },
-        { "a\n\nb",       3, std::nullopt, std::nullopt, "[T:Tarvex][WARN ] a\n[T:Tarvex][WARN ] \n[T:Tarvex][WARN ] b" },
-        { "",             2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ]" },
-        { "   ",          2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ]" },
-        { "ends\n",       0, std::nullopt, std::nullopt, "[T:Tarvex][TRACE] ends" },
-        { "a\rb",         1, std::nullopt, std::nullopt, "[T:Tarvex][DEBUG] a\rb" },
-        { "  x  ",        5, std::nullopt, std::nullopt, "[T:Tarvex][FOCUS]   x" },
-        { "m",            7, std::nullopt, std::nullopt, "[T:Tarvex][?????] m" },
-        { "m",            2, juce::String ("AAX"), juce::String ("3fa91c0d"), "[T:Tarvex:AAX:3fa91c0d][INFO ] m" },
-        { "m",            2, juce::String(), juce::String ("3fa91c0d"), "[T:Tarvex::3fa91c0d][INFO ] m" },
-        { "m",            2, std::nullopt, juce::String ("3fa91c0d"), "[T:Tarvex:3fa91c0d][INFO ] m" },
+        { "hello", 2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ] hello" },
+        { "a\r\nb", 4, std::nullopt, std::nullopt, "[T:Tarvex][ERROR] a\n[T:Tarvex][ERROR] b" },
+        { "a\n\nb", 3, std::nullopt, std::nullopt, "[T:Tarvex][WARN ] a\n[T:Tarvex][WARN ] \n[T:Tarvex][WARN ] b" },
+        { "", 2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ]" },
+        { "   ", 2, std::nullopt, std::nullopt, "[T:Tarvex][INFO ]" },
+        { "ends\n", 0, std::nullopt, std::nullopt, "[T:Tarvex][TRACE] ends" },
+        { "a\rb", 1, std::nullopt, std::nullopt, "[T:Tarvex][DEBUG] a\rb" },
+        { "  x  ", 5, std::nullopt, std::nullopt, "[T:Tarvex][FOCUS]   x" },
+        { "m", 7, std::nullopt, std::nullopt, "[T:Tarvex][?????] m" },
+        { "m", 2, juce::String ("AAX"), juce::String ("3fa91c0d"), "[T:Tarvex:AAX:3fa91c0d][INFO ] m" },
+        { "m", 2, juce::String(), juce::String ("3fa91c0d"), "[T:Tarvex::3fa91c0d][INFO ] m" },
+        { "m", 2, std::nullopt, juce::String ("3fa91c0d"), "[T:Tarvex:3fa91c0d][INFO ] m" },
     };
 
     for (const auto& c : cases)
@@ -123,8 +136,7 @@ TEST_F (LogFileTest, AppendWaitsForTheLibraryWideLock)
 {
     std::atomic<bool> holding { false }, released { false };
 
-    std::thread holder ([&]
-    {
+    std::thread holder ([&] {
         const juce::ScopedLock sl (LoggerLock);
         holding = true;
         juce::Thread::sleep (100);
@@ -141,10 +153,14 @@ TEST_F (LogFileTest, AppendWaitsForTheLibraryWideLock)
 
 TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
 {
-    struct Case { juce::int64 size; bool trimmed; };
+    struct Case
+    {
+        juce::int64 size;
+        bool trimmed;
+    };
     const Case cases[] = {
         { logFileTrimThreshold - 1, false },
-        { logFileTrimThreshold,     false },
+        { logFileTrimThreshold, false },
         { logFileTrimThreshold + 1, true },
         { logFileTrimThreshold + 5 * logFileKeptTail + 17, true },
     };
@@ -164,7 +180,8 @@ TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
             ASSERT_EQ ((int) after.getSize(), logFileKeptTail) << c.size;
             EXPECT_EQ (0, std::memcmp (after.getData(),
                                        static_cast<const char*> (bytes.getData()) + (size_t) (c.size - logFileKeptTail),
-                                       (size_t) logFileKeptTail)) << c.size;
+                                       (size_t) logFileKeptTail))
+                << c.size;
         }
         else
         {
@@ -173,7 +190,9 @@ TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
     }
 
     EXPECT_EQ (getLogFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories
-                                                                          | juce::File::ignoreHiddenFiles, "*"), 1)
+                                                                            | juce::File::ignoreHiddenFiles,
+                                                                        "*"),
+               1)
         << "the temporary file is gone";
 }
 

@@ -51,8 +51,13 @@ TEST (LoggerThreshold, LevelsPassFromTheThresholdUpAndFocusOnlyAlone)
 {
     // rows: threshold; columns: levels 0..6
     const std::pair<int, const char*> rows[] = {
-        { 0, "11111 01" }, { 2, "00111 01" }, { 3, "00011 01" }, { 4, "00001 01" },
-        { 5, "00000 10" }, { 6, "00000 01" }, { -1, "11111 01" },
+        { 0, "11111 01" },
+        { 2, "00111 01" },
+        { 3, "00011 01" },
+        { 4, "00001 01" },
+        { 5, "00000 10" },
+        { 6, "00000 01" },
+        { -1, "11111 01" },
     };
 
     for (const auto& [threshold, pattern] : rows)
@@ -110,7 +115,11 @@ TEST_F (LoggerTest, BannerDescribesTheInstanceAndEveryRecordEndsWithTheLoggerId)
 
 TEST_F (LoggerTest, ThresholdFiltersBannersAndRecords)
 {
-    struct Case { int logLevel; juce::StringArray expected; };
+    struct Case
+    {
+        int logLevel;
+        juce::StringArray expected;
+    };
     const Case cases[] = {
         { 3, { "level 3", "level 4" } },
         { 5, { "level 5" } },
@@ -164,14 +173,18 @@ TEST_F (LoggerTest, StreamsGroupTextIntoRecordsByLevel)
     auto text = [] (const char* t) -> Op { return [t] (QRVLogStream& s) { s.append (t); }; };
     const Op flush = [] (QRVLogStream& s) { s.flush(); };
 
-    struct Case { std::vector<Op> ops; juce::StringArray expected; };
+    struct Case
+    {
+        std::vector<Op> ops;
+        juce::StringArray expected;
+    };
     const Case cases[] = {
         { { level (3), text ("x"), level (3), text ("y") }, { "[WARN ] xy" } },
         { { level (3), text ("x"), level (2), text ("y") }, { "[WARN ] x", "[INFO ] y" } },
-        { { text ("only text") },                           { "[ERROR] only text" } },
-        { { level (1), text ("once"), flush },              { "[DEBUG] once" } },
-        { { level (3), text ("a"), flush, text ("b") },     { "[WARN ] a", "[WARN ] b" } },
-        { { level (2), text ("l1\nl2") },                   { "[INFO ] l1", "[INFO ] l2" } },
+        { { text ("only text") }, { "[ERROR] only text" } },
+        { { level (1), text ("once"), flush }, { "[DEBUG] once" } },
+        { { level (3), text ("a"), flush, text ("b") }, { "[WARN ] a", "[WARN ] b" } },
+        { { level (2), text ("l1\nl2") }, { "[INFO ] l1", "[INFO ] l2" } },
     };
 
     startSettings ({ { "LOG_LEVEL", 0 } });
@@ -288,7 +301,8 @@ TEST_F (LoggerTest, UnhandledExceptionIsLoggedThenThePreviousHandlerRuns)
         std::set_terminate (previousTerminateHandler);
         QRVLogger logger (&fake);
         std::terminate();
-    }, "previous handler ran");
+    },
+                  "previous handler ran");
 
     const auto text = LogFileLines::read().joinIntoString ("\n");
     EXPECT_TRUE (text.contains ("][ERROR] Crash: ")) << text;

@@ -16,8 +16,7 @@ namespace
         RecordingListener (QRVProcessorInterface* p, juce::String listenerName, juce::StringArray& journalToUse)
             : QRVMessageListener (p), name (std::move (listenerName)), journal (journalToUse)
         {
-            handler = [this] (const QRVMessage* m)
-            {
+            handler = [this] (const QRVMessage* m) {
                 journal.add (name + ":" + m->messageId);
                 lastValues = { m->value1, m->value2, m->value3, m->value4 };
                 lastThread = std::this_thread::get_id();
@@ -57,17 +56,17 @@ TEST_F (MessageBusTest, DeliversInSubscriptionOrderSkippingTheExcludedListener)
 {
     struct Case
     {
-        std::vector<int> subscriptionOrder;   // indexes into the listeners a, b, c
-        int excluded;                         // -1 for none
+        std::vector<int> subscriptionOrder; // indexes into the listeners a, b, c
+        int excluded;                       // -1 for none
         const char* expected;
     };
 
     const Case cases[] = {
         { { 0, 1, 2 }, -1, "a,b,c" },
-        { { 0, 1, 2 },  1, "a,c" },
-        { { 0, 1, 2 },  0, "b,c" },
+        { { 0, 1, 2 }, 1, "a,c" },
+        { { 0, 1, 2 }, 0, "b,c" },
         { { 2, 0, 1 }, -1, "c,a,b" },
-        { { 2, 0, 1 },  2, "a,b" },
+        { { 2, 0, 1 }, 2, "a,b" },
         { { 1, 1, 0 }, -1, "b,a" },
     };
 
@@ -176,8 +175,7 @@ TEST_F (MessageBusTest, NestedPostCompletesBeforeTheOuterDeliveryContinues)
     b->subscribe ("OUTER");
     b->subscribe ("INNER");
 
-    a->onMessage = [&] (const QRVMessage* m)
-    {
+    a->onMessage = [&] (const QRVMessage* m) {
         if (m->messageId == "OUTER")
             bus->postMessage ("INNER");
     };

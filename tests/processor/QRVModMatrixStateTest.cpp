@@ -9,8 +9,8 @@ namespace
     class MatrixRecorder : public QRVModMatrixState::Listener
     {
     public:
-        void matrixModulatorCleared() override   { log.add ("cleared"); }
-        void matrixStateChanged() override       { log.add ("changed"); }
+        void matrixModulatorCleared() override { log.add ("cleared"); }
+        void matrixStateChanged() override { log.add ("changed"); }
 
         juce::StringArray log;
     };
@@ -24,7 +24,7 @@ TEST (QRVModMatrixState, OpeningForAParameterStoresItOnceAndSpansThePopupOverThe
     QRVModMatrixState state (&processor);
     MatrixRecorder recorder;
     state.addListener (&recorder);
-    state.addListener (&recorder);   // at most once in the list
+    state.addListener (&recorder); // at most once in the list
 
     const Rect anchor (10.0f, 20.0f, 30.0f, 40.0f);
     const Rect flipped (10.0f, 60.0f, 30.0f, -40.0f);
@@ -35,19 +35,19 @@ TEST (QRVModMatrixState, OpeningForAParameterStoresItOnceAndSpansThePopupOverThe
         const char* description;
         int parameter;
         Rect anchor;
-        int shownModulator;          // set before the call; -1 leaves it as it is
+        int shownModulator; // set before the call; -1 leaves it as it is
         juce::StringArray heard;
         int matrixParameter;
         Rect popupBounds;
     };
 
     const Step steps[] {
-        { "first opening",                          1, anchor,  -1, { "changed" },            1, { 100.0f, 20.0f, 200.0f, 40.0f } },
-        { "same parameter, same non-empty anchor",  1, anchor,  -1, {},                       1, { 100.0f, 20.0f, 200.0f, 40.0f } },
-        { "same parameter, a modulator showing",    1, anchor,   4, { "cleared" },            1, { 100.0f, 20.0f, 200.0f, 40.0f } },
-        { "another parameter, anchor upside down",  2, flipped, -1, { "changed" },            2, { 100.0f, 20.0f, 200.0f, 0.0f } },
-        { "modulator showing, another parameter",   0, anchor,   3, { "cleared", "changed" }, 0, { 100.0f, 20.0f, 200.0f, 40.0f } },
-        { "no parameter keeps a showing modulator", -1, anchor,  5, { "changed" },           -1, { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "first opening", 1, anchor, -1, { "changed" }, 1, { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "same parameter, same non-empty anchor", 1, anchor, -1, {}, 1, { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "same parameter, a modulator showing", 1, anchor, 4, { "cleared" }, 1, { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "another parameter, anchor upside down", 2, flipped, -1, { "changed" }, 2, { 100.0f, 20.0f, 200.0f, 0.0f } },
+        { "modulator showing, another parameter", 0, anchor, 3, { "cleared", "changed" }, 0, { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "no parameter keeps a showing modulator", -1, anchor, 5, { "changed" }, -1, { 100.0f, 20.0f, 200.0f, 40.0f } },
     };
 
     for (const auto& step : steps)

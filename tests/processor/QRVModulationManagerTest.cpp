@@ -17,7 +17,8 @@ namespace
         {
             ++selectionChanges;
             log.push_back (name + ":selection");
-            if (onSelectionChanged) onSelectionChanged();
+            if (onSelectionChanged)
+                onSelectionChanged();
         }
 
         void modulationChanged (int p, int m) override
@@ -74,16 +75,19 @@ namespace
 
 TEST_F (ModulationManagerTest, RemovingADepthModulationFoldsTheRangeBackIntoTheAmount)
 {
-    struct Case { float amount, range, expected; };
+    struct Case
+    {
+        float amount, range, expected;
+    };
 
     const Case cases[] {
-        { 0.25f,  0.5f,  0.75f },
-        { 0.8f,   0.5f,  1.0f },    // the sum is limited
+        { 0.25f, 0.5f, 0.75f },
+        { 0.8f, 0.5f, 1.0f }, // the sum is limited
         { -0.8f, -0.5f, -1.0f },
-        { -0.25f, 0.5f, -0.25f },   // signs differ: the amount alone
-        { 0.3f,  -0.0f,  0.3f },    // -0.0 counts as negative
-        { 0.0f,  -0.4f, -0.4f },    // no amount: the range
-        { -0.0f,  0.3f,  0.3f },
+        { -0.25f, 0.5f, -0.25f }, // signs differ: the amount alone
+        { 0.3f, -0.0f, 0.3f },    // -0.0 counts as negative
+        { 0.0f, -0.4f, -0.4f },   // no amount: the range
+        { -0.0f, 0.3f, 0.3f },
     };
 
     ConnectionRecorder connections (*rig.parameters[1]);
@@ -180,16 +184,22 @@ TEST_F (ProductNamingTest, ClearingAnAbsentAssignmentLeavesOneClearedPropertyWit
 
 TEST (QRVModulationManagerNaming, PropertyNamesAreValidXmlNames)
 {
-    struct Case { juce::String prefix; juce::String slotName; int modulator; juce::String expected; };
+    struct Case
+    {
+        juce::String prefix;
+        juce::String slotName;
+        int modulator;
+        juce::String expected;
+    };
 
     const Case cases[] {
-        { "",            "",         0,  "_0" },
-        { "",            "",         12, "_12" },
-        { "",            "",         -1, "_-1" },
-        { "ModAmount",   "",         3,  "ModAmount3" },
-        { "Mod Amount",  "",         3,  "Mod_Amount3" },
-        { "",            "DepthAmt", 0,  "DepthAmt" },
-        { "",            "1st",      0,  "_1st" },
+        { "", "", 0, "_0" },
+        { "", "", 12, "_12" },
+        { "", "", -1, "_-1" },
+        { "ModAmount", "", 3, "ModAmount3" },
+        { "Mod Amount", "", 3, "Mod_Amount3" },
+        { "", "DepthAmt", 0, "DepthAmt" },
+        { "", "1st", 0, "_1st" },
     };
 
     for (const auto& c : cases)
@@ -250,16 +260,16 @@ TEST_F (ModulationManagerTest, SelectionStepsAndTheirNotifications)
     };
 
     const Step steps[] {
-        { [] (ModulationRig& r) { r.modulation->deselectModulator (5); },        "deselect with nothing selected",  -1, -1, -1, 1 },
-        { [] (ModulationRig& r) { r.modulation->selectModulator (2); },          "select 2",                         2,  2,  2, 1 },
-        { [] (ModulationRig& r) { r.modulation->selectModulator (2); },          "select 2 again",                   2,  2,  2, 0 },
-        { [] (ModulationRig& r) { r.modulation->clearHighlightedModulator(); },  "clear the highlight",             -1,  2,  2, 1 },
-        { [] (ModulationRig& r) { r.modulation->selectModulator (2); },          "select 2 once more",               2,  2,  2, 1 },
-        { [] (ModulationRig& r) { r.modulation->deselectModulator (5); },        "deselect another",                 2,  2,  2, 1 },
-        { [] (ModulationRig& r) { r.modulation->deselectModulator (2); },        "deselect 2",                      -1,  2,  2, 1 },
-        { [] (ModulationRig& r) { r.modulation->selectModulator (3); },          "select 3",                         3,  3,  3, 1 },
-        { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_STARTED"); },  "another message",                  3,  3,  3, 0 },
-        { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_FINISHED"); }, "a preset load finishes",          -1,  3,  3, 1 },
+        { [] (ModulationRig& r) { r.modulation->deselectModulator (5); }, "deselect with nothing selected", -1, -1, -1, 1 },
+        { [] (ModulationRig& r) { r.modulation->selectModulator (2); }, "select 2", 2, 2, 2, 1 },
+        { [] (ModulationRig& r) { r.modulation->selectModulator (2); }, "select 2 again", 2, 2, 2, 0 },
+        { [] (ModulationRig& r) { r.modulation->clearHighlightedModulator(); }, "clear the highlight", -1, 2, 2, 1 },
+        { [] (ModulationRig& r) { r.modulation->selectModulator (2); }, "select 2 once more", 2, 2, 2, 1 },
+        { [] (ModulationRig& r) { r.modulation->deselectModulator (5); }, "deselect another", 2, 2, 2, 1 },
+        { [] (ModulationRig& r) { r.modulation->deselectModulator (2); }, "deselect 2", -1, 2, 2, 1 },
+        { [] (ModulationRig& r) { r.modulation->selectModulator (3); }, "select 3", 3, 3, 3, 1 },
+        { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_STARTED"); }, "another message", 3, 3, 3, 0 },
+        { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_FINISHED"); }, "a preset load finishes", -1, 3, 3, 1 },
     };
 
     for (const auto& step : steps)
@@ -298,11 +308,11 @@ TEST_F (ModulationManagerTest, TheQuickViewIsNotOfferedWhileItsConditionsFail)
     juce::StringArray messages;
     NamedBusRecorder recorder (&rig, messages, "view", { "SHOW_MODULATOR_QUICK_VIEW" });
 
-    manager().showModulatorQuickView (-1, 0);   // returns before it looks the parameter up
+    manager().showModulatorQuickView (-1, 0); // returns before it looks the parameter up
     manager().showModulatorQuickView (0, -1);
-    manager().showModulatorQuickView (0, 1);    // not connected
+    manager().showModulatorQuickView (0, 1); // not connected
     manager().addDepthModulation (0, 1);
-    manager().showModulatorQuickView (0, 1);    // the graph refused the connection
+    manager().showModulatorQuickView (0, 1); // the graph refused the connection
 
     EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString (", ");
 }

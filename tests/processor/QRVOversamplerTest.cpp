@@ -35,7 +35,8 @@ namespace
         int factor;
     };
 
-    class OversamplerStages : public ::testing::TestWithParam<StagesCase> {};
+    class OversamplerStages : public ::testing::TestWithParam<StagesCase>
+    {};
 }
 
 TEST_P (OversamplerStages, RunsAtTheFactorItReportsAndDelaysByItsLatency)

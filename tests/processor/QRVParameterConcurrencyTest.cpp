@@ -20,9 +20,21 @@ namespace
 {
     struct CountingListener : public QRVParameter::Listener
     {
-        void valueChanged (const juce::String&) override    { ++values; onMessageThread &= isMessageThread(); }
-        void mappingChanged (const juce::String&) override  { ++mappings; onMessageThread &= isMessageThread(); }
-        void lockStateChanged (const juce::String&) override { ++locks; onMessageThread &= isMessageThread(); }
+        void valueChanged (const juce::String&) override
+        {
+            ++values;
+            onMessageThread &= isMessageThread();
+        }
+        void mappingChanged (const juce::String&) override
+        {
+            ++mappings;
+            onMessageThread &= isMessageThread();
+        }
+        void lockStateChanged (const juce::String&) override
+        {
+            ++locks;
+            onMessageThread &= isMessageThread();
+        }
 
         static bool isMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
 
@@ -59,8 +71,7 @@ TEST (QRVParameterConcurrency, AutomationWhileTheAudioThreadRenders)
     std::atomic<int> valuesOutOfRange { 0 }, blocksRendered { 0 };
 
     // The audio thread: what the node's parameter handler does every block.
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         while (! stop)
         {
             for (auto& p : parameters)
@@ -81,8 +92,7 @@ TEST (QRVParameterConcurrency, AutomationWhileTheAudioThreadRenders)
     });
 
     // Host automation on its own thread, including values outside 0..1 and typed text.
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         juce::Random random (1);
 
         while (! stop)
@@ -98,8 +108,7 @@ TEST (QRVParameterConcurrency, AutomationWhileTheAudioThreadRenders)
     });
 
     // Parameters made and destroyed with notifications pending, as instances come and go.
-    std::thread turnover ([&]
-    {
+    std::thread turnover ([&] {
         while (! stop)
         {
             QRVParameter temporary (nullptr, makeNodeParameterDefinition (2), 2);
@@ -153,8 +162,7 @@ TEST (QRVParameterConcurrency, HostAutomationAndRestoresWhileTheProcessorRenders
 
     std::atomic<bool> stop { false };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
 
@@ -166,8 +174,7 @@ TEST (QRVParameterConcurrency, HostAutomationAndRestoresWhileTheProcessorRenders
         }
     });
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         juce::Random random (2);
 
         while (! stop)

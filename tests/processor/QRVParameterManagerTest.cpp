@@ -18,8 +18,8 @@ namespace
     // The saved ids themselves: ProductParameterIds is built at load in another source file, so it
     // cannot be read while this file's own objects are initialised (the tests below check the list).
     const juce::String depthId { "QRVTarvexCompressorNode_Main_Depth" },
-                       toneId  { "QRVTarvexCompressorNode_Main_Tone" },
-                       mixId   { "QRVTarvexCompressorNode_Main_Mix" };
+        toneId { "QRVTarvexCompressorNode_Main_Tone" },
+        mixId { "QRVTarvexCompressorNode_Main_Mix" };
 
     /** Counts what the host hears of each parameter (JUCE's parameter listeners are the host's). */
     struct HostEar : public juce::AudioProcessorParameter::Listener
@@ -86,7 +86,12 @@ TEST_F (ParameterManagerTest, TheHostSeesDepthToneAndMixInOrderWithTheirTexts)
     const auto& hostParameters = processor->getParameters();
     ASSERT_EQ (hostParameters.size(), 3);
 
-    struct Row { const char* name; const char* defaultText; const char* textAtQuarter; };
+    struct Row
+    {
+        const char* name;
+        const char* defaultText;
+        const char* textAtQuarter;
+    };
     const Row rows[] { { "Depth", "0%", "-50%" }, { "Tone", "0%", "-50%" }, { "Mix", "100%", "25%" } };
 
     for (int i = 0; i < 3; ++i)
@@ -153,12 +158,17 @@ TEST_F (ParameterManagerTest, LockedParametersKeepTheirValuesUnlessForced)
 {
     auto* session = processor->getSessionInfo();
 
-    struct Row { const char* lockValue; bool force; bool mixApplied; };
+    struct Row
+    {
+        const char* lockValue;
+        bool force;
+        bool mixApplied;
+    };
     const Row rows[] {
-        { nullptr, false, true },   // never locked
-        { "1",     false, false },  // locked
-        { "0",     false, true },   // unlocked again: the property stays, false
-        { "1",     true,  true },   // a host restore overrides the lock
+        { nullptr, false, true }, // never locked
+        { "1", false, false },    // locked
+        { "0", false, true },     // unlocked again: the property stays, false
+        { "1", true, true },      // a host restore overrides the lock
     };
 
     for (const auto& row : rows)

@@ -14,8 +14,8 @@
 namespace
 {
     using ProductParameterIndices::depth;
-    using ProductParameterIndices::tone;
     using ProductParameterIndices::mix;
+    using ProductParameterIndices::tone;
 
     std::unique_ptr<QRVParameter> makeParameter (int index)
     {
@@ -25,10 +25,10 @@ namespace
     /** Records every notification as text, in arrival order, with the thread it arrived on. */
     struct RecordingListener : public QRVParameter::Listener
     {
-        void valueChanged (const juce::String& id) override                          { record ("value " + id); }
-        void mappingChanged (const juce::String& id) override                        { record ("mapping " + id); }
-        void modulatorConnectionChanged (const juce::String& id, int slot) override  { record ("modulator " + id + " " + juce::String (slot)); }
-        void lockStateChanged (const juce::String& id) override                      { record ("lock " + id); }
+        void valueChanged (const juce::String& id) override { record ("value " + id); }
+        void mappingChanged (const juce::String& id) override { record ("mapping " + id); }
+        void modulatorConnectionChanged (const juce::String& id, int slot) override { record ("modulator " + id + " " + juce::String (slot)); }
+        void lockStateChanged (const juce::String& id) override { record ("lock " + id); }
 
         void record (const juce::String& event)
         {
@@ -67,7 +67,12 @@ namespace
 //==================================================================================================
 TEST (QRVParameter, NewParametersFaceTheHostWithTheirDefaults)
 {
-    struct Row { int index; const char* name; float value; };
+    struct Row
+    {
+        int index;
+        const char* name;
+        float value;
+    };
     const Row rows[] { { depth, "Depth", 0.5f }, { tone, "Tone", 0.5f }, { mix, "Mix", 1.0f } };
 
     for (const auto& row : rows)
@@ -96,11 +101,26 @@ TEST (QRVParameter, NewParametersFaceTheHostWithTheirDefaults)
 
 TEST (QRVParameter, HostTextsForEachParameter)
 {
-    struct Row { int index; float normalised; const char* text; };
+    struct Row
+    {
+        int index;
+        float normalised;
+        const char* text;
+    };
     const Row rows[] {
-        { depth, 0.0f, "-100%" }, { depth, 0.25f, "-50%" }, { depth, 0.5f, "0%" }, { depth, 0.499f, "-0%" }, { depth, 1.0f, "100%" },
-        { tone,  0.0f, "-100%" }, { tone,  0.75f, "50%" },  { tone,  0.5025f, "1%" }, { tone, 1.0f, "100%" },
-        { mix,   0.0f, "0%" },    { mix,   0.125f, "13%" }, { mix,   0.5f, "50%" }, { mix, 1.0f, "100%" },
+        { depth, 0.0f, "-100%" },
+        { depth, 0.25f, "-50%" },
+        { depth, 0.5f, "0%" },
+        { depth, 0.499f, "-0%" },
+        { depth, 1.0f, "100%" },
+        { tone, 0.0f, "-100%" },
+        { tone, 0.75f, "50%" },
+        { tone, 0.5025f, "1%" },
+        { tone, 1.0f, "100%" },
+        { mix, 0.0f, "0%" },
+        { mix, 0.125f, "13%" },
+        { mix, 0.5f, "50%" },
+        { mix, 1.0f, "100%" },
     };
 
     for (const auto& row : rows)
@@ -112,11 +132,25 @@ TEST (QRVParameter, HostTextsForEachParameter)
 
 TEST (QRVParameter, HostValuesForTypedTexts)
 {
-    struct Row { int index; const char* text; float normalised; };
+    struct Row
+    {
+        int index;
+        const char* text;
+        float normalised;
+    };
     const Row rows[] {
-        { depth, "0", 0.5f },   { depth, "-50%", 0.25f }, { depth, " 50 %", 0.75f }, { depth, "250", 1.0f }, { depth, "-101", 0.0f },
-        { tone,  "100%", 1.0f }, { tone, "-100", 0.0f },  { tone, "12,5", 0.56f },
-        { mix,   "50%", 0.5f },  { mix, "150", 1.0f },    { mix, "-20", 0.0f },      { mix, "0.5", 0.005f },
+        { depth, "0", 0.5f },
+        { depth, "-50%", 0.25f },
+        { depth, " 50 %", 0.75f },
+        { depth, "250", 1.0f },
+        { depth, "-101", 0.0f },
+        { tone, "100%", 1.0f },
+        { tone, "-100", 0.0f },
+        { tone, "12,5", 0.56f },
+        { mix, "50%", 0.5f },
+        { mix, "150", 1.0f },
+        { mix, "-20", 0.0f },
+        { mix, "0.5", 0.005f },
     };
 
     for (const auto& row : rows)
@@ -146,7 +180,10 @@ TEST (QRVParameter, TypedTextThatIsNoFiniteNumberLeavesTheValueUnchanged)
 
 TEST (QRVParameter, SetValueLimitsToTheNormalisedRange)
 {
-    struct Row { float given, stored; };
+    struct Row
+    {
+        float given, stored;
+    };
     const Row rows[] { { -0.5f, 0.0f }, { 1.5f, 1.0f }, { 1000.0f, 1.0f }, { -std::numeric_limits<float>::infinity(), 0.0f }, { 0.25f, 0.25f } };
 
     for (const auto& row : rows)
@@ -175,9 +212,11 @@ TEST (QRVParameter, AHostValueThatIsNoFiniteNumberIsLimitedAndShownAsANumber)
     // The VST3 wrapper keeps the value the host sent and asks for the text of that value, not of
     // the parameter's: both must follow what setValue made of it.
     const auto infinity = std::numeric_limits<float>::infinity();
-    struct Row { float given, stored; };
-    const Row rows[] { { infinity, 1.0f }, { -infinity, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.3f },
-                       { 1.5f, 1.0f }, { -0.5f, 0.0f } };
+    struct Row
+    {
+        float given, stored;
+    };
+    const Row rows[] { { infinity, 1.0f }, { -infinity, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.3f }, { 1.5f, 1.0f }, { -0.5f, 0.0f } };
 
     for (int index : { depth, tone, mix })
     {
@@ -326,7 +365,7 @@ TEST (QRVParameter, OnTheMessageThreadListenersAreCalledAtOnceInTheOrderAdded)
     p->removeListener (&a); // before any listener exists: nothing happens
     p->addListener (&a);
     p->addListener (&b);
-    p->addListener (&a);    // no duplicate
+    p->addListener (&a); // no duplicate
     p->addListener (&c);
     p->addListener (&first);
 
@@ -356,8 +395,7 @@ TEST (QRVParameter, FromOtherThreadsNotificationsArriveLaterOnTheMessageThreadMe
     RecordingListener listener;
     p->addListener (&listener);
 
-    std::thread ([&]
-    {
+    std::thread ([&] {
         for (int i = 0; i <= 1000; ++i)
             p->setValue ((float) i / 1000.0f);
 
@@ -397,8 +435,7 @@ TEST (QRVParameter, SetValueOnTheAudioThreadDoesNotAllocate)
     p->prepareSmoother (64);
 
     std::size_t allocations = 0;
-    std::thread ([&]
-    {
+    std::thread ([&] {
         AllocationCounter::ScopedCount count;
 
         for (int block = 0; block < 2000; ++block)
@@ -427,8 +464,7 @@ TEST (QRVParameter, DestroyingAParameterDropsItsQueuedNotifications)
     onMessageThread->addListener (&listener);
     onOtherThread->addListener (&listener);
 
-    std::thread ([&]
-    {
+    std::thread ([&] {
         for (auto* p : { onMessageThread.get(), onOtherThread.get() })
         {
             p->setValue (0.1f);

@@ -108,7 +108,7 @@ namespace
     bool closeTo (juce::Colour a, juce::Colour b)
     {
         return std::abs (a.getRed() - b.getRed()) <= 4 && std::abs (a.getGreen() - b.getGreen()) <= 4
-            && std::abs (a.getBlue() - b.getBlue()) <= 4;
+               && std::abs (a.getBlue() - b.getBlue()) <= 4;
     }
 
     std::string nameOf (const ::testing::TestParamInfo<Library>& info)
@@ -118,7 +118,8 @@ namespace
         return name;
     }
 
-    class LazyLibraryTest : public ::testing::TestWithParam<Library> {};
+    class LazyLibraryTest : public ::testing::TestWithParam<Library>
+    {};
 }
 
 TEST_P (LazyLibraryTest, OpensAndBindsEveryFunctionJuceCalls)
@@ -133,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P (QRVPlatformLazyLibraries, LazyLibraryTest,
 
 TEST (QRVPlatformLazyLibraries, OpensOnFirstUseOnLinuxX64Only)
 {
-   #if defined (__linux__) && defined (__x86_64__)
+#if defined(__linux__) && defined(__x86_64__)
     EXPECT_TRUE (QRVPlatformLazyLibraries::opensOnFirstUse());
-   #else
+#else
     EXPECT_FALSE (QRVPlatformLazyLibraries::opensOnFirstUse());
-   #endif
+#endif
 }
 
 TEST (QRVPlatformLazyLibraries, FlacAndOggVorbisFilesRoundTripThroughTheProductFormats)
@@ -169,38 +170,38 @@ TEST (QRVPlatformLazyLibraries, FirstCallsFromManyThreadsAtOnceAllWork)
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
-    {
-        constexpr int numThreads = 8;
-        std::atomic<int> waiting { numThreads };
-        std::atomic<int> failures { 0 };
-        std::vector<std::thread> threads;
-
-        for (int t = 0; t < numThreads; ++t)
         {
-            threads.emplace_back ([&, t]
+            constexpr int numThreads = 8;
+            std::atomic<int> waiting { numThreads };
+            std::atomic<int> failures { 0 };
+            std::vector<std::thread> threads;
+
+            for (int t = 0; t < numThreads; ++t)
             {
-                waiting.fetch_sub (1);
+                threads.emplace_back ([&, t] {
+                    waiting.fetch_sub (1);
 
-                while (waiting.load() > 0)
-                    std::this_thread::yield();
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
 
-                bool ok = true;
+                    bool ok = true;
 
-                switch (t % 3)
-                {
-                    case 0:  ok = roundTrip (".flac").relativeError <= 1.0e-6; break;
-                    case 1:  ok = roundTrip (".ogg").relativeError <= 0.2; break;
-                    default: ok = closeTo (jpegRoundTrip(), juce::Colour (200, 40, 90)); break;
-                }
+                    switch (t % 3)
+                    {
+                        case 0: ok = roundTrip (".flac").relativeError <= 1.0e-6; break;
+                        case 1: ok = roundTrip (".ogg").relativeError <= 0.2; break;
+                        default: ok = closeTo (jpegRoundTrip(), juce::Colour (200, 40, 90)); break;
+                    }
 
-                if (! ok)
-                    failures.fetch_add (1);
-            });
-        }
+                    if (! ok)
+                        failures.fetch_add (1);
+                });
+            }
 
-        for (auto& thread : threads)
-            thread.join();
+            for (auto& thread : threads)
+                thread.join();
 
-        std::exit (failures.load() == 0 ? 0 : 1);
-    }, ::testing::ExitedWithCode (0), "");
+            std::exit (failures.load() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
 }

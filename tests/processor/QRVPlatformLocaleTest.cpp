@@ -13,8 +13,7 @@ namespace
 
     juce::String regionOf (const std::map<juce::String, juce::String>& environment)
     {
-        return QRVPlatformLocale::getRegionFromEnvironment ([&] (const juce::String& name)
-        {
+        return QRVPlatformLocale::getRegionFromEnvironment ([&] (const juce::String& name) {
             const auto found = environment.find (name);
             return found != environment.end() ? found->second : juce::String();
         });
@@ -24,20 +23,20 @@ namespace
 TEST (QRVPlatformLocale, RegionComesFromTheFirstLocaleVariableThatIsSet)
 {
     const RegionCase cases[] {
-        { { { "LANG", "en_GB.UTF-8" } },                                 "GB" },
-        { { { "LANG", "de_AT" } },                                       "AT" },
-        { { { "LANG", "sr_RS@latin" } },                                 "RS" },
-        { { { "LANG", "pt_br.utf8" } },                                  "BR" },
-        { { { "LC_CTYPE", "fr_CA.UTF-8" }, { "LANG", "en_GB.UTF-8" } },  "CA" },
+        { { { "LANG", "en_GB.UTF-8" } }, "GB" },
+        { { { "LANG", "de_AT" } }, "AT" },
+        { { { "LANG", "sr_RS@latin" } }, "RS" },
+        { { { "LANG", "pt_br.utf8" } }, "BR" },
+        { { { "LC_CTYPE", "fr_CA.UTF-8" }, { "LANG", "en_GB.UTF-8" } }, "CA" },
         { { { "LC_ALL", "ja_JP.eucJP" }, { "LC_CTYPE", "fr_CA.UTF-8" } }, "JP" },
         // The variable that is set decides even when it names no territory.
-        { { { "LC_ALL", "C" }, { "LANG", "en_GB.UTF-8" } },              "US" },
-        { { { "LC_ALL", "" }, { "LANG", "nl_BE.UTF-8" } },               "BE" },
-        { { { "LANG", "POSIX" } },                                       "US" },
-        { { { "LANG", "en" } },                                          "US" },
-        { { { "LANG", "es_419.UTF-8" } },                                "US" },
-        { { { "LANG", "en_.UTF-8" } },                                   "US" },
-        { {},                                                            "US" },
+        { { { "LC_ALL", "C" }, { "LANG", "en_GB.UTF-8" } }, "US" },
+        { { { "LC_ALL", "" }, { "LANG", "nl_BE.UTF-8" } }, "BE" },
+        { { { "LANG", "POSIX" } }, "US" },
+        { { { "LANG", "en" } }, "US" },
+        { { { "LANG", "es_419.UTF-8" } }, "US" },
+        { { { "LANG", "en_.UTF-8" } }, "US" },
+        { {}, "US" },
     };
 
     for (const auto& c : cases)

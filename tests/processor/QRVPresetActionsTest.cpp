@@ -129,13 +129,14 @@ namespace
     struct VersionCase
     {
         const char* name;
-        const char* version;   // null: no "Meta" at all
+        const char* version; // null: no "Meta" at all
         bool loads;
     };
 
     void PrintTo (const VersionCase& c, std::ostream* os) { *os << c.name; }
 
-    class PresetVersion : public ::testing::TestWithParam<VersionCase> {};
+    class PresetVersion : public ::testing::TestWithParam<VersionCase>
+    {};
 }
 
 TEST_P (PresetVersion, OnlyANewerMajorVersionIsRefused)
@@ -166,15 +167,7 @@ TEST_P (PresetVersion, OnlyANewerMajorVersionIsRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetVersion, ::testing::Values (
-    VersionCase { "nextMajor", "2.0.0", false },
-    VersionCase { "farMajor", "10.0.0", false },
-    VersionCase { "sameMajorNewerMinor", "1.9.9", true },
-    VersionCase { "running", "1.0.0", true },
-    VersionCase { "older", "0.9.0", true },
-    VersionCase { "twoParts", "2.0", true },
-    VersionCase { "notANumber", "abc", true },
-    VersionCase { "noMeta", nullptr, true }));
+INSTANTIATE_TEST_SUITE_P (Cases, PresetVersion, ::testing::Values (VersionCase { "nextMajor", "2.0.0", false }, VersionCase { "farMajor", "10.0.0", false }, VersionCase { "sameMajorNewerMinor", "1.9.9", true }, VersionCase { "running", "1.0.0", true }, VersionCase { "older", "0.9.0", true }, VersionCase { "twoParts", "2.0", true }, VersionCase { "notANumber", "abc", true }, VersionCase { "noMeta", nullptr, true }));
 
 //==============================================================================
 TEST_F (PresetLoad, AStateWithoutAppStateKeepsParametersAndConnectionsAndResetsOptions)
@@ -255,7 +248,13 @@ TEST_F (PresetFileLoad, AGoodFileLoadsWithItsNameAndUid)
 
 TEST_F (PresetFileLoad, AFileThatCannotBeLoadedRaisesItsNoticeLaterAndChangesNothing)
 {
-    struct FileCase { const char* name; juce::File file; const char* title; const char* message; };
+    struct FileCase
+    {
+        const char* name;
+        juce::File file;
+        const char* title;
+        const char* message;
+    };
 
     const FileCase cases[] {
         { "missing", folder.getChildFile ("Gone.xml"), "Unable To Locate Preset File", "\"Gone.xml\"" },
@@ -324,33 +323,41 @@ namespace
         FadeRecordingServices (QRVProcessorInterface& realServices, juce::StringArray& eventList)
             : real (realServices), events (eventList) {}
 
-        juce::AudioProcessor* getAudioProcessor() override                         { return real.getAudioProcessor(); }
-        QRVGlobalProperties* getGlobalProperties() override                       { return real.getGlobalProperties(); }
-        QRVActionableIssueManagerInterface* getActionableIssueManager() override  { return real.getActionableIssueManager(); }
-        QRVAudioGraphManagerInterface* getAudioGraphManager() override            { return real.getAudioGraphManager(); }
-        QRVGlobalInfoInterface* getGlobalInfo() override                          { return real.getGlobalInfo(); }
-        QRVMessageManagerInterface* getMessageManager() override                  { return real.getMessageManager(); }
-        QRVModulationManager* getModulationManager() override                     { return real.getModulationManager(); }
-        QRVParameterManagerInterface* getParameterManager() override              { return real.getParameterManager(); }
-        QRVPresetManagerInterface* getPresetManager() override                    { return real.getPresetManager(); }
-        QRVRequestManagerInterface* getRequestManager() override                  { return real.getRequestManager(); }
-        QRVSessionInfo* getSessionInfo() override                                 { return real.getSessionInfo(); }
-        QRVThemeManagerInterface* getThemeManager() override                      { return real.getThemeManager(); }
-        QRVThreadPoolManagerInterface* getThreadPoolManager() override            { return real.getThreadPoolManager(); }
-        juce::AudioFormatManager* getAudioFormatManager() override                { return real.getAudioFormatManager(); }
-        QRVLogger* getLogger() override                                           { return real.getLogger(); }
-        QRVLogStream getLogStream() override                                      { return real.getLogStream(); }
+        juce::AudioProcessor* getAudioProcessor() override { return real.getAudioProcessor(); }
+        QRVGlobalProperties* getGlobalProperties() override { return real.getGlobalProperties(); }
+        QRVActionableIssueManagerInterface* getActionableIssueManager() override { return real.getActionableIssueManager(); }
+        QRVAudioGraphManagerInterface* getAudioGraphManager() override { return real.getAudioGraphManager(); }
+        QRVGlobalInfoInterface* getGlobalInfo() override { return real.getGlobalInfo(); }
+        QRVMessageManagerInterface* getMessageManager() override { return real.getMessageManager(); }
+        QRVModulationManager* getModulationManager() override { return real.getModulationManager(); }
+        QRVParameterManagerInterface* getParameterManager() override { return real.getParameterManager(); }
+        QRVPresetManagerInterface* getPresetManager() override { return real.getPresetManager(); }
+        QRVRequestManagerInterface* getRequestManager() override { return real.getRequestManager(); }
+        QRVSessionInfo* getSessionInfo() override { return real.getSessionInfo(); }
+        QRVThemeManagerInterface* getThemeManager() override { return real.getThemeManager(); }
+        QRVThreadPoolManagerInterface* getThreadPoolManager() override { return real.getThreadPoolManager(); }
+        juce::AudioFormatManager* getAudioFormatManager() override { return real.getAudioFormatManager(); }
+        QRVLogger* getLogger() override { return real.getLogger(); }
+        QRVLogStream getLogStream() override { return real.getLogStream(); }
 
-        void fadeInAndResume() override                     { events.add ("fadeIn"); real.fadeInAndResume(); }
-        void fadeOutAndSuspend() override                   { events.add ("fadeOut"); real.fadeOutAndSuspend(); }
-        float getBpm() override                             { return real.getBpm(); }
-        bool hasPlayheadJumped() override                   { return real.hasPlayheadJumped(); }
-        juce::String getInstanceId() override               { return real.getInstanceId(); }
-        juce::String getSessionId() override                { return real.getSessionId(); }
-        bool isSessionOwner() override                      { return real.isSessionOwner(); }
-        void startSession() override                        {}
-        void setClipOversampledOutput (bool clip) override  { real.setClipOversampledOutput (clip); }
-        void setMidiOutputEnabled (bool enabled) override   { real.setMidiOutputEnabled (enabled); }
+        void fadeInAndResume() override
+        {
+            events.add ("fadeIn");
+            real.fadeInAndResume();
+        }
+        void fadeOutAndSuspend() override
+        {
+            events.add ("fadeOut");
+            real.fadeOutAndSuspend();
+        }
+        float getBpm() override { return real.getBpm(); }
+        bool hasPlayheadJumped() override { return real.hasPlayheadJumped(); }
+        juce::String getInstanceId() override { return real.getInstanceId(); }
+        juce::String getSessionId() override { return real.getSessionId(); }
+        bool isSessionOwner() override { return real.isSessionOwner(); }
+        void startSession() override {}
+        void setClipOversampledOutput (bool clip) override { real.setClipOversampledOutput (clip); }
+        void setMidiOutputEnabled (bool enabled) override { real.setMidiOutputEnabled (enabled); }
 
     private:
         QRVProcessorInterface& real;

@@ -79,7 +79,8 @@ TEST_F (PresetTagIndex, IndexesEveryPackFileWithItsTags)
                                     "Bass Pack/Warm.xml: Bass,Warm",
                                     "Keys/EmptyTags.xml: ",
                                     "Keys/NoMeta.xml: ",
-                                    "Keys/NoTags.xml: ERROR" }).joinIntoString ("\n"));
+                                    "Keys/NoTags.xml: ERROR" })
+                   .joinIntoString ("\n"));
 }
 
 TEST_F (PresetTagIndex, AddsFavoritesToListedFilesComparingPathsIgnoringCase)
@@ -88,7 +89,7 @@ TEST_F (PresetTagIndex, AddsFavoritesToListedFilesComparingPathsIgnoringCase)
     const auto pad = presets.getChildFile ("Bass Pack/Nested/Deeper/Pad.xml");
 
     QRVPresetFavourites::getFavouritesFile().replaceWithText (warm.getFullPathName().toUpperCase() + ";"
-                                                             + pad.getFullPathName() + ";");
+                                                              + pad.getFullPathName() + ";");
     QRVPresetManager manager (&services);
 
     EXPECT_EQ (manager.getPresetTagIndex()->getTags (warm).joinIntoString (","), "Bass,Warm,Favorites");
@@ -110,14 +111,20 @@ TEST_F (PresetTagIndex, NeverFollowsALinkRoundACycle)
 
 TEST (PresetFavourites, ReadsTheSemicolonListAsWritten)
 {
-    struct FavouritesCase { const char* name; const char* text; bool writeFile; int expectedCount; };
+    struct FavouritesCase
+    {
+        const char* name;
+        const char* text;
+        bool writeFile;
+        int expectedCount;
+    };
 
     const FavouritesCase cases[] {
-        { "noFile",          "",                  false, 0 },
-        { "emptyFile",       "",                  true,  0 },
-        { "twoFiles",        "/a/One.xml;/b/Two.xml", true, 2 },
-        { "trailingSeparator", "/a/One.xml;",     true,  2 },
-        { "relativePiece",   "One.xml;/b/Two.xml", true, 2 },
+        { "noFile", "", false, 0 },
+        { "emptyFile", "", true, 0 },
+        { "twoFiles", "/a/One.xml;/b/Two.xml", true, 2 },
+        { "trailingSeparator", "/a/One.xml;", true, 2 },
+        { "relativePiece", "One.xml;/b/Two.xml", true, 2 },
     };
 
     FakeProcessorInterface services;

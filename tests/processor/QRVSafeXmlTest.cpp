@@ -32,7 +32,8 @@ namespace
 
     void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name; }
 
-    class SafeXmlText : public ::testing::TestWithParam<TextCase> {};
+    class SafeXmlText : public ::testing::TestWithParam<TextCase>
+    {};
 }
 
 TEST_P (SafeXmlText, PassesOnlyWhatJuceCanParseSafely)
@@ -44,28 +45,7 @@ TEST_P (SafeXmlText, PassesOnlyWhatJuceCanParseSafely)
     EXPECT_EQ (result.problem.isEmpty(), c.accepted) << result.problem;
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, SafeXmlText, ::testing::Values (
-    TextCase { "declarationCommentsAndSelfClosing",
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>", true },
-    TextCase { "textAfterTheOuterElementIsIgnored", "<a/>whatever <b", true },
-    TextCase { "nestingAtTheLimit", nested (QRVSafeXml::maximumDepth), true },
-    TextCase { "nestingOneBeyondTheLimit", nested (QRVSafeXml::maximumDepth + 1), false },
-    TextCase { "deepNestingHiddenInAttributes", juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 5000), false },
-    TextCase { "closingTagsInsideCdataDoNotClose", "<a><![CDATA[</a></a></a>]]>" + nested (QRVSafeXml::maximumDepth), false },
-    TextCase { "documentTypeDeclaration", "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false },
-    TextCase { "unknownEntity", "<a>&e;</a>", false },
-    TextCase { "entityNamedLikeAnElement", "<a>&<b>;</a>", false },
-    TextCase { "cutHexReference", "<a>&#x", false },
-    TextCase { "referenceToZero", "<a>&#0;</a>", false },
-    TextCase { "referenceAboveUnicode", "<a>&#x110000;</a>", false },
-    TextCase { "lessThanInAttribute", "<a x=\"</a>\"/>", false },
-    TextCase { "strayQuoteInTag", "<a \"x\"/>", false },
-    TextCase { "unterminatedComment", "<a><!-- </a>", false },
-    TextCase { "instructionBeforeTextInsideAnElement", "<a><?pi?>text</a>", false },
-    TextCase { "instructionBeforeAChildInsideAnElement", "<a><?pi?><b/></a>", false },
-    TextCase { "unmatchedTags", "<a><b></a>", false },
-    TextCase { "noElement", "just text", false },
-    TextCase { "empty", "", false }));
+INSTANTIATE_TEST_SUITE_P (Cases, SafeXmlText, ::testing::Values (TextCase { "declarationCommentsAndSelfClosing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>", true }, TextCase { "textAfterTheOuterElementIsIgnored", "<a/>whatever <b", true }, TextCase { "nestingAtTheLimit", nested (QRVSafeXml::maximumDepth), true }, TextCase { "nestingOneBeyondTheLimit", nested (QRVSafeXml::maximumDepth + 1), false }, TextCase { "deepNestingHiddenInAttributes", juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 5000), false }, TextCase { "closingTagsInsideCdataDoNotClose", "<a><![CDATA[</a></a></a>]]>" + nested (QRVSafeXml::maximumDepth), false }, TextCase { "documentTypeDeclaration", "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false }, TextCase { "unknownEntity", "<a>&e;</a>", false }, TextCase { "entityNamedLikeAnElement", "<a>&<b>;</a>", false }, TextCase { "cutHexReference", "<a>&#x", false }, TextCase { "referenceToZero", "<a>&#0;</a>", false }, TextCase { "referenceAboveUnicode", "<a>&#x110000;</a>", false }, TextCase { "lessThanInAttribute", "<a x=\"</a>\"/>", false }, TextCase { "strayQuoteInTag", "<a \"x\"/>", false }, TextCase { "unterminatedComment", "<a><!-- </a>", false }, TextCase { "instructionBeforeTextInsideAnElement", "<a><?pi?>text</a>", false }, TextCase { "instructionBeforeAChildInsideAnElement", "<a><?pi?><b/></a>", false }, TextCase { "unmatchedTags", "<a><b></a>", false }, TextCase { "noElement", "just text", false }, TextCase { "empty", "", false }));
 
 TEST (SafeXml, ARealStateRoundTripsUnchanged)
 {
@@ -84,18 +64,24 @@ TEST (SafeXml, ARealStateRoundTripsUnchanged)
 
 TEST (SafeXml, DecodesOnlyValidUtf8UpToTheFirstZero)
 {
-    struct BytesCase { const char* name; std::vector<juce::uint8> bytes; bool valid; const char* text; };
+    struct BytesCase
+    {
+        const char* name;
+        std::vector<juce::uint8> bytes;
+        bool valid;
+        const char* text;
+    };
 
     const BytesCase cases[] {
-        { "ascii",               { 'a', 'b' }, true, "ab" },
-        { "byteOrderMarkSkipped",{ 0xef, 0xbb, 0xbf, 'a' }, true, "a" },
-        { "stopsAtZero",         { 'a', 0, 0xff }, true, "a" },
-        { "twoByteCharacter",    { 0xc3, 0xa9 }, true, "\xc3\xa9" },
-        { "cutAtTheEnd",         { 'a', 0xf0, 0x9f }, false, "" },
-        { "strayContinuation",   { 0x80 }, false, "" },
-        { "overlongSlash",       { 0xc0, 0xaf }, false, "" },
-        { "surrogate",           { 0xed, 0xa0, 0x80 }, false, "" },
-        { "aboveUnicode",        { 0xf4, 0x90, 0x80, 0x80 }, false, "" },
+        { "ascii", { 'a', 'b' }, true, "ab" },
+        { "byteOrderMarkSkipped", { 0xef, 0xbb, 0xbf, 'a' }, true, "a" },
+        { "stopsAtZero", { 'a', 0, 0xff }, true, "a" },
+        { "twoByteCharacter", { 0xc3, 0xa9 }, true, "\xc3\xa9" },
+        { "cutAtTheEnd", { 'a', 0xf0, 0x9f }, false, "" },
+        { "strayContinuation", { 0x80 }, false, "" },
+        { "overlongSlash", { 0xc0, 0xaf }, false, "" },
+        { "surrogate", { 0xed, 0xa0, 0x80 }, false, "" },
+        { "aboveUnicode", { 0xf4, 0x90, 0x80, 0x80 }, false, "" },
     };
 
     for (const auto& c : cases)
@@ -132,8 +118,8 @@ TEST (SafeXml, AHugeTextKeepsEveryAttributeWithItsValue)
         ASSERT_NE (result.element, nullptr) << result.problem;
 
         const auto expected = numAttributes > 1000
-                                ? "<Root" + inNameOrder.toString() + " x=\"first\" x=\"second\"><Child a=\"1\" b=\"2\"/>text<Other/></Root>"
-                                : "<Root x=\"first\"" + inTextOrder.toString() + " x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
+                                  ? "<Root" + inNameOrder.toString() + " x=\"first\" x=\"second\"><Child a=\"1\" b=\"2\"/>text<Other/></Root>"
+                                  : "<Root x=\"first\"" + inTextOrder.toString() + " x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
 
         EXPECT_EQ (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), expected) << numAttributes;
     }
@@ -152,8 +138,8 @@ TEST (SafeXml, AHugeElementsAttributesComeInTheOrderOfAPlainStableSortByName)
 
     const Family families[] {
         { "far behind a shared prefix", [] (int i) { return "PARAM_LOCK_SHARED_PART_" + juce::String (i % 7) + "_LONG_TAIL_" + juce::String (i); } },
-        { "beginning one another",      [] (int i) { return juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substring (0, 1 + i % 26) + juce::String (i / 26 % 3 == 0 ? "" : "_" + juce::String (i)); } },
-        { "punctuated and repeated",    [] (int i) { return "N" + juce::String::charToString (juce::String ("-.:_9Az")[i % 7]) + juce::String (i % 50); } },
+        { "beginning one another", [] (int i) { return juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substring (0, 1 + i % 26) + juce::String (i / 26 % 3 == 0 ? "" : "_" + juce::String (i)); } },
+        { "punctuated and repeated", [] (int i) { return "N" + juce::String::charToString (juce::String ("-.:_9Az")[i % 7]) + juce::String (i % 50); } },
     };
 
     for (const auto& family : families)

@@ -49,26 +49,29 @@ namespace
         for (int f = 0; f < numFrames; ++f)
         {
             auto* frame = static_cast<juce::uint8*> (data.getData()) + f * frameBytes;
-            frame[0] = 0xff; frame[1] = 0xfb; frame[2] = 0x90; frame[3] = 0x00;
+            frame[0] = 0xff;
+            frame[1] = 0xfb;
+            frame[2] = 0x90;
+            frame[3] = 0x00;
         }
 
         return data;
     }
 
     /** A memory stream that reports its own deletion. */
-    struct TrackedStream  : public juce::MemoryInputStream
+    struct TrackedStream : public juce::MemoryInputStream
     {
         TrackedStream (const juce::MemoryBlock& source, bool& deletedFlag)
             : juce::MemoryInputStream (source, true), deleted (deletedFlag) {}
-        ~TrackedStream() override   { deleted = true; }
+        ~TrackedStream() override { deleted = true; }
         bool& deleted;
     };
 
     /** A source that delivers at most a few bytes per read. */
-    struct TrickleStream  : public juce::MemoryInputStream
+    struct TrickleStream : public juce::MemoryInputStream
     {
         using juce::MemoryInputStream::MemoryInputStream;
-        int read (void* dest, int num) override     { return juce::MemoryInputStream::read (dest, juce::jmin (num, 3)); }
+        int read (void* dest, int num) override { return juce::MemoryInputStream::read (dest, juce::jmin (num, 3)); }
     };
 
     std::unique_ptr<juce::AudioFormatReader> readerFor (juce::AudioFormat& format, const juce::MemoryBlock& data)
@@ -83,7 +86,7 @@ namespace
         return buffer;
     }
 
-    class ScrambledFiles  : public ::testing::Test
+    class ScrambledFiles : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -93,7 +96,7 @@ namespace
             registerProductAudioFormats (manager);
         }
 
-        void TearDown() override   { folder.deleteRecursively(); }
+        void TearDown() override { folder.deleteRecursively(); }
 
         juce::File write (const juce::String& name, const juce::MemoryBlock& data)
         {
@@ -166,21 +169,20 @@ TEST_F (ScrambledFiles, BadFilesGiveNoReader)
     while (text.getSize() < 4096)
         text.append ("Not audio at all, just a line of text.\n", 39);
 
-    const std::pair<const char*, juce::MemoryBlock> cases[] =
-    {
-        { "empty.cv_wav",         {} },
-        { "one-byte.cv_wav",      juce::MemoryBlock (wav.getData(), 1) },
-        { "truncated-12.cv_wav",  juce::MemoryBlock (wav.getData(), 12) },
-        { "truncated-30.cv_wav",  juce::MemoryBlock (wav.getData(), 30) },
-        { "garbage.cv_wav",       garbage },
-        { "garbage.cv_table",     garbage },
-        { "zeros.cv_wav",         juce::MemoryBlock (4096, true) },
-        { "unscrambled.cv_wav",   makeWav() },
-        { "empty.cv_mp3",         {} },
-        { "text.cv_mp3",          scrambled (text) },
-        { "zeros.cv_mp3",         juce::MemoryBlock (4096, true) },
-        { "wav-inside.cv_mp3",    wav },
-        { "unscrambled.cv_mp3",   makeMp3() },
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "empty.cv_wav", {} },
+        { "one-byte.cv_wav", juce::MemoryBlock (wav.getData(), 1) },
+        { "truncated-12.cv_wav", juce::MemoryBlock (wav.getData(), 12) },
+        { "truncated-30.cv_wav", juce::MemoryBlock (wav.getData(), 30) },
+        { "garbage.cv_wav", garbage },
+        { "garbage.cv_table", garbage },
+        { "zeros.cv_wav", juce::MemoryBlock (4096, true) },
+        { "unscrambled.cv_wav", makeWav() },
+        { "empty.cv_mp3", {} },
+        { "text.cv_mp3", scrambled (text) },
+        { "zeros.cv_mp3", juce::MemoryBlock (4096, true) },
+        { "wav-inside.cv_mp3", wav },
+        { "unscrambled.cv_mp3", makeMp3() },
     };
 
     for (const auto& [name, data] : cases)

@@ -19,15 +19,18 @@ namespace
     class RecordingRequestManager : public QRVRequestManagerInterface
     {
     public:
-        struct Event { juce::String sessionId, name, value; };
+        struct Event
+        {
+            juce::String sessionId, name, value;
+        };
 
         RecordingRequestManager (std::vector<Event>& sink, std::mutex& sinkLock, juce::String session)
             : events (sink), lock (sinkLock), sessionId (std::move (session)) {}
 
         std::shared_ptr<QRVRequestBase> addRequest (std::shared_ptr<QRVRequestBase> request) override { return request; }
-        bool isConnected() override                         { return false; }
-        bool isConnectionStateKnown() override              { return false; }
-        void onRequestFinished (QRVRequestBase*) override   {}
+        bool isConnected() override { return false; }
+        bool isConnectionStateKnown() override { return false; }
+        void onRequestFinished (QRVRequestBase*) override {}
 
         void postEvent (const juce::String& name, const juce::String& value) override
         {
@@ -70,8 +73,7 @@ TEST (QRVSessionStart, PostsTheFourEventsInOrderWithTheirValues)
     QRVSessionStart::postEvents (requests, { "Reaper", "Linux", "GB", "VST3" });
 
     ASSERT_EQ (events.size(), 4u);
-    const std::pair<juce::String, juce::String> expected[] { { "SESSION_START_DAW", "Reaper" }, { "SESSION_START_OS", "Linux" },
-                                                             { "SESSION_START_REGION", "GB" }, { "SESSION_START_WRAPPER", "VST3" } };
+    const std::pair<juce::String, juce::String> expected[] { { "SESSION_START_DAW", "Reaper" }, { "SESSION_START_OS", "Linux" }, { "SESSION_START_REGION", "GB" }, { "SESSION_START_WRAPPER", "VST3" } };
 
     for (size_t i = 0; i < 4; ++i)
     {
@@ -119,8 +121,7 @@ TEST (QRVSessionStart, ManyInstancesOnManyThreadsPostEachSessionsEventsOnceInOrd
 
     for (int t = 0; t < numThreads; ++t)
     {
-        threads.emplace_back ([&, t]
-        {
+        threads.emplace_back ([&, t] {
             juce::Random random (t + 11);
             std::vector<std::unique_ptr<Instance>> held;
 

@@ -122,19 +122,18 @@ TEST (QRVSession, InstancesCreatedAtOnceOnManyThreadsGetExactlyOneOwner)
 
     for (int t = 0; t < numThreads; ++t)
     {
-        threads.emplace_back ([&]
-        {
+        threads.emplace_back ([&] {
             for (int round = 0; round < numRounds; ++round)
             {
-                barrier.arriveAndWait();            // no session is live here
+                barrier.arriveAndWait(); // no session is live here
                 {
                     QRVSession session;
-                    barrier.arriveAndWait();        // every member of the round is live here
+                    barrier.arriveAndWait(); // every member of the round is live here
 
                     const std::lock_guard<std::mutex> lock (resultsLock);
                     rounds[(size_t) round].emplace_back (session.getId(), session.isOwner());
                 }
-                barrier.arriveAndWait();            // every member of the round has gone
+                barrier.arriveAndWait(); // every member of the round has gone
             }
         });
     }

@@ -35,13 +35,13 @@ namespace
         JobStatus runJob() override
         {
             report->ranAsCurrentJob = QRVJobPool::getCurrentJob() == this;
-           #if JUCE_LINUX
+#if JUCE_LINUX
             char name[16] {};
             pthread_getname_np (pthread_self(), name, sizeof (name));
             report->threadName = name;
-           #else
+#else
             report->threadName = "Pool";
-           #endif
+#endif
             report->started = true;
             const auto start = juce::Time::getMillisecondCounter();
 
@@ -188,8 +188,7 @@ TEST_F (ThreadPoolTest, StartMessageHandlerMayQueueMoreWork)
     auto [inner, innerReport] = makeJob();
     inner->release.signal();
 
-    listener.handler = [&] (const QRVMessage* m)
-    {
+    listener.handler = [&] (const QRVMessage* m) {
         messages.add (m->messageId);
 
         if (m->messageId == "JOB_STARTED" && messages.size() == 1)
@@ -216,7 +215,11 @@ TEST_F (ThreadPoolTest, DestroyingTheManagerInterruptsASlowJobWithoutKillingItsT
 {
     struct KillWatch : juce::Logger
     {
-        void logMessage (const juce::String& m) override { if (m.contains ("killing thread")) kills++; }
+        void logMessage (const juce::String& m) override
+        {
+            if (m.contains ("killing thread"))
+                kills++;
+        }
         std::atomic<int> kills { 0 };
     } watch;
     juce::Logger::setCurrentLogger (&watch);
@@ -262,7 +265,11 @@ TEST_F (ThreadPoolTest, UnknownPoolTypeRunsOnTheFirstPool)
     struct OddJob : QRVThreadPoolJobBase
     {
         OddJob() : QRVThreadPoolJobBase ("odd") { poolType = 9; }
-        JobStatus runJob() override { ran = true; return jobHasFinished; }
+        JobStatus runJob() override
+        {
+            ran = true;
+            return jobHasFinished;
+        }
         std::atomic<bool> ran { false };
     };
 
@@ -296,7 +303,11 @@ TEST (JobPool, JobsThatAskToRunAgainDoSoUntilTheyAreRemoved)
     struct Repeating : juce::ThreadPoolJob
     {
         Repeating() : juce::ThreadPoolJob ("repeat") {}
-        JobStatus runJob() override { juce::Thread::sleep (1); return ++runs < 5 ? jobNeedsRunningAgain : jobHasFinished; }
+        JobStatus runJob() override
+        {
+            juce::Thread::sleep (1);
+            return ++runs < 5 ? jobNeedsRunningAgain : jobHasFinished;
+        }
         std::atomic<int> runs { 0 };
     };
 

@@ -85,7 +85,8 @@ namespace
         { "Deep", [] { auto t = treeFromText ("<A x=\"1\"><B><C y=\"2\"><D/></C></B><E z=\"a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9\" w=\"1\"/></A>"); return t; } },
     };
 
-    class TreeXml : public ::testing::TestWithParam<TreeXmlCase> {};
+    class TreeXml : public ::testing::TestWithParam<TreeXmlCase>
+    {};
 }
 
 TEST_P (TreeXml, IsWhatJuceWritesInEveryTextFormat)
@@ -101,9 +102,7 @@ TEST_P (TreeXml, IsWhatJuceWritesInEveryTextFormat)
     custom.dtd = "<!DOCTYPE T>";
     custom.newLineChars = "\n";
 
-    const juce::XmlElement::TextFormat formats[] { {}, juce::XmlElement::TextFormat().singleLine(),
-                                                   juce::XmlElement::TextFormat().withoutHeader(), narrow, custom,
-                                                   custom.singleLine() };
+    const juce::XmlElement::TextFormat formats[] { {}, juce::XmlElement::TextFormat().singleLine(), juce::XmlElement::TextFormat().withoutHeader(), narrow, custom, custom.singleLine() };
 
     for (const auto& format : formats)
         EXPECT_EQ (QRVTreeXml::toString (tree, format), reference->toString (format));

@@ -37,7 +37,8 @@ namespace
         bool edited;
     };
 
-    class SavedStateBytes : public ::testing::TestWithParam<KeptState> {};
+    class SavedStateBytes : public ::testing::TestWithParam<KeptState>
+    {};
 }
 
 TEST_P (SavedStateBytes, AreTheKeptBytes)

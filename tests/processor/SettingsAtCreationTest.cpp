@@ -33,7 +33,11 @@ namespace
 
 TEST (SettingsAtCreation, TheMissingDefaultsOfEveryManagerAreWrittenOnce)
 {
-    struct Case { const char* name; int numOwnKeys; };
+    struct Case
+    {
+        const char* name;
+        int numOwnKeys;
+    };
 
     for (const auto& c : { Case { "no file", -1 }, Case { "no defaults", 0 }, Case { "many keys of its own", 5000 } })
     {

@@ -215,7 +215,8 @@ namespace
         return makeBlob (*xml);
     }
 
-    class HostStateRefused : public ::testing::TestWithParam<BadBlobCase> {};
+    class HostStateRefused : public ::testing::TestWithParam<BadBlobCase>
+    {};
 }
 
 TEST_P (HostStateRefused, ChangesNothingAndSaysWhy)
@@ -236,21 +237,7 @@ TEST_P (HostStateRefused, ChangesNothingAndSaysWhy)
     EXPECT_EQ (countLogLines (c.logText), linesBefore + 1) << c.logText;
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, HostStateRefused, ::testing::Values (
-    BadBlobCase { "empty", [] (auto&) { return juce::MemoryBlock(); }, "the blob is too short (0 bytes)" },
-    BadBlobCase { "onlyMagicAndLength", [] (auto& v) { return juce::MemoryBlock (v.getData(), 8); }, "the blob is too short (8 bytes)" },
-    BadBlobCase { "magicByte0", [] (auto& v) { return withByte (v, 0, 'v'); }, "the blob does not start with \"VC2!\"" },
-    BadBlobCase { "magicByte3", [] (auto& v) { return withByte (v, 3, '?'); }, "the blob does not start with \"VC2!\"" },
-    BadBlobCase { "lengthZero", [] (auto& v) { return withLength (v, 0); }, "the blob stores a text length of 0" },
-    BadBlobCase { "lengthNegative", [] (auto& v) { return withLength (v, 0x80000000u); }, "the blob stores a text length of -2147483648" },
-    BadBlobCase { "lengthCutsTheText", [] (auto& v) { return withLength (v, (juce::uint32) v.getSize() / 2); }, "Ignored the host state: the blob holds text that " },
-    BadBlobCase { "notXml", [] (auto&) { return withText ("not a state at all"); }, "the blob holds text that has no element" },
-    BadBlobCase { "notUtf8", [] (auto&) { return withText ("<Tarvex>\xff</Tarvex>"); }, "the blob holds text that is not UTF-8 text" },
-    BadBlobCase { "nestedTooDeep", [] (auto&) { return withText (juce::String ("<a>").repeatedString ("<a>", 100000).toStdString()); },
-                  "the blob holds text that nests elements more than 128 deep" },
-    BadBlobCase { "documentType", [] (auto&) { return withText ("<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>"); },
-                  "the blob holds text that has a document type declaration" },
-    BadBlobCase { "newerMajorVersion", [] (auto&) { return otherStateOfVersion ("2.0.0"); }, "it was written by version 2.0.0, newer than 1.0.0" }));
+INSTANTIATE_TEST_SUITE_P (Cases, HostStateRefused, ::testing::Values (BadBlobCase { "empty", [] (auto&) { return juce::MemoryBlock(); }, "the blob is too short (0 bytes)" }, BadBlobCase { "onlyMagicAndLength", [] (auto& v) { return juce::MemoryBlock (v.getData(), 8); }, "the blob is too short (8 bytes)" }, BadBlobCase { "magicByte0", [] (auto& v) { return withByte (v, 0, 'v'); }, "the blob does not start with \"VC2!\"" }, BadBlobCase { "magicByte3", [] (auto& v) { return withByte (v, 3, '?'); }, "the blob does not start with \"VC2!\"" }, BadBlobCase { "lengthZero", [] (auto& v) { return withLength (v, 0); }, "the blob stores a text length of 0" }, BadBlobCase { "lengthNegative", [] (auto& v) { return withLength (v, 0x80000000u); }, "the blob stores a text length of -2147483648" }, BadBlobCase { "lengthCutsTheText", [] (auto& v) { return withLength (v, (juce::uint32) v.getSize() / 2); }, "Ignored the host state: the blob holds text that " }, BadBlobCase { "notXml", [] (auto&) { return withText ("not a state at all"); }, "the blob holds text that has no element" }, BadBlobCase { "notUtf8", [] (auto&) { return withText ("<Tarvex>\xff</Tarvex>"); }, "the blob holds text that is not UTF-8 text" }, BadBlobCase { "nestedTooDeep", [] (auto&) { return withText (juce::String ("<a>").repeatedString ("<a>", 100000).toStdString()); }, "the blob holds text that nests elements more than 128 deep" }, BadBlobCase { "documentType", [] (auto&) { return withText ("<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>"); }, "the blob holds text that has a document type declaration" }, BadBlobCase { "newerMajorVersion", [] (auto&) { return otherStateOfVersion ("2.0.0"); }, "it was written by version 2.0.0, newer than 1.0.0" }));
 
 TEST (StateBlob, ANewerStateRaisesTheUpdateNoticeNamingThisProduct)
 {
@@ -285,13 +272,18 @@ TEST (StateBlob, TheRestoredPresetNameFallsBackToAnExistingFilesName)
     const auto existing = folder.getChildFile ("Warm Pad.xml");
     existing.replaceWithText ("<Tarvex/>");
 
-    struct NameCase { const char* name; std::function<void (juce::XmlElement&)> edit; const char* expected; };
+    struct NameCase
+    {
+        const char* name;
+        std::function<void (juce::XmlElement&)> edit;
+        const char* expected;
+    };
 
     const NameCase cases[] {
         { "emptyNameExistingFile", [&] (auto& m) { m.setAttribute ("preset_file_name", ""); m.setAttribute ("preset_file_path", existing.getFullPathName()); }, "Warm Pad" },
-        { "emptyNameMissingFile",  [&] (auto& m) { m.setAttribute ("preset_file_name", ""); m.setAttribute ("preset_file_path", folder.getChildFile ("gone.xml").getFullPathName()); }, "" },
-        { "nameMissing",           [&] (auto& m) { m.removeAttribute ("preset_file_name"); }, "Default" },
-        { "nameGiven",             [&] (auto& m) { m.setAttribute ("preset_file_name", "Kept"); m.setAttribute ("preset_file_path", existing.getFullPathName()); }, "Kept" },
+        { "emptyNameMissingFile", [&] (auto& m) { m.setAttribute ("preset_file_name", ""); m.setAttribute ("preset_file_path", folder.getChildFile ("gone.xml").getFullPathName()); }, "" },
+        { "nameMissing", [&] (auto& m) { m.removeAttribute ("preset_file_name"); }, "Default" },
+        { "nameGiven", [&] (auto& m) { m.setAttribute ("preset_file_name", "Kept"); m.setAttribute ("preset_file_path", existing.getFullPathName()); }, "Kept" },
     };
 
     for (const auto& c : cases)
@@ -325,11 +317,15 @@ TEST (StateBlob, ManyLocksInAnyOrderComeBackWholeAndAreSavedInTheirOrder)
 {
     constexpr int numLocks = 20000;
 
-    struct OrderCase { const char* name; std::function<int (int)> numberAt; };
+    struct OrderCase
+    {
+        const char* name;
+        std::function<int (int)> numberAt;
+    };
     const OrderCase orders[] {
-        { "ascending",  [] (int i) { return i; } },
+        { "ascending", [] (int i) { return i; } },
         { "descending", [] (int i) { return numLocks - 1 - i; } },
-        { "scattered",  [] (int i) { return (int) (((juce::int64) i * 7919) % numLocks); } },
+        { "scattered", [] (int i) { return (int) (((juce::int64) i * 7919) % numLocks); } },
     };
 
     for (const auto& order : orders)

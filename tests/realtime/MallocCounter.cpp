@@ -72,15 +72,14 @@ extern "C"
 
 namespace MallocCounter
 {
-    Scope::Scope() noexcept     { activeCounts = &counts; }
-    Scope::~Scope()             { activeCounts = nullptr; }
+    Scope::Scope() noexcept { activeCounts = &counts; }
+    Scope::~Scope() { activeCounts = nullptr; }
 
     Counts countOnAudioThread (const std::function<void()>& function)
     {
         Counts result;
 
-        std::thread audioThread ([&]
-        {
+        std::thread audioThread ([&] {
             Scope scope;
             function();
             result = scope.counts;

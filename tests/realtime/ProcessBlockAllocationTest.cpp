@@ -67,7 +67,8 @@ namespace
         bool midiOutput;
     };
 
-    class ProcessBlockAllocations : public ::testing::TestWithParam<RealtimeCase> {};
+    class ProcessBlockAllocations : public ::testing::TestWithParam<RealtimeCase>
+    {};
 
     void report (const char* what, const MallocCounter::Counts& counts)
     {
@@ -83,8 +84,7 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
     rig.processor->setMidiOutputEnabled (param.midiOutput);
     auto& playHead = rig.harness.playHead;
 
-    const auto counts = MallocCounter::countOnAudioThread ([&]
-    {
+    const auto counts = MallocCounter::countOnAudioThread ([&] {
         // Plain playback at every block length, longer ones than prepared included.
         rig.processEveryLength();
 
@@ -116,14 +116,11 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
     EXPECT_EQ (rig.processor->getPreparedBlockSize(), RealtimeRig::preparedBlockSize);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::Values (
-    RealtimeCase { 0, false, false }, RealtimeCase { 1, false, false }, RealtimeCase { 2, false, false },
-    RealtimeCase { 0, true, false }, RealtimeCase { 2, true, true }),
-    [] (const auto& testInfo)
-    {
-        const auto& c = testInfo.param;
-        return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : "");
-    });
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::Values (RealtimeCase { 0, false, false }, RealtimeCase { 1, false, false }, RealtimeCase { 2, false, false }, RealtimeCase { 0, true, false }, RealtimeCase { 2, true, true }),
+                          [] (const auto& testInfo) {
+                              const auto& c = testInfo.param;
+                              return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : "");
+                          });
 
 TEST (ProcessBlockAllocations, TheBlockAfterAnOversamplingChangeAllocatesNothing)
 {
@@ -175,8 +172,7 @@ TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothing
     std::atomic<bool> switchesDone { false };
     MallocCounter::Counts counts;
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         const MallocCounter::Scope scope;
         double phase = 0.0;
 
@@ -198,8 +194,7 @@ TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothing
         counts = scope.counts;
     });
 
-    const auto waitForBlocks = [&] (int count)
-    {
+    const auto waitForBlocks = [&] (int count) {
         while (blocksDone.load() < count)
             std::this_thread::yield();
     };
@@ -228,8 +223,7 @@ TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothing
     EXPECT_EQ (counts.allocations, 0) << counts.bytes << " bytes";
     EXPECT_EQ (processor->getPreparedBlockSize(), blockSize);
 
-    const auto largestStep = [&] (int fromBlock, int toBlock)
-    {
+    const auto largestStep = [&] (int fromBlock, int toBlock) {
         float step = 0.0f;
 
         for (auto k = (size_t) (fromBlock * blockSize) + 1; k < (size_t) (toBlock * blockSize); ++k)

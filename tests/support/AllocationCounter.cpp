@@ -19,25 +19,25 @@ namespace
         if (alignment <= alignof (std::max_align_t))
             return std::malloc (size);
 
-       #ifdef _WIN32
+#ifdef _WIN32
         return _aligned_malloc (size, alignment);
-       #else
+#else
         void* result = nullptr;
         return posix_memalign (&result, alignment, size) == 0 ? result : nullptr;
-       #endif
+#endif
     }
 
     void release (void* p, std::size_t alignment = 0) noexcept
     {
-       #ifdef _WIN32
+#ifdef _WIN32
         if (alignment > alignof (std::max_align_t))
         {
             _aligned_free (p);
             return;
         }
-       #else
+#else
         (void) alignment;
-       #endif
+#endif
         std::free (p);
     }
 
@@ -69,24 +69,24 @@ namespace AllocationCounter
     }
 }
 
-void* operator new (std::size_t size)                                   { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size)                                 { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept   { return allocate (size); }
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a)               { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a)             { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept   { return allocate (size, (std::size_t) a); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
 void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
 
-void operator delete (void* p) noexcept                                 { release (p); }
-void operator delete[] (void* p) noexcept                               { release (p); }
-void operator delete (void* p, std::size_t) noexcept                    { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept                  { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept          { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept        { release (p); }
-void operator delete (void* p, std::align_val_t a) noexcept             { release (p, (std::size_t) a); }
-void operator delete[] (void* p, std::align_val_t a) noexcept           { release (p, (std::size_t) a); }
-void operator delete (void* p, std::size_t, std::align_val_t a) noexcept   { release (p, (std::size_t) a); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t a) noexcept { release (p, (std::size_t) a); }
+void operator delete[] (void* p, std::align_val_t a) noexcept { release (p, (std::size_t) a); }
+void operator delete (void* p, std::size_t, std::align_val_t a) noexcept { release (p, (std::size_t) a); }
 void operator delete[] (void* p, std::size_t, std::align_val_t a) noexcept { release (p, (std::size_t) a); }
-void operator delete (void* p, std::align_val_t a, const std::nothrow_t&) noexcept   { release (p, (std::size_t) a); }
+void operator delete (void* p, std::align_val_t a, const std::nothrow_t&) noexcept { release (p, (std::size_t) a); }
 void operator delete[] (void* p, std::align_val_t a, const std::nothrow_t&) noexcept { release (p, (std::size_t) a); }

@@ -7,14 +7,14 @@ namespace
     class MinimalAudioProcessor : public CorvaneAudio::NeutralProcessor<juce::AudioProcessor>
     {
     public:
-        const juce::String getName() const override                         { return "Fake"; }
-        void prepareToPlay (double, int) override                            {}
-        void releaseResources() override                                     {}
+        const juce::String getName() const override { return "Fake"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
         using juce::AudioProcessor::processBlock;
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        bool acceptsMidi() const override                                    { return false; }
-        bool producesMidi() const override                                   { return false; }
-        int getNumPrograms() override                                        { return 1; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        int getNumPrograms() override { return 1; }
     };
 }
 

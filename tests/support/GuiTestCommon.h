@@ -13,7 +13,7 @@ namespace GuiTestCommon
     inline const juce::Colour transparent;
 
     /** The name of a theme mode (0 light, 1 dark) in snapshot names and traces. */
-    inline const char* modeName (int mode)  { return mode == 0 ? "light" : "dark"; }
+    inline const char* modeName (int mode) { return mode == 0 ? "light" : "dark"; }
 
     /** Counts the blanks of a peer independently of the component under test, and runs onBlank
         (when set) after counting each one. A peer calls its most recently added blank listener
@@ -38,10 +38,18 @@ namespace GuiTestCommon
     struct RepaintCounter : juce::CachedComponentImage
     {
         explicit RepaintCounter (int& c) : count (c) {}
-        void paint (juce::Graphics&) override                      {}
-        bool invalidateAll() override                               { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override      { ++count; return true; }
-        void releaseResources() override                            {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            ++count;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++count;
+            return true;
+        }
+        void releaseResources() override {}
         int& count;
     };
 }

@@ -11,7 +11,7 @@
 
 struct LoopbackListener
 {
-    int socket = -1;    ///< -1 when no port could be had
+    int socket = -1; ///< -1 when no port could be had
     int port = 0;
 
     /** Opens the socket and listens with the given backlog; socket -1 and port 0 on failure. */
@@ -24,8 +24,8 @@ struct LoopbackListener
         socklen_t length = sizeof (address);
 
         if (listener >= 0 && ::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-             && ::listen (listener, backlog) == 0
-             && ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) == 0)
+            && ::listen (listener, backlog) == 0
+            && ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) == 0)
             return { listener, ntohs (address.sin_port) };
 
         if (listener >= 0)

@@ -15,12 +15,12 @@ namespace
         RigParameterManager (std::vector<std::unique_ptr<QRVParameter>>& p, QRVAudioGraphManager& g)
             : parameters (p), graph (g) {}
 
-        QRVParameter* getParameter (int index) override         { return parameters.at ((size_t) index).get(); }
-        float getModulatedValue (int index) override            { return getParameter (index)->getValue(); }
+        QRVParameter* getParameter (int index) override { return parameters.at ((size_t) index).get(); }
+        float getModulatedValue (int index) override { return getParameter (index)->getValue(); }
         QRVParameter* getParameterWithId (juce::String) override { return nullptr; }
-        juce::ValueTree getState() override                     { return {}; }
-        juce::ValueTree getNodeParametersState (int) override   { return {}; }
-        void restoreState (juce::ValueTree, bool) override      {}
+        juce::ValueTree getState() override { return {}; }
+        juce::ValueTree getNodeParametersState (int) override { return {}; }
+        void restoreState (juce::ValueTree, bool) override {}
         void restoreNodeParametersState (juce::ValueTree, int) override {}
 
         juce::ValueTree& getNodeState (int id) override

@@ -28,15 +28,19 @@ public:
     /** How the parameters name their assignment properties: as the product does (no prefixes,
         so every kind of every parameter of one modulator shares one property), or each kind of
         each parameter under a name of its own ("DepthModAmount3"). */
-    enum class Naming { product, distinct };
+    enum class Naming
+    {
+        product,
+        distinct
+    };
 
     explicit ModulationRig (Naming naming = Naming::product);
     ~ModulationRig() override;
 
-    QRVAudioGraphManagerInterface* getAudioGraphManager() override     { return graph.get(); }
-    QRVModulationManager* getModulationManager() override              { return modulation.get(); }
-    QRVParameterManagerInterface* getParameterManager() override       { return parameterManager.get(); }
-    QRVThemeManagerInterface* getThemeManager() override               { return theme.get(); }
+    QRVAudioGraphManagerInterface* getAudioGraphManager() override { return graph.get(); }
+    QRVModulationManager* getModulationManager() override { return modulation.get(); }
+    QRVParameterManagerInterface* getParameterManager() override { return parameterManager.get(); }
+    QRVThemeManagerInterface* getThemeManager() override { return theme.get(); }
 
     /** The state tree of node 3, where assignments live. */
     juce::ValueTree nodeState();

@@ -11,15 +11,15 @@ class PassiveProcessingNode : public QRVProcessorNodeBase
 public:
     using QRVProcessorNodeBase::QRVProcessorNodeBase;
 
-    void prepareStateForSave() override                                  {}
-    void stateLoadFinished (bool) override                               {}
-    void pushParametersToDSP() override                                  {}
-    void playbackStopped() override                                      {}
-    void handleReset (bool) override                                     {}
-    void snapParameterValues() override                                  {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override     {}
-    void readParameterValues() override                                  {}
-    void readParameterValuesAlt() override                               {}
-    void loadDefaultState() override                                     {}
-    void firstPrepare() override                                         { firstPrepareDone = true; }
+    void prepareStateForSave() override {}
+    void stateLoadFinished (bool) override {}
+    void pushParametersToDSP() override {}
+    void playbackStopped() override {}
+    void handleReset (bool) override {}
+    void snapParameterValues() override {}
+    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
+    void readParameterValues() override {}
+    void readParameterValuesAlt() override {}
+    void loadDefaultState() override {}
+    void firstPrepare() override { firstPrepareDone = true; }
 };

@@ -25,8 +25,8 @@ public:
         position.setTimeInSamples (timeInSamples);
     }
 
-    void stop()                     { position.setIsPlaying (false); }
-    void jumpTo (juce::int64 time)  { position.setTimeInSamples (time); }
+    void stop() { position.setIsPlaying (false); }
+    void jumpTo (juce::int64 time) { position.setTimeInSamples (time); }
 
     void advance (int numSamples)
     {

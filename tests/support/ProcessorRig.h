@@ -13,8 +13,8 @@ struct ProcessorRig
     {
     }
 
-    QRVAudioGraphManager& graph()       { return getGraph (*processor); }
-    QRVGlobalProperties& properties()   { return *processor->getGlobalProperties(); }
+    QRVAudioGraphManager& graph() { return getGraph (*processor); }
+    QRVGlobalProperties& properties() { return *processor->getGlobalProperties(); }
 
     /** The processor's suspended state, read under its callback lock as the wrapper reads it. */
     bool isSuspended()

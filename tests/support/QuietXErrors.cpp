@@ -1,7 +1,7 @@
 #include "tests/support/QuietXErrors.h"
 
-#if defined (__linux__)
- #include <dlfcn.h>
+#if defined(__linux__)
+#include <dlfcn.h>
 
 namespace
 {
@@ -10,7 +10,7 @@ namespace
 
     using XErrorHandler = int (*) (XDisplayStub*, XErrorEventStub*);
 
-    int ignoreError (XDisplayStub*, XErrorEventStub*)    { return 0; }
+    int ignoreError (XDisplayStub*, XErrorEventStub*) { return 0; }
 }
 
 void QuietXErrors::install()

@@ -1,24 +1,24 @@
 #include "tests/support/ScopedReadOnlyFolder.h"
 
-#if defined (__linux__)
- #include <cerrno>
- #include <cstdlib>
- #include <cstring>
- #include <fcntl.h>
- #include <sched.h>
- #include <sys/mount.h>
- #include <unistd.h>
+#if defined(__linux__)
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #endif
 
 namespace
 {
     juce::String systemError (const char* what)
     {
-       #if defined (__linux__)
+#if defined(__linux__)
         return juce::String (what) + ": " + juce::String (std::strerror (errno));
-       #else
+#else
         return juce::String (what) + " is not offered on this system";
-       #endif
+#endif
     }
 }
 
@@ -57,7 +57,7 @@ bool ScopedReadOnlyFolder::refusesWrites() const
 
 void ScopedReadOnlyFolder::mountReadOnly()
 {
-   #if defined (__linux__)
+#if defined(__linux__)
     const auto path = folder.getFullPathName().toStdString();
 
     originalNamespace = ::open ("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
@@ -93,17 +93,17 @@ void ScopedReadOnlyFolder::mountReadOnly()
 
     if (reason.isNotEmpty())
         leaveNamespace();
-   #else
+#else
     reason = systemError ("a read-only mount");
-   #endif
+#endif
 }
 
 void ScopedReadOnlyFolder::leaveNamespace()
 {
-   #if defined (__linux__)
+#if defined(__linux__)
     // Entering a namespace moves the thread to its root; the working folder is put back too.
     if (enteredNamespace && (::setns (originalNamespace, CLONE_NEWNS) != 0 || ::fchdir (originalDirectory) != 0))
-        std::abort();   // the thread would go on seeing the read-only mount
+        std::abort(); // the thread would go on seeing the read-only mount
 
     enteredNamespace = false;
 
@@ -114,5 +114,5 @@ void ScopedReadOnlyFolder::leaveNamespace()
 
         *fd = -1;
     }
-   #endif
+#endif
 }

@@ -28,7 +28,7 @@ public:
     bool refusesWrites() const;
 
     /** Why writes are still possible; empty when they are refused. */
-    const juce::String& whyNot() const noexcept      { return reason; }
+    const juce::String& whyNot() const noexcept { return reason; }
 
     ScopedReadOnlyFolder (const ScopedReadOnlyFolder&) = delete;
     ScopedReadOnlyFolder& operator= (const ScopedReadOnlyFolder&) = delete;

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #if JUCE_INTEL
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include "graph/QRVAudioGraphManager.h"
@@ -19,9 +19,8 @@ class SpyProcessorNode : public PassiveProcessingNode
 {
 public:
     explicit SpyProcessorNode (int idInGraph)
-        : PassiveProcessingNode (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                 .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                                nullptr, "Spy", idInGraph)
+        : PassiveProcessingNode (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo()),
+                                 nullptr, "Spy", idInGraph)
     {
     }
 
@@ -82,12 +81,12 @@ public:
         (FTZ and DAZ of the SSE control register); true where there is no such register. */
     static bool flushesDenormals() noexcept
     {
-       #if JUCE_INTEL
+#if JUCE_INTEL
         constexpr unsigned int flushBits = 0x8040;
         return (_mm_getcsr() & flushBits) == flushBits;
-       #else
+#else
         return true;
-       #endif
+#endif
     }
 
     std::atomic<double> preparedRate { 0.0 };
@@ -99,5 +98,4 @@ public:
     const juce::String getName() const override { return "Spy"; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-
 };

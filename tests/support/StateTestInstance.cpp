@@ -80,8 +80,7 @@ juce::StringArray StateTestInstance::noticeTitles()
 void StateTestInstance::recordLoadMessages()
 {
     listener = std::make_unique<QRVMessageListener> (&services());
-    listener->handler = [this] (const QRVMessage* message)
-    {
+    listener->handler = [this] (const QRVMessage* message) {
         if (message->messageId == QRVPresetMessageIds::presetLoadStarted)
             loadMessages.add ("STARTED");
         else if (message->messageId == QRVPresetMessageIds::presetLoadPreFinishHook)

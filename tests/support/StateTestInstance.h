@@ -18,7 +18,7 @@ public:
     ~StateTestInstance();
 
     QRVProcessorInterface& services();
-    juce::AudioProcessor& processor()                   { return *audioProcessor; }
+    juce::AudioProcessor& processor() { return *audioProcessor; }
 
     /** The parameter at a product index (0 Depth, 1 Tone, 2 Mix). */
     juce::AudioProcessorParameter& parameter (int index);

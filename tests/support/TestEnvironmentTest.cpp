@@ -15,10 +15,11 @@ TEST (TestEnvironment, ADeathTestsProgramWorksInsideThisRunsFolder)
     const auto ours = TestEnvironment::getTempRoot().getFullPathName().toStdString();
 
     EXPECT_EXIT (
-    {
-        std::fprintf (stderr, "folder %s\n", TestEnvironment::getTempRoot().getFullPathName().toRawUTF8());
-        std::exit (TestEnvironment::getTempRoot().isDirectory() ? 0 : 1);
-    }, ::testing::ExitedWithCode (0), ::testing::HasSubstr ("folder " + ours + "/tarvex-tests-"));
+        {
+            std::fprintf (stderr, "folder %s\n", TestEnvironment::getTempRoot().getFullPathName().toRawUTF8());
+            std::exit (TestEnvironment::getTempRoot().isDirectory() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), ::testing::HasSubstr ("folder " + ours + "/tarvex-tests-"));
 
     GTEST_FLAG_SET (death_test_style, style);
 }

@@ -13,6 +13,6 @@ extern "C" __attribute__ ((visibility ("default"))) const char* tarvexTestHostOp
 
 namespace TestHostOpenGLAnswer
 {
-    Scoped::Scoped (const char* a)  { answer = a; }
-    Scoped::~Scoped()               { answer = nullptr; }
+    Scoped::Scoped (const char* a) { answer = a; }
+    Scoped::~Scoped() { answer = nullptr; }
 }

@@ -22,7 +22,7 @@ struct Vst3ModuleHost
             return ::dlerror();
 
         using EntryProc = bool (*) (void*);
-        using FactoryProc = Steinberg::IPluginFactory* (*)();
+        using FactoryProc = Steinberg::IPluginFactory* (*) ();
         auto moduleEntry = reinterpret_cast<EntryProc> (::dlsym (handle, "ModuleEntry"));
         auto getFactory = reinterpret_cast<FactoryProc> (::dlsym (handle, "GetPluginFactory"));
         moduleExit = reinterpret_cast<ExitProc> (::dlsym (handle, "ModuleExit"));

@@ -9,11 +9,11 @@ namespace
 {
     enum class Kind
     {
-        PngRgba,      // PNG, 8 bits per channel, red, green, blue and alpha
-        PngRgb,       // PNG, 8 bits per channel, no alpha
-        SvgSized,     // SVG with width and height (and the matching view box)
-        SvgViewBox,   // SVG with a view box only
-        TrueType      // TrueType font file
+        PngRgba,    // PNG, 8 bits per channel, red, green, blue and alpha
+        PngRgb,     // PNG, 8 bits per channel, no alpha
+        SvgSized,   // SVG with width and height (and the matching view box)
+        SvgViewBox, // SVG with a view box only
+        TrueType    // TrueType font file
     };
 
     struct ResourceCase
@@ -22,7 +22,7 @@ namespace
         const char* data;
         int size;
         Kind kind;
-        int width, height;   // pixels, or the view box's width and height
+        int width, height; // pixels, or the view box's width and height
     };
 
     const ResourceCase resourceCases[] = {

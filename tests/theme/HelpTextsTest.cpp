@@ -427,7 +427,7 @@ namespace
         { &HelpTexts::triggerMode, "TRIGGER MODE" },
     };
 
-    juce::String utf8 (const char* text)   { return juce::String (juce::CharPointer_UTF8 (text)); }
+    juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
     juce::String bodyOf (const CatalogueEntry& e)
     {
@@ -519,8 +519,8 @@ TEST (HelpTexts, FormsOccurInTheirEntries)
 {
     const auto has = [] (const char* mark) { return [m = utf8 (mark)] (auto& e) { return e.text->contains (m); }; };
 
-    EXPECT_EQ (countEntries (has ("\xe2\x80\xa2 ")), 39);   // bullet items
-    EXPECT_EQ (countEntries (has ("\xe2\x98\x80 ")), 8);    // tips
+    EXPECT_EQ (countEntries (has ("\xe2\x80\xa2 ")), 39); // bullet items
+    EXPECT_EQ (countEntries (has ("\xe2\x98\x80 ")), 8);  // tips
 
     juce::StringArray cautions;
     for (const auto& e : catalogue)

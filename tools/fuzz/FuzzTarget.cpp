@@ -7,11 +7,11 @@
     invariant aborts, so libFuzzer keeps the input. */
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
-   #if TARVEX_FUZZ_KIND_state
+#if TARVEX_FUZZ_KIND_state
     const auto problem = StateFuzzEntries::restoreHostState (data, size);
-   #else
+#else
     const auto problem = StateFuzzEntries::loadPresetText (data, size);
-   #endif
+#endif
 
     if (problem.isNotEmpty())
     {

@@ -15,8 +15,7 @@ std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, ju
     }
 
     juce::StringArray missing;
-    const auto find = [&] (auto& proc, const char* name)
-    {
+    const auto find = [&] (auto& proc, const char* name) {
         proc = reinterpret_cast<std::remove_reference_t<decltype (proc)>> (loader->library.getFunction (name));
 
         if (proc == nullptr)
@@ -61,21 +60,21 @@ std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, ju
     loader->started = true;
 
     if (registerPlugin (nullptr, &loader->plugin) != TarvexAAX_OK || loader->plugin == nullptr
-         || loader->plugin->structSize < sizeof (TarvexAAXPluginDescription) || loader->plugin->numComponents < 1)
+        || loader->plugin->structSize < sizeof (TarvexAAXPluginDescription) || loader->plugin->numComponents < 1)
     {
         error = "ACFRegisterPlugin gave no plug-in description";
         return nullptr;
     }
 
     if (registerComponent (nullptr, 0, &loader->component) != TarvexAAX_OK || loader->component == nullptr
-         || loader->component->structSize < sizeof (TarvexAAXComponentDescription))
+        || loader->component->structSize < sizeof (TarvexAAXComponentDescription))
     {
         error = "ACFRegisterComponent gave no effect description";
         return nullptr;
     }
 
     if (getClassFactory (nullptr, loader->component->componentID, &loader->factory) != TarvexAAX_OK
-         || loader->factory == nullptr || loader->factory->structSize < offsetof (TarvexAAXClassFactory, openEditor))
+        || loader->factory == nullptr || loader->factory->structSize < offsetof (TarvexAAXClassFactory, openEditor))
     {
         error = "ACFGetClassFactory gave no factory for " + juce::String (loader->component->componentID);
         return nullptr;
@@ -91,9 +90,7 @@ AAXStandInLoader::~AAXStandInLoader()
 
 PluginLoader::Identity AAXStandInLoader::getIdentity()
 {
-    return { "AAX stand-in", juce::String::fromUTF8 (plugin->name), juce::String::fromUTF8 (plugin->manufacturerName),
-             codeToString (component->manufacturerCode), codeToString (component->productCode),
-             juce::String::fromUTF8 (plugin->identifier), {}, {} };
+    return { "AAX stand-in", juce::String::fromUTF8 (plugin->name), juce::String::fromUTF8 (plugin->manufacturerName), codeToString (component->manufacturerCode), codeToString (component->productCode), juce::String::fromUTF8 (plugin->identifier), {}, {} };
 }
 
 std::unique_ptr<HostedPlugin> AAXStandInLoader::createInstance (juce::String& error)

@@ -17,7 +17,7 @@ juce::String AAXStandInPlugin::readString (StringGetter getter, int index) const
 {
     char buffer[1024] = {};
     return getter (instance, index, buffer, (int32_t) sizeof (buffer)) >= 0 ? juce::String::fromUTF8 (buffer)
-                                                                          : juce::String();
+                                                                            : juce::String();
 }
 
 juce::String AAXStandInPlugin::getName()
@@ -28,10 +28,10 @@ juce::String AAXStandInPlugin::getName()
 }
 
 // The stand-in describes its channels per effect; instances follow the description.
-int AAXStandInPlugin::getNumInputChannels()     { return numInputs; }
-int AAXStandInPlugin::getNumOutputChannels()    { return numOutputs; }
-int AAXStandInPlugin::getNumParameters()        { return factory.getNumParameters (instance); }
-int AAXStandInPlugin::getLatencySamples()       { return factory.getLatencySamples (instance); }
+int AAXStandInPlugin::getNumInputChannels() { return numInputs; }
+int AAXStandInPlugin::getNumOutputChannels() { return numOutputs; }
+int AAXStandInPlugin::getNumParameters() { return factory.getNumParameters (instance); }
+int AAXStandInPlugin::getLatencySamples() { return factory.getLatencySamples (instance); }
 std::optional<int> AAXStandInPlugin::getWrapperType() { return factory.getWrapperType (instance); }
 
 HostedPlugin::Parameter AAXStandInPlugin::getParameter (int index)
@@ -48,7 +48,7 @@ bool AAXStandInPlugin::setParameterValue (int index, float value)
 juce::String AAXStandInPlugin::prepare (double sampleRate, int maxBlockSize)
 {
     return factory.prepare (instance, sampleRate, maxBlockSize) == TarvexAAX_OK ? juce::String()
-                                                                               : juce::String ("prepare failed");
+                                                                                : juce::String ("prepare failed");
 }
 
 void AAXStandInPlugin::process (juce::AudioBuffer<float>& block)
@@ -81,7 +81,7 @@ namespace
     bool hasEditorCalls (const TarvexAAXClassFactory& factory)
     {
         return factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize)
-            && factory.openEditor != nullptr && factory.resizeEditor != nullptr && factory.closeEditor != nullptr;
+               && factory.openEditor != nullptr && factory.resizeEditor != nullptr && factory.closeEditor != nullptr;
     }
 }
 

@@ -33,16 +33,14 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needs = [&] (int count) -> bool
-        {
+        const auto needs = [&] (int count) -> bool {
             if (i + count < args.size())
                 return true;
 
             error = arg + " needs " + juce::String (count) + (count == 1 ? " value" : " values");
             return false;
         };
-        const auto isNumber = [] (const juce::String& s)
-        {
+        const auto isNumber = [] (const juce::String& s) {
             return s.isNotEmpty() && s.containsOnly ("0123456789.-+eE");
         };
 
@@ -59,11 +57,16 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
                 return {};
             }
 
-            if (arg == "--rate")          options.sampleRate = value.getDoubleValue();
-            else if (arg == "--block")    options.blockSize = value.getIntValue();
-            else if (arg == "--scale")    options.editorScale = value.getDoubleValue();
-            else if (arg == "--run-audio") options.audioSeconds = value.getDoubleValue();
-            else                          options.seconds = value.getDoubleValue();
+            if (arg == "--rate")
+                options.sampleRate = value.getDoubleValue();
+            else if (arg == "--block")
+                options.blockSize = value.getIntValue();
+            else if (arg == "--scale")
+                options.editorScale = value.getDoubleValue();
+            else if (arg == "--run-audio")
+                options.audioSeconds = value.getDoubleValue();
+            else
+                options.seconds = value.getDoubleValue();
         }
         else if (arg == "--wav" || arg == "--out" || arg == "--editor-snapshot")
         {

@@ -17,8 +17,8 @@ public:
     struct Parameter
     {
         juce::String id, name, text;
-        float value = 0.0f;   // normalised 0..1
-        bool isBypass = false;   // the host-side bypass switch (JUCE's VST3 wrapper adds one)
+        float value = 0.0f;    // normalised 0..1
+        bool isBypass = false; // the host-side bypass switch (JUCE's VST3 wrapper adds one)
     };
 
     virtual juce::String getName() = 0;

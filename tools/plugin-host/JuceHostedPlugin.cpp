@@ -18,10 +18,10 @@ juce::String JuceHostedPlugin::getName()
     return description.descriptiveName.isNotEmpty() ? description.descriptiveName : instance->getName();
 }
 
-int JuceHostedPlugin::getNumInputChannels()          { return instance->getTotalNumInputChannels(); }
-int JuceHostedPlugin::getNumOutputChannels()         { return instance->getTotalNumOutputChannels(); }
-int JuceHostedPlugin::getNumParameters()             { return instance->getParameters().size(); }
-int JuceHostedPlugin::getLatencySamples()            { return instance->getLatencySamples(); }
+int JuceHostedPlugin::getNumInputChannels() { return instance->getTotalNumInputChannels(); }
+int JuceHostedPlugin::getNumOutputChannels() { return instance->getTotalNumOutputChannels(); }
+int JuceHostedPlugin::getNumParameters() { return instance->getParameters().size(); }
+int JuceHostedPlugin::getLatencySamples() { return instance->getLatencySamples(); }
 
 HostedPlugin::Parameter JuceHostedPlugin::getParameter (int index)
 {

@@ -31,7 +31,7 @@ public:
 
 private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;   // after the instance, so it goes first
+    std::unique_ptr<juce::AudioProcessorEditor> editor; // after the instance, so it goes first
     juce::MidiBuffer midi;
     bool prepared = false;
 

@@ -5,7 +5,7 @@
 #include <pluginterfaces/base/ipluginbase.h>
 
 #if ! JUCE_WINDOWS
- #include <sys/utsname.h>
+#include <sys/utsname.h>
 #endif
 
 JucePluginLoader::JucePluginLoader (Format f, juce::File pluginFile)
@@ -23,7 +23,7 @@ std::unique_ptr<PluginLoader> JucePluginLoader::open (const juce::File& file, Fo
     auto& pluginFormat = *loader->formatManager.getFormat (0);
     auto fileOrIdentifier = file.getFullPathName();
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // JUCE 7.0.5 on Windows only takes the DLL inside a VST3 bundle, which its folder scan finds.
     if (format == Format::vst3 && file.isDirectory())
     {
@@ -37,7 +37,7 @@ std::unique_ptr<PluginLoader> JucePluginLoader::open (const juce::File& file, Fo
 
         fileOrIdentifier = found[0];
     }
-   #endif
+#endif
 
     juce::OwnedArray<juce::PluginDescription> types;
     pluginFormat.findAllTypesForFile (types, fileOrIdentifier);
@@ -66,16 +66,17 @@ std::unique_ptr<PluginLoader> JucePluginLoader::open (const juce::File& file, Fo
 
 bool JucePluginLoader::readVST3ClassCodes (juce::String& error)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     const auto module = file.isDirectory() ? file.getChildFile ("Contents/x86_64-win").getChildFile (file.getFileName())
                                            : file;
-   #else
-    struct utsname machine {};
+#else
+    struct utsname machine
+    {};
     const auto architecture = uname (&machine) == 0 ? juce::String (machine.machine) : juce::String ("x86_64");
     const auto module = file.getChildFile ("Contents")
                             .getChildFile (architecture + "-linux")
                             .getChildFile (file.getFileNameWithoutExtension() + ".so");
-   #endif
+#endif
 
     // JUCE's scan above has loaded and initialised the module: this only takes another reference.
     juce::DynamicLibrary library;
@@ -100,12 +101,11 @@ bool JucePluginLoader::readVST3ClassCodes (juce::String& error)
         Steinberg::PClassInfo info;
 
         if (factory->getClassInfo (i, &info) == Steinberg::kResultOk
-             && juce::String (info.category) == "Audio Module Class")
+            && juce::String (info.category) == "Audio Module Class")
         {
-            const auto readCode = [&] (int offset)
-            {
+            const auto readCode = [&] (int offset) {
                 return (uint32_t) (((uint8_t) info.cid[offset] << 24) | ((uint8_t) info.cid[offset + 1] << 16)
-                                    | ((uint8_t) info.cid[offset + 2] << 8) | (uint8_t) info.cid[offset + 3]);
+                                   | ((uint8_t) info.cid[offset + 2] << 8) | (uint8_t) info.cid[offset + 3]);
             };
 
             manufacturerCode = codeToString (readCode (8));
@@ -128,8 +128,7 @@ bool JucePluginLoader::readVST3ClassCodes (juce::String& error)
 PluginLoader::Identity JucePluginLoader::getIdentity()
 {
     // JUCE names a VST2 plug-in after its file; the name the plug-in itself reports is the descriptive name.
-    return { format == Format::vst3 ? "VST3" : "VST2", description.descriptiveName, description.manufacturerName,
-             manufacturerCode, pluginCode, {}, description.version, juce::File (description.fileOrIdentifier).getVersion() };
+    return { format == Format::vst3 ? "VST3" : "VST2", description.descriptiveName, description.manufacturerName, manufacturerCode, pluginCode, {}, description.version, juce::File (description.fileOrIdentifier).getVersion() };
 }
 
 std::unique_ptr<HostedPlugin> JucePluginLoader::createInstance (juce::String& error)

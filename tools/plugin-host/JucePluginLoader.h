@@ -6,7 +6,11 @@
 class JucePluginLoader final : public PluginLoader
 {
 public:
-    enum class Format { vst3, vst2 };
+    enum class Format
+    {
+        vst3,
+        vst2
+    };
 
     static std::unique_ptr<PluginLoader> open (const juce::File& file, Format format, juce::String& error);
 

@@ -29,7 +29,8 @@ int main (int argc, char* argv[])
 
     if (! options.has_value())
     {
-        std::cerr << "plugin-host: " << error << "\n" << HostOptions::usage() << std::endl;
+        std::cerr << "plugin-host: " << error << "\n"
+                  << HostOptions::usage() << std::endl;
         return 2;
     }
 

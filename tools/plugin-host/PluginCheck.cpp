@@ -124,7 +124,7 @@ namespace
             pause (20);
         }
 
-        pause (200);   // for the menu's window to take the keyboard
+        pause (200); // for the menu's window to take the keyboard
     }
 
     /** Waits, within the limit, until the host's message loop makes passes again: the plug-in's
@@ -153,9 +153,9 @@ namespace
             return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
         }
 
-        juce::Point<int> settingsButton() const     { return at (279, 16); }
+        juce::Point<int> settingsButton() const { return at (279, 16); }
         /** A plain part of the header, where a click only closes an open menu. */
-        juce::Point<int> plainHeader() const        { return at (20, 16); }
+        juce::Point<int> plainHeader() const { return at (20, 16); }
     };
 
     /** Opens the settings menu at its button, walks down to the n-th entry (separators are
@@ -193,8 +193,7 @@ namespace
     /** Opens the sub-menu of the n-th entry of the settings menu and chooses its m-th item. */
     void chooseInSettingsMenu (const EditorOnScreen& editor, int entry, int subMenuItem)
     {
-        chooseFromSettingsMenu (editor, entry, [subMenuItem]
-        {
+        chooseFromSettingsMenu (editor, entry, [subMenuItem] {
             ScreenInput::tap (ScreenInput::Key::right);
             pause (400);
 
@@ -342,9 +341,9 @@ juce::String PluginCheck::describe (PluginLoader& loader)
     if (identity.version.isNotEmpty())
         print ("version: " + identity.version);
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     print ("file version: " + (identity.fileVersion.isNotEmpty() ? identity.fileVersion : juce::String ("-")));
-   #endif
+#endif
 
     if (options.expectedName.isNotEmpty() && identity.name != options.expectedName)
         return "the plug-in is called \"" + identity.name + "\", expected \"" + options.expectedName + "\"";
@@ -587,7 +586,7 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
             playUserInput (loader, [&] { chooseSettingsMenuEntry (editor, enableOpenGLEntry); });
 
             const auto file = options.editorSnapshot.getSiblingFile (options.editorSnapshot.getFileNameWithoutExtension()
-                                                                      + "-opengl-toggled-" + step + ".png");
+                                                                     + "-opengl-toggled-" + step + ".png");
 
             if (auto failure = writeEditorPicture (loader, window, shown, file); failure.isNotEmpty())
                 return "after toggling \"Enable OpenGL\" " + juce::String (step) + ": " + failure;

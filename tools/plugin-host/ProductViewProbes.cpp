@@ -24,18 +24,18 @@ namespace
     struct Probe
     {
         const char* what;
-        juce::Rectangle<int> area;      // logical units
+        juce::Rectangle<int> area; // logical units
         bool (*test) (juce::Colour);
-        int minimumLogicalPixels;       // how many logical pixels of the area must pass
+        int minimumLogicalPixels; // how many logical pixels of the area must pass
     };
 
     const Probe probes[] {
-        { "the background left of the pad",  { 8, 198, 4, 4 },     isLit,            16 },
-        { "the background of the header",    { 148, 13, 4, 4 },    isLit,            16 },
-        { "the pad's ball",                  { 198, 229, 4, 4 },   isAccent,         16 },
-        { "the TONE read-out's title",       { 74, 56, 40, 18 },   isLightNeutral,   20 },
-        { "the dry/wet bar",                 { 145, 403, 100, 4 }, isLightNeutral,   360 },
-        { "the dry/wet thumb",               { 259, 401, 2, 8 },   isAccent,         14 },
+        { "the background left of the pad", { 8, 198, 4, 4 }, isLit, 16 },
+        { "the background of the header", { 148, 13, 4, 4 }, isLit, 16 },
+        { "the pad's ball", { 198, 229, 4, 4 }, isAccent, 16 },
+        { "the TONE read-out's title", { 74, 56, 40, 18 }, isLightNeutral, 20 },
+        { "the dry/wet bar", { 145, 403, 100, 4 }, isLightNeutral, 360 },
+        { "the dry/wet thumb", { 259, 401, 2, 8 }, isAccent, 14 },
     };
 }
 
@@ -46,8 +46,7 @@ juce::String ProductViewProbes::check (const juce::Image& picture, double scale,
 
     for (const auto& probe : probes)
     {
-        const auto area = (probe.area.toDouble() * scale).getSmallestIntegerContainer()
-                              .getIntersection (picture.getBounds());
+        const auto area = (probe.area.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds());
         int passing = 0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)

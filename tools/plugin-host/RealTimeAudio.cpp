@@ -5,9 +5,9 @@
 #include <chrono>
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <sys/resource.h>
+#include <sys/resource.h>
 #endif
 
 RealTimeAudio::RealTimeAudio (HostedPlugin& i, double rate, int block)
@@ -55,19 +55,18 @@ void RealTimeAudio::run()
 
 double RealTimeAudio::getProcessCpuSeconds()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     FILETIME created, exited, kernel, user;
 
     if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
         return 0.0;
 
-    const auto seconds = [] (const FILETIME& t)
-    {
+    const auto seconds = [] (const FILETIME& t) {
         return (double) ((juce::uint64) t.dwHighDateTime << 32 | t.dwLowDateTime) * 1.0e-7;
     };
 
     return seconds (kernel) + seconds (user);
-   #else
+#else
     rusage usage {};
 
     if (getrusage (RUSAGE_SELF, &usage) != 0)
@@ -75,5 +74,5 @@ double RealTimeAudio::getProcessCpuSeconds()
 
     const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
-   #endif
+#endif
 }

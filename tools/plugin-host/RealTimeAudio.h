@@ -23,7 +23,7 @@ public:
     ~RealTimeAudio();
 
     /** The blocks rendered so far. */
-    int getBlocksRendered() const noexcept  { return blocksRendered.load(); }
+    int getBlocksRendered() const noexcept { return blocksRendered.load(); }
 
     /** The CPU time this process has used so far, every thread counted (user and system), in
         seconds; 0 where the platform does not tell. */

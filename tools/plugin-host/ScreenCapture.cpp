@@ -1,16 +1,17 @@
 #include "ScreenCapture.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
- #include <X11/Xutil.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace ScreenCapture
 {
-   #if JUCE_WINDOWS
-    void installQuietErrorHandler() {}
+#if JUCE_WINDOWS
+    void installQuietErrorHandler()
+    {}
 
     juce::Image capture (juce::Component& window, int width, int height)
     {
@@ -31,7 +32,7 @@ namespace ScreenCapture
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;   // top-down rows
+        info.bmiHeader.biHeight = -height; // top-down rows
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -53,7 +54,7 @@ namespace ScreenCapture
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x)
                     {
-                        const auto* p = pixels + ((size_t) y * (size_t) width + (size_t) x) * 4;   // B, G, R, x
+                        const auto* p = pixels + ((size_t) y * (size_t) width + (size_t) x) * 4; // B, G, R, x
                         data.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
                     }
             }
@@ -67,10 +68,10 @@ namespace ScreenCapture
         return image;
     }
 
-   #elif JUCE_LINUX || JUCE_BSD
+#elif JUCE_LINUX || JUCE_BSD
     namespace
     {
-        int ignoreError (Display*, XErrorEvent*)   { return 0; }
+        int ignoreError (Display*, XErrorEvent*) { return 0; }
 
         /** The 8-bit value of one colour channel of a pixel under the visual's mask. */
         juce::uint8 channel (unsigned long pixel, unsigned long mask)
@@ -117,9 +118,7 @@ namespace ScreenCapture
                 for (int x = 0; x < area.getWidth(); ++x)
                 {
                     const auto pixel = XGetPixel (shot, x, y);
-                    data.setPixelColour (x, y, juce::Colour (channel (pixel, shot->red_mask),
-                                                             channel (pixel, shot->green_mask),
-                                                             channel (pixel, shot->blue_mask)));
+                    data.setPixelColour (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask)));
                 }
 
             XDestroyImage (shot);
@@ -129,8 +128,9 @@ namespace ScreenCapture
         return image;
     }
 
-   #else
-    void installQuietErrorHandler() {}
+#else
+    void installQuietErrorHandler()
+    {}
     juce::Image capture (juce::Component&, int, int) { return {}; }
-   #endif
+#endif
 }

@@ -1,17 +1,20 @@
 #include "ScreenInput.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
- #include <X11/keysym.h>
- #include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 #endif
 
 namespace ScreenInput
 {
-   #if JUCE_WINDOWS
-    bool isAvailable()      { return true; }
+#if JUCE_WINDOWS
+    bool isAvailable()
+    {
+        return true;
+    }
 
     void moveTo (juce::Point<int> p)
     {
@@ -40,7 +43,7 @@ namespace ScreenInput
         inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
         ::SendInput (2, inputs, sizeof (INPUT));
     }
-   #else
+#else
     namespace
     {
         /** A connection of this file's own, so the caller's thread shares none with JUCE. */
@@ -78,5 +81,5 @@ namespace ScreenInput
         ::XTestFakeKeyEvent (display(), code, False, CurrentTime);
         ::XFlush (display());
     }
-   #endif
+#endif
 }

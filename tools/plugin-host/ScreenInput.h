@@ -15,7 +15,12 @@
 namespace ScreenInput
 {
     /** The keys a menu is driven with. */
-    enum class Key { down, right, enter };
+    enum class Key
+    {
+        down,
+        right,
+        enter
+    };
 
     /** Whether input can be sent (a display is there). */
     bool isAvailable();

@@ -3,9 +3,9 @@
 #include <string>
 
 #if JUCE_WINDOWS
- #define TARVEX_HOST_EXPORT extern "C" __declspec (dllexport)
+#define TARVEX_HOST_EXPORT extern "C" __declspec(dllexport)
 #else
- #define TARVEX_HOST_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#define TARVEX_HOST_EXPORT extern "C" __attribute__ ((visibility ("default")))
 #endif
 
 namespace

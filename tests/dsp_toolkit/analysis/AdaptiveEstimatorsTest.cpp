@@ -85,8 +85,8 @@ TEST (AdaptiveEstimators, MatchingPursuitOverAnOrthonormalDictionary)
     // A mixture of three atoms comes apart largest first.
     for (int i = 0; i < length; ++i)
         residual[static_cast<size_t> (i)] = -2.0f * dictionary[static_cast<size_t> (5 * length + i)]
-                                          + 1.0f * dictionary[static_cast<size_t> (1 * length + i)]
-                                          + 0.5f * dictionary[static_cast<size_t> (7 * length + i)];
+                                            + 1.0f * dictionary[static_cast<size_t> (1 * length + i)]
+                                            + 0.5f * dictionary[static_cast<size_t> (7 * length + i)];
     matchingPursuit (coefficients, indices, 3, dictionary.data(), length, residual.data(), length);
     EXPECT_EQ (indices[0], 5);
     EXPECT_EQ (indices[1], 1);

@@ -111,7 +111,7 @@ TEST (Cepstrum, MatchesTheDefinitionAndRoundTrips)
     {
         SCOPED_TRACE ("n = " + std::to_string (n));
         auto spectrum = randomSpectrum (n + 1, 3u + static_cast<unsigned> (n));
-        spectrum[1] = 0.0f;   // raised to 1e-10 of the peak before the logarithm
+        spectrum[1] = 0.0f; // raised to 1e-10 of the peak before the logarithm
         const auto expected = cepstrumReference (spectrum);
 
         auto values = spectrum;
@@ -160,12 +160,11 @@ TEST (Cepstrum, ConstantAndZeroSpectra)
 //==============================================================================
 TEST (Mfcc, MatchesAStraightforwardReference)
 {
-    const MfccSetting settings[]
-    {
+    const MfccSetting settings[] {
         { 512, 26, 13, 44100.0f, 8000.0f, 0.0f },
-        { 256, 40, 20, 48000.0f, 30000.0f, 133.0f },   // upper edges stop at numBins
+        { 256, 40, 20, 48000.0f, 30000.0f, 133.0f }, // upper edges stop at numBins
         { 1024, 12, 12, 96000.0f, 20000.0f, 300.0f },
-        { 64, 24, 6, 16000.0f, 8000.0f, 0.0f },         // narrow bands: coinciding edges
+        { 64, 24, 6, 16000.0f, 8000.0f, 0.0f }, // narrow bands: coinciding edges
         { 128, 1, 1, 44100.0f, 11025.0f, 50.0f },
     };
 
@@ -192,7 +191,7 @@ TEST (Mfcc, EdgeCases)
     spectrum[0] = 1.0f;
     std::vector<float> coefficient (1);
     mfccFromSpectrum (spectrum.data(), coefficient.data(), 64, 1, 1, 128.0f, 0.0f, 0.0f);
-    EXPECT_EQ (coefficient[0], 0.0f);   // the single band is bin 0 with weight 1: ln 1
+    EXPECT_EQ (coefficient[0], 0.0f); // the single band is bin 0 with weight 1: ln 1
 
     // An all-zero spectrum: every band is clipped to 0 and maps to about -88.03.
     std::fill (spectrum.begin(), spectrum.end(), 0.0f);

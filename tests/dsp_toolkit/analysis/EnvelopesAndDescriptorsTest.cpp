@@ -29,8 +29,13 @@ TEST (EnvelopeFollowers, FollowTargetsAndSettlingLevels)
     };
 
     const Case cases[] = {
-        { 0, 0.5f, 0.5f }, { 1, 0.5f, 0.25f }, { 2, 0.5f, 0.5f }, { 9, 0.5f, 0.5f },
-        { 0, 0.0f, 1.0e-15f }, { 1, 0.0f, 1.0e-15f }, { 2, 0.0f, 1.0e-15f },
+        { 0, 0.5f, 0.5f },
+        { 1, 0.5f, 0.25f },
+        { 2, 0.5f, 0.5f },
+        { 9, 0.5f, 0.5f },
+        { 0, 0.0f, 1.0e-15f },
+        { 1, 0.0f, 1.0e-15f },
+        { 2, 0.0f, 1.0e-15f },
     };
 
     for (const auto& c : cases)
@@ -120,7 +125,7 @@ TEST (SpectralDescriptors, RolloffFromBothEnds)
     for (int k : { 1, 17, 127 })
     {
         std::vector<float> single (n, 0.0f);
-        single[0] = 100.0f;   // DC never counts
+        single[0] = 100.0f; // DC never counts
         single[static_cast<size_t> (k)] = 3.0f;
         EXPECT_FLOAT_EQ (spectralRolloff (single.data(), n, 0.85f), (k + 0.35f) / (2 * n)) << k;
         EXPECT_FLOAT_EQ (spectralRolloffFromTop (single.data(), n, 0.85f), (k - 0.35f) / (2 * n)) << k;

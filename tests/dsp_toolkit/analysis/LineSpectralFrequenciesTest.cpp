@@ -125,8 +125,7 @@ TEST (LineSpectralFrequencies, SynthesisMatchesAllPoleFilter)
 
     // The polynomial the frequencies stand for, rebuilt from them exactly, is the reference.
     std::vector<double> P { 1.0, 1.0 }, Q { 1.0, -1.0 };
-    auto multiply = [] (std::vector<double>& poly, double frequency)
-    {
+    auto multiply = [] (std::vector<double>& poly, double frequency) {
         const double c = -2.0 * std::cos (2.0 * M_PI * frequency);
         std::vector<double> next (poly.size() + 2, 0.0);
         for (size_t i = 0; i < poly.size(); ++i)

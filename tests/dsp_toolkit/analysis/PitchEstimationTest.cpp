@@ -97,7 +97,7 @@ TEST (PitchEstimation, NoQualifyingLagGivesZero)
 TEST (PitchEstimation, OctaveCorrectionFollowsTheHarmonicPattern)
 {
     const int n = 1024;
-    const float candidate = 20.0f / (n / 2);   // bin 20, relative to the Nyquist frequency
+    const float candidate = 20.0f / (n / 2); // bin 20, relative to the Nyquist frequency
 
     struct Case
     {
@@ -106,10 +106,10 @@ TEST (PitchEstimation, OctaveCorrectionFollowsTheHarmonicPattern)
     };
 
     const Case cases[] = {
-        { { 1, 2, 3, 4, 5 }, 20 },          // odd harmonics present: the candidate stands
-        { { 2, 4, 6, 8, 10, 12 }, 40 },     // only the even ones: an octave up
-        { { 4, 8, 12 }, 80 },               // every fourth
-        { { 6, 12 }, 120 },                 // every sixth
+        { { 1, 2, 3, 4, 5 }, 20 },      // odd harmonics present: the candidate stands
+        { { 2, 4, 6, 8, 10, 12 }, 40 }, // only the even ones: an octave up
+        { { 4, 8, 12 }, 80 },           // every fourth
+        { { 6, 12 }, 120 },             // every sixth
     };
 
     for (const auto& c : cases)
@@ -173,7 +173,7 @@ TEST (PitchEstimation, ZeroCrossingRate)
     previous = 1.0f;
     EXPECT_FLOAT_EQ (zeroCrossingRate (block, &previous, 3), 1.0f / 2.0f);
     previous = -1.0f;
-    EXPECT_EQ (zeroCrossingRate (block, &previous, 3), 0.0f);   // a single crossing
+    EXPECT_EQ (zeroCrossingRate (block, &previous, 3), 0.0f); // a single crossing
 
     // Zeros do not cross; an empty block changes nothing.
     const float zeros[] = { 1.0f, 0.0f, -1.0f, 0.0f, 1.0f };

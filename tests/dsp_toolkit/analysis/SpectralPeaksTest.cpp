@@ -12,7 +12,7 @@ namespace
     struct PeakAnalyser
     {
         explicit PeakAnalyser (int length) : n (length), window (static_cast<size_t> (n) + 1),
-            freqWindow (window.size()), timeWindow (window.size()), scratch (static_cast<size_t> (n))
+                                             freqWindow (window.size()), timeWindow (window.size()), scratch (static_cast<size_t> (n))
         {
             for (int i = 0; i <= n; ++i)
                 window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * M_PI * i / n));
@@ -82,8 +82,7 @@ TEST (SpectralPeaks, SumsOfSinusoidsGiveTheirFrequenciesAndAmplitudes)
     for (int n : { 1024, 2048 })
     {
         PeakAnalyser analyser (n);
-        const std::vector<Partial> partials = { { 20.0, 0.5, 0.3 }, { 57.3, 0.25, 1.0 }, { 130.81, 0.1, -2.0 },
-                                                { n / 4 + 0.5, 0.05, 0.7 } };
+        const std::vector<Partial> partials = { { 20.0, 0.5, 0.3 }, { 57.3, 0.25, 1.0 }, { 130.81, 0.1, -2.0 }, { n / 4 + 0.5, 0.05, 0.7 } };
 
         for (bool withFrequencies : { true, false })
         {

@@ -47,7 +47,7 @@ namespace
     struct GainCase
     {
         FilterType type;
-        double dc, atFrequency, nyquist;   // NaN: not checked
+        double dc, atFrequency, nyquist; // NaN: not checked
     };
 
     const double skip = std::nan ("");
@@ -59,14 +59,14 @@ TEST (FilterDesign, BiquadGainsAtDcDesignFrequencyAndNyquist)
     // Q = 2 for the band types and the resonant low- and high-pass; +6 dB for shelves and peak.
     const float q = 2.0f;
     const GainCase cases[] {
-        { FilterType::LowPass,   1.0, q,       0.0 },
-        { FilterType::HighPass,  0.0, q,       1.0 },
-        { FilterType::BandPass,  0.0, 1.0,     0.0 },
-        { FilterType::Notch,     1.0, 0.0,     1.0 },
-        { FilterType::LowShelf,  sixDb, threeDb, 1.0 },
+        { FilterType::LowPass, 1.0, q, 0.0 },
+        { FilterType::HighPass, 0.0, q, 1.0 },
+        { FilterType::BandPass, 0.0, 1.0, 0.0 },
+        { FilterType::Notch, 1.0, 0.0, 1.0 },
+        { FilterType::LowShelf, sixDb, threeDb, 1.0 },
         { FilterType::HighShelf, 1.0, threeDb, sixDb },
-        { FilterType::Peak,      1.0, sixDb,   1.0 },
-        { FilterType::AllPass,   1.0, 1.0,     1.0 },
+        { FilterType::Peak, 1.0, sixDb, 1.0 },
+        { FilterType::AllPass, 1.0, 1.0, 1.0 },
         { static_cast<FilterType> (8), 1.0, 1.0, 1.0 },
     };
 
@@ -114,13 +114,13 @@ TEST (FilterDesign, FirstOrderGainsAtDcDesignFrequencyAndNyquist)
 {
     const double half = std::sqrt (0.5), shelf = std::pow (10.0, 12.0 / 20.0), midShelf = std::pow (10.0, 6.0 / 20.0);
     const GainCase cases[] {
-        { FilterType::LowPass,   1.0, half, 0.0 },
-        { FilterType::HighPass,  0.0, half, 1.0 },
-        { FilterType::LowShelf,  shelf, midShelf, 1.0 },
+        { FilterType::LowPass, 1.0, half, 0.0 },
+        { FilterType::HighPass, 0.0, half, 1.0 },
+        { FilterType::LowShelf, shelf, midShelf, 1.0 },
         { FilterType::HighShelf, 1.0, midShelf, shelf },
-        { FilterType::AllPass,   1.0, 1.0, 1.0 },
-        { FilterType::Notch,     1.0, 1.0, 1.0 },
-        { FilterType::Peak,      1.0, 1.0, 1.0 },
+        { FilterType::AllPass, 1.0, 1.0, 1.0 },
+        { FilterType::Notch, 1.0, 1.0, 1.0 },
+        { FilterType::Peak, 1.0, 1.0, 1.0 },
         { static_cast<FilterType> (8), 1.0, 1.0, 1.0 },
     };
 
@@ -169,14 +169,14 @@ TEST (FilterDesign, AnalogPrototypesHaveTheirGains)
 
     const double sixDbAnalog = std::pow (10.0, 6.0 / 20.0);
     const GainCase biquads[] {
-        { FilterType::LowPass,   1.0, 2.0, 0.0 },
-        { FilterType::HighPass,  0.0, 2.0, 1.0 },
-        { FilterType::BandPass,  0.0, 1.0, 0.0 },
-        { FilterType::Notch,     1.0, 0.0, 1.0 },
-        { FilterType::LowShelf,  sixDbAnalog, threeDb, 1.0 },
+        { FilterType::LowPass, 1.0, 2.0, 0.0 },
+        { FilterType::HighPass, 0.0, 2.0, 1.0 },
+        { FilterType::BandPass, 0.0, 1.0, 0.0 },
+        { FilterType::Notch, 1.0, 0.0, 1.0 },
+        { FilterType::LowShelf, sixDbAnalog, threeDb, 1.0 },
         { FilterType::HighShelf, 1.0, threeDb, sixDbAnalog },
-        { FilterType::Peak,      1.0, sixDbAnalog, 1.0 },
-        { FilterType::AllPass,   1.0, 1.0, 1.0 },
+        { FilterType::Peak, 1.0, sixDbAnalog, 1.0 },
+        { FilterType::AllPass, 1.0, 1.0, 1.0 },
         { static_cast<FilterType> (9), 1.0, 1.0, 1.0 },
     };
 
@@ -190,12 +190,12 @@ TEST (FilterDesign, AnalogPrototypesHaveTheirGains)
 
     const double shelf = std::pow (10.0, 6.0 / 20.0), midShelf = std::pow (10.0, 3.0 / 20.0);
     const GainCase firstOrders[] {
-        { FilterType::LowPass,   1.0, std::sqrt (0.5), 0.0 },
-        { FilterType::HighPass,  0.0, std::sqrt (0.5), 1.0 },
-        { FilterType::LowShelf,  shelf, midShelf, 1.0 },
+        { FilterType::LowPass, 1.0, std::sqrt (0.5), 0.0 },
+        { FilterType::HighPass, 0.0, std::sqrt (0.5), 1.0 },
+        { FilterType::LowShelf, shelf, midShelf, 1.0 },
         { FilterType::HighShelf, 1.0, midShelf, shelf },
-        { FilterType::AllPass,   1.0, 1.0, 1.0 },
-        { FilterType::Notch,     1.0, 1.0, 1.0 },
+        { FilterType::AllPass, 1.0, 1.0, 1.0 },
+        { FilterType::Notch, 1.0, 1.0, 1.0 },
     };
 
     for (const auto& c : firstOrders)
@@ -255,8 +255,7 @@ TEST (FilterDesign, BilinearTransformMatchesScipy)
 TEST (FilterDesign, PrototypeSectionsMatchScipyPoles)
 {
     auto compare = [] (const FilterReference::Sections& reference, const std::vector<float>& freq,
-                       const std::vector<float>& q, double tolerance, double freqTolerance)
-    {
+                       const std::vector<float>& q, double tolerance, double freqTolerance) {
         // Second-order sections in order of rising Q, then the first-order one.
         const size_t pairs = static_cast<size_t> (reference.order / 2);
         std::vector<std::pair<float, float>> sorted;

@@ -66,7 +66,7 @@ TEST (MedianFilters, KnownBlocks)
 TEST (MedianFilters, MatchSortedWindowsForAnyBlockSplit)
 {
     std::mt19937 rng (2);
-    std::uniform_int_distribution<int> level (0, 6);   // many ties
+    std::uniform_int_distribution<int> level (0, 6); // many ties
     std::vector<float> signal (400);
 
     for (auto& v : signal)

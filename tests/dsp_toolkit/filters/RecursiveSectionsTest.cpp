@@ -66,8 +66,7 @@ TEST (RecursiveSections, FirstOrderPlacesItsGuardAsDescribed)
         s = a[1] * a[1] * s - a[1] * e + guard.alpha + o;
     }
 
-    onFreshThread ([&]
-    {
+    onFreshThread ([&] {
         auto actual = input;
         float state = 0.25f;
         iirFilterFirstOrder (actual.data(), 11, a, b, &state);
@@ -116,8 +115,7 @@ TEST (RecursiveSections, BiquadAndRampedSectionsGuardAsDescribed)
         b1 += db1;
     }
 
-    onFreshThread ([&]
-    {
+    onFreshThread ([&] {
         auto biquad = input, ramped = input;
         double state[2] { 0.0, 0.0 };
         float rampState = 0.0f;
@@ -179,8 +177,10 @@ TEST (RecursiveSections, SectionsMatchTheirDifferenceEquations)
     {
         double v = b[0] * signal[m];
 
-        if (m >= 1) v += b[1] * signal[m - 1] - a[1] * y[m - 1];
-        if (m >= 2) v += b[2] * signal[m - 2] - a[2] * y[m - 2];
+        if (m >= 1)
+            v += b[1] * signal[m - 1] - a[1] * y[m - 1];
+        if (m >= 2)
+            v += b[2] * signal[m - 2] - a[2] * y[m - 2];
 
         y[m] = v;
     }

@@ -11,9 +11,9 @@ namespace
     /** A FIFO of the given capacity, released when the test ends. */
     struct Fifo
     {
-        explicit Fifo (int capacity)    { fifo.init (capacity); }
-        ~Fifo()                         { fifo.release(); }
-        SampleFifo* operator->()        { return &fifo; }
+        explicit Fifo (int capacity) { fifo.init (capacity); }
+        ~Fifo() { fifo.release(); }
+        SampleFifo* operator->() { return &fifo; }
 
         SampleFifo fifo;
     };
@@ -109,9 +109,9 @@ TEST (SampleFifo, PeekLooksWithoutTaking)
     Fifo ring (4);
     const auto four = sequence (4, 1.0f);
     ASSERT_TRUE (ring->write (four.data(), 4));
-    ASSERT_TRUE (ring->read (out.data(), 3));           // read position 3 of 5
-    ASSERT_TRUE (ring->write (four.data(), 3));         // slots 4, 0, 1
-    EXPECT_TRUE (ring->peek (out.data(), 2, 2));         // slots 0 and 1
+    ASSERT_TRUE (ring->read (out.data(), 3));    // read position 3 of 5
+    ASSERT_TRUE (ring->write (four.data(), 3));  // slots 4, 0, 1
+    EXPECT_TRUE (ring->peek (out.data(), 2, 2)); // slots 0 and 1
     EXPECT_EQ (out[0], 2.0f);
     EXPECT_EQ (out[1], 3.0f);
 }

@@ -30,7 +30,7 @@ namespace
             fs::remove_all (folder, ignored);
         }
 
-        std::string pathOf (const char* name) const   { return (folder / name).string(); }
+        std::string pathOf (const char* name) const { return (folder / name).string(); }
 
         static std::vector<unsigned char> bytesOf (const std::string& path)
         {

@@ -37,7 +37,7 @@ TEST (ChebyshevSeries, BasisPolynomialsMatchNumpyExactly)
     {
         std::vector<double> t (n + 1, 99.0);
         chebyshevBasisPoly (t.data(), static_cast<int> (n));
-        EXPECT_EQ (ChebyshevReference::basis[n], t) << n;   // −0 compares equal to 0
+        EXPECT_EQ (ChebyshevReference::basis[n], t) << n; // −0 compares equal to 0
     }
 
     std::vector<double> t2 (3);

@@ -23,7 +23,8 @@ namespace
     }
 
     template <typename T>
-    class PolynomialArithmetic : public ::testing::Test {};
+    class PolynomialArithmetic : public ::testing::Test
+    {};
 
     using Precisions = ::testing::Types<float, double>;
 }
@@ -157,7 +158,7 @@ TYPED_TEST (PolynomialArithmetic, ArgumentScalingReversalDerivativeAndIntegral)
 
 TEST (PolynomialArithmeticReverse, MovesNaNPayloadsUnchanged)
 {
-    const std::uint32_t payload = 0x7fa00001u;   // a signalling NaN
+    const std::uint32_t payload = 0x7fa00001u; // a signalling NaN
     float p[3] { 1.0f, 2.0f, 0.0f };
     std::memcpy (&p[2], &payload, sizeof payload);
     polyReverse (p, 2);

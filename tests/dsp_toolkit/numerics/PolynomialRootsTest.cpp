@@ -53,7 +53,7 @@ namespace
         for (const auto& root : found)
         {
             auto nearest = std::min_element (expected.begin(), expected.end(),
-                                              [&] (auto x, auto y) { return std::abs (x - root) < std::abs (y - root); });
+                                             [&] (auto x, auto y) { return std::abs (x - root) < std::abs (y - root); });
             worst = std::max (worst, std::abs (*nearest - root));
             expected.erase (nearest);
         }
@@ -159,7 +159,11 @@ TEST (PolynomialRoots, RootsOnOrNearTheImaginaryAxisAreFound)
 {
     // The stop test nudges the larger part of the iterate: a nudge of the real part alone
     // vanishes on the imaginary axis, and (x² + 1)(x − 2) would exhaust its budget there.
-    struct Case { std::vector<double> a; Roots expected; };
+    struct Case
+    {
+        std::vector<double> a;
+        Roots expected;
+    };
     const double s = std::sqrt (0.5);
     const std::vector<Case> cases {
         { { -2, 1, -2, 1 }, { { 0, 1 }, { 0, -1 }, { 2, 0 } } },

@@ -33,7 +33,12 @@ namespace
 
 TEST (ScalarSolvers, BisectionEvaluatesAsDescribed)
 {
-    struct Case { ScalarFunction f; float a, b, tolerance, expected; int calls; };
+    struct Case
+    {
+        ScalarFunction f;
+        float a, b, tolerance, expected;
+        int calls;
+    };
     const Case cases[] {
         { rising, 0.0f, 4.0f, 0.001f, 0.9990234375f, 12 },
         { rising, 4.0f, 0.0f, 0.001f, 0.9990234375f, 12 },
@@ -65,12 +70,15 @@ TEST (ScalarSolvers, RungeKuttaStep)
 
 TEST (ScalarSolvers, ParabolicVertex)
 {
-    struct Case { float left, middle, right, offset, value; };
+    struct Case
+    {
+        float left, middle, right, offset, value;
+    };
     const Case cases[] {
         { 1.0f, 2.0f, 1.0f, 0.0f, 2.0f },
         { 0.0f, 1.0f, 0.5f, 0.16666667f, 1.0208334f },
         { 1.0f, 2.0f, 3.0f, 0.0f, 2.0f },
-        { 3.0f, 1.0f, 2.0f, 0.16666667f, 0.9583333f },    // a dip is refined alike
+        { 3.0f, 1.0f, 2.0f, 0.16666667f, 0.9583333f }, // a dip is refined alike
         { 5.0f, 5.0f, 5.0f, 0.0f, 5.0f },
     };
 

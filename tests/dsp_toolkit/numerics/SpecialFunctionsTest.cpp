@@ -40,7 +40,7 @@ TEST (ErrorFunction, MatchesMpmathAcrossEverySegment)
     for (const auto& p : ref::erf)
     {
         EXPECT_LE (relativeError (errorFunction (p.x), p.value), 4.5e-16) << p.x;
-        EXPECT_LE (relativeError (errorFunction (p.x), std::erf (p.x)), 6.7e-16) << p.x;   // glibc
+        EXPECT_LE (relativeError (errorFunction (p.x), std::erf (p.x)), 6.7e-16) << p.x; // glibc
         if (static_cast<double> (static_cast<float> (p.x)) == p.x)
             EXPECT_EQ (static_cast<float> (errorFunction (p.x)), errorFunction (static_cast<float> (p.x))) << p.x;
     }
@@ -126,7 +126,7 @@ TEST (LogGamma, DoubleMatchesMpmathAndIgnoresTheSign)
         const double tolerance = 5e-16 * std::max (1.0, std::fabs (p.value)) + (p.x < 0.5 ? 1e-15 : 0.0)
                                  + (p.x >= 8.0 ? 4.5e-16 * p.x * std::log (p.x) : 0.0);
         EXPECT_NEAR (p.value, logGamma (p.x), tolerance) << p.x;
-        EXPECT_NEAR (std::lgamma (p.x), logGamma (-p.x), tolerance + 4e-16 * std::fabs (p.value)) << p.x;   // glibc
+        EXPECT_NEAR (std::lgamma (p.x), logGamma (-p.x), tolerance + 4e-16 * std::fabs (p.value)) << p.x; // glibc
     }
 
     EXPECT_EQ (0.0, logGamma (1.0));
@@ -198,12 +198,12 @@ TEST (IncompleteBeta, MatchesMpmathOnBothSidesOfTheSymmetry)
 
 TEST (BesselJ0J1, MatchMpmathAcrossEveryRange)
 {
-    const auto tolerance = [] (double x) { return 4e-16 + 2e-17 * std::fabs (x); };   // the phase carries w's rounding
+    const auto tolerance = [] (double x) { return 4e-16 + 2e-17 * std::fabs (x); }; // the phase carries w's rounding
     for (const auto& p : ref::besselJ0)
     {
         EXPECT_NEAR (p.value, besselJ0 (p.x), tolerance (p.x)) << p.x;
         EXPECT_EQ (besselJ0 (p.x), besselJ0 (-p.x)) << p.x;
-        EXPECT_NEAR (std::cyl_bessel_j (0.0, p.x), besselJ0 (p.x), 1e-14) << p.x;   // libstdc++'s own error is larger
+        EXPECT_NEAR (std::cyl_bessel_j (0.0, p.x), besselJ0 (p.x), 1e-14) << p.x; // libstdc++'s own error is larger
         EXPECT_NEAR (gsl_sf_bessel_J0 (p.x), besselJ0 (p.x), 2 * tolerance (p.x)) << p.x;
     }
     for (const auto& p : ref::besselJ1)

@@ -22,7 +22,7 @@ namespace
     {
         std::uint32_t seed = 1;
 
-        std::uint32_t next()  { return seed *= multiplier; }
+        std::uint32_t next() { return seed *= multiplier; }
 
         float uniform()
         {
@@ -106,8 +106,7 @@ TEST (RandomFromLoad, SequencesStartAtSeedOneAndContinueAcrossCallsAndThreads)
     std::vector<std::thread> workers;
 
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back ([&blocks, t]
-        {
+        workers.emplace_back ([&blocks, t] {
             for (int i = 0; i < fillsPerThread; ++i)
                 blocks[static_cast<size_t> (t)].push_back (fill (randomUniform, length));
         });

@@ -125,5 +125,5 @@ TEST (DescriptiveStatistics, KeepTheirStatedQuirks)
 TEST (DescriptiveStatistics, MedianSurvivesNanInTheData)
 {
     const float x[] { 3.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f, 2.0f, 5.0f };
-    EXPECT_EQ (3.0f, statsMedian (x, 5));   // NaN orders last
+    EXPECT_EQ (3.0f, statsMedian (x, 5)); // NaN orders last
 }

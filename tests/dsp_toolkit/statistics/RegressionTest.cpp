@@ -99,11 +99,11 @@ TEST (LinearRegression, MatchesGslMultifitWithStandardErrorsAndFTest)
         EXPECT_NEAR (coefficients[static_cast<size_t> (j)], again[static_cast<size_t> (j)], 1e-6f) << j;
 
     auto stale = gram;
-    stale[static_cast<size_t> (p + 1)] *= 4.0f;   // a cache used as it stands...
+    stale[static_cast<size_t> (p + 1)] *= 4.0f; // a cache used as it stands...
     auto third = d.y;
     statsLinearRegression (again.data(), d.predictors.data(), third.data(), d.n, d.k, nullptr, nullptr, stale.data());
     EXPECT_GT (std::fabs (again[1] - coefficients[1]), 1e-3f);
-    stale[0] = 0.0f;                                // ...until its first element asks for a rebuild
+    stale[0] = 0.0f; // ...until its first element asks for a rebuild
     third = d.y;
     statsLinearRegression (again.data(), d.predictors.data(), third.data(), d.n, d.k, nullptr, nullptr, stale.data());
     EXPECT_NEAR (coefficients[1], again[1], 1e-6f);
@@ -165,7 +165,7 @@ TEST (PolynomialDetrend, RemovesTheFittedPolynomial)
         y.push_back (2.0f + 3.0f * x.back());
         weights.push_back (i % 5 == 0 ? 0.0f : 1.0f);
     }
-    y[5] += 40.0f;   // weight 0: no influence on the fit, still detrended
+    y[5] += 40.0f; // weight 0: no influence on the fit, still detrended
 
     float c[2];
     statsPolynomialDetrend (c, 1, 21, x.data(), y.data(), weights.data());

@@ -25,7 +25,13 @@ namespace
 TEST (StatisticalTests, MatchScipyStatsOnFixedData)
 {
     const Summary a (ref::a), b (ref::b);
-    struct Case { const char* name; double expected; float actual; double tolerance; };
+    struct Case
+    {
+        const char* name;
+        double expected;
+        float actual;
+        double tolerance;
+    };
 
     float tOne = 0.0f, tTwo = 0.0f;
     const auto oneTwoSided = statsTTest (2.5f, a.n, a.mean, a.variance, false, 0, 0.0f, 0.0f, &tOne);
@@ -129,7 +135,7 @@ TEST (StatisticalTests, HistogramCountsEdgesAndOutsiders)
     const float x[] { 0.0f, 0.3f, 0.5f, 0.99f, 1.0f, 1.5f, -0.1f, std::numeric_limits<float>::quiet_NaN() };
     int counts[4] { 1, 0, 0, 0 };
     EXPECT_EQ (3, statsHistogram (x, counts, 8, 4, 0.0f, 1.0f));
-    const int expected[4] { 2, 1, 1, 2 };   // added to what was there; 1.0 joins the last bin
+    const int expected[4] { 2, 1, 1, 2 }; // added to what was there; 1.0 joins the last bin
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (expected[i], counts[i]) << i;
 
@@ -160,7 +166,7 @@ TEST (StatisticalTests, NormalScoresPrepareAQuantilePlot)
         EXPECT_EQ (sorted[i], data[i]);
         EXPECT_NEAR (-reference[3 - i], reference[i], 1e-6f);
     }
-    EXPECT_NEAR (-1.0491314f, reference[0], 2e-6f);   // Φ⁻¹(0.625/4.25), Blom
+    EXPECT_NEAR (-1.0491314f, reference[0], 2e-6f); // Φ⁻¹(0.625/4.25), Blom
 
     float single[] { 9.0f };
     float singleReference[1];

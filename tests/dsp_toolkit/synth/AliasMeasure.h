@@ -33,4 +33,3 @@ namespace synth_tests
         return alias / total;
     }
 }
-

@@ -159,8 +159,7 @@ TEST (AllpassDelay, BufferSizes)
 {
     AllpassDelayOwner delay;
 
-    for (const auto& [maxDelay, length, shift] : { std::tuple { 4.0f, 8, 28 }, { 0.5f, 2, 30 }, { 1.0f, 2, 30 },
-                                                   { 3.5f, 8, 28 }, { 1000.0f, 1024, 21 } })
+    for (const auto& [maxDelay, length, shift] : { std::tuple { 4.0f, 8, 28 }, { 0.5f, 2, 30 }, { 1.0f, 2, 30 }, { 3.5f, 8, 28 }, { 1000.0f, 1024, 21 } })
     {
         delay.init (maxDelay);
         EXPECT_EQ (length - 1, delay.indexMask) << maxDelay;
@@ -187,10 +186,9 @@ TEST (AllpassDelay, BufferSizes)
 TEST (AllpassDelay, MatchesAnExactFractionalDelayOfABandLimitedSignal)
 {
     constexpr double pi = 3.141592653589793;
-    const double frequencies[] = { 0.0031, 0.0117, 0.0203, 0.0412 };   // cycles per sample
+    const double frequencies[] = { 0.0031, 0.0117, 0.0203, 0.0412 }; // cycles per sample
 
-    auto signal = [&] (double t)
-    {
+    auto signal = [&] (double t) {
         double sum = 0.0;
 
         for (double f : frequencies)

@@ -9,8 +9,8 @@ namespace
 {
     struct TestEnvelope : Envelope
     {
-        TestEnvelope (float maxTime, float minTime, int segments)   { init (maxTime, minTime, segments); }
-        ~TestEnvelope()                                             { free(); }
+        TestEnvelope (float maxTime, float minTime, int segments) { init (maxTime, minTime, segments); }
+        ~TestEnvelope() { free(); }
 
         std::vector<float> render (int count, float timeModulation = 0.0f, float velocity = 1.0f)
         {
@@ -31,7 +31,11 @@ TEST (Envelope, IdleUntilGatedAndSegmentCountFloor)
 
 TEST (Envelope, DurationsSpanTheShortestToTheLongestGeometrically)
 {
-    const struct { float time; double expected; } cases[] { { 0.0f, 48.0 }, { 1.0f, 48000.0 }, { 0.5f, std::sqrt (48.0 * 48000.0) } };
+    const struct
+    {
+        float time;
+        double expected;
+    } cases[] { { 0.0f, 48.0 }, { 1.0f, 48000.0 }, { 0.5f, std::sqrt (48.0 * 48000.0) } };
 
     for (const auto& c : cases)
     {
@@ -47,21 +51,20 @@ TEST (Envelope, DurationsSpanTheShortestToTheLongestGeometrically)
     env.setParameter (Envelope::segmentShape, 3.0f, 0);
     env.setParameter (Envelope::segmentTime, 0.25f, 0);
     env.setParameter (Envelope::segmentTimeModulation, -1.0f, 0);
-    env.enterSegment (0, 0.0f, 0.25f, 1.0f);   // 0.25 - 0.25 = 0
+    env.enterSegment (0, 0.0f, 0.25f, 1.0f); // 0.25 - 0.25 = 0
     EXPECT_EQ (env.remaining, 48);
 }
 
 TEST (Envelope, ShapesFollowTheirCurvesAndEndOnTarget)
 {
     // One segment of 48 samples (time 0) from 0.2 to -0.6, then idle.
-    const auto ease = [] (int shape, double u)
-    {
+    const auto ease = [] (int shape, double u) {
         switch (shape)
         {
-            case 0:  return u * u;
-            case 1:  return 2 * u - u * u;
-            case 2:  return 5.0 / 3.0 * u - 2.0 / 3.0 * u * u;
-            case 3:  return u;
+            case 0: return u * u;
+            case 1: return 2 * u - u * u;
+            case 2: return 5.0 / 3.0 * u - 2.0 / 3.0 * u * u;
+            case 3: return u;
             default: return 3 * u * u - 2 * u * u * u;
         }
     };
@@ -89,8 +92,8 @@ TEST (Envelope, AttackDecaySustainReleaseAsATable)
     TestEnvelope env (48000.0f, 48.0f, 3);
     env.loadPreset (0);
     env.setParameter (Envelope::segmentLevel, 0.5f, 1);
-    env.setParameter (Envelope::segmentTime, 0.0f, 0);   // 48 samples
-    env.setParameter (Envelope::segmentTime, 0.0f, 1);   // time constant 48
+    env.setParameter (Envelope::segmentTime, 0.0f, 0); // 48 samples
+    env.setParameter (Envelope::segmentTime, 0.0f, 1); // time constant 48
     env.setGate (Envelope::start);
 
     const auto attack = env.render (48);
@@ -100,7 +103,7 @@ TEST (Envelope, AttackDecaySustainReleaseAsATable)
     const auto decay = env.render (48 * 20);
     EXPECT_NEAR (decay[47], 0.5 + 0.5 * std::pow (1.0 - 1.0 / 48.0, 48), 1e-5);
     EXPECT_NEAR (decay.back(), 0.5f, 1e-5f);
-    EXPECT_EQ (env.remaining, 2147483647 - 48 * 20);   // a sustain never ends
+    EXPECT_EQ (env.remaining, 2147483647 - 48 * 20); // a sustain never ends
 
     env.setGate (Envelope::release);
     const auto release = env.render (48 * 12 + 1);
@@ -113,14 +116,18 @@ TEST (Envelope, AttackDecaySustainReleaseAsATable)
 
 TEST (Envelope, VelocityScalesTargetsBySensitivity)
 {
-    const struct { float sensitivity, velocity; double target; } cases[] { { 1.0f, 0.0f, 0.0 }, { 0.0f, 0.0f, 0.8 }, { 0.5f, 0.5f, 0.6 } };
+    const struct
+    {
+        float sensitivity, velocity;
+        double target;
+    } cases[] { { 1.0f, 0.0f, 0.0 }, { 0.0f, 0.0f, 0.8 }, { 0.5f, 0.5f, 0.6 } };
 
     for (const auto& c : cases)
     {
         TestEnvelope env (48000.0f, 48.0f, 3);
         env.setParameter (Envelope::segmentShape, 3.0f, 0);
         env.setParameter (Envelope::segmentLevel, 0.8f, 0);
-        env.setParameter (Envelope::sensitivityToVelocity, c.sensitivity, -5);   // no index check
+        env.setParameter (Envelope::sensitivityToVelocity, c.sensitivity, -5); // no index check
         env.setGate (Envelope::start);
         const auto out = env.render (48, 0.0f, c.velocity);
         EXPECT_NEAR (out.back(), c.target, 1e-6);
@@ -136,7 +143,7 @@ TEST (Envelope, ParameterIndicesLinksAndStops)
     EXPECT_EQ (env.gateRequests, before + 1);
     EXPECT_EQ (env.gate, Envelope::stop);
 
-    env.setParameter (Envelope::segmentTime, 0.5f, 3);   // the idle segment is out of reach
+    env.setParameter (Envelope::segmentTime, 0.5f, 3); // the idle segment is out of reach
     EXPECT_EQ (env.times[3], 0.0f);
     env.setParameter (Envelope::segmentSuccessor, 1.0f, 3);
     EXPECT_EQ (env.gateRequests, before + 1);

@@ -7,13 +7,21 @@
 */
 namespace failing_allocations
 {
-    inline int armed = 0;          ///< while non-zero, allocations past the allowed ones fail
-    inline int allowedBefore = 0;  ///< allocations that still succeed before the failures begin
+    inline int armed = 0;         ///< while non-zero, allocations past the allowed ones fail
+    inline int allowedBefore = 0; ///< allocations that still succeed before the failures begin
 
     /** Fails every nothrow array allocation after the first allowed ones, for its lifetime. */
     struct Scope
     {
-        explicit Scope (int allowed = 0)   { allowedBefore = allowed; armed = 1; }
-        ~Scope()                           { armed = 0; allowedBefore = 0; }
+        explicit Scope (int allowed = 0)
+        {
+            allowedBefore = allowed;
+            armed = 1;
+        }
+        ~Scope()
+        {
+            armed = 0;
+            allowedBefore = 0;
+        }
     };
 }

@@ -13,7 +13,7 @@ namespace
 
     struct Sinusoid
     {
-        double amplitude, phase;   // phase in radians, of amplitude·cos (w t + phase)
+        double amplitude, phase; // phase in radians, of amplitude·cos (w t + phase)
     };
 
     /** Least-squares fit of a·cos (w t) + b·sin (w t) to y[first..end). */
@@ -24,7 +24,11 @@ namespace
         for (int t = first; t < static_cast<int> (y.size()); ++t)
         {
             const double c = std::cos (w * t), s = std::sin (w * t), v = y[static_cast<std::size_t> (t)];
-            cc += c * c; cs += c * s; ss += s * s; yc += v * c; ys += v * s;
+            cc += c * c;
+            cs += c * s;
+            ss += s * s;
+            yc += v * c;
+            ys += v * s;
         }
 
         const double det = cc * ss - cs * cs;

@@ -48,13 +48,14 @@ TEST (NoiseGenerator, PinkFilterMatchesItsRecursionInDoubleAndFallsAboutThreeDec
         const double x = i == 0 ? 1.0 : 0.0;
         const double w = x + 2.479309 * s1 - 1.9850127 * s2 + 0.5056004 * s3;
         const double y = 0.57735 * w - 1.093526 * s1 + 0.553428 * s2 - 0.035872 * s3;
-        s3 = s2; s2 = s1; s1 = w;
-        ASSERT_NEAR (impulse[(size_t) i], y, 2e-4) << i;   // poles near 1: float rounding builds up
+        s3 = s2;
+        s2 = s1;
+        s1 = w;
+        ASSERT_NEAR (impulse[(size_t) i], y, 2e-4) << i; // poles near 1: float rounding builds up
     }
 
     // Magnitude at 1 kHz against 4 kHz (at 48 kHz): two octaves, about -6 dB.
-    const auto magnitudeAt = [&] (double hz)
-    {
+    const auto magnitudeAt = [&] (double hz) {
         double re = 0, im = 0;
         for (int i = 0; i < n; ++i)
         {
@@ -138,9 +139,18 @@ TEST (GainCurve, CurveChangesKeepTheAppliedGain)
 
 TEST (GainCurve, RampReachesTheFlooredTargetAtTheEndOfTheBlock)
 {
-    const struct { int curve; float gain, expectedState; } cases[] {
-        { 0, 0.25f, 0.25f }, { 1, 0.25f, 0.25f }, { 2, 0.25f, 0.25f },
-        { 2, 0.0f, 0.01f }, { 1, 0.0f, 1e-4f }, { 0, 0.0f, 1e-8f }, { 0, 3.0f, 1.0f },
+    const struct
+    {
+        int curve;
+        float gain, expectedState;
+    } cases[] {
+        { 0, 0.25f, 0.25f },
+        { 1, 0.25f, 0.25f },
+        { 2, 0.25f, 0.25f },
+        { 2, 0.0f, 0.01f },
+        { 1, 0.0f, 1e-4f },
+        { 0, 0.0f, 1e-8f },
+        { 0, 3.0f, 1.0f },
     };
 
     for (const auto& c : cases)
@@ -159,7 +169,7 @@ TEST (GainCurve, RampReachesTheFlooredTargetAtTheEndOfTheBlock)
 TEST (PhaseModulationInput, SteadyStateScaleAndCornerChoice)
 {
     PhaseModulationInput pm;
-    pm.init (48000.0f, 0.0f);   // 5 Hz corner
+    pm.init (48000.0f, 0.0f); // 5 Hz corner
     const float k5 = 1.0f - pm.pole;
     const double angle = M_PI * 5.0 / 48000.0;
     EXPECT_NEAR (k5, 2 * std::sin (angle) / (std::sin (angle) + std::cos (angle)), 1e-6);
@@ -198,7 +208,7 @@ TEST (PhaseModulationInput, LargeAndNonFiniteInputsWrapDefinedly)
         if (std::fabs (y) < 9.2e18)
             expected = (std::int32_t) (std::uint32_t) ((std::uint64_t) (std::int64_t) std::round (y) * 16u);
         else if (! std::isnan (y))
-            expected = y > 0 ? -16384 : 16384;   // (±(2^63 - 1024)) x 16 modulo 2^32
+            expected = y > 0 ? -16384 : 16384; // (±(2^63 - 1024)) x 16 modulo 2^32
 
         EXPECT_EQ (out, expected) << x;
     }

@@ -39,7 +39,7 @@ TEST (SineOscillator, RendersACosineAndItsPhaseModulationScale)
     osc.init (100.0f, 1000.0f, 48000.0f);
     float first;
     std::int32_t zero = 0;
-    osc.render (&first, 1, 1.0f, 0.5f, 1.0f, 0.0f, &zero, false);   // reach the targets at once
+    osc.render (&first, 1, 1.0f, 0.5f, 1.0f, 0.0f, &zero, false); // reach the targets at once
     osc.resetPhase (0.25f);
 
     std::vector<float> out (1024, 0.25f);
@@ -51,13 +51,13 @@ TEST (SineOscillator, RendersACosineAndItsPhaseModulationScale)
     for (int i = 0; i < 1024; ++i)
     {
         const double angle = 2 * M_PI * (double) (std::int32_t) (phase + (1u << 28)) / 4294967296.0;
-        ASSERT_NEAR (out[(size_t) i], 0.25 + scale * std::cos (angle), 3.2e-4) << i;   // one table step, rounding
+        ASSERT_NEAR (out[(size_t) i], 0.25 + scale * std::cos (angle), 3.2e-4) << i; // one table step, rounding
         phase += (std::uint32_t) osc.increment;
     }
 
     // Amplitude 0 glides to the floor, never to silence; feedback <= 0 glides to none.
     osc.render (out.data(), 1024, 1.0f / 1024.0f, 0.5f, 0.0f, -1.0f, pm.data(), false);
-    EXPECT_NEAR (osc.amplitude, 1e-8f * 6.1020255e-05f, 1e-10f);   // float ramps end within rounding
+    EXPECT_NEAR (osc.amplitude, 1e-8f * 6.1020255e-05f, 1e-10f); // float ramps end within rounding
     EXPECT_EQ (osc.feedbackAmount, 0);
 
     // Full depth: (2147483520 >> 10) x table value, wrapped to 32 bits; at phase 0 the value is 16383.
@@ -65,7 +65,7 @@ TEST (SineOscillator, RendersACosineAndItsPhaseModulationScale)
     std::vector<std::int32_t> none (4, 0);
     osc.resetPhase (0.0f);
     osc.renderPhaseModulation (mod.data(), 1, 1.0f, 0.0f, 1.0f, 0.0f, none.data(), true);
-    EXPECT_EQ (mod[0], 7);   // the depth starts at 0
+    EXPECT_EQ (mod[0], 7); // the depth starts at 0
     EXPECT_EQ (osc.modulationDepth, 2147483520);
     osc.resetPhase (0.0f);
     osc.renderPhaseModulation (mod.data(), 1, 0.0f, 0.0f, 1.0f, 0.0f, none.data(), true);
@@ -108,17 +108,19 @@ TEST (PulseOscillator, HalfWidthIsASquareAndZeroWidthSilence)
     osc.setPulse (1);
     std::vector<float> out (4800);
     std::vector<std::int32_t> pm (4800, 0);
-    osc.render (out.data(), 1, 1.0f, 0.0f, 0.5f, pm.data());      // 50 Hz at once; width as set up
+    osc.render (out.data(), 1, 1.0f, 0.0f, 0.5f, pm.data()); // 50 Hz at once; width as set up
     osc.render (out.data(), 4800, 0.0f, 0.0f, 0.5f, pm.data());
 
     // Away from the edges the square sits at +-0.5 (the output stage's gain at low frequencies).
     int high = 0, low = 0;
     for (size_t i = 100; i < out.size(); ++i)
     {
-        if (std::fabs (out[i] - 0.5f) < 1e-3f) ++high;
-        if (std::fabs (out[i] + 0.5f) < 1e-3f) ++low;
+        if (std::fabs (out[i] - 0.5f) < 1e-3f)
+            ++high;
+        if (std::fabs (out[i] + 0.5f) < 1e-3f)
+            ++low;
     }
-    EXPECT_GT (high, 2000);   // 4.9 cycles: halves within one half-cycle's worth
+    EXPECT_GT (high, 2000); // 4.9 cycles: halves within one half-cycle's worth
     EXPECT_GT (low, 2000);
     EXPECT_GT (high + low, 4500);
 

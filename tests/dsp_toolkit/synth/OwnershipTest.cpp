@@ -19,7 +19,8 @@ namespace
     /** The units that hold what their set-up call takes (a buffer, or a reference to a shared
         table) until their own release call gives it back. */
     template <typename Unit>
-    class OwningUnit : public ::testing::Test {};
+    class OwningUnit : public ::testing::Test
+    {};
 
     using OwningUnits = ::testing::Types<Envelope, ReverbDelayLine, PlateReverb, FadingDelay, WavetableOscillator,
                                          AllpassDelay, SampleFifo, LadderFilter, SineOscillator,

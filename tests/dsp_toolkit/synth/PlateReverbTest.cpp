@@ -53,13 +53,13 @@ namespace
             ++t;
 
             const double left = tap (delayB1, 0.008937871711300024) + tap (delayB1, 0.09992943785491079)
-                              - tap (tankApB, 0.06427875407412385) + tap (delayB2, 0.06706763885622123)
-                              - tap (delayA1, 0.06686603272739491) - tap (tankApA, 0.006283391015086859)
-                              + tap (delayA2, 0.0358186888881422);
+                                - tap (tankApB, 0.06427875407412385) + tap (delayB2, 0.06706763885622123)
+                                - tap (delayA1, 0.06686603272739491) - tap (tankApA, 0.006283391015086859)
+                                + tap (delayA2, 0.0358186888881422);
             const double right = tap (delayA1, 0.01186116057928161) + tap (delayA1, 0.12187090487550821)
-                               - tap (tankApA, 0.04126205436645274) + tap (delayA2, 0.08981553039212392)
-                               - tap (delayB1, 0.0709317563253923) - tap (tankApB, 0.011256342192802662)
-                               + tap (delayB2, 0.004065723597997379);
+                                 - tap (tankApA, 0.04126205436645274) + tap (delayA2, 0.08981553039212392)
+                                 - tap (delayB1, 0.0709317563253923) - tap (tankApB, 0.011256342192802662)
+                                 + tap (delayB2, 0.004065723597997379);
             return { left, right };
         }
 
@@ -73,7 +73,11 @@ namespace
             return time < 0 || time >= static_cast<long long> (h.size()) ? 0.0 : h[static_cast<std::size_t> (time)];
         }
 
-        void put (History& h, double value) { h.resize (static_cast<std::size_t> (t + 1), 0.0); h[static_cast<std::size_t> (t)] = value; }
+        void put (History& h, double value)
+        {
+            h.resize (static_cast<std::size_t> (t + 1), 0.0);
+            h[static_cast<std::size_t> (t)] = value;
+        }
         double tap (const History& h, double seconds) const { return at (h, t - samples (seconds)); }
 
         double allpass (History& h, double seconds, double g, double input)
@@ -109,7 +113,12 @@ namespace
 
 TEST (PlateReverb, LineLengthsFollowTheSampleRate)
 {
-    struct Case { double requested; double rate; std::uint32_t allpass1, allpass1Length, delayA1, delayA1Length, tapA1; };
+    struct Case
+    {
+        double requested;
+        double rate;
+        std::uint32_t allpass1, allpass1Length, delayA1, delayA1Length, tapA1;
+    };
     const Case cases[] = {
         // At the plate's own rate every delay is the listed count.
         { 29761.0, 29761.0, 142, 256, 4453, 8192, 353 },
@@ -139,12 +148,18 @@ TEST (PlateReverb, LineLengthsFollowTheSampleRate)
 
     auto plate = makeReverb (29761.0);
     const std::pair<const ReverbDelayLine*, std::vector<std::uint32_t>> listed[] = {
-        { &plate->inputAllpass1, { 142 } }, { &plate->inputAllpass2, { 107 } },
-        { &plate->inputAllpass3, { 379 } }, { &plate->inputAllpass4, { 277 } },
-        { &plate->tankInputAllpassA, { 672 } }, { &plate->tankInputAllpassB, { 908 } },
-        { &plate->tankDelayA1, { 4453, 353, 3627, 1990 } }, { &plate->tankDelayB1, { 4217, 266, 2974, 2111 } },
-        { &plate->tankAllpassA, { 1800, 187, 1228 } }, { &plate->tankAllpassB, { 2656, 335, 1913 } },
-        { &plate->tankDelayA2, { 3720, 1066, 2673 } }, { &plate->tankDelayB2, { 3163, 121, 1996 } },
+        { &plate->inputAllpass1, { 142 } },
+        { &plate->inputAllpass2, { 107 } },
+        { &plate->inputAllpass3, { 379 } },
+        { &plate->inputAllpass4, { 277 } },
+        { &plate->tankInputAllpassA, { 672 } },
+        { &plate->tankInputAllpassB, { 908 } },
+        { &plate->tankDelayA1, { 4453, 353, 3627, 1990 } },
+        { &plate->tankDelayB1, { 4217, 266, 2974, 2111 } },
+        { &plate->tankAllpassA, { 1800, 187, 1228 } },
+        { &plate->tankAllpassB, { 2656, 335, 1913 } },
+        { &plate->tankDelayA2, { 3720, 1066, 2673 } },
+        { &plate->tankDelayB2, { 3163, 121, 1996 } },
     };
 
     for (const auto& [line, delays] : listed)
@@ -237,9 +252,7 @@ TEST (PlateReverb, ParametersAndHelpers)
     EXPECT_EQ (0.0, reverb.outputLeft()) << "a reverb without lines stays silent";
     reverb.free();
 
-    const std::pair<char, int> characters[] = { { 'A', 0 }, { 'Z', 25 }, { 'a', 26 }, { 'z', 51 }, { '0', 52 },
-                                                { '9', 61 }, { '+', 62 }, { '/', 63 }, { '=', -2 }, { '*', -1 },
-                                                { '{', -1 }, { '\0', -1 }, { static_cast<char> (0xC3), -1 } };
+    const std::pair<char, int> characters[] = { { 'A', 0 }, { 'Z', 25 }, { 'a', 26 }, { 'z', 51 }, { '0', 52 }, { '9', 61 }, { '+', 62 }, { '/', 63 }, { '=', -2 }, { '*', -1 }, { '{', -1 }, { '\0', -1 }, { static_cast<char> (0xC3), -1 } };
 
     for (const auto& [c, value] : characters)
         EXPECT_EQ (value, base64DecodeChar (c)) << static_cast<int> (c);

@@ -37,18 +37,31 @@ TEST (PolyBLEP, AtAQuarterOfTheRateEveryWaveformIsASine)
 TEST (PolyBLEP, ClosedFormsAwayFromAndAtTheJumps)
 {
     // dt = 0.01: further than one increment from any jump, each shape is its naive form.
-    const struct { int waveform; double phase, expected; } cases[] {
-        { PolyBLEP::square, 0.0, 0.0 },          // 1 + blep (0) - blep (0.5): the jump's midpoint
-        { PolyBLEP::square, 0.25, 1.0 }, { PolyBLEP::square, 0.75, -1.0 },
-        { PolyBLEP::risingSaw, 0.5, 0.0 },       // 2 x 0 - 1 - blep (0)
-        { PolyBLEP::risingSaw, 0.75, -0.5 }, { PolyBLEP::fallingSaw, 0.25, 0.5 },
-        { PolyBLEP::triangle, 0.125, 0.5 }, { PolyBLEP::triangle, 0.5, 0.0 }, { PolyBLEP::triangle, 0.875, -0.5 },
-        { PolyBLEP::pulse, 0.1, 2.0 - 2.0 * 0.3 }, { PolyBLEP::pulse, 0.6, -0.6 },
-        { PolyBLEP::sine, 0.25, 1.0 }, { PolyBLEP::cosine, 0.5, -1.0 },
-        { PolyBLEP::halfRectifiedSine, 0.25, 2.0 - 2.0 / M_PI }, { PolyBLEP::halfRectifiedSine, 0.75, -2.0 / M_PI },
+    const struct
+    {
+        int waveform;
+        double phase, expected;
+    } cases[] {
+        { PolyBLEP::square, 0.0, 0.0 }, // 1 + blep (0) - blep (0.5): the jump's midpoint
+        { PolyBLEP::square, 0.25, 1.0 },
+        { PolyBLEP::square, 0.75, -1.0 },
+        { PolyBLEP::risingSaw, 0.5, 0.0 }, // 2 x 0 - 1 - blep (0)
+        { PolyBLEP::risingSaw, 0.75, -0.5 },
+        { PolyBLEP::fallingSaw, 0.25, 0.5 },
+        { PolyBLEP::triangle, 0.125, 0.5 },
+        { PolyBLEP::triangle, 0.5, 0.0 },
+        { PolyBLEP::triangle, 0.875, -0.5 },
+        { PolyBLEP::pulse, 0.1, 2.0 - 2.0 * 0.3 },
+        { PolyBLEP::pulse, 0.6, -0.6 },
+        { PolyBLEP::sine, 0.25, 1.0 },
+        { PolyBLEP::cosine, 0.5, -1.0 },
+        { PolyBLEP::halfRectifiedSine, 0.25, 2.0 - 2.0 / M_PI },
+        { PolyBLEP::halfRectifiedSine, 0.75, -2.0 / M_PI },
         { PolyBLEP::fullRectifiedSine, 0.0, 2.0 * std::sin (M_PI * 0.25) - 4.0 / M_PI },
-        { PolyBLEP::trapezoid, 0.25, 1.0 }, { PolyBLEP::trapezoid, 0.75, -1.0 },
-        { 14, 0.3, 0.0 }, { -1, 0.3, 0.0 },
+        { PolyBLEP::trapezoid, 0.25, 1.0 },
+        { PolyBLEP::trapezoid, 0.75, -1.0 },
+        { 14, 0.3, 0.0 },
+        { -1, 0.3, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -68,7 +81,10 @@ TEST (PolyBLEP, PhaseAndRateBookkeeping)
     osc.setSampleRate (96000.0);
     EXPECT_NEAR (osc.frequencyHz(), 440.0, 1e-12);
 
-    const struct { double position, phase; } cases[] { { 2.75, 0.75 }, { -0.25, 0.75 }, { -1.0, 1.0 }, { 0.0, 0.0 } };
+    const struct
+    {
+        double position, phase;
+    } cases[] { { 2.75, 0.75 }, { -0.25, 0.75 }, { -1.0, 1.0 }, { 0.0, 0.0 } };
     for (const auto& c : cases)
     {
         osc.setPhase (c.position);
@@ -76,7 +92,7 @@ TEST (PolyBLEP, PhaseAndRateBookkeeping)
     }
 
     osc.setPhase (0.5);
-    osc.setPhaseIncrement (2.25);   // whole cycles drop out
+    osc.setPhaseIncrement (2.25); // whole cycles drop out
     osc.advancePhase();
     EXPECT_DOUBLE_EQ (osc.getPhase(), 0.75);
 }
@@ -96,10 +112,10 @@ TEST (PolyBLEP, CorrectedJumpsAliasFarLessThanTheNaiveShapes)
             corrected[i] = (float) osc.nextSample();
             switch (waveform)
             {
-                case PolyBLEP::square:    naive[i] = t < 0.5 ? 1.0f : -1.0f; break;
+                case PolyBLEP::square: naive[i] = t < 0.5 ? 1.0f : -1.0f; break;
                 case PolyBLEP::risingSaw: naive[i] = (float) (2.0 * std::fmod (t + 0.5, 1.0) - 1.0); break;
-                case PolyBLEP::pulse:     naive[i] = t < 0.5 ? 1.0f : -1.0f; break;
-                default:                  naive[i] = (float) (4 * t >= 3 ? 4 * t - 4 : (4 * t > 1 ? 2 - 4 * t : 4 * t)); break;
+                case PolyBLEP::pulse: naive[i] = t < 0.5 ? 1.0f : -1.0f; break;
+                default: naive[i] = (float) (4 * t >= 3 ? 4 * t - 4 : (4 * t > 1 ? 2 - 4 * t : 4 * t)); break;
             }
         }
 

@@ -13,7 +13,7 @@ namespace
     /** A player holding the shared kernel for the test's lifetime. */
     struct Player : SamplePlayer
     {
-        Player()  { init(); }
+        Player() { init(); }
         ~Player() { releaseTable(); }
     };
 
@@ -21,7 +21,7 @@ namespace
     double bandLimited (double t)
     {
         return 0.3 * std::sin (2 * pi * 0.013 * t + 0.4) + 0.25 * std::sin (2 * pi * 0.071 * t + 1.1)
-             + 0.2 * std::sin (2 * pi * 0.152 * t + 2.3);
+               + 0.2 * std::sin (2 * pi * 0.152 * t + 2.3);
     }
 
     std::vector<float> preparedSignal (int length, int loopLength, float sampleRate)

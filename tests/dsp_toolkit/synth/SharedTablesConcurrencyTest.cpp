@@ -24,8 +24,7 @@ TEST (SharedTablesConcurrency, FiltersAcquireProcessAndReleaseFromSeveralThreads
     std::vector<std::thread> threads;
 
     for (int t = 0; t < threadCount; ++t)
-        threads.emplace_back ([t, &nonFinite]
-        {
+        threads.emplace_back ([t, &nonFinite] {
             std::vector<float> block (64);
 
             for (int round = 0; round < rounds; ++round)

@@ -34,13 +34,13 @@ TEST (SharedTables, NoiseOffsetsFollowTheUserCountAndTheLastReleaseFrees)
     EXPECT_GT (energy, 0.0);
 
     filters[1].releaseTable();
-    filters[1].releaseTable();   // a second release of one instance changes nothing
+    filters[1].releaseTable(); // a second release of one instance changes nothing
     EXPECT_EQ (sharedTableUsers (SharedTable::filterNoise), 2);
     filters[0].releaseTable();
     filters[2].releaseTable();
     EXPECT_EQ (sharedTableUsers (SharedTable::filterNoise), 0);
 
-    sharedTableRelease (SharedTable::filterNoise);   // unbalanced: the count stays at 0
+    sharedTableRelease (SharedTable::filterNoise); // unbalanced: the count stays at 0
     EXPECT_EQ (sharedTableUsers (SharedTable::filterNoise), 0);
 
     LadderFilter ladder;
@@ -124,7 +124,7 @@ namespace
                 const double gain = saturated ? 0.7 : 1.0;
                 switch (mode)
                 {
-                                        case 1: value = (b1 + b2) * gain; break;
+                    case 1: value = (b1 + b2) * gain; break;
                     case 2: value = (h1 + h2) * 0.5; break;
                     case 3: value = (l2 - h1) * gain; break;
                     default: value = h2 + l2; break;
@@ -139,17 +139,28 @@ namespace
     double maxAbs (const std::vector<double>& v)
     {
         double m = 0;
-        for (double x : v) m = std::max (m, std::fabs (x));
+        for (double x : v)
+            m = std::max (m, std::fabs (x));
         return m;
     }
 }
 
 TEST (StateVariableFilter, ImpulseResponsesMatchTheDoubleReference)
 {
-    const struct { int mode; float cutoff, resonance; bool saturated; } cases[] {
-        { 0, 0.3f, 0.0f, false }, { 1, 0.5f, 0.5f, false }, { 2, 0.7f, 0.2f, false },
-        { 3, 0.4f, 0.8f, false }, { 4, 0.6f, 0.3f, false }, { 0, 0.5f, 0.6f, true },
-        { 1, 0.3f, 0.9f, true }, { 4, 0.8f, 0.1f, true },
+    const struct
+    {
+        int mode;
+        float cutoff, resonance;
+        bool saturated;
+    } cases[] {
+        { 0, 0.3f, 0.0f, false },
+        { 1, 0.5f, 0.5f, false },
+        { 2, 0.7f, 0.2f, false },
+        { 3, 0.4f, 0.8f, false },
+        { 4, 0.6f, 0.3f, false },
+        { 0, 0.5f, 0.6f, true },
+        { 1, 0.3f, 0.9f, true },
+        { 4, 0.8f, 0.1f, true },
     };
 
     for (const auto& c : cases)
@@ -162,8 +173,7 @@ TEST (StateVariableFilter, ImpulseResponsesMatchTheDoubleReference)
         // A first block glides the coefficients in, then the impulse.
         std::vector<float> block (256, 0.0f);
         std::vector<double> expected (256, 0.0);
-        const auto run = [&] (float ramp)
-        {
+        const auto run = [&] (float ramp) {
             if (c.saturated)
                 filter.processSaturated (block.data(), 256, ramp, c.cutoff, c.resonance);
             else
@@ -188,7 +198,11 @@ TEST (StateVariableFilter, ImpulseResponsesMatchTheDoubleReference)
 
 TEST (StateVariableFilter, DcGainsOfTheResponsesAndUnknownModes)
 {
-    const struct { int mode; double dcGain; } cases[] { { 0, 1.0 }, { 1, 0.0 }, { 2, 0.0 }, { 3, 1.0 }, { 4, 1.0 } };
+    const struct
+    {
+        int mode;
+        double dcGain;
+    } cases[] { { 0, 1.0 }, { 1, 0.0 }, { 2, 0.0 }, { 3, 1.0 }, { 4, 1.0 } };
 
     for (const auto& c : cases)
     {
@@ -224,7 +238,7 @@ TEST (StateVariableFilter, CutoffMappingEndPoints)
     // Cutoff 1 at resonance 0 (q = 2): the frequency target is g = 1.
     std::vector<float> block (64, 0.0f);
     filter.process (block.data(), 64, 1.0f / 64.0f, 1.0f, 0.0f);
-    EXPECT_NEAR (filter.frequency, 1.0f, 2e-4f);   // the polynomial exponential's accuracy
+    EXPECT_NEAR (filter.frequency, 1.0f, 2e-4f); // the polynomial exponential's accuracy
     filter.releaseTable();
 }
 
@@ -255,8 +269,7 @@ namespace
                 frequency += fStep;
                 resonance += rStep;
 
-                const auto half = [&] (double input, double fb)
-                {
+                const auto half = [&] (double input, double fb) {
                     const double u = input * gIn - r * fb;
                     saturation = std::clamp (0.062 * u * u + 0.993 * saturation, -1.0, 1.0);
                     double in = (0.5 * saturation * saturation + 1 - saturation) * u;
@@ -290,8 +303,14 @@ namespace
 
 TEST (LadderFilter, ImpulseResponsesMatchTheDoubleReference)
 {
-    const struct { float cutoff, resonance, amplitude; } cases[] {
-        { 0.5f, 0.0f, 1.0f }, { 0.7f, 0.5f, 0.5f }, { 0.3f, 0.9f, 0.2f }, { 0.9f, 1.0f, 2.0f },
+    const struct
+    {
+        float cutoff, resonance, amplitude;
+    } cases[] {
+        { 0.5f, 0.0f, 1.0f },
+        { 0.7f, 0.5f, 0.5f },
+        { 0.3f, 0.9f, 0.2f },
+        { 0.9f, 1.0f, 2.0f },
     };
 
     for (const auto& c : cases)

@@ -35,15 +35,22 @@ namespace
     {
         std::vector<float> s ((size_t) n - 2, 0.0f);
         for (int k = 1; k < n / 2; ++k)
-            s[(size_t) (2 * k - 1)] = -1.0f / (float) k;   // imaginary part
+            s[(size_t) (2 * k - 1)] = -1.0f / (float) k; // imaginary part
         return s;
     }
 }
 
 TEST (WavetableOscillator, SetUpSizesLevelsAndFixedPoint)
 {
-    const struct { int size, frames; int expectedN, expectedFrames; } cases[] {
-        { 1, 1, 4, 2 }, { 1000, 3, 1024, 3 }, { 4, 100000, 4, 65536 }, { 2048, 16, 2048, 16 },
+    const struct
+    {
+        int size, frames;
+        int expectedN, expectedFrames;
+    } cases[] {
+        { 1, 1, 4, 2 },
+        { 1000, 3, 1024, 3 },
+        { 4, 100000, 4, 65536 },
+        { 2048, 16, 2048, 16 },
     };
 
     for (const auto& c : cases)
@@ -61,7 +68,7 @@ TEST (WavetableOscillator, SetUpSizesLevelsAndFixedPoint)
     }
 
     Oscillator osc;
-    osc.init (2048, 2, 20000.0f, 20.0f, 48000.0f);   // either order
+    osc.init (2048, 2, 20000.0f, 20.0f, 48000.0f); // either order
     EXPECT_FLOAT_EQ (osc.maxHarmonics, 768.0f);
     EXPECT_EQ (osc.levelCount, 14);
     EXPECT_NEAR (osc.levelPositionOffset, std::log (23.4375 / 20.0) / std::log (1000.0), 1e-6);
@@ -70,7 +77,10 @@ TEST (WavetableOscillator, SetUpSizesLevelsAndFixedPoint)
 TEST (WavetableOscillator, OversizedRequestsGiveTheSilentSubstitute)
 {
     // INT_MAX would round past 2^30; 2^20 samples x 65536 frames overflows the 32-bit count.
-    const struct { int size, frames; } cases[] { { INT_MAX, 2 }, { (1 << 30) + 1, 2 }, { 1 << 20, 65536 } };
+    const struct
+    {
+        int size, frames;
+    } cases[] { { INT_MAX, 2 }, { (1 << 30) + 1, 2 }, { 1 << 20, 65536 } };
 
     for (const auto& c : cases)
     {
@@ -106,7 +116,7 @@ TEST (WavetableOscillator, EveryLevelStopsAtItsHarmonicLimit)
         if (level > 0)
             limit *= osc.levelRatio;
 
-        const int h = (int) limit;   // harmonics 1 .. h - 1 kept
+        const int h = (int) limit; // harmonics 1 .. h - 1 kept
         const float* frame = osc.table + level * osc.levelStride + osc.frameStride;
         EXPECT_EQ (frame[n], frame[0]);
 
@@ -121,12 +131,12 @@ TEST (WavetableOscillator, EveryLevelStopsAtItsHarmonicLimit)
 
         if (h <= 1)
         {
-            EXPECT_EQ (peak, 0.0) << "level " << level;   // only DC and Nyquist, both cleared
+            EXPECT_EQ (peak, 0.0) << "level " << level; // only DC and Nyquist, both cleared
             continue;
         }
 
-        EXPECT_LT (above, peak * 1e-5) << "level " << level;   // rounding only, below -100 dB
-        EXPECT_GT (m[(size_t) h - 1], peak / (h - 1) * 0.5) << "level " << level;   // the last kept harmonic is there
+        EXPECT_LT (above, peak * 1e-5) << "level " << level;                      // rounding only, below -100 dB
+        EXPECT_GT (m[(size_t) h - 1], peak / (h - 1) * 0.5) << "level " << level; // the last kept harmonic is there
     }
 
     // Frame 0 was never loaded: silent.
@@ -140,7 +150,7 @@ TEST (WavetableOscillator, RendersTheLoadedCosineWithPhaseModulationAndResets)
     osc.init (2048, 2, 100.0f, 1000.0f, 48000.0f);
     const int n = osc.frameStride - 1;
     std::vector<float> spectrum ((size_t) n - 2, 0.0f);
-    spectrum[0] = 1.0f;   // harmonic 1, real: a cosine
+    spectrum[0] = 1.0f; // harmonic 1, real: a cosine
     osc.loadFrame (spectrum.data(), 0);
     osc.loadFrame (spectrum.data(), 1);
 
@@ -153,7 +163,7 @@ TEST (WavetableOscillator, RendersTheLoadedCosineWithPhaseModulationAndResets)
 
     osc.resetPhase (0.25f);
     std::vector<float> out (512);
-    std::vector<std::int32_t> pm (512, 1 << 29);   // an eighth of a cycle ahead
+    std::vector<std::int32_t> pm (512, 1 << 29); // an eighth of a cycle ahead
     osc.render (out.data(), 512, 0.0f, 0.5f, 0.0f, 0.0f, pm.data());
 
     // The frame is normalised to an RMS of 0.5 over its N + 1 stored samples.
@@ -186,7 +196,7 @@ TEST (WavetableOscillator, FramePositionStaysInsideTheTableWhateverTheRamp)
 
     for (float morph : { 1.0f, 0.0f, 1.0f })
     {
-        osc.render (out.data(), 64, 1.0f, 0.3f, 0.0f, morph, pm.data());   // 64 times too steep
+        osc.render (out.data(), 64, 1.0f, 0.3f, 0.0f, morph, pm.data()); // 64 times too steep
         EXPECT_GE (osc.framePosition, 0);
         EXPECT_LE ((double) osc.framePosition, osc.framePositionMax);
         for (float v : out)

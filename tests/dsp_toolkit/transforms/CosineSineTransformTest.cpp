@@ -37,7 +37,7 @@ namespace
         {
             case Kind::cosineII:
             {
-                const auto y = referenceRealTransform (a, FFTW_REDFT10);  // 2·sum a(j)·cos(pi(j + 1/2)k/n)
+                const auto y = referenceRealTransform (a, FFTW_REDFT10); // 2·sum a(j)·cos(pi(j + 1/2)k/n)
                 for (int k = 0; k < n; ++k)
                     out[(size_t) k] = y[(size_t) k] / 2;
                 break;
@@ -45,7 +45,7 @@ namespace
             case Kind::cosineIII:
             {
                 std::vector<long double> x (a.begin(), a.end());
-                x[0] *= 2;                                                 // REDFT01 weighs x(0) once
+                x[0] *= 2; // REDFT01 weighs x(0) once
                 const auto y = referenceRealTransform (x, FFTW_REDFT01);
                 for (int k = 0; k < n; ++k)
                     out[(size_t) k] = y[(size_t) k] / 2;
@@ -53,7 +53,7 @@ namespace
             }
             case Kind::sineII:
             {
-                const auto y = referenceRealTransform (a, FFTW_RODFT10);  // y(k - 1) = 2·S(k)
+                const auto y = referenceRealTransform (a, FFTW_RODFT10); // y(k - 1) = 2·S(k)
                 for (int k = 1; k < n; ++k)
                     out[(size_t) k] = y[(size_t) (k - 1)] / 2;
                 out[0] = y[(size_t) (n - 1)] / 2;
@@ -61,10 +61,10 @@ namespace
             }
             case Kind::sineIII:
             {
-                std::vector<long double> x ((size_t) n);                  // x(j - 1) = A(j)
+                std::vector<long double> x ((size_t) n); // x(j - 1) = A(j)
                 for (int j = 1; j < n; ++j)
                     x[(size_t) (j - 1)] = a[(size_t) j];
-                x[(size_t) (n - 1)] = 2 * (long double) a[0];              // RODFT01 weighs A(n) once
+                x[(size_t) (n - 1)] = 2 * (long double) a[0]; // RODFT01 weighs A(n) once
                 const auto y = referenceRealTransform (x, FFTW_RODFT01);
                 for (int k = 0; k < n; ++k)
                     out[(size_t) k] = y[(size_t) k] / 2;

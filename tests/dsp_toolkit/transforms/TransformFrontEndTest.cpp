@@ -25,8 +25,8 @@ namespace
         const char* name;
         std::function<void (T*, int)> forward, inverse;
         int smallest;
-        int extraValues;   // values beyond n the transform owns (n + 1 for the type-I pair)
-        bool complex;      // n counts points of two values
+        int extraValues; // values beyond n the transform owns (n + 1 for the type-I pair)
+        bool complex;    // n counts points of two values
     };
 
     template <typename T>

@@ -12,7 +12,7 @@ namespace
 {
     using Exact = std::complex<long double>;
 
-    Exact exactAt (const float* z, int k)   { return { z[2 * k], z[2 * k + 1] }; }
+    Exact exactAt (const float* z, int k) { return { z[2 * k], z[2 * k + 1] }; }
 
     /** Distance of a float result from the exact value, in units of float epsilon relative to the
         size of the exact value (componentwise closeness is not promised where parts cancel). */
@@ -26,9 +26,9 @@ namespace
     {
         const char* name;
         std::function<void (float*, const float*, int)> apply;
-        std::function<void (float&, float&, float, float)> reference;   // the formula, per value
-        std::function<Exact (Exact, Exact)> exact;                         // the mathematics
-        long double tolerance;                                              // in relative epsilons
+        std::function<void (float&, float&, float, float)> reference; // the formula, per value
+        std::function<Exact (Exact, Exact)> exact;                    // the mathematics
+        long double tolerance;                                        // in relative epsilons
     };
 
     const ComplexFloat scaleFactor { 0.8f, -0.6f };
@@ -47,8 +47,7 @@ namespace
               [] (float& re, float& im, float wr, float wi) { const float r = wr * re - wi * im; im = im * wr + wi * re; re = r; },
               [] (Exact z, Exact w) { return z * w; }, 4 },
             { "complexAddScaled", [c] (float* v, const float* o, int n) { complexAddScaled (v, o, c, n); },
-              [c] (float& re, float& im, float wr, float wi)
-              {
+              [c] (float& re, float& im, float wr, float wi) {
                   const float pr = wr * c.re - wi * c.im, pi = wr * c.im + wi * c.re;
                   re = pr + re;
                   im = pi + im;
@@ -112,7 +111,7 @@ namespace
         return static_cast<float> (total);
     }
 
-    bool samePair (ComplexFloat a, ComplexFloat b)   { return sameValue (a.re, b.re) && sameValue (a.im, b.im); }
+    bool samePair (ComplexFloat a, ComplexFloat b) { return sameValue (a.re, b.re) && sameValue (a.im, b.im); }
 }
 
 TEST (ComplexVector, TwoArrayOperationsMatchTheFormulasAndTheExactProducts)
@@ -158,7 +157,7 @@ TEST (ComplexVector, OverlappingRangesBehaveAsTheAscendingLoop)
     {
         for (int n : { 1, 3, 4, 5, 9, 100 })
         {
-            for (int shift : { -3, -1, 0, 1, 2, 5 })     // in complex values
+            for (int shift : { -3, -1, 0, 1, 2, 5 }) // in complex values
             {
                 SCOPED_TRACE (std::string (op.name) + ", n = " + std::to_string (n) + ", shift = " + std::to_string (shift));
                 const auto data = plainValues<float> (2 * (n + 12), 9u);
@@ -321,8 +320,7 @@ TEST (ComplexVector, ReductionsMatchTheirBlockedOrdersBitForBit)
             const float* y = b.data() + offset;
 
             const auto sum = referencePairSum (n, 8, [x] (int k, float& re, float& im) { re += x[2 * k]; im += x[2 * k + 1]; });
-            const auto dot = referencePairSum (n, 4, [x, y] (int k, float& re, float& im)
-            {
+            const auto dot = referencePairSum (n, 4, [x, y] (int k, float& re, float& im) {
                 re += x[2 * k] * y[2 * k] + x[2 * k + 1] * y[2 * k + 1];
                 im += x[2 * k + 1] * y[2 * k] + -x[2 * k] * y[2 * k + 1];
             });

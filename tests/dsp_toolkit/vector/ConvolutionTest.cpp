@@ -60,8 +60,7 @@ namespace
         EXPECT_NEAR (actual, static_cast<double> (expected), bound) << what << " at " << index;
     }
 
-    const std::vector<std::pair<int, int>> lengths { { 1, 1 }, { 1, 5 }, { 3, 2 }, { 4, 4 }, { 7, 3 }, { 5, 9 },
-                                                     { 64, 17 }, { 100, 1 }, { 333, 64 }, { 1000, 129 }, { 2048, 2048 } };
+    const std::vector<std::pair<int, int>> lengths { { 1, 1 }, { 1, 5 }, { 3, 2 }, { 4, 4 }, { 7, 3 }, { 5, 9 }, { 64, 17 }, { 100, 1 }, { 333, 64 }, { 1000, 129 }, { 2048, 2048 } };
 }
 
 TEST (Convolution, KnownValues)
@@ -175,9 +174,11 @@ TEST (Convolution, FftFormsMatchLongDoubleSums)
 
         // Errors of a transform product scale with the norms, not with each output's own terms.
         long double norms = 0;
-        for (float v : x) norms += std::fabs (static_cast<long double> (v));
+        for (float v : x)
+            norms += std::fabs (static_cast<long double> (v));
         long double kernelNorm = 0;
-        for (float v : k) kernelNorm += std::fabs (static_cast<long double> (v));
+        for (float v : k)
+            kernelNorm += std::fabs (static_cast<long double> (v));
         norms = std::sqrt (norms * kernelNorm);
 
         auto values = x;

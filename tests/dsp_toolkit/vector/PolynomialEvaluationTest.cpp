@@ -102,8 +102,7 @@ namespace
                     for (auto& value : input)
                         value = point (rng);
 
-                    auto run = [&] (auto function, auto reference, int width)
-                    {
+                    auto run = [&] (auto function, auto reference, int width) {
                         auto actual = input, expected = input;
                         function (actual.data() + offset * width, n, c.data(), degree);
                         reference (expected.data() + offset * width, n, c.data(), degree);

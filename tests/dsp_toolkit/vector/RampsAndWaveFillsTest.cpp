@@ -17,7 +17,12 @@ namespace
 
 TEST (RampsAndWaveFills, RampsHitTheirDocumentedValues)
 {
-    struct Case { const char* name; std::vector<float> got; std::vector<float> expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> got;
+        std::vector<float> expected;
+    };
     std::vector<Case> cases;
 
     auto run = [] (int n, auto&& fill) { std::vector<float> v (static_cast<std::size_t> (n)); fill (v.data()); return v; };

@@ -31,8 +31,7 @@ namespace
     {
         const auto bits = toBits (x);
         const float m = static_cast<float> (bits & 0x7FFFFFu) * (1.0f / 8388608.0f);
-        const float p = m * (fromBits (0x3F7FFE5A) + m * (fromBits (0xBEFFACDA) + m * (fromBits (0x3EA7BD2F) + m * (fromBits (0xBE6586E1)
-                      + m * (fromBits (0x3E075436) + m * (fromBits (0xBD5A7C17) + m * fromBits (0x3C27FFDC)))))));
+        const float p = m * (fromBits (0x3F7FFE5A) + m * (fromBits (0xBEFFACDA) + m * (fromBits (0x3EA7BD2F) + m * (fromBits (0xBE6586E1) + m * (fromBits (0x3E075436) + m * (fromBits (0xBD5A7C17) + m * fromBits (0x3C27FFDC)))))));
         return static_cast<float> (static_cast<int> ((bits >> 23) & 0xFF) - 127) * 0.6931472f + p;
     }
 }
@@ -80,7 +79,7 @@ TEST (VectorLogFast, FourWidePathGivesThePlainFormulasBits)
         std::vector<float> v (static_cast<size_t> (n) + 1, 7.0f);
 
         for (int i = 0; i < n; ++i)
-            v[static_cast<size_t> (i)] = fromBits (0x00012345u + static_cast<std::uint32_t> (i) * 0x0F0F0F3u);   // subnormals, negatives, infinities and NaNs among them
+            v[static_cast<size_t> (i)] = fromBits (0x00012345u + static_cast<std::uint32_t> (i) * 0x0F0F0F3u); // subnormals, negatives, infinities and NaNs among them
 
         const auto inputs = v;
         vectorLogFast (v.data(), n);
@@ -106,7 +105,7 @@ TEST (RandomFills, UniformValuesAreOnTheirGrid)
     {
         ASSERT_GE (x, -1.0f);
         ASSERT_LT (x, 1.0f);
-        ASSERT_EQ (std::ldexp (std::trunc (std::ldexp (x, 22)), -22), x);   // a multiple of 2^-22
+        ASSERT_EQ (std::ldexp (std::trunc (std::ldexp (x, 22)), -22), x); // a multiple of 2^-22
         sum += x;
         sumOfSquares += static_cast<double> (x) * x;
     }
@@ -120,7 +119,11 @@ TEST (RandomFills, DistributionsHaveTheirMoments)
     constexpr int n = 200000;
     std::vector<float> v (n);
 
-    struct Case { int terms; double low, high; };
+    struct Case
+    {
+        int terms;
+        double low, high;
+    };
 
     for (auto c : { Case { 12, -6.0, 6.0 }, Case { 1, -1.7321, 1.7321 }, Case { 4, -3.4642, 3.4642 }, Case { 300, -28, 28 } })
     {

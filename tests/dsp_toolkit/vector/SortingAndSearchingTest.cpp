@@ -27,8 +27,14 @@ namespace
 
             for (;;)
             {
-                do { --j; } while (v[j] < pivot);
-                do { ++i; } while (v[i] > pivot);
+                do
+                {
+                    --j;
+                } while (v[j] < pivot);
+                do
+                {
+                    ++i;
+                } while (v[i] > pivot);
 
                 if (i >= j)
                     break;
@@ -48,7 +54,14 @@ namespace
         }
     }
 
-    enum class Shape { random, fewDistinct, ascending, descending, allEqual };
+    enum class Shape
+    {
+        random,
+        fewDistinct,
+        ascending,
+        descending,
+        allEqual
+    };
 
     std::vector<float> makeInput (Shape shape, int n, unsigned seed)
     {
@@ -59,11 +72,11 @@ namespace
         {
             switch (shape)
             {
-                case Shape::random:      v[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (-1e3f, 1e3f) (rng); break;
+                case Shape::random: v[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (-1e3f, 1e3f) (rng); break;
                 case Shape::fewDistinct: v[static_cast<size_t> (i)] = static_cast<float> (rng() % 5); break;
-                case Shape::ascending:   v[static_cast<size_t> (i)] = static_cast<float> (i) * 0.5f; break;
-                case Shape::descending:  v[static_cast<size_t> (i)] = static_cast<float> (n - i) * 0.5f; break;
-                case Shape::allEqual:    v[static_cast<size_t> (i)] = 2.5f; break;
+                case Shape::ascending: v[static_cast<size_t> (i)] = static_cast<float> (i) * 0.5f; break;
+                case Shape::descending: v[static_cast<size_t> (i)] = static_cast<float> (n - i) * 0.5f; break;
+                case Shape::allEqual: v[static_cast<size_t> (i)] = 2.5f; break;
             }
         }
 
@@ -194,9 +207,7 @@ TEST (SortingAndSearching, NaNsStayInsideTheSortedRange)
 TEST (SortingAndSearching, SearchSortedFindsTheLastElementNotAbove)
 {
     const std::vector<float> values { 0.0f, 1.0f, 2.0f, 3.0f };
-    const std::pair<float, int> cases[] { { -1.0f, 0 }, { 0.0f, 0 }, { 0.5f, 0 }, { 1.0f, 1 }, { 1.5f, 1 },
-                                          { 2.0f, 2 }, { 3.0f, 3 }, { 7.0f, 3 },
-                                          { std::numeric_limits<float>::quiet_NaN(), 0 } };
+    const std::pair<float, int> cases[] { { -1.0f, 0 }, { 0.0f, 0 }, { 0.5f, 0 }, { 1.0f, 1 }, { 1.5f, 1 }, { 2.0f, 2 }, { 3.0f, 3 }, { 7.0f, 3 }, { std::numeric_limits<float>::quiet_NaN(), 0 } };
 
     for (auto [x, expected] : cases)
         EXPECT_EQ (expected, vectorSearchSorted (values.data(), x, 4)) << x;
@@ -222,7 +233,11 @@ TEST (SortingAndSearching, SearchSortedFindsTheLastElementNotAbove)
 
 TEST (SortingAndSearching, PeaksAndValleys)
 {
-    struct Case { std::vector<float> values; std::vector<std::int32_t> peaks, valleys; };
+    struct Case
+    {
+        std::vector<float> values;
+        std::vector<std::int32_t> peaks, valleys;
+    };
     const Case cases[] {
         { { 0, 1, 1, 0 }, { 2 }, {} },
         { { 0, 2, 0, 2, 0 }, { 1, 3 }, { 2 } },

@@ -76,7 +76,7 @@ TEST (VectorConversions, PolarAndMagnitude)
     EXPECT_EQ (values[1], 8.0f);
     EXPECT_EQ (values[2], 0.0f);
     EXPECT_EQ (values[3], 0.0f);
-    EXPECT_TRUE (std::isfinite (values[4]));      // floored modulus: no division by (almost) zero
+    EXPECT_TRUE (std::isfinite (values[4])); // floored modulus: no division by (almost) zero
     EXPECT_FLOAT_EQ (std::hypot (values[6], values[7]), 1.0f);
 
     for (int length : testLengths())
@@ -103,13 +103,29 @@ TEST (VectorConversions, PolarAndMagnitude)
 
 TEST (VectorConversions, FloatToIntRoundsHalfAwayFromZeroAndSaturates)
 {
-    struct Case { float in; std::int32_t out; };
+    struct Case
+    {
+        float in;
+        std::int32_t out;
+    };
     const Case cases[] = {
-        { 2.5f, 3 }, { -2.5f, -3 }, { 0.49999997f, 1 }, { -0.49999997f, -1 }, { 0.4f, 0 }, { -0.0f, 0 },
-        { 3e9f, 2147483647 }, { -3e9f, -2147483647 - 1 }, { 2147483520.0f, 2147483520 }, { 2147483648.0f, 2147483647 },
-        { -2147483648.0f, -2147483647 - 1 }, { std::numeric_limits<float>::infinity(), 2147483647 },
-        { -std::numeric_limits<float>::infinity(), -2147483647 - 1 }, { std::numeric_limits<float>::quiet_NaN(), -2147483647 - 1 },
-        { 1e-40f, 0 }, { 8388607.5f, 8388608 }, { -1.5f, -2 },
+        { 2.5f, 3 },
+        { -2.5f, -3 },
+        { 0.49999997f, 1 },
+        { -0.49999997f, -1 },
+        { 0.4f, 0 },
+        { -0.0f, 0 },
+        { 3e9f, 2147483647 },
+        { -3e9f, -2147483647 - 1 },
+        { 2147483520.0f, 2147483520 },
+        { 2147483648.0f, 2147483647 },
+        { -2147483648.0f, -2147483647 - 1 },
+        { std::numeric_limits<float>::infinity(), 2147483647 },
+        { -std::numeric_limits<float>::infinity(), -2147483647 - 1 },
+        { std::numeric_limits<float>::quiet_NaN(), -2147483647 - 1 },
+        { 1e-40f, 0 },
+        { 8388607.5f, 8388608 },
+        { -1.5f, -2 },
     };
 
     // Each case at every position of a 4-wide step and of the scalar tail.

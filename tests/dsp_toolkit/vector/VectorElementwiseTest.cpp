@@ -13,7 +13,7 @@ namespace
     {
         const char* name;
         std::function<void (T*, const T*, int)> apply;
-        std::function<T (T, T)> reference;       // values[i] = reference (values[i], other[i])
+        std::function<T (T, T)> reference; // values[i] = reference (values[i], other[i])
     };
 
     template <typename T>
@@ -21,11 +21,11 @@ namespace
     {
         const T scale = T (-0.37);
         return {
-            { "vectorAdd",        [] (T* v, const T* o, int n) { vectorAdd (v, o, n); },        [] (T v, T o) { return o + v; } },
-            { "vectorSubtract",   [] (T* v, const T* o, int n) { vectorSubtract (v, o, n); },   [] (T v, T o) { return v - o; } },
-            { "vectorMultiply",   [] (T* v, const T* o, int n) { vectorMultiply (v, o, n); },   [] (T v, T o) { return o * v; } },
-            { "vectorAddScaled",  [scale] (T* v, const T* o, int n) { vectorAddScaled (v, o, scale, n); },
-                                  [scale] (T v, T o) { const T p = o * scale; return p + v; } },
+            { "vectorAdd", [] (T* v, const T* o, int n) { vectorAdd (v, o, n); }, [] (T v, T o) { return o + v; } },
+            { "vectorSubtract", [] (T* v, const T* o, int n) { vectorSubtract (v, o, n); }, [] (T v, T o) { return v - o; } },
+            { "vectorMultiply", [] (T* v, const T* o, int n) { vectorMultiply (v, o, n); }, [] (T v, T o) { return o * v; } },
+            { "vectorAddScaled", [scale] (T* v, const T* o, int n) { vectorAddScaled (v, o, scale, n); },
+              [scale] (T v, T o) { const T p = o * scale; return p + v; } },
             { "vectorElementMax", [] (T* v, const T* o, int n) { vectorElementMax (v, o, n); }, [] (T v, T o) { return v > o ? v : o; } },
             { "vectorElementMin", [] (T* v, const T* o, int n) { vectorElementMin (v, o, n); }, [] (T v, T o) { return v < o ? v : o; } },
         };
@@ -49,20 +49,20 @@ namespace
     std::vector<OneArrayCase<T>> oneArrayCases()
     {
         return {
-            { "vectorAddScalar",      [] (T* v, int n) { vectorAddScalar (v, T (0.75), n); },      [] (T v) { return v + T (0.75); } },
+            { "vectorAddScalar", [] (T* v, int n) { vectorAddScalar (v, T (0.75), n); }, [] (T v) { return v + T (0.75); } },
             { "vectorSubtractScalar", [] (T* v, int n) { vectorSubtractScalar (v, T (0.75), n); }, [] (T v) { return v - T (0.75); } },
-            { "vectorClip",           [] (T* v, int n) { vectorClip (v, n, T (0.5), T (-0.25)); },
-                                      [] (T v) { const T c = v < T (0.5) ? v : T (0.5); return c > T (-0.25) ? c : T (-0.25); } },
-            { "vectorClip crossed",   [] (T* v, int n) { vectorClip (v, n, T (0), T (2)); },       [] (T) { return T (2); } },
-            { "vectorReplaceSmall",   [] (T* v, int n) { vectorReplaceSmall (v, T (0.001), T (1e-6), n); },
-                                      [] (T v) { return std::fabs (v) <= T (0.001) ? (v >= T (0) ? T (1e-6) : T (-1e-6)) : v; } },
-            { "vectorAbs",            [] (T* v, int n) { vectorAbs (v, n); },        [] (T v) { return std::fabs (v); } },
-            { "vectorSign",           [] (T* v, int n) { vectorSign (v, n); },       [] (T v) { return signOf (v); } },
-            { "vectorReciprocal",     [] (T* v, int n) { vectorReciprocal (v, n); }, [] (T v) { return T (1) / v; } },
-            { "vectorSqrt",           [] (T* v, int n) { vectorSqrt (v, n); },       [] (T v) { return std::sqrt (v); } },
-            { "vectorSin",            [] (T* v, int n) { vectorSin (v, n); },        [] (T v) { return std::sin (v); } },
-            { "vectorCos",            [] (T* v, int n) { vectorCos (v, n); },        [] (T v) { return std::cos (v); } },
-            { "vectorExp",            [] (T* v, int n) { vectorExp (v, n); },        [] (T v) { return std::exp (v); } },
+            { "vectorClip", [] (T* v, int n) { vectorClip (v, n, T (0.5), T (-0.25)); },
+              [] (T v) { const T c = v < T (0.5) ? v : T (0.5); return c > T (-0.25) ? c : T (-0.25); } },
+            { "vectorClip crossed", [] (T* v, int n) { vectorClip (v, n, T (0), T (2)); }, [] (T) { return T (2); } },
+            { "vectorReplaceSmall", [] (T* v, int n) { vectorReplaceSmall (v, T (0.001), T (1e-6), n); },
+              [] (T v) { return std::fabs (v) <= T (0.001) ? (v >= T (0) ? T (1e-6) : T (-1e-6)) : v; } },
+            { "vectorAbs", [] (T* v, int n) { vectorAbs (v, n); }, [] (T v) { return std::fabs (v); } },
+            { "vectorSign", [] (T* v, int n) { vectorSign (v, n); }, [] (T v) { return signOf (v); } },
+            { "vectorReciprocal", [] (T* v, int n) { vectorReciprocal (v, n); }, [] (T v) { return T (1) / v; } },
+            { "vectorSqrt", [] (T* v, int n) { vectorSqrt (v, n); }, [] (T v) { return std::sqrt (v); } },
+            { "vectorSin", [] (T* v, int n) { vectorSin (v, n); }, [] (T v) { return std::sin (v); } },
+            { "vectorCos", [] (T* v, int n) { vectorCos (v, n); }, [] (T v) { return std::cos (v); } },
+            { "vectorExp", [] (T* v, int n) { vectorExp (v, n); }, [] (T v) { return std::exp (v); } },
         };
     }
 

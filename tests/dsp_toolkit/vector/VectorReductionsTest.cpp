@@ -140,7 +140,7 @@ TEST (VectorReductions, KnownValues)
     std::vector<float> zeros (5, 0.0f), tiny (3, 1e-30f);
     EXPECT_EQ (vectorNormalize (zeros.data(), 5), 1.0f);
     EXPECT_EQ (zeros, std::vector<float> (5, 0.0f));
-    EXPECT_EQ (vectorNormalize (tiny.data(), 3), 1.0f);      // norm below FLT_MIN: unchanged
+    EXPECT_EQ (vectorNormalize (tiny.data(), 3), 1.0f); // norm below FLT_MIN: unchanged
     EXPECT_EQ (tiny, std::vector<float> (3, 1e-30f));
 
     std::vector<float> withNan { 1.0f, std::numeric_limits<float>::quiet_NaN() };
@@ -167,15 +167,20 @@ TEST (VectorReductions, SearchesKeepTheFirstBestAndNeverPickNaN)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
-    struct Case { std::vector<float> values; float x; int argMax, argMin, farthest, nearest; };
+    struct Case
+    {
+        std::vector<float> values;
+        float x;
+        int argMax, argMin, farthest, nearest;
+    };
     const Case cases[] = {
-        { { 1, 3, 3, 2 },         0.0f, 1, 0, 1, 0 },
-        { { 2, 0, 5, 0 },         0.0f, 2, 1, 2, 1 },
-        { { 0, -4, 4 },           0.0f, 2, 1, 1, 0 },
-        { { 5, 1, 1 },            0.0f, 0, 1, 0, 1 },
-        { { nan, 7, -7 },         0.0f, 0, 0, 0, 0 },
+        { { 1, 3, 3, 2 }, 0.0f, 1, 0, 1, 0 },
+        { { 2, 0, 5, 0 }, 0.0f, 2, 1, 2, 1 },
+        { { 0, -4, 4 }, 0.0f, 2, 1, 1, 0 },
+        { { 5, 1, 1 }, 0.0f, 0, 1, 0, 1 },
+        { { nan, 7, -7 }, 0.0f, 0, 0, 0, 0 },
         { { 1, nan, 9, nan, -9 }, 2.0f, 2, 4, 4, 0 },
-        { { 4 },                  0.0f, 0, 0, 0, 0 },
+        { { 4 }, 0.0f, 0, 0, 0, 0 },
     };
 
     for (const auto& c : cases)

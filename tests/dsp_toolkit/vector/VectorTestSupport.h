@@ -65,9 +65,9 @@ namespace vector_test
                 x = sentinel();
         }
 
-        static T sentinel()       { return T (-12345.25); }
-        T* data()                 { return storage.data() + start; }
-        T& operator[] (int i)     { return data()[i]; }
+        static T sentinel() { return T (-12345.25); }
+        T* data() { return storage.data() + start; }
+        T& operator[] (int i) { return data()[i]; }
 
         bool untouchedOutside() const
         {

@@ -16,20 +16,19 @@ namespace
 
     const std::map<std::string, WindowFill>& windowsByKind()
     {
-        static const std::map<std::string, WindowFill> all
-        {
-            { "hann",            [] (float* v, int n, const auto&)  { windowHann (v, n); } },
-            { "hamming",         [] (float* v, int n, const auto&)  { windowHamming (v, n); } },
-            { "blackman",        [] (float* v, int n, const auto&)  { windowBlackman (v, n); } },
-            { "blackmanHarris3", [] (float* v, int n, const auto&)  { windowBlackmanHarris3 (v, n); } },
-            { "blackmanHarris4", [] (float* v, int n, const auto&)  { windowBlackmanHarris4 (v, n); } },
-            { "flatTop",         [] (float* v, int n, const auto&)  { windowFlatTop (v, n); } },
-            { "cosineTwoTerm",   [] (float* v, int n, const auto& p) { windowCosineTwoTerm (v, n, p[0], p[1]); } },
-            { "cosineFourTerm",  [] (float* v, int n, const auto& p) { windowCosineFourTerm (v, n, p[0], p[1], p[2], p[3]); } },
-            { "triangular",      [] (float* v, int n, const auto&)  { windowTriangular (v, n); } },
-            { "gaussian",        [] (float* v, int n, const auto& p) { windowGaussian (v, n, p[0]); } },
-            { "kaiser",          [] (float* v, int n, const auto& p) { windowKaiser (v, n, p[0]); } },
-            { "kaiserWide",      [] (float* v, int n, const auto& p) { windowKaiser (v, n, p[0]); } },
+        static const std::map<std::string, WindowFill> all {
+            { "hann", [] (float* v, int n, const auto&) { windowHann (v, n); } },
+            { "hamming", [] (float* v, int n, const auto&) { windowHamming (v, n); } },
+            { "blackman", [] (float* v, int n, const auto&) { windowBlackman (v, n); } },
+            { "blackmanHarris3", [] (float* v, int n, const auto&) { windowBlackmanHarris3 (v, n); } },
+            { "blackmanHarris4", [] (float* v, int n, const auto&) { windowBlackmanHarris4 (v, n); } },
+            { "flatTop", [] (float* v, int n, const auto&) { windowFlatTop (v, n); } },
+            { "cosineTwoTerm", [] (float* v, int n, const auto& p) { windowCosineTwoTerm (v, n, p[0], p[1]); } },
+            { "cosineFourTerm", [] (float* v, int n, const auto& p) { windowCosineFourTerm (v, n, p[0], p[1], p[2], p[3]); } },
+            { "triangular", [] (float* v, int n, const auto&) { windowTriangular (v, n); } },
+            { "gaussian", [] (float* v, int n, const auto& p) { windowGaussian (v, n, p[0]); } },
+            { "kaiser", [] (float* v, int n, const auto& p) { windowKaiser (v, n, p[0]); } },
+            { "kaiserWide", [] (float* v, int n, const auto& p) { windowKaiser (v, n, p[0]); } },
         };
         return all;
     }
@@ -77,9 +76,11 @@ TEST (WindowFunctions, SingleValuesAndEmptyWindows)
     for (const auto& [kind, fill] : windowsByKind())
     {
         SCOPED_TRACE (kind);
-        const auto& parameters = kind == "cosineTwoTerm" ? twoTerm : kind == "cosineFourTerm" ? fourTerm : one;
+        const auto& parameters = kind == "cosineTwoTerm" ? twoTerm : kind == "cosineFourTerm" ? fourTerm
+                                                                                              : one;
         const auto single = runWindow ([&] (float* v, int n) { fill (v, n, parameters); }, 1);
-        const float expected = kind == "cosineTwoTerm" ? 0.75f : kind == "cosineFourTerm" ? 0.95f : 1.0f;
+        const float expected = kind == "cosineTwoTerm" ? 0.75f : kind == "cosineFourTerm" ? 0.95f
+                                                                                          : 1.0f;
         EXPECT_FLOAT_EQ (single[0], expected);
 
         runWindow ([&] (float* v, int) { fill (v, 0, parameters); }, 0);
@@ -109,7 +110,7 @@ TEST (WindowFunctions, KnownValues)
     EXPECT_FLOAT_EQ (gaussian[0], float (std::exp (-2.0 / 2.25)));
     EXPECT_EQ (gaussian[1], 1.0f);
 
-    for (float v : runWindow ([] (float* v, int n) { windowKaiser (v, n, 0.0); }, 9))
+    for (float v : runWindow ([] (float*v, int n) { windowKaiser (v, n, 0.0); }, 9))
         EXPECT_EQ (v, 1.0f);
 
     // The generic four-term form with Blackman's constants is Blackman.

@@ -17,7 +17,7 @@ namespace DspTestHelpers
     /** Runs the portable code (no AVX2) while it exists; the paths must give the same bits. */
     struct ScopedPortableInstructions
     {
-        ScopedPortableInstructions()  { QRVCpuFeatures::setAvx2Enabled (false); }
+        ScopedPortableInstructions() { QRVCpuFeatures::setAvx2Enabled (false); }
         ~ScopedPortableInstructions() { QRVCpuFeatures::setAvx2Enabled (true); }
     };
 

@@ -10,14 +10,18 @@ TEST (QRVApproximatelyEqual, NearEqualityRule)
     constexpr auto inf = std::numeric_limits<float>::infinity();
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-    struct Row { float a, b; bool equal; };
+    struct Row
+    {
+        float a, b;
+        bool equal;
+    };
     const Row rows[] {
         { 1.0f, 1.0f, true },
         { 1.0f, 1.0f + eps, true },
         { 1.0f, 1.0f + 3.0f * eps, false },
-        { -1.0f, -1.0f - eps, true },            // negative values compare by magnitude
+        { -1.0f, -1.0f - eps, true }, // negative values compare by magnitude
         { -0.5f, -0.5f + 0.5f * eps, true },
-        { 0.0f, 1.0e-39f, true },                // closer than the smallest normal value
+        { 0.0f, 1.0e-39f, true }, // closer than the smallest normal value
         { 0.0f, 1.0e-37f, false },
         { 0.0f, -0.0f, true },
         { inf, inf, true },

@@ -91,7 +91,8 @@ TEST (QRVBlockMath, PowersAgreeWithTheLibraryPowerWithinOneUlp)
         values.push_back (-20.0f + 28.0f * random.nextFloat());
 
     int differing = 0;
-    const auto worst = compare (values, QRVBlockMath::powersOfTen, [] (float y) { return std::pow (10.0f, y); }, differing);
+    const auto worst = compare (
+        values, QRVBlockMath::powersOfTen, [] (float y) { return std::pow (10.0f, y); }, differing);
 
     EXPECT_LE (worst, 1);
     EXPECT_LT (differing, (int) values.size() / 1000);
@@ -203,15 +204,14 @@ namespace
 
 TEST (QRVBlockMath, FastLevelsAreWithinOneAndAHalfUlpsOfTheExactLevel)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
-    {
+    DspTestHelpers::withEveryInstructionSet ([] {
         // The whole float range: zero, subnormals, the -200 dB floor at 1e-10 and around it, every
         // float just above and below 1 (where the level is tiny and only the logarithm's own error
         // counts), the sqrt(2) seam of the mantissa reduction, and random magnitudes over all binades.
         std::vector<float> values { 0.0f, -0.0f, 1.0e-45f, 1.0e-38f, 1.0e-30f, 1.0e-10f, 1.0000001e-10f, 0.99999994e-10f,
                                     1.0f, 2.0f, 0.5f, 1.4142135f, 1.4142137f, 0.70710677f, std::numeric_limits<float>::max() };
 
-        for (float up = 1.0f, down = 1.0f; up < 1.0001f; )
+        for (float up = 1.0f, down = 1.0f; up < 1.0001f;)
         {
             up = std::nextafter (up, 2.0f);
             down = std::nextafter (down, 0.0f);
@@ -238,8 +238,7 @@ TEST (QRVBlockMath, FastLevelsAreWithinOneAndAHalfUlpsOfTheExactLevel)
 
 TEST (QRVBlockMath, FastPowersAreWithinOneAndAHalfUlpsOfTheExactPower)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
-    {
+    DspTestHelpers::withEveryInstructionSet ([] {
         // The exponents the band compressors and gains use (-20 .. 8), and beyond down to
         // subnormal results and up to the largest float; exactly 0 must give exactly 1.
         std::vector<float> values { 0.0f, -0.0f, 1.0f, -1.0f, 0.05f, -0.05f, 2.0f, -10.0f, 30.0f, -37.0f, 38.5f, -44.0f };

@@ -19,8 +19,16 @@ namespace
 
 TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
 {
-    const struct { float rate; int steps; } cases[] = {
-        { 44100.0f, 255 }, { 48000.0f, 278 }, { 88200.0f, 511 }, { 96000.0f, 557 }, { 192000.0f, 1114 },
+    const struct
+    {
+        float rate;
+        int steps;
+    } cases[] = {
+        { 44100.0f, 255 },
+        { 48000.0f, 278 },
+        { 88200.0f, 511 },
+        { 96000.0f, 557 },
+        { 192000.0f, 1114 },
     };
 
     for (const auto& c : cases)
@@ -29,10 +37,17 @@ TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
 
 TEST (QRVDSPBase, RampLengthStaysAnIntForRatesFarBeyondAudio)
 {
-    const struct { float rate; int steps; } cases[] = {
-        { 5.0e11f, std::numeric_limits<int>::max() }, { FLT_MAX, std::numeric_limits<int>::max() },
+    const struct
+    {
+        float rate;
+        int steps;
+    } cases[] = {
+        { 5.0e11f, std::numeric_limits<int>::max() },
+        { FLT_MAX, std::numeric_limits<int>::max() },
         { std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max() },
-        { std::numeric_limits<float>::quiet_NaN(), 0 }, { 0.0f, 0 }, { -48000.0f, 0 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { 0.0f, 0 },
+        { -48000.0f, 0 },
     };
 
     for (const auto& c : cases)

@@ -33,7 +33,6 @@ namespace
             compressor.prepare (44100.0f, 512.0f);
         }
 
-
         QRVDualCompressor compressor;
     };
 
@@ -212,16 +211,19 @@ TEST_F (QRVDualCompressorTest, NonFiniteSamplesBecomeSilenceAndDoNotPoisonTheDet
 
 TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
-    {
+    DspTestHelpers::withEveryInstructionSet ([] {
         // Settings that cover knee and no knee, every kind of stereo link and both computers at work;
         // each run then glides to a second record half-way, and the blocks have uneven lengths.
         const auto settingsFor = bothComputersAtWork;
 
         // The gain glides from 3 dB to the row's second gain (-66 dB fades towards silence).
-        struct Row { float link, knee; int blockSize; float secondGain; };
-        const Row rows[] { { 1.0f, 6.0f, 512, -9.0f }, { 0.0f, 0.0f, 64, -66.0f }, { 0.5f, 4.5f, 65, -9.0f },
-                           { 0.25f, 12.0f, 7, -66.0f }, { 1.0f, 0.0f, 1, 0.0f } };
+        struct Row
+        {
+            float link, knee;
+            int blockSize;
+            float secondGain;
+        };
+        const Row rows[] { { 1.0f, 6.0f, 512, -9.0f }, { 0.0f, 0.0f, 64, -66.0f }, { 0.5f, 4.5f, 65, -9.0f }, { 0.25f, 12.0f, 7, -66.0f }, { 1.0f, 0.0f, 1, 0.0f } };
 
         for (const auto& row : rows)
         {
@@ -353,8 +355,7 @@ namespace
             float decibels[2];
             QRVBlockMath::fastLevelsInDecibels (levels, decibels, 2);
 
-            const auto change = [&] (float x)
-            {
+            const auto change = [&] (float x) {
                 const auto slope = 1.0f / ratio - 1.0f;
                 const auto inKnee = k > 0.0f && t - k < x && x < t + k;
 
@@ -401,16 +402,18 @@ namespace
 
 TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
-    {
+    DspTestHelpers::withEveryInstructionSet ([] {
         // Every kind of stereo link, knee and no knee; the settings glide to a second record a third
         // of the way in; block lengths around the chunk and vector widths; noise whose level moves over
         // 60 dB, a mono stretch, silent stretches and stray non-finite samples.
         const auto settingsFor = bothComputersAtWork;
 
-        struct Row { float link, knee; int blockSize; };
-        const Row rows[] { { 1.0f, 6.0f, 32 }, { 0.0f, 0.0f, 7 }, { 0.4f, 4.5f, 512 }, { 0.75f, 12.0f, 65 },
-                           { 0.5f, 3.0f, 1 }, { 1.0f, 0.0f, 64 }, { 0.2f, 9.0f, 33 } };
+        struct Row
+        {
+            float link, knee;
+            int blockSize;
+        };
+        const Row rows[] { { 1.0f, 6.0f, 32 }, { 0.0f, 0.0f, 7 }, { 0.4f, 4.5f, 512 }, { 0.75f, 12.0f, 65 }, { 0.5f, 3.0f, 1 }, { 1.0f, 0.0f, 64 }, { 0.2f, 9.0f, 33 } };
 
         for (const auto& row : rows)
         {
@@ -423,7 +426,8 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
             {
                 const auto envelope = std::pow (10.0f, -3.0f * (0.5f + 0.5f * std::sin ((float) i * 0.004f)));
                 left[(size_t) i] *= envelope;
-                right[(size_t) i] = (i / 700) % 4 == 1 ? 0.0f : (i / 700) % 4 == 2 ? left[(size_t) i] : right[(size_t) i] * envelope * 0.4f;
+                right[(size_t) i] = (i / 700) % 4 == 1 ? 0.0f : (i / 700) % 4 == 2 ? left[(size_t) i]
+                                                                                   : right[(size_t) i] * envelope * 0.4f;
             }
 
             left[90] = std::numeric_limits<float>::quiet_NaN();
@@ -462,8 +466,7 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
 
 TEST (QRVDualCompressor, NewFollowerTimesAndRatesTakeEffectAtTheSampleTheModelTakesThem)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
-    {
+    DspTestHelpers::withEveryInstructionSet ([] {
         // The block form keeps its followers' coefficients between blocks; every change of the
         // times and every new rate between two blocks must reach the very next sample. Blocks of
         // 32 (one chunk each) and of 200 (several chunks, the last one short).
@@ -524,8 +527,7 @@ TEST (QRVDualCompressor, NewFollowerTimesAndRatesTakeEffectAtTheSampleTheModelTa
 
 TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
 {
-    DspTestHelpers::withEveryInstructionSet ([]
-    {
+    DspTestHelpers::withEveryInstructionSet ([] {
         // Six bands (more than run side by side at once): different links, knees, times and
         // levels, one bypassed, one whose settings change half-way so that it ramps while the
         // others have settled; blocks of uneven length.
@@ -533,8 +535,7 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
         std::array<QRVDualCompressor, numBands> together, alone;
         std::array<std::vector<float>, numBands> lefts, rights, aloneLefts, aloneRights;
 
-        auto settingsFor = [] (int band, bool second)
-        {
+        auto settingsFor = [] (int band, bool second) {
             QRVBandSettings s;
             s.attack = 0.001f * (float) (band + 1);
             s.release = 0.03f + 0.01f * (float) band;

@@ -250,8 +250,7 @@ TEST (QRVDynamicsHQ, NonFiniteSamplesAreMeasuredAsSilence)
 TEST (QRVDynamicsHQ, SettledParametersAreTheTargetsOnceEveryRampEndsAndFollowEachNewSetting)
 {
     // The record is kept between blocks: every way a smoother can be set again must drop it.
-    const auto expectSettled = [] (QRVDynamicsHQ& computer, float threshold, float ratio, float range, float knee, float link)
-    {
+    const auto expectSettled = [] (QRVDynamicsHQ& computer, float threshold, float ratio, float range, float knee, float link) {
         const auto* settled = computer.findSettledParameters();
         ASSERT_NE (settled, nullptr);
         EXPECT_EQ (settled->threshold, threshold);

@@ -28,7 +28,11 @@ namespace
 
 TEST (QRVFunctionalFadeOutLength, IsTheTruncatedProductOfSecondsAndRate)
 {
-    const struct { float rate; int length; } cases[] = { { 44100.0f, 1764 }, { 48000.0f, 1920 }, { 96000.0f, 3840 } };
+    const struct
+    {
+        float rate;
+        int length;
+    } cases[] = { { 44100.0f, 1764 }, { 48000.0f, 1920 }, { 96000.0f, 3840 } };
 
     for (const auto& c : cases)
     {
@@ -40,9 +44,15 @@ TEST (QRVFunctionalFadeOutLength, IsTheTruncatedProductOfSecondsAndRate)
 
 TEST (QRVFunctionalFadeOutLength, StaysAnIntForRatesFarBeyondAudio)
 {
-    const struct { float rate; int length; } cases[] = {
-        { 5.0e11f, std::numeric_limits<int>::max() }, { std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max() },
-        { std::numeric_limits<float>::quiet_NaN(), 0 }, { -48000.0f, 0 },
+    const struct
+    {
+        float rate;
+        int length;
+    } cases[] = {
+        { 5.0e11f, std::numeric_limits<int>::max() },
+        { std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max() },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { -48000.0f, 0 },
     };
 
     for (const auto& c : cases)

@@ -58,15 +58,15 @@ TEST (QRVIIRCoefficients, ResponsesHaveTheirDefiningGains)
         int64_t order;
         double atDc, atCutoff, atNyquist;
     } cases[] = {
-        { QRVIIRFilterType::lowPass, 0.70710677, 1.0, 2, 1.0, std::sqrt (0.5), 0.0 },  // lowpass, -3 dB at the cutoff
-        { QRVIIRFilterType::bandPass, 2.0, 1.0, 2, 0.0, 2.0, 0.0 },                      // bandpass, peak gain q
-        { QRVIIRFilterType::highPass, 0.70710677, 1.0, 2, 0.0, std::sqrt (0.5), 1.0 },  // highpass
-        { QRVIIRFilterType::notch, 0.70710677, 1.0, 2, 1.0, 0.0, 1.0 },               // notch
-        { QRVIIRFilterType::peak, 1.0, 4.0, 2, 1.0, 4.0, 1.0 },                      // peak: the gain factor at the centre
-        { QRVIIRFilterType::lowShelf, 0.70710677, 4.0, 2, 4.0, 2.0, 1.0 },               // low shelf
-        { QRVIIRFilterType::highShelf, 0.70710677, 4.0, 2, 1.0, 2.0, 4.0 },               // high shelf
-        { QRVIIRFilterType::bandPassUnityPeak, 2.0, 1.0, 2, 0.0, 1.0, 0.0 },                      // bandpass, 0 dB peak
-        { QRVIIRFilterType::allPass, 0.70710677, 1.0, 2, 1.0, 1.0, 1.0 },               // allpass
+        { QRVIIRFilterType::lowPass, 0.70710677, 1.0, 2, 1.0, std::sqrt (0.5), 0.0 },            // lowpass, -3 dB at the cutoff
+        { QRVIIRFilterType::bandPass, 2.0, 1.0, 2, 0.0, 2.0, 0.0 },                              // bandpass, peak gain q
+        { QRVIIRFilterType::highPass, 0.70710677, 1.0, 2, 0.0, std::sqrt (0.5), 1.0 },           // highpass
+        { QRVIIRFilterType::notch, 0.70710677, 1.0, 2, 1.0, 0.0, 1.0 },                          // notch
+        { QRVIIRFilterType::peak, 1.0, 4.0, 2, 1.0, 4.0, 1.0 },                                  // peak: the gain factor at the centre
+        { QRVIIRFilterType::lowShelf, 0.70710677, 4.0, 2, 4.0, 2.0, 1.0 },                       // low shelf
+        { QRVIIRFilterType::highShelf, 0.70710677, 4.0, 2, 1.0, 2.0, 4.0 },                      // high shelf
+        { QRVIIRFilterType::bandPassUnityPeak, 2.0, 1.0, 2, 0.0, 1.0, 0.0 },                     // bandpass, 0 dB peak
+        { QRVIIRFilterType::allPass, 0.70710677, 1.0, 2, 1.0, 1.0, 1.0 },                        // allpass
         { QRVIIRFilterType::firstOrderLowPass, 0.70710677, 1.0, 1, 1.0, std::sqrt (0.5), 0.0 },  // first-order lowpass
         { QRVIIRFilterType::firstOrderHighPass, 0.70710677, 1.0, 1, 0.0, std::sqrt (0.5), 1.0 }, // first-order highpass
         { QRVIIRFilterType::firstOrderAllPass, 0.70710677, 1.0, 1, 1.0, 1.0, 1.0 },              // first-order allpass

@@ -21,14 +21,12 @@ namespace
         void setSpread (float spread) { setSmoothedParameter (spreadIndex, spread, true); }
     };
 
-
     QRVIIRCoefficients designed (QRVIIRFilterType type, double fs, double f)
     {
         QRVIIRCoefficients c;
         makeIIRCoefficients (c, type, fs, f, (double) 0.70710677f, 1.0);
         return c;
     }
-
 
     template <typename Filter>
     void runOne (Filter& filter, float inLeft = 0.25f, float inRight = -0.25f)
@@ -306,8 +304,7 @@ TEST (QRVIIRMultiFilter, LowCrossoverStaysAccurateUpToThreeHundredEightyFourKilo
 TEST (QRVIIRMultiFilter, VectorPathMatchesTheSampleBySampleReferenceExactly)
 {
     // Glides start and end inside blocks of uneven length; the input carries non-finite samples.
-    auto check = [] (auto& fast, auto& reference)
-    {
+    auto check = [] (auto& fast, auto& reference) {
         constexpr int length = 6000;
         auto left = DspTestHelpers::noise (length, 0.9f, 31), right = DspTestHelpers::noise (length, 0.9f, 32);
         left[77] = std::numeric_limits<float>::quiet_NaN();

@@ -42,7 +42,6 @@ namespace
         juce::AudioBuffer<float> buffer;
     };
 
-
     template <typename Filter>
     Filter* makeFilter (std::vector<std::unique_ptr<QRVDSPBase<4>>>& owner, float rate, QRVIIRFilterType type, float f)
     {
@@ -127,7 +126,8 @@ TEST (QRVMultiBandBank, SetBandsGivesEachCrossoverItsFourFilters)
             EXPECT_EQ (cutoff, f) << i;
 
         EXPECT_FALSE (c.lowPass.isCutoffGliding() || c.highPass.isCutoffGliding()
-                      || c.bandAllPass.isCutoffGliding() || c.dryAllPass.isCutoffGliding()) << i;
+                      || c.bandAllPass.isCutoffGliding() || c.dryAllPass.isCutoffGliding())
+            << i;
     }
 
     // The crossovers beyond those in use keep their prepared state.
@@ -253,8 +253,7 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
     // distance the fast forms keep between their first and last filter.
     for (int numBands : { 2, 3, 4, 6 })
     {
-        DspTestHelpers::withEveryInstructionSet ([numBands]
-        {
+        DspTestHelpers::withEveryInstructionSet ([numBands] {
             // The reference runs the documented order one filter at a time, sample by sample, on loose
             // filters set as the bank sets its own: band i+1 starts as a copy of band i, band i takes
             // crossover i's lowpass and crossover i+1's band allpass, band i+1 takes crossover i's
@@ -276,8 +275,7 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
             std::array<QRVMultiBandBank::Crossover, maxCrossovers> ref;
             std::array<std::vector<float>, 2 * (maxCrossovers + 1)> refBands;
 
-            const auto setReference = [&] (const juce::Array<float>& f, bool immediate)
-            {
+            const auto setReference = [&] (const juce::Array<float>& f, bool immediate) {
                 for (int i = 0; i < numCrossovers; ++i)
                 {
                     ref[(size_t) i].lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, f[i], immediate);
@@ -362,12 +360,12 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
 
     const juce::Array<float> jumped { 200.0f, 900.0f, 4000.0f };
     const Change changes[] = {
-        { "jump",        [&] (QRVMultiBandBank& b) { b.setBands (4, jumped, true); } },
-        { "glide",       [] (QRVMultiBandBank& b) { b.setBands (4, productCrossovers, false); } },
+        { "jump", [&] (QRVMultiBandBank& b) { b.setBands (4, jumped, true); } },
+        { "glide", [] (QRVMultiBandBank& b) { b.setBands (4, productCrossovers, false); } },
         { "fewer bands", [&] (QRVMultiBandBank& b) { b.setBands (3, jumped, true); } },
-        { "more bands",  [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
-        { "new rate",    [] (QRVMultiBandBank& b) { b.prepare (96000.0f, 64.0f); b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
-        { "same again",  [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+        { "more bands", [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+        { "new rate", [] (QRVMultiBandBank& b) { b.prepare (96000.0f, 64.0f); b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+        { "same again", [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
     };
 
     QRVMultiBandBank fast, reference;
@@ -382,8 +380,7 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
     juce::AudioBuffer<float> fastBuffer (2, 64), referenceBuffer (2, 64);
     unsigned seed = 1;
 
-    const auto run = [&] (const char* after)
-    {
+    const auto run = [&] (const char* after) {
         for (int block = 0; block < 3; ++block)
         {
             const auto left = DspTestHelpers::noise (64, 0.8f, seed++), right = DspTestHelpers::noise (64, 0.8f, seed++);

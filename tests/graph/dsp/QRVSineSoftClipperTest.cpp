@@ -17,12 +17,15 @@ TEST (QRVSineSoftClipper, GainsAreHalfADecibelEachWay)
 
 TEST (QRVSineSoftClipper, CurveValues)
 {
-    struct Row { float in, out, tolerance; };
+    struct Row
+    {
+        float in, out, tolerance;
+    };
     const Row rows[] {
-        { 0.001f, 0.001f,  1.0e-6f },
-        { 0.5f,   0.47695f, 1.0e-5f },
-        { 1.0f,   0.82321f, 1.0e-5f },
-        { 1.4f,   0.94042f, 1.0e-5f },
+        { 0.001f, 0.001f, 1.0e-6f },
+        { 0.5f, 0.47695f, 1.0e-5f },
+        { 1.0f, 0.82321f, 1.0e-5f },
+        { 1.4f, 0.94042f, 1.0e-5f },
     };
 
     for (const auto& row : rows)

@@ -11,8 +11,12 @@ namespace
     /** The plain answer: the ring itself, scanned whole after every write. */
     struct ScannedRing
     {
-        void setLength (size_t length)  { ring.resize (length, 0.0f); next = 0; }
-        void restart()                  { next = 0; }
+        void setLength (size_t length)
+        {
+            ring.resize (length, 0.0f);
+            next = 0;
+        }
+        void restart() { next = 0; }
 
         float push (float value)
         {
@@ -23,7 +27,7 @@ namespace
             return advance();
         }
 
-        float skip()                    { return ring.empty() ? 0.0f : advance(); }
+        float skip() { return ring.empty() ? 0.0f : advance(); }
 
         float advance()
         {
@@ -42,10 +46,10 @@ namespace
 
         switch ((i / 97) % 5)
         {
-            case 0:  return level (random);
-            case 1:  return 0.001f * (float) (i % 97);          // rising
-            case 2:  return 1.0f - 0.001f * (float) (i % 97);   // falling
-            case 3:  return 0.5f;                               // repeated
+            case 0: return level (random);
+            case 1: return 0.001f * (float) (i % 97);        // rising
+            case 2: return 1.0f - 0.001f * (float) (i % 97); // falling
+            case 3: return 0.5f;                             // repeated
             default: return (i % 7) == 0 ? level (random) : 0.0f;
         }
     }

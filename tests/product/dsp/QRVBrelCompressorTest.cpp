@@ -118,8 +118,7 @@ TEST (QRVBrelCompressor, BandsRunTogetherGiveExactlyWhatEachBandGivesAlone)
             c.prepare (48000.0f, 512.0f);
         }
 
-        const auto apply = [&] (bool immediate)
-        {
+        const auto apply = [&] (bool immediate) {
             compressor.setBandSettings (settings, immediate);
 
             for (int b = 0; b < 4; ++b)

@@ -74,8 +74,8 @@ namespace
             return *editor;
         }
 
-        QRVTarvexCompressorView& view()     { return editor->getMainView().getProductView(); }
-        double scale()                      { return (double) editor->getWidth() / 400.0; }
+        QRVTarvexCompressorView& view() { return editor->getMainView().getProductView(); }
+        double scale() { return (double) editor->getWidth() / 400.0; }
 
         QRVParameter& parameter (int index) { return *processor->getParameterManager()->getParameter (index); }
 
@@ -87,10 +87,22 @@ namespace
             GuiMouse::sendTo (*editor, inWindow (logical), mods, eventTime += 20);
         }
 
-        void press (juce::Point<float> p)   { mouseAt (p); mouseAt (p, juce::ModifierKeys::leftButtonModifier); }
-        void dragTo (juce::Point<float> p)  { mouseAt (p, juce::ModifierKeys::leftButtonModifier); }
-        void release (juce::Point<float> p) { mouseAt (p); TestEnvironment::pumpMessagesFor (10); }
-        void click (juce::Point<float> p)   { press (p); release (p); }
+        void press (juce::Point<float> p)
+        {
+            mouseAt (p);
+            mouseAt (p, juce::ModifierKeys::leftButtonModifier);
+        }
+        void dragTo (juce::Point<float> p) { mouseAt (p, juce::ModifierKeys::leftButtonModifier); }
+        void release (juce::Point<float> p)
+        {
+            mouseAt (p);
+            TestEnvironment::pumpMessagesFor (10);
+        }
+        void click (juce::Point<float> p)
+        {
+            press (p);
+            release (p);
+        }
 
         std::unique_ptr<TarvexAudioProcessor> processor;
         std::unique_ptr<TarvexAudioProcessorEditor> editor;
@@ -109,8 +121,8 @@ namespace
                 const auto c = image.getPixelAt (x, y);
 
                 if (std::abs (c.getRed() - colour.getRed()) <= tolerance
-                     && std::abs (c.getGreen() - colour.getGreen()) <= tolerance
-                     && std::abs (c.getBlue() - colour.getBlue()) <= tolerance)
+                    && std::abs (c.getGreen() - colour.getGreen()) <= tolerance
+                    && std::abs (c.getBlue() - colour.getBlue()) <= tolerance)
                     ++count;
             }
 
@@ -176,7 +188,13 @@ TEST_F (ProductViewTest, ReadoutsAndButtonsAreConfiguredAsTheProductShowsThem)
     open (1.0);
     auto& v = view();
 
-    struct ReadoutCase { QRVValueReadoutSlider* readout; int index; const char* title; juce::Slider::SliderStyle style; };
+    struct ReadoutCase
+    {
+        QRVValueReadoutSlider* readout;
+        int index;
+        const char* title;
+        juce::Slider::SliderStyle style;
+    };
 
     for (const auto& c : { ReadoutCase { &v.getDepthReadout(), depthIndex, "DEPTH", juce::Slider::RotaryHorizontalDrag },
                            ReadoutCase { &v.getToneReadout(), toneIndex, "TONE", juce::Slider::RotaryVerticalDrag } })
@@ -279,8 +297,7 @@ TEST_F (ProductViewTest, TheSettingsButtonShowsTheMenuWithTheTicksOfTheMoment)
     juce::Array<int> ticked;
     juce::Component* shownAt = nullptr;
 
-    QRVPopupMenuRunner::setRunner ([&] (const juce::PopupMenu& menu, juce::Component& target)
-    {
+    QRVPopupMenuRunner::setRunner ([&] (const juce::PopupMenu& menu, juce::Component& target) {
         shownAt = &target;
         ticked.clear();
 

@@ -15,8 +15,8 @@
 namespace
 {
     using ProductParameterIndices::depthIndex;
-    using ProductParameterIndices::toneIndex;
     using ProductParameterIndices::mixIndex;
+    using ProductParameterIndices::toneIndex;
 
     /** The injected frame clock: tests move it by hand. */
     double fakeNowMs = 0.0;
@@ -90,17 +90,17 @@ TEST_F (PadAnimationTest, NothingMovesUntilTheNodeIsPrepared)
 
 TEST_F (PadAnimationTest, RingPhaseKeepsTheTempoAtEveryFrameRate)
 {
-    harness->prepare (48000.0, 512);   // the host reports 120 bpm until a play head says otherwise
+    harness->prepare (48000.0, 512); // the host reports 120 bpm until a play head says otherwise
 
     // At 120 bpm one cycle of six beats lasts 3 s: after 2 s the phase is 2 / 3.
     for (const auto rate : { 15.0, 30.0, 60.0, 75.0, 144.0 })
     {
         animation->setVisible (false);
-        animation->vBlankCallback();            // hidden: the rings restart from the thumb
+        animation->vBlankCallback(); // hidden: the rings restart from the thumb
         EXPECT_EQ (animation->getPhase(), 0.0f);
         animation->setVisible (true);
 
-        animation->vBlankCallback();            // the first frame counts one nominal interval
+        animation->vBlankCallback(); // the first frame counts one nominal interval
         const auto firstFrame = animation->getPhase();
         runFrames (rate, 2.0);
         EXPECT_NEAR (animation->getPhase() - firstFrame, 2.0f / 3.0f, 1.0e-4f) << rate << " fps";
@@ -131,7 +131,10 @@ TEST_F (PadAnimationTest, DotGridAndSizesAtSilenceAndAtFullLevel)
     EXPECT_TRUE (animation->getDots().contains ({ 30.0f, 15.0f }));
 
     // Silence: 8 units at the thumb, 2 far away; full intensity: 16 at the thumb.
-    struct Case { float t, intensity, diameter; };
+    struct Case
+    {
+        float t, intensity, diameter;
+    };
     const Case cases[] { { 0.0f, 0.0f, 8.0f }, { 1.0f, 0.0f, 2.0f }, { 0.0f, 1.0f, 16.0f }, { 1.0f, 1.0f, 2.0f } };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (QRVTarvexXYPadAnimation::dotDiameter (c.t, c.intensity), c.diameter) << c.t << ", " << c.intensity;
@@ -169,7 +172,11 @@ namespace
     struct PaintCountingAnimation : QRVTarvexXYPadAnimation
     {
         using QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation;
-        void paint (juce::Graphics& g) override     { ++paints; QRVTarvexXYPadAnimation::paint (g); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            QRVTarvexXYPadAnimation::paint (g);
+        }
         int paints = 0;
     };
 }
@@ -185,8 +192,7 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
     counting.setBounds (50, 50, 300, 300);
     counting.toBack();
 
-    const auto paintsAfterFrames = [&] (float peak, int frames)
-    {
+    const auto paintsAfterFrames = [&] (float peak, int frames) {
         TestEnvironment::pumpMessagesFor (50);
         counting.paints = 0;
         for (int i = 0; i < frames; ++i)
@@ -198,13 +204,13 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
     };
 
     EXPECT_GT (paintsAfterFrames (1.0f, 5), 0) << "a loud pad animates";
-    for (int i = 0; i < 400; ++i)                   // the level falls to nothing, the rings fade out
+    for (int i = 0; i < 400; ++i) // the level falls to nothing, the rings fade out
         counting.advance (1000.0 / 60.0, 0.0f);
     ASSERT_LT (counting.getSmoothedLevel(), 1.0e-30f);
     EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0) << "silence: the picture stays, no repaint";
 
     counting.paints = 0;
-    parameter (toneIndex).setValueNotifyingHost (0.9f);   // the thumb moves: the dot sizes follow it
+    parameter (toneIndex).setValueNotifyingHost (0.9f); // the thumb moves: the dot sizes follow it
     counting.advance (1000.0 / 60.0, 0.0f);
     TestEnvironment::pumpMessagesFor (50);
     EXPECT_GT (counting.paints, 0);

@@ -103,21 +103,27 @@ TEST_F (EditorTest, StoredScaleFactorsOpenTheirSizeAndDamagedOnesOpenAtOne)
 
     const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
 
-    struct Case { const char* name; juce::var stored; int width, height; double storedAfter; };
+    struct Case
+    {
+        const char* name;
+        juce::var stored;
+        int width, height;
+        double storedAfter;
+    };
     const Case cases[] = {
-        { "1.0",            1.0,                400, 432, 1.0 },
-        { "1.5",            1.5,                600, 648, 1.5 },
-        { "2.0",            2.0,                800, 864, 2.0 },
-        { "0.5",            0.5,                200, 216, 0.5 },
-        { "text 1.25",      "1.25",             500, 540, 1.25 },   // as read back from the settings file
-        { "0.1",            0.1,                400, 432, 1.0 },
-        { "5",              5.0,                400, 432, 1.0 },
-        { "negative",       -2.0,               400, 432, 1.0 },
-        { "zero",           0,                  400, 432, 1.0 },
-        { "NaN",            nan,                400, 432, 1.0 },
-        { "infinity",       inf,                400, 432, 1.0 },
-        { "text",           "large",            400, 432, 1.0 },
-        { "empty text",     "",                 400, 432, 1.0 },
+        { "1.0", 1.0, 400, 432, 1.0 },
+        { "1.5", 1.5, 600, 648, 1.5 },
+        { "2.0", 2.0, 800, 864, 2.0 },
+        { "0.5", 0.5, 200, 216, 0.5 },
+        { "text 1.25", "1.25", 500, 540, 1.25 }, // as read back from the settings file
+        { "0.1", 0.1, 400, 432, 1.0 },
+        { "5", 5.0, 400, 432, 1.0 },
+        { "negative", -2.0, 400, 432, 1.0 },
+        { "zero", 0, 400, 432, 1.0 },
+        { "NaN", nan, 400, 432, 1.0 },
+        { "infinity", inf, 400, 432, 1.0 },
+        { "text", "large", 400, 432, 1.0 },
+        { "empty text", "", 400, 432, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -142,15 +148,20 @@ TEST (EditorScaleTest, SnappingPicksTheNearestFittingStepAndTheSmallerOfTwoEqual
     using QRVEditorScale::snapToUserArea;
     const juce::Rectangle<int> wide { 0, 0, 1280, 600 };
 
-    struct Case { double requested; std::optional<juce::Rectangle<int>> area; double expected; };
+    struct Case
+    {
+        double requested;
+        std::optional<juce::Rectangle<int>> area;
+        double expected;
+    };
     const Case cases[] = {
-        { 1.625, std::nullopt,                        1.5 },
-        { 1.5,   wide,                                1.25 },   // 0.99 x 600 / 432 = 1.375
-        { 1.0,   wide,                                1.0 },
-        { 3.0,   std::nullopt,                        2.0 },
-        { 0.1,   std::nullopt,                        0.5 },
-        { 1.5,   juce::Rectangle<int> (0, 0, 202, 900), 0.5 },  // not even 0.5 fits
-        { 1.2,   juce::Rectangle<int> (0, 0, 1920, 1080), 1.25 },
+        { 1.625, std::nullopt, 1.5 },
+        { 1.5, wide, 1.25 }, // 0.99 x 600 / 432 = 1.375
+        { 1.0, wide, 1.0 },
+        { 3.0, std::nullopt, 2.0 },
+        { 0.1, std::nullopt, 0.5 },
+        { 1.5, juce::Rectangle<int> (0, 0, 202, 900), 0.5 }, // not even 0.5 fits
+        { 1.2, juce::Rectangle<int> (0, 0, 1920, 1080), 1.25 },
     };
 
     for (const auto& c : cases)
@@ -173,7 +184,10 @@ TEST_F (EditorTest, ConstrainerKeepsTheAspectRatioWithinHalfToFourTimesTheLogica
     EXPECT_EQ (constrainer->getMaximumHeight(), 1728);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 400.0 / 432.0, 1.0e-9);
 
-    struct Case { int width, height; };
+    struct Case
+    {
+        int width, height;
+    };
     const Case requests[] = { { 100, 100 }, { 5000, 5000 }, { 800, 864 }, { 800, 500 }, { 300, 900 }, { 1600, 1728 }, { 0, 0 } };
 
     for (const auto& r : requests)
@@ -219,8 +233,9 @@ TEST_F (EditorTest, SmallScreenShrinksTheEditorToTheLargestFittingStep)
 TEST_F (EditorTest, ClosingTheEditorDropsQueuedQuestionsAndKeepsOtherNotices)
 {
     auto* issues = processor->getActionableIssueManager();
-    const auto question = std::make_shared<QRVIssues::YesNo> (processor.get(), "Error Loading Preset", "", "",
-                                                              [] {}, nullptr, "Yes", "No", QRVIssues::WarningIcon);
+    const auto question = std::make_shared<QRVIssues::YesNo> (
+        processor.get(), "Error Loading Preset", "", "",
+        [] {}, nullptr, "Yes", "No", QRVIssues::WarningIcon);
     const auto notice = std::make_shared<QRVIssues::Notification> (processor.get(), QRVIssues::BellIcon,
                                                                    "Update Required", "", "");
     open();
@@ -243,13 +258,13 @@ namespace
         std::atomic<bool> ran { false };
         juce::String name;
 
-        context.executeOnGLThread ([&] (juce::OpenGLContext&)
-        {
+        context.executeOnGLThread ([&] (juce::OpenGLContext&) {
             if (const auto* text = juce::gl::glGetString (juce::gl::GL_RENDERER))
                 name = reinterpret_cast<const char*> (text);
 
             ran = true;
-        }, false);
+        },
+                                   false);
 
         TestEnvironment::pumpMessagesUntil ([&] { return ran.load(); }, 10000);
         return ran ? name : juce::String();
@@ -292,10 +307,14 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
     // (On a display with a GPU, the display's own answer attaches: that case is left out there.)
     const auto own = QRVPlatformOpenGL::probeDisplay();
 
-    struct Case { const char* answer; const char* reason; };
+    struct Case
+    {
+        const char* answer;
+        const char* reason;
+    };
     const Case cases[] = {
-        { nullptr,       own.support == QRVPlatformOpenGL::Support::softwareRasteriser ? "software rasteriser (" : "no OpenGL context can be used" },
-        { "software",    "the OpenGL renderer is a software rasteriser (forced software rasteriser)" },
+        { nullptr, own.support == QRVPlatformOpenGL::Support::softwareRasteriser ? "software rasteriser (" : "no OpenGL context can be used" },
+        { "software", "the OpenGL renderer is a software rasteriser (forced software rasteriser)" },
         { "unavailable", "no OpenGL context can be used: the test host says no context can be made" },
     };
 
@@ -306,8 +325,7 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
 
         SCOPED_TRACE (c.answer != nullptr ? c.answer : "the display's own");
         const TestHostOpenGLAnswer::Scoped answer (c.answer);
-        const auto fallbackLines = []
-        {
+        const auto fallbackLines = [] {
             juce::StringArray found;
 
             for (const auto& line : LogFileLines::read())
@@ -343,18 +361,22 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
 
 TEST (OpenGLProbeTest, SoftwareRasterisersAreKnownByTheirRendererNames)
 {
-    struct Case { const char* renderer; bool software; };
+    struct Case
+    {
+        const char* renderer;
+        bool software;
+    };
     const Case cases[] = {
-        { "llvmpipe (LLVM 15.0.6, 256 bits)",           true },
-        { "softpipe",                                   true },
-        { "Mesa DRI swrast",                            true },
-        { "Software Rasterizer",                        true },
-        { "GDI Generic",                                true },
-        { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",   false },
-        { "NVIDIA GeForce RTX 3060/PCIe/SSE2",          false },
+        { "llvmpipe (LLVM 15.0.6, 256 bits)", true },
+        { "softpipe", true },
+        { "Mesa DRI swrast", true },
+        { "Software Rasterizer", true },
+        { "GDI Generic", true },
+        { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false },
+        { "NVIDIA GeForce RTX 3060/PCIe/SSE2", false },
         { "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false },
-        { "SVGA3D; build: RELEASE;  LLVM;",             false },
-        { "",                                           false },
+        { "SVGA3D; build: RELEASE;  LLVM;", false },
+        { "", false },
     };
 
     for (const auto& c : cases)
@@ -377,11 +399,16 @@ TEST (OpenGLStartWatchTest, ReportsAContextThatDoesNotStartOnlyAfterHalfASecondO
 {
     QuietXErrors::install();
 
-    struct Case { const char* name; bool attach, show; bool reported; };
+    struct Case
+    {
+        const char* name;
+        bool attach, show;
+        bool reported;
+    };
     const Case cases[] = {
-        { "a working context",                       true,  true,  false },
-        { "no context, shown",                       false, true,  true },
-        { "no context, never shown",                 false, false, false },
+        { "a working context", true, true, false },
+        { "no context, shown", false, true, true },
+        { "no context, never shown", false, false, false },
     };
 
     for (const auto& c : cases)

@@ -19,8 +19,8 @@
 namespace
 {
     using ProductParameterIndices::depth;
-    using ProductParameterIndices::tone;
     using ProductParameterIndices::mix;
+    using ProductParameterIndices::tone;
     constexpr double pi = juce::MathConstants<double>::pi;
 
     std::vector<float> sine (double frequency, double amplitude, double sampleRate, int length)
@@ -248,16 +248,20 @@ TEST (QRVTarvexCompressorNode, MixBlendsTheClippedWetWithTheDryLinearly)
 
 TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
 {
-    struct Row { float depth, tone; double levelDb, frequency; };
+    struct Row
+    {
+        float depth, tone;
+        double levelDb, frequency;
+    };
     const Row rows[] {
         { 0.0f, 0.5f, -40.0, 1000.0 },
         { 0.0f, 0.5f, -12.0, 1000.0 },
-        { 0.0f, 0.5f,  -3.0, 1000.0 },
+        { 0.0f, 0.5f, -3.0, 1000.0 },
         { 0.5f, 0.5f, -50.0, 1000.0 },
         { 0.5f, 0.5f, -20.0, 1000.0 },
-        { 0.5f, 0.2f,  -6.0, 1000.0 },
+        { 0.5f, 0.2f, -6.0, 1000.0 },
         { 1.0f, 0.5f, -30.0, 1000.0 },
-        { 1.0f, 0.9f, -10.0,  250.0 },
+        { 1.0f, 0.9f, -10.0, 250.0 },
         { 0.3f, 0.5f, -24.0, 6000.0 },
     };
 
@@ -283,7 +287,12 @@ TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
 
 TEST (QRVTarvexCompressorNode, MeterHoldsABlockPeakForTheWindowThenDropsIt)
 {
-    struct Row { double rate; int blockSize; int windowBlocks; };
+    struct Row
+    {
+        double rate;
+        int blockSize;
+        int windowBlocks;
+    };
     const Row rows[] { { 44100.0, 512, 9 }, { 44100.0, 256, 17 }, { 48000.0, 256, 19 }, { 192000.0, 8, 2400 } };
 
     for (const auto& row : rows)
@@ -332,16 +341,18 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
     // The reference scans each output block as a buffer does: the signs of zero peaks, NaN and
     // flushed subnormals included. Block sizes around the four-sample steps and their tails;
     // prepared for 8192 samples the window spans one block, so every block's own peak shows.
-    struct Row { int blockSize; float mix; bool flushDenormals; int preparedSize; };
-    const Row rows[] { { 1, 1.0f, false, 8192 }, { 3, 0.5f, true, 8192 }, { 4, 1.0f, false, 8192 },
-                       { 5, 0.5f, false, 8192 }, { 7, 1.0f, true, 8192 }, { 8, 0.5f, false, 8192 },
-                       { 9, 1.0f, false, 8192 }, { 32, 0.5f, false, 8192 }, { 32, 1.0f, true, 8192 },
-                       { 37, 0.5f, true, 8192 }, { 32, 1.0f, false, 32 } };
+    struct Row
+    {
+        int blockSize;
+        float mix;
+        bool flushDenormals;
+        int preparedSize;
+    };
+    const Row rows[] { { 1, 1.0f, false, 8192 }, { 3, 0.5f, true, 8192 }, { 4, 1.0f, false, 8192 }, { 5, 0.5f, false, 8192 }, { 7, 1.0f, true, 8192 }, { 8, 0.5f, false, 8192 }, { 9, 1.0f, false, 8192 }, { 32, 0.5f, false, 8192 }, { 32, 1.0f, true, 8192 }, { 37, 0.5f, true, 8192 }, { 32, 1.0f, false, 32 } };
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto infinity = std::numeric_limits<float>::infinity();
 
-    auto bitsOf = [] (float x)
-    {
+    auto bitsOf = [] (float x) {
         std::uint32_t bits;
         std::memcpy (&bits, &x, sizeof (bits));
         return bits;
@@ -374,10 +385,22 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
 
             switch (b % 6)
             {
-                case 0: std::copy_n (loud.begin() + (b / 6 % 4) * n, n, left.begin()); right = quiet; break;
-                case 1: std::fill (left.begin(), left.end(), -0.0f); left[last / 2] = 0.0f; break;
-                case 2: left = quiet; right[last] = -0.25f; break;
-                case 3: std::fill (right.begin(), right.end(), 1.0e-40f); left[last] = -1.0e-40f; break;
+                case 0:
+                    std::copy_n (loud.begin() + (b / 6 % 4) * n, n, left.begin());
+                    right = quiet;
+                    break;
+                case 1:
+                    std::fill (left.begin(), left.end(), -0.0f);
+                    left[last / 2] = 0.0f;
+                    break;
+                case 2:
+                    left = quiet;
+                    right[last] = -0.25f;
+                    break;
+                case 3:
+                    std::fill (right.begin(), right.end(), 1.0e-40f);
+                    left[last] = -1.0e-40f;
+                    break;
                 default: break;
             }
 
@@ -411,8 +434,7 @@ TEST (QRVTarvexCompressorNode, ParameterChangesRampWithoutClicks)
 
     // Returns the output of a 100 Hz sine while Depth, Tone and Mix jump half-way through;
     // with `jump` the transport restarts there too, which pushes the band settings at once.
-    auto run = [&] (bool jump)
-    {
+    auto run = [&] (bool jump) {
         auto host = makeHost (rate, blockSize, 0.0f, 0.5f, 1.0f);
         auto left = sine (100.0, 0.25, rate, length), right = left;
 
