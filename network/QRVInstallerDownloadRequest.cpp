@@ -165,7 +165,7 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
         return AttemptEnd::stopped;
 
     if (! httpIsAvailable())
-        return AttemptEnd::failed;
+        return exitWatch.shouldExit() ? AttemptEnd::stopped : AttemptEnd::failed;
 
     juce::FileOutputStream output (target);
 

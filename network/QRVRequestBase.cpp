@@ -11,6 +11,7 @@
 #include "processor/interfaces/QRVThreadPoolManagerInterface.h"
 
 #include <map>
+#include <thread>
 #include <typeinfo>
 
 namespace
@@ -99,11 +100,36 @@ bool QRVRequestBase::httpIsAvailable() const
     if (QRVPlatformHttp::isSetUp())
         return QRVPlatformHttp::isAvailable();
 
+    // Loading the library and its TLS library takes tens of milliseconds, and every thread the
+    // process creates meanwhile waits for the load (the C runtime's TLS lock), as does the teardown
+    // of an instance (below). A host's scan creates an instance, destroys it at once and creates
+    // the next: a scan's instance is gone, or its scan over, before its requests reach this age.
+    if (! waitForTheAgeToSetUp())
+        return false;
+
+    if (QRVPlatformHttp::isSetUp())
+        return QRVPlatformHttp::isAvailable();
+
     // The set-up loads the HTTP library and its TLS library, which register exit handlers of their
     // own. A process often ends right after its last instance went; had the set-up still been
     // running on this worker then, those handlers would have torn the TLS library down under it.
     const auto pass = QRVProcessorGate::enter (gate);
     return pass && QRVPlatformHttp::isAvailable();
+}
+
+bool QRVRequestBase::waitForTheAgeToSetUp() const
+{
+    const auto oldEnough = madeAt + std::chrono::milliseconds (firstSetUpAgeMs);
+
+    while (std::chrono::steady_clock::now() < oldEnough && ! QRVPlatformHttp::isSetUp())
+    {
+        if (QRVJobExitWatch::currentJobShouldExit())
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    return ! QRVJobExitWatch::currentJobShouldExit();
 }
 
 //==============================================================================
@@ -220,7 +246,7 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
         return TransferEnd::stopped;
 
     if (! httpIsAvailable())
-        return TransferEnd::done;
+        return exitWatch.shouldExit() ? TransferEnd::stopped : TransferEnd::done;
 
     auto output = target.createOutputStream();
 

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include "processor/interfaces/QRVProcessorAccess.h"
@@ -66,6 +67,10 @@ public:
 
     /** The largest file a download accepts. */
     static constexpr juce::int64 maxDownloadBytes = (juce::int64) 1 << 30;
+
+    /** How old a request must be before it sets the HTTP library up, when no request of the
+        process has done so yet (see httpIsAvailable). */
+    static constexpr int firstSetUpAgeMs = 50;
 
     /** The response text of a text request whose body is larger than maxResponseBytes. */
     static const char* const responseTooLargeText;
@@ -146,7 +151,9 @@ protected:
 
     /** Whether HTTP requests can be made (QRVPlatformHttp::isAvailable). The library's first
         set-up is done only inside a pass through the gate: the processor's teardown then waits for
-        it, and a processor that has gone sets nothing up any more (false). */
+        it, and a processor that has gone sets nothing up any more (false). A request younger than
+        firstSetUpAgeMs waits for that age first, or until another request has set the library
+        up, and gives up (false) when its job is told to exit meanwhile. */
     bool httpIsAvailable() const;
 
     /** The processor's gate, taken while the processor is being built or is live; null without a
@@ -166,6 +173,12 @@ private:
         juce::String text;
         bool complete = false;
     };
+
+    /** Waits until the request is firstSetUpAgeMs old or the library is set up; false when the
+        job running the request is told to exit first. */
+    bool waitForTheAgeToSetUp() const;
+
+    const std::chrono::steady_clock::time_point madeAt = std::chrono::steady_clock::now();
 
     TextResult exchangeText (const juce::URL& address, const juce::String& headerText);
     TransferEnd transferToFile (const juce::URL& address, const juce::File& target, juce::String& responseText);

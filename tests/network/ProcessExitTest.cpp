@@ -58,3 +58,27 @@ TEST (ProcessExit, AProcessThatEndsAsItsOnlyInstanceSetsTheHttpLibraryUpEndsClea
     }
 }
 #endif
+
+#if JUCE_LINUX
+TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
+{
+    // A host's scan: the first instance goes moments after it was made (its requests have started
+    // on their worker), before they are old enough to load the library, so its teardown waits for
+    // no load; the next one's ping still loads it.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            auto first = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+            TestEnvironment::pumpMessagesUntil ([] { return false; }, 10);
+            first.reset();
+            const bool loadedForTheFirst = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 300);
+
+            auto instance = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+            const bool loadedForTheNext = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
+            instance.reset();
+            std::exit (loadedForTheFirst ? 3 : (loadedForTheNext ? 0 : 4));
+        },
+        ::testing::ExitedWithCode (0), "");
+}
+#endif
