@@ -326,8 +326,10 @@ void QRVXYPad::paint (juce::Graphics& g)
     if (! backgroundPath.isEmpty())
         g.reduceClipRegion (backgroundPath);
 
-    const auto mouse = getMouseXYRelative().toFloat();
-    const auto overThumb = isOnThumb (mouse) && isMouseOver (false);
+    // Asking for the pointer's position is a round trip to the window system (isMouseOver asks
+    // too), made on every frame the pad is painted in: only worth it while the pointer is over
+    // the pad at all, which isMouseOverOrDragging tells without asking.
+    const auto overThumb = isMouseOverOrDragging() && isOnThumb (getMouseXYRelative().toFloat()) && isMouseOver (false);
 
     if (! thumbOnlyOnHover || isMouseOverOrDragging())
         paintThumb (g, overThumb, isDragging());

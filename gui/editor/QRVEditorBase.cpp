@@ -1,5 +1,7 @@
 #include "gui/editor/QRVEditorBase.h"
 
+#include <cmath>
+
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/editor/QRVEditorSettingKeys.h"
 #include "gui/editor/QRVOpenGLSupport.h"
@@ -243,6 +245,21 @@ void QRVEditorBase::resized()
 
 void QRVEditorBase::paint (juce::Graphics& g)
 {
+    // The toolkit leaves out of a parent's clip only what untransformed opaque children cover, and
+    // the scaled content view is transformed: without this the whole repainted area was filled on
+    // every frame and then painted over. What is left out is kept at least one device pixel inside
+    // the child's edge, where its own edge pixels may let the fill show through.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto edge = pixelScale > 0.0f ? (float) std::ceil (1.0f / pixelScale) : 1.0f;
+
+    for (auto* child : getChildren())
+        if (child->isVisible() && child->isOpaque())
+        {
+            const auto area = child->getBounds().toFloat().transformedBy (child->getTransform()).reduced (edge);
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()),
+                                                                           (int) std::floor (area.getRight()), (int) std::floor (area.getBottom())));
+        }
+
     g.fillAll (isDarkTheme (getProcessorInterface()) ? ThemePalette::P43 : ThemePalette::P8);
 }
 

@@ -79,7 +79,8 @@ public:
     //==============================================================================
     /** Stores EDITOR_SCALE_FACTOR = width / base width. */
     void resized() override;
-    /** Fills the editor with the theme's background: P43 in dark mode, P8 in light mode. */
+    /** Fills the editor with the theme's background (P43 in dark mode, P8 in light mode) where no
+        opaque child, scaled or not, paints over it. */
     void paint (juce::Graphics&) override;
     /** @internal */
     void parentHierarchyChanged() override;

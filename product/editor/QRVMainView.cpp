@@ -10,6 +10,7 @@ QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
       productView (std::make_unique<QRVTarvexCompressorView> (processorInterface))
 {
     addAndMakeVisible (*productView);
+    setOpaque (productView->isOpaque());
 
     if (processorInterface != nullptr)
         if (auto* theme = processorInterface->getThemeManager())

@@ -6,8 +6,8 @@ class QRVTarvexCompressorView;
 
 /**
     The editor's full-size content, laid out in logical units (400 x 432) and scaled as a whole
-    by the editor. It holds the product view, which fills it; building it switches the theme to
-    dark.
+    by the editor. It holds the product view, which fills it (so it is opaque when that view is);
+    building it switches the theme to dark.
 
     Threading: message thread only.
 */

@@ -35,6 +35,10 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
 {
     backgroundImage = juce::ImageCache::getFromMemory (EditorResources::E0, EditorResources::E0Size);
 
+    // The picture, stretched over the whole view, has no transparent pixel: what lies behind the
+    // view need not be painted.
+    setOpaque (backgroundImage.isValid() && ! backgroundImage.hasAlphaChannel());
+
     xyPad = std::make_unique<QRVTarvexXYPad> (processorInterface);
     addAndMakeVisible (*xyPad);
 

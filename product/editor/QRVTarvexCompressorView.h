@@ -18,7 +18,7 @@ class QRVValueReadoutSlider;
     settings button that opens the settings menu.
 
     Every child is made once by the constructor and lives as long as the view; the layout is
-    fixed. Back to front: pad animation, pad, DEPTH, TONE, Mix, logo, settings.
+    fixed. The view is opaque: its picture covers it. Back to front: pad animation, pad, DEPTH, TONE, Mix, logo, settings.
 
     Threads: message thread only.
 */

@@ -221,7 +221,15 @@ void QRVTarvexXYPadAnimation::paint (juce::Graphics& g)
         }
 
         const auto diameter = dotDiameter (t, intensity);
-        g.fillEllipse (dot.x - diameter / 2.0f, dot.y - diameter / 2.0f, diameter, diameter);
+        const juce::Rectangle<float> area (dot.x - diameter / 2.0f, dot.y - diameter / 2.0f, diameter, diameter);
+
+        // The software renderer sizes a path's edge table to the whole clip, so a dot filled
+        // under the full pad's clip walks every pixel row of the pad. Clipped first to its own
+        // box (a pixel wider on every side than all it can touch) it walks only its own rows,
+        // and every pixel it covers comes out the same.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer().expanded (1));
+        g.fillEllipse (area);
     }
 }
 

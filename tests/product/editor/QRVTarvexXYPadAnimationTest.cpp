@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <tuple>
+
 #include "product/editor/QRVTarvexXYPad.h"
 #include "product/editor/QRVTarvexXYPadAnimation.h"
 #include "processor/interfaces/QRVParameterManagerInterface.h"
@@ -156,6 +158,67 @@ TEST_F (PadAnimationTest, DotGridAndSizesAtSilenceAndAtFullLevel)
     GuiSnapshots::write (loud, "PadAnimationFullLevel");
     EXPECT_FLOAT_EQ (animation->getIntensity(), 1.0f);
     EXPECT_EQ (loud.getPixelAt (156, 150).getAlpha(), 255) << "16 units across at full level";
+}
+
+TEST_F (PadAnimationTest, TheDotsCoverWhatPlainFillsOfTheirCirclesCover)
+{
+    // The picture's alpha against every dot's circle filled plainly in opaque white, in the same
+    // order, at the editor's scales: no dot is cut or reshaped, wherever the thumb is and however
+    // large the rings make the dots. Alpha composites the same whatever the colours, as long as
+    // they are opaque; only a dot within a few units of the thumb may take a translucent colour
+    // from the rings' innermost stop, so the thumb's surroundings are left out.
+    parameter (mixIndex).setValueNotifyingHost (1.0f);
+
+    for (const auto& [tone, depth, peak] : { std::tuple { 0.5f, 0.5f, 1.0f }, { 0.2f, 0.85f, 0.3f } })
+    {
+        parameter (toneIndex).setValueNotifyingHost (tone);
+        parameter (depthIndex).setValueNotifyingHost (depth);
+        TestEnvironment::pumpMessagesFor (20);
+        animation->advance (1000.0 / 60.0, peak);
+
+        for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            const auto pixels = juce::roundToInt (300.0f * scale);
+            const auto transform = juce::AffineTransform::scale (scale);
+            juce::Image painted (juce::Image::ARGB, pixels, pixels, true);
+            {
+                juce::Graphics g (painted);
+                g.addTransform (transform);
+                animation->paintEntireComponent (g, false);
+            }
+            GuiSnapshots::write (painted, "PadAnimationDots" + juce::String (juce::roundToInt (scale * 100.0f)));
+
+            const auto thumb = pad->getThumbCentre();
+            juce::Image plain (juce::Image::ARGB, pixels, pixels, true);
+            {
+                juce::Graphics g (plain);
+                g.addTransform (transform);
+                g.setColour (juce::Colours::white);
+
+                for (const auto& dot : animation->getDots())
+                {
+                    const auto t = juce::jlimit (0.0f, 1.0f, thumb.getDistanceFrom (dot) / 300.0f);
+                    const auto diameter = QRVTarvexXYPadAnimation::dotDiameter (t, animation->getIntensity());
+                    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (dot));
+                }
+            }
+
+            const auto nearThumb = juce::Rectangle<float> (40.0f, 40.0f).withCentre (thumb).transformedBy (transform);
+            int differences = 0, covered = 0;
+
+            for (int y = 0; y < pixels; ++y)
+                for (int x = 0; x < pixels; ++x)
+                    if (! nearThumb.contains ((float) x, (float) y))
+                    {
+                        const auto alpha = painted.getPixelAt (x, y).getAlpha();
+                        differences += alpha != plain.getPixelAt (x, y).getAlpha() ? 1 : 0;
+                        covered += alpha != 0 ? 1 : 0;
+                    }
+
+            EXPECT_EQ (differences, 0) << tone << ", " << depth << " at " << scale;
+            EXPECT_GT (covered, 300) << tone << ", " << depth << " at " << scale;
+        }
+    }
 }
 
 TEST_F (PadAnimationTest, TooNarrowAPadHasNoDots)

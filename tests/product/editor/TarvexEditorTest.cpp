@@ -469,6 +469,42 @@ TEST_F (EditorTest, SoftwareRenderingNeedsNoContextAndThemeChangesRepaintTheBack
     e.removeFromDesktop();
 }
 
+TEST_F (EditorTest, EveryPixelIsPaintedOverWhateverLayBeneath)
+{
+    // The editor fills only what its scaled content leaves uncovered: painted over black and over
+    // white, each picture must come out the same, at sizes whose content ends on a pixel's edge or
+    // inside a pixel, and at device scales below and above one.
+    auto& e = open();
+
+    for (const auto& [width, height] : { std::pair { 400, 432 }, { 800, 864 }, { 523, 567 }, { 611, 655 } })
+    {
+        e.setSize (width, height);
+
+        for (const auto scale : { 1.0f, 0.5f, 1.5f })
+        {
+            const auto paintOver = [&] (juce::Colour beneath) {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), false);
+                juce::Graphics g (image);
+                g.fillAll (beneath);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                e.paintEntireComponent (g, false);
+                return image;
+            };
+
+            const auto overBlack = paintOver (juce::Colours::black), overWhite = paintOver (juce::Colours::white);
+            int differences = 0;
+
+            for (int y = 0; y < overBlack.getHeight(); ++y)
+                for (int x = 0; x < overBlack.getWidth(); ++x)
+                    differences += overBlack.getPixelAt (x, y) != overWhite.getPixelAt (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differences, 0) << width << " x " << height << " at " << scale;
+        }
+    }
+
+    GuiSnapshots::write (e.createComponentSnapshot (e.getLocalBounds()), "editor-611x655");
+}
+
 TEST_F (EditorTest, EditorsOfOneLibraryShareOneLookAndFeelWhileAnyIsOpen)
 {
     EXPECT_EQ (QRVEditorBase::getLookAndFeelShareCount(), 0);
