@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Debian 12's clang-format (14), installed when missing, unless CLANG_FORMAT names another.
+[[ -n ${CLANG_FORMAT:-} ]] || tools/setup-debian.sh --format
 clang_format=${CLANG_FORMAT:-clang-format}
 command -v "$clang_format" >/dev/null || { echo "format.sh: $clang_format not found" >&2; exit 1; }
 

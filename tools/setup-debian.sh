@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
-# Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz]
+# Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format]
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
@@ -22,6 +22,11 @@ fi
 # The fuzzers (tools/fuzz/run-fuzzer.sh): Clang with libFuzzer and the sanitizers' runtimes.
 if [[ " $* " == *" --fuzz "* ]]; then
     packages+=(clang libclang-rt-dev)
+fi
+
+# The house style's formatter (tools/format.sh): Debian 12's clang-format is version 14.
+if [[ " $* " == *" --format "* ]]; then
+    packages+=(clang-format)
 fi
 
 if [[ " $* " == *" --windows "* ]]; then
