@@ -6,6 +6,7 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 #include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
+#include "gui/drawing/QRVImageRescaling.h"
 #include "product/editor/QRVTarvexParameterIndices.h"
 #include "product/editor/QRVTarvexXYPad.h"
 #include "product/editor/QRVTarvexXYPadAnimation.h"
@@ -159,7 +160,7 @@ void QRVTarvexCompressorView::paint (juce::Graphics& g)
     if (pixelWidth > 0 && pixelHeight > 0 && pixelWidth < backgroundImage.getWidth())
     {
         if (scaledBackground.getWidth() != pixelWidth || scaledBackground.getHeight() != pixelHeight)
-            scaledBackground = backgroundImage.rescaled (pixelWidth, pixelHeight, juce::Graphics::highResamplingQuality);
+            scaledBackground = QRVImageRescaling::rescaledOpaque (backgroundImage, pixelWidth, pixelHeight);
 
         picture = &scaledBackground;
     }
