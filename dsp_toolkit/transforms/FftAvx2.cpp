@@ -327,14 +327,17 @@ namespace
     }
 
     //==============================================================================
-    /** What the wide float and double paths share: finishing quarters of a leaf, several of
-        the same type at once where a place holds more than one block. */
-    struct LeafQuarters
+    /** Double: the stages and kernels run on FftAvxDoubleLane in the engine's order, except
+        that the quarters of a leaf that share type and size are staged together, two blocks
+        sharing one set of twiddles, and then finished one by one. */
+    struct DoubleWide
     {
-        /** The kernels of a quarter of a leaf (or of several of the same type at once), after
-            its stage: types 1, 2, 1 and the quarter's own. */
-        template <typename Engine, typename Place>
-        static void finishQuarterKernels (Place place, int quarter, bool rotated) noexcept
+        static constexpr bool enabled = true;
+
+        /** The kernels of a quarter of a leaf, after its stage: types 1, 2, 1 and the quarter's
+            own. */
+        template <typename Engine>
+        static void finishQuarterKernels (DoubleBlock place, int quarter, bool rotated) noexcept
         {
             const int sub = quarter / 4, points = quarter / 8;
             Engine::kernel (points, false, place);
@@ -342,22 +345,6 @@ namespace
             Engine::kernel (points, false, place.at (2 * sub));
             Engine::kernel (points, rotated, place.at (3 * sub));
         }
-
-        /** Stage and kernels of quarters of a leaf that have the same type. */
-        template <StageKind kind, typename Engine, typename Place>
-        static void finishQuarters (Place place, int quarter) noexcept
-        {
-            Engine::template stage<kind> (quarter, place);
-            finishQuarterKernels<Engine> (place, quarter, kind == StageKind::type2);
-        }
-    };
-
-    /** Double: the stages and kernels run on FftAvxDoubleLane in the engine's order, except
-        that the quarters of a leaf that share type and size are staged together, two blocks
-        sharing one set of twiddles, and then finished one by one. */
-    struct DoubleWide : LeafQuarters
-    {
-        static constexpr bool enabled = true;
 
         template <StageKind, typename Engine>
         static bool stageInBlockPairs (int, double*) noexcept { return false; }
@@ -398,7 +385,7 @@ namespace
         FftAvxFloatLane (8 floats). Blocks that share a type and size also share their twiddles;
         two restart blocks of one stage advance their own twiddles side by side in the two halves.
     */
-    struct FloatWide : LeafQuarters
+    struct FloatWide
     {
         static constexpr bool enabled = true;
         using Single = OneBlock<float, FftSseLane>;
@@ -509,34 +496,96 @@ namespace
             Engine::template stageMiddle<kind> (Single { a }, q, tw.odd.first(), tw.odd.second());
         }
 
-        /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, in one loop with one
-            set of twiddles. Used in leaves only: the larger stages of the recursion measured
-            slower that way than with quarter 3 on its own. */
+        /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, as one place. */
         static ThreeFloatBlocks typeOneQuarters (float* a, int quarter) noexcept
         {
             return { { a, a + 2 * quarter }, { a + 3 * quarter } };
         }
 
+        /** Blocks of one size, listed by type (index 1 for type 1, 0 for type 2), so that the
+            blocks of one type can run two at a time. */
+        struct BlocksByType
+        {
+            static constexpr int capacity = 32; // the kernels of two leaves: at most 22 of type 1
+            float* blocks[2][capacity];
+            int count[2] = { 0, 0 };
+
+            void add (bool typeOne, float* block) noexcept { blocks[typeOne][count[typeOne]++] = block; }
+        };
+
+        /** The stage of the given kind on each of the blocks: two at a time, sharing their
+            twiddles, and one left over on its own. */
+        template <StageKind kind, typename Engine>
+        static void stageBlocks (int n, float* const* blocks, int count) noexcept
+        {
+            int i = 0;
+
+            for (; i + 1 < count; i += 2)
+                Engine::template stage<kind> (n, TwoFloatBlocks { blocks[i], blocks[i + 1] });
+
+            if (i < count)
+                Engine::template stageOfKind<kind> (n, blocks[i]);
+        }
+
+        /** The kernel of the given type on each of the blocks, two at a time. */
+        template <typename Engine>
+        static void kernelBlocks (int points, bool rotated, float* const* blocks, int count) noexcept
+        {
+            int i = 0;
+
+            for (; i + 1 < count; i += 2)
+                Engine::kernel (points, rotated, TwoFloatBlocks { blocks[i], blocks[i + 1] });
+
+            if (i < count)
+                Engine::kernel (points, rotated, Single { blocks[i] });
+        }
+
+        /** Finishes one or two split leaves of n values (types[l] the type of leaves[l]): every
+            quarter is staged and every block of the quarters finished by a kernel, each of them
+            two at a time with another block of its type, whichever leaf it belongs to. */
+        template <typename Engine>
+        static void finishLeaves (int n, const int* types, float* const* leaves, int count) noexcept
+        {
+            const int quarter = n == 512 ? 128 : 64, sub = quarter / 4, points = quarter / 8;
+            BlocksByType quarters, kernels;
+
+            for (int l = 0; l < count; ++l)
+            {
+                quarters.add (true, leaves[l]);
+                quarters.add (false, leaves[l] + quarter);
+                quarters.add (true, leaves[l] + 2 * quarter);
+                quarters.add (types[l] != 0, leaves[l] + 3 * quarter);
+            }
+
+            stageBlocks<StageKind::type1, Engine> (quarter, quarters.blocks[1], quarters.count[1]);
+            stageBlocks<StageKind::type2, Engine> (quarter, quarters.blocks[0], quarters.count[0]);
+
+            for (int typeOne = 0; typeOne < 2; ++typeOne)
+            {
+                for (int i = 0; i < quarters.count[typeOne]; ++i)
+                {
+                    float* const block = quarters.blocks[typeOne][i];
+                    kernels.add (true, block);
+                    kernels.add (false, block + sub);
+                    kernels.add (true, block + 2 * sub);
+                    kernels.add (typeOne != 0, block + 3 * sub);
+                }
+            }
+
+            kernelBlocks<Engine> (points, false, kernels.blocks[1], kernels.count[1]);
+            kernelBlocks<Engine> (points, true, kernels.blocks[0], kernels.count[0]);
+        }
+
         template <typename Engine>
         static void leaf (int n, int type, float* a) noexcept
         {
-            const int quarter = n == 512 ? 128 : 64;
-
-            if (type == 0)
-            {
-                finishQuarters<StageKind::type1, Engine> (TwoFloatBlocks { a, a + 2 * quarter }, quarter);
-                finishQuarters<StageKind::type2, Engine> (TwoFloatBlocks { a + quarter, a + 3 * quarter }, quarter);
-                return;
-            }
-
-            finishQuarters<StageKind::type1, Engine> (typeOneQuarters (a, quarter), quarter);
-            Engine::splitStageRotated (quarter, a + quarter);
-            finishQuarterKernels<Engine> (Single { a + quarter }, quarter, true);
+            finishLeaves<Engine> (n, &type, &a, 1);
         }
 
         /** Depth first, as the engine's own recursion, but front to back, and each split block
             stages two of its quarters together where they share a type (0 and 2 always, 1 and 3
-            in a block of type 2), each just before it finishes the first of them. */
+            in a block of type 2), each just before it finishes the first of them. A block whose
+            quarters are leaves stages all four first and finishes its leaves two at a time. */
         template <typename Engine>
         static void recursiveBlocks (int n, float* a) noexcept
         {
@@ -550,6 +599,9 @@ namespace
                 return leaf<Engine> (n, type, a);
 
             const int quarter = n / 4;
+
+            if (quarter <= 512)
+                return finishSplitBlockOfLeaves<Engine> (n, type, a);
 
             if (type != 0)
             {
@@ -568,6 +620,32 @@ namespace
             finishSplitBlock<Engine> (quarter, 0, a + quarter);
             finishSplitBlock<Engine> (quarter, 1, a + 2 * quarter);
             finishSplitBlock<Engine> (quarter, type, a + 3 * quarter);
+        }
+
+        /** A split block whose quarters are leaves: all four quarters are staged, then the leaves
+            are finished in pairs, 0 with 2 and 1 with 3. */
+        template <typename Engine>
+        static void finishSplitBlockOfLeaves (int n, int type, float* a) noexcept
+        {
+            const int quarter = n / 4;
+
+            Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
+
+            if (type != 0)
+            {
+                Engine::splitStage (quarter, a + 3 * quarter);
+                Engine::splitStageRotated (quarter, a + quarter);
+            }
+            else
+            {
+                Engine::template stage<StageKind::type2> (quarter, TwoFloatBlocks { a + quarter, a + 3 * quarter });
+            }
+
+            const int evenTypes[2] = { 1, 1 }, oddTypes[2] = { 0, type };
+            float* const evenLeaves[2] = { a, a + 2 * quarter };
+            float* const oddLeaves[2] = { a + quarter, a + 3 * quarter };
+            finishLeaves<Engine> (quarter, evenTypes, evenLeaves, 2);
+            finishLeaves<Engine> (quarter, oddTypes, oddLeaves, 2);
         }
 
         template <typename Engine>
