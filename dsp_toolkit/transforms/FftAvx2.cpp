@@ -329,14 +329,12 @@ namespace
     //==============================================================================
     /*  The recursion and the leaves of the wide paths. Depth first, as the engine's own
         recursion, but front to back; blocks of the same type and size are staged two at a time
-        on a Pair place, sharing one set of twiddles, and (where kernelsInPairs) finished two at
-        a time by the kernels. Only the order of independent butterflies differs from the
-        engine's, so the bits are the same.
-
-        Double runs its kernels one block at a time: two blocks of 16-point kernels on
-        FftAvxDoubleLane would need more registers than there are.
+        on a Pair place, sharing one set of twiddles, and finished two at a time by the kernels.
+        Only the order of independent butterflies differs from the engine's, so the bits are the
+        same. (A pair of double 16-point kernels needs more registers than there are; it still
+        measured a few per cent faster than one block at a time.)
     */
-    template <typename T, typename Pair, typename SingleBlock, bool kernelsInPairs>
+    template <typename T, typename Pair, typename SingleBlock>
     struct SplitBlocksInPairs
     {
         using Single = SingleBlock;
@@ -409,17 +407,16 @@ namespace
                 stageOne<kind, Engine> (n, blocks[i], steps);
         }
 
-        /** The kernel of the given type on each of the blocks, two at a time where kernelsInPairs. */
+        /** The kernel of the given type on each of the blocks, two at a time. */
         template <typename Engine>
         static void kernelBlocks (int points, bool rotated, T* const* blocks, int count) noexcept
         {
             int i = 0;
 
-            if constexpr (kernelsInPairs)
-                for (; i + 1 < count; i += 2)
-                    Engine::kernel (points, rotated, pair (blocks[i], blocks[i + 1]));
+            for (; i + 1 < count; i += 2)
+                Engine::kernel (points, rotated, pair (blocks[i], blocks[i + 1]));
 
-            for (; i < count; ++i)
+            if (i < count)
                 Engine::kernel (points, rotated, Single { blocks[i] });
         }
 
@@ -535,9 +532,9 @@ namespace
     };
 
     //==============================================================================
-    /** Double: the stages and kernels run on FftAvxDoubleLane, blocks of one type and size
-        staged in pairs (two registers per step, one per block). */
-    struct DoubleWide : SplitBlocksInPairs<double, TwoDoubleBlocks, DoubleBlock, false>
+    /** Double: the stages and kernels run on FftAvxDoubleLane, blocks of one type and size in
+        pairs (two registers per step, one per block). */
+    struct DoubleWide : SplitBlocksInPairs<double, TwoDoubleBlocks, DoubleBlock>
     {
         static constexpr bool enabled = true;
 
@@ -556,7 +553,7 @@ namespace
         FftAvxFloatLane (8 floats). Blocks that share a type and size also share their twiddles;
         two restart blocks of one stage advance their own twiddles side by side in the two halves.
     */
-    struct FloatWide : SplitBlocksInPairs<float, TwoFloatBlocks, OneBlock<float, FftSseLane>, true>
+    struct FloatWide : SplitBlocksInPairs<float, TwoFloatBlocks, OneBlock<float, FftSseLane>>
     {
         static constexpr bool enabled = true;
 
