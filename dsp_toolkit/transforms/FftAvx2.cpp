@@ -11,6 +11,13 @@
 
 #include <utility>
 
+// For a lambda that must be inlined where it is called.
+#if defined(__GNUC__)
+#define TARVEX_FFT_LAMBDA_INLINE __attribute__ ((always_inline))
+#else
+#define TARVEX_FFT_LAMBDA_INLINE
+#endif
+
 using namespace toolkit_detail;
 
 namespace
@@ -219,7 +226,9 @@ namespace
         using Rows = typename RowsOf<T>::template Rows<conjugate>;
         const int quarter = n / 8;
 
-        bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) {
+        // Inlined into the loop: as a function of its own, its call cost a few per cent of the
+        // smallest transforms.
+        bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) TARVEX_FFT_LAMBDA_INLINE {
             T* const group = a + 8 * m;
             T* const partner = a + 8 * mr;
 
