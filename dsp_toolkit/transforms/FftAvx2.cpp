@@ -11,6 +11,13 @@
 
 #include <utility>
 
+// For a lambda that must be inlined where it is called.
+#if defined(__GNUC__)
+#define TARVEX_FFT_LAMBDA_INLINE __attribute__ ((always_inline))
+#else
+#define TARVEX_FFT_LAMBDA_INLINE
+#endif
+
 using namespace toolkit_detail;
 
 namespace
@@ -219,7 +226,9 @@ namespace
         using Rows = typename RowsOf<T>::template Rows<conjugate>;
         const int quarter = n / 8;
 
-        bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) {
+        // Inlined into the loop: as a function of its own, its call cost a few per cent of the
+        // smallest transforms.
+        bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) TARVEX_FFT_LAMBDA_INLINE {
             T* const group = a + 8 * m;
             T* const partner = a + 8 * mr;
 
@@ -327,67 +336,222 @@ namespace
     }
 
     //==============================================================================
-    /** What the wide float and double paths share: finishing quarters of a leaf, several of
-        the same type at once where a place holds more than one block. */
-    struct LeafQuarters
+    /*  The recursion and the leaves of the wide paths. Depth first, as the engine's own
+        recursion, but front to back; blocks of the same type and size are staged two at a time
+        on a Pair place, sharing one set of twiddles, and finished two at a time by the kernels.
+        Only the order of independent butterflies differs from the engine's, so the bits are the
+        same. (A pair of double 16-point kernels needs more registers than there are; it still
+        measured a few per cent faster than one block at a time.)
+    */
+    template <typename T, typename Pair, typename SingleBlock>
+    struct SplitBlocksInPairs
     {
-        /** The kernels of a quarter of a leaf (or of several of the same type at once), after
-            its stage: types 1, 2, 1 and the quarter's own. */
-        template <typename Engine, typename Place>
-        static void finishQuarterKernels (Place place, int quarter, bool rotated) noexcept
+        using Single = SingleBlock;
+
+        static TARVEX_FFT_INLINE Pair pair (T* first, T* second) noexcept { return { { first }, { second } }; }
+
+        /** The steps of the stages of one transform by kind and size, each computed the first
+            time a stage of that kind and size runs: the many stages of one size share one call
+            of the platform cosine and sine. */
+        struct StageSteps
         {
-            const int sub = quarter / 4, points = quarter / 8;
-            Engine::kernel (points, false, place);
-            Engine::kernel (points, true, place.at (sub));
-            Engine::kernel (points, false, place.at (2 * sub));
-            Engine::kernel (points, rotated, place.at (3 * sub));
+            StageStep<T> steps[2][32];
+            bool known[2][32] = {};
+
+            template <typename Engine>
+            StageStep<T> of (StageKind kind, int n) noexcept
+            {
+                const int k = kind == StageKind::type2 ? 1 : 0;
+                int size = 0;
+
+                while ((2 << size) <= n)
+                    ++size;
+
+                if (! known[k][size])
+                {
+                    steps[k][size] = Engine::stepOf (kind, n);
+                    known[k][size] = true;
+                }
+
+                return steps[k][size];
+            }
+        };
+
+        /** Blocks of one size, listed by type (index 1 for type 1, 0 for type 2), so that the
+            blocks of one type can run two at a time. */
+        struct BlocksByType
+        {
+            static constexpr int capacity = 32; // the kernels of two leaves: at most 22 of type 1
+            T* blocks[2][capacity];
+            int count[2] = { 0, 0 };
+
+            void add (bool typeOne, T* block) noexcept { blocks[typeOne][count[typeOne]++] = block; }
+        };
+
+        /** The stage of the given kind on two blocks, which share its twiddles. */
+        template <StageKind kind, typename Engine>
+        static void stagePair (int n, T* first, T* second, StageSteps& steps) noexcept
+        {
+            Engine::template stage<kind> (n, pair (first, second), steps.template of<Engine> (kind, n));
         }
 
-        /** Stage and kernels of quarters of a leaf that have the same type. */
-        template <StageKind kind, typename Engine, typename Place>
-        static void finishQuarters (Place place, int quarter) noexcept
+        /** The stage of the given kind on one block. */
+        template <StageKind kind, typename Engine>
+        static void stageOne (int n, T* a, StageSteps& steps) noexcept
         {
-            Engine::template stage<kind> (quarter, place);
-            finishQuarterKernels<Engine> (place, quarter, kind == StageKind::type2);
+            Engine::template stageOfKind<kind> (n, a, steps.template of<Engine> (kind, n));
+        }
+
+        /** The stage of the given kind on each of the blocks: two at a time, and one left over
+            on its own. */
+        template <StageKind kind, typename Engine>
+        static void stageBlocks (int n, T* const* blocks, int count, StageSteps& steps) noexcept
+        {
+            int i = 0;
+
+            for (; i + 1 < count; i += 2)
+                stagePair<kind, Engine> (n, blocks[i], blocks[i + 1], steps);
+
+            if (i < count)
+                stageOne<kind, Engine> (n, blocks[i], steps);
+        }
+
+        /** The kernel of the given type on each of the blocks, two at a time. */
+        template <typename Engine>
+        static void kernelBlocks (int points, bool rotated, T* const* blocks, int count) noexcept
+        {
+            int i = 0;
+
+            for (; i + 1 < count; i += 2)
+                Engine::kernel (points, rotated, pair (blocks[i], blocks[i + 1]));
+
+            if (i < count)
+                Engine::kernel (points, rotated, Single { blocks[i] });
+        }
+
+        /** Finishes one or two split leaves of n values (types[l] the type of leaves[l]): every
+            quarter is staged and every block of the quarters finished by a kernel, each of them
+            two at a time with another block of its type, whichever leaf it belongs to. */
+        template <typename Engine>
+        static void finishLeaves (int n, const int* types, T* const* leaves, int count, StageSteps& steps) noexcept
+        {
+            const int quarter = n == 512 ? 128 : 64, sub = quarter / 4, points = quarter / 8;
+            BlocksByType quarters, kernels;
+
+            for (int l = 0; l < count; ++l)
+            {
+                quarters.add (true, leaves[l]);
+                quarters.add (false, leaves[l] + quarter);
+                quarters.add (true, leaves[l] + 2 * quarter);
+                quarters.add (types[l] != 0, leaves[l] + 3 * quarter);
+            }
+
+            stageBlocks<StageKind::type1, Engine> (quarter, quarters.blocks[1], quarters.count[1], steps);
+            stageBlocks<StageKind::type2, Engine> (quarter, quarters.blocks[0], quarters.count[0], steps);
+
+            for (int typeOne = 0; typeOne < 2; ++typeOne)
+            {
+                for (int i = 0; i < quarters.count[typeOne]; ++i)
+                {
+                    T* const block = quarters.blocks[typeOne][i];
+                    kernels.add (true, block);
+                    kernels.add (false, block + sub);
+                    kernels.add (true, block + 2 * sub);
+                    kernels.add (typeOne != 0, block + 3 * sub);
+                }
+            }
+
+            kernelBlocks<Engine> (points, false, kernels.blocks[1], kernels.count[1]);
+            kernelBlocks<Engine> (points, true, kernels.blocks[0], kernels.count[0]);
+        }
+
+        template <typename Engine>
+        static void leaf (int n, int type, T* a) noexcept
+        {
+            StageSteps steps;
+            finishLeaves<Engine> (n, &type, &a, 1, steps);
+        }
+
+        /** Depth first, as the engine's own recursion, but front to back, and each split block
+            stages two of its quarters together where they share a type (0 and 2 always, 1 and 3
+            in a block of type 2), each just before it finishes the first of them. A block whose
+            quarters are leaves stages all four first and finishes its leaves two at a time. */
+        template <typename Engine>
+        static void recursiveBlocks (int n, T* a) noexcept
+        {
+            StageSteps steps;
+            finishSplitBlock<Engine> (n, 1, a, steps);
+        }
+
+        template <typename Engine>
+        static void finishSplitBlock (int n, int type, T* a, StageSteps& steps) noexcept
+        {
+            if (n <= 512)
+                return finishLeaves<Engine> (n, &type, &a, 1, steps);
+
+            const int quarter = n / 4;
+
+            if (quarter <= 512)
+                return finishSplitBlockOfLeaves<Engine> (n, type, a, steps);
+
+            if (type != 0)
+            {
+                stagePair<StageKind::type1, Engine> (quarter, a, a + 2 * quarter, steps);
+                stageOne<StageKind::type1, Engine> (quarter, a + 3 * quarter, steps);
+                finishSplitBlock<Engine> (quarter, 1, a, steps);
+                stageOne<StageKind::type2, Engine> (quarter, a + quarter, steps);
+            }
+            else
+            {
+                stagePair<StageKind::type1, Engine> (quarter, a, a + 2 * quarter, steps);
+                finishSplitBlock<Engine> (quarter, 1, a, steps);
+                stagePair<StageKind::type2, Engine> (quarter, a + quarter, a + 3 * quarter, steps);
+            }
+
+            finishSplitBlock<Engine> (quarter, 0, a + quarter, steps);
+            finishSplitBlock<Engine> (quarter, 1, a + 2 * quarter, steps);
+            finishSplitBlock<Engine> (quarter, type, a + 3 * quarter, steps);
+        }
+
+        /** A split block whose quarters are leaves: all four quarters are staged, then the leaves
+            are finished in pairs, 0 with 2 and 1 with 3. */
+        template <typename Engine>
+        static void finishSplitBlockOfLeaves (int n, int type, T* a, StageSteps& steps) noexcept
+        {
+            const int quarter = n / 4;
+
+            stagePair<StageKind::type1, Engine> (quarter, a, a + 2 * quarter, steps);
+
+            if (type != 0)
+            {
+                stageOne<StageKind::type1, Engine> (quarter, a + 3 * quarter, steps);
+                stageOne<StageKind::type2, Engine> (quarter, a + quarter, steps);
+            }
+            else
+            {
+                stagePair<StageKind::type2, Engine> (quarter, a + quarter, a + 3 * quarter, steps);
+            }
+
+            const int evenTypes[2] = { 1, 1 }, oddTypes[2] = { 0, type };
+            T* const evenLeaves[2] = { a, a + 2 * quarter };
+            T* const oddLeaves[2] = { a + quarter, a + 3 * quarter };
+            finishLeaves<Engine> (quarter, evenTypes, evenLeaves, 2, steps);
+            finishLeaves<Engine> (quarter, oddTypes, oddLeaves, 2, steps);
         }
     };
 
-    /** Double: the stages and kernels run on FftAvxDoubleLane in the engine's order, except
-        that the quarters of a leaf that share type and size are staged together, two blocks
-        sharing one set of twiddles, and then finished one by one. */
-    struct DoubleWide : LeafQuarters
+    //==============================================================================
+    /** Double: the stages and kernels run on FftAvxDoubleLane, blocks of one type and size in
+        pairs (two registers per step, one per block). */
+    struct DoubleWide : SplitBlocksInPairs<double, TwoDoubleBlocks, DoubleBlock>
     {
         static constexpr bool enabled = true;
 
         template <StageKind, typename Engine>
-        static bool stageInBlockPairs (int, double*) noexcept { return false; }
+        static bool stageInBlockPairs (int, double*, StageStep<double>) noexcept { return false; }
 
         template <typename Engine>
         static void finish64Or128 (int n, double* a) noexcept { Engine::finish64Or128InOrder (n, a); }
-
-        template <typename Engine>
-        static void leaf (int n, int type, double* a) noexcept
-        {
-            const int quarter = n == 512 ? 128 : 64;
-
-            Engine::template stage<StageKind::type1> (quarter, TwoDoubleBlocks { { a }, { a + 2 * quarter } });
-            finishQuarterKernels<Engine> (DoubleBlock { a }, quarter, false);
-            finishQuarterKernels<Engine> (DoubleBlock { a + 2 * quarter }, quarter, false);
-
-            if (type == 0)
-            {
-                Engine::template stage<StageKind::type2> (quarter, TwoDoubleBlocks { { a + quarter }, { a + 3 * quarter } });
-                finishQuarterKernels<Engine> (DoubleBlock { a + quarter }, quarter, true);
-                finishQuarterKernels<Engine> (DoubleBlock { a + 3 * quarter }, quarter, true);
-                return;
-            }
-
-            Engine::finishLeafQuarter (0, quarter, a + quarter);
-            Engine::finishLeafQuarter (1, quarter, a + 3 * quarter);
-        }
-
-        template <typename Engine>
-        static void recursiveBlocks (int n, double* a) noexcept { Engine::recursiveBlocksFromTheEnd (n, a); }
 
         template <bool conjugate>
         static void bitReverse (int n, double* a) noexcept { bitReverseByRows<double, conjugate> (n, a); }
@@ -398,28 +562,27 @@ namespace
         FftAvxFloatLane (8 floats). Blocks that share a type and size also share their twiddles;
         two restart blocks of one stage advance their own twiddles side by side in the two halves.
     */
-    struct FloatWide : LeafQuarters
+    struct FloatWide : SplitBlocksInPairs<float, TwoFloatBlocks, OneBlock<float, FftSseLane>>
     {
         static constexpr bool enabled = true;
-        using Single = OneBlock<float, FftSseLane>;
 
         /** The stage on one block: two restart blocks at a time where it has more than one,
             otherwise two loop iterations at a time. */
         template <StageKind kind, typename Engine>
-        static bool stageInBlockPairs (int n, float* a) noexcept
+        static bool stageInBlockPairs (int n, float* a, StageStep<float> step) noexcept
         {
             const int points = n / 2, q = points / 4, quarter = 2 * q;
             const int iterations = q / 4 - 1; // 32 per restart block, one fewer in the last
 
             if (iterations < 63)
             {
-                stageInIterationPairs<kind, Engine> (n, a);
+                stageInIterationPairs<kind, Engine> (n, a, step);
                 return true;
             }
 
             const int blocks = (iterations + 1) / 32;
 
-            StageTwiddles<float, FftAvxFloatLane> tw (Engine::stepAngle (kind, points));
+            StageTwiddles<float, FftAvxFloatLane> tw (step);
 
             const auto exactLanes = [&tw] (int p0, FftSseLane& even, FftSseLane& odd) {
                 Cx atStart, atNext;
@@ -475,12 +638,12 @@ namespace
         /** The stage on a block with one restart block: iterations i and i + 1 side by side, the
             twiddles of both advanced one after the other as the loop would. */
         template <StageKind kind, typename Engine>
-        static void stageInIterationPairs (int n, float* a) noexcept
+        static void stageInIterationPairs (int n, float* a, StageStep<float> step) noexcept
         {
             const int points = n / 2, q = points / 4, quarter = 2 * q;
             const int iterations = q / 4 - 1;
 
-            StageTwiddles<float, FftSseLane> tw (Engine::stepAngle (kind, points));
+            StageTwiddles<float, FftSseLane> tw (step);
             int i = 0;
 
             for (; i + 1 < iterations; i += 2)
@@ -509,65 +672,10 @@ namespace
             Engine::template stageMiddle<kind> (Single { a }, q, tw.odd.first(), tw.odd.second());
         }
 
-        /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, in one loop with one
-            set of twiddles. Used in leaves only: the larger stages of the recursion measured
-            slower that way than with quarter 3 on its own. */
+        /** Quarters 0, 2 and 3 of a block of type 1, all three of type 1, as one place. */
         static ThreeFloatBlocks typeOneQuarters (float* a, int quarter) noexcept
         {
             return { { a, a + 2 * quarter }, { a + 3 * quarter } };
-        }
-
-        template <typename Engine>
-        static void leaf (int n, int type, float* a) noexcept
-        {
-            const int quarter = n == 512 ? 128 : 64;
-
-            if (type == 0)
-            {
-                finishQuarters<StageKind::type1, Engine> (TwoFloatBlocks { a, a + 2 * quarter }, quarter);
-                finishQuarters<StageKind::type2, Engine> (TwoFloatBlocks { a + quarter, a + 3 * quarter }, quarter);
-                return;
-            }
-
-            finishQuarters<StageKind::type1, Engine> (typeOneQuarters (a, quarter), quarter);
-            Engine::splitStageRotated (quarter, a + quarter);
-            finishQuarterKernels<Engine> (Single { a + quarter }, quarter, true);
-        }
-
-        /** Depth first, as the engine's own recursion, but front to back, and each split block
-            stages two of its quarters together where they share a type (0 and 2 always, 1 and 3
-            in a block of type 2), each just before it finishes the first of them. */
-        template <typename Engine>
-        static void recursiveBlocks (int n, float* a) noexcept
-        {
-            finishSplitBlock<Engine> (n, 1, a);
-        }
-
-        template <typename Engine>
-        static void finishSplitBlock (int n, int type, float* a) noexcept
-        {
-            if (n <= 512)
-                return leaf<Engine> (n, type, a);
-
-            const int quarter = n / 4;
-
-            if (type != 0)
-            {
-                Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
-                Engine::splitStage (quarter, a + 3 * quarter);
-                finishSplitBlock<Engine> (quarter, 1, a);
-                Engine::splitStageRotated (quarter, a + quarter);
-            }
-            else
-            {
-                Engine::template stage<StageKind::type1> (quarter, TwoFloatBlocks { a, a + 2 * quarter });
-                finishSplitBlock<Engine> (quarter, 1, a);
-                Engine::template stage<StageKind::type2> (quarter, TwoFloatBlocks { a + quarter, a + 3 * quarter });
-            }
-
-            finishSplitBlock<Engine> (quarter, 0, a + quarter);
-            finishSplitBlock<Engine> (quarter, 1, a + 2 * quarter);
-            finishSplitBlock<Engine> (quarter, type, a + 3 * quarter);
         }
 
         template <typename Engine>

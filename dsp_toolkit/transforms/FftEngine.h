@@ -40,6 +40,17 @@ namespace toolkit_detail
             TARVEX_FFT_INLINE void storeTwo (V x, int first, int second) const noexcept { x.storeTwo (a + first, a + second); }
         };
 
+        /** A stage's step angle with its cosine and sine from the platform functions: computed
+            once per stage call, or once for all the stages of one kind and size in a transform,
+            which then start from the same values. */
+        template <typename T>
+        struct StageStep
+        {
+            T delta, cosDelta, sinDelta;
+
+            static StageStep of (T angle) noexcept { return { angle, std::cos (angle), std::sin (angle) }; }
+        };
+
         /*  The two twiddle sequences of a stage, e^{i·theta} and e^{3i·theta} at theta = p·delta,
         for the direct butterfly indices p = 1, 2, 3, ...
 
@@ -62,8 +73,8 @@ namespace toolkit_detail
             V steps;     // (-2 sin d, 2 sin d, -2 sin 3d, 2 sin 3d)
             V even, odd; // (w(p0), w³(p0)) and (w(p0 + 1), w³(p0 + 1)), each twiddle and its triple in one lane
 
-            explicit StageTwiddles (T stepAngle) noexcept
-                : delta (stepAngle), cosDelta (std::cos (stepAngle)), sinDelta (std::sin (stepAngle))
+            explicit StageTwiddles (StageStep<T> step) noexcept
+                : delta (step.delta), cosDelta (step.cosDelta), sinDelta (step.sinDelta)
             {
                 const T step1 = T (2) * sinDelta, step3 = T (2) * tripled ({ cosDelta, sinDelta }).im;
                 steps = V::of ({ -step1, step1 }, { -step3, step3 });
@@ -332,15 +343,25 @@ namespace toolkit_detail
                 return static_cast<T> (turn / points);
             }
 
+            /** The step of the stage of the given kind on a block of n values. */
+            static StageStep<T> stepOf (StageKind kind, int n) noexcept { return StageStep<T>::of (stepAngle (kind, n / 2)); }
+
             /** The stage of the given kind on the block of n values at the place (or on each of its
             blocks, which then share the twiddles). */
             template <StageKind kind, typename Place>
             static void stage (int n, Place place) noexcept
             {
+                stage<kind> (n, place, stepOf (kind, n));
+            }
+
+            /** The same, with the step computed by the caller. */
+            template <StageKind kind, typename Place>
+            static void stage (int n, Place place, StageStep<T> step) noexcept
+            {
                 using L = typename Place::Lane;
 
                 const int points = n / 2, q = points / 4, quarter = 2 * q;
-                StageTwiddles<T, L> tw (stepAngle (kind, points));
+                StageTwiddles<T, L> tw (step);
 
                 // Butterflies p, p + 1 (one lane) and their mirrors q - p - 1, q - p (one lane), for
                 // p = 1, 3, 5, ... below the middle; 32 iterations make a block of 64 points.
@@ -361,11 +382,18 @@ namespace toolkit_detail
             template <StageKind kind>
             static void stageOfKind (int n, T* a) noexcept
             {
+                stageOfKind<kind> (n, a, stepOf (kind, n));
+            }
+
+            /** The same, with the step computed by the caller. */
+            template <StageKind kind>
+            static void stageOfKind (int n, T* a, StageStep<T> step) noexcept
+            {
                 if constexpr (Wide::enabled)
-                    if (Wide::template stageInBlockPairs<kind, Engine> (n, a))
+                    if (Wide::template stageInBlockPairs<kind, Engine> (n, a, step))
                         return;
 
-                stage<kind> (n, OneBlock<T, V> { a });
+                stage<kind> (n, OneBlock<T, V> { a }, step);
             }
 
             static void splitStage (int n, T* a) noexcept { stageOfKind<StageKind::type1> (n, a); }

@@ -78,12 +78,13 @@ namespace toolkit_detail
 
     TARVEX_FFT_INLINE FftAvxDoubleLane conj (FftAvxDoubleLane x) noexcept { return { _mm256_xor_pd (x.v, fftAvxSignOfImaginaries()) }; }
 
-    /** x·w as (xr·wr, xr·wi) + (-(xi·wi), xi·wr), slot by slot the scalar rounding steps. */
+    /** x·w as (xr·wr - xi·wi, xr·wi + xi·wr): one subtraction and one addition of the
+        products, the scalar rounding steps slot by slot. */
     TARVEX_FFT_INLINE FftAvxDoubleLane cmul (FftAvxDoubleLane x, FftAvxDoubleLane w) noexcept
     {
         const auto xr = _mm256_movedup_pd (x.v), xi = _mm256_permute_pd (x.v, 0b1111);
         const auto ws = _mm256_permute_pd (w.v, 0b0101);
-        return { _mm256_add_pd (_mm256_mul_pd (xr, w.v), _mm256_xor_pd (_mm256_mul_pd (xi, ws), fftAvxSignOfReals())) };
+        return { _mm256_addsub_pd (_mm256_mul_pd (xr, w.v), _mm256_mul_pd (xi, ws)) };
     }
 
     TARVEX_FFT_INLINE FftAvxDoubleLane scaled (FftAvxDoubleLane x, double c) noexcept { return { _mm256_mul_pd (x.v, _mm256_set1_pd (c)) }; }
@@ -171,10 +172,11 @@ namespace toolkit_detail
 
     TARVEX_FFT_INLINE FftAvxFloatLane cmul (FftAvxFloatLane x, FftAvxFloatLane w) noexcept
     {
-        // As FftSseLane: (xr·wr, xr·wi) + (-(xi·wi), xi·wr), slot by slot the scalar steps.
+        // (xr·wr - xi·wi, xr·wi + xi·wr) slot by slot, the scalar steps; the SSE2 lane adds the
+        // negated product instead, which rounds the same (a - b = a + (-b)).
         const auto xr = _mm256_moveldup_ps (x.v), xi = _mm256_movehdup_ps (x.v);
         const auto ws = _mm256_shuffle_ps (w.v, w.v, _MM_SHUFFLE (2, 3, 0, 1));
-        return { _mm256_add_ps (_mm256_mul_ps (xr, w.v), _mm256_xor_ps (_mm256_mul_ps (xi, ws), fftAvxSignOfRealFloats())) };
+        return { _mm256_addsub_ps (_mm256_mul_ps (xr, w.v), _mm256_mul_ps (xi, ws)) };
     }
 
     TARVEX_FFT_INLINE FftAvxFloatLane scaled (FftAvxFloatLane x, float c) noexcept { return { _mm256_mul_ps (x.v, _mm256_set1_ps (c)) }; }
