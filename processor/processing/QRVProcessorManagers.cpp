@@ -22,7 +22,6 @@
 #include "graph/dsp/QRVFunctionalFadeOut.h"
 #include "graph/QRVAudioGraphManager.h"
 #include "graph/QRVGraphParameterNodeLookup.h"
-#include "graph/QRVProcessingGraph.h"
 #include "notices/QRVActionableIssueManager.h"
 #include "notices/QRVIssueNoDiskAccess.h"
 #include "network/QRVPingTestRequest.h"
