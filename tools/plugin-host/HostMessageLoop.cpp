@@ -7,6 +7,8 @@
 #else
 #include <vector>
 
+// JUCE's hook for a loop that runs outside it (its plug-in wrappers hand the descriptors to their
+// hosts through it); juce_events.h does not include it.
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <poll.h>
@@ -17,18 +19,17 @@ namespace HostMessageLoop
     namespace
     {
 #if JUCE_WINDOWS
-        /** Dispatches what is pending, then waits up to the time given for more. JUCE dispatches
-            one message per pass (its own through its hidden window, the windows' ones after its
-            modal check), so it is asked as long as the queue holds something. */
+        /** Dispatches one pending message or, with none, waits up to the time given for one. JUCE
+            dispatches one message per call (its own through its hidden window, the windows' ones
+            after its modal check); the caller looks at the time between messages, as JUCE's own
+            loop does, so a stream of messages cannot hold it past its time. */
         void dispatchAndWait (int milliseconds)
         {
             MSG message;
 
-            while (PeekMessage (&message, nullptr, 0, 0, PM_NOREMOVE))
-                if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (0))
-                    return;
-
-            if (milliseconds > 0)
+            if (PeekMessage (&message, nullptr, 0, 0, PM_NOREMOVE))
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+            else if (milliseconds > 0)
                 MsgWaitForMultipleObjectsEx (0, nullptr, (DWORD) milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
 #else
