@@ -1,8 +1,10 @@
 #include "AAXStandInLoader.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "AAXStandInPlugin.h"
+#include "HostMessageLoop.h"
 
 std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, juce::String& error)
 {
@@ -115,10 +117,21 @@ std::unique_ptr<HostedPlugin> AAXStandInLoader::createInstance (juce::String& er
                                                component->numOutputChannels);
 }
 
-void AAXStandInLoader::idle()
+void AAXStandInLoader::idle (int milliseconds)
 {
-    factory->idle();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    // The stand-in runs its own message loop, which the host cannot wait on: it is asked to do its
+    // pending work every few milliseconds, as an AAX host calls its plug-ins' idle.
+    constexpr int standInPeriod = 5;
+
+    for (const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;;)
+    {
+        factory->idle();
+        const auto remaining = juce::roundToInt (std::ceil (end - juce::Time::getMillisecondCounterHiRes()));
+        HostMessageLoop::runFor (juce::jlimit (0, standInPeriod, remaining));
+
+        if (remaining <= standInPeriod)
+            return;
+    }
 }
 
 juce::String AAXStandInLoader::unload()

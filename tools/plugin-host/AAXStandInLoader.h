@@ -18,7 +18,7 @@ public:
 
     Identity getIdentity() override;
     std::unique_ptr<HostedPlugin> createInstance (juce::String& error) override;
-    void idle() override;
+    void idle (int milliseconds) override;
     juce::String unload() override;
 
 private:

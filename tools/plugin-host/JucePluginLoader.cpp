@@ -1,5 +1,6 @@
 #include "JucePluginLoader.h"
 
+#include "HostMessageLoop.h"
 #include "JuceHostedPlugin.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -146,7 +147,7 @@ std::unique_ptr<HostedPlugin> JucePluginLoader::createInstance (juce::String& er
     return std::make_unique<JuceHostedPlugin> (std::move (instance));
 }
 
-void JucePluginLoader::idle()
+void JucePluginLoader::idle (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    HostMessageLoop::runFor (milliseconds);
 }

@@ -16,7 +16,7 @@ public:
 
     Identity getIdentity() override;
     std::unique_ptr<HostedPlugin> createInstance (juce::String& error) override;
-    void idle() override;
+    void idle (int milliseconds) override;
 
 private:
     JucePluginLoader (Format, juce::File);

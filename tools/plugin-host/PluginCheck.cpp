@@ -31,9 +31,7 @@ namespace
     /** Runs the host's (and the stand-in's) message loops for the time given. */
     void letRun (PluginLoader& loader, int milliseconds)
     {
-        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-             juce::Time::getMillisecondCounter() < end;)
-            loader.idle();
+        loader.idle (milliseconds);
     }
 
     /** Runs the message loops until the window shows more than one colour, that is until the

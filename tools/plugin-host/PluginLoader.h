@@ -26,8 +26,12 @@ public:
     virtual Identity getIdentity() = 0;
     /** A fresh instance; null with an error text on failure. */
     virtual std::unique_ptr<HostedPlugin> createInstance (juce::String& error) = 0;
-    /** Lets pending work of the plug-in's and the host's message loops run. */
-    virtual void idle() = 0;
+    /** Runs the plug-in's and the host's message loops for the time given, as a host's event loop
+        runs: what is pending and whatever arrives is dispatched, and the thread sleeps while there
+        is nothing to do. Returns once the time is over. */
+    virtual void idle (int milliseconds) = 0;
+    /** Lets pending work of the message loops run, and what follows from it within a moment. */
+    void idle() { idle (5); }
     /** Called once every instance is gone: an error text when the deliverable objects to being
         unloaded, or empty. */
     virtual juce::String unload() { return {}; }

@@ -258,6 +258,67 @@ TEST_F (ProductViewTest, DraggingThePadWritesToneAndDepthAndTheReadoutsFollow)
     }
 }
 
+TEST_F (ProductViewTest, TheBallsShadowFromItsCacheAtDeviceScaleHasTheSamePixelsAsScaledEveryFrame)
+{
+    // The cache serves the scales whose resampling it can copy exactly (200 % here); elsewhere the
+    // shadow is scaled every frame as before, also where the ball's box lands on whole pixels at
+    // 150 % (Tone and Depth 0.51). Either way the pixels around the ball, in a whole frame and in a
+    // repaint whose edges cut through the shadow, are those of the plain scaling.
+    struct Case
+    {
+        double scale;
+        bool cached;
+    };
+
+    for (const auto& [factor, cached] : { Case { 1.0, false }, Case { 1.5, false }, Case { 2.0, true } })
+        for (const auto& [tone, depth] : { std::pair { 0.5f, 0.5f }, std::pair { 0.51f, 0.51f }, std::pair { 0.137f, 0.803f }, std::pair { 0.911f, 0.063f } })
+        {
+            const auto name = "ball-shadow-" + juce::String (juce::roundToInt (factor * 100)) + "-" + juce::String (tone, 3);
+            SCOPED_TRACE (name);
+            auto& e = open (factor);
+            auto& pad = view().getXYPad();
+            parameter (toneIndex).setValueNotifyingHost (tone);
+            parameter (depthIndex).setValueNotifyingHost (depth);
+            TestEnvironment::pumpMessagesFor (60);
+
+            // The shadow's box in the window's pixels.
+            const auto box = e.getLocalArea (&pad, pad.getThumbBounds().getSmallestIntegerContainer().expanded (16).toFloat())
+                                 .getSmallestIntegerContainer();
+            const auto cut = box.withTrimmedLeft (box.getWidth() / 3 + 1).withTrimmedTop (7);
+
+            pad.setDeviceShadowCacheEnabled (false);
+            const auto plain = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+            const auto plainRepaint = e.createComponentSnapshot (cut, true, 1.0f);
+            pad.setDeviceShadowCacheEnabled (true);
+            const auto first = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+            const auto builds = pad.getDeviceShadowBuildCount();
+            const auto again = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+            const auto repaint = e.createComponentSnapshot (cut, true, 1.0f);
+            ASSERT_TRUE (GuiSnapshots::write (first, name));
+            ASSERT_TRUE (GuiSnapshots::write (repaint, name + "-repaint"));
+
+            EXPECT_EQ (builds > 0, cached);
+            EXPECT_EQ (pad.getDeviceShadowBuildCount(), builds) << "a plain repaint reuses the cache";
+
+            int differing = 0;
+
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                {
+                    const auto expected = plain.getPixelAt (x, y).getARGB();
+                    differing += first.getPixelAt (x, y).getARGB() != expected || again.getPixelAt (x, y).getARGB() != expected;
+
+                    if (cut.contains (x, y))
+                    {
+                        const auto inCut = juce::Point<int> (x, y) - cut.getPosition();
+                        differing += repaint.getPixelAt (inCut.x, inCut.y) != plainRepaint.getPixelAt (inCut.x, inCut.y);
+                    }
+                }
+
+            EXPECT_EQ (differing, 0) << "of the pixels in " << box.toString();
+        }
+}
+
 TEST_F (ProductViewTest, DraggingTheDepthReadoutUpwardsOnScreenRaisesDepthInOneGesture)
 {
     open (1.0);
