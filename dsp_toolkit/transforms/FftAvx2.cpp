@@ -699,7 +699,7 @@ namespace
     struct EngineOf<float>
     {
         using Type = FloatEngine;
-        using Passes = RealPasses<float, FftSseLane>;
+        using Passes = RealPasses<float, FftSseLane, FftAvxFloatLane>;
     };
     template <>
     struct EngineOf<double>

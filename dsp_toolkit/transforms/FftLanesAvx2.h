@@ -13,6 +13,8 @@
         (AVX shuffles stay inside their half), so a kernel or stage written over pair lanes runs
         on two places at once: two blocks of the same type and size, or two restart blocks of one
         stage. Where the two halves come from is the caller's business (FftEngine.h's places).
+        Only pointsReversed crosses the halves: the real transform's passes read one lane as four
+        neighbouring points.
 
     As in FftLanes.h, every slot performs exactly the scalar rounding steps, so all paths give
     identical bits; the file is built without fused multiply-adds.
@@ -190,6 +192,12 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE FftAvxFloatLane secondOfEach (FftAvxFloatLane a, FftAvxFloatLane b) noexcept
     {
         return { _mm256_castpd_ps (_mm256_unpackhi_pd (_mm256_castps_pd (a.v), _mm256_castps_pd (b.v))) };
+    }
+
+    /** The four points in reverse order, across the halves. */
+    TARVEX_FFT_INLINE FftAvxFloatLane pointsReversed (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (x.v), _MM_SHUFFLE (0, 1, 2, 3))) };
     }
 
     /** The two halves in the other order. */

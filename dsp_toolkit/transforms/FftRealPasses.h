@@ -2,6 +2,8 @@
 
 #include "dsp_toolkit/transforms/FftLanes.h"
 
+#include <type_traits>
+
 /*  Internal to the transform sources: the real transform's passes, written once over a pair lane
     V and compiled by FftReal.cpp for the SSE2 and portable paths and by FftAvx2.cpp for the AVX2
     path. Internal linkage on purpose, as in FftEngine.h: each source keeps its own copy.
@@ -10,6 +12,18 @@ namespace toolkit_detail
 {
     namespace
     {
+        /** The points of a lane in reverse order; a pair lane's two points exchanged. */
+        template <typename L>
+        TARVEX_FFT_INLINE L pointsReversed (L x) noexcept
+        {
+            return swapped (x);
+        }
+
+        /** No wider lane: the passes run a pair lane at a time. */
+        struct NoWideRealLane
+        {
+        };
+
         /*  The untangling butterflies of the real transform over the N = n/2 points Z(k): for
         k = 1 .. N/2 - 1, with U = Z(k), V = Z(N - k), D = U - conj(V) and
         W(k) = (1 + i·e^{i·theta})/2 at theta = 2·pi·k/n, Y = W·D after the positive transform
@@ -21,8 +35,11 @@ namespace toolkit_detail
         starts from W(N/2) = 0 and W(N/2 - 1) = (sin²(pi/n), sin(pi/n)·cos(pi/n)), every later
         one from the platform sine and cosine at its first pair and the angle-addition formula
         for its neighbour above.
+
+        Wide, where given, is a lane of four neighbouring points built from two pair lanes
+        (ofHalves): two iterations then run in one wide lane, with the same twiddles.
     */
-        template <typename T, typename V>
+        template <typename T, typename V, typename Wide = NoWideRealLane>
         struct RealPasses
         {
             using Cx = FftComplexLane<T>;
@@ -43,13 +60,13 @@ namespace toolkit_detail
             template <bool post, typename L>
             static TARVEX_FFT_INLINE void butterflies (T* a, int lowPoint, int highPoint, L w) noexcept
             {
-                // Slot s of the low lane holds point k - 1 + s; the high lane is loaded at point
-                // N - k and turned round so that the same slot holds its partner N - k + 1 - s.
+                // Slot s of the low lane holds point lowPoint + s; the high lane is loaded at
+                // highPoint and turned round so that the same slot holds the partner of that point.
                 const auto low = L::load (a + 2 * lowPoint);
-                const auto high = swapped (L::load (a + 2 * highPoint));
+                const auto high = pointsReversed (L::load (a + 2 * highPoint));
                 const auto y = cmul (low - conj (high), post ? w : conj (w));
                 (low - y).store (a + 2 * lowPoint);
-                swapped (high + conj (y)).store (a + 2 * highPoint);
+                pointsReversed (high + conj (y)).store (a + 2 * highPoint);
             }
 
             template <bool post>
@@ -77,22 +94,40 @@ namespace toolkit_detail
 
                 const int iterations = (points / 2 - 2) / 2;
 
-                for (int i = 0; i < iterations; ++i, k -= 2)
-                {
+                // Iteration i's pairs (k - 1, k) with their twiddles, W(k + 1) and W(k) moved on to
+                // W(k - 1) and W(k - 2); blocks restart at every 64th iteration.
+                const auto twiddlesOf = [&] (int i, int pairK) {
                     if (i > 0 && (i & 63) == 0)
                     {
-                        const T theta = T (2 * k) * ec;
+                        const T theta = T (2 * pairK) * ec;
                         const T s = std::sin (theta), c = std::cos (theta);
                         current = fromSinCos (s, c);
                         above = fromSinCos (s * cosStep + c * sinStep, c * cosStep - s * sinStep);
                     }
 
                     const auto below = nextTowardsZero (above, current, factor); // W(k - 1)
-                    butterflies<post> (a, k - 1, points - k, V::of (below, current));
-
+                    const auto lane = V::of (below, current);
                     above = below;
                     current = nextTowardsZero (current, below, factor); // W(k - 2)
+                    return lane;
+                };
+
+                int i = 0;
+
+                if constexpr (! std::is_same_v<Wide, NoWideRealLane>)
+                {
+                    // Iterations i and i + 1 (i even, so no restart falls between them) in one
+                    // wide lane: points k - 3 .. k, partners N - k .. N - k + 3.
+                    for (; i + 1 < iterations; i += 2, k -= 4)
+                    {
+                        const auto upper = twiddlesOf (i, k);
+                        const auto lower = twiddlesOf (i + 1, k - 2);
+                        butterflies<post> (a, k - 3, points - k, Wide::ofHalves (lower, upper));
+                    }
                 }
+
+                for (; i < iterations; ++i, k -= 2)
+                    butterflies<post> (a, k - 1, points - k, twiddlesOf (i, k));
 
                 singleButterfly<post> (a, 1, points, current);
             }
