@@ -386,6 +386,16 @@ namespace
             int count[2] = { 0, 0 };
 
             void add (bool typeOne, T* block) noexcept { blocks[typeOne][count[typeOne]++] = block; }
+
+            /** The four quarters of a split block: 0 and 2 of type 1, 1 of type 2 and 3 of the
+                block's own type. */
+            void addQuarters (T* block, int quarter, bool typeOne) noexcept
+            {
+                add (true, block);
+                add (false, block + quarter);
+                add (true, block + 2 * quarter);
+                add (typeOne, block + 3 * quarter);
+            }
         };
 
         /** The stage of the given kind on two blocks, which share its twiddles. */
@@ -439,27 +449,14 @@ namespace
             BlocksByType quarters, kernels;
 
             for (int l = 0; l < count; ++l)
-            {
-                quarters.add (true, leaves[l]);
-                quarters.add (false, leaves[l] + quarter);
-                quarters.add (true, leaves[l] + 2 * quarter);
-                quarters.add (types[l] != 0, leaves[l] + 3 * quarter);
-            }
+                quarters.addQuarters (leaves[l], quarter, types[l] != 0);
 
             stageBlocks<StageKind::type1, Engine> (quarter, quarters.blocks[1], quarters.count[1], steps);
             stageBlocks<StageKind::type2, Engine> (quarter, quarters.blocks[0], quarters.count[0], steps);
 
             for (int typeOne = 0; typeOne < 2; ++typeOne)
-            {
                 for (int i = 0; i < quarters.count[typeOne]; ++i)
-                {
-                    T* const block = quarters.blocks[typeOne][i];
-                    kernels.add (true, block);
-                    kernels.add (false, block + sub);
-                    kernels.add (true, block + 2 * sub);
-                    kernels.add (typeOne != 0, block + 3 * sub);
-                }
-            }
+                    kernels.addQuarters (quarters.blocks[typeOne][i], sub, typeOne != 0);
 
             kernelBlocks<Engine> (points, false, kernels.blocks[1], kernels.count[1]);
             kernelBlocks<Engine> (points, true, kernels.blocks[0], kernels.count[0]);
@@ -490,53 +487,49 @@ namespace
                 return finishLeaves<Engine> (n, &type, &a, 1, steps);
 
             const int quarter = n / 4;
+            stageTypeOneQuarters<Engine> (quarter, type, a, steps);
 
             if (quarter <= 512)
-                return finishSplitBlockOfLeaves<Engine> (n, type, a, steps);
+            {
+                // Quarters that are leaves: all four are staged first, then the leaves are
+                // finished in pairs, 0 with 2 and 1 with 3.
+                stageTypeTwoQuarters<Engine> (quarter, type, a, steps);
 
-            if (type != 0)
-            {
-                stagePair<StageKind::type1, Engine> (quarter, a, a + 2 * quarter, steps);
-                stageOne<StageKind::type1, Engine> (quarter, a + 3 * quarter, steps);
-                finishSplitBlock<Engine> (quarter, 1, a, steps);
-                stageOne<StageKind::type2, Engine> (quarter, a + quarter, steps);
-            }
-            else
-            {
-                stagePair<StageKind::type1, Engine> (quarter, a, a + 2 * quarter, steps);
-                finishSplitBlock<Engine> (quarter, 1, a, steps);
-                stagePair<StageKind::type2, Engine> (quarter, a + quarter, a + 3 * quarter, steps);
+                const int evenTypes[2] = { 1, 1 }, oddTypes[2] = { 0, type };
+                T* const evenLeaves[2] = { a, a + 2 * quarter };
+                T* const oddLeaves[2] = { a + quarter, a + 3 * quarter };
+                finishLeaves<Engine> (quarter, evenTypes, evenLeaves, 2, steps);
+                finishLeaves<Engine> (quarter, oddTypes, oddLeaves, 2, steps);
+                return;
             }
 
+            finishSplitBlock<Engine> (quarter, 1, a, steps);
+            stageTypeTwoQuarters<Engine> (quarter, type, a, steps);
             finishSplitBlock<Engine> (quarter, 0, a + quarter, steps);
             finishSplitBlock<Engine> (quarter, 1, a + 2 * quarter, steps);
             finishSplitBlock<Engine> (quarter, type, a + 3 * quarter, steps);
         }
 
-        /** A split block whose quarters are leaves: all four quarters are staged, then the leaves
-            are finished in pairs, 0 with 2 and 1 with 3. */
+        /** The stages of the quarters of type 1 of a split block of the given type: 0 and 2
+            together, and 3 where the block is of type 1. */
         template <typename Engine>
-        static void finishSplitBlockOfLeaves (int n, int type, T* a, StageSteps& steps) noexcept
+        static void stageTypeOneQuarters (int quarter, int type, T* a, StageSteps& steps) noexcept
         {
-            const int quarter = n / 4;
-
             stagePair<StageKind::type1, Engine> (quarter, a, a + 2 * quarter, steps);
 
             if (type != 0)
-            {
                 stageOne<StageKind::type1, Engine> (quarter, a + 3 * quarter, steps);
-                stageOne<StageKind::type2, Engine> (quarter, a + quarter, steps);
-            }
-            else
-            {
-                stagePair<StageKind::type2, Engine> (quarter, a + quarter, a + 3 * quarter, steps);
-            }
+        }
 
-            const int evenTypes[2] = { 1, 1 }, oddTypes[2] = { 0, type };
-            T* const evenLeaves[2] = { a, a + 2 * quarter };
-            T* const oddLeaves[2] = { a + quarter, a + 3 * quarter };
-            finishLeaves<Engine> (quarter, evenTypes, evenLeaves, 2, steps);
-            finishLeaves<Engine> (quarter, oddTypes, oddLeaves, 2, steps);
+        /** The stages of the quarters of type 2 of a split block of the given type: 1, together
+            with 3 where the block is of type 2. */
+        template <typename Engine>
+        static void stageTypeTwoQuarters (int quarter, int type, T* a, StageSteps& steps) noexcept
+        {
+            if (type != 0)
+                stageOne<StageKind::type2, Engine> (quarter, a + quarter, steps);
+            else
+                stagePair<StageKind::type2, Engine> (quarter, a + quarter, a + 3 * quarter, steps);
         }
     };
 

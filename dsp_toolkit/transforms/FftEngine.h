@@ -347,14 +347,7 @@ namespace toolkit_detail
             static StageStep<T> stepOf (StageKind kind, int n) noexcept { return StageStep<T>::of (stepAngle (kind, n / 2)); }
 
             /** The stage of the given kind on the block of n values at the place (or on each of its
-            blocks, which then share the twiddles). */
-            template <StageKind kind, typename Place>
-            static void stage (int n, Place place) noexcept
-            {
-                stage<kind> (n, place, stepOf (kind, n));
-            }
-
-            /** The same, with the step computed by the caller. */
+            blocks, which then share the twiddles), from the step computed by the caller. */
             template <StageKind kind, typename Place>
             static void stage (int n, Place place, StageStep<T> step) noexcept
             {
