@@ -76,30 +76,34 @@ target_link_libraries(tarvex_juce PUBLIC
     juce::juce_recommended_warning_flags)
 tarvex_compile_like_shared_code(tarvex_juce)
 
-# tarvex_add_layer(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [LINKS <target>...]): a static
-# library of the .cpp files below the folders (without those below EXCLUDE), which compiles against
-# an include root of its own holding only those folders (named after the target, less "tarvex_").
+# tarvex_add_layer(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [LINKS <target>...] [BATCHED]):
+# a static library of the .cpp files below the folders (without those below EXCLUDE), which compiles
+# against an include root of its own holding only those folders (named after the target, less
+# "tarvex_"). BATCHED compiles its sources in batches of eight in a unity build.
 function(tarvex_add_layer target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCLUDE;LINKS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BATCHED" "" "FOLDERS;EXCLUDE;LINKS")
     string(REGEX REPLACE "^tarvex_" "" name ${target})
     tarvex_make_include_root(${name} ${arg_FOLDERS})
-    set(arg_ROOT ${TARVEX_ROOT_${name}})
-    tarvex_layer_sources(arg_SOURCES ${arg_FOLDERS})
+    set(root ${TARVEX_ROOT_${name}})
+    tarvex_layer_sources(sources ${arg_FOLDERS})
     foreach(folder IN LISTS arg_EXCLUDE)
-        list(FILTER arg_SOURCES EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
+        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
     endforeach()
-    if(NOT arg_SOURCES)
+    if(NOT sources)
         # Nothing to compile yet: the layer's root and what it stands on.
         add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE ${arg_ROOT})
+        target_include_directories(${target} INTERFACE ${root})
         target_link_libraries(${target} INTERFACE ${arg_LINKS})
         return()
     endif()
 
-    add_library(${target} STATIC ${arg_SOURCES})
-    target_include_directories(${target} PUBLIC ${arg_ROOT})
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC tarvex_juce ${arg_LINKS})
     tarvex_compile_like_shared_code(${target})
+    if(arg_BATCHED AND TARVEX_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
 endfunction()
 
 # tarvex_layer_sources(<var> <folder>...): the .cpp files below the folders.
@@ -119,13 +123,12 @@ tarvex_add_layer(tarvex_theme FOLDERS theme LINKS tarvex_constants)
 # The fonts, icons and images under theme/resources/, compiled into the theme.
 tarvex_embed_resources(tarvex_theme)
 
-tarvex_add_layer(tarvex_dsp FOLDERS graph/dsp)
 # In batches of eight, as the core's graph/ and network/ and the GUI layer below.
+tarvex_add_layer(tarvex_dsp FOLDERS graph/dsp BATCHED)
 # A class of a source that holds a member of a file-local type is no longer in its batch's main
 # file, which GCC's warning about such members takes for a header: it is off, as in the test
 # executables.
 if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_dsp PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(tarvex_dsp PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
@@ -141,6 +144,8 @@ endif()
 #   tarvex_network     network/: the requests and the update road
 #   tarvex_processor   processor/processing, presets, modulation: the processor that builds every
 #                      manager, and the managers that need the graph
+# The notices, graph/ and network/ compile in batches of eight (as the GUI layer below); the rooms
+# that come from processor/ keep one unit per source, as they always compiled.
 tarvex_add_layer(tarvex_foundation
     FOLDERS processor/interfaces processor/platform processor/state processor/logging
             processor/settings processor/services processor/session processor/formats
@@ -149,13 +154,13 @@ tarvex_add_layer(tarvex_foundation
 tarvex_add_layer(tarvex_parameters FOLDERS processor/parameters
     LINKS tarvex_foundation tarvex_dsp tarvex_constants)
 
-tarvex_add_layer(tarvex_notices FOLDERS notices
+tarvex_add_layer(tarvex_notices FOLDERS notices BATCHED
     LINKS tarvex_foundation tarvex_theme tarvex_constants)
 
-tarvex_add_layer(tarvex_graph FOLDERS graph EXCLUDE graph/dsp
+tarvex_add_layer(tarvex_graph FOLDERS graph EXCLUDE graph/dsp BATCHED
     LINKS tarvex_parameters tarvex_foundation tarvex_dsp tarvex_constants)
 
-tarvex_add_layer(tarvex_network FOLDERS network
+tarvex_add_layer(tarvex_network FOLDERS network BATCHED
     LINKS tarvex_notices tarvex_foundation tarvex_constants)
 # The update check reads its JSON with nlohmann/json (header only, the requests' own business).
 target_link_libraries(tarvex_network PRIVATE tarvex_json)
@@ -164,20 +169,11 @@ tarvex_add_layer(tarvex_processor FOLDERS processor/processing processor/presets
     LINKS tarvex_graph tarvex_network tarvex_notices tarvex_parameters tarvex_foundation
           tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
 
-# The notices, graph/ and network/ compile in batches of eight (as the GUI layer below); the rooms
-# that come from processor/ keep one unit per source, as they always compiled.
-if(TARVEX_UNITY_BUILD)
-    foreach(room IN ITEMS tarvex_notices tarvex_graph tarvex_network)
-        set_target_properties(${room} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    endforeach()
-endif()
-
 # --- gui --------------------------------------------------------------------------------------------
-tarvex_add_layer(tarvex_gui FOLDERS gui LINKS tarvex_processor)
 # Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
 # helpers therefore need names of their own within the layer.
+tarvex_add_layer(tarvex_gui FOLDERS gui LINKS tarvex_processor BATCHED)
 if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_gui PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # The sanitized tests compile the control bases into their executable instrumented and take
     # the rest from this library, so these two stay objects of their own.
     set_source_files_properties(${PROJECT_SOURCE_DIR}/gui/controls/QRVParameterControlBase.cpp
@@ -186,11 +182,8 @@ if(TARVEX_UNITY_BUILD)
 endif()
 
 # --- product: Tarvex's processor, compressor node, DSP and editor -----------------------------------
-tarvex_add_layer(tarvex_product FOLDERS product LINKS tarvex_gui tarvex_processor)
 # In batches of eight, as the GUI layer.
-if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_product PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-endif()
+tarvex_add_layer(tarvex_product FOLDERS product LINKS tarvex_gui tarvex_processor BATCHED)
 
 # --- the plug-in: the shared code's own sources (the entry point) -----------------------------------
 tarvex_make_include_root(plugin plugin)
