@@ -41,6 +41,19 @@ function(tarvex_make_include_root name)
     set(TARVEX_ROOT_${name} ${root} PARENT_SCOPE)
 endfunction()
 
+# tarvex_compile_like_shared_code(<target>): position-independent, hidden symbols and the shared
+# code's link-time optimisation, as the shared code that the format wrappers load as a module.
+function(tarvex_compile_like_shared_code target)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    if(TARVEX_LTO)
+        target_compile_options(${target} PRIVATE -flto=auto)
+    endif()
+endfunction()
+
 # --- JUCE -----------------------------------------------------------------------------------------
 # JUCE's modules, compiled once, with the plug-in's own definitions (JucePlugin_Name,
 # JucePlugin_VersionString, ... as juce_add_plugin set them on the shared code) and the shared
@@ -61,38 +74,27 @@ target_link_libraries(tarvex_juce PUBLIC
     tarvex_system_libraries
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
-# Compiled like the shared code, which the format wrappers load as a module.
-set_target_properties(tarvex_juce PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-if(TARVEX_LTO)
-    target_compile_options(tarvex_juce PRIVATE -flto=auto)
-endif()
+tarvex_compile_like_shared_code(tarvex_juce)
 
-# tarvex_add_layer(<target> ROOT <root> [SOURCES <file>...] [LINKS <target>...])
+# tarvex_add_layer(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [LINKS <target>...] [BATCHED]):
+# a static library of the .cpp files below the folders (without those below EXCLUDE), which compiles
+# against an include root of its own holding only those folders (named after the target, less
+# "tarvex_"). BATCHED compiles its sources in batches of eight in a unity build.
 function(tarvex_add_layer target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ROOT" "SOURCES;LINKS")
-    if(NOT arg_SOURCES)
-        # Nothing to compile yet: the layer's root and what it stands on.
-        add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE ${arg_ROOT})
-        target_link_libraries(${target} INTERFACE ${arg_LINKS})
-        return()
-    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BATCHED" "" "FOLDERS;EXCLUDE;LINKS")
+    string(REGEX REPLACE "^tarvex_" "" name ${target})
+    tarvex_make_include_root(${name} ${arg_FOLDERS})
+    tarvex_layer_sources(sources ${arg_FOLDERS})
+    foreach(folder IN LISTS arg_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
+    endforeach()
 
-    add_library(${target} STATIC ${arg_SOURCES})
-    target_include_directories(${target} PUBLIC ${arg_ROOT})
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${TARVEX_ROOT_${name}})
     target_link_libraries(${target} PUBLIC tarvex_juce ${arg_LINKS})
-    # Compiled like the shared code, which the format wrappers load as a module.
-    set_target_properties(${target} PROPERTIES
-        POSITION_INDEPENDENT_CODE ON
-        C_VISIBILITY_PRESET hidden
-        CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
-    if(TARVEX_LTO)
-        target_compile_options(${target} PRIVATE -flto=auto)
+    tarvex_compile_like_shared_code(${target})
+    if(arg_BATCHED AND TARVEX_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
 endfunction()
 
@@ -107,25 +109,18 @@ function(tarvex_layer_sources var)
 endfunction()
 
 # --- constants, theme, DSP blocks ------------------------------------------------------------------
-tarvex_make_include_root(constants constants)
-tarvex_layer_sources(sources constants)
-tarvex_add_layer(tarvex_constants ROOT ${TARVEX_ROOT_constants} SOURCES ${sources})
+tarvex_add_layer(tarvex_constants FOLDERS constants)
 
-tarvex_make_include_root(theme theme)
-tarvex_layer_sources(sources theme)
-tarvex_add_layer(tarvex_theme ROOT ${TARVEX_ROOT_theme} SOURCES ${sources} LINKS tarvex_constants)
+tarvex_add_layer(tarvex_theme FOLDERS theme LINKS tarvex_constants)
 # The fonts, icons and images under theme/resources/, compiled into the theme.
 tarvex_embed_resources(tarvex_theme)
 
-tarvex_make_include_root(dsp graph/dsp)
-tarvex_layer_sources(sources graph/dsp)
-tarvex_add_layer(tarvex_dsp ROOT ${TARVEX_ROOT_dsp} SOURCES ${sources})
 # In batches of eight, as the core's graph/ and network/ and the GUI layer below.
+tarvex_add_layer(tarvex_dsp FOLDERS graph/dsp BATCHED)
 # A class of a source that holds a member of a file-local type is no longer in its batch's main
 # file, which GCC's warning about such members takes for a header: it is off, as in the test
 # executables.
 if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_dsp PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(tarvex_dsp PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
@@ -141,59 +136,36 @@ endif()
 #   tarvex_network     network/: the requests and the update road
 #   tarvex_processor   processor/processing, presets, modulation: the processor that builds every
 #                      manager, and the managers that need the graph
-set(tarvex_foundation_folders
-    processor/interfaces processor/platform processor/state processor/logging
-    processor/settings processor/services processor/session processor/formats)
-tarvex_make_include_root(foundation ${tarvex_foundation_folders})
-tarvex_layer_sources(sources ${tarvex_foundation_folders})
-tarvex_add_layer(tarvex_foundation ROOT ${TARVEX_ROOT_foundation} SOURCES ${sources} LINKS tarvex_constants)
+# The notices, graph/ and network/ compile in batches of eight (as the GUI layer below); the rooms
+# that come from processor/ keep one unit per source, as they always compiled.
+tarvex_add_layer(tarvex_foundation
+    FOLDERS processor/interfaces processor/platform processor/state processor/logging
+            processor/settings processor/services processor/session processor/formats
+    LINKS tarvex_constants)
 
-tarvex_make_include_root(parameters processor/parameters)
-tarvex_layer_sources(sources processor/parameters)
-tarvex_add_layer(tarvex_parameters ROOT ${TARVEX_ROOT_parameters} SOURCES ${sources}
+tarvex_add_layer(tarvex_parameters FOLDERS processor/parameters
     LINKS tarvex_foundation tarvex_dsp tarvex_constants)
 
-tarvex_make_include_root(notices notices)
-tarvex_layer_sources(sources notices)
-tarvex_add_layer(tarvex_notices ROOT ${TARVEX_ROOT_notices} SOURCES ${sources}
+tarvex_add_layer(tarvex_notices FOLDERS notices BATCHED
     LINKS tarvex_foundation tarvex_theme tarvex_constants)
 
-tarvex_make_include_root(graph graph)
-tarvex_layer_sources(sources graph)
-list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/graph/dsp/")
-tarvex_add_layer(tarvex_graph ROOT ${TARVEX_ROOT_graph} SOURCES ${sources}
+tarvex_add_layer(tarvex_graph FOLDERS graph EXCLUDE graph/dsp BATCHED
     LINKS tarvex_parameters tarvex_foundation tarvex_dsp tarvex_constants)
 
-tarvex_make_include_root(network network)
-tarvex_layer_sources(sources network)
-tarvex_add_layer(tarvex_network ROOT ${TARVEX_ROOT_network} SOURCES ${sources}
+tarvex_add_layer(tarvex_network FOLDERS network BATCHED
     LINKS tarvex_notices tarvex_foundation tarvex_constants)
 # The update check reads its JSON with nlohmann/json (header only, the requests' own business).
 target_link_libraries(tarvex_network PRIVATE tarvex_json)
 
-set(tarvex_processor_folders processor/processing processor/presets processor/modulation)
-tarvex_make_include_root(processor ${tarvex_processor_folders})
-tarvex_layer_sources(sources ${tarvex_processor_folders})
-tarvex_add_layer(tarvex_processor ROOT ${TARVEX_ROOT_processor} SOURCES ${sources}
+tarvex_add_layer(tarvex_processor FOLDERS processor/processing processor/presets processor/modulation
     LINKS tarvex_graph tarvex_network tarvex_notices tarvex_parameters tarvex_foundation
           tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
 
-# The notices, graph/ and network/ compile in batches of eight (as the GUI layer below); the rooms
-# that come from processor/ keep one unit per source, as they always compiled.
-if(TARVEX_UNITY_BUILD)
-    foreach(room IN ITEMS tarvex_notices tarvex_graph tarvex_network)
-        set_target_properties(${room} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    endforeach()
-endif()
-
 # --- gui --------------------------------------------------------------------------------------------
-tarvex_make_include_root(gui gui)
-tarvex_layer_sources(sources gui)
-tarvex_add_layer(tarvex_gui ROOT ${TARVEX_ROOT_gui} SOURCES ${sources} LINKS tarvex_processor)
 # Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
 # helpers therefore need names of their own within the layer.
+tarvex_add_layer(tarvex_gui FOLDERS gui LINKS tarvex_processor BATCHED)
 if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_gui PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # The sanitized tests compile the control bases into their executable instrumented and take
     # the rest from this library, so these two stay objects of their own.
     set_source_files_properties(${PROJECT_SOURCE_DIR}/gui/controls/QRVParameterControlBase.cpp
@@ -202,13 +174,8 @@ if(TARVEX_UNITY_BUILD)
 endif()
 
 # --- product: Tarvex's processor, compressor node, DSP and editor -----------------------------------
-tarvex_make_include_root(product product)
-tarvex_layer_sources(sources product)
-tarvex_add_layer(tarvex_product ROOT ${TARVEX_ROOT_product} SOURCES ${sources} LINKS tarvex_gui tarvex_processor)
 # In batches of eight, as the GUI layer.
-if(TARVEX_UNITY_BUILD)
-    set_target_properties(tarvex_product PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-endif()
+tarvex_add_layer(tarvex_product FOLDERS product LINKS tarvex_gui tarvex_processor BATCHED)
 
 # --- the plug-in: the shared code's own sources (the entry point) -----------------------------------
 tarvex_make_include_root(plugin plugin)

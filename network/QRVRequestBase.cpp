@@ -97,13 +97,11 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
 
 bool QRVRequestBase::httpIsAvailable() const
 {
-    if (QRVPlatformHttp::isSetUp())
-        return QRVPlatformHttp::isAvailable();
-
     // Loading the library and its TLS library takes tens of milliseconds, and every thread the
     // process creates meanwhile waits for the load (the C runtime's TLS lock), as does the teardown
     // of an instance (below). A host's scan creates an instance, destroys it at once and creates
     // the next: a scan's instance is gone, or its scan over, before its requests reach this age.
+    // Once the library is set up there is nothing to wait for.
     if (! waitForTheAgeToSetUp())
         return false;
 

@@ -1,9 +1,5 @@
 #include "processor/platform/QRVPlatformDisplayLibraries.h"
 
-#if JUCE_LINUX
-#include <dlfcn.h>
-#endif
-
 juce::StringArray QRVPlatformDisplayLibraries::getLibraryNames()
 {
 #if JUCE_LINUX
@@ -16,22 +12,20 @@ juce::StringArray QRVPlatformDisplayLibraries::getLibraryNames()
 
 QRVPlatformDisplayLibraries::QRVPlatformDisplayLibraries()
 {
-#if JUCE_LINUX
+    // juce::DynamicLibrary opens with the flags JUCE's window code uses; the array closes the
+    // libraries in the reverse order of their opening.
     for (const auto& name : getLibraryNames())
-        if (auto* handle = ::dlopen (name.toRawUTF8(), RTLD_LOCAL | RTLD_NOW))
-            handles.add (handle);
-#endif
+    {
+        auto library = std::make_unique<juce::DynamicLibrary>();
+
+        if (library->open (name))
+            libraries.add (std::move (library));
+    }
 }
 
-QRVPlatformDisplayLibraries::~QRVPlatformDisplayLibraries()
-{
-#if JUCE_LINUX
-    for (int i = handles.size(); --i >= 0;)
-        ::dlclose (handles.getUnchecked (i));
-#endif
-}
+QRVPlatformDisplayLibraries::~QRVPlatformDisplayLibraries() = default;
 
 int QRVPlatformDisplayLibraries::getNumHeld() const noexcept
 {
-    return handles.size();
+    return libraries.size();
 }

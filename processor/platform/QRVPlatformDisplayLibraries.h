@@ -35,7 +35,7 @@ public:
     static juce::StringArray getLibraryNames();
 
 private:
-    juce::Array<void*> handles;
+    juce::OwnedArray<juce::DynamicLibrary> libraries;
 
     // No leak detector: the one object lives as long as the module, past the detector's own end.
     JUCE_DECLARE_NON_COPYABLE (QRVPlatformDisplayLibraries)
