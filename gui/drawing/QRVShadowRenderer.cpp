@@ -115,6 +115,35 @@ void QRVShadowRenderer::addShadow (const ShadowDescription& shadow)
     shadows.add (shadow);
 }
 
+namespace
+{
+    /** The factor by which the component's point lands on the device when the graphics context is
+        JUCE's software renderer painting the component's window at that window's own pixels, and
+        the factor is 2 or 4 and the point a whole device pixel; otherwise 0. The check that the
+        context's scale is the one from the component to its window catches other scaling. */
+    float wholePixelDeviceScale (juce::Graphics& g, const juce::Component& component, juce::Point<int> point)
+    {
+        if (dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext()) == nullptr)
+            return 0.0f;
+
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto* window = component.getTopLevelComponent();
+
+        if ((scale != 2.0f && scale != 4.0f) || ! window->getTransform().isIdentity())
+            return 0.0f;
+
+        const auto at = [&] (juce::Point<int> p) { return window->getLocalPoint (&component, p.toFloat()); };
+        const auto origin = at (point);
+
+        if (at (point + juce::Point<int> (1, 0)) != origin + juce::Point<float> (scale, 0.0f)
+            || at (point + juce::Point<int> (0, 1)) != origin + juce::Point<float> (0.0f, scale)
+            || origin.x != std::floor (origin.x) || origin.y != std::floor (origin.y))
+            return 0.0f;
+
+        return scale;
+    }
+}
+
 void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape)
 {
     if (bounds.isEmpty())
@@ -125,6 +154,39 @@ void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, 
 
     g.drawImage (cachedImage, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
                  0, 0, cachedImage.getWidth(), cachedImage.getHeight());
+}
+
+void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape, const juce::Component& painted)
+{
+    const auto scale = deviceCopyEnabled && ! bounds.isEmpty() ? wholePixelDeviceScale (g, painted, bounds.getPosition()) : 0.0f;
+
+    if (scale == 0.0f)
+    {
+        render (g, bounds, shape);
+        return;
+    }
+
+    if (! valid)
+        rebuildCache (bounds, shape);
+
+    const auto width = juce::roundToInt ((float) bounds.getWidth() * scale), height = juce::roundToInt ((float) bounds.getHeight() * scale);
+
+    if (deviceCopySource != rebuildCount || scale != deviceCopyScale || deviceCopy.getWidth() != width || deviceCopy.getHeight() != height)
+    {
+        // The cached image scaled as a frame draws it, at the origin on a whole pixel and at the
+        // toolkit's default resampling quality.
+        deviceCopy = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics copy (deviceCopy);
+        copy.addTransform (juce::AffineTransform::scale (scale));
+        copy.drawImage (cachedImage, 0, 0, bounds.getWidth(), bounds.getHeight(), 0, 0, cachedImage.getWidth(), cachedImage.getHeight());
+
+        deviceCopyScale = scale;
+        deviceCopySource = rebuildCount;
+        ++deviceCopyBuilds;
+    }
+
+    // Undoing the scale leaves a whole-pixel translation, which the renderer copies pixel for pixel.
+    g.drawImageTransformed (deviceCopy, juce::AffineTransform::scale (1.0f / scale).translated (bounds.getPosition()));
 }
 
 void QRVShadowRenderer::rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /**
     Draws soft drop and inner shadows of a shape from a short list of shadow descriptions.
@@ -8,6 +8,13 @@
     All shadows of the list are rendered together into one cached ARGB image; later renders only
     draw that image until the list changes (setStyle with another preset) or the owner calls
     invalidate because its shape changed. The list is normally one of the numbered presets 0..32.
+
+    Drawn for a component where JUCE's software renderer scales the image by 2 or 4 onto whole
+    device pixels, the image is also kept scaled to device pixels, so a frame copies it instead of
+    resampling it. The pixels are the same: at these scales the renderer's inverse mapping is exact
+    in floating point, so the source positions it samples differ between that copy and the frame
+    only by the whole pixels of the bounds' origin. Any other scale, bounds between device pixels
+    or another renderer draw as before.
 
     Threading: message thread only (it is called from paint).
 */
@@ -59,6 +66,19 @@ public:
         for, and the shape is not read. Empty bounds draw nothing and leave the cache as it is. */
     void render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape);
 
+    /** As render, for the component being painted through g: where the device-scale copy gives
+        the same pixels (see above), it is built when stale and copied instead. The component's
+        window is assumed to be painted at whole device pixels, as its own paint and component
+        snapshots at scale 1 are. */
+    void render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape, const juce::Component& painted);
+
+    /** Whether render may copy the device-scale image (on by default); off, the cached image is
+        always scaled, for tests to compare with. */
+    void setDeviceScaleCopyEnabled (bool shouldBeEnabled) noexcept { deviceCopyEnabled = shouldBeEnabled; }
+
+    /** How many times the device-scale copy has been built since construction. */
+    int getDeviceScaleCopyBuildCount() const noexcept { return deviceCopyBuilds; }
+
     /** The cached image (null until the first render). */
     const juce::Image& getCachedImage() const noexcept { return cachedImage; }
 
@@ -78,6 +98,12 @@ private:
     juce::Array<ShadowDescription> shadows;
     juce::Point<int> drawOffset;
     int rebuildCount = 0;
+
+    juce::Image deviceCopy;
+    float deviceCopyScale = 0.0f;
+    int deviceCopySource = -1; ///< the rebuild count of the cached image deviceCopy was made from
+    int deviceCopyBuilds = 0;
+    bool deviceCopyEnabled = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVShadowRenderer)
 };
