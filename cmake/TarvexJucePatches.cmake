@@ -8,6 +8,10 @@
 # relative to its own folder ("../utility/...") are still JUCE's own, found through JUCE's VST3
 # folder. The VST2 copy holds the wrapper and the module source that includes it; it finds JUCE's
 # own files the same way, through JUCE's VST folder.
+#
+# One fault lies outside the wrappers, in the timer thread of JUCE's events module, which every
+# program and plug-in here compiles. That module's source includes its parts by paths relative to
+# its own folder, so the whole module is copied, and every target that compiles it compiles the copy.
 
 find_program(TARVEX_PATCH patch)
 if(NOT TARVEX_PATCH)
@@ -28,6 +32,9 @@ set(tarvex_juce_copied
     juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp
     juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp
     juce_audio_processors/format_types/juce_VST3Common.h)
+
+file(GLOB_RECURSE tarvex_juce_events_files RELATIVE "${JUCE_MODULES_DIR}" "${JUCE_MODULES_DIR}/juce_events/*")
+list(APPEND tarvex_juce_copied ${tarvex_juce_events_files})
 
 foreach(file IN LISTS tarvex_juce_copied)
     get_filename_component(folder "${tarvex_juce_staging}/${file}" DIRECTORY)
@@ -58,3 +65,8 @@ target_compile_options(Tarvex_VST3 PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_aud
 set_property(TARGET juce_audio_plugin_client_VST PROPERTY
              INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp")
 target_compile_options(Tarvex_VST PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST")
+
+get_target_property(tarvex_juce_events_sources juce_events INTERFACE_SOURCES)
+list(TRANSFORM tarvex_juce_events_sources REPLACE "^${JUCE_MODULES_DIR}/juce_events/" "${tarvex_juce_patched}/juce_events/"
+     REGEX "/juce_events\\.(cpp|mm)$")
+set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${tarvex_juce_events_sources}")
