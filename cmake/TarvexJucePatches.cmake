@@ -1,15 +1,21 @@
-# Faults in JUCE 7.0.5's own VST3 wrapper, mended in a copy: the patches in cmake/patches/ are
-# applied at configure time to copies of the JUCE files they name, below the build folder, and the
-# VST3 wrapper is compiled from those copies. The system's JUCE is never changed.
+# Faults in JUCE 7.0.5's own VST3 and VST2 wrappers, mended in a copy: the patches in cmake/patches/
+# are applied at configure time to copies of the JUCE files they name, below the build folder, and
+# the wrappers are compiled from those copies. The system's JUCE is never changed.
 #
-# The copy holds the wrapper's source and the shared VST3 header. The wrapper target searches the
-# copy before JUCE's own module folder, so the patched header replaces JUCE's for the wrapper alone
-# (nothing else in the plug-in includes it); the headers the wrapper includes by a path relative to
-# its own folder ("../utility/...") are still JUCE's own, found through JUCE's VST3 folder.
+# The VST3 copy holds the wrapper's source and the shared VST3 header. The wrapper target searches
+# the copy before JUCE's own module folder, so the patched header replaces JUCE's for the wrapper
+# alone (nothing else in the plug-in includes it); the headers the wrapper includes by a path
+# relative to its own folder ("../utility/...") are still JUCE's own, found through JUCE's VST3
+# folder. The VST2 copy holds the wrapper and the module source that includes it; it finds JUCE's
+# own files the same way, through JUCE's VST folder.
+#
+# One fault lies outside the wrappers, in the timer thread of JUCE's events module, which every
+# program and plug-in here compiles. That module's source includes its parts by paths relative to
+# its own folder, so the whole module is copied, and every target that compiles it compiles the copy.
 
 find_program(TARVEX_PATCH patch)
 if(NOT TARVEX_PATCH)
-    message(FATAL_ERROR "patch not found (tools/setup-debian.sh installs it): the VST3 wrapper is built from a patched copy of JUCE's")
+    message(FATAL_ERROR "patch not found (tools/setup-debian.sh installs it): the plug-in wrappers are built from patched copies of JUCE's")
 endif()
 
 file(GLOB tarvex_juce_patches CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/patches/*.patch)
@@ -23,7 +29,12 @@ file(REMOVE_RECURSE "${tarvex_juce_staging}")
 set(tarvex_juce_copied
     juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
+    juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp
+    juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp
     juce_audio_processors/format_types/juce_VST3Common.h)
+
+file(GLOB_RECURSE tarvex_juce_events_files RELATIVE "${JUCE_MODULES_DIR}" "${JUCE_MODULES_DIR}/juce_events/*")
+list(APPEND tarvex_juce_copied ${tarvex_juce_events_files})
 
 foreach(file IN LISTS tarvex_juce_copied)
     get_filename_component(folder "${tarvex_juce_staging}/${file}" DIRECTORY)
@@ -50,3 +61,12 @@ set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY
              INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
 target_include_directories(Tarvex_VST3 BEFORE PRIVATE "${tarvex_juce_patched}")
 target_compile_options(Tarvex_VST3 PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3")
+
+set_property(TARGET juce_audio_plugin_client_VST PROPERTY
+             INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp")
+target_compile_options(Tarvex_VST PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST")
+
+get_target_property(tarvex_juce_events_sources juce_events INTERFACE_SOURCES)
+list(TRANSFORM tarvex_juce_events_sources REPLACE "^${JUCE_MODULES_DIR}/juce_events/" "${tarvex_juce_patched}/juce_events/"
+     REGEX "/juce_events\\.(cpp|mm)$")
+set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${tarvex_juce_events_sources}")

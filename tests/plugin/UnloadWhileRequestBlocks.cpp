@@ -13,6 +13,7 @@
 // Prints "module still mapped: yes|no" and, when the process survived, "unload-host: OK".
 
 #include "tests/support/LoopbackListener.h"
+#include "tests/support/PollFor.h"
 #include "tests/support/Vst3ModuleHost.h"
 
 #include <arpa/inet.h>
@@ -125,22 +126,6 @@ namespace
 
         return false;
     }
-
-    template <typename Condition>
-    bool waitFor (Condition condition, int timeoutMs)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-
-        return true;
-    }
 }
 
 int main (int argc, char** argv)
@@ -166,7 +151,7 @@ int main (int argc, char** argv)
     if (component == nullptr)
         return fail ("the audio component cannot be created");
 
-    if (! waitFor ([&] { return server.getNumAccepted() > 0; }, 10000))
+    if (! pollFor ([&] { return server.getNumAccepted() > 0; }, 10000))
         return fail ("the instance made no request");
 
     component->terminate();
