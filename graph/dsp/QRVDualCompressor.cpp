@@ -465,6 +465,29 @@ namespace
 
 namespace
 {
+    /** The first n values of `source` in `group`, the rest of its `size` values `padding`; returns
+        group. One loop of fixed length: a block shorter than a group pays no call to memcpy or
+        memset for each of the arrays it pads. */
+    template <size_t size, typename T>
+    inline __attribute__ ((always_inline)) const T* padGroup (T* group, const T* source, size_t n, T padding) noexcept
+    {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < size; ++k)
+            group[k] = k < n ? source[k] : padding;
+
+        return group;
+    }
+
+    /** The first n of a group's `size` values back to `destination`, as padGroup() reads them. */
+    template <size_t size, typename T>
+    inline __attribute__ ((always_inline)) void copyGroupHead (T* destination, const T* group, size_t n) noexcept
+    {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < size; ++k)
+            if (k < n)
+                destination[k] = group[k];
+    }
+
     /** The gains of one band's chunk, `width` samples at a time: the followers' outputs back into
         lanes, the gain exponents of both channels and their powers of ten, and the sanitised
         samples times those gains and the output gain (the factor linearGain, or linearGains[i]
@@ -500,16 +523,16 @@ namespace
         if (padded)
         {
             const auto rest = (size_t) n;
-            std::fill_n (followedTail, size, Float4 {});
+            followed = padGroup<size> (followedTail, followed, rest, Float4 {});
 
-            for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
-                std::fill_n (tail, size, 0.0f);
+            if (! settled)
+                ranges = padGroup<size> (rangeTail, ranges, rest, 0.0f);
 
-            followed = std::copy_n (followed, rest, followedTail) - rest;
-            ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
-            outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
-            l = std::copy_n (l, rest, leftTail) - rest;
-            r = std::copy_n (r, rest, rightTail) - rest;
+            if (outputGains != nullptr)
+                outputGains = padGroup<size> (outputGainTail, outputGains, rest, 0.0f);
+
+            l = padGroup<size> (leftTail, l, rest, 0.0f);
+            r = padGroup<size> (rightTail, r, rest, 0.0f);
             outLeft = leftTail;
             outRight = rightTail;
         }
@@ -542,8 +565,8 @@ namespace
 
         if (padded)
         {
-            std::copy_n (leftTail, n, left);
-            std::copy_n (rightTail, n, right);
+            copyGroupHead<size> (left, leftTail, (size_t) n);
+            copyGroupHead<size> (right, rightTail, (size_t) n);
         }
     }
 
