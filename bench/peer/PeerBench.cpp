@@ -430,14 +430,14 @@ void PeerBench::printTable() const
         juce::StringArray rounds;
 
         for (const auto value : contender.microsecondsPerBlock)
-            rounds.add (juce::String (value, 1));
+            rounds.add (juce::String (value, 2));
 
         // A plug-in compares with the hosted peer, a bare row with the bare peer.
         const auto bare = contender.isBare();
         const auto zamDefaults = medianOf (bare ? ContenderKind::bareZamDefaults : ContenderKind::zamDefaults, contender.blockSize);
         const auto zamBandsOn = medianOf (bare ? ContenderKind::bareZamBandsOn : ContenderKind::zamBandsOn, contender.blockSize);
 
-        std::cout << "| " << contender.name << " | " << contender.blockSize << " | " << juce::String (median, 1)
+        std::cout << "| " << contender.name << " | " << contender.blockSize << " | " << juce::String (median, 2)
                   << " | " << rounds.joinIntoString (", ") << " | " << juce::String (1000.0 * median / contender.blockSize, 1)
                   << " | " << formatRatio (median, zamDefaults) << " | " << formatRatio (median, zamBandsOn)
                   << " | " << juce::String (contender.lastRound.outputRmsDecibels(), 1)

@@ -497,6 +497,33 @@ namespace
     inline __attribute__ ((always_inline)) void gainStage (const BandChunk& work, float* left, float* right,
                                                            const float* linearGains, float linearGain, int n) noexcept
     {
+        // A chunk of a few samples goes one sample at a time: padded to a group it would pay for
+        // a whole group and for moving its values into the group and out again. Each value sees
+        // the arithmetic of its lane in a group, so the bits are the same.
+        if (n < 4)
+        {
+            const auto settledRangeValue = work.up.template ranges<settled>()[0];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& followedSample = work.followed[i];
+                const auto range = settled ? settledRangeValue : work.up.range[i];
+                const auto boostLeft = maxOf (0.0f, range - followedSample[0]);
+                const auto boostRight = maxOf (0.0f, range - followedSample[1]);
+                const auto exponentLeft = (boostLeft + -followedSample[2]) * 0.05f;
+                const auto exponentRight = (boostRight + -followedSample[3]) * 0.05f;
+                const auto gainLeft = QRVBlockMathLanes::fastPowerOfTen<float, std::int32_t> (exponentLeft);
+                const auto gainRight = std::memcmp (&exponentLeft, &exponentRight, sizeof (float)) == 0
+                                           ? gainLeft
+                                           : QRVBlockMathLanes::fastPowerOfTen<float, std::int32_t> (exponentRight);
+                const auto output = linearGains == nullptr ? linearGain : linearGains[i];
+                left[i] = work.l[i] * (gainLeft * output);
+                right[i] = work.r[i] * (gainRight * output);
+            }
+
+            return;
+        }
+
         using Tag = std::conditional_t<width == 8, Vector8, Vector>;
         using F = std::conditional_t<width == 8, Float8, Float4>;
         using I = std::conditional_t<width == 8, Int8, Int4>;
@@ -504,10 +531,10 @@ namespace
         const auto settledRange = splat (tag, work.up.template ranges<settled>()[0]);
         const auto outputGain = splat (tag, linearGain);
 
-        // Fewer samples than one group are padded to a group, and only theirs are stored. Longer
-        // chunks end with a group that overlaps the one before when they are not a multiple of
-        // the width: the samples are read from the band's sanitised copy, not from the output,
-        // so a sample computed twice comes out the same.
+        // Fewer samples than one group (four to seven in the eight-lane build) are padded to a
+        // group, and only theirs are stored. Longer chunks end with a group that overlaps the one
+        // before when they are not a multiple of the width: the samples are read from the band's
+        // sanitised copy, not from the output, so a sample computed twice comes out the same.
         constexpr auto size = (size_t) width;
         const auto padded = n < width;
         Float4 followedTail[size];
