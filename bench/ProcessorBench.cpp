@@ -6,8 +6,9 @@
 #include "processor/settings/QRVGlobalProperties.h"
 
 // The whole processor's processBlock as a host drives it: 48 kHz stereo noise, host blocks of 32,
-// 64 and 512 samples, OversamplingFactor 0, 1 and 2 (1x, 2x, 4x). Time per iteration is the time per
-// block; realtime_factor is how many seconds of audio one second of processing renders.
+// 64 and 512 samples (and of 1 at 1x), OversamplingFactor 0, 1 and 2 (1x, 2x, 4x). Time per
+// iteration is the time per block; realtime_factor is how many seconds of audio one second of
+// processing renders.
 
 namespace
 {
@@ -67,7 +68,8 @@ static void BM_ProcessorBlock (benchmark::State& state)
 
     setAudioRate (state, blockSize);
 }
-BENCHMARK (BM_ProcessorBlock)->ArgsProduct ({ { 32, 64, 512 }, { 0, 1, 2 } })->ArgNames ({ "block", "factor" });
+// A 1-sample block is what one call costs before it renders anything.
+BENCHMARK (BM_ProcessorBlock)->ArgsProduct ({ { 32, 64, 512 }, { 0, 1, 2 } })->Args ({ 1, 0 })->ArgNames ({ "block", "factor" });
 
 // The one block that follows an OversamplingFactor change: it rebuilds the filters and prepares
 // the graph again on the audio thread before it renders. Each iteration changes from the first

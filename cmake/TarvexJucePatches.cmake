@@ -2,11 +2,11 @@
 # are applied at configure time to copies of the JUCE files they name, below the build folder, and
 # the wrappers are compiled from those copies. The system's JUCE is never changed.
 #
-# The VST3 copy holds the wrapper's source and the shared VST3 header. The wrapper target searches
-# the copy before JUCE's own module folder, so the patched header replaces JUCE's for the wrapper
-# alone (nothing else in the plug-in includes it); the headers the wrapper includes by a path
-# relative to its own folder ("../utility/...") are still JUCE's own, found through JUCE's VST3
-# folder. The VST2 copy holds the wrapper and the module source that includes it; it finds JUCE's
+# The VST3 copy holds the wrapper's source and the shared VST3 header. Every target that compiles
+# the VST3 wrapper searches the copy before JUCE's own module folder, so the patched header
+# replaces JUCE's for the wrapper alone (nothing else in the plug-in includes it); the headers the
+# wrapper includes by a path relative to its own folder ("../utility/...") are still JUCE's own,
+# found through JUCE's VST3 folder. The VST2 copy holds the wrapper and the module source that includes it; it finds JUCE's
 # own files the same way, through JUCE's VST folder.
 #
 # One fault lies outside the wrappers, in the timer thread of JUCE's events module, which every
@@ -59,8 +59,28 @@ file(REMOVE_RECURSE "${tarvex_juce_staging}")
 
 set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY
              INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
-target_include_directories(Tarvex_VST3 BEFORE PRIVATE "${tarvex_juce_patched}")
-target_compile_options(Tarvex_VST3 PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3")
+
+# The patched source reaches every target that links JUCE's VST3 client: each VST3 wrapper target
+# (the plug-in's, the peer benchmark's pass-through), wherever it is added. Each needs the copy
+# searched before JUCE's module folder, which it already sees through its shared code, so the
+# settings go on those targets themselves, once every folder has been configured; as usage
+# requirements of the client they would land after that folder.
+function(tarvex_compile_patched_vst3_wrapper directory)
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(links ${target} LINK_LIBRARIES)
+        if(links AND ("juce::juce_audio_plugin_client_VST3" IN_LIST links OR "juce_audio_plugin_client_VST3" IN_LIST links))
+            target_include_directories(${target} BEFORE PRIVATE "${tarvex_juce_patched}")
+            target_compile_options(${target} PRIVATE -iquote "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3")
+        endif()
+    endforeach()
+
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        tarvex_compile_patched_vst3_wrapper("${subdirectory}")
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL tarvex_compile_patched_vst3_wrapper "${CMAKE_SOURCE_DIR}")
 
 set_property(TARGET juce_audio_plugin_client_VST PROPERTY
              INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp")

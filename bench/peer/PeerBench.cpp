@@ -134,7 +134,7 @@ bool PeerBench::setUp (juce::String& error)
         return false;
 
     // Every contender is an instance of its own, prepared once for its block size.
-    for (const auto blockSize : { 512, 32 })
+    for (const auto blockSize : { 512, 32, 1 })
     {
         for (const auto kind : { ContenderKind::tarvex1x, ContenderKind::tarvex2x, ContenderKind::tarvex4x })
             if ((blockSize == 512 || kind == ContenderKind::tarvex1x) && ! addTarvex (kind, blockSize, error))
@@ -353,6 +353,7 @@ bool PeerBench::addNodes (juce::String& error)
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 512, pluginValues);
     add (ContenderKind::nodeBenchSettings, "Tarvex compressor node alone, Depth/Tone/Mix 0.6/0.4/0.8", 512, { 0.6f, 0.4f, 0.8f });
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 32, pluginValues);
+    add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 1, pluginValues);
     return true;
 }
 
@@ -429,14 +430,14 @@ void PeerBench::printTable() const
         juce::StringArray rounds;
 
         for (const auto value : contender.microsecondsPerBlock)
-            rounds.add (juce::String (value, 1));
+            rounds.add (juce::String (value, 2));
 
         // A plug-in compares with the hosted peer, a bare row with the bare peer.
         const auto bare = contender.isBare();
         const auto zamDefaults = medianOf (bare ? ContenderKind::bareZamDefaults : ContenderKind::zamDefaults, contender.blockSize);
         const auto zamBandsOn = medianOf (bare ? ContenderKind::bareZamBandsOn : ContenderKind::zamBandsOn, contender.blockSize);
 
-        std::cout << "| " << contender.name << " | " << contender.blockSize << " | " << juce::String (median, 1)
+        std::cout << "| " << contender.name << " | " << contender.blockSize << " | " << juce::String (median, 2)
                   << " | " << rounds.joinIntoString (", ") << " | " << juce::String (1000.0 * median / contender.blockSize, 1)
                   << " | " << formatRatio (median, zamDefaults) << " | " << formatRatio (median, zamBandsOn)
                   << " | " << juce::String (contender.lastRound.outputRmsDecibels(), 1)
@@ -449,6 +450,8 @@ void PeerBench::printTable() const
     const auto node32 = medianOf (ContenderKind::node, 32);
     const auto passThrough512 = medianOf (ContenderKind::passThrough, 512);
     const auto passThrough32 = medianOf (ContenderKind::passThrough, 32);
+    const auto tarvex1 = medianOf (ContenderKind::tarvex1x, 1);
+    const auto passThrough1 = medianOf (ContenderKind::passThrough, 1);
     const auto zamHosted512 = medianOf (ContenderKind::zamBandsOn, 512);
     const auto zamBare512 = medianOf (ContenderKind::bareZamBandsOn, 512);
 
@@ -463,6 +466,10 @@ void PeerBench::printTable() const
               << "JUCE's VST3 hosting and wrapper alone (the pass-through VST3): " << juce::String (passThrough512, 2)
               << " µs per 512-sample block (" << formatPercent (passThrough512, tarvex512) << " of the plug-in's time), "
               << juce::String (passThrough32, 2) << " µs per 32-sample block (" << formatPercent (passThrough32, tarvex32) << ")\n"
+              << "A 1-sample call: plug-in " << juce::String (tarvex1, 2) << " µs, over the peer at its defaults "
+              << formatRatio (tarvex1, medianOf (ContenderKind::zamDefaults, 1)) << ", with its bands on "
+              << formatRatio (tarvex1, medianOf (ContenderKind::zamBandsOn, 1)) << "; the pass-through VST3 "
+              << juce::String (passThrough1, 2) << " µs (" << formatPercent (passThrough1, tarvex1) << ")\n"
               << "Plug-in over its bare node (same settings): " << juce::String (tarvex512 - node512, 1) << " µs per 512-sample block ("
               << formatPercent (tarvex512 - node512, tarvex512) << " of the plug-in), " << juce::String (tarvex32 - node32, 2)
               << " µs per 32-sample block (" << formatPercent (tarvex32 - node32, tarvex32) << ")\n"

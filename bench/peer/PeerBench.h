@@ -18,8 +18,9 @@
     hosting and run straight through lilv, each at its defaults and with its band compressors on;
     Tarvex's compressor node alone (the tarvex_peer_node module, NodeModule.h); and a VST3 that
     passes its input through, built with the same JUCE, which shows what JUCE's VST3 hosting and
-    JUCE's VST3 wrapper cost per block by themselves. 48 kHz, 512-sample blocks, and 32-sample
-    blocks for Tarvex at 1x, the peer, the node and the pass-through VST3.
+    JUCE's VST3 wrapper cost per block by themselves. 48 kHz, 512-sample blocks, and 32- and
+    1-sample blocks (what a call costs whatever it carries) for Tarvex at 1x, the peer, the node
+    and the pass-through VST3.
 
     A round takes the signal in segments of about half a second, and every contender renders a
     segment before any goes on to the next: on a shared machine a busy spell then slows all of

@@ -55,14 +55,24 @@ namespace
 
         if (i < n)
         {
+            // Loops of fixed length rather than copies of n - i values: a short block then pays
+            // no call to memcpy.
+            const auto rest = n - i;
             float tail[(size_t) width];
-            std::fill_n (tail, width, padding);
-            std::memcpy (tail, in + i, sizeof (float) * (size_t) (n - i));
+
+#pragma GCC unroll 8
+            for (int k = 0; k < width; ++k)
+                tail[k] = k < rest ? in[i + k] : padding;
+
             F x;
             std::memcpy (&x, tail, sizeof (x));
             const F y = kernel (x);
             std::memcpy (tail, &y, sizeof (y));
-            std::memcpy (out + i, tail, sizeof (float) * (size_t) (n - i));
+
+#pragma GCC unroll 8
+            for (int k = 0; k < width; ++k)
+                if (k < rest)
+                    out[i + k] = tail[k];
         }
     }
 

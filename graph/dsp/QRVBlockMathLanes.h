@@ -8,11 +8,13 @@
 #endif
 
 #include <cstring>
+#include <type_traits>
 
 /**
     The lane-by-lane form of QRVBlockMath's fast power of ten, for loops that compute it on the way
     instead of calling QRVBlockMath::fastPowersOfTen() on a stored block: F is a GCC/Clang vector of
-    floats (4 or 8 lanes) and I the integer vector of the same shape. Every lane sees exactly the
+    floats (4 or 8 lanes) and I the integer vector of the same shape, or F float and I
+    std::int32_t for a single value. Every lane sees exactly the
     operations of the block form, so the results are the same bits. Always inlined, so it takes
     on the instruction set of the loop that runs it.
 */
@@ -54,7 +56,12 @@ namespace QRVBlockMathLanes
 
         // 2^n as two factors, so that neither leaves the normal exponents for |n| <= 167: the
         // first product is exact, the second rounds once (to a subnormal, 0 or infinity at the ends).
-        const auto k = __builtin_convertvector(n, I);
+        const auto k = [n] {
+            if constexpr (std::is_same_v<F, float>)
+                return (I) n;
+            else
+                return __builtin_convertvector(n, I);
+        }();
         const auto half = k >> 1;
         const auto scale1 = bitsAs<F> ((half + 127) << 23);
         const auto scale2 = bitsAs<F> ((k - half + 127) << 23);

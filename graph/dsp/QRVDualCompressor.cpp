@@ -465,6 +465,29 @@ namespace
 
 namespace
 {
+    /** The first n values of `source` in `group`, the rest of its `size` values `padding`; returns
+        group. One loop of fixed length: a block shorter than a group pays no call to memcpy or
+        memset for each of the arrays it pads. */
+    template <size_t size, typename T>
+    inline __attribute__ ((always_inline)) const T* padGroup (T* group, const T* source, size_t n, T padding) noexcept
+    {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < size; ++k)
+            group[k] = k < n ? source[k] : padding;
+
+        return group;
+    }
+
+    /** The first n of a group's `size` values back to `destination`, as padGroup() reads them. */
+    template <size_t size, typename T>
+    inline __attribute__ ((always_inline)) void copyGroupHead (T* destination, const T* group, size_t n) noexcept
+    {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < size; ++k)
+            if (k < n)
+                destination[k] = group[k];
+    }
+
     /** The gains of one band's chunk, `width` samples at a time: the followers' outputs back into
         lanes, the gain exponents of both channels and their powers of ten, and the sanitised
         samples times those gains and the output gain (the factor linearGain, or linearGains[i]
@@ -474,6 +497,33 @@ namespace
     inline __attribute__ ((always_inline)) void gainStage (const BandChunk& work, float* left, float* right,
                                                            const float* linearGains, float linearGain, int n) noexcept
     {
+        // A chunk of a few samples goes one sample at a time: padded to a group it would pay for
+        // a whole group and for moving its values into the group and out again. Each value sees
+        // the arithmetic of its lane in a group, so the bits are the same.
+        if (n < 4)
+        {
+            const auto settledRangeValue = work.up.template ranges<settled>()[0];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& followedSample = work.followed[i];
+                const auto range = settled ? settledRangeValue : work.up.range[i];
+                const auto boostLeft = maxOf (0.0f, range - followedSample[0]);
+                const auto boostRight = maxOf (0.0f, range - followedSample[1]);
+                const auto exponentLeft = (boostLeft + -followedSample[2]) * 0.05f;
+                const auto exponentRight = (boostRight + -followedSample[3]) * 0.05f;
+                const auto gainLeft = QRVBlockMathLanes::fastPowerOfTen<float, std::int32_t> (exponentLeft);
+                const auto gainRight = std::memcmp (&exponentLeft, &exponentRight, sizeof (float)) == 0
+                                           ? gainLeft
+                                           : QRVBlockMathLanes::fastPowerOfTen<float, std::int32_t> (exponentRight);
+                const auto output = linearGains == nullptr ? linearGain : linearGains[i];
+                left[i] = work.l[i] * (gainLeft * output);
+                right[i] = work.r[i] * (gainRight * output);
+            }
+
+            return;
+        }
+
         using Tag = std::conditional_t<width == 8, Vector8, Vector>;
         using F = std::conditional_t<width == 8, Float8, Float4>;
         using I = std::conditional_t<width == 8, Int8, Int4>;
@@ -481,10 +531,10 @@ namespace
         const auto settledRange = splat (tag, work.up.template ranges<settled>()[0]);
         const auto outputGain = splat (tag, linearGain);
 
-        // Fewer samples than one group are padded to a group, and only theirs are stored. Longer
-        // chunks end with a group that overlaps the one before when they are not a multiple of
-        // the width: the samples are read from the band's sanitised copy, not from the output,
-        // so a sample computed twice comes out the same.
+        // Fewer samples than one group (four to seven in the eight-lane build) are padded to a
+        // group, and only theirs are stored. Longer chunks end with a group that overlaps the one
+        // before when they are not a multiple of the width: the samples are read from the band's
+        // sanitised copy, not from the output, so a sample computed twice comes out the same.
         constexpr auto size = (size_t) width;
         const auto padded = n < width;
         Float4 followedTail[size];
@@ -500,16 +550,16 @@ namespace
         if (padded)
         {
             const auto rest = (size_t) n;
-            std::fill_n (followedTail, size, Float4 {});
+            followed = padGroup<size> (followedTail, followed, rest, Float4 {});
 
-            for (auto* tail : { rangeTail, outputGainTail, leftTail, rightTail })
-                std::fill_n (tail, size, 0.0f);
+            if (! settled)
+                ranges = padGroup<size> (rangeTail, ranges, rest, 0.0f);
 
-            followed = std::copy_n (followed, rest, followedTail) - rest;
-            ranges = settled ? ranges : std::copy_n (ranges, rest, rangeTail) - rest;
-            outputGains = outputGains == nullptr ? nullptr : std::copy_n (outputGains, rest, outputGainTail) - rest;
-            l = std::copy_n (l, rest, leftTail) - rest;
-            r = std::copy_n (r, rest, rightTail) - rest;
+            if (outputGains != nullptr)
+                outputGains = padGroup<size> (outputGainTail, outputGains, rest, 0.0f);
+
+            l = padGroup<size> (leftTail, l, rest, 0.0f);
+            r = padGroup<size> (rightTail, r, rest, 0.0f);
             outLeft = leftTail;
             outRight = rightTail;
         }
@@ -542,8 +592,8 @@ namespace
 
         if (padded)
         {
-            std::copy_n (leftTail, n, left);
-            std::copy_n (rightTail, n, right);
+            copyGroupHead<size> (left, leftTail, (size_t) n);
+            copyGroupHead<size> (right, rightTail, (size_t) n);
         }
     }
 
