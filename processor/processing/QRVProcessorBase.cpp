@@ -560,6 +560,10 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         name = presetFile.getFileNameWithoutExtension();
 
     presetManager->getPresetActions()->loadPresetFromValueTree (state, true, presetFile, name, uid, pack);
+
+    // A host sizes its delay compensation at the activation that follows: the latency of the
+    // restored factor is known now, not only once blocks have prepared for it.
+    reportRestoredLatency();
 }
 
 //==============================================================================
@@ -589,6 +593,15 @@ void QRVProcessorBase::fadeOutAndSuspend()
 
     while (! fadeOutEnded.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
+}
+
+void QRVProcessorBase::reportRestoredLatency()
+{
+    const auto stages = getOversamplingStages();
+    const auto latency = (double) audioGraphManager->getLatencySamples() / (double) (1 << stages)
+                         + QRVOversampler::getLatencyInHostSamples (stages);
+    pendingLatency.store ((int) std::lround (latency), std::memory_order_relaxed);
+    setLatencySamples (pendingLatency.load (std::memory_order_relaxed));
 }
 
 float QRVProcessorBase::getBpm() { return tempo.load (std::memory_order_relaxed); }

@@ -57,7 +57,8 @@ public:
     /** Restores a state blob: the saved locks first, then the state through the preset loader as a
         host restore. A blob that is too short, has another magic or length, holds no (safe) XML or
         comes from a newer major version changes nothing; the first kinds are logged, the last
-        raises the loader's notice. */
+        raises the loader's notice. The latency of the OversamplingFactor in force afterwards
+        reaches the host before this returns (setLatencySamples, on the calling thread). */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** One of the first three "App_State" sections: 1 the empty "Processor_Group_States", 2 the
@@ -161,6 +162,8 @@ private:
     /** Takes the fade requests of other threads, the fade-out first. */
     void applyFadeRequests();
     void startFadeOutHere();
+    /** Tells the host the latency of the OversamplingFactor in force, on the calling thread. */
+    void reportRestoredLatency();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
     /** What one host block does beyond rendering, read once at its start. */
     struct BlockOptions
