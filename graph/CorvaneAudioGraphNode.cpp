@@ -12,8 +12,6 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::Node::prepareProcessor (double sampleRate, int blockSize, AudioProcessorGraph* graph)
     {
-        const juce::ScopedLock sl (getLock());
-
         if (processorPrepared.load())
             return;
 
@@ -23,27 +21,31 @@ namespace CorvaneAudio
         processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
 
-        // Other threads read the flag without the lock: set it only once the processor is ready.
-        processorPrepared = true;
+        // The render reads the flag before it touches the processor: set it only once it is ready.
+        processorPrepared.store (true, std::memory_order_release);
     }
 
     void AudioProcessorGraph::Node::attachToGraph (AudioProcessorGraph* graph)
     {
-        const juce::ScopedLock sl (getLock());
-
         if (auto* io = dynamic_cast<AudioGraphIOProcessor*> (processor.get()))
+        {
+            const juce::ScopedLock sl (getLock());
             io->setOwningGraph (graph);
+        }
     }
 
     void AudioProcessorGraph::Node::releaseProcessor()
     {
-        const juce::ScopedLock sl (getLock());
-
-        if (processorPrepared.load())
         {
+            const juce::ScopedLock sl (getLock());
+
+            if (! processorPrepared.load())
+                return;
+
             processorPrepared = false;
-            processor->releaseResources();
         }
+
+        processor->releaseResources();
     }
 
     bool AudioProcessorGraph::Node::isBypassedForRendering() const noexcept

@@ -6,10 +6,12 @@ namespace CorvaneAudio
 {
     /**
         One node of the graph: a processor it owns under a fixed ID and the links of the
-        connections arriving and leaving. Preparing, releasing and processing of the processor are
-        serialised by the processor's own callback lock (getLock), so a processor that takes that
-        lock in its processBlock only re-enters it. Render sequences hold references, so a node
-        outlives the last sequence that renders it.
+        connections arriving and leaving. A block rendered by the graph holds the node's lock (the
+        processor's own callback lock, tried, never waited for) and renders only a prepared
+        processor; so preparing needs no lock, and releasing holds it only to clear the prepared
+        flag, which waits for a block in progress. Preparing and releasing by other threads than
+        the audio thread are serialised by the graph's topology lock. Render sequences hold
+        references, so a node outlives the last sequence that renders it.
     */
     class AudioProcessorGraph::Node : public juce::ReferenceCountedObject
     {
@@ -22,14 +24,17 @@ namespace CorvaneAudio
         juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
 
         /** Prepares the processor once with single precision and the given settings; nothing while
-            it is already prepared. Takes the node's lock. */
+            it is already prepared. The render leaves an unprepared processor alone, so this holds
+            no lock while the processor prepares (allocating as it needs); it only raises the
+            prepared flag at the end. */
         void prepareProcessor (double sampleRate, int blockSize, AudioProcessorGraph* graph);
 
         /** Hands the graph to an IO processor, which takes its channel layout from it; other
             processors are left alone. Takes the node's lock. */
         void attachToGraph (AudioProcessorGraph* graph);
 
-        /** Releases the processor when it is prepared. Takes the node's lock. */
+        /** Releases the processor when it is prepared: clears the prepared flag under the node's
+            lock (waiting for a block in progress), then releases it outside the lock. */
         void releaseProcessor();
 
         /** Whether the node renders bypassed: its processor's bypass parameter is not exactly 0
@@ -51,8 +56,8 @@ namespace CorvaneAudio
         /** Links of the connections leaving this node, in the order they were added. */
         juce::Array<NodeLink> outputs;
 
-        /** Serialises preparing, releasing and processing of the processor (re-entrant): the
-            processor's own callback lock, which suspendProcessing also takes. */
+        /** Serialises a rendered block with the prepared flag's clearing and with suspension
+            (re-entrant): the processor's own callback lock, which suspendProcessing also takes. */
         const juce::CriticalSection& getLock() const noexcept { return processor->getCallbackLock(); }
 
     private:

@@ -13,7 +13,6 @@ namespace CorvaneAudio
 
     AudioProcessorGraph::~AudioProcessorGraph()
     {
-        cancelPendingUpdate();
         clearRenderSequence();
         clear();
         clearRenderSequence();
@@ -67,13 +66,19 @@ namespace CorvaneAudio
         if (nodes.isEmpty())
             return;
 
+        juce::ReferenceCountedArray<Node> removedNodes;
+        juce::Array<GraphConnection> removedConnections;
+
         {
             const juce::ScopedLock sl (getCallbackLock());
-            // Both free their storage; the nodes are released from the last to the first, and a
-            // node that the installed sequence no longer holds is deleted with its processor.
-            connections.clear();
-            nodes.clear();
+            removedConnections.swapWith (connections);
+            removedNodes.swapWith (nodes);
         }
+
+        // Freed outside the callback lock: the nodes are released from the last to the first, and
+        // a node that the installed sequence no longer holds is deleted with its processor.
+        removedConnections.clear();
+        removedNodes.clear();
 
         notifyTopologyChanged();
     }
@@ -208,7 +213,7 @@ namespace CorvaneAudio
         if (juce::MessageManager::existsAndIsCurrentThread())
             handleAsyncUpdate();
         else
-            triggerAsyncUpdate();
+            rebuildNotifier.trigger();
     }
 
     void AudioProcessorGraph::changeRebuildSuspension (int delta)
@@ -233,7 +238,8 @@ namespace CorvaneAudio
         const auto needsReleasing = [] (const Node& node) { return node.processorPrepared.load() && node.isBypassedForRendering(); };
 
         // The installed sequence may hold these nodes: the IO nodes render without their node's lock,
-        // so they change state only under the callback lock (their preparing costs next to nothing).
+        // so they change state only under the callback lock. They need it only after the graph was
+        // prepared or released, which a host never does while it renders.
         {
             const juce::ScopedLock sl (getCallbackLock());
 
@@ -242,6 +248,7 @@ namespace CorvaneAudio
                     node->prepareProcessor (rate, samplesPerBlock, this);
         }
 
+        // Outside every lock the render takes: a node that is not prepared is never rendered.
         for (auto* node : nodes)
             if (! isBoundaryNode (*node) && needsPreparing (*node))
                 node->prepareProcessor (rate, samplesPerBlock, this);
@@ -262,6 +269,7 @@ namespace CorvaneAudio
                     node->releaseProcessor();
         }
 
+        // Each takes its node's lock only to mark it released; the freeing follows outside it.
         for (auto* node : nodes)
             if (! isBoundaryNode (*node) && needsReleasing (*node))
                 node->releaseProcessor();
@@ -297,6 +305,7 @@ namespace CorvaneAudio
     void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumBlockSize)
     {
         const juce::ScopedLock tl (topologyLock);
+        bool newSettings = false;
 
         {
             const juce::ScopedLock sl (getCallbackLock());
@@ -307,9 +316,9 @@ namespace CorvaneAudio
             if (! prepareSettings.valid.load() || prepareSettings.precision != precision
                 || prepareSettings.sampleRate != sampleRate || prepareSettings.blockSize != maximumBlockSize)
             {
-                prepareSettings.valid = false;
+                // From here no block renders a node until the rebuild below installs a sequence.
+                newSettings = true;
                 graphPrepared = false;
-                releaseAllNodes();
 
                 prepareSettings.precision = precision;
                 prepareSettings.sampleRate = sampleRate;
@@ -319,6 +328,9 @@ namespace CorvaneAudio
 
             blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
         }
+
+        if (newSettings)
+            releaseAllNodes();
 
         clearRenderSequence();
         handleAsyncUpdate();
@@ -334,11 +346,32 @@ namespace CorvaneAudio
         bool inPlace = false, latencyMoved = false;
 
         {
-            const juce::ScopedLock sl (getCallbackLock());
-            inPlace = graphPrepared.load() && activeSequence != nullptr && activeSequence->setBlockSize (maximumBlockSize);
+            const juce::ScopedTryLock sl (getCallbackLock());
 
-            if (inPlace)
-                latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
+            if (! sl.isLocked())
+                return false;
+
+            // And every node's lock: another thread may hold one for a flag of its processor.
+            int entered = 0;
+
+            while (entered < nodes.size() && nodes.getUnchecked (entered)->getLock().tryEnter())
+                ++entered;
+
+            const bool allEntered = entered == nodes.size();
+
+            if (allEntered)
+            {
+                inPlace = graphPrepared.load() && activeSequence != nullptr && activeSequence->setBlockSize (maximumBlockSize);
+
+                if (inPlace)
+                    latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
+            }
+
+            while (--entered >= 0)
+                nodes.getUnchecked (entered)->getLock().exit();
+
+            if (! allEntered)
+                return false;
         }
 
         if (! inPlace)
@@ -383,11 +416,14 @@ namespace CorvaneAudio
     void AudioProcessorGraph::releaseResources()
     {
         const juce::ScopedLock tl (topologyLock);
-        const juce::ScopedLock sl (getCallbackLock());
 
-        cancelPendingUpdate();
-        prepareSettings.valid = false;
-        graphPrepared = false;
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            prepareSettings.valid = false;
+            graphPrepared = false;
+        }
+
+        // No block renders the sequence or a node any more: both are freed outside the lock.
         releaseAllNodes();
 
         if (activeSequence != nullptr)
@@ -414,30 +450,55 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        // Another thread holds this lock only for a swap or a flag: the block it meets is the
+        // rare one that stays silent, rather than one that waits.
+        const juce::ScopedTryLock sl (getCallbackLock());
 
-        if (! graphPrepared.load())
+        if (! sl.isLocked() || ! graphPrepared.load())
         {
-            buffer.clear();
-            midi.clear();
+            clearUnrendered (buffer, midi);
             return;
         }
+
+        if (resetPending.load (std::memory_order_relaxed) && resetPending.exchange (false))
+            resetNodes();
 
         if (activeSequence != nullptr)
             activeSequence->perform (buffer, midi, getPlayHead());
     }
 
+    [[gnu::noinline, gnu::cold]] void AudioProcessorGraph::clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+    {
+        buffer.clear();
+        midi.clear();
+    }
+
     void AudioProcessorGraph::reset()
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const juce::ScopedTryLock sl (getCallbackLock());
 
+        if (! sl.isLocked())
+        {
+            resetPending = true;
+            return;
+        }
+
+        resetPending = false;
+        resetNodes();
+    }
+
+    void AudioProcessorGraph::resetNodes()
+    {
         for (auto* node : nodes)
             node->getProcessor()->reset();
     }
 
     void AudioProcessorGraph::setNonRealtime (bool isNonRealtime) noexcept
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const juce::ScopedTryLock sl (getCallbackLock());
+
+        if (! sl.isLocked())
+            return;
 
         juce::AudioProcessor::setNonRealtime (isNonRealtime);
 

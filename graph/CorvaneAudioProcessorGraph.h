@@ -7,6 +7,7 @@
 
 #include "graph/CorvaneNeutralProcessor.h"
 #include "graph/GraphConnection.h"
+#include "processor/services/QRVAsyncNotifier.h"
 
 namespace CorvaneAudio
 {
@@ -21,21 +22,29 @@ namespace CorvaneAudio
         only ever removed all together.
 
         Locks, always taken in this order: the topology lock (node and connection lists, the whole
-        of a rebuild, preparation settings), the graph's callback lock (the installed sequence and a
-        rendered block), then a node's lock, which is its processor's own callback lock (preparing,
-        releasing and rendering the processor, suspendProcessing, a parameter's mapping switch). A
-        processor's processBlock that takes its callback lock re-enters the node's lock the render
-        already holds, and so does a block that prepares or releases its own node. Nothing holding a
-        node's lock takes the topology lock or the graph's callback lock. The audio thread never
-        takes the topology lock while rendering in real time, and a rebuild holds the callback lock
-        only for the swap of the sequence and for preparing or releasing the graph's own IO nodes.
+        of a rebuild, preparation settings, every preparing and releasing of a node by another
+        thread than the audio thread), the graph's callback lock (the installed sequence and a
+        rendered block), then a node's lock, which is its processor's own callback lock (a
+        rendered block, the switch of a node between prepared and released, suspendProcessing, a
+        parameter's mapping switch). A processor's processBlock that takes its callback lock
+        re-enters the node's lock the render already holds.
+
+        The audio thread never waits for a lock: it only tries the graph's callback lock and each
+        node's lock, and renders what it cannot lock as silence (a bypassed node as its input).
+        So that this happens at most around a state change, another thread holds those locks only
+        for constant-time work: the swap of the installed sequence, a node's prepared flag, a
+        flag of the processor. Sequences are built, and nodes prepared and released, outside them:
+        the render never touches a node that is not prepared, so preparing one needs no lock, and
+        releasing one takes its lock only to clear the flag. A sequence that is replaced is freed
+        by the thread that replaced it, after the swap. Rebuilds asked for on another thread than
+        the message thread run there later (QRVAsyncNotifier: no lock, no allocation, no system
+        call on the asking thread).
 
         The IO nodes render without their node's lock: the graph creates and owns them, and every
         preparing, releasing or attaching of one happens either before any sequence holds it (in
         addNode) or under the callback lock, which the render holds for the whole block.
     */
-    class AudioProcessorGraph : public NeutralProcessor<juce::AudioProcessor>,
-                                public juce::AsyncUpdater
+    class AudioProcessorGraph : public NeutralProcessor<juce::AudioProcessor>
     {
     public:
         class Node;
@@ -82,13 +91,16 @@ namespace CorvaneAudio
 
         /** The rebuild trigger after a change of nodes or connections: nothing while rebuilds are
             suspended or the graph has never been given settings; at once on the message thread,
-            otherwise posted to it. */
+            otherwise asked of it through a QRVAsyncNotifier (real-time safe). */
         void notifyTopologyChanged();
 
         /** The rebuild: prepares the active nodes, compiles and installs a new render sequence,
             releases the bypassed nodes. Runs on whichever thread calls it; returns at once while
             rebuilds are suspended. */
-        void handleAsyncUpdate() override;
+        void handleAsyncUpdate();
+
+        /** True while a rebuild asked for on another thread waits for the message thread. */
+        bool isRebuildPending() const noexcept { return rebuildNotifier.isPending(); }
 
         /** True while a render sequence for the present settings is installed. */
         bool isGraphPrepared() const noexcept { return graphPrepared.load(); }
@@ -117,8 +129,9 @@ namespace CorvaneAudio
         /** Moves the prepared graph to a new rate and block size without a rebuild, for a caller
             that must neither wait nor allocate (the audio thread). Returns false, changing
             nothing, while another thread holds the topology lock (a rebuild or an edit); the
-            caller tries again later. Otherwise every prepared processing node is released and
-            prepared again with the new settings under the callback lock, the installed sequence
+            caller tries again later, and so does it while another thread holds the callback lock.
+            Otherwise every prepared processing node is released and prepared again with the new
+            settings under the callback lock, the installed sequence
             renders blocks of the new size, and latencyChanged is raised. That allocates nothing
             when the graph was prepared with a block size at least as large before (its sequences
             keep room for the largest) and the nodes keep their storage between preparations. A
@@ -132,7 +145,13 @@ namespace CorvaneAudio
         void releaseResources() override;
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+        /** Resets every node's processor. Never waits: while another thread holds the callback
+            lock, the reset is left to the next rendered block. */
         void reset() override;
+
+        /** Hands the flag to every node under the callback lock. Never waits: while another
+            thread holds that lock nothing changes, the graph's own flag included, so a caller
+            that compares it before every block tries again. */
         void setNonRealtime (bool isNonRealtime) noexcept override;
 
         bool acceptsMidi() const override { return true; }
@@ -181,7 +200,9 @@ namespace CorvaneAudio
             node prepared again with them. Returns whether a node's latency changed. */
         bool movePreparedNodes (double sampleRate, int maximumBlockSize);
         void releaseAllNodes();
+        void resetNodes();
         void renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+        static void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
         std::unique_ptr<GraphRenderSequence> activeSequence;
         GraphPrepareSettings prepareSettings;
@@ -189,7 +210,11 @@ namespace CorvaneAudio
         int blockSizeRoom = 0;
         std::atomic<bool> graphPrepared { false };
         std::atomic<int> rebuildSuspendCounter { 0 };
+        /** Raised by a reset that found the callback lock held; the next rendered block resets. */
+        std::atomic<bool> resetPending { false };
         mutable juce::CriticalSection topologyLock;
+        /** Declared last, so that no rebuild is delivered once the rest is torn down. */
+        QRVAsyncNotifier rebuildNotifier { [this] { handleAsyncUpdate(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)
     };

@@ -60,10 +60,29 @@ namespace CorvaneAudio
 
         updateView (context.numSamples);
 
-        // Suspension is read under the lock suspendProcessing takes, so a node suspended by
-        // another thread never starts a block after the suspending call has returned.
-        const juce::ScopedLock sl (node->getLock());
+        // Suspension and the prepared flag are read under the lock suspendProcessing and a
+        // release take, so a node suspended or released by another thread never starts a block
+        // after that call has returned. The lock is only tried: a block that meets it held, or
+        // a node neither prepared nor bypassed, renders without the processor.
+        const juce::ScopedTryLock sl (node->getLock());
+
+        if (! sl.isLocked() || ! (node->processorPrepared.load (std::memory_order_acquire) || node->isBypassedForRendering()))
+        {
+            renderWithoutProcessor (context.numSamples);
+            return;
+        }
+
         render (midi, context.numSamples);
+    }
+
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::ProcessOp::renderWithoutProcessor (int numSamples) noexcept
+    {
+        // A bypassed node passes its input on; any other is silent, as when suspended.
+        if (node->isBypassedForRendering())
+            return;
+
+        for (int i = 0; i < totalChannels; ++i)
+            juce::FloatVectorOperations::clear (channelPointers[i], numSamples);
     }
 
     void GraphRenderSequence::ProcessOp::updateView (int numSamples) noexcept

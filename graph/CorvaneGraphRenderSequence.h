@@ -59,10 +59,11 @@ namespace CorvaneAudio
         };
 
         /** Runs one node's processor over its slots, under the node's lock (the processor's own
-            callback lock); a graph's own IO node runs without it (see
+            callback lock, tried, never waited for); a graph's own IO node runs without it (see
             AudioProcessorGraph::isBoundaryNode), and when it is neither suspended nor bypassed
             it moves its data directly, without a buffer view or a virtual call. A suspended
-            processor leaves its slots silent. */
+            processor, one that is neither prepared nor bypassed, and one whose lock another thread
+            holds leave the slots silent, or as they came when the node is bypassed. */
         struct ProcessOp : public RenderingOp
         {
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
@@ -71,6 +72,10 @@ namespace CorvaneAudio
 
             /** Silence when suspended, otherwise the processor's bypassed or normal block. */
             void render (juce::MidiBuffer& midi, int numSamples);
+
+            /** The slots of a block that cannot use the processor: left for a bypassed node,
+                cleared for any other. */
+            void renderWithoutProcessor (int numSamples) noexcept;
 
             /** Makes the view a not-cleared buffer of the node's slots, numSamples long. */
             void updateView (int numSamples) noexcept;

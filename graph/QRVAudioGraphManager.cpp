@@ -213,19 +213,15 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     if (graphNode->isBypassedForRendering() == bypassed)
         return;
 
-    // Under the callback lock a render sees either the old state or the new one with the node
-    // prepared or released to match.
-    const juce::ScopedLock sl (getCallbackLock());
-
+    // The render passes a bypassed node's input on without its processor, so the node is
+    // prepared while it is still bypassed and released once it is: neither happens under a lock
+    // the audio thread takes, and a block sees the old state or the new one, ready either way.
     const bool nodePrepared = node != nullptr ? node->prepared.load() : graphNode->processorPrepared.load();
+    const bool preparing = preparedAtLeastOnce.load() && ! bypassed && ! nodePrepared;
+    const bool releasing = preparedAtLeastOnce.load() && bypassed && nodePrepared;
 
-    if (preparedAtLeastOnce.load())
-    {
-        if (bypassed && nodePrepared)
-            releaseNode (nodeID);
-        else if (! bypassed && ! nodePrepared)
-            prepareNode (nodeID);
-    }
+    if (preparing)
+        prepareNode (nodeID);
 
     if (auto* bypassParameter = graphNode->getProcessor()->getBypassParameter())
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
@@ -237,6 +233,9 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     }
 
     graphNode->bypassed = bypassed;
+
+    if (releasing)
+        releaseNode (nodeID);
 }
 
 bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)

@@ -149,6 +149,30 @@ double QRVOversampler::getLatencyInHostSamples() const noexcept
     return (double) latency;
 }
 
+double QRVOversampler::getLatencyInHostSamples (int numStages)
+{
+    // Summed as prepare() sums it, so both give the same value.
+    static const auto latencies = [] {
+        std::array<float, 3> result {};
+        float sum = 0.0f;
+        int factor = 1;
+
+        for (int index = 0; index < (int) result.size() - 1; ++index)
+        {
+            const auto spec = getStageFilter (index);
+            const QRVHalfBandStage stage (2, spec.upTransitionWidth, spec.upStopbandDb,
+                                          spec.downTransitionWidth, spec.downStopbandDb);
+            factor *= 2;
+            sum += stage.getLatencyInSamples() / (float) factor;
+            result[(size_t) index + 1] = sum;
+        }
+
+        return result;
+    }();
+
+    return (double) latencies[(size_t) juce::jlimit (0, (int) latencies.size() - 1, numStages)];
+}
+
 void QRVOversampler::moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBuffer& to, int offset)
 {
     for (const auto event : from)

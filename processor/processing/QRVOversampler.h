@@ -57,6 +57,10 @@ public:
     /** The delay of the up- and down-sampling filters together, in host samples. */
     double getLatencyInHostSamples() const noexcept;
 
+    /** The delay that prepare() with numStages stages (limited to 0..2) gives, at any rate:
+        the stages' designs are fixed. Designs them once per program, on the first call. */
+    static double getLatencyInHostSamples (int numStages);
+
     /** Fills the oversampled MIDI buffer for the chunk of numSamples host samples that starts at
         hostStart in the host block: first the events held back by the previous chunk, then the
         host events of this chunk (at factor 2 or 4 shifted by the up-sampling delay and scaled;

@@ -42,6 +42,9 @@ namespace
 
     // The oversampler runs at most two 2x stages (4x).
     constexpr int maximumOversamplingStages = 2;
+
+    // The InternalBlockSize index of the longest graph block.
+    constexpr int largestInternalBlockSizeIndex = 5;
 }
 
 QRVProcessorBase::QRVProcessorBase (ProcessingGraphFactory createGraph)
@@ -145,15 +148,17 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     fade->prepare ((float) sampleRate, (float) preparedBlockSize);
     audioGraphManager->setNonRealtime (isNonRealtime());
 
-    // An OversamplingFactor change prepares again on the audio thread, which must then find all it
-    // needs already allocated: every factor is prepared once here, the one in force last.
+    // An OversamplingFactor or InternalBlockSize change prepares again on the audio thread, which
+    // must then find all it needs already allocated: every factor is prepared here with the
+    // longest graph block (the most room per block) and the shortest (the most blocks in a
+    // window of time, as the meters keep), the one in force last.
     const auto stagesInForce = getOversamplingStages();
 
     for (int stages = maximumOversamplingStages; stages >= 0; --stages)
-        if (stages != stagesInForce)
-            prepareStages (stages);
+        for (const auto index : { largestInternalBlockSizeIndex, 0 })
+            prepareStages (stages, computeGraphBlockSize (index, preparedSampleRate * (1 << stages), preparedBlockSize * (1 << stages)));
 
-    prepareStages (stagesInForce);
+    prepareStages (stagesInForce, getGraphBlockSize (stagesInForce));
     reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
 }
@@ -163,11 +168,11 @@ int QRVProcessorBase::getOversamplingStages() const noexcept
     return juce::jlimit (0, maximumOversamplingStages, globalProperties->getOversamplingFactor());
 }
 
-void QRVProcessorBase::prepareStages (int stages)
+void QRVProcessorBase::prepareStages (int stages, int graphBlockSize)
 {
     preparedStages = stages;
     oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
-    audioGraphManager->prepareToPlay (preparedSampleRate * (1 << stages), getGraphBlockSize (stages));
+    audioGraphManager->prepareToPlay (preparedSampleRate * (1 << stages), graphBlockSize);
 }
 
 int QRVProcessorBase::getGraphBlockSize (int stages) const noexcept
@@ -314,9 +319,40 @@ QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::A
                 node->playStateChanged (playing);
 }
 
+// Inlined into every block: both requests are nearly always down, and the flags' take() only
+// looks at them then.
+inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests()
+{
+    // A fade-in asked for after this fade-out comes after it; one asked for before it was taken
+    // back by it.
+    if (QRVFlag::take (fadeOutRequested))
+        startFadeOutHere();
+
+    if (QRVFlag::take (fadeInRequested))
+        fade->startFadeIn();
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::startFadeOutHere()
+{
+    // An output already faded out has nothing left to fade: it is suspended at once.
+    if (fade->getState() == QRVFunctionalFadeOut::State::Muted)
+        endFadeOut();
+    else
+        fade->startFadeOut();
+}
+
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const auto numSamples = buffer.getNumSamples();
+
+    applyFadeRequests();
+
+    if (outputSuspended.load (std::memory_order_acquire))
+    {
+        // As a wrapper treats a suspended processor: the block is cleared, nothing else runs.
+        clearWholeBlock (buffer);
+        return;
+    }
 
     audioHasRun.store (true, std::memory_order_relaxed);
     playheadJumped.store (false, std::memory_order_relaxed);
@@ -384,8 +420,9 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
 {
-    fadeDone.signal();
-    suspendProcessing (true);
+    // Flags only: the waiter polls them, and the next block sees the suspension.
+    outputSuspended.store (true, std::memory_order_release);
+    fadeOutEnded.store (true, std::memory_order_release);
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
@@ -523,36 +560,48 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         name = presetFile.getFileNameWithoutExtension();
 
     presetManager->getPresetActions()->loadPresetFromValueTree (state, true, presetFile, name, uid, pack);
+
+    // A host sizes its delay compensation at the activation that follows: the latency of the
+    // restored factor is known now, not only once blocks have prepared for it.
+    reportRestoredLatency();
 }
 
 //==============================================================================
 void QRVProcessorBase::fadeInAndResume()
 {
-    const juce::ScopedLock sl (getCallbackLock());
-    suspendProcessing (false);
-    fade->startFadeIn();
+    // The request goes up before the suspension ends, so the first block that runs again fades
+    // in (a block between them stays silent: the fade is still muted).
+    fadeInRequested.store (true, std::memory_order_release);
+    outputSuspended.store (false, std::memory_order_release);
 }
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
-    bool fadeStarted = false;
-
-    {
-        const juce::ScopedLock sl (getCallbackLock());
-
-        if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
-        {
-            // A signal left by an earlier fade-out (its wait timed out, or nobody waited) must not
-            // end the wait for this one.
-            fadeDone.reset();
-            fade->startFadeOut();
-            fadeStarted = true;
-        }
-    }
-
     // An output that is already silent has no fade to wait for.
-    if (fadeStarted && audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread())
-        fadeDone.wait (fadeOutWaitMs);
+    if (outputSuspended.load (std::memory_order_acquire))
+        return;
+
+    fadeOutEnded.store (false, std::memory_order_relaxed);
+    fadeInRequested.store (false, std::memory_order_relaxed);
+    fadeOutRequested.store (true, std::memory_order_release);
+
+    if (! (audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread()))
+        return;
+
+    // The audio thread only raises a flag when the fade ends; this thread looks for it.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
+
+    while (! fadeOutEnded.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+}
+
+void QRVProcessorBase::reportRestoredLatency()
+{
+    const auto stages = getOversamplingStages();
+    const auto latency = (double) audioGraphManager->getLatencySamples() / (double) (1 << stages)
+                         + QRVOversampler::getLatencyInHostSamples (stages);
+    pendingLatency.store ((int) std::lround (latency), std::memory_order_relaxed);
+    setLatencySamples (pendingLatency.load (std::memory_order_relaxed));
 }
 
 float QRVProcessorBase::getBpm() { return tempo.load (std::memory_order_relaxed); }

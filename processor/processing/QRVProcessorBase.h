@@ -24,7 +24,8 @@ public:
     //==============================================================================
     /** Builds the oversampler for the OversamplingFactor of the global properties, prepares the
         fade, the graph and the input copy, and reports the latency. Allocates, also what every
-        other factor needs, so that a later change of factor allocates nothing. The buffers are
+        other factor and InternalBlockSize need, so that a later change of either allocates
+        nothing. The buffers are
         sized for the larger of maximumBlockSize and the longest block seen so far. A sample rate
         outside 1 kHz to 10 MHz (or NaN) prepares nothing: it is logged once, and every block
         stays silent until a prepare with a usable rate. */
@@ -39,9 +40,9 @@ public:
         OversamplingFactor or InternalBlockSize change prepares the oversampler and the graph
         again in place, unless another thread holds the graph's topology (then a later block
         does); a new latency reaches the host from the message thread. Blocks allocate nothing,
-        also after an OversamplingFactor change; only a MIDI buffer beyond its reserve, or an
-        InternalBlockSize change to graph blocks or meter windows longer than any prepared,
-        allocates. A longer block than prepared is processed in pieces of the prepared size. */
+        also after an OversamplingFactor or InternalBlockSize change; only a MIDI buffer beyond
+        its reserve allocates. Blocks take no lock another thread holds for longer than a flag,
+        and wait for none: fades, suspension and rebuild requests pass through flags. A longer block than prepared is processed in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -56,7 +57,8 @@ public:
     /** Restores a state blob: the saved locks first, then the state through the preset loader as a
         host restore. A blob that is too short, has another magic or length, holds no (safe) XML or
         comes from a newer major version changes nothing; the first kinds are logged, the last
-        raises the loader's notice. */
+        raises the loader's notice. The latency of the OversamplingFactor in force afterwards
+        reaches the host before this returns (setLatencySamples, on the calling thread). */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** One of the first three "App_State" sections: 1 the empty "Processor_Group_States", 2 the
@@ -67,13 +69,20 @@ public:
 
     //==============================================================================
     /** Resumes processing and, unless the output already passes unchanged, fades it in from
-        silence over 40 ms. Takes the callback lock. */
+        silence over 40 ms, from the next block on. Any thread; takes no lock (only flags). */
     void fadeInAndResume() override;
 
-    /** Unless the output is already silent, fades it out over 40 ms from full level; the block in
-        which the fade ends suspends processing. On the message thread, once audio has run, waits
-        for that block, but never longer than fadeOutWaitMs; elsewhere returns at once. */
+    /** Unless the output is suspended already, fades it out over 40 ms from full level, from the
+        next block on; the block in which the fade ends suspends processing (an output already
+        faded out is suspended by the next block). On the message thread, once audio has run,
+        waits for that block, but never longer than fadeOutWaitMs; elsewhere returns at once.
+        Takes no lock the audio thread takes: the audio thread learns of it, and tells of the
+        end, through flags. */
     void fadeOutAndSuspend() override;
+
+    /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
+        cleared, as a wrapper clears the blocks of a suspended processor. Any thread. */
+    bool isOutputSuspended() const noexcept { return outputSuspended.load (std::memory_order_acquire); }
 
     /** The host's last tempo, 120 until the host gives one. Any thread. */
     float getBpm() override;
@@ -121,7 +130,6 @@ protected:
     void stopBackgroundWork();
 
     //==============================================================================
-    juce::WaitableEvent fadeDone { false };
     std::unique_ptr<QRVFunctionalFadeOut> fade;
     std::unique_ptr<QRVOversampler> oversampler;
     std::unique_ptr<QRVInputCopy> inputCopy;
@@ -137,8 +145,9 @@ protected:
 private:
     /** The OversamplingFactor of the global properties, limited to the stages the oversampler has. */
     int getOversamplingStages() const noexcept;
-    /** Prepares the oversampler with that many stages and the graph for its rate. Allocates. */
-    void prepareStages (int stages);
+    /** Prepares the oversampler with that many stages and the graph for its rate and the given
+        block size. Allocates. */
+    void prepareStages (int stages, int graphBlockSize);
     /** The graph's block size at the prepared rate and block size with that many stages. */
     int getGraphBlockSize (int stages) const noexcept;
     /** The audio thread's preparation after a change of the oversampling factor (or, with false,
@@ -150,6 +159,11 @@ private:
         thread) later on the message thread. */
     void reportLatency (bool onAudioThread);
     void applyPendingChanges();
+    /** Takes the fade requests of other threads, the fade-out first. */
+    void applyFadeRequests();
+    void startFadeOutHere();
+    /** Tells the host the latency of the OversamplingFactor in force, on the calling thread. */
+    void reportRestoredLatency();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
     /** What one host block does beyond rendering, read once at its start. */
     struct BlockOptions
@@ -163,7 +177,7 @@ private:
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
-    /** Signals the finished fade-out to its waiter and suspends processing. */
+    /** Suspends the output and tells the waiter, through flags. */
     void endFadeOut();
     /** A jump of the host's play head: flags it and resets the graph. */
     void playHeadJumps();
@@ -179,6 +193,12 @@ private:
 
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;
+
+    // The fade's requests and its end, exchanged with the audio thread without a lock.
+    std::atomic<bool> fadeOutRequested { false };
+    std::atomic<bool> fadeInRequested { false };
+    std::atomic<bool> fadeOutEnded { false };
+    std::atomic<bool> outputSuspended { false };
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

@@ -98,4 +98,17 @@ namespace BuiltPlugins
 
         return output;
     }
+
+    void* getVst3Component (juce::AudioPluginInstance& instance)
+    {
+        struct : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+            void* component = nullptr;
+        } visitor;
+
+        instance.getExtensions (visitor);
+        return visitor.component;
+    }
 }

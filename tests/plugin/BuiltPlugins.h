@@ -26,6 +26,10 @@ namespace BuiltPlugins
         fails the current test and gives null when it cannot be made. */
     std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize);
 
+    /** The VST3 instance's own audio component (IComponent*, not counted up), or null for an
+        instance of another format. */
+    void* getVst3Component (juce::AudioPluginInstance& instance);
+
     /** The same stereo signal on every call for a length: noise under a tone, peaks near 0.5. */
     juce::AudioBuffer<float> makeSignal (int numSamples);
 

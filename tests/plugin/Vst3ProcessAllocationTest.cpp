@@ -20,18 +20,7 @@ TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
     auto instance = BuiltPlugins::load (BuiltPlugins::Format::vst3, 48000.0, blockSize);
     ASSERT_NE (instance, nullptr);
 
-    struct : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override
-        {
-            component = static_cast<Vst::IComponent*> (client.getIComponentPtr());
-        }
-
-        Vst::IComponent* component = nullptr;
-    } visitor;
-
-    instance->getExtensions (visitor);
-    auto* component = visitor.component;
+    auto* component = static_cast<Vst::IComponent*> (BuiltPlugins::getVst3Component (*instance));
     ASSERT_NE (component, nullptr);
 
     Vst::IAudioProcessor* processor = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/realtime/MallocCounter.h"
@@ -147,12 +148,22 @@ TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
     RealtimeRig rig (1, juce::AudioChannelSet::stereo());
     auto& block = rig.buffers[4];
 
-    rig.processor->getGlobalProperties()->setInternalBlockSize (2);
-    report ("graph re-prepare for InternalBlockSize 2", MallocCounter::countOnAudioThread ([&] { rig.process (block); }));
-    EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+    // From the default index 5 to the shortest graph blocks and back, then once more at 4x.
+    for (const auto& [stages, index] : { std::pair { 1, 2 }, { 1, 0 }, { 1, 5 }, { 2, 0 }, { 2, 3 } })
+    {
+        rig.processor->getGlobalProperties()->setOversamplingFactor (stages);
+        rig.processor->getGlobalProperties()->setInternalBlockSize (index);
+        const auto change = MallocCounter::countOnAudioThread ([&] { rig.process (block); });
+        report (("graph re-prepare for InternalBlockSize " + std::to_string (index)).c_str(), change);
+        EXPECT_EQ (change.allocations, 0) << "index " << index << ", " << change.bytes << " bytes";
+        EXPECT_FALSE (rig.processor->getGlobalProperties()->blockSizeFlag.load()) << "the change was taken up";
+        EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+    }
 
     rig.processor->getAudioGraphManager()->requestRebuild();
-    report ("rebuild request", MallocCounter::countOnAudioThread ([&] { rig.process (block); }));
+    const auto request = MallocCounter::countOnAudioThread ([&] { rig.process (block); });
+    report ("rebuild request", request);
+    EXPECT_EQ (request.allocations, 0) << request.bytes << " bytes";
     EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
 }
 

@@ -65,7 +65,8 @@ public:
     /** Hands the processor the harness's play head. */
     void attachPlayHead() { processor.setPlayHead (&playHead); }
 
-    /** One audio callback. Returns whether processBlock was called. */
+    /** One audio callback. Returns whether the block was processed: processBlock was called on a
+        processor that was suspended neither as JUCE suspends one nor by its own fade-out. */
     bool process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiBuffer)
     {
         bool called = false;
@@ -79,8 +80,10 @@ public:
             }
             else
             {
+                auto* base = dynamic_cast<QRVProcessorBase*> (&processor);
+                const bool outputSuspended = base != nullptr && base->isOutputSuspended();
                 processor.processBlock (buffer, midiBuffer);
-                called = true;
+                called = ! outputSuspended;
             }
         }
 

@@ -16,12 +16,8 @@ struct ProcessorRig
     QRVAudioGraphManager& graph() { return getGraph (*processor); }
     QRVGlobalProperties& properties() { return *processor->getGlobalProperties(); }
 
-    /** The processor's suspended state, read under its callback lock as the wrapper reads it. */
-    bool isSuspended()
-    {
-        const juce::ScopedLock sl (processor->getCallbackLock());
-        return processor->isSuspended();
-    }
+    /** Whether the processor's output is suspended (its fade-out ended and no fade-in came). */
+    bool isSuspended() { return processor->isOutputSuspended(); }
 
     std::unique_ptr<TarvexAudioProcessor> processor;
     WrapperHarness harness;
