@@ -7,6 +7,7 @@
 #include "network/QRVUpdateService.h"
 #include "notices/QRVVersionBookkeeping.h"
 #include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/state/QRVCheckedSave.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ void QRVCheckForUpdateJob::check()
         }
     }
 
-    folder.getChildFile ("Changelog.txt").replaceWithText (record->changelog);
+    QRVCheckedSave::replaceWithText (folder.getChildFile ("Changelog.txt"), record->changelog);
 
     if (notices == nullptr)
         return;

@@ -1,6 +1,7 @@
 #include "network/QRVInstallerFiles.h"
 #include "notices/QRVVersionBookkeeping.h"
 #include "processor/platform/QRVProductFolders.h"
+#include "processor/state/QRVCheckedSave.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstring>
@@ -71,7 +72,7 @@ namespace QRVInstallerFiles
         if (! installer.existsAsFile())
             return false;
 
-        return getRecordFile (installer).replaceWithText (describe (installer.getSize(), hashOf (installer)));
+        return QRVCheckedSave::replaceWithText (getRecordFile (installer), describe (installer.getSize(), hashOf (installer)));
     }
 
     bool belongsToInstaller (const juce::File& file, const juce::File& installer)

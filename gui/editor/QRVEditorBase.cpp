@@ -12,6 +12,7 @@
 #include "processor/interfaces/QRVGlobalInfoInterface.h"
 #include "processor/interfaces/QRVMessageManagerInterface.h"
 #include "processor/interfaces/QRVProcessorInterface.h"
+#include "processor/state/QRVCheckedSave.h"
 #include "gui/drawing/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 
@@ -304,15 +305,14 @@ juce::File QRVEditorBase::writeScreenshot (const juce::File& folder)
     const auto image = createComponentSnapshot (getLocalBounds(), true, 2.0f);
     const auto file = folder.getChildFile (screenshotName());
 
-    file.deleteFile();
-
     if (auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (file))
     {
-        juce::FileOutputStream stream (file, 16384);
+        juce::MemoryOutputStream encoded;
 
-        if (stream.openedOk())
-            format->writeImageToStream (image, stream);
+        if (format->writeImageToStream (image, encoded)
+            && QRVCheckedSave::replaceWithData (file, encoded.getData(), encoded.getDataSize()))
+            return file;
     }
 
-    return file;
+    return {};
 }

@@ -60,7 +60,8 @@ public:
     void applyStoredScaleFactor();
 
     /** Renders the editor at twice its pixel size and writes it as a PNG named after the product
-        and the local time into the folder; returns the file, or a non-existent file on failure. */
+        and the local time into the folder through a checked save; returns the file, or
+        juce::File() when it could not be written (logged). */
     juce::File writeScreenshot (const juce::File& folder);
 
     /** The logical size at scale factor 1 (0 x 0 until setBaseSize). */

@@ -22,8 +22,9 @@ public:
     /** POINT_TO_STAGING as a bool, false when missing. */
     virtual bool isPointToStaging() = 0;
 
-    /** Stores the value; writes the file when the key was missing or its value differed. */
-    virtual void setProperty (const juce::Identifier& key, const juce::var& value) = 0;
+    /** Stores the value; writes the file when the key was missing or its value differed. Returns
+        false when that write failed: the value is in effect all the same, in memory only. */
+    virtual bool setProperty (const juce::Identifier& key, const juce::var& value) = 0;
 
     /** setProperty, but only when the key is missing. */
     virtual void setPropertyIfMissing (const juce::Identifier& key, const juce::var& value) = 0;

@@ -1,5 +1,6 @@
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
+#include "processor/platform/QRVPlatformLogAppend.h"
 #include "processor/platform/QRVProductFolders.h"
 #include "constants/LoggerLock.h"
 
@@ -54,17 +55,76 @@ juce::String formatLogLine (const juce::String& text, int level,
     return result.isEmpty() ? prefix : result;
 }
 
+namespace
+{
+    /** The records lost since the log file last took one, and why; guarded by LoggerLock. */
+    struct LostRecords
+    {
+        int count = 0;
+        juce::String reason;
+    };
+
+    LostRecords& lostRecords()
+    {
+        static LostRecords lost;
+        return lost;
+    }
+
+    bool appendBytes (const juce::File& logFile, const juce::String& record, juce::String& reason)
+    {
+        // One write per record: with the line feed in the same append, no other process's record
+        // can land between the two.
+        juce::MemoryOutputStream bytes (record.getNumBytesAsUTF8() + 1);
+        bytes.writeText (record, false, false, nullptr);
+        bytes.writeByte ('\n');
+
+        if (QRVPlatformLogAppend::append (logFile, bytes.getData(), bytes.getDataSize(), reason))
+            return true;
+
+        // A record written before the "Logs" folder exists (a settings file set aside on the very
+        // first start) makes the folder rather than being lost.
+        const auto folder = logFile.getParentDirectory();
+
+        if (folder.isDirectory() || ! folder.createDirectory().wasOk())
+            return false;
+
+        return QRVPlatformLogAppend::append (logFile, bytes.getData(), bytes.getDataSize(), reason);
+    }
+}
+
+void reportLogFileFailure (const juce::String& reason)
+{
+    auto& lost = lostRecords();
+
+    // Nobody sees the log now, so the first loss of a run of them goes where a developer or the
+    // host's own log looks (standard error, or the host's juce::Logger).
+    if (lost.count++ == 0)
+        juce::Logger::writeToLog (juce::String (JucePlugin_Name) + ": the log file " + getLogFile().getFullPathName()
+                                  + " cannot be written (" + reason + "); its records are lost until it can");
+
+    lost.reason = reason;
+}
+
 void appendLogLine (const juce::String& record)
 {
     const juce::ScopedLock sl (LoggerLock);
 
-    juce::FileOutputStream out (getLogFile(), 1024);
+    const auto logFile = getLogFile();
+    auto& lost = lostRecords();
+    juce::String reason;
 
-    if (! out.openedOk())
-        return;
+    if (lost.count > 0)
+    {
+        const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count) + " TIME(S) BEFORE THIS RECORD: "
+                                             + lost.reason,
+                                         QRVLogLevel::warn, std::nullopt, std::nullopt);
 
-    out.writeText (record, false, false, nullptr);
-    out.writeByte ('\n');
+        if (appendBytes (logFile, note, reason))
+            lost = {};
+    }
+
+    if (! appendBytes (logFile, record, reason))
+        reportLogFileFailure (reason);
 }
 
 juce::String writeLogFooter()
@@ -82,48 +142,12 @@ void logCrashReport()
 
 bool trimLogFile (const juce::File& logFile, juce::int64 sizeLimit, int bytesToKeep)
 {
-    if (! logFile.existsAsFile())
-        return false;
+    juce::String reason;
+    const auto outcome = QRVPlatformLogAppend::trim (logFile, sizeLimit, bytesToKeep, reason);
 
-    const auto size = logFile.getSize();
+    if (outcome == QRVPlatformLogAppend::TrimOutcome::failed)
+        appendLogLine (formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
+                                      QRVLogLevel::error, std::nullopt, std::nullopt));
 
-    if (size <= sizeLimit)
-        return false;
-
-    juce::FileInputStream in (logFile);
-
-    if (! in.openedOk())
-        return false;
-
-    return replaceWithTail (logFile, in, juce::jmax ((juce::int64) 0, size - bytesToKeep), bytesToKeep);
-}
-
-bool replaceWithTail (const juce::File& target, juce::InputStream& source, juce::int64 startPosition, int numBytes)
-{
-    // Like any allocation failure, a buffer that cannot be had ends the logger start with std::bad_alloc.
-    juce::HeapBlock<char, true> buffer ((size_t) numBytes);
-
-    if (! source.setPosition (startPosition))
-        return false;
-
-    const auto bytesRead = source.read (buffer.get(), numBytes);
-
-    if (bytesRead <= 0)
-        return false;
-
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temp.getFile(), 8192);
-
-        if (! out.openedOk() || ! out.write (buffer.get(), (size_t) bytesRead))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
+    return outcome == QRVPlatformLogAppend::TrimOutcome::trimmed;
 }

@@ -6,8 +6,9 @@
 /*
     The product's log file and its records. A record is one or more physical lines, each starting
     with the prefix "[" time ":Tarvex" [":" wrapper] [":" logger id] "][" LEVEL "]", then a blank and
-    one line of the message. Every append opens, writes and closes the file under LoggerLock, so
-    records of all instances and threads of this library never interleave.
+    one line of the message. Every append opens, writes and closes the file under LoggerLock, and
+    writes the record in one append, so records of all instances, threads and processes never
+    interleave.
 */
 
 /** "Logs/Tarvex.log" in the product folder. Creates neither the "Logs" folder nor the file (the
@@ -20,8 +21,10 @@ juce::File getLogFile();
 juce::String formatLogLine (const juce::String& text, int level,
                             std::optional<juce::String> wrapper, std::optional<juce::String> loggerId);
 
-/** Appends the record and one line feed to the log file (UTF-8) under LoggerLock. A file that cannot
-    be opened or written is skipped silently; no threshold applies here. */
+/** Appends the record and one line feed to the log file (UTF-8) under LoggerLock, in one append
+    that no other process can cut into; makes the "Logs" folder when it is missing. A record that
+    cannot be written is lost, but not silently (see reportLogFileFailure); no threshold applies
+    here. */
 void appendLogLine (const juce::String& record);
 
 /** The END LOG footer: the rule, the END LOG text and the rule, each followed by a line feed. */
@@ -44,16 +47,17 @@ constexpr juce::int64 logFileTrimThreshold = 10 * 1024 * 1024;
 constexpr int logFileKeptTail = 1024 * 1024;
 
 /**
-    When the file is larger than sizeLimit, replaces it with its last bytesToKeep bytes (through
-    a hidden temporary file beside it). A file that is missing, not a plain file, or cannot be read
-    is left unchanged. Returns true when the file was replaced. The caller holds LoggerLock.
+    When the file is larger than sizeLimit, cuts it to its last bytesToKeep bytes, from the first
+    whole line in them on, so that no record of another process is cut in half. Appends of every
+    process wait while it runs. A file that is missing or not a plain file is left unchanged; a
+    file that cannot be read or rewritten is left as it is and the failure logged. Returns true when
+    the file was cut. The caller holds LoggerLock.
 */
 bool trimLogFile (const juce::File& logFile, juce::int64 sizeLimit = logFileTrimThreshold,
                   int bytesToKeep = logFileKeptTail);
 
-/**
-    Replaces the target with at most numBytes bytes read from the source starting at startPosition,
-    writing exactly the bytes that were read. Leaves the target unchanged and returns false when
-    nothing could be read or the replacement failed.
-*/
-bool replaceWithTail (const juce::File& target, juce::InputStream& source, juce::int64 startPosition, int numBytes);
+/** Notes that the log file could not be made or written, for the reason given: the first of a run
+    of such failures goes to juce::Logger (standard error when the host sets no logger), and the
+    next record that reaches the file is preceded by one saying how many were lost and why. The
+    caller holds LoggerLock. */
+void reportLogFileFailure (const juce::String& reason);

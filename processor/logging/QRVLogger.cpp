@@ -47,7 +47,12 @@ QRVLogger::QRVLogger (QRVProcessorInterface* processorInterface)
         const juce::ScopedLock sl (LoggerLock);
 
         if (logFile.getFullPathName().isEmpty() || ! logFile.exists())
-            logFile.create();
+        {
+            const auto created = logFile.create();
+
+            if (created.failed())
+                reportLogFileFailure (created.getErrorMessage());
+        }
 
         trimLogFile (logFile);
     }

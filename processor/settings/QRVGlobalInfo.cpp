@@ -6,6 +6,7 @@
 #include "processor/platform/QRVPlatformFileRead.h"
 #include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/platform/QRVProductFolders.h"
+#include "processor/state/QRVCheckedSave.h"
 #include "processor/state/QRVSafeXml.h"
 #include "processor/state/QRVTreeXml.h"
 #include "constants/ProgramKeys.h"
@@ -110,13 +111,15 @@ bool QRVGlobalInfo::isPointToStaging()
     return (bool) getProperty (pointToStaging, false);
 }
 
-void QRVGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)
+bool QRVGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)
 {
     const auto previous = tree.getProperty (key);
     tree.setProperty (key, value, nullptr);
 
     if (previous.isVoid() || previous != value)
-        saveUnlessHeld();
+        return saveUnlessHeld();
+
+    return true;
 }
 
 void QRVGlobalInfo::setPropertyIfMissing (const juce::Identifier& key, const juce::var& value)
@@ -167,34 +170,39 @@ void QRVGlobalInfo::holdWrites()
     ++writeHolds;
 }
 
-void QRVGlobalInfo::releaseWrites()
+bool QRVGlobalInfo::releaseWrites()
 {
     jassert (writeHolds > 0);
 
     if (--writeHolds == 0 && std::exchange (writeHeldBack, false))
-        save();
+        return save();
+
+    return true;
 }
 
-void QRVGlobalInfo::saveUnlessHeld()
+bool QRVGlobalInfo::saveUnlessHeld()
 {
     if (writeHolds > 0)
+    {
         writeHeldBack = true;
-    else
-        save();
+        return true;
+    }
+
+    return save();
 }
 
-void QRVGlobalInfo::save()
+bool QRVGlobalInfo::save()
 {
     const auto file = getSettingsFile();
 
-    // Replacing a folder fails only after JUCE's retries, half a second each time; load has
-    // logged it already.
+    // A folder in the file's place is left alone; load has logged it already.
     if (file.isDirectory())
-        return;
+        return false;
 
     checkFolderAccess (file);
 
-    file.replaceWithText (QRVTreeXml::toString (tree));
+    // A full disk or a refused write keeps the old file whole; the value stays in effect in memory.
+    return QRVCheckedSave::replaceWithText (file, QRVTreeXml::toString (tree));
 }
 
 void QRVGlobalInfo::valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property)

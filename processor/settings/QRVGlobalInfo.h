@@ -39,7 +39,7 @@ public:
     void load() override;
     juce::var getProperty (const juce::Identifier& key, const juce::var& defaultValue) override;
     bool isPointToStaging() override;
-    void setProperty (const juce::Identifier& key, const juce::var& value) override;
+    bool setProperty (const juce::Identifier& key, const juce::var& value) override;
     void setPropertyIfMissing (const juce::Identifier& key, const juce::var& value) override;
     juce::ValueTree& getTree() override;
     double getFrameIntervalMs() override;
@@ -50,15 +50,17 @@ public:
     void setDevFeatureEnabled (const juce::Identifier& key, bool enabled) override;
     juce::File getSettingsFile() override;
 
-    /** Writes the whole tree to the settings file; a failed write is not reported. A folder in the
-        file's place is not written to. */
-    void save();
+    /** Writes the whole tree to the settings file through a checked save. Returns false, with one
+        log record, when the file could not be written: it then keeps its old content. A folder in
+        the file's place is not written to (load has logged it). */
+    bool save();
 
     /** From now on, the writes that setting a value would make are held back. Holds nest. */
     void holdWrites();
 
-    /** Ends one hold; when the last ends and a write was held back, writes the file once. */
-    void releaseWrites();
+    /** Ends one hold; when the last ends and a write was held back, writes the file once. False
+        when that write failed. */
+    bool releaseWrites();
 
     /** Frames per second for FRAME_RATE_INDEX 0, 1 and 2. */
     static constexpr double frameRates[] = { 15.0, 30.0, 60.0 };
@@ -66,7 +68,7 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
 
 private:
-    void saveUnlessHeld();
+    bool saveUnlessHeld();
     void applyFrameRateIndex (const juce::var& indexValue);
     void setAsideUnreadableFile (const juce::File& file, const juce::String& reason);
     void log (const juce::String& text, int level);

@@ -300,3 +300,15 @@ TEST_F (GlobalInfoTest, StagingSwitchIsReadFromTheFile)
     writeSettings ("<GLOBAL_INFO POINT_TO_STAGING=\"1\"/>");
     EXPECT_TRUE (start()->isPointToStaging());
 }
+
+TEST_F (GlobalInfoTest, ASettingsFileSetAsideBeforeTheLogsFolderExistsIsLogged)
+{
+    // The very first start after a damaged file: nothing has made the "Logs" folder yet.
+    getLogFile().getParentDirectory().deleteRecursively();
+    writeSettings ("<GLOBAL_INFO FRAME_RATE");
+
+    auto store = start();
+
+    EXPECT_TRUE (settingsFile().getSiblingFile ("global.settings.bad").existsAsFile());
+    EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("SETTINGS FILE DOES NOT PARSE, KEPT AS "));
+}

@@ -151,7 +151,7 @@ TEST_F (LogFileTest, AppendWaitsForTheLibraryWideLock)
     holder.join();
 }
 
-TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
+TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheWholeLinesOfTheLastMebibyte)
 {
     struct Case
     {
@@ -177,11 +177,17 @@ TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
 
         if (c.trimmed)
         {
-            ASSERT_EQ ((int) after.getSize(), logFileKeptTail) << c.size;
-            EXPECT_EQ (0, std::memcmp (after.getData(),
-                                       static_cast<const char*> (bytes.getData()) + (size_t) (c.size - logFileKeptTail),
-                                       (size_t) logFileKeptTail))
-                << c.size;
+            // The kept part starts after the first line feed of the last mebibyte (the numbered
+            // bytes hold one every 256 bytes or so), unless the mebibyte itself starts a line.
+            const auto* all = static_cast<const char*> (bytes.getData());
+            auto start = (size_t) (c.size - logFileKeptTail);
+
+            if (all[start - 1] != '\n')
+                start = (size_t) (static_cast<const char*> (std::memchr (all + start, '\n', (size_t) logFileKeptTail)) - all) + 1;
+
+            ASSERT_EQ (after.getSize(), (size_t) c.size - start) << c.size;
+            EXPECT_GT (after.getSize(), (size_t) logFileKeptTail - 512) << c.size;
+            EXPECT_EQ (0, std::memcmp (after.getData(), all + start, after.getSize())) << c.size;
         }
         else
         {
@@ -189,11 +195,33 @@ TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheLastMebibyte)
         }
     }
 
-    EXPECT_EQ (getLogFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories
-                                                                            | juce::File::ignoreHiddenFiles,
-                                                                        "*"),
-               1)
-        << "the temporary file is gone";
+    EXPECT_EQ (getLogFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no other file is left beside the log";
+}
+
+TEST_F (LogFileTest, TrimNeverCutsALineInHalf)
+{
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        const char* kept;
+    };
+
+    // Limit 0 and a tail of 10 bytes: "....|" marks where the last 10 bytes begin.
+    const Case cases[] = {
+        { "tail starts a line", "first one\nsecond 01\n", "second 01\n" },
+        { "tail starts inside a line", "first one\nsecond line\nthird\n", "third\n" },
+        { "tail is inside one long line", "a single line that is long\n", "" },
+        { "file shorter than the tail", "short\n", "short\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (getLogFile().replaceWithText (c.content, false, false, nullptr));
+        EXPECT_TRUE (trimLogFile (getLogFile(), 0, 10)) << c.name;
+        EXPECT_EQ (getLogFile().loadFileAsString(), c.kept) << c.name;
+    }
 }
 
 TEST_F (LogFileTest, TrimLeavesAFolderOrAMissingFileAlone)
@@ -204,31 +232,6 @@ TEST_F (LogFileTest, TrimLeavesAFolderOrAMissingFileAlone)
     getLogFile().createDirectory();
     EXPECT_FALSE (trimLogFile (getLogFile(), 0, 10));
     EXPECT_TRUE (getLogFile().isDirectory());
-}
-
-TEST_F (LogFileTest, ReplaceWithTailWritesOnlyTheBytesItRead)
-{
-    const auto target = getLogFile();
-    target.replaceWithText ("old content");
-
-    const char source[] = "0123456789abcdef";
-    juce::MemoryInputStream shortSource (source, 16, false);
-
-    ASSERT_TRUE (replaceWithTail (target, shortSource, 10, 1000));
-
-    juce::MemoryBlock after;
-    target.loadFileAsData (after);
-    EXPECT_EQ (after.toString(), "abcdef");
-}
-
-TEST_F (LogFileTest, ReplaceWithTailKeepsTheFileWhenNothingCanBeRead)
-{
-    const auto target = getLogFile();
-    target.replaceWithText ("old content");
-
-    juce::MemoryInputStream empty (nullptr, 0, false);
-    EXPECT_FALSE (replaceWithTail (target, empty, 0, 1000));
-    EXPECT_EQ (target.loadFileAsString(), "old content");
 }
 
 TEST_F (LogFileTest, FooterIsThreeFramedLinesOf61Characters)

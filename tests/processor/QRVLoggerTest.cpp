@@ -228,7 +228,11 @@ TEST_F (LoggerTest, HugeLogIsCutToItsTailAtStart)
     startSettings();
     {
         juce::MemoryBlock block ((size_t) logFileTrimThreshold + 100, true);
-        std::memset (block.getData(), 'x', block.getSize());
+        auto* bytes = static_cast<char*> (block.getData());
+        std::memset (bytes, 'x', block.getSize());
+
+        for (size_t i = 99; i < block.getSize(); i += 100)
+            bytes[i] = '\n';
         getLogFile().replaceWithData (block.getData(), block.getSize());
     }
 
@@ -236,6 +240,7 @@ TEST_F (LoggerTest, HugeLogIsCutToItsTailAtStart)
 
     EXPECT_LT (getLogFile().getSize(), (juce::int64) logFileKeptTail + 4096);
     EXPECT_GT (getLogFile().getSize(), (juce::int64) logFileKeptTail);
+    EXPECT_TRUE (getLogFile().loadFileAsString().startsWith (juce::String::repeatedString ("x", 99) + "\n")) << "whole lines only";
     EXPECT_TRUE (getLogFile().loadFileAsString().contains ("BEGIN LOG"));
 }
 
@@ -306,4 +311,43 @@ TEST_F (LoggerTest, UnhandledExceptionIsLoggedThenThePreviousHandlerRuns)
 
     const auto text = LogFileLines::read().joinIntoString ("\n");
     EXPECT_TRUE (text.contains ("][ERROR] Crash: ")) << text;
+}
+
+TEST_F (LoggerTest, ALogFileThatCannotBeMadeLeavesATraceAndALineOnceItWorks)
+{
+    struct CapturingLogger : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    startSettings();
+
+    // A plain file where the "Logs" folder belongs: neither the folder nor the log can be made.
+    const auto logs = getLogFile().getParentDirectory();
+    logs.deleteRecursively();
+    ASSERT_TRUE (logs.replaceWithText ("in the way"));
+
+    CapturingLogger capture;
+    juce::Logger::setCurrentLogger (&capture);
+
+    {
+        auto logger = startLogger();
+        logger->writeLine ("lost too", QRVLogLevel::error);
+    }
+
+    juce::Logger::setCurrentLogger (nullptr);
+
+    ASSERT_EQ (capture.messages.size(), 1) << "one trace for the whole run of failures";
+    EXPECT_TRUE (capture.messages[0].contains (getLogFile().getFullPathName())) << capture.messages[0];
+    EXPECT_TRUE (capture.messages[0].contains ("cannot be written (")) << capture.messages[0];
+
+    ASSERT_TRUE (logs.deleteFile());
+    appendLogLine ("works again");
+
+    const auto lines = LogFileLines::read();
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_TRUE (lines[0].contains ("[WARN ] THE LOG FILE COULD NOT BE WRITTEN ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (" TIME(S) BEFORE THIS RECORD: ")) << lines[0];
+    EXPECT_EQ (lines[1], "works again");
 }

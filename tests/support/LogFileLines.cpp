@@ -12,6 +12,11 @@ namespace LogFileLines
         product.setReadOnly (false, true);
         product.deleteRecursively();
         getLogFile().getParentDirectory().createDirectory();
+
+        // A note about records an earlier test could not write goes out with the old log, not
+        // into the next test's.
+        appendLogLine ({});
+        getLogFile().deleteFile();
     }
 
     juce::StringArray read()

@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/support/ScopedMountNamespace.h"
+
+#include <memory>
+
 /**
     Makes a folder refuse writes from the calling thread while it lives, root's included.
 
@@ -35,12 +39,9 @@ public:
 
 private:
     void mountReadOnly();
-    void leaveNamespace();
 
     juce::File folder;
     juce::String reason;
     bool permissionsCleared = false;
-    bool enteredNamespace = false;
-    int originalNamespace = -1;
-    int originalDirectory = -1;
+    std::unique_ptr<ScopedMountNamespace> mountNamespace;
 };
