@@ -1,4 +1,7 @@
 #include "processor/services/QRVJobPool.h"
+#include "processor/logging/QRVExceptionText.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
 #include "processor/platform/QRVPlatformLibraryPin.h"
 #include "processor/interfaces/QRVThreadPoolJobBase.h"
 
@@ -144,6 +147,7 @@ struct QRVJobPool::State
     mutable std::mutex mutex;
     std::condition_variable workAvailable; // a job was queued, or the pool stops
     std::condition_variable jobLeft;       // a running job returned, or a worker ended or was dropped
+    FailureReport reportFailure;           // set once, before any worker exists
 
     std::deque<std::shared_ptr<juce::ThreadPoolJob>> waiting;
     std::vector<std::shared_ptr<juce::ThreadPoolJob>> running;
@@ -297,11 +301,17 @@ std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
 }
 
 //==============================================================================
-QRVJobPool::QRVJobPool (int threadCount)
+QRVJobPool::QRVJobPool (int threadCount, FailureReport reportFailure)
     : numThreads (juce::jmax (1, threadCount)),
       state (std::make_shared<State>()),
       starter (getStarter())
 {
+    if (reportFailure == nullptr)
+        reportFailure = [] (const juce::String& text) {
+            appendLogLine (formatLogLine (text, QRVLogLevel::error, std::nullopt, std::nullopt));
+        };
+
+    state->reportFailure = std::move (reportFailure);
     state->threads.resize ((size_t) numThreads);
     state->ended.assign ((size_t) numThreads, false);
     state->work.assign ((size_t) numThreads, State::Work::none);
@@ -332,10 +342,11 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
         {
             thread = std::thread (runWorker, state, index);
         }
-        catch (const std::system_error&)
+        catch (const std::system_error& e)
         {
             // Out of threads: the jobs wait for the workers that run, and a later job asks again.
-            jassertfalse;
+            state->reportFailure ("THREAD POOL COULD NOT START A WORKER THREAD: " + juce::String::fromUTF8 (e.what())
+                                  + "; ITS JOBS WAIT FOR A LATER WORKER");
             dropped = true;
         }
     }
@@ -398,7 +409,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         }
         catch (...)
         {
-            jassertfalse;
+            state->reportFailure ("JOB " + job->getJobName() + " STOPPED BY AN EXCEPTION: " + describeCurrentException());
         }
 
         currentJob = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
 #include <memory>
 
 /**
@@ -24,14 +25,24 @@
     thread is left running, the library is pinned (QRVPlatformLibraryPin), so that a host that
     unloads it never pulls the code from under that thread.
 
+    A job that throws, and a worker thread that cannot be created, are reported through the
+    pool's failure report, on the worker or on the starter thread: one line saying what failed
+    and why.
+
     Threading: every member may be called from any thread except a worker of this pool, where
     stop() and the destructor would wait for themselves.
 */
 class QRVJobPool
 {
 public:
-    /** A pool of at most max (1, numThreads) workers; none runs until a job is queued. */
-    explicit QRVJobPool (int numThreads);
+    /** Receives the text of one failure: a job that threw, a worker that could not be created.
+        Called on a worker or on the starter thread, outside the pool's lock, possibly after the
+        pool has gone (by a worker left running). */
+    using FailureReport = std::function<void (const juce::String& text)>;
+
+    /** A pool of at most max (1, numThreads) workers; none runs until a job is queued. Failures
+        go to reportFailure, or, without one, straight to the product's log file as ERROR records. */
+    explicit QRVJobPool (int numThreads, FailureReport reportFailure = {});
 
     /** Stops the pool with stop (defaultStopTimeoutMs) unless stop() was called already. */
     ~QRVJobPool();

@@ -1,8 +1,10 @@
 #include "processor/services/QRVThreadPoolManager.h"
+#include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
 #include "processor/platform/QRVPlatformInfo.h"
 #include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "processor/interfaces/QRVProcessorInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),
@@ -45,6 +47,24 @@ QRVThreadPoolManager::~QRVThreadPoolManager()
     draining.clear();
 }
 
+QRVJobPool::FailureReport QRVThreadPoolManager::makeFailureReport() const
+{
+    // A worker may still report after the processor has gone (a job left running): through the
+    // gate while it is open, with the processor's logger; after that to the log file alone.
+    return [gate = processorGate, processorInterface = processor] (const juce::String& text) {
+        if (const auto pass = QRVProcessorGate::enter (gate))
+        {
+            if (processorInterface != nullptr && processorInterface->getLogger() != nullptr)
+            {
+                QRVLogStream::write (processorInterface, QRVLogLevel::error, text);
+                return;
+            }
+        }
+
+        appendLogLine (formatLogLine (text, QRVLogLevel::error, std::nullopt, std::nullopt));
+    };
+}
+
 int QRVThreadPoolManager::getThreadCountForCpus (int numCpus) noexcept
 {
     return juce::jmax (1, juce::jmin (numCpus, 8));
@@ -75,7 +95,7 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
 
     if (pool == nullptr)
     {
-        pool = new QRVJobPool (getThreadCountForCpus (QRVPlatformInfo::getNumCpus()));
+        pool = new QRVJobPool (getThreadCountForCpus (QRVPlatformInfo::getNumCpus()), makeFailureReport());
         pools[(size_t) type].store (pool);
     }
 

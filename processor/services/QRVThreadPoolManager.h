@@ -69,6 +69,8 @@ public:
     static constexpr int stopTimeoutMs = 4000;
 
 private:
+    /** Where the pools' failures go: the processor's log while its gate is open. */
+    QRVJobPool::FailureReport makeFailureReport() const;
     bool isHeldByAnyPool (const QRVThreadPoolJobBase* job) const;
     void removeAllJobs (QRVJobPool::Waiting waiting);
 

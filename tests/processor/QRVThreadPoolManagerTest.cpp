@@ -1,15 +1,25 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "processor/logging/QRVLogger.h"
 #include "processor/services/QRVMessageListener.h"
 #include "processor/services/QRVMessageManager.h"
 #include "processor/services/QRVThreadPoolManager.h"
+#include "processor/settings/QRVGlobalInfo.h"
 #include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <set>
+#include <stdexcept>
 #include <thread>
+
+#if JUCE_LINUX
+#include <pthread.h>
+#endif
 
 namespace
 {
@@ -421,3 +431,142 @@ TEST (JobPool, StoppingRightAfterQueuingEndsEveryWorkerWhetherStartedOrNot)
         EXPECT_EQ (pool.getNumJobs(), 0);
     }
 }
+
+namespace
+{
+    /** A job that throws what it was given to throw. */
+    struct ThrowingJob : QRVThreadPoolJobBase
+    {
+        explicit ThrowingJob (std::function<void()> throwIt) : QRVThreadPoolJobBase ("thrower"), doThrow (std::move (throwIt)) {}
+
+        JobStatus runJob() override
+        {
+            ran = true;
+            doThrow();
+            return jobHasFinished;
+        }
+
+        std::function<void()> doThrow;
+        std::atomic<bool> ran { false };
+    };
+
+    /** The log's lines without their times that contain the text. */
+    juce::StringArray logLinesWith (const juce::String& text)
+    {
+        juce::StringArray found;
+
+        for (const auto& line : LogFileLines::readWithoutTime())
+            if (line.contains (text))
+                found.add (line);
+
+        return found;
+    }
+}
+
+TEST_F (ThreadPoolTest, AJobThatThrowsIsLoggedThroughTheProcessorsLogWithWhatItSaid)
+{
+    LogFileLines::resetProductFolder();
+    QRVGlobalInfo globalInfo (&fake);
+    fake.globalInfo = &globalInfo;
+    QRVLogger logger (&fake);
+    fake.logger = &logger;
+
+    auto job = std::make_shared<ThrowingJob> ([] { throw std::runtime_error ("the record ends early"); });
+    manager->addJob (job, {}, {});
+    ASSERT_TRUE (waitFor ([&] { return ! manager->isTimerRunning(); }));
+    EXPECT_TRUE (job->ran.load());
+
+    const auto lines = logLinesWith ("STOPPED BY AN EXCEPTION");
+    ASSERT_EQ (lines.size(), 1) << LogFileLines::read().joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].endsWith (":" + logger.getLoggerId() + "][ERROR] JOB thrower STOPPED BY AN EXCEPTION: the record ends early")) << lines[0];
+
+    manager.reset();
+    fake.logger = nullptr;
+}
+
+TEST (JobPool, AJobThatThrowsIsLoggedAndThePoolRunsTheNextJob)
+{
+    struct Case
+    {
+        std::function<void()> throwIt;
+        const char* logged;
+    };
+
+    const Case cases[] = {
+        { [] { throw std::logic_error ("no such field"); }, "no such field" },
+        { [] { throw std::bad_alloc(); }, "std::bad_alloc" },
+        { [] { throw 7; }, "an exception that is no std::exception" },
+    };
+
+    for (const auto& c : cases)
+    {
+        LogFileLines::resetProductFolder();
+        QRVJobPool pool (1);
+        auto thrower = std::make_shared<ThrowingJob> (c.throwIt);
+        auto next = std::make_shared<ThreadNotingJob> (false);
+        pool.addJob (thrower);
+        pool.addJob (next);
+        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; })) << c.logged;
+        EXPECT_TRUE (next->finished.load()) << c.logged;
+        EXPECT_TRUE (pool.stop (1000));
+
+        // Without a processor, the pool writes to the product's log file itself.
+        EXPECT_EQ (LogFileLines::readWithoutTime(),
+                   juce::StringArray ("[T:Tarvex][ERROR] JOB thrower STOPPED BY AN EXCEPTION: " + juce::String (c.logged)));
+    }
+}
+
+#if JUCE_LINUX
+TEST (JobPool, AWorkerThatCannotBeCreatedIsLoggedAndALaterJobStartsOne)
+{
+    // Every thread made with the default attributes asks for a stack larger than the address
+    // space while this is set, so the worker's creation fails as it does when a process runs out
+    // of threads or memory.
+    struct ScopedUncreatableThreads
+    {
+        ScopedUncreatableThreads()
+        {
+            pthread_getattr_default_np (&saved);
+            pthread_attr_t huge;
+            pthread_attr_init (&huge);
+            pthread_attr_setstacksize (&huge, (std::numeric_limits<size_t>::max() / 2) & ~(size_t) 0xffff);
+            set = pthread_setattr_default_np (&huge) == 0;
+            pthread_attr_destroy (&huge);
+        }
+
+        ~ScopedUncreatableThreads()
+        {
+            pthread_setattr_default_np (&saved);
+            pthread_attr_destroy (&saved);
+        }
+
+        pthread_attr_t saved;
+        bool set = false;
+    };
+
+    LogFileLines::resetProductFolder();
+    QRVJobPool pool (2);
+    auto first = std::make_shared<ThreadNotingJob> (false);
+    const auto failures = [] { return logLinesWith ("COULD NOT START A WORKER THREAD"); };
+
+    {
+        ScopedUncreatableThreads uncreatable;
+        ASSERT_TRUE (uncreatable.set);
+        pool.addJob (first);
+        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return failures().size() == 1; }))
+            << LogFileLines::read().joinIntoString ("\n");
+    }
+
+    const auto line = failures()[0];
+    EXPECT_TRUE (line.startsWith ("[T:Tarvex][ERROR] THREAD POOL COULD NOT START A WORKER THREAD: ")) << line;
+    EXPECT_TRUE (line.endsWith ("; ITS JOBS WAIT FOR A LATER WORKER")) << line;
+    EXPECT_FALSE (first->started.load());
+
+    auto second = std::make_shared<ThreadNotingJob> (false);
+    pool.addJob (second);
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
+    EXPECT_TRUE (first->finished.load() && second->finished.load());
+    EXPECT_EQ (failures().size(), 1);
+    EXPECT_TRUE (pool.stop (1000));
+}
+#endif
