@@ -3,6 +3,7 @@
 #include "network/QRVPlatformHttp.h"
 #include "processor/interfaces/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
+#include "processor/logging/QRVExceptionText.h"
 #include "processor/logging/QRVLogFile.h"
 #include "processor/logging/QRVLogLevel.h"
 #include "processor/logging/QRVLogStream.h"
@@ -88,7 +89,7 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
     }
     catch (...)
     {
-        logIfReachable (QRVLogLevel::error, "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR");
+        logIfReachable (QRVLogLevel::error, "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR: " + describeCurrentException());
     }
 
     runState.store (2);
@@ -403,7 +404,8 @@ void QRVRequestBase::downloadToFile()
 bool QRVRequestBase::callBack (bool succeeded, const juce::String& responseText)
 {
     // A callback that throws (a reader of the response that meets text it cannot parse) fails
-    // the request; the exception goes no further.
+    // the request; the exception goes no further than the log. Called inside a pass through the
+    // gate, so the processor's log is there.
     try
     {
         if (succeeded)
@@ -416,6 +418,7 @@ bool QRVRequestBase::callBack (bool succeeded, const juce::String& responseText)
     }
     catch (...)
     {
+        QRVLogStream::write (processor, QRVLogLevel::error, "REQUEST " + name + " SUCCESS CALLBACK THREW: " + describeCurrentException());
     }
 
     try
@@ -425,6 +428,7 @@ bool QRVRequestBase::callBack (bool succeeded, const juce::String& responseText)
     }
     catch (...)
     {
+        QRVLogStream::write (processor, QRVLogLevel::error, "REQUEST " + name + " FAILURE CALLBACK THREW: " + describeCurrentException());
     }
 
     return false;

@@ -25,8 +25,8 @@
     and the request stops at once when the pool job running it is told to exit. An exchange ended
     by its deadline counts as a broken connection. A stopped
     request neither retries nor reports; a stopped text request still calls onFailure with -1, a
-    stopped download calls nothing. A callback that throws is caught here and turns the request
-    into a failed one; nothing leaves runJob.
+    stopped download calls nothing. A callback that throws is caught here, logged, and turns the
+    request into a failed one; nothing leaves runJob.
 
     The fields are filled by the subclasses' constructors and the request's owner before the run
     and read by the request manager after it; the object is used by one thread at a time.
@@ -139,7 +139,8 @@ public:
 
 protected:
     /** Calls onSuccess (when succeeded) or onFailure with statusCode and the text; a callback that
-        throws turns the outcome into a failure. Answers whether the request succeeded. */
+        throws turns the outcome into a failure and writes one ERROR line naming the callback and
+        the exception. Answers whether the request succeeded. Only inside a pass through the gate. */
     bool callBack (bool succeeded, const juce::String& responseText);
 
     /** Tells the request manager that this request has finished. Only inside a pass through the

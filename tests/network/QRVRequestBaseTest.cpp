@@ -284,6 +284,59 @@ TEST_F (RequestTest, ACallbackThatThrowsFailsTheRequestInsideTheJob)
     EXPECT_EQ (outcomes[0].text, "{ not json");
     EXPECT_EQ (countLogLines ("====================   BEGIN ERROR LOG"), 1);
     EXPECT_EQ (probe.runState.load(), 2);
+    EXPECT_GE (logTexts().indexOf ("REQUEST " + probe.name + " SUCCESS CALLBACK THREW: unexpected record"), 0)
+        << logTexts().joinIntoString ("\n");
+}
+
+TEST_F (RequestTest, EveryCallbackThatThrowsWritesOneErrorLineWithWhatItSaid)
+{
+    struct Case
+    {
+        int status;
+        bool successThrows, failureThrows;
+        std::vector<juce::String> lines;
+    };
+
+    const Case cases[] = {
+        { 200, true, false, { "SUCCESS CALLBACK THREW: bad answer" } },
+        { 500, false, true, { "FAILURE CALLBACK THREW: an exception that is no std::exception" } },
+        { 200, true, true, { "SUCCESS CALLBACK THREW: bad answer", "FAILURE CALLBACK THREW: an exception that is no std::exception" } },
+        { 200, false, false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        LogFileLines::resetProductFolder();
+        server.setResponse ("/record", Response::withStatus (c.status, "body"));
+        ProbeRequest probe (processor.get(), at ("/record"));
+
+        if (c.successThrows)
+            probe.onSuccess = [] (int, const juce::String&) { throw std::invalid_argument ("bad answer"); };
+
+        if (c.failureThrows)
+            probe.onFailure = [] (int, const juce::String&) { throw 42; };
+
+        probe.runJob();
+
+        juce::StringArray thrown;
+
+        for (const auto& text : logTexts())
+            if (text.contains ("CALLBACK THREW"))
+                thrown.add (text);
+
+        juce::StringArray expected;
+
+        for (const auto& line : c.lines)
+            expected.add ("REQUEST " + probe.name + " " + line);
+
+        EXPECT_EQ (thrown, expected) << c.status << " " << c.successThrows << c.failureThrows;
+
+        for (const auto& line : LogFileLines::readWithoutTime())
+            if (line.contains ("CALLBACK THREW"))
+            {
+                EXPECT_TRUE (line.contains ("][ERROR] REQUEST ")) << line;
+            }
+    }
 }
 
 TEST_F (RequestTest, DownloadWritesExactlyTheBytesAndAnswersItsName)
