@@ -1,14 +1,22 @@
 #include "gui/drawing/QRVSvgIcon.h"
+#include "processor/logging/QRVLogFile.h"
+#include "processor/logging/QRVLogLevel.h"
 
 namespace
 {
-    /** Parses the text; an empty document, malformed XML or a missing root gives null and a log line. */
+    /** Parses the text; malformed XML or a missing root gives null and a line in the product's log. */
     std::unique_ptr<juce::XmlElement> parseSvg (const juce::String& text)
     {
-        auto xml = juce::parseXML (text);
+        juce::XmlDocument document (text);
+        auto xml = document.getDocumentElement();
 
         if (xml == nullptr)
-            juce::Logger::writeToLog ("QRVSvgIcon: the SVG document does not parse; the icon stays empty");
+        {
+            const auto reason = document.getLastParseError().isNotEmpty() ? document.getLastParseError() : juce::String ("no root element");
+            appendLogLine (formatLogLine ("SVG ICON OF " + juce::String (text.getNumBytesAsUTF8()) + " BYTES DOES NOT PARSE ("
+                                              + reason + "); THE ICON STAYS EMPTY",
+                                          QRVLogLevel::warn, std::nullopt, std::nullopt));
+        }
 
         return xml;
     }
@@ -53,7 +61,7 @@ void QRVSvgIcon::recolour (juce::Colour newColour, bool force)
 
     colour = newColour;
 
-    if (svgText.isNotEmpty())
+    if (svgText.isNotEmpty() && ! unparsable)
     {
         if (auto xml = parseSvg (svgText))
         {
@@ -100,12 +108,15 @@ void QRVSvgIcon::recolour (juce::Colour newColour, bool force)
 void QRVSvgIcon::rebuildDrawable()
 {
     drawable.reset();
+    unparsable = false;
 
     if (svgText.isEmpty())
         return;
 
     if (auto xml = parseSvg (svgText))
         drawable = juce::Drawable::createFromSVG (*xml);
+    else
+        unparsable = true;
 }
 
 void QRVSvgIcon::draw (juce::Graphics& g, float centreX, float centreY, float scale) const

@@ -8,8 +8,8 @@
     The icon is recoloured at run time by rewriting the colour and opacity attributes of the
     document's elements (the root's children and grandchildren) and rebuilding the drawable.
     recolour returns at once while the colour is unchanged, so callers may call it from paint.
-    A document that does not parse leaves the drawable empty and writes one log line; draw then
-    draws nothing.
+    A document that does not parse leaves the drawable empty and writes one WARN line to the
+    product's log file, once per load (recolouring it logs nothing more); draw then draws nothing.
 
     Threading: message thread only. Held by value; not copyable.
 */
@@ -68,6 +68,7 @@ private:
     juce::String svgText;
     std::unique_ptr<juce::Drawable> drawable;
     const void* loadedData = nullptr;
+    bool unparsable = false; // the loaded document does not parse: recolour leaves it alone
     bool recoloured = false;
     juce::Colour colour { juce::Colours::pink };
 

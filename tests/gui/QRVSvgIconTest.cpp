@@ -4,6 +4,7 @@
 
 #include "gui/drawing/QRVSvgIcon.h"
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/LogFileLines.h"
 
 namespace
 {
@@ -111,15 +112,34 @@ TEST (SvgIconTest, RecolourRunsOnChangeOrForceAndLoadKeepsTheColour)
     EXPECT_EQ (icon.getColour(), violet);
 }
 
-TEST (SvgIconTest, ABrokenDocumentGivesAnEmptyDrawableAndDrawsNothing)
+TEST (SvgIconTest, ABrokenDocumentGivesAnEmptyDrawableDrawsNothingAndIsLoggedOnce)
 {
-    for (const juce::String& text : { juce::String ("<svg><path fill=\"#000"), juce::String ("not xml at all"), juce::String() })
+    struct Case
     {
+        juce::String text;
+        int logLines;
+    };
+
+    // An empty document is no icon at all, not a broken one.
+    for (const auto& [text, logLines] : { Case { "<svg><path fill=\"#000", 1 }, Case { "not xml at all", 1 }, Case { "", 0 } })
+    {
+        LogFileLines::resetProductFolder();
         QRVSvgIcon icon;
         load (icon, text);
         icon.recolour (violet, true);
+        icon.recolour (juce::Colours::orange, false);
         EXPECT_EQ (icon.getDrawable(), nullptr) << text;
         EXPECT_TRUE (icon.isRecoloured());
+
+        const auto lines = LogFileLines::readWithoutTime();
+        ASSERT_EQ (lines.size(), logLines) << text << "\n"
+                                           << lines.joinIntoString ("\n");
+
+        if (logLines > 0)
+        {
+            EXPECT_TRUE (lines[0].startsWith ("[T:Tarvex][WARN ] SVG ICON OF " + juce::String (text.getNumBytesAsUTF8()) + " BYTES DOES NOT PARSE (")) << lines[0];
+            EXPECT_TRUE (lines[0].endsWith ("); THE ICON STAYS EMPTY")) << lines[0];
+        }
 
         juce::Image image (juce::Image::ARGB, 20, 20, true);
         juce::Graphics g (image);
