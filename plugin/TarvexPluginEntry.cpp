@@ -17,3 +17,16 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarvexAudioProcessor();
 }
+
+namespace juce
+{
+    // Called by the VST3 wrapper (as patched in cmake/patches) on the audio thread for a host block
+    // it output as silence: the processor only records it there and logs it from the message thread.
+    void reportVST3BlockOutputAsSilence (AudioProcessor& processor, int numSamples, int announcedSamples) noexcept;
+
+    void reportVST3BlockOutputAsSilence (AudioProcessor& processor, int numSamples, int announcedSamples) noexcept
+    {
+        if (auto* ours = dynamic_cast<QRVProcessorBase*> (&processor))
+            ours->noteBlockOutputAsSilence (numSamples, announcedSamples);
+    }
+}

@@ -188,6 +188,21 @@ void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
         audioGraphManager->setNonRealtime (isNonRealtime);
 }
 
+void QRVProcessorBase::noteBlockOutputAsSilence (int numSamples, int announcedSamples) noexcept
+{
+    silencedBlockSamples.store (numSamples, std::memory_order_relaxed);
+    silencedBlockAnnounced.store (announcedSamples, std::memory_order_relaxed);
+    silencedBlockNotifier.trigger();
+}
+
+void QRVProcessorBase::logBlockOutputAsSilence()
+{
+    QRVLogStream::write (this, QRVLogLevel::warn,
+                         "THE HOST SENT A BLOCK OF " + juce::String (silencedBlockSamples.load (std::memory_order_relaxed))
+                             + " SAMPLES, LONGER THAN THE " + juce::String (silencedBlockAnnounced.load (std::memory_order_relaxed))
+                             + " IT ANNOUNCED, ON BUSES THAT DO NOT FIT THE ROOM PREPARED FOR THEM: IT WAS OUTPUT AS SILENCE");
+}
+
 int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept
 {
     static constexpr int blockSizes[] { 8, 16, 32, 64, 128, 256 };

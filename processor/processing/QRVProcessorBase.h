@@ -49,6 +49,12 @@ public:
         present value (as the VST3 wrapper does every block) costs no lock. */
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
+    /** Notes that the format wrapper output a host block as silence without handing it to the
+        processor (a block longer than announced whose buses do not fit the room prepared for
+        them). The audio thread calls it: it only stores the sizes and triggers the report, and
+        the message thread writes one WARN line about it to the log. */
+    void noteBlockOutputAsSilence (int numSamples, int announcedSamples) noexcept;
+
     /** Writes the state blob: "Meta", "App_State" with its six sections, "SessionInfo" and
         "session_preset_meta", in JUCE's binary XML layout. Changes no value. */
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -182,6 +188,11 @@ private:
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;
+
+    // The sizes of a block the wrapper output as silence, written to the log on the message thread.
+    std::atomic<int> silencedBlockSamples { 0 }, silencedBlockAnnounced { 0 };
+    QRVAsyncNotifier silencedBlockNotifier { [this] { logBlockOutputAsSilence(); } };
+    void logBlockOutputAsSilence();
 
     // The latency the audio thread found, handed to the host on the message thread. Declared
     // last, so that no delivery runs once the rest is torn down.

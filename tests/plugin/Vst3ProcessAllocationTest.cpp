@@ -12,6 +12,33 @@
 
 #include <thread>
 
+namespace
+{
+    /** The plug-in's own IAudioProcessor behind the instance (released by the caller), or null. */
+    Steinberg::Vst::IAudioProcessor* getPluginsProcessor (juce::AudioPluginInstance& instance)
+    {
+        using namespace Steinberg;
+
+        struct : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                component = static_cast<Vst::IComponent*> (client.getIComponentPtr());
+            }
+
+            Vst::IComponent* component = nullptr;
+        } visitor;
+
+        instance.getExtensions (visitor);
+        Vst::IAudioProcessor* processor = nullptr;
+
+        if (visitor.component == nullptr || visitor.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
+            return nullptr;
+
+        return processor;
+    }
+}
+
 TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
 {
     using namespace Steinberg;
@@ -20,22 +47,8 @@ TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
     auto instance = BuiltPlugins::load (BuiltPlugins::Format::vst3, 48000.0, blockSize);
     ASSERT_NE (instance, nullptr);
 
-    struct : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override
-        {
-            component = static_cast<Vst::IComponent*> (client.getIComponentPtr());
-        }
-
-        Vst::IComponent* component = nullptr;
-    } visitor;
-
-    instance->getExtensions (visitor);
-    auto* component = visitor.component;
-    ASSERT_NE (component, nullptr);
-
-    Vst::IAudioProcessor* processor = nullptr;
-    ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor), kResultOk);
+    auto* processor = getPluginsProcessor (*instance);
+    ASSERT_NE (processor, nullptr);
 
     auto input = BuiltPlugins::makeSignal (blockSize);
     juce::AudioBuffer<float> output (2, blockSize);
@@ -65,4 +78,46 @@ TEST (Vst3ProcessAllocations, NoneInThePluginsProcessCall)
     EXPECT_TRUE (allProcessed);
     EXPECT_GT (output.getMagnitude (0, blockSize), 0.01f) << "the blocks were processed";
     EXPECT_EQ (counts.allocations, 0) << counts.bytes << " bytes in " << countedBlocks << " blocks";
+}
+
+TEST (Vst3ProcessAllocations, NoneWhenTheWrapperOutputsABlockAsSilence)
+{
+    using namespace Steinberg;
+    constexpr int blockSize = 512, longBlock = 2 * blockSize;
+
+    auto instance = BuiltPlugins::load (BuiltPlugins::Format::vst3, 48000.0, blockSize);
+    ASSERT_NE (instance, nullptr);
+
+    auto* processor = getPluginsProcessor (*instance);
+    ASSERT_NE (processor, nullptr);
+
+    auto input = BuiltPlugins::makeSignal (longBlock);
+    juce::AudioBuffer<float> output (4, longBlock);
+    float* inputChannels[] { input.getWritePointer (0), input.getWritePointer (1) };
+    float* outputChannels[] { output.getWritePointer (0), output.getWritePointer (1), output.getWritePointer (2), output.getWritePointer (3) };
+
+    // Ordinary blocks warm the thread up; then a long block on four output channels, where two were
+    // prepared, cannot be split and is output as silence, which the plug-in is told of at once.
+    Vst3StereoBlock ordinary (inputChannels, outputChannels, blockSize);
+    Vst3StereoBlock unsplittable (inputChannels, outputChannels, longBlock);
+    unsplittable.output.numChannels = 4;
+
+    MallocCounter::Counts counts;
+
+    std::thread audioThread ([&] {
+        for (int b = 0; b < 8; ++b)
+            processor->process (ordinary.data);
+
+        MallocCounter::Scope scope;
+
+        for (int b = 0; b < 4; ++b)
+            processor->process (unsplittable.data);
+
+        counts = scope.counts;
+    });
+    audioThread.join();
+    processor->release();
+
+    EXPECT_EQ (output.getMagnitude (0, longBlock), 0.0f);
+    EXPECT_EQ (counts.allocations, 0) << counts.bytes << " bytes";
 }
