@@ -146,3 +146,59 @@ static void BM_SaveStateWithLocks (benchmark::State& state)
         state.SkipWithError ("the saved locks differ from the restored ones");
 }
 BENCHMARK (BM_SaveStateWithLocks)->Arg (100000)->Arg (1000000)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// A hostile state whose connection list repeats the default connections: the whole restore,
+// parse included, should stay well under half a second at 100,000 repeats.
+
+namespace
+{
+    /** The processor's own state with its "Connections" children repeated until there are numConnections. */
+    juce::MemoryBlock blobWithRepeatedConnections (TarvexAudioProcessor& processor, int numConnections)
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        auto* connections = xml->getChildByName ("App_State")->getChildByName ("Connections");
+        juce::Array<juce::XmlElement*> children;
+
+        for (auto* child : connections->getChildIterator())
+            children.add (child);
+
+        for (int i = children.size(); i < numConnections; ++i)
+            connections->prependChildElement (new juce::XmlElement (*children[i % children.size()])); // appending walks the list
+
+        juce::MemoryBlock hostile;
+        juce::AudioProcessor::copyXmlToBinary (*xml, hostile);
+        return hostile;
+    }
+}
+
+static void BM_RestoreRepeatedConnections (benchmark::State& state)
+{
+    dataRoot();
+    juce::MessageManager::getInstance();
+    auto processor = createTarvexProcessor();
+    const auto blob = blobWithRepeatedConnections (*processor, (int) state.range (0));
+
+    for (auto _ : state)
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    if (processor->getAudioGraphManager()->getConnectionsState ("Connections").getNumChildren() != 4)
+        state.SkipWithError ("the repeats did not collapse to the four connections");
+}
+BENCHMARK (BM_RestoreRepeatedConnections)->Arg (4)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
+static void BM_ParseXmlOfRepeatedConnections (benchmark::State& state)
+{
+    dataRoot();
+    juce::MessageManager::getInstance();
+    auto processor = createTarvexProcessor();
+    const auto blob = blobWithRepeatedConnections (*processor, (int) state.range (0));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (juce::parseXML (text));
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) text.getNumBytesAsUTF8());
+}
+BENCHMARK (BM_ParseXmlOfRepeatedConnections)->Arg (4)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);

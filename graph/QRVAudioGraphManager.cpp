@@ -13,7 +13,9 @@
 #include "processor/interfaces/QRVProcessorInterface.h"
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <unordered_set>
 
 using CorvaneAudio::GraphConnection;
 
@@ -21,6 +23,19 @@ namespace
 {
     /** The node whose channels the saved section names rather than numbers. */
     constexpr juce::uint32 namedChannelNodeID = 3;
+
+    /** The graph's audio input and output nodes, between which the named node must sit. */
+    constexpr juce::uint32 audioInputNodeID = 1, audioOutputNodeID = 4;
+
+    struct ConnectionHash
+    {
+        size_t operator() (const GraphConnection& c) const noexcept
+        {
+            const auto ends = ((juce::uint64) c.sourceNodeID << 32) | (juce::uint32) c.sourceChannel;
+            const auto otherEnds = ((juce::uint64) c.destinationNodeID << 32) | (juce::uint32) c.destinationChannel;
+            return std::hash<juce::uint64>() (ends) ^ (std::hash<juce::uint64>() (otherEnds) * 31u);
+        }
+    };
 
     juce::String channelText (juce::uint32 nodeID, juce::int32 channel, bool outputSide)
     {
@@ -331,15 +346,28 @@ void QRVAudioGraphManager::restoreConnectionsState (juce::ValueTree state)
     const juce::ScopedLock tl (getTopologyLock());
     const ScopedRebuildSuspension suspension (*this);
 
+    // Each connection is kept once, as it is read: a damaged or hostile section may repeat one any
+    // number of times, and every repeat would cost a pass through the graph and a peer in the
+    // channel records.
     std::vector<GraphConnection> saved;
+    std::unordered_set<GraphConnection, ConnectionHash> seen;
+    int numRepeats = 0;
 
     for (const auto& child : state)
     {
         GraphConnection c;
 
         if (readSavedConnection (child, c))
-            saved.push_back (c);
+        {
+            if (seen.insert (c).second)
+                saved.push_back (c);
+            else
+                ++numRepeats;
+        }
     }
+
+    if (numRepeats > 0)
+        logLine ("skipped " + juce::String (numRepeats) + " repeats of saved connections");
 
     const auto previous = connections;
 
@@ -349,10 +377,17 @@ void QRVAudioGraphManager::restoreConnectionsState (juce::ValueTree state)
     for (const auto& c : saved)
         addConnection (c.sourceNodeID, c.sourceChannel, c.destinationNodeID, c.destinationChannel, false);
 
-    if (connections.isEmpty() && ! previous.isEmpty())
+    // A section that leaves the named node off the audio path would silence the plug-in (and be
+    // saved so with the next state): it counts as no section, and what there was stays.
+    if (connections.isEmpty() ? ! previous.isEmpty() : ! carriesAudioThroughNamedNode())
     {
-        // A section without one usable connection would silence the plug-in: keep what there was.
-        logLine ("the saved connections hold no usable connection; the present connections stay");
+        logLine (connections.isEmpty()
+                     ? juce::String ("the saved connections hold no usable connection; the present connections stay")
+                     : "the saved connections leave node " + juce::String (namedChannelNodeID)
+                           + " unconnected from the audio input or output; the present connections stay");
+
+        for (const auto& c : getSortedConnections())
+            removeConnectionRecord (c);
 
         for (const auto& c : previous)
             addConnection (c.sourceNodeID, c.sourceChannel, c.destinationNodeID, c.destinationChannel, false);
@@ -365,6 +400,15 @@ void QRVAudioGraphManager::restoreConnectionsState (juce::ValueTree state)
         if (getProcessorNode (id) != nullptr)
             setNodeBypassed (id, isNodeBypassed (id));
     }
+}
+
+bool QRVAudioGraphManager::carriesAudioThroughNamedNode()
+{
+    // A graph without these nodes (one that a test builds) has no such path to keep.
+    if (findNode (namedChannelNodeID) == nullptr || findNode (audioInputNodeID) == nullptr || findNode (audioOutputNodeID) == nullptr)
+        return true;
+
+    return hasConnectionBetween (audioInputNodeID, namedChannelNodeID) && hasConnectionBetween (namedChannelNodeID, audioOutputNodeID);
 }
 
 //==============================================================================

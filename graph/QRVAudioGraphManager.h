@@ -59,6 +59,9 @@ public:
 private:
     void updateNodeChannelRecords (const CorvaneAudio::GraphConnection& connection, bool removed) override;
     bool readSavedConnection (const juce::ValueTree& child, CorvaneAudio::GraphConnection& result);
+    /** True unless the graph holds the named-channel node and both audio IO nodes but no
+        connection from the input to that node or from it to the output. */
+    bool carriesAudioThroughNamedNode();
     void logLine (const juce::String& text);
 
     juce::OwnedArray<QRVProcessorGroup> processorGroups;

@@ -64,8 +64,10 @@ public:
     virtual juce::ValueTree getConnectionsState (juce::String type) = 0;
 
     /** Replaces the connections by a saved list and re-applies every processing node's stored
-        bypass. Damaged entries are skipped with a log line; a list without one usable connection
-        (an invalid tree included) keeps the present connections. */
+        bypass. Damaged entries are skipped with a log line, and repeats of an entry with one line
+        for all of them, in time linear in the list. A list without one usable connection (an
+        invalid tree included), or one that leaves the processing node unconnected from the audio
+        input or output, keeps the present connections, with a log line. */
     virtual void restoreConnectionsState (juce::ValueTree state) = 0;
 
     /** false suspends render-sequence rebuilds, true resumes them; calls nest and come in pairs. */

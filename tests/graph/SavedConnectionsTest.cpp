@@ -148,9 +148,12 @@ TEST (SavedConnections, DecimalChannelTextReadsLikeTheCLibrary)
     {
         SCOPED_TRACE (c.text);
         Fixture f (false);
-        f.graph->restoreConnectionsState (section ({ connectionChild ("AudioInputNode", c.text, "QRVTarvexCompressorNode_Main", "AudioIn0") }));
 
-        EXPECT_EQ (f.graph->getSortedConnections(), (std::vector<GraphConnection> { { 1, (juce::int32) c.channel, 3, 0 } }));
+        // With the output connection, so that the section leaves the compressor on the audio path.
+        f.graph->restoreConnectionsState (section ({ connectionChild ("AudioInputNode", c.text, "QRVTarvexCompressorNode_Main", "AudioIn0"),
+                                                     connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut0", "AudioOutputNode", "0") }));
+
+        EXPECT_EQ (f.graph->getSortedConnections(), (std::vector<GraphConnection> { { 1, (juce::int32) c.channel, 3, 0 }, { 3, 0, 4, 0 } }));
     }
 }
 
@@ -249,4 +252,125 @@ TEST (SavedConnections, SkippedChildrenAreNamedInTheLog)
     EXPECT_TRUE (log.contains ("WARN") && log.contains ("AudioIn7")) << log;
     EXPECT_TRUE (log.contains ("Sidechain")) << log;
     EXPECT_EQ (graph->getSortedConnections(), defaultConnections);
+}
+
+namespace
+{
+    /** A graph with the default nodes and connections that logs to the product's log file. */
+    struct LoggingFixture
+    {
+        LoggingFixture()
+        {
+            LogFileLines::resetProductFolder();
+            globalInfo = std::make_unique<QRVGlobalInfo> (&fake);
+            fake.globalInfo = globalInfo.get();
+            logger = std::make_unique<QRVLogger> (&fake);
+            fake.logger = logger.get();
+            graph = makeGraph (2, 2, &fake);
+            node = buildDefaultGraph (*graph);
+        }
+
+        ~LoggingFixture()
+        {
+            graph.reset();
+            fake.logger = nullptr;
+        }
+
+        /** The log lines that name the audio graph. */
+        juce::StringArray graphLines() const
+        {
+            juce::StringArray lines;
+
+            for (const auto& line : LogFileLines::read())
+                if (line.contains ("Audio graph: "))
+                    lines.add (line.fromFirstOccurrenceOf ("Audio graph: ", false, false));
+
+            return lines;
+        }
+
+        FakeProcessorInterface fake;
+        std::unique_ptr<QRVGlobalInfo> globalInfo;
+        std::unique_ptr<QRVLogger> logger;
+        std::unique_ptr<QRVAudioGraphManager> graph;
+        TestNode* node = nullptr;
+    };
+
+    bool passesTheSignal (QRVAudioGraphManager& graph)
+    {
+        auto block = makeRamp (2, 64);
+        const auto input = block;
+        juce::MidiBuffer midi;
+        graph.processBlock (block, midi);
+        return buffersEqual (block, input);
+    }
+}
+
+TEST (SavedConnections, RepeatsCollapseAsTheyAreReadIntoOneConnectionAndOnePeerEach)
+{
+    LoggingFixture f;
+    f.graph->prepareToPlay (44100.0, 64);
+
+    // Every connection many times over, the repeats interleaved as a damaged list may hold them.
+    constexpr int copies = 20000;
+    juce::ValueTree tree { "Connections" };
+    const auto defaults = defaultSection();
+
+    for (int copy = 0; copy < copies; ++copy)
+        for (const auto& child : defaults)
+            tree.appendChild (child.createCopy(), nullptr);
+
+    f.graph->restoreConnectionsState (tree);
+
+    EXPECT_EQ (f.graph->getSortedConnections(), defaultConnections);
+
+    for (const auto* records : { &f.node->inputChannelRecords, &f.node->outputChannelRecords })
+        for (const auto& record : *records)
+            EXPECT_EQ (record.peers.size(), 1u);
+
+    EXPECT_TRUE (passesTheSignal (*f.graph));
+    EXPECT_EQ (f.graphLines(), juce::StringArray ("skipped " + juce::String (4 * (copies - 1)) + " repeats of saved connections"));
+
+    // What it saves is the list without the repeats.
+    EXPECT_TRUE (f.graph->getConnectionsState ("Connections").isEquivalentTo (defaults));
+}
+
+TEST (SavedConnections, ASectionThatLeavesTheCompressorOffTheAudioPathKeepsThePresentConnections)
+{
+    struct Case
+    {
+        const char* name;
+        juce::ValueTree section;
+    };
+
+    // A tree has one parent: each section gets children of its own.
+    const auto in0 = [] { return connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0"); };
+    const auto out0 = [] { return connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut0", "AudioOutputNode", "0"); };
+    const Case cases[] {
+        { "input only", section ({ in0(), connectionChild ("AudioInputNode", "1", "QRVTarvexCompressorNode_Main", "AudioIn1") }) },
+        { "output only", section ({ out0() }) },
+        { "around the compressor", section ({ connectionChild ("AudioInputNode", "0", "AudioOutputNode", "0"), out0() }) },
+        { "MIDI only", section ({ connectionChild ("MidiInputNode", "4096", "QRVTarvexCompressorNode_Main", "MidiChannelIndex") }) },
+        { "input through a rejected channel", section ({ connectionChild ("AudioInputNode", "5", "QRVTarvexCompressorNode_Main", "AudioIn0"), out0() }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LoggingFixture f;
+        f.graph->prepareToPlay (44100.0, 64);
+
+        EXPECT_NO_THROW (f.graph->restoreConnectionsState (c.section));
+        EXPECT_EQ (f.graph->getSortedConnections(), defaultConnections);
+        EXPECT_TRUE (passesTheSignal (*f.graph));
+
+        const auto lines = f.graphLines();
+        ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+        EXPECT_EQ (lines[0], "the saved connections leave node 3 unconnected from the audio input or output; the present connections stay");
+    }
+
+    // A section that keeps the compressor on the path in one channel only is taken as it is.
+    LoggingFixture f;
+    f.graph->restoreConnectionsState (section ({ in0(), out0() }));
+    EXPECT_EQ (f.graph->getSortedConnections(), (std::vector<GraphConnection> { { 1, 0, 3, 0 }, { 3, 0, 4, 0 } }));
+    EXPECT_TRUE (f.graphLines().isEmpty());
 }
