@@ -482,8 +482,22 @@ namespace
         return pooled;
     }
 
-    /** Above this many names, JUCE's parser gets each element's attributes in name order. */
+    /** From this many attributes on one element, JUCE's parser gets each element's attributes in
+        name order. Many elements with a few attributes each (a long list of connections) share a
+        few names, which the pooling beforehand already gives the parser: reordering them would
+        only copy the whole text again. */
     constexpr size_t attributesInNameOrderFrom = 1 << 16;
+
+    /** The number of attributes of the element that has the most. */
+    size_t longestAttributeList (const StructureScanner& scanner)
+    {
+        size_t longest = 0;
+
+        for (const auto& [first, last] : scanner.attributeLists)
+            longest = std::max (longest, last - first);
+
+        return longest;
+    }
 
     /** The positions of the attributes from first to last (exclusive) in name order, equal names
         in their own order. The names of a long list mostly share a prefix, and they lie scattered
@@ -619,7 +633,7 @@ QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
     if (result.problem.isNotEmpty())
         return result;
 
-    if (scanner.names.size() >= attributesInNameOrderFrom)
+    if (longestAttributeList (scanner) >= attributesInNameOrderFrom)
     {
         const auto pooledNames = poolInAscendingOrder (namesOutsideTheLongestList (scanner));
         result.element = juce::parseXML (withAttributesInNameOrder (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8(), scanner));
