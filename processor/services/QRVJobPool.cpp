@@ -415,7 +415,6 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         }
         catch (...)
         {
-            currentJob = nullptr;
             state->reportFailure ("JOB " + job->getJobName() + " STOPPED BY AN EXCEPTION: " + describeCurrentException());
         }
 

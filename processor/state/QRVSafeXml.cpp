@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -466,11 +467,15 @@ namespace
         random order took minutes. In ascending order each goes in after the one before and moves
         only the pool's older names above it. So the names are pooled sorted before the parse, and
         held until it is done, when the parser finds each of them in the pool. */
-    std::vector<juce::Identifier> poolInAscendingOrder (std::vector<std::string_view> names)
+    std::vector<juce::Identifier> poolInAscendingOrder (const std::vector<std::string_view>& allNames)
     {
+        // A long list of small elements repeats a few names over and over: they are made distinct
+        // in one pass first, so that the sort only orders the distinct ones.
+        std::unordered_set<std::string_view> distinct (allNames.begin(), allNames.end());
+        std::vector<std::string_view> names (distinct.begin(), distinct.end());
+
         // Byte order is the pool's order: UTF-8 keeps the order of the code points.
         std::sort (names.begin(), names.end());
-        names.erase (std::unique (names.begin(), names.end()), names.end());
 
         std::vector<juce::Identifier> pooled;
         pooled.reserve (names.size());
