@@ -6,10 +6,29 @@
 # The processors write their data folder below build-fuzz/home/, never into the user's.
 #   tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-root=$(pwd)
+
+usage() {
+    cat <<'TEXT'
+usage: tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
+  builds the state-blob and preset-file fuzzers with clang into build-fuzz/ and runs each for the
+  given whole number of seconds (default 60); state or preset runs only that one (default all)
+  -h, --help  shows this and exits
+TEXT
+}
+
+refuse() { echo "run-fuzzer: $*" >&2; usage >&2; exit 2; }
+
+case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+esac
+(( $# <= 2 )) || refuse "too many arguments"
 seconds=${1:-60}
 which=${2:-all}
+[[ "$seconds" =~ ^[0-9]+$ ]] || refuse "not a number of seconds: $seconds"
+[[ "$which" =~ ^(state|preset|all)$ ]] || refuse "not state, preset or all: $which"
+
+cd "$(dirname "$0")/../.."
+root=$(pwd)
 build="$root/build-fuzz"
 
 tools/setup-debian.sh --fuzz
