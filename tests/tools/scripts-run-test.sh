@@ -7,7 +7,8 @@
 #     web service at a closed loopback port; the README's picture stays untouched;
 #   - ./build.sh's closing render runs in such a home too, never in the user's;
 #   - tools/setup-debian.sh has apt wait for a held package lock;
-#   - ./test.sh installs the packages of every step (fuzzers, Windows) before the first build.
+#   - ./test.sh installs the packages of every step (fuzzers, Windows) before the first build;
+#   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings.
 # Usage: scripts-run-test.sh <repository root>
 set -uo pipefail
 root=$(cd "${1:?usage: scripts-run-test.sh <repository root>}" && pwd)
@@ -149,6 +150,24 @@ else
     else
         passed "test.sh installs the fuzzers' and the Windows packages before the first build"
     fi
+fi
+
+# --- tools/fuzz/run-fuzzer.sh -----------------------------------------------------------------------
+# In the tree of its own: our warnings fail the clang build too, and both fuzzers build in one go.
+mkdir -p "$fake/tools/fuzz"
+cp "$root/tools/fuzz/run-fuzzer.sh" "$fake/tools/fuzz/"
+stub cmake 0
+: > "$calls"
+(cd "$work" && "$fake/tools/fuzz/run-fuzzer.sh" 1 > "$work/out" 2>&1)
+stub cmake 1
+configure=$(grep '^cmake -S tools/fuzz' "$calls")
+builds=$(grep -c '^cmake --build' "$calls")
+if [[ "$configure" != *"-DTARVEX_WARNINGS_AS_ERRORS=ON"* ]]; then
+    failed "run-fuzzer: the clang build does not treat our warnings as errors: $configure"
+elif (( builds != 1 )) || ! grep -q '^cmake --build .*--target tarvex_fuzz_state tarvex_fuzz_preset' "$calls"; then
+    failed "run-fuzzer: the fuzzers are not built in one build: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
+else
+    passed "run-fuzzer treats our warnings as errors and builds both fuzzers at once"
 fi
 
 (( failures == 0 )) || { echo "scripts-run-test: $failures failure(s)"; exit 1; }

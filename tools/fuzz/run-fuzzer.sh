@@ -35,16 +35,16 @@ tools/setup-debian.sh --fuzz
 
 export CCACHE_BASEDIR="$root"
 mkdir -p "$build"
-cmake -S tools/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A warning in our own sources fails this build too, as in test.sh's Linux build.
+cmake -S tools/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WARNINGS_AS_ERRORS=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > "$build/configure.log" \
     || { cat "$build/configure.log"; exit 1; }
 
 kinds=(state preset)
 [[ "$which" != all ]] && kinds=("$which")
 
-for kind in "${kinds[@]}"; do
-    cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "tarvex_fuzz_$kind"
-done
+# Both in one build, so that their own sources compile beside the framework's.
+cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "${kinds[@]/#/tarvex_fuzz_}"
 
 mkdir -p "$build/home" "$build/crashes"
 export HOME="$build/home" XDG_CONFIG_HOME="$build/home/config"
