@@ -2,13 +2,33 @@
 # Builds the three deliverables (VST3, VST2, AAX stand-in) into build/ and renders a short test
 # signal through the VST3 to show that it works.  ./build.sh --windows builds the Windows ones.
 set -euo pipefail
+
+usage() {
+    cat <<'TEXT'
+usage: ./build.sh [--windows]
+  (none)      installs the missing Debian packages, builds the Linux deliverables into build/
+              and renders one second through the VST3
+  --windows   the Windows deliverables, cross-compiled into build-win/
+  -h, --help  shows this and exits
+TEXT
+}
+
+windows=0
+for argument in "$@"; do
+    case "$argument" in
+        -h | --help) usage; exit 0 ;;
+        --windows) windows=1 ;;
+        *) echo "build.sh: unknown argument: $argument" >&2; usage >&2; exit 2 ;;
+    esac
+done
+
 cd "$(dirname "$0")"
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
 jobs=$(nproc)
 
-if [[ "${1:-}" == "--windows" ]]; then
+if (( windows )); then
     tools/setup-debian.sh --windows
     exec tools/windows/build-windows.sh
 fi
@@ -28,8 +48,10 @@ for symbols in build/Tarvex_artefacts/Release/Symbols/*/*.debug; do
     cmake -DNM=nm -DADDR2LINE=addr2line -DSYMBOLS="$symbols" -P cmake/CheckSymbolFileLines.cmake
 done
 
+# The render runs as the tests do: fresh settings in a temporary home, the web service at a closed
+# port on this machine, so a build neither writes the user's settings folder nor asks for a name.
 host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
 vst3=$(find build -type d -name 'Tarvex.vst3' | head -n 1)
 if [[ -n "$host" && -n "$vst3" ]]; then
-    "$host" "$root/$vst3" --seconds 1
+    tools/isolated-run.sh "$root/$host" "$root/$vst3" --seconds 1
 fi

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the tests and runs every test with ctest.
+# Installs what is missing, builds everything with the tests and runs every test with ctest, then
+# the fuzzers (a clang build in build-fuzz/) and the Windows build with its checks under Wine
+# (build-win/).
 set -euo pipefail
+
+source "$(dirname "$0")/tools/no-arguments.sh" 'usage: ./test.sh
+  installs the missing Debian packages, builds build-test/ and runs every test with ctest, runs the
+  fuzzers for 30 s each (build-fuzz/) and builds and checks the Windows deliverables (build-win/)
+  -h, --help  shows this and exits' "$@"
+
 cd "$(dirname "$0")"
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
 jobs=$(nproc)
 
-tools/setup-debian.sh
+# Everything every step below needs, the fuzzers' clang and the Windows cross compiler and Wine
+# among it, is installed now, before the first build, not half an hour into the run.
+tools/setup-debian.sh --fuzz --windows
 
 SECONDS=0
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=OFF -DTARVEX_BUILD_TESTS=ON -DTARVEX_WARNINGS_AS_ERRORS=ON

@@ -10,10 +10,26 @@
 # to plugin-host, e.g. --opengl-probe hardware to draw through OpenGL whatever the display is.
 # TARVEX_BENCH_SECONDS changes the 20 s. A figure, not a test: it never fails on a number.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-build=${1:-build-test}
-shift || true
+usage() {
+    cat <<'TEXT'
+usage: bench/editor-cpu.sh [build folder] [plugin-host arguments...]
+  the open editor's CPU time at 100 % and 200 % with audio running (build folder default: build-test,
+  taken from the current folder when relative)
+  -h, --help  shows this and exits
+TEXT
+}
+
+build=build-test
+case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+    '') ;;
+    -*) echo "editor-cpu: unknown option: $1 (plug-in host arguments follow the build folder)" >&2; usage >&2; exit 2 ;;
+    *) build=$1; shift ;;
+esac
+# A relative build folder is the user's, taken from where the script was started.
+[[ "$build" == /* || ! -d "$build" ]] || build=$(realpath "$build")
+cd "$(dirname "$0")/.."
 host="$build/tools/plugin-host/plugin-host_artefacts/Release/plugin-host"
 vst3="$build/Tarvex_artefacts/Release/VST3/Tarvex.vst3"
 seconds=${TARVEX_BENCH_SECONDS:-20}

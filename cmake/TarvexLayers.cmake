@@ -55,25 +55,15 @@ function(tarvex_compile_like_shared_code target)
 endfunction()
 
 # --- JUCE -----------------------------------------------------------------------------------------
-# JUCE's modules, compiled once, with the plug-in's own definitions (JucePlugin_Name,
-# JucePlugin_VersionString, ... as juce_add_plugin set them on the shared code) and the shared
-# code's flags and include folders (the VST interfaces among them, as juce_add_plugin gives them).
-# The modules are linked privately, so that no user compiles them again; their include folders and
-# definitions are handed on as this library's own, without the VST2 interface, which only JUCE's
-# VST2 wrapper includes.
+# JUCE's modules, compiled once (cmake/TarvexJuceLibrary.cmake), with the plug-in's own definitions
+# (JucePlugin_Name, JucePlugin_VersionString, ... as juce_add_plugin set them on the shared code) and
+# the shared code's flags and include folders (the VST interfaces among them, as juce_add_plugin
+# gives them), without handing on the VST2 interface, which only JUCE's VST2 wrapper includes.
 get_target_property(tarvex_plugin_definitions Tarvex COMPILE_DEFINITIONS)
 
-add_library(tarvex_juce STATIC)
-target_link_libraries(tarvex_juce PRIVATE ${TARVEX_JUCE_MODULES} juce_vst2_sdk)
-target_compile_definitions(tarvex_juce PRIVATE ${tarvex_plugin_definitions})
-target_include_directories(tarvex_juce INTERFACE
-    $<FILTER:$<TARGET_PROPERTY:tarvex_juce,INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/plugin/vst2$>)
-target_compile_definitions(tarvex_juce INTERFACE $<TARGET_PROPERTY:tarvex_juce,COMPILE_DEFINITIONS>)
-target_link_libraries(tarvex_juce PUBLIC
-    tarvex_juce_settings
-    tarvex_system_libraries
-    juce::juce_recommended_config_flags
-    juce::juce_recommended_warning_flags)
+tarvex_add_juce_library(tarvex_juce MODULES ${TARVEX_JUCE_MODULES} juce_vst2_sdk
+    DEFINITIONS ${tarvex_plugin_definitions}
+    UNSHARED_INCLUDES ${PROJECT_SOURCE_DIR}/plugin/vst2)
 tarvex_compile_like_shared_code(tarvex_juce)
 
 # tarvex_add_layer(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [LINKS <target>...] [BATCHED]):

@@ -2,8 +2,34 @@
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 # and runs every test (leaks are checked when each test program ends). Not part of test.sh: the
 # instrumented build and run take far longer than the ordinary ones.
-# Extra arguments go to ctest, e.g. tools/asan.sh -R Preset
+# A test selection goes to ctest, e.g. tools/asan.sh -R Preset
 set -euo pipefail
+
+usage() {
+    cat <<'TEXT'
+usage: tools/asan.sh [-R <regex>] [-E <regex>] [-- <ctest arguments>...]
+  builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs them
+  -R <regex>  runs only the tests whose names match (ctest -R)
+  -E <regex>  leaves out the tests whose names match (ctest -E)
+  -- ...      hands everything after it to ctest unchanged
+  -h, --help  shows this and exits
+TEXT
+}
+
+ctest_arguments=()
+while (( $# )); do
+    case "$1" in
+        -h | --help) usage; exit 0 ;;
+        -R | -E)
+            [[ $# -ge 2 ]] || { echo "asan.sh: $1 needs a regular expression" >&2; usage >&2; exit 2; }
+            ctest_arguments+=("$1" "$2"); shift ;;
+        --) shift; ctest_arguments+=("$@"); break ;;
+        *) echo "asan.sh: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+    esac
+    shift
+done
+set -- "${ctest_arguments[@]}"
+
 cd "$(dirname "$0")/.."
 root=$(pwd)
 

@@ -5,6 +5,10 @@
 # Usage: tools/setup-bench.sh
 set -euo pipefail
 
+source "$(dirname "$0")/no-arguments.sh" 'usage: tools/setup-bench.sh
+  installs Debian'\''s zam-plugins, the peer plug-in of the peer benchmark (bench/peer/)
+  -h, --help  shows this and exits' "$@"
+
 if ! dpkg-query -W -f='${Status}' zam-plugins 2>/dev/null | grep -q "install ok installed"; then
     echo "setup-bench: installing zam-plugins"
     sudo_cmd=()

@@ -3,6 +3,26 @@
 # Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format]
 set -euo pipefail
 
+usage() {
+    cat <<'TEXT'
+usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format]
+  installs the Debian packages that the build and the tests need and that are missing
+  --windows     also the mingw-w64 cross compiler and Wine (tools/windows/)
+  --generators  also Python's numeric packages for the generator scripts under tools/
+  --fuzz        also clang with libFuzzer (tools/fuzz/run-fuzzer.sh)
+  --format      also clang-format (tools/format.sh)
+  -h, --help    shows this and exits
+TEXT
+}
+
+for argument in "$@"; do
+    case "$argument" in
+        -h | --help) usage; exit 0 ;;
+        --windows | --generators | --fuzz | --format) ;;
+        *) echo "setup-debian: unknown argument: $argument" >&2; usage >&2; exit 2 ;;
+    esac
+done
+
 packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
           # OpenGL under Xvfb: Mesa's software renderer.
           libgl1-mesa-dri libglx-mesa0
@@ -42,7 +62,10 @@ if (( ${#missing[@]} )); then
     echo "setup: installing ${missing[*]}"
     sudo_cmd=()
     [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
+    # Another apt or dpkg (an unattended upgrade, a second set-up) may hold the package lock: apt
+    # waits up to ten minutes for it rather than failing at once.
+    lock_wait=(-o DPkg::Lock::Timeout=600)
+    "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
     # Never without --no-install-recommends: the recommends would pull in a third-party VST2 header package.
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi

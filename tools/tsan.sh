@@ -2,6 +2,11 @@
 # Builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them (ctest label "tsan").
 # Not part of test.sh: the instrumented build of the framework takes a few minutes on its own.
 set -euo pipefail
+
+source "$(dirname "$0")/no-arguments.sh" 'usage: tools/tsan.sh
+  builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them
+  -h, --help  shows this and exits' "$@"
+
 cd "$(dirname "$0")/.."
 root=$(pwd)
 

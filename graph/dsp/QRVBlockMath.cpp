@@ -9,8 +9,8 @@
 #include <cstring>
 
 // The helpers below pass 32-byte vectors by value; they are internal and always inlined, so the
-// calling convention GCC warns about never applies.
-#if defined(__GNUC__) && ! defined(__clang__)
+// calling convention GCC and Clang warn about never applies.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

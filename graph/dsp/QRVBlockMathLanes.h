@@ -1,8 +1,8 @@
 #pragma once
 
 // Vectors wider than the baseline ABI's are passed between always-inlined helpers only; the calling
-// convention GCC warns about never applies, whichever source includes this first.
-#if defined(__GNUC__) && ! defined(__clang__)
+// convention GCC and Clang warn about never applies, whichever source includes this first.
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -69,6 +69,6 @@ namespace QRVBlockMathLanes
     }
 }
 
-#if defined(__GNUC__) && ! defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

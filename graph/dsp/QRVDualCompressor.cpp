@@ -15,8 +15,8 @@
 #include <utility>
 
 // The eight-lane helpers pass 32-byte vectors by value; they are internal and always inlined into
-// the AVX2 build, so the calling convention GCC warns about never applies.
-#if defined(__GNUC__) && ! defined(__clang__)
+// the AVX2 build, so the calling convention GCC and Clang warn about never applies.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Vectors wider than the baseline ABI's are passed between always-inlined helpers only; the calling
-// convention GCC warns about never applies, whichever source includes this first.
+// convention GCC and Clang warn about never applies, whichever source includes this first.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"

@@ -1,6 +1,6 @@
 // Four-lane double vectors are passed between always-inlined helpers only; the calling
-// convention GCC warns about never applies.
-#if defined(__GNUC__) && ! defined(__clang__)
+// convention GCC and Clang warn about never applies.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

@@ -49,11 +49,11 @@ juce::AttributedString QRVValueReadoutSlider::QRVLookAndFeel::makeText (double s
 }
 
 void QRVValueReadoutSlider::QRVLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float,
-                                                              float, float, juce::Slider& slider)
+                                                              float, float, juce::Slider& drawn)
 {
-    auto text = makeText (slider.getValue());
+    auto text = makeText (drawn.getValue());
     text.setJustification (justification);
-    text.draw (g, juce::Rectangle<float> (0.0f, 0.0f, (float) slider.getWidth(), (float) slider.getHeight()));
+    text.draw (g, juce::Rectangle<float> (0.0f, 0.0f, (float) drawn.getWidth(), (float) drawn.getHeight()));
 }
 
 //==================================================================================================

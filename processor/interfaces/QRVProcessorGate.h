@@ -28,7 +28,7 @@ public:
 
     private:
         friend class QRVProcessorGate;
-        Pass (std::recursive_mutex& mutex, bool isOpen) : lock (mutex), open (isOpen) {}
+        Pass (std::recursive_mutex& gateMutex, bool isOpen) : lock (gateMutex), open (isOpen) {}
         Pass() : open (true) {}
 
         std::unique_lock<std::recursive_mutex> lock;

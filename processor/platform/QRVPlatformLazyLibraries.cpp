@@ -113,6 +113,8 @@ extern "C"
     extern Slot __start_qrv_lazy_slots[] __attribute__ ((visibility ("hidden")));
     extern Slot __stop_qrv_lazy_slots[] __attribute__ ((visibility ("hidden")));
 
+    __attribute__ ((visibility ("hidden"))) void* qrvLazyBindSlot (Slot* slot);
+
     /** The first call of a stub lands here, on the caller's thread, with the stub's slot: returns
         the function to continue into. A library that is missing here leaves nothing sound to
         continue with, so this reports it and aborts. Kept external (used) so that the assembly

@@ -51,21 +51,21 @@ public:
         clearSingletonInstance();
     }
 
-    void add (std::shared_ptr<State> state)
+    void add (std::shared_ptr<State> added)
     {
         const juce::ScopedLock sl (registryLock);
-        states.push_back (std::move (state));
+        states.push_back (std::move (added));
 
         if (states.size() == 1)
             startTimer (pollIntervalMs);
     }
 
-    void remove (const State* state)
+    void remove (const State* removed)
     {
         const juce::ScopedLock sl (registryLock);
 
         states.erase (std::remove_if (states.begin(), states.end(),
-                                      [state] (const auto& s) { return s.get() == state; }),
+                                      [removed] (const auto& s) { return s.get() == removed; }),
                       states.end());
 
         if (states.empty())
@@ -83,8 +83,8 @@ private:
             snapshot = states;
         }
 
-        for (auto& state : snapshot)
-            state->deliver();
+        for (auto& each : snapshot)
+            each->deliver();
 
         snapshot.clear();
     }

@@ -27,6 +27,10 @@
 set -uo pipefail
 
 usage="usage: readme-check.sh <markdown file> <repository root> [<target list>]"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "readme-check: unknown option: $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 markdown=${1:?$usage}
 root=${2:?$usage}
 target_list=${3:-}

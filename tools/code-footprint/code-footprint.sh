@@ -10,6 +10,11 @@
 # Needs valgrind (Debian package valgrind).
 set -euo pipefail
 
+usage="usage: code-footprint.sh <tarvex_bench> [benchmark filter] [function] [rows]"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "code-footprint: unknown option: $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 bench=${1:?usage: code-footprint.sh <tarvex_bench> [benchmark filter] [function] [rows]}
 filter=${2:-'BM_ProcessorBlock/block:32/factor:0$'}
 function=${3:-'QRVProcessorBase::processBlock('}

@@ -6,26 +6,45 @@
 # The processors write their data folder below build-fuzz/home/, never into the user's.
 #   tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-root=$(pwd)
+
+usage() {
+    cat <<'TEXT'
+usage: tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
+  builds the state-blob and preset-file fuzzers with clang into build-fuzz/ and runs each for the
+  given whole number of seconds (default 60); state or preset runs only that one (default all)
+  -h, --help  shows this and exits
+TEXT
+}
+
+refuse() { echo "run-fuzzer: $*" >&2; usage >&2; exit 2; }
+
+case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+esac
+(( $# <= 2 )) || refuse "too many arguments"
 seconds=${1:-60}
 which=${2:-all}
+[[ "$seconds" =~ ^[0-9]+$ ]] || refuse "not a number of seconds: $seconds"
+[[ "$which" =~ ^(state|preset|all)$ ]] || refuse "not state, preset or all: $which"
+
+cd "$(dirname "$0")/../.."
+root=$(pwd)
 build="$root/build-fuzz"
 
 tools/setup-debian.sh --fuzz
 
 export CCACHE_BASEDIR="$root"
 mkdir -p "$build"
-cmake -S tools/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A warning in our own sources fails this build too, as in test.sh's Linux build.
+cmake -S tools/fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WARNINGS_AS_ERRORS=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > "$build/configure.log" \
     || { cat "$build/configure.log"; exit 1; }
 
 kinds=(state preset)
 [[ "$which" != all ]] && kinds=("$which")
 
-for kind in "${kinds[@]}"; do
-    cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "tarvex_fuzz_$kind"
-done
+# Both in one build, so that their own sources compile beside the framework's.
+cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "${kinds[@]/#/tarvex_fuzz_}"
 
 mkdir -p "$build/home" "$build/crashes"
 export HOME="$build/home" XDG_CONFIG_HOME="$build/home/config"

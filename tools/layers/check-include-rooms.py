@@ -99,8 +99,12 @@ def cycles(nodes, arrows):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
+    usage = __doc__.strip().splitlines()[-1]
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(usage)
+        return 0
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+        print(usage, file=sys.stderr)
         return 2
     root = sys.argv[1]
 

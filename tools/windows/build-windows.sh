@@ -9,6 +9,12 @@
 # so later runs skip them. The sources come through a private apt source list derived from this
 # machine's own apt configuration; the system's apt configuration and lists are left alone.
 set -euo pipefail
+
+source "$(dirname "$0")/../no-arguments.sh" 'usage: tools/windows/build-windows.sh
+  cross-builds the Windows deliverables and the Windows test host into build-win/
+  (TARVEX_WARNINGS_AS_ERRORS=ON in the environment: a warning in our sources fails the build)
+  -h, --help  shows this and exits' "$@"
+
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 

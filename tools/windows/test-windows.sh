@@ -6,6 +6,12 @@
 # Wine can return 0 after a crash and writes CR LF line ends, so every check strips the CRs and
 # requires the program's explicit success line. Any failure exits non-zero.
 set -euo pipefail
+
+source "$(dirname "$0")/../no-arguments.sh" 'usage: tools/windows/test-windows.sh
+  builds the Windows deliverables (tools/windows/build-windows.sh) into build-win/ and checks them
+  under Wine in a fresh prefix (run it under xvfb-run -a for the editor'\''s check)
+  -h, --help  shows this and exits' "$@"
+
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build_dir="$root/build-win"

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# What the scripts do with their arguments and the machine, checked with stand-ins for the build
+# and the package tools (each records its call) and a stand-in test host that records what it was
+# given and where it ran:
+#   - tools/editor-snapshot.sh takes a relative build folder and --output file from where the user
+#     stands, follows a build folder that is a link, and runs the host in a temporary home with the
+#     web service at a closed loopback port; the README's picture stays untouched;
+#   - ./build.sh's closing render runs in such a home too, never in the user's;
+#   - tools/setup-debian.sh has apt wait for a held package lock;
+#   - ./test.sh installs the packages of every step (fuzzers, Windows) before the first build;
+#   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings.
+# Usage: scripts-run-test.sh <repository root>
+set -uo pipefail
+root=$(cd "${1:?usage: scripts-run-test.sh <repository root>}" && pwd)
+source "$(dirname "$0")/stand-ins.sh"
+# stub <name> <exit status>: a program that records its call and exits with the status.
+stub() { stand_in "$work/bin" "$calls" "$2" "$1"; }
+# dpkg-query failing: every package is missing.
+stand_in "$work/bin" "$calls" 1 cmake ctest make apt-get sudo clang clang++ git wine64 dpkg-query
+# xvfb-run -a <program...>: runs the program here.
+printf '#!/bin/sh\necho "xvfb-run $*" >> "%s"\nshift\nexec "$@"\n' "$calls" > "$work/bin/xvfb-run"
+chmod +x "$work/bin/xvfb-run"
+
+failures=0
+failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
+passed() { echo "passed: $*"; }
+
+# A build folder with a stand-in plugin-host: it records its arguments and environment and writes
+# the PNG it is asked for, and records whether its home still exists afterwards.
+make_build() {
+    local build=$1
+    mkdir -p "$build/tools/plugin-host/plugin-host_artefacts/Release" "$build/Tarvex_artefacts/Release/VST3/Tarvex.vst3"
+    cat > "$build/tools/plugin-host/plugin-host_artefacts/Release/plugin-host" <<TEXT
+#!/bin/sh
+{ echo "args: \$*"; echo "home: \$HOME"; echo "config: \$XDG_CONFIG_HOME"; echo "service: \$TARVEX_SERVICE_BASE_URL"
+  echo "proxy: \${http_proxy:-none}"; } > "$work/host-record"
+while [ \$# -gt 0 ]; do
+    if [ "\$1" = --editor-snapshot ]; then echo png > "\$2"; fi
+    shift
+done
+TEXT
+    chmod +x "$build/tools/plugin-host/plugin-host_artefacts/Release/plugin-host"
+}
+
+# check_isolated <what>: the last host run had a temporary home (gone now) and the closed port.
+check_isolated() {
+    local home
+    home=$(sed -n 's/^home: //p' "$work/host-record")
+    if [[ -z "$home" || "$home" == "$REAL_HOME" ]]; then
+        failed "$1: the host ran in the user's home ($home)"
+    elif [[ "$(sed -n 's/^config: //p' "$work/host-record")" != "$home/.config" ]]; then
+        failed "$1: XDG_CONFIG_HOME is not inside the temporary home"
+    elif [[ -e "$home" ]]; then
+        failed "$1: the temporary home $home was left behind"
+    elif ! grep -qx 'service: http://127.0.0.1:9' "$work/host-record"; then
+        failed "$1: the web service is not at the closed loopback port"
+    elif ! grep -qx 'proxy: none' "$work/host-record"; then
+        failed "$1: a proxy was handed on"
+    else
+        passed "$1 runs the host in a temporary home with the service at a closed port"
+    fi
+}
+REAL_HOME=$HOME
+export http_proxy=http://proxy.invalid:3128
+
+# --- tools/editor-snapshot.sh ---------------------------------------------------------------------
+make_build "$work/tree/build-test"
+mkdir -p "$work/tree/tools"
+ln -s build-test "$work/tree/build-link"
+picture="$root/docs/editor.png"
+before=$(stat -c '%Y %s' "$picture" 2>/dev/null || echo none)
+
+(cd "$work/tree/tools" && "$root/tools/editor-snapshot.sh" --output shot.png ../build-test > "$work/out" 2>&1)
+status=$?
+if (( status != 0 )); then
+    failed "editor-snapshot with ../build-test from tools/: status $status: $(cat "$work/out")"
+elif [[ ! -s "$work/tree/tools/shot.png" ]]; then
+    failed "editor-snapshot did not write shot.png where the user stands"
+elif ! grep -q "args: $work/tree/build-test/Tarvex_artefacts/Release/VST3/Tarvex.vst3 --editor-snapshot $work/tree/tools/shot.png" "$work/host-record"; then
+    failed "editor-snapshot handed the host other paths: $(head -n 1 "$work/host-record")"
+else
+    passed "editor-snapshot takes a relative build folder and output file from where the user stands"
+    check_isolated "editor-snapshot"
+fi
+
+(cd "$work/tree" && "$root/tools/editor-snapshot.sh" build-link -o link.png > "$work/out" 2>&1)
+status=$?
+if (( status != 0 )) || [[ ! -s "$work/tree/link.png" ]]; then
+    failed "editor-snapshot with a build folder that is a link: status $status: $(cat "$work/out")"
+else
+    passed "editor-snapshot follows a build folder that is a link"
+fi
+[[ "$(stat -c '%Y %s' "$picture" 2>/dev/null || echo none)" == "$before" ]] \
+    || failed "editor-snapshot with --output changed docs/editor.png"
+
+# --- ./build.sh's closing render --------------------------------------------------------------------
+# build.sh in a tree of its own whose set-up does nothing, cmake a stand-in that succeeds.
+fake="$work/fake-root"
+mkdir -p "$fake/tools"
+cp "$root/build.sh" "$fake/"
+cp "$root/tools/isolated-run.sh" "$fake/tools/"
+printf '#!/bin/sh\nexit 0\n' > "$fake/tools/setup-debian.sh"
+chmod +x "$fake/tools/setup-debian.sh"
+make_build "$fake/build"
+stub cmake 0
+rm -f "$work/host-record"
+(cd "$work" && "$fake/build.sh" > "$work/out" 2>&1)
+status=$?
+stub cmake 1
+if (( status != 0 )); then
+    failed "build.sh with stand-ins: status $status: $(cat "$work/out")"
+elif [[ ! -f "$work/host-record" ]] || ! grep -q -- '--seconds 1' "$work/host-record"; then
+    failed "build.sh did not render through the host"
+else
+    check_isolated "build.sh's render"
+fi
+
+# --- tools/setup-debian.sh and ./test.sh ----------------------------------------------------------
+: > "$calls"
+stub apt-get 0
+stub sudo 0
+"$root/tools/setup-debian.sh" > "$work/out" 2>&1
+status=$?
+apt_calls=$(grep -E '^(sudo )?apt-get|^sudo apt-get' "$calls" | grep -c 'apt-get')
+waiting=$(grep 'apt-get' "$calls" | grep -c -- '-o DPkg::Lock::Timeout=[1-9]')
+if (( status != 0 )); then
+    failed "setup-debian with stand-ins: status $status: $(cat "$work/out")"
+elif (( apt_calls < 2 || waiting != apt_calls )); then
+    failed "setup-debian: not every apt-get call waits for the lock: $(grep apt-get "$calls" | tr '\n' ';')"
+else
+    passed "setup-debian has every apt-get call wait for a held package lock"
+fi
+
+# test.sh: cmake fails at once, so only what comes before the first build runs.
+: > "$calls"
+(cd "$work" && "$root/test.sh" > "$work/out" 2>&1)
+first_install=$(grep -n 'apt-get.* install ' "$calls" | head -n 1)
+first_cmake=$(grep -n '^cmake ' "$calls" | head -n 1 | cut -d: -f1)
+if [[ -z "$first_install" || -z "$first_cmake" ]]; then
+    failed "test.sh: expected an install and then a build: $(tr '\n' ';' < "$calls")"
+elif (( ${first_install%%:*} > first_cmake )); then
+    failed "test.sh builds before it installs"
+else
+    missing=()
+    for package in clang libclang-rt-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev xvfb python3; do
+        grep -qw -- "$package" <<< "$first_install" || missing+=("$package")
+    done
+    if (( ${#missing[@]} )); then
+        failed "test.sh's install before the first build lacks ${missing[*]}"
+    else
+        passed "test.sh installs the fuzzers' and the Windows packages before the first build"
+    fi
+fi
+
+# --- tools/fuzz/run-fuzzer.sh -----------------------------------------------------------------------
+# In the tree of its own: our warnings fail the clang build too, and both fuzzers build in one go.
+mkdir -p "$fake/tools/fuzz"
+cp "$root/tools/fuzz/run-fuzzer.sh" "$fake/tools/fuzz/"
+stub cmake 0
+: > "$calls"
+(cd "$work" && "$fake/tools/fuzz/run-fuzzer.sh" 1 > "$work/out" 2>&1)
+stub cmake 1
+configure=$(grep '^cmake -S tools/fuzz' "$calls")
+builds=$(grep -c '^cmake --build' "$calls")
+if [[ "$configure" != *"-DTARVEX_WARNINGS_AS_ERRORS=ON"* ]]; then
+    failed "run-fuzzer: the clang build does not treat our warnings as errors: $configure"
+elif (( builds != 1 )) || ! grep -q '^cmake --build .*--target tarvex_fuzz_state tarvex_fuzz_preset' "$calls"; then
+    failed "run-fuzzer: the fuzzers are not built in one build: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
+else
+    passed "run-fuzzer treats our warnings as errors and builds both fuzzers at once"
+fi
+
+(( failures == 0 )) || { echo "scripts-run-test: $failures failure(s)"; exit 1; }
+echo "scripts-run-test: all passed"
