@@ -122,8 +122,9 @@ static void BM_FirstInstanceTeardown (benchmark::State& state)
     const bool alone = state.range (1) != 0;
     const auto reference = juce::SystemStats::getEnvironmentVariable ("TARVEX_TEARDOWN_REFERENCE_VST3", {});
     const juce::String module = reference.isNotEmpty() ? reference : juce::String (TARVEX_VST3_MODULE_PATH);
-    state.SetLabel ((alone ? "lone, " : "beside another, ") + juce::String (delayMs) + " ms"
-                    + (reference.isNotEmpty() ? ", " + juce::File (reference).getFileName() : juce::String()));
+    state.SetLabel (((alone ? "lone, " : "beside another, ") + juce::String (delayMs) + " ms"
+                     + (reference.isNotEmpty() ? ", " + juce::File (reference).getFileName() : juce::String()))
+                        .toStdString());
     dataRoot();
     std::vector<double> destroyMs;
 
