@@ -106,3 +106,55 @@ static void BM_InstanceTeardown (benchmark::State& state)
 
 // Each iteration is a whole process of 200 cycles: a few iterations per network.
 BENCHMARK (BM_InstanceTeardown)->DenseRange (0, 4)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
+
+// How long the first instance of a process takes to go, destroyed 0, 50, 100 or 200 ms after it was
+// created: from about 50 ms on, its requests set the HTTP library up (once per process), and no
+// teardown beside another instance may wait for that. Each iteration is a new process running
+// tarvex-teardown-probe's "first" (another instance lives beside it) or "lone" (the only instance:
+// its destruction also stops the JUCE wrapper's shared message thread) with the closed network.
+// Arguments: the delay in ms, then 1 for the lone instance. Counters over the iterations:
+// destroy_p50_ms, destroy_p99_ms and destroy_max_ms, wall-clock times of the host's thread.
+// With TARVEX_TEARDOWN_REFERENCE_VST3 naming another VST3 module, that module is measured instead
+// (for a reference figure in the same host).
+static void BM_FirstInstanceTeardown (benchmark::State& state)
+{
+    const auto delayMs = (int) state.range (0);
+    const bool alone = state.range (1) != 0;
+    const auto reference = juce::SystemStats::getEnvironmentVariable ("TARVEX_TEARDOWN_REFERENCE_VST3", {});
+    const juce::String module = reference.isNotEmpty() ? reference : juce::String (TARVEX_VST3_MODULE_PATH);
+    state.SetLabel (((alone ? "lone, " : "beside another, ") + juce::String (delayMs) + " ms"
+                     + (reference.isNotEmpty() ? ", " + juce::File (reference).getFileName() : juce::String()))
+                        .toStdString());
+    dataRoot();
+    std::vector<double> destroyMs;
+
+    for (auto _ : state)
+    {
+        const auto output = runProbeProgram ({ TARVEX_TEARDOWN_PROBE_PATH, module, "closed", alone ? "lone" : "first", juce::String (delayMs) }, 60000);
+        double ms = -1;
+
+        for (const auto& fields : output.lines)
+            if (fields.size() == 2 && fields[0].startsWith ("destroy-"))
+                ms = fields[1].getDoubleValue() / 1000.0;
+
+        if (! output.ok || ms < 0)
+        {
+            state.SkipWithError ("tarvex-teardown-probe failed");
+            return;
+        }
+
+        destroyMs.push_back (ms);
+        state.SetIterationTime (ms / 1000.0);
+    }
+
+    state.counters["destroy_p50_ms"] = percentile (destroyMs, 0.5);
+    state.counters["destroy_p99_ms"] = percentile (destroyMs, 0.99);
+    state.counters["destroy_max_ms"] = *std::max_element (destroyMs.begin(), destroyMs.end());
+}
+
+// A process per iteration: 100 of them per delay and kind of instance.
+BENCHMARK (BM_FirstInstanceTeardown)
+    ->ArgsProduct ({ { 0, 50, 100, 200 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Iterations (100)
+    ->Unit (benchmark::kMillisecond);

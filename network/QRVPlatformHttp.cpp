@@ -1,4 +1,5 @@
 #include "network/QRVPlatformHttp.h"
+#include "processor/platform/QRVPlatformLibraryPin.h"
 #include "processor/services/QRVJobPool.h"
 #include <juce_core/juce_core.h>
 
@@ -10,6 +11,16 @@
 
 namespace QRVPlatformHttp
 {
+    namespace
+    {
+        std::atomic<void (*)()> setUpHook { nullptr };
+    }
+
+    void setSetUpHookForTests (void (*hook)())
+    {
+        setUpHook.store (hook);
+    }
+
 #if JUCE_LINUX
     namespace
     {
@@ -22,6 +33,15 @@ namespace QRVPlatformHttp
         // of the process: JUCE closes its own handle at exit, and unloading libcurl then would
         // strand the global state it set up (which leak checkers report as lost memory).
         static const bool available = [] {
+            // An instance destroyed while this runs leaves its request's worker running, and the
+            // pool then pins this module, which waits for the dynamic loader: for the whole load,
+            // were it not pinned already. Pinned first, the library also stays while the threads
+            // that will run into the HTTP library from now on run.
+            QRVPlatformLibraryPin::pinThisModule();
+
+            if (auto* hook = setUpHook.load())
+                hook();
+
             for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
             {
                 if (auto* handle = ::dlopen (name, RTLD_LOCAL | RTLD_NOW))

@@ -14,4 +14,9 @@ namespace QRVPlatformHttp
 
     /** Whether the first call to isAvailable() has finished, whatever it found. Any thread. */
     bool isSetUp();
+
+    /** For tests: a function the set-up calls on its thread before it loads anything (to hold a
+        load under way as long as a test needs); null for none. Set before the first request. Only
+        where the library is set up at run time (Linux). */
+    void setSetUpHookForTests (void (*hook)());
 }

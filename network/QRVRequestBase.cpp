@@ -9,7 +9,9 @@
 #include "processor/platform/QRVPlatformFolders.h"
 #include "processor/interfaces/QRVProcessorInterface.h"
 #include "processor/interfaces/QRVThreadPoolManagerInterface.h"
+#include "processor/services/QRVJobPool.h"
 
+#include <atomic>
 #include <map>
 #include <thread>
 #include <typeinfo>
@@ -23,6 +25,31 @@ namespace
                 return pools->getProcessorGate();
 
         return {};
+    }
+
+    // Whether a set-up of the HTTP library is queued on the worker starter, or running there.
+    std::atomic<bool> setUpQueued { false };
+
+    /** Queues the HTTP library's set-up on the library's worker starter, unless one is queued
+        already. Only inside an open pass through the gate: the processor's pool manager holds the
+        starter then, so this is the starter that the last processor's teardown joins. */
+    void queueSetUp (const std::shared_ptr<QRVProcessorGate>& gate)
+    {
+        if (setUpQueued.exchange (true))
+            return;
+
+        QRVJobPool::postToStarter (*QRVJobPool::getStarter(), [asker = std::weak_ptr<QRVProcessorGate> (gate)] {
+            // A set-up that a processor asked for, and that finds it gone, is dropped: it may be
+            // the last processor's teardown that runs the starter's queue to its end, and that
+            // teardown should not load a library nobody wants. A request of a live processor asks
+            // again.
+            const auto gateOfAsker = asker.lock();
+
+            if (gateOfAsker != nullptr && gateOfAsker->isOpen())
+                QRVPlatformHttp::isAvailable();
+
+            setUpQueued.store (false);
+        });
     }
 }
 
@@ -98,21 +125,45 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
 bool QRVRequestBase::httpIsAvailable() const
 {
     // Loading the library and its TLS library takes tens of milliseconds, and every thread the
-    // process creates meanwhile waits for the load (the C runtime's TLS lock), as does the teardown
-    // of an instance (below). A host's scan creates an instance, destroys it at once and creates
-    // the next: a scan's instance is gone, or its scan over, before its requests reach this age.
-    // Once the library is set up there is nothing to wait for.
+    // process creates meanwhile waits for the load (the C runtime's TLS lock). A host's scan
+    // creates an instance, destroys it at once and creates the next: a scan's instance is gone, or
+    // its scan over, before its requests reach this age. Once the library is set up there is
+    // nothing to wait for.
     if (! waitForTheAgeToSetUp())
         return false;
 
-    if (QRVPlatformHttp::isSetUp())
+    if (QRVPlatformHttp::isSetUp() || gate == nullptr)
         return QRVPlatformHttp::isAvailable();
 
+    return waitForTheSetUp();
+}
+
+bool QRVRequestBase::waitForTheSetUp() const
+{
     // The set-up loads the HTTP library and its TLS library, which register exit handlers of their
     // own. A process often ends right after its last instance went; had the set-up still been
-    // running on this worker then, those handlers would have torn the TLS library down under it.
-    const auto pass = QRVProcessorGate::enter (gate);
-    return pass && QRVPlatformHttp::isAvailable();
+    // running then, those handlers would have torn the TLS library down under it. So it runs on
+    // the worker starter, which the last processor's teardown joins, and nowhere that the teardown
+    // of any other processor waits for: this request only waits for it, and stops waiting when its
+    // job is told to exit or its processor goes.
+    while (! QRVPlatformHttp::isSetUp())
+    {
+        if (QRVJobExitWatch::currentJobShouldExit())
+            return false;
+
+        {
+            const auto pass = QRVProcessorGate::enter (gate);
+
+            if (! pass)
+                return false;
+
+            queueSetUp (gate);
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    return QRVPlatformHttp::isAvailable();
 }
 
 bool QRVRequestBase::waitForTheAgeToSetUp() const

@@ -149,11 +149,13 @@ protected:
     /** Writes a log line if the processor can still be reached. */
     void logIfReachable (int level, const juce::String& text);
 
-    /** Whether HTTP requests can be made (QRVPlatformHttp::isAvailable). The library's first
-        set-up is done only inside a pass through the gate: the processor's teardown then waits for
-        it, and a processor that has gone sets nothing up any more (false). A request younger than
+    /** Whether HTTP requests can be made (QRVPlatformHttp::isAvailable). A request younger than
         firstSetUpAgeMs waits for that age first, or until another request has set the library
-        up, and gives up (false) when its job is told to exit meanwhile. */
+        up, and gives up (false) when its job is told to exit meanwhile. The library's first set-up
+        then runs on the library's worker starter (QRVJobPool::Starter), asked for through the
+        gate: the teardown of the last processor, which joins the starter, waits for a set-up
+        under way, no other teardown does, and a processor that has gone sets nothing up any more
+        (false). Without a gate the set-up runs on the calling thread. */
     bool httpIsAvailable() const;
 
     /** The processor's gate, taken while the processor is being built or is live; null without a
@@ -177,6 +179,10 @@ private:
     /** Waits until the request is firstSetUpAgeMs old or the library is set up; false when the
         job running the request is told to exit first. */
     bool waitForTheAgeToSetUp() const;
+
+    /** Has the starter set the library up and waits for it; false when the job running the
+        request is told to exit, or the processor goes, first. */
+    bool waitForTheSetUp() const;
 
     const std::chrono::steady_clock::time_point madeAt = std::chrono::steady_clock::now();
 

@@ -19,6 +19,15 @@
 // ("destroy <microseconds>" per cycle, while another instance lives all along); then the same
 // cycles with no other instance ("destroy-last <microseconds>"). Wall-clock times of the host's
 // thread. Ends with _Exit, so that the lookups still held never return.
+//
+//     tarvex-teardown-probe <module.so> <network> first|lone <delay ms>
+//
+// Destroys the first instance of the process once, <delay ms> after it was created: beside a second
+// instance made right after it ("first"), or as the only one ("lone", whose destruction also ends
+// what the wrapper shares between instances). Prints "destroy-first <microseconds>" or
+// "destroy-lone <microseconds>". Around 50 ms and later the instance's requests set the HTTP library
+// up, once per process; the benchmark runs many such processes. Any VST3 module will do: the
+// network then only matters to the plug-ins that make requests.
 
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/Vst3ModuleHost.h"
@@ -195,13 +204,34 @@ extern "C" int getaddrinfo (const char* name, const char* service, const addrinf
     return next (name, service, hints, result);
 }
 
+namespace
+{
+    /** Creates the first instance (and, beside it, a second one unless alone), waits until the first
+        is delayMs old and destroys it, timed. */
+    void destroyFirstInstanceOnce (const Vst3ModuleHost& module, bool alone, int delayMs)
+    {
+        auto* first = createComponent (module);
+        const auto created = Clock::now();
+        auto* other = alone ? nullptr : createComponent (module);
+
+        std::this_thread::sleep_until (created + std::chrono::milliseconds (delayMs));
+
+        const auto start = Clock::now();
+        destroyComponent (first);
+        std::printf ("%s %lld\n", alone ? "destroy-lone" : "destroy-first", microsecondsSince (start));
+
+        // The other instance is left to the process's end (_Exit), as a host's open project would.
+        (void) other;
+    }
+}
+
 int main (int argc, char** argv)
 {
-    if (argc != 4)
-        return fail ("usage: tarvex-teardown-probe <module.so> closed|silent|trickle|headers|resolver <cycles>");
+    if (argc != 4 && ! (argc == 5 && (std::strcmp (argv[3], "first") == 0 || std::strcmp (argv[3], "lone") == 0)))
+        return fail ("usage: tarvex-teardown-probe <module.so> closed|silent|trickle|headers|resolver <cycles> | first|lone <delay ms>");
 
     const std::string network = argv[2];
-    const int cycles = std::atoi (argv[3]);
+    const int cycles = argc == 4 ? std::atoi (argv[3]) : 0;
     int port = 0;
 
     if (network == "closed")
@@ -229,6 +259,13 @@ int main (int argc, char** argv)
 
     if (const char* failure = module.open (argv[1]))
         return fail (failure);
+
+    if (argc == 5)
+    {
+        destroyFirstInstanceOnce (module, std::strcmp (argv[3], "lone") == 0, std::atoi (argv[4]));
+        std::fflush (stdout);
+        std::_Exit (0);
+    }
 
     const auto scanStart = Clock::now();
     auto stepStart = scanStart;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "network/QRVPlatformHttp.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #if JUCE_LINUX
 #include <dlfcn.h>
@@ -33,6 +38,53 @@ namespace
 
         return false;
     }
+
+    /** Holds the HTTP library's set-up before it loads anything, until released. */
+    struct HttpSetUpHold
+    {
+        static HttpSetUpHold& get()
+        {
+            static HttpSetUpHold hold;
+            return hold;
+        }
+
+        /** The set-up's hook: tells it is held and waits for the release. */
+        static void holdHere()
+        {
+            auto& hold = get();
+            std::unique_lock<std::mutex> lock (hold.mutex);
+            hold.held = true;
+            hold.changed.notify_all();
+            hold.changed.wait (lock, [&] { return hold.released; });
+        }
+
+        bool isHeld()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return held && ! released;
+        }
+
+        void release()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            released = true;
+            changed.notify_all();
+        }
+
+        /** Releases the set-up after the time, unless released before. */
+        void releaseAfter (std::chrono::milliseconds time)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait_for (lock, time, [&] { return released; });
+            released = true;
+            changed.notify_all();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, released = false;
+    };
 #endif
 }
 
@@ -78,6 +130,42 @@ TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
             const bool loadedForTheNext = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
             instance.reset();
             std::exit (loadedForTheFirst ? 3 : (loadedForTheNext ? 0 : 4));
+        },
+        ::testing::ExitedWithCode (0), "");
+}
+#endif
+
+#if JUCE_LINUX
+TEST (ProcessExit, AnInstanceGoesAtOnceWhileTheHttpLibraryIsSetUpAndTheLastOneWaitsForTheSetUp)
+{
+    // Two instances live; their requests set the library up, which is held before it loads
+    // anything. One instance goes while it is held: its teardown does not wait for the set-up.
+    // The last one's teardown, after which the process may end at once, does.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            QRVPlatformHttp::setSetUpHookForTests (&HttpSetUpHold::holdHere);
+            auto& hold = HttpSetUpHold::get();
+
+            auto first = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+            auto other = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+
+            if (! TestEnvironment::pumpMessagesUntil ([&] { return hold.isHeld(); }, 5000))
+                std::exit (3);
+
+            // A teardown that waits for the set-up ends only when this lets it go.
+            std::thread letGoAtLast ([&] { hold.releaseAfter (std::chrono::seconds (5)); });
+
+            first.reset();
+            const bool wentWhileHeld = hold.isHeld();
+
+            hold.release();
+            other.reset();
+            const bool setUpEndedBeforeTheLastWent = QRVPlatformHttp::isSetUp();
+            letGoAtLast.join();
+
+            std::exit (! wentWhileHeld ? 4 : (setUpEndedBeforeTheLastWent ? 0 : 5));
         },
         ::testing::ExitedWithCode (0), "");
 }
