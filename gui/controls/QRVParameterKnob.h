@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/controls/QRVDragSlider.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVKnobStyle.h"
 #include "gui/controls/QRVKnobStyleFactoryInterface.h"
@@ -17,11 +18,12 @@ class QRVProcessorInterface;
     itself; the layer group of its style paints it.
 
     While the user drags the knob, parameter updates (host automation) are ignored; when the drag
-    ends the knob settles on the value the parameter holds.
+    ends the knob settles on the value the parameter holds. A right-click, which opens the
+    container's menu, moves nothing (QRVDragSlider).
 
     Threads: message thread only.
 */
-class QRVParameterKnob : public juce::Slider,
+class QRVParameterKnob : public QRVDragSlider,
                          public juce::Slider::Listener,
                          public QRVParameterControlBase
 {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gui/controls/QRVComponent.h"
+#include "gui/controls/QRVDragSlider.h"
 #include "gui/controls/QRVLabel.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVValueTreeControlBase.h"
@@ -101,7 +102,7 @@ private:
     bool discardOnDoubleClick = true;
     std::unique_ptr<QRVLabel> label;
     QRVLookAndFeel lookAndFeel { *this };
-    juce::Slider slider;
+    QRVDragSlider slider; // a right-click opens the menu and moves nothing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVValueReadoutSlider)
 };

@@ -2,6 +2,7 @@
 
 #include "gui/controls/QRVButton.h"
 #include "gui/controls/QRVKnobContainer.h"
+#include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
 #include "gui/editor/QRVDesktopShell.h"
@@ -336,6 +337,71 @@ TEST_F (ProductViewTest, DraggingTheDepthReadoutUpwardsOnScreenRaisesDepthInOneG
     EXPECT_GT (parameter (depthIndex).getValue(), 0.4f);
     EXPECT_EQ (host.begins, 1);
     EXPECT_EQ (host.ends, 1);
+}
+
+// A right-click on a read-out or on the dry/wet slider opens the parameter menu and writes nothing:
+// no host gesture while the menu is up or after it, whether it is dismissed or its reset (which
+// tells the host nothing) is chosen, nor while the right button drags on; a drag there afterwards
+// is still one gesture.
+TEST_F (ProductViewTest, ARightClickOnAReadoutOrTheDryWetSliderBeginsNoGestureAndADragStillMakesOne)
+{
+    open (1.0);
+    using ProductParameterIndices::mixIndex;
+    const auto& knob = view().getMixKnob();
+    const juce::Point<float> mixThumb ((float) knob.getRight() - 45.0f, (float) knob.getBounds().getCentreY());
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> at;
+        juce::Point<float> drag; // a drag that changes the value
+        int index;
+    };
+
+    const Case cases[] { { "DEPTH", { 35.0f, 330.0f }, { 0.0f, -60.0f }, depthIndex },
+                         { "TONE", { 124.0f, 65.0f }, { 0.0f, -60.0f }, toneIndex },
+                         { "Mix", mixThumb, { -40.0f, 0.0f }, mixIndex } };
+
+    for (const auto& c : cases)
+    {
+        for (const int choice : { 0, (int) QRVParameterContextMenu::reset })
+        {
+            SCOPED_TRACE (std::string (c.name) + (choice == 0 ? ", menu dismissed" : ", reset chosen"));
+            parameter (c.index).setValueNotifyingHost (0.3f);
+            const auto expected = choice == 0 ? 0.3f : parameter (c.index).getDefaultValue();
+
+            ProcessorHostRecorder host;
+            processor->addListener (&host);
+            int menus = 0, beginsWhileShown = -1;
+            QRVPopupMenuRunner::setRunner ([&] (const juce::PopupMenu&, juce::Component&) {
+                ++menus;
+                beginsWhileShown = host.begins;
+                return choice;
+            });
+
+            mouseAt (c.at);
+            mouseAt (c.at, juce::ModifierKeys::rightButtonModifier);
+            mouseAt (c.at + c.drag, juce::ModifierKeys::rightButtonModifier);
+            release (c.at + c.drag);
+            QRVPopupMenuRunner::setRunner ({});
+
+            EXPECT_EQ (menus, 1);
+            EXPECT_EQ (beginsWhileShown, 0) << "no gesture is open while the menu is up";
+            EXPECT_EQ (host.begins, 0);
+            EXPECT_EQ (host.ends, 0);
+            EXPECT_FLOAT_EQ (parameter (c.index).getValue(), expected);
+
+            press (c.at);
+            dragTo (c.at + c.drag * 0.5f);
+            dragTo (c.at + c.drag);
+            release (c.at + c.drag);
+            processor->removeListener (&host);
+
+            EXPECT_NE (parameter (c.index).getValue(), expected) << "the drag moves the value";
+            EXPECT_EQ (host.begins, 1);
+            EXPECT_EQ (host.ends, 1);
+        }
+    }
 }
 
 TEST_F (ProductViewTest, TheLogoOpensTheMakersSiteAndChangesNothingElse)
