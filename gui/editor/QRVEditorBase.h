@@ -63,9 +63,8 @@ public:
         and the local time into the folder; returns the file, or a non-existent file on failure. */
     juce::File writeScreenshot (const juce::File& folder);
 
-    /** The logical size at scale factor 1 (0 x 0 until setBaseSize). */
+    /** The logical width at scale factor 1 (0 until setBaseSize). */
     int getBaseWidth() const noexcept { return baseWidth; }
-    int getBaseHeight() const noexcept { return baseHeight; }
 
     QRVTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
