@@ -22,9 +22,6 @@ namespace CorvaneAudio
         juce::uint32 destinationNodeID = 0;
         juce::int32 destinationChannel = 0;
 
-        /** True for a MIDI connection (the MIDI channel on either end). */
-        bool isMidi() const noexcept { return sourceChannel == midiChannelIndex || destinationChannel == midiChannelIndex; }
-
         bool operator== (const GraphConnection& other) const noexcept
         {
             return sourceNodeID == other.sourceNodeID && sourceChannel == other.sourceChannel

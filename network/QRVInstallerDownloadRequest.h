@@ -39,7 +39,6 @@ public:
 
     /** The time limit of the whole run, both attempts included, in milliseconds (at least 1). */
     void setTimeLimit (int milliseconds) noexcept;
-    int getTimeLimit() const noexcept { return timeLimitMs; }
 
     /** Thirty minutes: an installer of a few hundred MB on a slow line. */
     static constexpr int defaultTimeLimitMs = 30 * 60 * 1000;

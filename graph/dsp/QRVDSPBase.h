@@ -68,7 +68,6 @@ public:
 
     /** With smoothing disabled every parameter change jumps. On at construction. */
     void setSmoothingEnabled (bool shouldSmooth) noexcept { smoothingEnabled = shouldSmooth; }
-    bool isSmoothingEnabled() const noexcept { return smoothingEnabled; }
 
 protected:
     /** Sets parameter `index`: ramps towards value unless `immediate` is set or smoothing is

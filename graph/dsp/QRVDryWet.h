@@ -43,7 +43,6 @@ public:
     bool isFullyWet() const noexcept { return ! isMixRamping() && getTargetMix() >= 1.0f; }
 
     void setMixLaw (MixLaw newLaw) noexcept { mixLaw = newLaw; }
-    MixLaw getMixLaw() const noexcept { return mixLaw; }
 
     /** Copies numSamples samples of channels 0 and 1 of source into the dry copy. numSamples
         must not exceed the prepared block size. */

@@ -56,12 +56,10 @@ public:
     /** The last results in dB, channel 0 (left) or 1 (right). */
     float getGainDb (int channel) const noexcept { return channel == 0 ? gainLeftDb : gainRightDb; }
 
-    /** The smoothed threshold (dB), ratio, range (dB) and knee half width (dB) of the last
-        processed sample, and the upper knee edge (threshold + knee half width, dB). */
+    /** The smoothed threshold (dB) and ratio of the last processed sample, and the upper knee
+        edge (threshold + knee half width, dB). */
     float getThreshold() const noexcept { return curve.threshold; }
     float getRatio() const noexcept { return curve.ratio; }
-    float getRange() const noexcept { return curve.range; }
-    float getKneeHalfWidth() const noexcept { return curve.kneeHalfWidth; }
     float getKneeHigh() const noexcept { return curve.kneeHigh; }
 
     /** The targets the smoothers ramp to, and whether any of them still ramps. */

@@ -33,7 +33,6 @@ public:
             customCornerRadius = radiusInPixels;
             useCustomCornerRadius = true;
         }
-        void clearCustomCornerRadius() noexcept { useCustomCornerRadius = false; }
 
         /** Whether the edit field's background is drawn (true unless set). */
         void setDrawsTextEditorBackground (bool shouldDraw) noexcept { drawsTextEditorBackground = shouldDraw; }
@@ -72,7 +71,6 @@ public:
     /** A text drawn before the label's text, two spaces apart, in its own colour (none unless
         set; an empty prefix draws nothing and no spaces). */
     void setPrefix (const juce::String& newPrefix, juce::Colour newPrefixColour);
-    const juce::String& getPrefix() const noexcept { return prefixText; }
 
     /** Whether prefix and text are drawn in upper case (off unless set). Once painted in upper
         case, the prefix stays upper case. */

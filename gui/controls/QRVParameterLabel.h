@@ -33,7 +33,6 @@ public:
 
     /** A name shown instead of the parameter's (none unless set). */
     void setNameOverride (const juce::String& newName) { nameOverride = newName; }
-    const juce::String& getNameOverride() const noexcept { return nameOverride; }
 
     /** The control whose parameter holds the randomisation amount (not owned; none unless set). */
     void setRandomSource (QRVParameterControlBase* source) noexcept { randomSource = source; }

@@ -21,7 +21,6 @@ public:
 
     /** The letter case of shown and typed text; applies from the next change. */
     void setTextCase (QRVTextCase newCase) noexcept { textCase = newCase; }
-    QRVTextCase getTextCase() const noexcept { return textCase; }
 
     //==============================================================================================
     /** With the editor open (a typed text confirmed): shows the typed text in the label's case and

@@ -62,7 +62,6 @@ public:
     bool isPropertyLocked() const;
 
     /** Whether property writes fade the audio out and in around them (false unless set). */
-    bool isFadingOnWrite() const noexcept { return fadeOnWrite; }
     void setFadeOnWrite (bool shouldFade) noexcept { fadeOnWrite = shouldFade; }
 
     /** Whether the control offers a lock menu for its property (false unless set). */

@@ -40,15 +40,12 @@ public:
 
     /** When set, the shadow paints nothing while its target (or an ancestor) is disabled. */
     void setHideWhenTargetDisabled (bool shouldHide) noexcept { hideWhenTargetDisabled = shouldHide; }
-    bool getHideWhenTargetDisabled() const noexcept { return hideWhenTargetDisabled; }
 
     /** The preset drawn in light mode (theme mode 0); repaints when it changes. */
     void setLightStyle (int style);
-    int getLightStyle() const noexcept { return lightStyle; }
 
     /** The preset drawn in dark mode (any theme mode but 0); repaints when it changes. */
     void setDarkStyle (int style);
-    int getDarkStyle() const noexcept { return darkStyle; }
 
     /** Pixels by which the shadow reaches beyond the target on every side (20 unless set). Applies
         from the target's next move or resize. */

@@ -64,9 +64,8 @@ public:
         juce::File() when it could not be written (logged). */
     juce::File writeScreenshot (const juce::File& folder);
 
-    /** The logical size at scale factor 1 (0 x 0 until setBaseSize). */
+    /** The logical width at scale factor 1 (0 until setBaseSize). */
     int getBaseWidth() const noexcept { return baseWidth; }
-    int getBaseHeight() const noexcept { return baseHeight; }
 
     QRVTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }

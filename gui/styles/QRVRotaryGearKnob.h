@@ -33,7 +33,6 @@ public:
 
     /** The gear's outline in layer coordinates as it stands at the middle of the range. */
     void setGearOutline (const juce::Path& outline);
-    const juce::Path& getGearOutline() const noexcept { return gearOutline; }
 
     /** The shadows of the rim and of the gear in the light and in the dark look. */
     QRVShadowRenderer& getLightRimShadow() noexcept { return lightRimShadow; }

@@ -22,7 +22,6 @@ public:
 
     /** The face centre in layer coordinates (pixels). */
     void setKnobCentre (juce::Point<float> centre) { knobCentre = centre; }
-    juce::Point<float> getKnobCentre() const noexcept { return knobCentre; }
 
     /** The outer diameter of the face (pixels). */
     void setKnobDiameter (float diameter) { knobDiameter = diameter; }

@@ -48,7 +48,6 @@ public:
     ~QRVRotaryModulationRings() override;
 
     void setGeometry (const Geometry& newGeometry) { geometry = newGeometry; }
-    const Geometry& getGeometry() const noexcept { return geometry; }
 
     /** The depth ring's radius: half its width plus half the face diameter plus the gap. */
     float getDepthRingRadius() const noexcept;

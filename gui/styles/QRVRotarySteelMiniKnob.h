@@ -27,9 +27,6 @@ public:
     QRVRotarySteelMiniKnob (QRVParameterKnob& ownerKnob, juce::Colour capSweepColour);
     ~QRVRotarySteelMiniKnob() override;
 
-    /** The colour the cap sweep alternates with its steel blue. */
-    juce::Colour getCapSweepColour() const noexcept { return capSweepColour; }
-
     /** The two shadows under the outer disc and the one under the cap. */
     QRVShadowRenderer& getOuterShadowA() noexcept { return outerShadowA; }
     QRVShadowRenderer& getOuterShadowB() noexcept { return outerShadowB; }

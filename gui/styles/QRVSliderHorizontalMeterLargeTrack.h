@@ -20,7 +20,6 @@ public:
         trackColour = colour;
         repaint();
     }
-    juce::Colour getTrackColour() const noexcept { return trackColour; }
 
     /** The level meter (a child of this layer once the look is built). */
     QRVSliderMeter& getMeter() noexcept { return meter; }

@@ -25,7 +25,6 @@ public:
         area = newArea;
         repaint();
     }
-    juce::Rectangle<float> getArea() const noexcept { return area; }
 
     /** The owner knob's value as a proportion of its range: 0 at the left (bottom) end, 1 at the
         right (top) end; 0 without an owner. */

@@ -42,9 +42,6 @@ public:
     }
     const Settings& getSettings() const noexcept { return settings; }
 
-    /** The value proportion of the last paint. */
-    float getLastValueProportion() const noexcept { return valueProportion; }
-
     void paint (juce::Graphics& g) override;
 
 private:

@@ -16,8 +16,6 @@ public:
 
     /** The backgrounds of the left and right bar, knob coordinates. */
     void setStripAreas (juce::Rectangle<float> left, juce::Rectangle<float> right);
-    juce::Rectangle<float> getLeftStripArea() const noexcept { return leftStripArea; }
-    juce::Rectangle<float> getRightStripArea() const noexcept { return rightStripArea; }
 
     /** The level meter (a child of this layer once the look is built). */
     QRVSliderMeter& getMeter() noexcept { return meter; }

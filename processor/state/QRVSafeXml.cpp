@@ -617,11 +617,6 @@ namespace
     }
 }
 
-juce::String QRVSafeXml::findStructureProblem (const juce::String& text)
-{
-    return StructureScanner (text).run();
-}
-
 QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
 {
     ParseResult result;

@@ -36,9 +36,6 @@ namespace QRVSafeXml
         Returns false, leaving result empty, when the bytes are not valid UTF-8. */
     bool decodeUtf8 (const void* data, size_t numBytes, juce::String& result);
 
-    /** Empty when the text is safe to hand to JUCE's parser (see above); otherwise what is wrong. */
-    juce::String findStructureProblem (const juce::String& text);
-
     /** Checks the text and parses it. */
     ParseResult parseText (const juce::String& text);
 

@@ -73,10 +73,8 @@ public:
     int getNumBands() const noexcept { return numBands; }
     const Band& getBand (int slot) const noexcept { return bands[(size_t) slot]; }
     const QRVMultiBandBank& getBank() const noexcept { return bank; }
-    const juce::Array<float>& getCrossoverFrequencies() const noexcept { return crossoverFrequencies; }
-    /** The tone tilt in dB and the time-scaling strength of the last layout. */
+    /** The tone tilt in dB of the last layout. */
     float getTilt() const noexcept { return tilt; }
-    float getTimeScaling() const noexcept { return timeScaling; }
     /** True between a change of the band count and the layout that follows it. */
     bool isLayoutChanged() const noexcept { return layoutChanged; }
     /** True when some band in use is soloed. */

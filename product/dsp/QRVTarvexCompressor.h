@@ -64,10 +64,6 @@ public:
         handedOverDepth = notHandedOver;
     }
 
-    /** The settings the last setDepthAndTone computed for band b, before the multiband
-        compressor's solo, tilt and time scaling. */
-    const QRVBandSettings& getBandSettings (int band) const noexcept { return bandSettings[(size_t) band]; }
-
 private:
     /** Maps sanitised Depth and Tone onto every band and hands the result to the compressor. */
     void _handOver (float depth, float tone, bool immediate) noexcept;

@@ -69,8 +69,7 @@ public:
     /** The number of blocks the peak window spans. */
     int getMeterWindowLength() const noexcept { return (int) peakWindows[0].getLength(); }
 
-    /** The dry/wet block and the compressor chain, for inspection. */
-    const QRVDryWet& getDryWet() const noexcept { return dryWet; }
+    /** The compressor chain, for inspection. */
     const QRVTarvexCompressor& getCompressor() const noexcept { return compressor; }
 
 private:

@@ -29,7 +29,7 @@ namespace
 {
     using ProductParameterIndices::depthIndex;
     using ProductParameterIndices::mixIndex;
-    constexpr int compressorNodeId = 3;
+    constexpr int labelledNodeId = 3;
 
     /** The colours of the fully covered pixels of a picture (glyph cores, filled areas). */
     std::set<juce::uint32> opaqueColours (const juce::Image& image)
@@ -360,11 +360,11 @@ TEST_F (LabelsTest, APropertyLabelShowsAnyTypeInItsCaseAndWritesBackAString)
 {
     QRVPropertyLabel label (processor.get());
     label.setTextCase (QRVTextCase::titleKeepingFixedWords);
-    label.bindToProperty (compressorNodeId, "TEST_NAME");
+    label.bindToProperty (labelledNodeId, "TEST_NAME");
     label.setBounds (20, 20, 160, 30);
     window.addAndMakeVisible (label);
 
-    auto state = processor->getParameterManager()->getNodeState (compressorNodeId);
+    auto state = processor->getParameterManager()->getNodeState (labelledNodeId);
     state.setProperty ("TEST_NAME", "lfo to mw", nullptr);
     EXPECT_EQ (label.getText(), "LFO To MW");
 
@@ -390,7 +390,7 @@ TEST_F (LabelsTest, PaintingLockedAndUnlockedLabelsLeavesTheHostStateUnchanged)
     locked.bindToParameter (mixIndex);
     unlocked.bindToParameter (depthIndex);
     QRVPropertyLabel property (processor.get());
-    property.bindToProperty (compressorNodeId, "TEST_NAME");
+    property.bindToProperty (labelledNodeId, "TEST_NAME");
 
     const std::pair<QRVLabel*, const char*> painted[] { { &locked, "locked" }, { &unlocked, "unlocked" }, { &property, "property" } };
 

@@ -33,7 +33,7 @@ namespace
         return juce::ValueTree::fromXml (*other.saveAsXml());
     }
 
-    void load (StateTestInstance& instance, juce::ValueTree state, bool fromHost)
+    void loadNodePreset (StateTestInstance& instance, juce::ValueTree state, bool fromHost)
     {
         instance.services().getPresetManager()->getPresetActions()->loadPresetFromValueTree (
             state, fromHost, {}, "Preset", "uid", "User");
@@ -69,13 +69,13 @@ TEST_F (PresetNodeProperties, AnEditorLoadKeepsLockedPropertiesAndAHostRestoreOv
     nodeState (instance).setProperty ("Colour", "Blue", nullptr);
     instance.services().getSessionInfo()->setNodePropertyLocked (compressorNodeId, "Colour", true);
 
-    load (instance, makePresetState(), false);
+    loadNodePreset (instance, makePresetState(), false);
 
     EXPECT_EQ (nodeState (instance)["Colour"].toString(), "Blue");
     EXPECT_EQ (nodeState (instance)["SubPresetName"].toString(), "Preset");
     EXPECT_EQ ((int) nodeState (instance)["Size"], 3);
 
-    load (instance, makePresetState(), true);
+    loadNodePreset (instance, makePresetState(), true);
 
     EXPECT_EQ (nodeState (instance)["Colour"].toString(), "Red");
 }
@@ -85,7 +85,7 @@ TEST_F (PresetNodeProperties, ALockedPropertyTheNodeLacksTakesThePresetsValue)
     ASSERT_FALSE (nodeState (instance).hasProperty ("Size"));
     instance.services().getSessionInfo()->setNodePropertyLocked (compressorNodeId, "Size", true);
 
-    load (instance, makePresetState(), false);
+    loadNodePreset (instance, makePresetState(), false);
 
     EXPECT_EQ ((int) nodeState (instance)["Size"], 3);
 }
@@ -94,7 +94,7 @@ TEST_F (PresetNodeProperties, APropertyThePresetLacksIsRemoved)
 {
     nodeState (instance).setProperty ("Extra", 1, nullptr);
 
-    load (instance, makePresetState(), false);
+    loadNodePreset (instance, makePresetState(), false);
 
     EXPECT_FALSE (nodeState (instance).hasProperty ("Extra"));
 }
@@ -104,10 +104,10 @@ TEST_F (PresetNodeProperties, AnEditorLoadCreatesTheNodesEmptyLockChild)
     auto& session = instance.services().getSessionInfo()->tree;
     ASSERT_FALSE (session.getChildWithName ("LOCKED_PROPS_3").isValid());
 
-    load (instance, makePresetState(), true);
+    loadNodePreset (instance, makePresetState(), true);
     EXPECT_FALSE (session.getChildWithName ("LOCKED_PROPS_3").isValid());
 
-    load (instance, makePresetState(), false);
+    loadNodePreset (instance, makePresetState(), false);
     const auto locks = session.getChildWithName ("LOCKED_PROPS_3");
     ASSERT_TRUE (locks.isValid());
     EXPECT_EQ (locks.getNumProperties(), 0);
@@ -124,7 +124,7 @@ TEST_F (PresetNodeProperties, AStateWhoseConnectionsAreAllUnusableKeepsThePresen
     for (auto connection : section)
         connection.setProperty ("SourceNode", "NoSuchNode", nullptr);
 
-    load (instance, state, false);
+    loadNodePreset (instance, state, false);
 
     EXPECT_TRUE (instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
 }
