@@ -11,7 +11,7 @@
 #include "constants/MappedValueIds.h"
 #include "processor/presets/QRVPresetActions.h"
 #include "processor/presets/QRVPresetManager.h"
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/support/ProcessorHarness.h"
 
 // The host's audio thread while the message thread changes the state: 48 kHz, 128-sample blocks

@@ -1,10 +1,10 @@
-#include "graph/dsp/QRVDryWet.h"
-#include "graph/dsp/QRVDualCompressor.h"
-#include "graph/dsp/QRVDynamicsHQ.h"
-#include "graph/dsp/QRVFunctionalFadeOut.h"
-#include "graph/dsp/QRVGain.h"
-#include "graph/dsp/QRVIIRMultiFilter.h"
-#include "graph/dsp/QRVMultiBandBank.h"
+#include "dsp/QRVDryWet.h"
+#include "dsp/QRVDualCompressor.h"
+#include "dsp/QRVDynamicsHQ.h"
+#include "dsp/QRVFunctionalFadeOut.h"
+#include "dsp/QRVGain.h"
+#include "dsp/QRVIIRMultiFilter.h"
+#include "dsp/QRVMultiBandBank.h"
 #include "product/dsp/QRVTarvexCompressor.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 
 #include "bench/BenchDataRoot.h"
 #include "tests/support/ProcessorHarness.h"
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 
 // The whole processor's processBlock as a host drives it: 48 kHz stereo noise, host blocks of 32,
 // 64 and 512 samples (and of 1 at 1x), OversamplingFactor 0, 1 and 2 (1x, 2x, 4x). Time per

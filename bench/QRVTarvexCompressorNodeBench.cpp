@@ -1,9 +1,9 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "product/graph/QRVTarvexCompressorNode.h"
-#include "graph/dsp/QRVCpuFeatures.h"
-#include "graph/dsp/QRVSineSoftClipper.h"
-#include "processor/parameters/QRVParameter.h"
+#include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVSineSoftClipper.h"
+#include "parameters/QRVParameter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "gui/styles/QRVRotaryDarkSteelMiniKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryGearKnobLayerGroup.h"
 #include "gui/styles/QRVRotaryLightSteelMiniKnobLayerGroup.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 #include "tests/support/ProcessorHarness.h"
 
 // What a value change costs a rotary look: its face and its rings painted afresh (they are

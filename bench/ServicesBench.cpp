@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogger.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManager.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogger.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/services/QRVMessageManager.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "bench/BenchDataRoot.h"
 

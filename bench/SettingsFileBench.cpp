@@ -3,7 +3,7 @@
 
 #include "bench/BenchDataRoot.h"
 #include "bench/LockNames.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/ProcessorHarness.h"
 
 // Creating an instance next to a hostile global.settings: one with many attributes (and none of

@@ -12,7 +12,7 @@
 #include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 #include "tests/support/ProcessorHarness.h"
 
 // What a value change costs a slider look: the knob repaints every layer of its group (buffered

@@ -3,7 +3,7 @@
 
 #include "bench/BenchDataRoot.h"
 #include "bench/LockNames.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/session/QRVSessionInfo.h"
 #include "tests/support/ProcessorHarness.h"
 
 // Restoring a host state whose "SessionInfo" holds many lock entries, next to a plain parse of

@@ -1,45 +1,33 @@
-# The framework's layers, one static library each, linked in layer order:
+# The framework's rooms, one static library each, linked in room order. Each room is a folder at
+# the top of the repository with a CMakeLists.txt of its own that names the rooms it stands on:
 #
-#   tarvex_constants   constants/                 sees nothing of ours
-#   tarvex_theme       theme/                     sees constants
-#   tarvex_dsp         graph/dsp/                 sees nothing of ours (DSP blocks on JUCE alone)
-#   tarvex_foundation  processor/ interfaces, platform, state, logging, settings, services,
-#                      session, formats           sees constants
-#   tarvex_parameters  processor/parameters/      sees foundation, DSP blocks, constants
-#   tarvex_notices     notices/                   sees foundation, theme, constants
-#   tarvex_graph       graph/                     sees parameters and everything below them
-#   tarvex_network     network/                   sees notices, foundation, constants
-#   tarvex_processor   processor/ processing, presets, modulation
-#                                                 sees graph, network and everything below them
-#   tarvex_gui         gui/                       sees the processor and everything below it
-#   tarvex_product     product/                   sees gui and everything below it
-#   Tarvex             plugin/ (the shared code)  sees everything
+#   tarvex_toolkit     toolkit/     stands on nothing of ours
+#   tarvex_constants   constants/   stands on JUCE alone
+#   tarvex_theme       theme/       stands on constants
+#   tarvex_dsp         dsp/         stands on JUCE alone
+#   tarvex_foundation  foundation/  stands on constants
+#                                   folders interfaces, platform, state, logging, settings, services, session, formats
+#   tarvex_parameters  parameters/  stands on foundation, dsp, constants
+#   tarvex_notices     notices/     stands on foundation, theme, constants
+#   tarvex_graph       graph/       stands on parameters, foundation, dsp, constants
+#   tarvex_network     network/     stands on notices, foundation, constants
+#   tarvex_processor   processor/   stands on graph, network, notices, parameters, foundation, theme, dsp, constants, toolkit
+#                                   folders processing, presets, modulation
+#   tarvex_gui         gui/         stands on processor
+#                                   folders drawing, controls, styles, editor
+#   tarvex_product     product/     stands on gui, processor
+#   Tarvex             plugin/      stands on every room
 #
-# The order is enforced by what each target can find: a layer compiles against an include root of
-# its own (a folder of links under the build tree) that holds only its own folders, and it reaches
-# lower layers through their roots, which it gets by linking them. Including a higher layer, or a
-# folder a layer does not list, fails with "No such file or directory".
+# Every room includes from the repository's top ("foundation/settings/QRVGlobalInfo.h"), so one
+# include root serves them all; the order is enforced by tools/rooms/check-include-rooms.py, which
+# runs before any room compiles (tarvex_room_check) and fails on an include of a room above or on
+# an include circle. The rooms.* tests show it catches each forbidden include.
 #
-# The rooms of the core reach each other's services through the interfaces in processor/interfaces
+# The rooms of the core reach each other's services through the interfaces in foundation/interfaces
 # (foundation), which the processor room implements and builds.
 #
-# JUCE is compiled once, into a library of its own (tarvex_juce) that every layer links; nothing
+# JUCE is compiled once, into a library of its own (tarvex_juce) that every room links; nothing
 # links back up, so the targets form no cycle and each library is named once on a link line.
-
-set(TARVEX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
-
-# tarvex_make_include_root(<name> <folder>...): a root holding a link to each source folder
-# (a path such as graph/dsp makes graph/ a real folder holding only the dsp link).
-function(tarvex_make_include_root name)
-    set(root ${TARVEX_INCLUDE_ROOTS}/${name})
-    file(REMOVE_RECURSE ${root})
-    foreach(folder IN LISTS ARGN)
-        get_filename_component(parent ${root}/${folder} DIRECTORY)
-        file(MAKE_DIRECTORY ${parent})
-        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
-    endforeach()
-    set(TARVEX_ROOT_${name} ${root} PARENT_SCOPE)
-endfunction()
 
 # tarvex_compile_like_shared_code(<target>): position-independent, hidden symbols and the shared
 # code's link-time optimisation, as the shared code that the format wrappers load as a module.
@@ -66,111 +54,80 @@ tarvex_add_juce_library(tarvex_juce MODULES ${TARVEX_JUCE_MODULES} juce_vst2_sdk
     UNSHARED_INCLUDES ${PROJECT_SOURCE_DIR}/plugin/vst2)
 tarvex_compile_like_shared_code(tarvex_juce)
 
-# tarvex_add_layer(<target> FOLDERS <folder>... [EXCLUDE <folder>...] [LINKS <target>...] [BATCHED]):
-# a static library of the .cpp files below the folders (without those below EXCLUDE), which compiles
-# against an include root of its own holding only those folders (named after the target, less
-# "tarvex_"). BATCHED compiles its sources in batches of eight in a unity build.
-function(tarvex_add_layer target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "BATCHED" "" "FOLDERS;EXCLUDE;LINKS")
-    string(REGEX REPLACE "^tarvex_" "" name ${target})
-    tarvex_make_include_root(${name} ${arg_FOLDERS})
-    tarvex_layer_sources(sources ${arg_FOLDERS})
-    foreach(folder IN LISTS arg_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
-    endforeach()
+# tarvex_add_room(<target> [BATCHED] [STANDS_ON <target>...]): the room of the calling CMakeLists.txt
+# (its folder, with the folders below it) as a static library of its .cpp files that links the
+# rooms it stands on. BATCHED compiles its sources in batches of eight in a unity build.
+function(tarvex_add_room target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BATCHED" "" "STANDS_ON")
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        message(FATAL_ERROR "The room ${target} has no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
 
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${TARVEX_ROOT_${name}})
-    target_link_libraries(${target} PUBLIC tarvex_juce ${arg_LINKS})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC tarvex_juce ${arg_STANDS_ON})
+    add_dependencies(${target} tarvex_room_check)
     tarvex_compile_like_shared_code(${target})
     if(arg_BATCHED AND TARVEX_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
 endfunction()
 
-# tarvex_layer_sources(<var> <folder>...): the .cpp files below the folders.
-function(tarvex_layer_sources var)
-    set(globs)
-    foreach(folder IN LISTS ARGN)
-        list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-    endforeach()
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
-    set(${var} ${sources} PARENT_SCOPE)
-endfunction()
+# The include order, checked before any room compiles: every include of every room's sources is
+# read by tools/rooms/check-include-rooms.py, which fails the build on an include of a room above or
+# an include circle (see the rooms.* tests). It runs again whenever a room's source changes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB_RECURSE tarvex_room_sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/toolkit/*.h ${PROJECT_SOURCE_DIR}/toolkit/*.cpp
+    ${PROJECT_SOURCE_DIR}/constants/*.h ${PROJECT_SOURCE_DIR}/constants/*.cpp
+    ${PROJECT_SOURCE_DIR}/theme/*.h ${PROJECT_SOURCE_DIR}/theme/*.cpp
+    ${PROJECT_SOURCE_DIR}/dsp/*.h ${PROJECT_SOURCE_DIR}/dsp/*.cpp
+    ${PROJECT_SOURCE_DIR}/foundation/*.h ${PROJECT_SOURCE_DIR}/foundation/*.cpp
+    ${PROJECT_SOURCE_DIR}/parameters/*.h ${PROJECT_SOURCE_DIR}/parameters/*.cpp
+    ${PROJECT_SOURCE_DIR}/notices/*.h ${PROJECT_SOURCE_DIR}/notices/*.cpp
+    ${PROJECT_SOURCE_DIR}/graph/*.h ${PROJECT_SOURCE_DIR}/graph/*.cpp
+    ${PROJECT_SOURCE_DIR}/network/*.h ${PROJECT_SOURCE_DIR}/network/*.cpp
+    ${PROJECT_SOURCE_DIR}/processor/*.h ${PROJECT_SOURCE_DIR}/processor/*.cpp
+    ${PROJECT_SOURCE_DIR}/gui/*.h ${PROJECT_SOURCE_DIR}/gui/*.cpp
+    ${PROJECT_SOURCE_DIR}/product/*.h ${PROJECT_SOURCE_DIR}/product/*.cpp
+    ${PROJECT_SOURCE_DIR}/plugin/*.h ${PROJECT_SOURCE_DIR}/plugin/*.cpp
+)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarvex_room_check.stamp
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/rooms/check-include-rooms.py --quiet ${PROJECT_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/tarvex_room_check.stamp
+    DEPENDS ${tarvex_room_sources} ${PROJECT_SOURCE_DIR}/tools/rooms/check-include-rooms.py
+            ${PROJECT_SOURCE_DIR}/toolkit/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/constants/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/theme/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/dsp/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/foundation/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/parameters/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/notices/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/graph/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/network/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/processor/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/gui/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/product/CMakeLists.txt
+            ${PROJECT_SOURCE_DIR}/plugin/CMakeLists.txt
+    COMMENT "Checking the includes between the rooms"
+    VERBATIM)
+add_custom_target(tarvex_room_check DEPENDS ${CMAKE_BINARY_DIR}/tarvex_room_check.stamp)
 
-# --- constants, theme, DSP blocks ------------------------------------------------------------------
-tarvex_add_layer(tarvex_constants FOLDERS constants)
 
-tarvex_add_layer(tarvex_theme FOLDERS theme LINKS tarvex_constants)
-# The fonts, icons and images under theme/resources/, compiled into the theme.
-tarvex_embed_resources(tarvex_theme)
-
-# In batches of eight, as the core's graph/ and network/ and the GUI layer below.
-tarvex_add_layer(tarvex_dsp FOLDERS graph/dsp BATCHED)
-# A class of a source that holds a member of a file-local type is no longer in its batch's main
-# file, which GCC's warning about such members takes for a header: it is off, as in the test
-# executables.
-if(TARVEX_UNITY_BUILD)
-    target_compile_options(tarvex_dsp PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-endif()
-
-# --- core: the framework's rooms below the GUI ------------------------------------------------------
-# Bottom to top, each a layer of its own (tools/layers/check-include-rooms.py holds the same map and
-# checks that no include runs in a circle between them):
-#   tarvex_foundation  processor/interfaces (the processor's and the managers' interfaces, the access
-#                      mix-in and the plain types they hand out), platform, state, logging, settings,
-#                      services, session, formats
-#   tarvex_parameters  processor/parameters: the parameters, their definitions, mappings, value texts
-#   tarvex_notices     notices/: the notices, their queue, the version bookkeeping
-#   tarvex_graph       graph/ (without its DSP blocks): the engine and the nodes
-#   tarvex_network     network/: the requests and the update road
-#   tarvex_processor   processor/processing, presets, modulation: the processor that builds every
-#                      manager, and the managers that need the graph
-# The notices, graph/ and network/ compile in batches of eight (as the GUI layer below); the rooms
-# that come from processor/ keep one unit per source, as they always compiled.
-tarvex_add_layer(tarvex_foundation
-    FOLDERS processor/interfaces processor/platform processor/state processor/logging
-            processor/settings processor/services processor/session processor/formats
-    LINKS tarvex_constants)
-
-tarvex_add_layer(tarvex_parameters FOLDERS processor/parameters
-    LINKS tarvex_foundation tarvex_dsp tarvex_constants)
-
-tarvex_add_layer(tarvex_notices FOLDERS notices BATCHED
-    LINKS tarvex_foundation tarvex_theme tarvex_constants)
-
-tarvex_add_layer(tarvex_graph FOLDERS graph EXCLUDE graph/dsp BATCHED
-    LINKS tarvex_parameters tarvex_foundation tarvex_dsp tarvex_constants)
-
-tarvex_add_layer(tarvex_network FOLDERS network BATCHED
-    LINKS tarvex_notices tarvex_foundation tarvex_constants)
-# The update check reads its JSON with nlohmann/json (header only, the requests' own business).
-target_link_libraries(tarvex_network PRIVATE tarvex_json)
-
-tarvex_add_layer(tarvex_processor FOLDERS processor/processing processor/presets processor/modulation
-    LINKS tarvex_graph tarvex_network tarvex_notices tarvex_parameters tarvex_foundation
-          tarvex_theme tarvex_dsp tarvex_constants tarvex_dsp_toolkit)
-
-# --- gui --------------------------------------------------------------------------------------------
-# Its sources compile in batches of eight, as the test executables do (tests/CMakeLists.txt); file-local
-# helpers therefore need names of their own within the layer.
-tarvex_add_layer(tarvex_gui FOLDERS gui LINKS tarvex_processor BATCHED)
-if(TARVEX_UNITY_BUILD)
-    # The sanitized tests compile the control bases into their executable instrumented and take
-    # the rest from this library, so these two stay objects of their own.
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/gui/controls/QRVParameterControlBase.cpp
-                                ${PROJECT_SOURCE_DIR}/gui/controls/QRVValueTreeControlBase.cpp
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endif()
-
-# --- product: Tarvex's processor, compressor node, DSP and editor -----------------------------------
-# In batches of eight, as the GUI layer.
-tarvex_add_layer(tarvex_product FOLDERS product LINKS tarvex_gui tarvex_processor BATCHED)
-
-# --- the plug-in: the shared code's own sources (the entry point) -----------------------------------
-tarvex_make_include_root(plugin plugin)
-target_include_directories(Tarvex PUBLIC ${TARVEX_ROOT_plugin})
-target_link_libraries(Tarvex PUBLIC tarvex_product)
+# --- the rooms, bottom to top (the toolkit is added by the top CMakeLists.txt, the plug-in's
+# shared code by plugin/CMakeLists.txt) ---------------------------------------------------------
+add_subdirectory(constants)
+add_subdirectory(theme)
+add_subdirectory(dsp)
+add_subdirectory(foundation)
+add_subdirectory(parameters)
+add_subdirectory(notices)
+add_subdirectory(graph)
+add_subdirectory(network)
+add_subdirectory(processor)
+add_subdirectory(gui)
+add_subdirectory(product)
 
 # Tests, benchmarks and tools reach their own shared code as "tests/..." and "bench/...".
-tarvex_make_include_root(tests tests bench)
+set(TARVEX_ROOT_tests ${PROJECT_SOURCE_DIR})

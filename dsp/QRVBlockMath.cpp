@@ -1,8 +1,8 @@
-#include "graph/dsp/QRVBlockMath.h"
+#include "dsp/QRVBlockMath.h"
 
-#include "graph/dsp/QRVBlockMathLanes.h"
-#include "graph/dsp/QRVCpuFeatures.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVBlockMathLanes.h"
+#include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cstdint>

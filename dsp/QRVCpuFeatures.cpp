@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVCpuFeatures.h"
+#include "dsp/QRVCpuFeatures.h"
 
 #include <atomic>
 

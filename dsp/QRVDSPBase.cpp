@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVDSPBase.h"
+#include "dsp/QRVDSPBase.h"
 
 #include <cmath>
 

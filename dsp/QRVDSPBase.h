@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPSmoother.h"
+#include "dsp/QRVDSPSmoother.h"
 
 #include <algorithm>
 #include <array>

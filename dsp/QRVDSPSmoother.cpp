@@ -1,7 +1,7 @@
-#include "graph/dsp/QRVDSPSmoother.h"
+#include "dsp/QRVDSPSmoother.h"
 
-#include "graph/dsp/QRVApproximatelyEqual.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVApproximatelyEqual.h"
+#include "dsp/QRVHotPath.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "graph/dsp/QRVDryWet.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVDryWet.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPBase.h"
+#include "dsp/QRVDSPBase.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

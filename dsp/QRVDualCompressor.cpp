@@ -1,10 +1,10 @@
-#include "graph/dsp/QRVDualCompressor.h"
+#include "dsp/QRVDualCompressor.h"
 
-#include "graph/dsp/QRVBlockMath.h"
-#include "graph/dsp/QRVBlockMathLanes.h"
-#include "graph/dsp/QRVCpuFeatures.h"
-#include "graph/dsp/QRVFloatVectors.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVBlockMath.h"
+#include "dsp/QRVBlockMathLanes.h"
+#include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVFloatVectors.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <array>

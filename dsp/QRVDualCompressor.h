@@ -1,8 +1,8 @@
 #pragma once
 
-#include "graph/dsp/QRVBandSettings.h"
-#include "graph/dsp/QRVDynamicsHQ.h"
-#include "graph/dsp/QRVGain.h"
+#include "dsp/QRVBandSettings.h"
+#include "dsp/QRVDynamicsHQ.h"
+#include "dsp/QRVGain.h"
 
 /**
     Compresses one stereo band in place: an Upward and a Downward gain computer run side by

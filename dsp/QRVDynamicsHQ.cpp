@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVDynamicsHQ.h"
+#include "dsp/QRVDynamicsHQ.h"
 
 #include <algorithm>
 #include <cmath>

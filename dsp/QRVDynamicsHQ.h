@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPBase.h"
-#include "graph/dsp/QRVEnvelopeFollower.h"
+#include "dsp/QRVDSPBase.h"
+#include "dsp/QRVEnvelopeFollower.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVEnvelopeFollower.h"
+#include "dsp/QRVEnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>

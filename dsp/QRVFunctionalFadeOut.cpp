@@ -1,5 +1,5 @@
-#include "graph/dsp/QRVFunctionalFadeOut.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVFunctionalFadeOut.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 

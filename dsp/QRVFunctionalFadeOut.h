@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPBase.h"
+#include "dsp/QRVDSPBase.h"
 
 /**
     The fade that surrounds state changes: fades a stereo signal out to silence over

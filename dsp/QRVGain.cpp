@@ -1,7 +1,7 @@
-#include "graph/dsp/QRVGain.h"
+#include "dsp/QRVGain.h"
 
-#include "graph/dsp/QRVBlockMath.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVBlockMath.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>

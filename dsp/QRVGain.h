@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPBase.h"
+#include "dsp/QRVDSPBase.h"
 
 /**
     A smoothed gain given in dB. The owner multiplies samples by getLinearGain(); while

@@ -1,6 +1,6 @@
-#include "graph/dsp/QRVIIRCoefficients.h"
+#include "dsp/QRVIIRCoefficients.h"
 
-#include "graph/dsp/QRVRationalTrig.h"
+#include "dsp/QRVRationalTrig.h"
 
 #include <algorithm>
 #include <cmath>

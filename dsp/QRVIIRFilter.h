@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/dsp/QRVIIRCoefficients.h"
+#include "dsp/QRVIIRCoefficients.h"
 
 #include <cmath>
 #include <cstddef>

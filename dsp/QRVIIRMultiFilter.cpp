@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVIIRMultiFilter.h"
+#include "dsp/QRVIIRMultiFilter.h"
 
 #include <algorithm>
 #include <cmath>

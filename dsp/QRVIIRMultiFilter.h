@@ -1,9 +1,9 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPBase.h"
-#include "graph/dsp/QRVIIRCoefficients.h"
-#include "graph/dsp/QRVIIRFilter.h"
-#include "graph/dsp/QRVIIRSectionLanes.h"
+#include "dsp/QRVDSPBase.h"
+#include "dsp/QRVIIRCoefficients.h"
+#include "dsp/QRVIIRFilter.h"
+#include "dsp/QRVIIRSectionLanes.h"
 
 #include <cstdint>
 #include <cstring>

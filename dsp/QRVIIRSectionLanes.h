@@ -7,7 +7,7 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-#include "graph/dsp/QRVIIRFilter.h"
+#include "dsp/QRVIIRFilter.h"
 
 #include <cstdint>
 #include <type_traits>

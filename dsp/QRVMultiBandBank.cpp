@@ -4,11 +4,11 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-#include "graph/dsp/QRVMultiBandBank.h"
+#include "dsp/QRVMultiBandBank.h"
 
-#include "graph/dsp/QRVCpuFeatures.h"
-#include "graph/dsp/QRVIIRSectionLanes.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVIIRSectionLanes.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/dsp/QRVDSPBase.h"
-#include "graph/dsp/QRVIIRMultiFilter.h"
+#include "dsp/QRVDSPBase.h"
+#include "dsp/QRVIIRMultiFilter.h"
 
 /**
     A chain of Linkwitz-Riley crossovers that splits a stereo block into bands and adds them

@@ -1,5 +1,5 @@
-#include "graph/dsp/QRVPeakMagnitude.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVPeakMagnitude.h"
+#include "dsp/QRVHotPath.h"
 
 #if JUCE_USE_SSE_INTRINSICS
 #include <emmintrin.h>

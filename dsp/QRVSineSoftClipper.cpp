@@ -1,7 +1,7 @@
-#include "graph/dsp/QRVSineSoftClipper.h"
+#include "dsp/QRVSineSoftClipper.h"
 
-#include "graph/dsp/QRVRationalTrig.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVRationalTrig.h"
+#include "dsp/QRVHotPath.h"
 
 namespace QRVSineSoftClipper
 {

@@ -3,7 +3,7 @@
 #include "graph/CorvaneAudioGraphIOProcessor.h"
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneGraphSequenceBuilder.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 

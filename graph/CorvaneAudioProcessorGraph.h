@@ -7,7 +7,7 @@
 
 #include "graph/CorvaneNeutralProcessor.h"
 #include "graph/GraphConnection.h"
-#include "processor/services/QRVAsyncNotifier.h"
+#include "foundation/services/QRVAsyncNotifier.h"
 
 namespace CorvaneAudio
 {

@@ -1,6 +1,6 @@
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneAudioGraphIOProcessor.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVHotPath.h"
 
 namespace CorvaneAudio
 {

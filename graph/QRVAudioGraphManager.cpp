@@ -8,9 +8,9 @@
 #include "constants/GraphNodeIndexMap.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 #include <cstdlib>
 #include <functional>

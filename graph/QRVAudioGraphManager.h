@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graph/CorvaneAudioProcessorGraph.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The processor's audio graph and the framework's single handle on it: the graph itself, plus

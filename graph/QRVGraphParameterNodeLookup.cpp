@@ -2,8 +2,8 @@
 
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVProcessorNodeBase.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVGraphParameterNodeLookup::QRVGraphParameterNodeLookup (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

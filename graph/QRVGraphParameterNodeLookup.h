@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/parameters/QRVParameterNodeLookup.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "parameters/QRVParameterNodeLookup.h"
 
 #include <juce_core/juce_core.h>
 

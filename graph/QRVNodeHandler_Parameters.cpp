@@ -1,8 +1,8 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 
 #include "graph/QRVProcessorNodeBase.h"
-#include "processor/parameters/QRVParameter.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "parameters/QRVParameter.h"
+#include "dsp/QRVHotPath.h"
 
 #include <cstring>
 

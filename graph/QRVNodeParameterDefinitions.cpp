@@ -1,7 +1,7 @@
 #include "graph/QRVNodeParameterDefinitions.h"
 
-#include "processor/parameters/QRVTextToValue_Percent.h"
-#include "processor/parameters/QRVTextToValue_PercentScaledBipolar.h"
+#include "parameters/QRVTextToValue_Percent.h"
+#include "parameters/QRVTextToValue_PercentScaledBipolar.h"
 #include "constants/ProductParameterIds.h"
 
 namespace

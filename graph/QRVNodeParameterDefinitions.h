@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/parameters/QRVParameterDefinition.h"
+#include "parameters/QRVParameterDefinition.h"
 
 /**
     The definition of the compressor node's parameter at an index: 0 Depth, 1 Tone, 2 Mix.

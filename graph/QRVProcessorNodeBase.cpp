@@ -1,14 +1,14 @@
 #include "graph/QRVProcessorNodeBase.h"
 
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/NodePropertyIds.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/services/QRVFlag.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "graph/dsp/QRVDSPBase.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/services/QRVFlag.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "dsp/QRVDSPBase.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>

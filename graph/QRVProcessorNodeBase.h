@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graph/QRVProcessorNodeDeepBase.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 #include <atomic>
 #include <map>

@@ -6,8 +6,8 @@
 #include "notices/QRVIssueInstallNewVersion.h"
 #include "network/QRVUpdateService.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/state/QRVCheckedSave.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/state/QRVCheckedSave.h"
 
 namespace
 {

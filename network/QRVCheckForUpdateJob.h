@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/interfaces/QRVThreadPoolJobBase.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 /**
     The update check, a pool job ("Update Job", pool type 0): asks the service for the latest

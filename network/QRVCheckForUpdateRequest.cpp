@@ -1,5 +1,5 @@
 #include "network/QRVCheckForUpdateRequest.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 
 QRVCheckForUpdateRequest::QRVCheckForUpdateRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Update Request", processorInterface)

@@ -1,5 +1,5 @@
 #include "network/QRVDownloadAddress.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 
 namespace
 {

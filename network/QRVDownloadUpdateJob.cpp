@@ -7,8 +7,8 @@
 #include "notices/QRVNetworkMessageIds.h"
 #include "network/QRVUpdateService.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/interfaces/QRVThreadPoolJobBase.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 /**
     The installer download that the "Download" button starts, a pool job ("Update Job", pool type

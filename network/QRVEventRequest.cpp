@@ -1,9 +1,9 @@
 #include "network/QRVEventRequest.h"
-#include "processor/settings/QRVServiceEndpoints.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThreadPoolType.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThreadPoolType.h"
 
 QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
                                   const juce::String& eventName, const juce::String& eventValue)

@@ -3,7 +3,7 @@
 #include "network/QRVInstallerFiles.h"
 #include "network/QRVJobExitWatch.h"
 #include "constants/RequestFailureMessages.h"
-#include "processor/platform/QRVPlatformFolders.h"
+#include "foundation/platform/QRVPlatformFolders.h"
 
 const char* const QRVInstallerDownloadRequest::addressRefusedText = "Download Address Refused";
 const char* const QRVInstallerDownloadRequest::redirectRefusedText = "Redirect Refused";

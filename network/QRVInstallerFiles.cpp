@@ -1,7 +1,7 @@
 #include "network/QRVInstallerFiles.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/platform/QRVProductFolders.h"
-#include "processor/state/QRVCheckedSave.h"
+#include "foundation/platform/QRVProductFolders.h"
+#include "foundation/state/QRVCheckedSave.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "network/QRVDownloadUpdateJob.h"
 #include "notices/QRVIssueForcedVersionDownloadNotification.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThreadPoolManagerInterface.h"
 
 namespace QRVIssues
 {

@@ -1,5 +1,5 @@
 #include "network/QRVJobExitWatch.h"
-#include "processor/services/QRVJobPool.h"
+#include "foundation/services/QRVJobPool.h"
 
 QRVJobExitWatch::QRVJobExitWatch()
     : job (QRVJobPool::getCurrentJob())

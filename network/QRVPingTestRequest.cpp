@@ -1,7 +1,7 @@
 #include "network/QRVPingTestRequest.h"
-#include "processor/settings/QRVServiceEndpoints.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
 
 QRVPingTestRequest::QRVPingTestRequest (QRVProcessorInterface* processorInterface)
     : QRVRequestBase ("Ping Test", processorInterface)

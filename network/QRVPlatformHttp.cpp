@@ -1,6 +1,6 @@
 #include "network/QRVPlatformHttp.h"
-#include "processor/platform/QRVPlatformLibraryPin.h"
-#include "processor/services/QRVJobPool.h"
+#include "foundation/platform/QRVPlatformLibraryPin.h"
+#include "foundation/services/QRVJobPool.h"
 #include <juce_core/juce_core.h>
 
 #include <atomic>

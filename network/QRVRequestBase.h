@@ -5,9 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/interfaces/QRVProcessorGate.h"
-#include "processor/interfaces/QRVThreadPoolJobBase.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorGate.h"
+#include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 /**
     One HTTP request of the framework, run as a pool job: runJob performs it synchronously on the

@@ -6,11 +6,11 @@
 #include "notices/QRVNetworkMessageIds.h"
 #include "network/QRVRequestBase.h"
 #include "constants/ServiceUnavailableStatuses.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThreadPoolManagerInterface.h"
 
 QRVRequestManager::QRVRequestManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <memory>
 #include <unordered_map>
-#include "processor/interfaces/QRVRequestManagerInterface.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     Starts the processor's requests as pool jobs, turns usage events into event requests, tracks

@@ -1,7 +1,7 @@
 #include "network/QRVUpdateService.h"
 #include "network/QRVCheckForUpdateRequest.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
 
 namespace QRVUpdateService
 {

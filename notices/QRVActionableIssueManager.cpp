@@ -2,7 +2,7 @@
 #include "notices/QRVIssueNoDiskAccess.h"
 #include "notices/QRVIssueYesNo.h"
 #include "notices/QRVNetworkMessageIds.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
 
 QRVActionableIssueManager::QRVActionableIssueManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),

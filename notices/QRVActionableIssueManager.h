@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notices/QRVActionableIssueManagerInterface.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The notice queue of one processor. Changes are announced on the processor's bus with

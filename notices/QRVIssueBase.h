@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "notices/QRVIssueIcon.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 namespace QRVIssues
 {

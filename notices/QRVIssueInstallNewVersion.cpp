@@ -3,7 +3,7 @@
 #include "notices/QRVIssueForcedVersionDownloadNotification.h"
 #include "notices/QRVIssueInstallNewVersionConfirm.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 namespace QRVIssues
 {

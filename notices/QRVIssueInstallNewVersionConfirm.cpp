@@ -3,8 +3,8 @@
 #include "notices/QRVIssueForcedVersionInstallerPopup.h"
 #include "notices/QRVIssueInstallNewVersion.h"
 #include "notices/QRVNetworkMessageIds.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 namespace QRVIssues
 {

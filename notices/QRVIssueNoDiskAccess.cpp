@@ -1,5 +1,5 @@
 #include "notices/QRVIssueNoDiskAccess.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 
 namespace QRVIssues
 {

@@ -1,7 +1,7 @@
 #include "notices/QRVIssueUpdateOffer.h"
 #include "notices/QRVNetworkMessageIds.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
 
 namespace QRVIssues
 {

@@ -1,8 +1,8 @@
 #include "notices/QRVVersionBookkeeping.h"
 #include <juce_core/juce_core.h>
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/platform/QRVProductFolders.h"
 
 namespace
 {

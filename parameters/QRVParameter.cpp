@@ -1,9 +1,9 @@
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVParameter.h"
 
 #include <cmath>
 
-#include "graph/dsp/QRVApproximatelyEqual.h"
-#include "processor/parameters/QRVValueText.h"
+#include "dsp/QRVApproximatelyEqual.h"
+#include "parameters/QRVValueText.h"
 
 QRVParameter::QRVParameter (QRVProcessorInterface* processorInterface, QRVParameterDefinition def, int index)
     : juce::AudioProcessorParameterWithID (juce::ParameterID (def.parameterId, def.versionHint), def.hostName),

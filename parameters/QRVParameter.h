@@ -2,11 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/services/QRVAsyncNotifier.h"
-#include "processor/services/QRVFlag.h"
-#include "processor/services/QRVListenerList.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/parameters/QRVParameterDefinition.h"
+#include "foundation/services/QRVAsyncNotifier.h"
+#include "foundation/services/QRVFlag.h"
+#include "foundation/services/QRVListenerList.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "parameters/QRVParameterDefinition.h"
 
 #include <atomic>
 #include <functional>

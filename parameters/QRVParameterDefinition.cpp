@@ -1,4 +1,4 @@
-#include "processor/parameters/QRVParameterDefinition.h"
+#include "parameters/QRVParameterDefinition.h"
 
 juce::Identifier QRVParameterDefinition::getModulationPropertyName (int kind, int modulatorIndex) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/parameters/QRVParameterMapping.h"
+#include "parameters/QRVParameterMapping.h"
 
 #include <array>
 #include <vector>

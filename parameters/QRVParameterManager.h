@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/parameters/QRVParameterNodeLookup.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "parameters/QRVParameterNodeLookup.h"
 
 #include <map>
 #include <memory>

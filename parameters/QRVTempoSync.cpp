@@ -1,4 +1,4 @@
-#include "processor/parameters/QRVTempoSync.h"
+#include "parameters/QRVTempoSync.h"
 
 #include "constants/ValueStyleIds.h"
 

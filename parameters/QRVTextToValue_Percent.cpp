@@ -1,6 +1,6 @@
-#include "processor/parameters/QRVTextToValue_Percent.h"
+#include "parameters/QRVTextToValue_Percent.h"
 
-#include "processor/parameters/QRVValueText.h"
+#include "parameters/QRVValueText.h"
 
 #include <cmath>
 

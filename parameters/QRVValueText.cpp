@@ -1,4 +1,4 @@
-#include "processor/parameters/QRVValueText.h"
+#include "parameters/QRVValueText.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformDisplayLibraries.h"
+#include "foundation/platform/QRVPlatformDisplayLibraries.h"
 #include "product/processor/TarvexAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

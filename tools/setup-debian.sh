@@ -30,7 +30,7 @@ packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbe
           nlohmann-json3-dev
           # Test-only references for the DSP toolkit; never linked into a deliverable.
           libfftw3-dev libgsl-dev libeigen3-dev libkissfft-dev
-          # The include check between the rooms (tools/layers/check-include-rooms.py).
+          # The include check between the rooms (tools/rooms/check-include-rooms.py).
           python3)
 
 # The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's

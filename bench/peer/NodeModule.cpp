@@ -3,7 +3,7 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "product/graph/QRVTarvexCompressorNode.h"
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVParameter.h"
 
 #include <array>
 #include <memory>

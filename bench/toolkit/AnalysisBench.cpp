@@ -1,11 +1,11 @@
 // The analysis routines per frame, each also as a multiple of real time: the counter xRealtime says
 // how many times the routine fits into the budget of one 512-sample hop at 48 kHz.
 
-#include "dsp_toolkit/analysis/Cepstrum.h"
-#include "dsp_toolkit/analysis/LineSpectralFrequencies.h"
-#include "dsp_toolkit/analysis/LinearPrediction.h"
-#include "dsp_toolkit/analysis/PitchEstimation.h"
-#include "dsp_toolkit/analysis/SpectralPeaks.h"
+#include "toolkit/analysis/Cepstrum.h"
+#include "toolkit/analysis/LineSpectralFrequencies.h"
+#include "toolkit/analysis/LinearPrediction.h"
+#include "toolkit/analysis/PitchEstimation.h"
+#include "toolkit/analysis/SpectralPeaks.h"
 
 #include <benchmark/benchmark.h>
 

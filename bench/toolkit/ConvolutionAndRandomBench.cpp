@@ -1,10 +1,10 @@
 // The toolkit's direct and FFT convolution (to find where the transform starts to pay), and its
 // random fills and fast logarithm beside std::minstd_rand, juce::Random and the C library's logf.
 
-#include "dsp_toolkit/vector/Convolution.h"
-#include "dsp_toolkit/vector/RandomFills.h"
+#include "toolkit/vector/Convolution.h"
+#include "toolkit/vector/RandomFills.h"
 
-#include "bench/dsp_toolkit/BenchSignals.h"
+#include "bench/toolkit/BenchSignals.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,15 +1,15 @@
 // The toolkit's effect units at 48 kHz, per sample, beside juce::dsp::Reverb. The real-time
 // budget at 48 kHz is 20833 ns per sample.
 
-#include "dsp_toolkit/synth/FadingDelay.h"
-#include "dsp_toolkit/synth/PlateReverb.h"
-#include "dsp_toolkit/synth/SamplePlayer.h"
+#include "toolkit/synth/FadingDelay.h"
+#include "toolkit/synth/PlateReverb.h"
+#include "toolkit/synth/SamplePlayer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/dsp_toolkit/BenchSignals.h"
+#include "bench/toolkit/BenchSignals.h"
 
 #include <random>
 #include <vector>

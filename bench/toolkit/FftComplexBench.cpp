@@ -1,5 +1,5 @@
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "bench/dsp_toolkit/FftwTraits.h"
+#include "toolkit/transforms/FftComplex.h"
+#include "bench/toolkit/FftwTraits.h"
 
 #include <benchmark/benchmark.h>
 #include <kiss_fft.h>

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/transforms/CosineSineTransforms.h"
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftReal.h"
-#include "bench/dsp_toolkit/FftwTraits.h"
+#include "toolkit/transforms/CosineSineTransforms.h"
+#include "toolkit/transforms/FftComplex.h"
+#include "toolkit/transforms/FftReal.h"
+#include "bench/toolkit/FftwTraits.h"
 
 #include <benchmark/benchmark.h>
 #include <kiss_fftr.h>

@@ -1,14 +1,14 @@
 // The toolkit's block filters side by side with JUCE's IIR and FIR filters, per sample.
 
-#include "dsp_toolkit/filters/BlockFilters.h"
-#include "dsp_toolkit/filters/DigitalFilterDesign.h"
-#include "dsp_toolkit/filters/RecursiveSections.h"
+#include "toolkit/filters/BlockFilters.h"
+#include "toolkit/filters/DigitalFilterDesign.h"
+#include "toolkit/filters/RecursiveSections.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/dsp_toolkit/BenchSignals.h"
+#include "bench/toolkit/BenchSignals.h"
 
 #include <random>
 #include <vector>

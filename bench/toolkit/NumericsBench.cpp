@@ -1,15 +1,15 @@
 // The toolkit's sort, linear solver and root finder side by side with std::sort, Eigen and GSL.
 
-#include "dsp_toolkit/numerics/DenseMatrix.h"
-#include "dsp_toolkit/numerics/PolynomialRoots.h"
-#include "dsp_toolkit/vector/SortingAndSearching.h"
+#include "toolkit/numerics/DenseMatrix.h"
+#include "toolkit/numerics/PolynomialRoots.h"
+#include "toolkit/vector/SortingAndSearching.h"
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
 #include <gsl/gsl_poly.h>
 
-#include "bench/dsp_toolkit/BenchSignals.h"
+#include "bench/toolkit/BenchSignals.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The toolkit's erf, log-gamma and J0 beside glibc and GSL, and its median beside std::nth_element.
 
-#include "dsp_toolkit/numerics/BesselFunctions.h"
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
-#include "dsp_toolkit/numerics/ErrorFunctions.h"
-#include "dsp_toolkit/numerics/GammaFunctions.h"
+#include "toolkit/numerics/BesselFunctions.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/numerics/ErrorFunctions.h"
+#include "toolkit/numerics/GammaFunctions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // juce::dsp::StateVariableTPTFilter, at 48 kHz in blocks of 64 and 512 samples; items are
 // samples, so the reported time per item is the time per sample.
 
-#include "dsp_toolkit/synth/LadderFilter.h"
-#include "dsp_toolkit/synth/PhaseOscillator.h"
-#include "dsp_toolkit/synth/PolyBLEP.h"
-#include "dsp_toolkit/synth/PulseOscillator.h"
-#include "dsp_toolkit/synth/SineOscillator.h"
-#include "dsp_toolkit/synth/StateVariableFilter.h"
-#include "dsp_toolkit/synth/WavetableOscillator.h"
+#include "toolkit/synth/LadderFilter.h"
+#include "toolkit/synth/PhaseOscillator.h"
+#include "toolkit/synth/PolyBLEP.h"
+#include "toolkit/synth/PulseOscillator.h"
+#include "toolkit/synth/SineOscillator.h"
+#include "toolkit/synth/StateVariableFilter.h"
+#include "toolkit/synth/WavetableOscillator.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/ComplexVector.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/vector/ComplexVector.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,4 +1,4 @@
-#include "processor/formats/QRVCipherStreamInput.h"
+#include "foundation/formats/QRVCipherStreamInput.h"
 
 QRVCipherStreamInput::QRVCipherStreamInput (juce::InputStream* sourceStream, bool shouldOwnSource)
     : ownsSource (shouldOwnSource), source (sourceStream)

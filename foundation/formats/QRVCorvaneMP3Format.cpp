@@ -1,4 +1,4 @@
-#include "processor/formats/QRVCorvaneMP3Format.h"
+#include "foundation/formats/QRVCorvaneMP3Format.h"
 
 #include "constants/OwnFormatExtensions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/formats/QRVScrambledAudioFormat.h"
+#include "foundation/formats/QRVScrambledAudioFormat.h"
 
 #if ! JUCE_USE_MP3AUDIOFORMAT
 #error "QRVCorvaneMP3Format reads through JUCE's MP3 reader: build with JUCE_USE_MP3AUDIOFORMAT=1"

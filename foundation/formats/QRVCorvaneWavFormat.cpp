@@ -1,4 +1,4 @@
-#include "processor/formats/QRVCorvaneWavFormat.h"
+#include "foundation/formats/QRVCorvaneWavFormat.h"
 
 #include "constants/OwnFormatExtensions.h"
 

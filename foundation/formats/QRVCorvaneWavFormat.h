@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/formats/QRVScrambledAudioFormat.h"
+#include "foundation/formats/QRVScrambledAudioFormat.h"
 
 /** The maker's scrambled WAV files: samples (".cv_wav") and wavetables (".cv_table"),
     read with JUCE's WAV reader once unscrambled.

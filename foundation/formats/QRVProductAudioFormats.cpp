@@ -1,7 +1,7 @@
-#include "processor/formats/QRVProductAudioFormats.h"
+#include "foundation/formats/QRVProductAudioFormats.h"
 
-#include "processor/formats/QRVCorvaneMP3Format.h"
-#include "processor/formats/QRVCorvaneWavFormat.h"
+#include "foundation/formats/QRVCorvaneMP3Format.h"
+#include "foundation/formats/QRVCorvaneWavFormat.h"
 
 void registerProductAudioFormats (juce::AudioFormatManager& formatManager)
 {

@@ -1,6 +1,6 @@
-#include "processor/formats/QRVScrambledAudioFormat.h"
+#include "foundation/formats/QRVScrambledAudioFormat.h"
 
-#include "processor/formats/QRVCipherStreamInput.h"
+#include "foundation/formats/QRVCipherStreamInput.h"
 
 QRVScrambledAudioFormat::QRVScrambledAudioFormat (const juce::String& name,
                                                   const juce::StringArray& extensions,

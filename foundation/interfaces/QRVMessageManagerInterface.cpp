@@ -1,5 +1,5 @@
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 void QRVMessageManagerInterface::postTo (QRVProcessorInterface* processor, const juce::String& messageId, const juce::var& value1)
 {

@@ -1,4 +1,4 @@
-#include "processor/interfaces/QRVProcessorGate.h"
+#include "foundation/interfaces/QRVProcessorGate.h"
 
 QRVProcessorGate::Pass QRVProcessorGate::enter()
 {

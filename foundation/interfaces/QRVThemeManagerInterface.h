@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/interfaces/QRVColourPair.h"
+#include "foundation/interfaces/QRVColourPair.h"
 
 /**
     An instance's theme: its mode (0 light, 1 dark; other values are stored as given) and the

@@ -1,4 +1,4 @@
-#include "processor/interfaces/QRVThreadPoolJobBase.h"
+#include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
     : juce::ThreadPoolJob (name)

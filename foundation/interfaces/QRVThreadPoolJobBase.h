@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include "processor/interfaces/QRVThreadPoolType.h"
+#include "foundation/interfaces/QRVThreadPoolType.h"
 
 /**
     Base of every background job. Jobs are created with std::make_shared and handed to the thread-pool

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 #include <memory>
-#include "processor/interfaces/QRVProcessorGate.h"
-#include "processor/interfaces/QRVThreadPoolJobBase.h"
+#include "foundation/interfaces/QRVProcessorGate.h"
+#include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 /**
     The processor's background-job pools, and the bookkeeping they share: every queued job with the

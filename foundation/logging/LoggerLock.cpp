@@ -1,3 +1,3 @@
-#include "constants/LoggerLock.h"
+#include "foundation/logging/LoggerLock.h"
 
 juce::CriticalSection LoggerLock;

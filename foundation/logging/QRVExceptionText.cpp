@@ -1,4 +1,4 @@
-#include "processor/logging/QRVExceptionText.h"
+#include "foundation/logging/QRVExceptionText.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
-#include "processor/logging/QRVFolderAccess.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/platform/QRVPlatformFolders.h"
+#include "foundation/logging/QRVFolderAccess.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/platform/QRVPlatformFolders.h"
 
 namespace
 {

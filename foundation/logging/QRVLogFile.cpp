@@ -1,8 +1,8 @@
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/platform/QRVPlatformLogAppend.h"
-#include "processor/platform/QRVProductFolders.h"
-#include "constants/LoggerLock.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/platform/QRVPlatformLogAppend.h"
+#include "foundation/platform/QRVProductFolders.h"
+#include "foundation/logging/LoggerLock.h"
 
 namespace QRVLogBanner
 {

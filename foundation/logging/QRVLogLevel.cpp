@@ -1,4 +1,4 @@
-#include "processor/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogLevel.h"
 
 namespace QRVLogLevel
 {

@@ -1,7 +1,7 @@
-#include "processor/logging/QRVLogStream.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogger.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogger.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVLogStream::QRVLogStream (QRVLogger* loggerToUse) noexcept
     : logger (loggerToUse)

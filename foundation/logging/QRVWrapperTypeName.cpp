@@ -1,4 +1,4 @@
-#include "processor/logging/QRVWrapperTypeName.h"
+#include "foundation/logging/QRVWrapperTypeName.h"
 
 const juce::StringArray QRVWrapperTypeName {
     "Undefined",

@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformCrashHook.h"
+#include "foundation/platform/QRVPlatformCrashHook.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformDisplayLibraries.h"
+#include "foundation/platform/QRVPlatformDisplayLibraries.h"
 
 juce::StringArray QRVPlatformDisplayLibraries::getLibraryNames()
 {

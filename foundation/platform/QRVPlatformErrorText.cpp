@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformErrorText.h"
+#include "foundation/platform/QRVPlatformErrorText.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

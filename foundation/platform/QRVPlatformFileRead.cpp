@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformFileRead.h"
+#include "foundation/platform/QRVPlatformFileRead.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

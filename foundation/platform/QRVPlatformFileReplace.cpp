@@ -1,5 +1,5 @@
-#include "processor/platform/QRVPlatformFileReplace.h"
-#include "processor/platform/QRVPlatformErrorText.h"
+#include "foundation/platform/QRVPlatformFileReplace.h"
+#include "foundation/platform/QRVPlatformErrorText.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

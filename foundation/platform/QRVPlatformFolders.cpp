@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformFolders.h"
+#include "foundation/platform/QRVPlatformFolders.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

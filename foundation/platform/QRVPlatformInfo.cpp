@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformInfo.h"
+#include "foundation/platform/QRVPlatformInfo.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformLazyLibraries.h"
+#include "foundation/platform/QRVPlatformLazyLibraries.h"
 
 #include <iterator>
 

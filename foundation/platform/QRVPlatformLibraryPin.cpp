@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformLibraryPin.h"
+#include "foundation/platform/QRVPlatformLibraryPin.h"
 #include <juce_core/juce_core.h>
 
 #include <atomic>

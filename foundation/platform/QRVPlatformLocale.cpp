@@ -1,4 +1,4 @@
-#include "processor/platform/QRVPlatformLocale.h"
+#include "foundation/platform/QRVPlatformLocale.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

@@ -1,5 +1,5 @@
-#include "processor/platform/QRVPlatformLogAppend.h"
-#include "processor/platform/QRVPlatformErrorText.h"
+#include "foundation/platform/QRVPlatformLogAppend.h"
+#include "foundation/platform/QRVPlatformErrorText.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #endif
 
-#include "processor/platform/QRVPlatformOpenGL.h"
+#include "foundation/platform/QRVPlatformOpenGL.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +11,7 @@
 #include <windows.h>
 #include <GL/gl.h>
 #elif JUCE_LINUX
-#include "processor/platform/QRVPlatformLazyLibraries.h"
+#include "foundation/platform/QRVPlatformLazyLibraries.h"
 #include <GL/glx.h>
 #include <dlfcn.h>
 #endif

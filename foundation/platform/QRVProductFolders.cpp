@@ -1,5 +1,5 @@
-#include "processor/platform/QRVProductFolders.h"
-#include "processor/platform/QRVPlatformFolders.h"
+#include "foundation/platform/QRVProductFolders.h"
+#include "foundation/platform/QRVPlatformFolders.h"
 
 juce::File createFolderIfMissing (juce::File folder, bool createIfMissing)
 {

@@ -1,4 +1,4 @@
-#include "processor/services/QRVAsyncNotifier.h"
+#include "foundation/services/QRVAsyncNotifier.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,9 +1,9 @@
-#include "processor/services/QRVJobPool.h"
-#include "processor/logging/QRVExceptionText.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/platform/QRVPlatformLibraryPin.h"
-#include "processor/interfaces/QRVThreadPoolJobBase.h"
+#include "foundation/services/QRVJobPool.h"
+#include "foundation/logging/QRVExceptionText.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/platform/QRVPlatformLibraryPin.h"
+#include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
 

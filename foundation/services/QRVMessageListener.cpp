@@ -1,6 +1,6 @@
-#include "processor/services/QRVMessageListener.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVMessageListener::QRVMessageListener (QRVProcessorInterface* processorInterface)
     : processor (processorInterface)

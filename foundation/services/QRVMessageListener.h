@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <functional>
-#include "processor/services/QRVMessage.h"
+#include "foundation/services/QRVMessage.h"
 
 class QRVProcessorInterface;
 

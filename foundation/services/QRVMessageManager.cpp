@@ -1,4 +1,4 @@
-#include "processor/services/QRVMessageManager.h"
+#include "foundation/services/QRVMessageManager.h"
 
 QRVMessageManager::QRVMessageManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

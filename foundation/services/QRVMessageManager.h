@@ -1,10 +1,10 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
-#include "processor/services/QRVMessage.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/services/QRVMessage.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The message bus of one processor instance: string-named messages delivered to the listeners

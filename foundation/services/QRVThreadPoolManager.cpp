@@ -1,10 +1,10 @@
-#include "processor/services/QRVThreadPoolManager.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
-#include "processor/platform/QRVPlatformInfo.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/services/QRVThreadPoolManager.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "foundation/platform/QRVPlatformInfo.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface),

@@ -4,9 +4,9 @@
 #include <array>
 #include <atomic>
 #include <vector>
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/services/QRVJobPool.h"
-#include "processor/interfaces/QRVThreadPoolManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "foundation/services/QRVJobPool.h"
+#include "foundation/interfaces/QRVThreadPoolManagerInterface.h"
 
 /**
     Runs background jobs on one QRVJobPool per pool type. A pool is created by the first job

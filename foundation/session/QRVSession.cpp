@@ -1,4 +1,4 @@
-#include "processor/session/QRVSession.h"
+#include "foundation/session/QRVSession.h"
 
 namespace
 {

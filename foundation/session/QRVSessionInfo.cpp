@@ -1,8 +1,8 @@
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/session/QRVSessionInfo.h"
 
 #include "constants/ProgramKeys.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
 
 #include <unordered_set>
 

@@ -1,8 +1,8 @@
-#include "processor/session/QRVSessionStart.h"
+#include "foundation/session/QRVSessionStart.h"
 
-#include "processor/platform/QRVPlatformLocale.h"
-#include "processor/logging/QRVWrapperTypeName.h"
-#include "processor/interfaces/QRVRequestManagerInterface.h"
+#include "foundation/platform/QRVPlatformLocale.h"
+#include "foundation/logging/QRVWrapperTypeName.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
 
 namespace QRVSessionStart
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The settings store of one processor instance. Loaded from "global.settings" when it is built,

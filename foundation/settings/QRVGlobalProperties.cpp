@@ -1,4 +1,4 @@
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 
 #include "constants/GraphStateSectionNames.h"
 #include "constants/ProgramKeys.h"

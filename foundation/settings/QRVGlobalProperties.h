@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The processing options that travel with a saved state or preset: the number of 2x oversampling

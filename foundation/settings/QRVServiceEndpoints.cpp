@@ -1,6 +1,6 @@
-#include "processor/settings/QRVServiceEndpoints.h"
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

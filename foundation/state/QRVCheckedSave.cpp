@@ -1,6 +1,6 @@
-#include "processor/state/QRVCheckedSave.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
+#include "foundation/state/QRVCheckedSave.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
 
 QRVCheckedSave::QRVCheckedSave (const juce::File& targetFile)
     : target (targetFile)

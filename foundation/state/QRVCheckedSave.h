@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/platform/QRVPlatformFileReplace.h"
+#include "foundation/platform/QRVPlatformFileReplace.h"
 
 /**
     The one way the product saves a file of its own (the settings, and everything else it keeps in

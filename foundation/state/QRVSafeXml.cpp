@@ -1,5 +1,5 @@
-#include "processor/state/QRVSafeXml.h"
-#include "processor/platform/QRVPlatformFileRead.h"
+#include "foundation/state/QRVSafeXml.h"
+#include "foundation/platform/QRVPlatformFileRead.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "processor/state/QRVStateBlob.h"
+#include "foundation/state/QRVStateBlob.h"
 
-#include "processor/state/QRVTreeXml.h"
+#include "foundation/state/QRVTreeXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/state/QRVSafeXml.h"
+#include "foundation/state/QRVSafeXml.h"
 
 /*
     The host state's byte layout, JUCE's binary XML layout: the ASCII magic "VC2!", an unsigned

@@ -1,4 +1,4 @@
-#include "processor/state/QRVTreeXml.h"
+#include "foundation/state/QRVTreeXml.h"
 
 #include <cstring>
 #include <unordered_map>

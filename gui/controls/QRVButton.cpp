@@ -1,7 +1,7 @@
 #include "gui/controls/QRVButton.h"
 
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVButton::QRVButton (QRVProcessorInterface* processorInterface, const QRVButtonStyleFactoryInterface& styleFactory)
     : QRVParameterControlBase (processorInterface),

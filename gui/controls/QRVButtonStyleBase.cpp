@@ -1,7 +1,7 @@
 #include "gui/controls/QRVButtonStyleBase.h"
 
 #include "gui/controls/QRVButton.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "gui/drawing/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 

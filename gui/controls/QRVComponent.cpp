@@ -3,8 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "gui/drawing/QRVComponentShadow.h"
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 namespace
 {

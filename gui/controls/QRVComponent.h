@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "gui/controls/QRVFrameThrottle.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 class QRVComponentShadow;
 

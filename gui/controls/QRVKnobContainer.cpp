@@ -1,8 +1,8 @@
 #include "gui/controls/QRVKnobContainer.h"
 
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "processor/parameters/QRVParameterDefinition.h"
-#include "processor/parameters/QRVParameterMapping.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
+#include "parameters/QRVParameterDefinition.h"
+#include "parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVModulationAssignmentDropdown.h"
 #include "gui/controls/QRVModulationSlider.h"
 #include "gui/controls/QRVParameterContextMenu.h"
@@ -10,11 +10,11 @@
 #include "gui/controls/QRVPropertyLabel.h"
 #include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/drawing/QRVThemeMode.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "processor/presets/QRVPresetMessageIds.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "gui/drawing/QRVThemeMode.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"

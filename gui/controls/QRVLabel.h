@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/drawing/QRVShadowRenderer.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The framework's text label: a juce::Label that paints its text as attributed text (sharp and

@@ -3,9 +3,9 @@
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/drawing/QRVThemeMode.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "theme/HelpTexts.h"
 #include "theme/ThemePalette.h"
 

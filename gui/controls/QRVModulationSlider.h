@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVValueTreeControlBase.h"
-#include "processor/services/QRVMessageListener.h"
+#include "foundation/services/QRVMessageListener.h"
 #include "processor/modulation/QRVModulationManager.h"
 
 /**

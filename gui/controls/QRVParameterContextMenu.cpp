@@ -1,17 +1,17 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 
-#include "processor/parameters/QRVParameterDefinition.h"
+#include "parameters/QRVParameterDefinition.h"
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVModulationMatrixAnchor.h"
 #include "gui/controls/QRVParameterControlBase.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModMatrixState.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 
 QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)
     : parameterIndex (c.getParameterIndex()), control (c)

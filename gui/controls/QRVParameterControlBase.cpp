@@ -1,9 +1,9 @@
 #include "gui/controls/QRVParameterControlBase.h"
 
 #include "constants/ProductParameterIds.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 
 QRVParameterControlBase::QRVParameterControlBase (QRVProcessorInterface* processorInterface) noexcept
     : controlProcessor (processorInterface)

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVParameter.h"
 
 class QRVProcessorInterface;
 

@@ -1,10 +1,10 @@
 #include "gui/controls/QRVParameterKnob.h"
 
-#include "processor/parameters/QRVParameterMapping.h"
+#include "parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVKnobLayerGroupBase.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
-#include "processor/parameters/QRVParameter.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "parameters/QRVParameter.h"
 
 QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* ownerContainer,
                                     const QRVKnobStyleFactoryInterface* styleFactory)

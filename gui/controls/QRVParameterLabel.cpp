@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "gui/controls/QRVLabelText.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVParameterLabel::QRVParameterLabel (QRVProcessorInterface* processorInterface)
     : QRVLabel (processorInterface),

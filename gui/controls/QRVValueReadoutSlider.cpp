@@ -1,12 +1,12 @@
 #include "gui/controls/QRVValueReadoutSlider.h"
 
-#include "processor/parameters/QRVParameterMapping.h"
+#include "parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVAttributedText.h"
 #include "gui/controls/QRVLabelText.h"
 #include "gui/controls/QRVParameterContextMenu.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

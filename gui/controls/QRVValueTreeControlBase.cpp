@@ -2,10 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 
 QRVValueTreeControlBase::QRVValueTreeControlBase (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "processor/parameters/QRVParameterMapping.h"
+#include "parameters/QRVParameterMapping.h"
 #include "gui/controls/QRVLabelText.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVComponent.h"
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVParameter.h"
 
 /**
     A two-dimensional parameter control: a thumb whose horizontal position follows an X parameter

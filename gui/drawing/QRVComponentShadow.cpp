@@ -1,6 +1,6 @@
 #include "gui/drawing/QRVComponentShadow.h"
 
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "gui/drawing/QRVThemeMode.h"
 
 QRVComponentShadow::QRVComponentShadow (QRVProcessorInterface* processorInterface)

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/drawing/QRVShadowRenderer.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     A soft drop shadow for any component, drawn outside the component's own bounds.

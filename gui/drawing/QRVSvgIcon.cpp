@@ -1,6 +1,6 @@
 #include "gui/drawing/QRVSvgIcon.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
 
 namespace
 {

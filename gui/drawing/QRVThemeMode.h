@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 
 /** The theme mode every look reads at paint time: 0 light, any other value dark. Without a
     processor or a theme manager (a control built on its own, an editor being torn down) it is

@@ -6,8 +6,8 @@
 
 #include "gui/editor/QRVOpenGLStartWatch.h"
 #include "gui/editor/QRVTooltipWindow.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The editor's settings menu: initialise the preset, choose the oversampling, the window size and

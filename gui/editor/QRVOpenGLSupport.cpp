@@ -1,6 +1,6 @@
 #include "gui/editor/QRVOpenGLSupport.h"
 
-#include "processor/platform/QRVPlatformOpenGL.h"
+#include "foundation/platform/QRVPlatformOpenGL.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 #include "gui/styles/QRVRotaryModulationRings.h"
 
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVRotaryDrawing.h"
 #include "gui/drawing/QRVThemeMode.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 const juce::Colour QRVRotaryModulationRings::markerColour { 0x801e1e1e };

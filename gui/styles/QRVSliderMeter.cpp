@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "constants/MeterIds.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/controls/QRVKnobLayerBase.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -1,11 +1,11 @@
 #include "gui/styles/QRVSliderModulationLines.h"
 
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

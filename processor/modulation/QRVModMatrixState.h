@@ -3,8 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 #include <array>
 
-#include "processor/services/QRVListenerList.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/services/QRVListenerList.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The state of the modulation matrix pop-up: which parameter (and modulator) it shows, where it

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processor/interfaces/QRVMessageManagerInterface.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "processor/presets/QRVPresetMessageIds.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVNodeParameterDefinitions.h"
 #include "graph/QRVProcessorGroup.h"
 #include "graph/QRVProcessorNodeBase.h"

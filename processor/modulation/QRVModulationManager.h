@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "processor/services/QRVListenerList.h"
-#include "processor/services/QRVMessageListener.h"
+#include "foundation/services/QRVListenerList.h"
+#include "foundation/services/QRVMessageListener.h"
 #include "processor/modulation/QRVModMatrixState.h"
 #include "processor/modulation/QRVModulationRemoval.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 class QRVParameter;
 class QRVProcessorGroup;

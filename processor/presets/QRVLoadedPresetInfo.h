@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The record of the loaded preset: its file, name, UID, pack and the version of the software that

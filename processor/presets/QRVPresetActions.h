@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The one loader of every state that comes in: host restores (fromHost true) and preset files

@@ -1,8 +1,8 @@
 #include "processor/presets/QRVPresetFavourites.h"
 
-#include "processor/platform/QRVPlatformFileRead.h"
-#include "processor/platform/QRVProductFolders.h"
-#include "processor/state/QRVSafeXml.h"
+#include "foundation/platform/QRVPlatformFileRead.h"
+#include "foundation/platform/QRVProductFolders.h"
+#include "foundation/state/QRVSafeXml.h"
 
 QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

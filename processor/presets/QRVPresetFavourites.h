@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The user's favourite preset files, read once from the text file "Favorites" in the product

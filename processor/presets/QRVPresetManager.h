@@ -7,10 +7,10 @@
 #include "processor/presets/QRVPresetActions.h"
 #include "processor/presets/QRVPresetBrowserState.h"
 #include "processor/presets/QRVPresetFavourites.h"
-#include "processor/interfaces/QRVPresetManagerInterface.h"
+#include "foundation/interfaces/QRVPresetManagerInterface.h"
 #include "processor/presets/QRVPresetPackCatalogue.h"
 #include "processor/presets/QRVPresetTagIndex.h"
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     Owns the preset objects: the favourites (read from the "Favorites" file), the tag index of the

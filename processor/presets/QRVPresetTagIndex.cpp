@@ -1,11 +1,11 @@
 #include "processor/presets/QRVPresetTagIndex.h"
 
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVLogStream.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogStream.h"
 #include "processor/presets/QRVPresetFavourites.h"
-#include "processor/platform/QRVProductFolders.h"
-#include "processor/state/QRVSafeXml.h"
-#include "processor/state/QRVStateKeys.h"
+#include "foundation/platform/QRVProductFolders.h"
+#include "foundation/state/QRVSafeXml.h"
+#include "foundation/state/QRVStateKeys.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <map>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 class QRVPresetFavourites;
 

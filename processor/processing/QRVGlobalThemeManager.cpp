@@ -1,9 +1,9 @@
-#include "processor/modulation/QRVGlobalThemeManager.h"
+#include "processor/processing/QRVGlobalThemeManager.h"
 
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 const juce::Identifier QRVGlobalThemeManager::darkModeActiveKey ("DARK_MODE_ACTIVE");

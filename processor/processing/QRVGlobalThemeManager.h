@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 
 /**
     The theme of one processor instance. Every instance starts in mode 0 (light), whatever the

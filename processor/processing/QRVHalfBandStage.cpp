@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graph/dsp/QRVFloatVectors.h"
+#include "dsp/QRVFloatVectors.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "dsp/QRVHotPath.h"
 
 QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)

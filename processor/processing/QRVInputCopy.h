@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 /**
     The processor's private two-channel copy of the host input, the signal the graph works on.

@@ -1,7 +1,7 @@
 #include "processor/processing/QRVOversampler.h"
 
 #include "processor/processing/QRVHalfBandStage.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVHotPath.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "processor/interfaces/QRVProcessorAccess.h"
+#include "foundation/interfaces/QRVProcessorAccess.h"
 
 class QRVHalfBandStage;
 

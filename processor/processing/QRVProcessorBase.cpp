@@ -1,25 +1,25 @@
 #include "processor/processing/QRVProcessorBase.h"
 
 #include "graph/QRVAudioGraphManager.h"
-#include "graph/dsp/QRVFunctionalFadeOut.h"
-#include "processor/interfaces/QRVRequestManagerInterface.h"
-#include "processor/logging/QRVLogStream.h"
-#include "processor/parameters/QRVParameterManager.h"
+#include "dsp/QRVFunctionalFadeOut.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "parameters/QRVParameterManager.h"
 #include "processor/presets/QRVPresetManager.h"
 #include "processor/processing/QRVInputCopy.h"
 #include "processor/processing/QRVOversampler.h"
 #include "processor/processing/QRVScopedNoDenormals.h"
-#include "processor/services/QRVFlag.h"
-#include "processor/session/QRVSession.h"
-#include "processor/session/QRVSessionInfo.h"
-#include "processor/settings/QRVGlobalProperties.h"
-#include "processor/session/QRVSessionStart.h"
+#include "foundation/services/QRVFlag.h"
+#include "foundation/session/QRVSession.h"
+#include "foundation/session/QRVSessionInfo.h"
+#include "foundation/settings/QRVGlobalProperties.h"
+#include "foundation/session/QRVSessionStart.h"
 
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/state/QRVStateBlob.h"
-#include "processor/state/QRVStateKeys.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/state/QRVStateBlob.h"
+#include "foundation/state/QRVStateKeys.h"
 #include "graph/GraphNodeKindNames.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 #include "constants/GraphStateSectionNames.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
@@ -28,7 +28,7 @@
 #include <cmath>
 #include <iterator>
 #include "graph/QRVProcessorNodeBase.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVHotPath.h"
 
 namespace
 {

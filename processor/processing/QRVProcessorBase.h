@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "processor/processing/QRVProcessorManagers.h"
-#include "processor/services/QRVAsyncNotifier.h"
+#include "foundation/services/QRVAsyncNotifier.h"
 
 /**
     The framework's processor: the processing members, the audio callbacks, the state blob and the

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "processor/processing/QRVManagers.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "processor/processing/QRVProcessorOverrides.h"
 
 /**

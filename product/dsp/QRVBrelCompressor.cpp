@@ -1,7 +1,7 @@
 #include "product/dsp/QRVBrelCompressor.h"
 
 #include "product/dsp/QRVTarvexCompressor.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVHotPath.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/dsp/QRVDualCompressor.h"
-#include "graph/dsp/QRVMultiBandBank.h"
+#include "dsp/QRVDualCompressor.h"
+#include "dsp/QRVMultiBandBank.h"
 
 #include <array>
 

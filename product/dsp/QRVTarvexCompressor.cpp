@@ -1,5 +1,5 @@
 #include "product/dsp/QRVTarvexCompressor.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "product/editor/QRVTarvexCompressorView.h"
 
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 
 QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
     : QRVComponent (processorInterface),

@@ -14,7 +14,7 @@
 #include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVButtonStyleFactory.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 

@@ -2,8 +2,8 @@
 
 #include "constants/ProductParameterIds.h"
 #include "product/editor/QRVTarvexParameterIndices.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "constants/MeterIds.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
 #include "product/editor/QRVTarvexParameterIndices.h"
 #include "product/editor/QRVTarvexXYPad.h"
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "theme/ThemePalette.h"
 
 namespace

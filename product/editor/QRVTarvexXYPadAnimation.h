@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "graph/dsp/QRVEnvelopeFollower.h"
+#include "dsp/QRVEnvelopeFollower.h"
 #include "gui/controls/QRVComponent.h"
 
 class QRVProcessorNodeBase;

@@ -3,10 +3,10 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVNodeHandler_VoicedMods.h"
 #include "constants/MeterIds.h"
-#include "graph/dsp/QRVPeakMagnitude.h"
-#include "graph/dsp/QRVSineSoftClipper.h"
-#include "processor/parameters/QRVParameter.h"
-#include "graph/dsp/QRVHotPath.h"
+#include "dsp/QRVPeakMagnitude.h"
+#include "dsp/QRVSineSoftClipper.h"
+#include "parameters/QRVParameter.h"
+#include "dsp/QRVHotPath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graph/QRVProcessorNodeBase.h"
-#include "graph/dsp/QRVDryWet.h"
-#include "graph/dsp/QRVSlidingMaximum.h"
+#include "dsp/QRVDryWet.h"
+#include "dsp/QRVSlidingMaximum.h"
 #include "product/dsp/QRVTarvexCompressor.h"
 
 #include <array>

@@ -4,8 +4,8 @@
 #include "graph/QRVNodeHandler_Parameters.h"
 #include "graph/QRVProcessingGraph.h"
 #include "product/graph/QRVTarvexCompressorNode.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 void createProcessingGraph (QRVAudioGraphManager* graphManager)
 {

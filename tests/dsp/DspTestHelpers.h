@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/dsp/QRVCpuFeatures.h"
-#include "graph/dsp/QRVIIRCoefficients.h"
+#include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVIIRCoefficients.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graph/dsp/QRVApproximatelyEqual.h"
+#include "dsp/QRVApproximatelyEqual.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graph/dsp/QRVBlockMath.h"
+#include "dsp/QRVBlockMath.h"
 
-#include "tests/graph/dsp/DspTestHelpers.h"
+#include "tests/dsp/DspTestHelpers.h"
 
 #include <juce_core/juce_core.h>
 

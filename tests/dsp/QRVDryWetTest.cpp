@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVDryWet.h"
+#include "dsp/QRVDryWet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "graph/dsp/QRVDualCompressor.h"
+#include "dsp/QRVDualCompressor.h"
 
-#include "graph/dsp/QRVBlockMath.h"
+#include "dsp/QRVBlockMath.h"
 
-#include "tests/graph/dsp/DspTestHelpers.h"
+#include "tests/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

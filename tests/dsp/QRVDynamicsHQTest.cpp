@@ -1,6 +1,6 @@
-#include "graph/dsp/QRVDynamicsHQ.h"
+#include "dsp/QRVDynamicsHQ.h"
 
-#include "tests/graph/dsp/DspTestHelpers.h"
+#include "tests/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

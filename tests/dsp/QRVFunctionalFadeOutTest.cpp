@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVFunctionalFadeOut.h"
+#include "dsp/QRVFunctionalFadeOut.h"
 
 #include <gtest/gtest.h>
 

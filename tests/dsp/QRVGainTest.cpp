@@ -1,4 +1,4 @@
-#include "graph/dsp/QRVGain.h"
+#include "dsp/QRVGain.h"
 
 #include <gtest/gtest.h>
 

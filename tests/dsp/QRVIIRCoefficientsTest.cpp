@@ -1,7 +1,7 @@
-#include "graph/dsp/QRVIIRCoefficients.h"
-#include "graph/dsp/QRVRationalTrig.h"
+#include "dsp/QRVIIRCoefficients.h"
+#include "dsp/QRVRationalTrig.h"
 
-#include "tests/graph/dsp/DspTestHelpers.h"
+#include "tests/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "graph/dsp/QRVIIRMultiFilter.h"
+#include "dsp/QRVIIRMultiFilter.h"
 
-#include "tests/graph/dsp/DspTestHelpers.h"
+#include "tests/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

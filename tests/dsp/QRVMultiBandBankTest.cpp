@@ -1,6 +1,6 @@
-#include "graph/dsp/QRVMultiBandBank.h"
+#include "dsp/QRVMultiBandBank.h"
 
-#include "tests/graph/dsp/DspTestHelpers.h"
+#include "tests/dsp/DspTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graph/dsp/QRVPeakMagnitude.h"
+#include "dsp/QRVPeakMagnitude.h"
 
 #include <cstring>
 #include <functional>

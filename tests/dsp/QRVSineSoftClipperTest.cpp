@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graph/dsp/QRVSineSoftClipper.h"
+#include "dsp/QRVSineSoftClipper.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "graph/dsp/QRVSlidingMaximum.h"
+#include "dsp/QRVSlidingMaximum.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 
 #include "constants/ProductParameterIds.h"
 #include "notices/QRVActionableIssueManagerInterface.h"
-#include "processor/interfaces/QRVPresetManagerInterface.h"
+#include "foundation/interfaces/QRVPresetManagerInterface.h"
 #include "processor/presets/QRVPresetTagIndex.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/session/QRVSessionInfo.h"
-#include "processor/state/QRVSafeXml.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
+#include "foundation/state/QRVSafeXml.h"
 #include "processor/presets/QRVPresetActions.h"
 
 namespace

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "product/graph/QRVTarvexCompressorNode.h"
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVParameter.h"
 #include "tests/support/FakeProcessorInterface.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "processor/parameters/QRVValueText.h"
+#include "parameters/QRVValueText.h"
 #include "tests/support/ProductParameterIndices.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "tests/graph/GraphTestNodes.h"
 #include "constants/NodePropertyIds.h"
 #include "constants/ProgramKeys.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/logging/QRVLogger.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/logging/QRVLogger.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
 

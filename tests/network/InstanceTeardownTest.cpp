@@ -2,8 +2,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "network/QRVRequestBase.h"
-#include "processor/interfaces/QRVRequestManagerInterface.h"
-#include "processor/platform/QRVPlatformLibraryPin.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
+#include "foundation/platform/QRVPlatformLibraryPin.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/network/BlockingResolver.h"
 #include "tests/network/LoopbackHttpServer.h"

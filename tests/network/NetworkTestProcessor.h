@@ -7,11 +7,11 @@
 
 #include "notices/QRVActionableIssueManager.h"
 #include "network/QRVRequestManager.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/logging/QRVLogger.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManager.h"
-#include "processor/services/QRVThreadPoolManager.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/logging/QRVLogger.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/services/QRVMessageManager.h"
+#include "foundation/services/QRVThreadPoolManager.h"
 #include "tests/support/FakeProcessorInterface.h"
 
 /**

@@ -5,7 +5,7 @@
 #include "tests/network/ScopedServiceBaseUrl.h"
 #include "notices/QRVActionableIssueManagerInterface.h"
 #include "network/QRVRequestBase.h"
-#include "processor/interfaces/QRVRequestManagerInterface.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"

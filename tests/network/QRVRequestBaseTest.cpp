@@ -9,7 +9,7 @@
 #include "network/QRVEventRequest.h"
 #include "network/QRVPingTestRequest.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ScopedReadOnlyFolder.h"
 #include "tests/support/TestEnvironment.h"

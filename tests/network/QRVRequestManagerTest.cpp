@@ -10,7 +10,7 @@
 #include "notices/QRVIssueMaintenanceMode.h"
 #include "notices/QRVNetworkMessageIds.h"
 #include "network/QRVPingTestRequest.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
 

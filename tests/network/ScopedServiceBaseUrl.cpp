@@ -1,5 +1,5 @@
 #include "tests/network/ScopedServiceBaseUrl.h"
-#include "processor/settings/QRVServiceEndpoints.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
 
 #include <cstdlib>
 

@@ -7,8 +7,8 @@
 #include "notices/QRVIssueNoDiskAccess.h"
 #include "notices/QRVIssueYesNo.h"
 #include "notices/QRVNetworkMessageIds.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManager.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/services/QRVMessageManager.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -3,8 +3,8 @@
 
 #include "network/QRVInstallerFiles.h"
 #include "notices/QRVVersionBookkeeping.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,11 +2,11 @@
 
 #include "constants/MappedValueIds.h"
 #include "constants/ProductParameterIds.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "graph/QRVProcessorNodeBase.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/TestEnvironment.h"
 

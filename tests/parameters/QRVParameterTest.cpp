@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVNodeParameterDefinitions.h"
-#include "processor/parameters/QRVTextToValue_Percent.h"
-#include "processor/parameters/QRVValueText.h"
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVTextToValue_Percent.h"
+#include "parameters/QRVValueText.h"
+#include "parameters/QRVParameter.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ProductParameterIndices.h"

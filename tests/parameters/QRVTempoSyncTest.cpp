@@ -2,7 +2,7 @@
 
 #include "constants/TempoSyncNames.h"
 #include "constants/ValueStyleIds.h"
-#include "processor/parameters/QRVTempoSync.h"
+#include "parameters/QRVTempoSync.h"
 
 namespace
 {

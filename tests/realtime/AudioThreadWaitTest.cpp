@@ -12,7 +12,7 @@
 #include "constants/NodePropertyIds.h"
 #include "processor/presets/QRVPresetActions.h"
 #include "processor/presets/QRVPresetManager.h"
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/realtime/MallocCounter.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestEnvironment.h"

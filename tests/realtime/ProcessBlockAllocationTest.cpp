@@ -11,8 +11,8 @@
 #include "tests/realtime/MallocCounter.h"
 #include "tests/support/ProcessorRig.h"
 #include "graph/QRVAudioGraphManager.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 
 namespace
 {

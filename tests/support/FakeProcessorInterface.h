@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
-#include "processor/logging/QRVLogStream.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/logging/QRVLogStream.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 /**
     A processor interface for tests of framework objects without the processor. It owns nothing:

@@ -1,6 +1,6 @@
 #include "tests/support/LogFileLines.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/platform/QRVProductFolders.h"
 
 #include <regex>
 

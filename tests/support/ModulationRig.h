@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "graph/QRVAudioGraphManager.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/modulation/QRVGlobalThemeManager.h"
-#include "processor/services/QRVMessageManager.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "processor/processing/QRVGlobalThemeManager.h"
+#include "foundation/services/QRVMessageManager.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/FakeProcessorInterface.h"
 
 /**

@@ -1,15 +1,15 @@
 #include "tests/support/StateTestInstance.h"
 
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/services/QRVMessage.h"
-#include "processor/services/QRVMessageListener.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/services/QRVMessage.h"
+#include "foundation/services/QRVMessageListener.h"
 #include "processor/presets/QRVPresetMessageIds.h"
-#include "processor/state/QRVStateBlob.h"
+#include "foundation/state/QRVStateBlob.h"
 #include "notices/QRVActionableIssueManagerInterface.h"
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
-#include "processor/interfaces/QRVPresetManagerInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/interfaces/QRVPresetManagerInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 
 StateTestInstance::StateTestInstance()
     : audioProcessor (createPluginFilter())

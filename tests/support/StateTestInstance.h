@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "processor/services/QRVMessageListener.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 
 /**
     A product processor for state and preset tests, with short ways to its services, to its state

@@ -1,8 +1,8 @@
-#include "dsp_toolkit/analysis/AdaptiveEstimators.h"
+#include "toolkit/analysis/AdaptiveEstimators.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "dsp_toolkit/analysis/Cepstrum.h"
+#include "toolkit/analysis/Cepstrum.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/RandomFills.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/RandomFills.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

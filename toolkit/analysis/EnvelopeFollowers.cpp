@@ -1,4 +1,4 @@
-#include "dsp_toolkit/analysis/EnvelopeFollowers.h"
+#include "toolkit/analysis/EnvelopeFollowers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "dsp_toolkit/analysis/LineSpectralFrequencies.h"
+#include "toolkit/analysis/LineSpectralFrequencies.h"
 
-#include "dsp_toolkit/numerics/ScalarSolvers.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/Convolution.h"
+#include "toolkit/numerics/ScalarSolvers.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/Convolution.h"
 
 #include <algorithm>
 #include <cmath>

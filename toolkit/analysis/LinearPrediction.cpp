@@ -1,8 +1,8 @@
-#include "dsp_toolkit/analysis/LinearPrediction.h"
+#include "toolkit/analysis/LinearPrediction.h"
 
-#include "dsp_toolkit/filters/BlockFilters.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/VectorConversions.h"
+#include "toolkit/filters/BlockFilters.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/VectorConversions.h"
 
 #include <algorithm>
 #include <cmath>

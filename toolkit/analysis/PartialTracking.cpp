@@ -1,7 +1,7 @@
-#include "dsp_toolkit/analysis/PartialTracking.h"
+#include "toolkit/analysis/PartialTracking.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/VectorElementwise.h"
 
 #include <algorithm>
 #include <cmath>

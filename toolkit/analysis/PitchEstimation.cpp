@@ -1,9 +1,9 @@
-#include "dsp_toolkit/analysis/PitchEstimation.h"
+#include "toolkit/analysis/PitchEstimation.h"
 
-#include "dsp_toolkit/numerics/ScalarSolvers.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/Convolution.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ScalarSolvers.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/Convolution.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "dsp_toolkit/analysis/SpectralDescriptors.h"
+#include "toolkit/analysis/SpectralDescriptors.h"
 
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

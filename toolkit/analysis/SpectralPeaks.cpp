@@ -1,12 +1,12 @@
-#include "dsp_toolkit/analysis/SpectralPeaks.h"
+#include "toolkit/analysis/SpectralPeaks.h"
 
-#include "dsp_toolkit/numerics/ChebyshevSeries.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/ComplexVector.h"
-#include "dsp_toolkit/vector/VectorCalculus.h"
-#include "dsp_toolkit/vector/VectorConversions.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ChebyshevSeries.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/ComplexVector.h"
+#include "toolkit/vector/VectorCalculus.h"
+#include "toolkit/vector/VectorConversions.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <array>

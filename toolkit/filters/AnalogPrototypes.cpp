@@ -1,6 +1,6 @@
-#include "dsp_toolkit/filters/AnalogPrototypes.h"
+#include "toolkit/filters/AnalogPrototypes.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
+#include "toolkit/numerics/ScratchArray.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/filters/DigitalFilterDesign.h"
+#include "toolkit/filters/DigitalFilterDesign.h"
 
 /**
     The analog side of filter design: first- and second-order analog transfer functions by filter

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/filters/BlockFilters.h"
+#include "toolkit/filters/BlockFilters.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/filters/DigitalFilterDesign.h"
+#include "toolkit/filters/DigitalFilterDesign.h"
 
 #include <cmath>
 

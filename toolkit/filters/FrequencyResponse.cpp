@@ -1,8 +1,8 @@
-#include "dsp_toolkit/filters/FrequencyResponse.h"
+#include "toolkit/filters/FrequencyResponse.h"
 
-#include "dsp_toolkit/numerics/PolynomialArithmetic.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/PolynomialEvaluation.h"
+#include "toolkit/numerics/PolynomialArithmetic.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/PolynomialEvaluation.h"
 
 #include <cmath>
 #include <initializer_list>

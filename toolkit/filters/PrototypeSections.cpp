@@ -1,4 +1,4 @@
-#include "dsp_toolkit/filters/PrototypeSections.h"
+#include "toolkit/filters/PrototypeSections.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/filters/RecursiveSections.h"
+#include "toolkit/filters/RecursiveSections.h"
 
 #include <algorithm>
 #include <cmath>

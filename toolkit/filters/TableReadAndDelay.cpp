@@ -1,4 +1,4 @@
-#include "dsp_toolkit/filters/TableReadAndDelay.h"
+#include "toolkit/filters/TableReadAndDelay.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/io/SampleFifo.h"
+#include "toolkit/io/SampleFifo.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/io/SampleFiles.h"
+#include "toolkit/io/SampleFiles.h"
 
-#include "dsp_toolkit/io/FileOffsets.h"
+#include "toolkit/io/FileOffsets.h"
 
 #include <cstdint>
 #include <cstdio>

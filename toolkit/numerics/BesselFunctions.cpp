@@ -1,6 +1,6 @@
-#include "dsp_toolkit/numerics/BesselFunctions.h"
+#include "toolkit/numerics/BesselFunctions.h"
 
-#include "dsp_toolkit/numerics/SpecialFunctionTables.h"
+#include "toolkit/numerics/SpecialFunctionTables.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/numerics/ChebyshevSeries.h"
+#include "toolkit/numerics/ChebyshevSeries.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
+#include "toolkit/numerics/ScratchArray.h"
 
 #include <cmath>
 #include <cstring>

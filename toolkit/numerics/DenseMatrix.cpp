@@ -1,8 +1,8 @@
-#include "dsp_toolkit/numerics/DenseMatrix.h"
+#include "toolkit/numerics/DenseMatrix.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/SimdSupport.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <cmath>
 #include <cstddef>

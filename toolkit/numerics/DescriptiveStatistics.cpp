@@ -1,9 +1,9 @@
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/numerics/StatisticsSupport.h"
-#include "dsp_toolkit/vector/SortingAndSearching.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/numerics/StatisticsSupport.h"
+#include "toolkit/vector/SortingAndSearching.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/numerics/ErrorFunctions.h"
+#include "toolkit/numerics/ErrorFunctions.h"
 
-#include "dsp_toolkit/numerics/SpecialFunctionTables.h"
+#include "toolkit/numerics/SpecialFunctionTables.h"
 
 #include <cmath>
 #include <limits>

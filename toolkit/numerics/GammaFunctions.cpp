@@ -1,6 +1,6 @@
-#include "dsp_toolkit/numerics/GammaFunctions.h"
+#include "toolkit/numerics/GammaFunctions.h"
 
-#include "dsp_toolkit/numerics/SpecialFunctionTables.h"
+#include "toolkit/numerics/SpecialFunctionTables.h"
 
 #include <cmath>
 

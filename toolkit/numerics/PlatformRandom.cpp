@@ -1,4 +1,4 @@
-#include "dsp_toolkit/numerics/PlatformRandom.h"
+#include "toolkit/numerics/PlatformRandom.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/numerics/PolynomialArithmetic.h"
+#include "toolkit/numerics/PolynomialArithmetic.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
+#include "toolkit/numerics/ScratchArray.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/numerics/PolynomialRoots.h"
+#include "toolkit/numerics/PolynomialRoots.h"
 
-#include "dsp_toolkit/numerics/PlatformRandom.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
+#include "toolkit/numerics/PlatformRandom.h"
+#include "toolkit/numerics/ScratchArray.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "dsp_toolkit/numerics/Regression.h"
+#include "toolkit/numerics/Regression.h"
 
-#include "dsp_toolkit/numerics/DenseMatrix.h"
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
-#include "dsp_toolkit/numerics/GammaFunctions.h"
-#include "dsp_toolkit/numerics/PolynomialArithmetic.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/DenseMatrix.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/numerics/GammaFunctions.h"
+#include "toolkit/numerics/PolynomialArithmetic.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 /**
     The fitted segment polynomials of the error function, log-gamma and the Bessel functions J0 and
     J1, each stored highest power first for Horner's rule. The values are written by
-    tools/dsp_toolkit/fit_special_function_tables.py; see there for each table's variable.
+    tools/toolkit/fit_special_function_tables.py; see there for each table's variable.
 
     Immutable; read from any thread.
 */

@@ -1,11 +1,11 @@
-#include "dsp_toolkit/numerics/StatisticalTests.h"
+#include "toolkit/numerics/StatisticalTests.h"
 
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
-#include "dsp_toolkit/numerics/ErrorFunctions.h"
-#include "dsp_toolkit/numerics/GammaFunctions.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/numerics/StatisticsSupport.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/numerics/ErrorFunctions.h"
+#include "toolkit/numerics/GammaFunctions.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/numerics/StatisticsSupport.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/vector/detail/BlockedTotal.h"
+#include "toolkit/vector/detail/BlockedTotal.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/AllpassDelay.h"
+#include "toolkit/synth/AllpassDelay.h"
 
 #include <cmath>
 #include <cstdint>

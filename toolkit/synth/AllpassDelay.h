@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/synth/DenormalGuard.h"
+#include "toolkit/synth/DenormalGuard.h"
 
 /**
     A delay of fractional, smoothly moving length, read through a first-order allpass interpolator

@@ -1,8 +1,8 @@
-#include "dsp_toolkit/synth/DenormalGuard.h"
+#include "toolkit/synth/DenormalGuard.h"
 
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/RandomFills.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/RandomFills.h"
+#include "toolkit/vector/VectorElementwise.h"
 
 void DenormalGuard::build() noexcept
 {

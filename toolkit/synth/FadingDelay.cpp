@@ -1,8 +1,8 @@
-#include "dsp_toolkit/synth/FadingDelay.h"
+#include "toolkit/synth/FadingDelay.h"
 
-#include "dsp_toolkit/filters/TableReadAndDelay.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
+#include "toolkit/filters/TableReadAndDelay.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/VectorElementwise.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/FilterNoise.h"
+#include "toolkit/synth/FilterNoise.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/synth/SharedTables.h"
+#include "toolkit/synth/SharedTables.h"
 
 namespace toolkit_detail
 {

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/GainCurve.h"
+#include "toolkit/synth/GainCurve.h"
 
 #include <algorithm>
 #include <cmath>

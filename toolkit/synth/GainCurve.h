@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/synth/DenormalGuard.h"
+#include "toolkit/synth/DenormalGuard.h"
 
 /**
     A block gain stage: the control value glides towards its target and is applied through a

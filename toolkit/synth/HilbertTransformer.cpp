@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/HilbertTransformer.h"
+#include "toolkit/synth/HilbertTransformer.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/synth/DenormalGuard.h"
+#include "toolkit/synth/DenormalGuard.h"
 
 /**
     Splits a signal into two allpass outputs whose phases differ by 90 degrees (within 0.02

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/LadderFilter.h"
+#include "toolkit/synth/LadderFilter.h"
 
-#include "dsp_toolkit/synth/FilterNoise.h"
+#include "toolkit/synth/FilterNoise.h"
 
 #include <algorithm>
 #include <cmath>

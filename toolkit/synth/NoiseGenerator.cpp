@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/NoiseGenerator.h"
+#include "toolkit/synth/NoiseGenerator.h"
 
-#include "dsp_toolkit/vector/RandomFills.h"
+#include "toolkit/vector/RandomFills.h"
 
 void NoiseGenerator::init() noexcept
 {

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/OnePoleFilters.h"
+#include "toolkit/synth/OnePoleFilters.h"
 
 #include <cmath>
 

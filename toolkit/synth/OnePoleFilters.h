@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/synth/DenormalGuard.h"
+#include "toolkit/synth/DenormalGuard.h"
 
 /**
     Trapezoidal (zero-delay feedback) one-pole filters: OnePoleLowpass and the matching

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/PhaseModulationInput.h"
+#include "toolkit/synth/PhaseModulationInput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/PhaseOscillator.h"
+#include "toolkit/synth/PhaseOscillator.h"
 
-#include "dsp_toolkit/synth/OscillatorSupport.h"
+#include "toolkit/synth/OscillatorSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/PlateReverb.h"
+#include "toolkit/synth/PlateReverb.h"
 
 #include <cmath>
 #include <initializer_list>

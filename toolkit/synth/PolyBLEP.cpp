@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/PolyBLEP.h"
+#include "toolkit/synth/PolyBLEP.h"
 
 #include <algorithm>
 #include <cmath>

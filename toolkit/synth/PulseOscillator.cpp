@@ -1,9 +1,9 @@
-#include "dsp_toolkit/synth/PulseOscillator.h"
+#include "toolkit/synth/PulseOscillator.h"
 
-#include "dsp_toolkit/synth/OscillatorSupport.h"
-#include "dsp_toolkit/synth/SharedTables.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/PolynomialEvaluation.h"
+#include "toolkit/synth/OscillatorSupport.h"
+#include "toolkit/synth/SharedTables.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/PolynomialEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/RingModulator.h"
+#include "toolkit/synth/RingModulator.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/synth/DenormalGuard.h"
+#include "toolkit/synth/DenormalGuard.h"
 
 /**
     The product of two signals with two-tap smoothing of each input, a damped feedback pole and a

@@ -1,11 +1,11 @@
-#include "dsp_toolkit/synth/SamplePlayer.h"
+#include "toolkit/synth/SamplePlayer.h"
 
-#include "dsp_toolkit/filters/BlockFilters.h"
-#include "dsp_toolkit/synth/SharedTables.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/VectorConversions.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/WindowFunctions.h"
+#include "toolkit/filters/BlockFilters.h"
+#include "toolkit/synth/SharedTables.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/VectorConversions.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/WindowFunctions.h"
 
 #include <memory>
 #include <new>

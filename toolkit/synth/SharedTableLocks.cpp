@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/SharedTableLocks.h"
+#include "toolkit/synth/SharedTableLocks.h"
 
-#include "dsp_toolkit/vector/PlatformLock.h"
+#include "toolkit/vector/PlatformLock.h"
 
 namespace toolkit_detail
 {

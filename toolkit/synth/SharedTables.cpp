@@ -1,8 +1,8 @@
-#include "dsp_toolkit/synth/SharedTables.h"
+#include "toolkit/synth/SharedTables.h"
 
-#include "dsp_toolkit/synth/NoiseGenerator.h"
-#include "dsp_toolkit/synth/SharedTableLocks.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/synth/NoiseGenerator.h"
+#include "toolkit/synth/SharedTableLocks.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/synth/SineOscillator.h"
+#include "toolkit/synth/SineOscillator.h"
 
-#include "dsp_toolkit/synth/OscillatorSupport.h"
-#include "dsp_toolkit/synth/SharedTables.h"
+#include "toolkit/synth/OscillatorSupport.h"
+#include "toolkit/synth/SharedTables.h"
 
 #include <algorithm>
 #include <cmath>

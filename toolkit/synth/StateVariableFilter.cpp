@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/StateVariableFilter.h"
+#include "toolkit/synth/StateVariableFilter.h"
 
-#include "dsp_toolkit/synth/FilterNoise.h"
+#include "toolkit/synth/FilterNoise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "dsp_toolkit/synth/WavetableOscillator.h"
+#include "toolkit/synth/WavetableOscillator.h"
 
-#include "dsp_toolkit/numerics/ScratchArray.h"
-#include "dsp_toolkit/synth/OscillatorSupport.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/Convolution.h"
-#include "dsp_toolkit/vector/VectorElementwise.h"
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/numerics/ScratchArray.h"
+#include "toolkit/synth/OscillatorSupport.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/Convolution.h"
+#include "toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorReductions.h"
 
 #include <algorithm>
 #include <cmath>

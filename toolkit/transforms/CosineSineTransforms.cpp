@@ -1,7 +1,7 @@
-#include "dsp_toolkit/transforms/CosineSineTransforms.h"
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftLanes.h"
-#include "dsp_toolkit/transforms/FftReal.h"
+#include "toolkit/transforms/CosineSineTransforms.h"
+#include "toolkit/transforms/FftComplex.h"
+#include "toolkit/transforms/FftLanes.h"
+#include "toolkit/transforms/FftReal.h"
 
 using namespace toolkit_detail;
 

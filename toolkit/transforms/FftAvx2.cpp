@@ -1,13 +1,13 @@
 // The AVX2 path of the transform engine. This one source is compiled with AVX2 enabled (and
 // without fused multiply-adds, like the whole toolkit); nothing of it runs unless
 // fftAvx2Available() says the processor has AVX2.
-#include "dsp_toolkit/transforms/FftAvx2.h"
+#include "toolkit/transforms/FftAvx2.h"
 
 #if TARVEX_TOOLKIT_AVX2_SOURCE && defined(__AVX2__)
 
-#include "dsp_toolkit/transforms/FftEngine.h"
-#include "dsp_toolkit/transforms/FftLanesAvx2.h"
-#include "dsp_toolkit/transforms/FftRealPasses.h"
+#include "toolkit/transforms/FftEngine.h"
+#include "toolkit/transforms/FftLanesAvx2.h"
+#include "toolkit/transforms/FftRealPasses.h"
 
 #include <utility>
 

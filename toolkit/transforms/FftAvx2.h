@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftLanes.h"
+#include "toolkit/transforms/FftComplex.h"
+#include "toolkit/transforms/FftLanes.h"
 
 /*  Internal to the transform sources: the AVX2 path of the transform engine (8 floats or 4
     doubles per instruction), compiled by FftAvx2.cpp alone with AVX2 enabled. It gives exactly

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp_toolkit/transforms/FftBlockKernels.h"
-#include "dsp_toolkit/transforms/FftKernels.h"
+#include "toolkit/transforms/FftBlockKernels.h"
+#include "toolkit/transforms/FftKernels.h"
 
 /*  Internal to the transform sources: the complex transform's stages, leaves, recursion and
     permutation, written once over a pair lane V and compiled by FftComplex.cpp for the SSE2 and

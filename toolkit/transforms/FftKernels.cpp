@@ -1,6 +1,6 @@
-#include "dsp_toolkit/transforms/FftKernels.h"
-#include "dsp_toolkit/transforms/FftAvx2.h"
-#include "dsp_toolkit/transforms/FftEngine.h"
+#include "toolkit/transforms/FftKernels.h"
+#include "toolkit/transforms/FftAvx2.h"
+#include "toolkit/transforms/FftEngine.h"
 
 #include <utility>
 

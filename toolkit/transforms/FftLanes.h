@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <cmath>
 

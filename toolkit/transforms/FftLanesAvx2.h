@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/transforms/FftLanes.h"
+#include "toolkit/transforms/FftLanes.h"
 
 /*  Internal to FftAvx2.cpp, the one transform source compiled for AVX2: the lane types of the
     8-wide float and 4-wide double paths.

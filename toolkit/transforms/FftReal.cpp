@@ -1,7 +1,7 @@
-#include "dsp_toolkit/transforms/FftReal.h"
-#include "dsp_toolkit/transforms/FftAvx2.h"
-#include "dsp_toolkit/transforms/FftBlockKernels.h"
-#include "dsp_toolkit/transforms/FftRealPasses.h"
+#include "toolkit/transforms/FftReal.h"
+#include "toolkit/transforms/FftAvx2.h"
+#include "toolkit/transforms/FftBlockKernels.h"
+#include "toolkit/transforms/FftRealPasses.h"
 
 using namespace toolkit_detail;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/transforms/FftLanes.h"
+#include "toolkit/transforms/FftLanes.h"
 
 #include <type_traits>
 

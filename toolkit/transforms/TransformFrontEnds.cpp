@@ -1,9 +1,9 @@
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/transforms/CosineSineTransforms.h"
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftLanes.h"
-#include "dsp_toolkit/transforms/FftReal.h"
-#include "dsp_toolkit/transforms/TypeOneTransforms.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/transforms/CosineSineTransforms.h"
+#include "toolkit/transforms/FftComplex.h"
+#include "toolkit/transforms/FftLanes.h"
+#include "toolkit/transforms/FftReal.h"
+#include "toolkit/transforms/TypeOneTransforms.h"
 
 #include <cstring>
 

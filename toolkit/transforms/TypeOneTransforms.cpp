@@ -1,6 +1,6 @@
-#include "dsp_toolkit/transforms/TypeOneTransforms.h"
-#include "dsp_toolkit/transforms/CosineSineTransforms.h"
-#include "dsp_toolkit/transforms/FftLanes.h"
+#include "toolkit/transforms/TypeOneTransforms.h"
+#include "toolkit/transforms/CosineSineTransforms.h"
+#include "toolkit/transforms/FftLanes.h"
 
 #include <utility>
 

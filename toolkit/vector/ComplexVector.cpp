@@ -1,7 +1,7 @@
-#include "dsp_toolkit/vector/ComplexVector.h"
+#include "toolkit/vector/ComplexVector.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
-#include "dsp_toolkit/vector/detail/VectorKernels.h"
+#include "toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/detail/VectorKernels.h"
 
 #include <cfloat>
 #include <cmath>

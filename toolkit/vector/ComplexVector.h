@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/vector/ComplexFloat.h"
+#include "toolkit/vector/ComplexFloat.h"
 
 /*  Element-wise arithmetic, conversions and reductions over interleaved complex float arrays:
     n complex values are 2n floats, value k at 2k (real) and 2k + 1 (imaginary).

@@ -1,8 +1,8 @@
-#include "dsp_toolkit/vector/Convolution.h"
+#include "toolkit/vector/Convolution.h"
 
-#include "dsp_toolkit/transforms/FftReal.h"
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/transforms/FftReal.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/vector/GoertzelHaar.h"
+#include "toolkit/vector/GoertzelHaar.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
-#include "dsp_toolkit/numerics/ScratchArray.h"
+#include "toolkit/vector/SimdSupport.h"
+#include "toolkit/numerics/ScratchArray.h"
 
 #include <cmath>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/vector/ComplexFloat.h"
+#include "toolkit/vector/ComplexFloat.h"
 
 /*  Two small transforms outside the FFT engine: one DFT bin by the Goertzel recurrence, and the
     orthonormal Haar wavelet transform of a power-of-two block in place.

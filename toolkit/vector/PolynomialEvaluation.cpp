@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/PolynomialEvaluation.h"
+#include "toolkit/vector/PolynomialEvaluation.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/SimdSupport.h"
 
 namespace
 {

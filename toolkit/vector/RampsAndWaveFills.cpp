@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/RampsAndWaveFills.h"
+#include "toolkit/vector/RampsAndWaveFills.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/RandomFillLocks.h"
+#include "toolkit/vector/RandomFillLocks.h"
 
-#include "dsp_toolkit/vector/PlatformLock.h"
+#include "toolkit/vector/PlatformLock.h"
 
 namespace toolkit_detail
 {

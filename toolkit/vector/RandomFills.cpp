@@ -1,7 +1,7 @@
-#include "dsp_toolkit/vector/RandomFills.h"
+#include "toolkit/vector/RandomFills.h"
 
-#include "dsp_toolkit/vector/RandomFillLocks.h"
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/RandomFillLocks.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/RangeMapping.h"
+#include "toolkit/vector/RangeMapping.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/SortingAndSearching.h"
+#include "toolkit/vector/SortingAndSearching.h"
 
 #include <utility>
 

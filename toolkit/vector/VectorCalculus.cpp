@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/VectorCalculus.h"
+#include "toolkit/vector/VectorCalculus.h"
 
 #include <cstdint>
 

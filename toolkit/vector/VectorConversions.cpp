@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/VectorConversions.h"
+#include "toolkit/vector/VectorConversions.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorElementwise.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/SimdSupport.h"
 
 #include <algorithm>
 #include <cmath>

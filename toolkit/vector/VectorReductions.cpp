@@ -1,8 +1,8 @@
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/vector/VectorReductions.h"
 
-#include "dsp_toolkit/vector/SimdSupport.h"
-#include "dsp_toolkit/vector/detail/BlockedTotal.h"
-#include "dsp_toolkit/vector/detail/VectorKernels.h"
+#include "toolkit/vector/SimdSupport.h"
+#include "toolkit/vector/detail/BlockedTotal.h"
+#include "toolkit/vector/detail/VectorKernels.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/WindowFunctions.h"
+#include "toolkit/vector/WindowFunctions.h"
 
-#include "dsp_toolkit/vector/BesselI0Coefficients.h"
+#include "toolkit/vector/BesselI0Coefficients.h"
 
 #include <cmath>
 #include <limits>

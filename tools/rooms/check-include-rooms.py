@@ -24,24 +24,26 @@ import os
 import re
 import sys
 
-# The rooms, bottom to top, with their folders. A file belongs to the room of the longest folder
-# that holds it; files outside every folder (tests, benchmarks, tools) are not read.
+# The rooms, bottom to top, with their folders: each room is the folder of its name, and the
+# foundation's folders are named one by one so that circles between them are found. A file
+# belongs to the room of the longest folder that holds it; files outside every folder (tests,
+# benchmarks, tools) are not read.
 ROOMS = [
-    ("dsp_toolkit", ["dsp_toolkit"]),
-    ("constants",   ["constants"]),
-    ("theme",       ["theme"]),
-    ("dsp",         ["graph/dsp"]),
-    ("foundation",  ["processor/interfaces", "processor/platform", "processor/state",
-                     "processor/logging", "processor/settings", "processor/services",
-                     "processor/session", "processor/formats"]),
-    ("parameters",  ["processor/parameters"]),
-    ("notices",     ["notices"]),
-    ("graph",       ["graph"]),
-    ("network",     ["network"]),
-    ("processor",   ["processor/processing", "processor/presets", "processor/modulation"]),
-    ("gui",         ["gui"]),
-    ("product",     ["product"]),
-    ("plugin",      ["plugin"]),
+    ("toolkit",    ["toolkit"]),
+    ("constants",  ["constants"]),
+    ("theme",      ["theme"]),
+    ("dsp",        ["dsp"]),
+    ("foundation", ["foundation/interfaces", "foundation/platform", "foundation/state",
+                    "foundation/logging", "foundation/settings", "foundation/services",
+                    "foundation/session", "foundation/formats"]),
+    ("parameters", ["parameters"]),
+    ("notices",    ["notices"]),
+    ("graph",      ["graph"]),
+    ("network",    ["network"]),
+    ("processor",  ["processor"]),
+    ("gui",        ["gui"]),
+    ("product",    ["product"]),
+    ("plugin",     ["plugin"]),
 ]
 
 # The room whose sub-folders (its folders above) must not include each other in a circle.

@@ -5,7 +5,7 @@
     afterwards, otherwise a "tarvex-product-folder: FAILED: ..." line and a non-zero exit status.
 */
 
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/platform/QRVProductFolders.h"
 
 #include <iostream>
 

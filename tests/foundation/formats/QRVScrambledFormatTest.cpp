@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "processor/formats/QRVCipherStreamInput.h"
-#include "processor/formats/QRVCorvaneMP3Format.h"
-#include "processor/formats/QRVCorvaneWavFormat.h"
-#include "processor/formats/QRVProductAudioFormats.h"
+#include "foundation/formats/QRVCipherStreamInput.h"
+#include "foundation/formats/QRVCorvaneMP3Format.h"
+#include "foundation/formats/QRVCorvaneWavFormat.h"
+#include "foundation/formats/QRVProductAudioFormats.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <functional>
 #include <future>
 
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include "processor/logging/QRVFolderAccess.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/logging/QRVLogger.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/platform/QRVPlatformFolders.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/logging/QRVFolderAccess.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/logging/QRVLogger.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/platform/QRVPlatformFolders.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ScopedReadOnlyFolder.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "constants/LoggerLock.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/logging/QRVLogLevel.h"
-#include "processor/logging/QRVWrapperTypeName.h"
+#include "foundation/logging/LoggerLock.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVWrapperTypeName.h"
 #include "tests/support/LogFileLines.h"
 
 #include <thread>

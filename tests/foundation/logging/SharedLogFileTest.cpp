@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/logging/QRVLogFile.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 

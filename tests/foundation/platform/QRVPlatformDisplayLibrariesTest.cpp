@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include "processor/platform/QRVPlatformDisplayLibraries.h"
+#include "foundation/platform/QRVPlatformDisplayLibraries.h"
 
 #if JUCE_LINUX
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/platform/QRVPlatformInfo.h"
+#include "foundation/platform/QRVPlatformInfo.h"
 
 // The machine facts come from one read of the system's CPU description, yet must be what
 // juce::SystemStats reports: the log banner and the pool sizes were defined by JUCE's values.

@@ -2,8 +2,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include "processor/formats/QRVProductAudioFormats.h"
-#include "processor/platform/QRVPlatformLazyLibraries.h"
+#include "foundation/formats/QRVProductAudioFormats.h"
+#include "foundation/platform/QRVPlatformLazyLibraries.h"
 
 #include <atomic>
 #include <cmath>

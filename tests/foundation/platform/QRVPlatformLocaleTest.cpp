@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "processor/platform/QRVPlatformLocale.h"
+#include "foundation/platform/QRVPlatformLocale.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/services/QRVAsyncNotifier.h"
+#include "foundation/services/QRVAsyncNotifier.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEnvironment.h"
 

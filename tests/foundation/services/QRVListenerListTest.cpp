@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/services/QRVListenerList.h"
+#include "foundation/services/QRVListenerList.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManager.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/services/QRVMessageManager.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "processor/logging/QRVLogger.h"
-#include "processor/services/QRVMessageListener.h"
-#include "processor/services/QRVMessageManager.h"
-#include "processor/services/QRVThreadPoolManager.h"
-#include "processor/settings/QRVGlobalInfo.h"
+#include "foundation/logging/QRVLogger.h"
+#include "foundation/services/QRVMessageListener.h"
+#include "foundation/services/QRVMessageManager.h"
+#include "foundation/services/QRVThreadPoolManager.h"
+#include "foundation/settings/QRVGlobalInfo.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"

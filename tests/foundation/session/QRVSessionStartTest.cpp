@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "processor/interfaces/QRVRequestManagerInterface.h"
-#include "processor/platform/QRVPlatformLocale.h"
-#include "processor/session/QRVSession.h"
-#include "processor/session/QRVSessionStart.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
+#include "foundation/platform/QRVPlatformLocale.h"
+#include "foundation/session/QRVSession.h"
+#include "foundation/session/QRVSessionStart.h"
 
 namespace
 {

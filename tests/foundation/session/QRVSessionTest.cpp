@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "processor/session/QRVSession.h"
+#include "foundation/session/QRVSession.h"
 
 namespace
 {

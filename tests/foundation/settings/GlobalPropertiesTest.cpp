@@ -4,8 +4,8 @@
 
 #include "constants/ProductParameterIds.h"
 #include "constants/ProgramKeys.h"
-#include "processor/settings/QRVGlobalProperties.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/settings/QRVGlobalProperties.h"
+#include "foundation/session/QRVSessionInfo.h"
 
 TEST (GlobalProperties, StartsAtTheDefaultsWithNoFlagRaised)
 {

@@ -2,9 +2,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "constants/ProgramKeys.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/logging/QRVLogFile.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/FileReplacementCounter.h"
 #include "tests/support/LogFileLines.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/FileReplacementCounter.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

@@ -3,9 +3,9 @@
 
 #include "constants/ProgramKeys.h"
 #include "network/QRVInstallerFiles.h"
-#include "processor/platform/QRVProductFolders.h"
-#include "processor/settings/QRVGlobalInfo.h"
-#include "processor/state/QRVCheckedSave.h"
+#include "foundation/platform/QRVProductFolders.h"
+#include "foundation/settings/QRVGlobalInfo.h"
+#include "foundation/state/QRVCheckedSave.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/state/QRVSafeXml.h"
+#include "foundation/state/QRVSafeXml.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/state/QRVTreeXml.h"
+#include "foundation/state/QRVTreeXml.h"
 
 // The linear writer against JUCE's own createXml and writeTo, the reference it must match byte for byte.
 

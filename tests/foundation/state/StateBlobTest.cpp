@@ -2,14 +2,14 @@
 
 #include "constants/ProductParameterIds.h"
 #include "notices/QRVIssueYesNo.h"
-#include "processor/state/QRVSafeXml.h"
+#include "foundation/state/QRVSafeXml.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
 #include "notices/QRVActionableIssueManagerInterface.h"
-#include "processor/settings/QRVGlobalProperties.h"
-#include "processor/interfaces/QRVPresetManagerInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/settings/QRVGlobalProperties.h"
+#include "foundation/interfaces/QRVPresetManagerInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
 
 namespace

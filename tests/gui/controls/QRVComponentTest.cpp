@@ -6,7 +6,7 @@
 #include "gui/controls/QRVComponent.h"
 #include "gui/controls/QRVFrameThrottle.h"
 #include "gui/drawing/QRVComponentShadow.h"
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

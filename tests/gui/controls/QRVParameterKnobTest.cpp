@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/QRVParameterKnob.h"
-#include "processor/parameters/QRVParameter.h"
+#include "parameters/QRVParameter.h"
 #include "tests/support/ProcessorHostRecorder.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

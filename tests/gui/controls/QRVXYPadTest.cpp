@@ -5,7 +5,7 @@
 
 #include "gui/controls/QRVXYPad.h"
 #include "product/editor/QRVTarvexXYPad.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"

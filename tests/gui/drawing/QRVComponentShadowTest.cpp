@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/drawing/QRVComponentShadow.h"
-#include "processor/interfaces/QRVThemeManagerInterface.h"
+#include "foundation/interfaces/QRVThemeManagerInterface.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/GuiSnapshots.h"
 

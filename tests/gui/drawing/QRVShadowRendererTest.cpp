@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/drawing/QRVShadowRenderer.h"
-#include "tests/gui/ShadowReference.h"
+#include "tests/gui/drawing/ShadowReference.h"
 #include "tests/support/GuiSnapshots.h"
 
 namespace

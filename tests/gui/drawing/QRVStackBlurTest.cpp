@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/drawing/QRVStackBlur.h"
-#include "tests/gui/ShadowReference.h"
+#include "tests/gui/drawing/ShadowReference.h"
 
 #include <random>
 

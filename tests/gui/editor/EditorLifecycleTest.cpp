@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/editor/QRVEditorBase.h"
-#include "processor/interfaces/QRVGlobalInfoInterface.h"
-#include "processor/interfaces/QRVMessageManagerInterface.h"
+#include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/QuietXErrors.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "graph/QRVProcessorNodeBase.h"
-#include "processor/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
 #include "tests/support/StateTestInstance.h"
-#include "processor/interfaces/QRVAudioGraphManagerInterface.h"
-#include "processor/interfaces/QRVPresetManagerInterface.h"
-#include "processor/session/QRVSessionInfo.h"
+#include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
+#include "foundation/interfaces/QRVPresetManagerInterface.h"
+#include "foundation/session/QRVSessionInfo.h"
 #include "processor/presets/QRVPresetActions.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "processor/presets/QRVPresetFavourites.h"
 #include "processor/presets/QRVPresetManager.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/FakeProcessorInterface.h"
 
 namespace

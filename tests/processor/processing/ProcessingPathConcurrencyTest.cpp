@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/support/ProcessorRig.h"
 
 // The processor's fades and change requests against an audio thread that keeps running, as the

@@ -12,8 +12,8 @@
 #include "tests/support/AudioBufferChecks.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/TestEnvironment.h"
-#include "processor/settings/QRVGlobalProperties.h"
-#include "processor/parameters/QRVValueText.h"
+#include "foundation/settings/QRVGlobalProperties.h"
+#include "parameters/QRVValueText.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "constants/ProductParameterIds.h"
-#include "processor/parameters/QRVParameter.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "parameters/QRVParameter.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "processor/processing/QRVLifecycleObserver.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/network/LoopbackHttpServer.h"

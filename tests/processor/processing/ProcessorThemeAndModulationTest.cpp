@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "processor/modulation/QRVGlobalThemeManager.h"
+#include "processor/processing/QRVGlobalThemeManager.h"
 #include "processor/modulation/QRVModulationManager.h"
-#include "processor/platform/QRVProductFolders.h"
+#include "foundation/platform/QRVProductFolders.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include "processor/modulation/QRVGlobalThemeManager.h"
+#include "processor/processing/QRVGlobalThemeManager.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ModulationRig.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/interfaces/QRVProcessorInterface.h"
-#include "processor/settings/QRVGlobalProperties.h"
+#include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,7 +17,7 @@ namespace
     juce::MemoryBlock readKeptState (const char* name)
     {
         juce::MemoryBlock block;
-        const auto file = juce::File (TARVEX_TESTS_DIR).getChildFile ("processor/data").getChildFile (name);
+        const auto file = juce::File (TARVEX_TESTS_DIR).getChildFile ("processor/processing/data").getChildFile (name);
         EXPECT_TRUE (file.loadFileAsData (block)) << file.getFullPathName();
         return block;
     }

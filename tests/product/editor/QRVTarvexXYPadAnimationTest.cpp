@@ -6,7 +6,7 @@
 
 #include "product/editor/QRVTarvexXYPad.h"
 #include "product/editor/QRVTarvexXYPadAnimation.h"
-#include "processor/interfaces/QRVParameterManagerInterface.h"
+#include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"

@@ -5,9 +5,9 @@
 
 #include "constants/MeterIds.h"
 #include "graph/QRVNodeHandler_Parameters.h"
-#include "graph/dsp/QRVIIRMultiFilter.h"
-#include "graph/dsp/QRVSineSoftClipper.h"
-#include "graph/dsp/QRVSlidingMaximum.h"
+#include "dsp/QRVIIRMultiFilter.h"
+#include "dsp/QRVSineSoftClipper.h"
+#include "dsp/QRVSlidingMaximum.h"
 #include "tests/support/ProductParameterIndices.h"
 
 #include <algorithm>

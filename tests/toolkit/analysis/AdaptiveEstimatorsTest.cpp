@@ -1,5 +1,5 @@
-#include "dsp_toolkit/analysis/AdaptiveEstimators.h"
-#include "tests/dsp_toolkit/filters/RandomSignal.h"
+#include "toolkit/analysis/AdaptiveEstimators.h"
+#include "tests/toolkit/filters/RandomSignal.h"
 
 #include <gtest/gtest.h>
 

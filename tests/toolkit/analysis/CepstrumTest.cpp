@@ -1,4 +1,4 @@
-#include "dsp_toolkit/analysis/Cepstrum.h"
+#include "toolkit/analysis/Cepstrum.h"
 
 #include <gtest/gtest.h>
 

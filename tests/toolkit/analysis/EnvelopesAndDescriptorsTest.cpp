@@ -1,6 +1,6 @@
-#include "dsp_toolkit/analysis/EnvelopeFollowers.h"
-#include "dsp_toolkit/analysis/SpectralDescriptors.h"
-#include "tests/dsp_toolkit/filters/RandomSignal.h"
+#include "toolkit/analysis/EnvelopeFollowers.h"
+#include "toolkit/analysis/SpectralDescriptors.h"
+#include "tests/toolkit/filters/RandomSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/analysis/LineSpectralFrequencies.h"
-#include "dsp_toolkit/analysis/LinearPrediction.h"
-#include "tests/dsp_toolkit/filters/RandomSignal.h"
+#include "toolkit/analysis/LineSpectralFrequencies.h"
+#include "toolkit/analysis/LinearPrediction.h"
+#include "tests/toolkit/filters/RandomSignal.h"
 
 #include <gsl/gsl_poly.h>
 #include <gtest/gtest.h>

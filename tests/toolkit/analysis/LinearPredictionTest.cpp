@@ -1,4 +1,4 @@
-#include "dsp_toolkit/analysis/LinearPrediction.h"
+#include "toolkit/analysis/LinearPrediction.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/analysis/PartialTracking.h"
+#include "toolkit/analysis/PartialTracking.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/analysis/SpectralPeaks.h"
+#include "toolkit/analysis/SpectralPeaks.h"
 
 #include <gtest/gtest.h>
 

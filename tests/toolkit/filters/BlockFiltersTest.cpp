@@ -1,6 +1,6 @@
-#include "dsp_toolkit/filters/BlockFilters.h"
+#include "toolkit/filters/BlockFilters.h"
 
-#include "tests/dsp_toolkit/filters/RandomSignal.h"
+#include "tests/toolkit/filters/RandomSignal.h"
 
 #include <gtest/gtest.h>
 

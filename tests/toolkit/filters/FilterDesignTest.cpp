@@ -1,8 +1,8 @@
-#include "dsp_toolkit/filters/AnalogPrototypes.h"
-#include "dsp_toolkit/filters/DigitalFilterDesign.h"
-#include "dsp_toolkit/filters/PrototypeSections.h"
+#include "toolkit/filters/AnalogPrototypes.h"
+#include "toolkit/filters/DigitalFilterDesign.h"
+#include "toolkit/filters/PrototypeSections.h"
 
-#include "tests/dsp_toolkit/filters/FilterReference.h"
+#include "tests/toolkit/filters/FilterReference.h"
 
 #include <gtest/gtest.h>
 

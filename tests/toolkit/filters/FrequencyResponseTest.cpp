@@ -1,6 +1,6 @@
-#include "dsp_toolkit/filters/FrequencyResponse.h"
+#include "toolkit/filters/FrequencyResponse.h"
 
-#include "tests/dsp_toolkit/filters/FilterReference.h"
+#include "tests/toolkit/filters/FilterReference.h"
 
 #include <gtest/gtest.h>
 

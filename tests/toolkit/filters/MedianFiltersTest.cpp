@@ -1,4 +1,4 @@
-#include "dsp_toolkit/filters/MedianFilters.h"
+#include "toolkit/filters/MedianFilters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/filters/RecursiveSections.h"
-#include "dsp_toolkit/filters/DigitalFilterDesign.h"
+#include "toolkit/filters/RecursiveSections.h"
+#include "toolkit/filters/DigitalFilterDesign.h"
 
-#include "tests/dsp_toolkit/filters/RandomSignal.h"
+#include "tests/toolkit/filters/RandomSignal.h"
 
 #include <gtest/gtest.h>
 

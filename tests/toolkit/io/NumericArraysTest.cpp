@@ -1,4 +1,4 @@
-#include "dsp_toolkit/io/NumericArrays.h"
+#include "toolkit/io/NumericArrays.h"
 
 #include <gtest/gtest.h>
 

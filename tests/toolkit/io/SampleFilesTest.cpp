@@ -1,4 +1,4 @@
-#include "dsp_toolkit/io/SampleFiles.h"
+#include "toolkit/io/SampleFiles.h"
 
 #include <gtest/gtest.h>
 

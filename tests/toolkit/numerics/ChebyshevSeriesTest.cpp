@@ -1,7 +1,7 @@
-#include "dsp_toolkit/numerics/ChebyshevSeries.h"
-#include "dsp_toolkit/vector/PolynomialEvaluation.h"
+#include "toolkit/numerics/ChebyshevSeries.h"
+#include "toolkit/vector/PolynomialEvaluation.h"
 
-#include "tests/dsp_toolkit/numerics/ChebyshevReference.h"
+#include "tests/toolkit/numerics/ChebyshevReference.h"
 
 #include <gtest/gtest.h>
 

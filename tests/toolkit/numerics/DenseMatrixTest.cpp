@@ -1,4 +1,4 @@
-#include "dsp_toolkit/numerics/DenseMatrix.h"
+#include "toolkit/numerics/DenseMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/numerics/PolynomialArithmetic.h"
+#include "toolkit/numerics/PolynomialArithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp_toolkit/numerics/PolynomialRoots.h"
-#include "dsp_toolkit/numerics/PlatformRandom.h"
+#include "toolkit/numerics/PolynomialRoots.h"
+#include "toolkit/numerics/PlatformRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/numerics/ScalarSolvers.h"
+#include "toolkit/numerics/ScalarSolvers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "dsp_toolkit/numerics/BesselFunctions.h"
-#include "dsp_toolkit/numerics/ErrorFunctions.h"
-#include "dsp_toolkit/numerics/GammaFunctions.h"
+#include "toolkit/numerics/BesselFunctions.h"
+#include "toolkit/numerics/ErrorFunctions.h"
+#include "toolkit/numerics/GammaFunctions.h"
 
-#include "tests/dsp_toolkit/numerics/SpecialFunctionReference.h"
+#include "tests/toolkit/numerics/SpecialFunctionReference.h"
 
 #include <gsl/gsl_cdf.h>
 #include <gsl/gsl_errno.h>

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/RandomFills.h"
+#include "toolkit/vector/RandomFills.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
 
-#include "tests/dsp_toolkit/statistics/StatisticsReference.h"
+#include "tests/toolkit/statistics/StatisticsReference.h"
 
 #include <gsl/gsl_statistics_float.h>
 

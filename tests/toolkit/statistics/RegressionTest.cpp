@@ -1,4 +1,4 @@
-#include "dsp_toolkit/numerics/Regression.h"
+#include "toolkit/numerics/Regression.h"
 
 #include <gsl/gsl_cdf.h>
 #include <gsl/gsl_multifit.h>

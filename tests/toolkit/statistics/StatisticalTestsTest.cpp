@@ -1,7 +1,7 @@
-#include "dsp_toolkit/numerics/DescriptiveStatistics.h"
-#include "dsp_toolkit/numerics/StatisticalTests.h"
+#include "toolkit/numerics/DescriptiveStatistics.h"
+#include "toolkit/numerics/StatisticalTests.h"
 
-#include "tests/dsp_toolkit/statistics/StatisticsReference.h"
+#include "tests/toolkit/statistics/StatisticsReference.h"
 
 #include <gtest/gtest.h>
 

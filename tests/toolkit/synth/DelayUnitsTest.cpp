@@ -1,7 +1,7 @@
-#include "dsp_toolkit/synth/AllpassDelay.h"
-#include "dsp_toolkit/synth/FadingDelay.h"
+#include "toolkit/synth/AllpassDelay.h"
+#include "toolkit/synth/FadingDelay.h"
 
-#include "tests/dsp_toolkit/synth/FailingAllocations.h"
+#include "tests/toolkit/synth/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 

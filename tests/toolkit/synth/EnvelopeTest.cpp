@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/Envelope.h"
+#include "toolkit/synth/Envelope.h"
 
 #include <gtest/gtest.h>
 

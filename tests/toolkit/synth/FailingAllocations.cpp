@@ -1,4 +1,4 @@
-#include "tests/dsp_toolkit/synth/FailingAllocations.h"
+#include "tests/toolkit/synth/FailingAllocations.h"
 
 #include <cstddef>
 #include <new>

@@ -1,5 +1,5 @@
-#include "dsp_toolkit/synth/HilbertTransformer.h"
-#include "dsp_toolkit/synth/OnePoleFilters.h"
+#include "toolkit/synth/HilbertTransformer.h"
+#include "toolkit/synth/OnePoleFilters.h"
 
 #include <gtest/gtest.h>
 

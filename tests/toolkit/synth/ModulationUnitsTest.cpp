@@ -1,7 +1,7 @@
-#include "dsp_toolkit/synth/GainCurve.h"
-#include "dsp_toolkit/synth/NoiseGenerator.h"
-#include "dsp_toolkit/synth/PhaseModulationInput.h"
-#include "dsp_toolkit/synth/RingModulator.h"
+#include "toolkit/synth/GainCurve.h"
+#include "toolkit/synth/NoiseGenerator.h"
+#include "toolkit/synth/PhaseModulationInput.h"
+#include "toolkit/synth/RingModulator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "dsp_toolkit/synth/PhaseOscillator.h"
-#include "dsp_toolkit/synth/PulseOscillator.h"
-#include "dsp_toolkit/synth/SharedTables.h"
-#include "dsp_toolkit/synth/SineOscillator.h"
+#include "toolkit/synth/PhaseOscillator.h"
+#include "toolkit/synth/PulseOscillator.h"
+#include "toolkit/synth/SharedTables.h"
+#include "toolkit/synth/SineOscillator.h"
 
-#include "tests/dsp_toolkit/synth/AliasMeasure.h"
+#include "tests/toolkit/synth/AliasMeasure.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/PlateReverb.h"
+#include "toolkit/synth/PlateReverb.h"
 
-#include "tests/dsp_toolkit/synth/FailingAllocations.h"
+#include "tests/toolkit/synth/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 

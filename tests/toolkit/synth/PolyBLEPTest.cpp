@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/PolyBLEP.h"
+#include "toolkit/synth/PolyBLEP.h"
 
-#include "tests/dsp_toolkit/synth/AliasMeasure.h"
+#include "tests/toolkit/synth/AliasMeasure.h"
 
 #include <gtest/gtest.h>
 

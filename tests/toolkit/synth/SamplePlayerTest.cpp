@@ -1,5 +1,5 @@
-#include "dsp_toolkit/synth/SamplePlayer.h"
-#include "dsp_toolkit/synth/SharedTables.h"
+#include "toolkit/synth/SamplePlayer.h"
+#include "toolkit/synth/SharedTables.h"
 
 #include <gtest/gtest.h>
 

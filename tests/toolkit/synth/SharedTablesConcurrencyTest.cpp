@@ -1,6 +1,6 @@
-#include "dsp_toolkit/synth/LadderFilter.h"
-#include "dsp_toolkit/synth/SharedTables.h"
-#include "dsp_toolkit/synth/StateVariableFilter.h"
+#include "toolkit/synth/LadderFilter.h"
+#include "toolkit/synth/SharedTables.h"
+#include "toolkit/synth/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
 

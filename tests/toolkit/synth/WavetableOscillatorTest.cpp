@@ -1,4 +1,4 @@
-#include "dsp_toolkit/synth/WavetableOscillator.h"
+#include "toolkit/synth/WavetableOscillator.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/transforms/FftComplex.h"
-#include "dsp_toolkit/transforms/FftKernels.h"
-#include "tests/dsp_toolkit/transforms/TransformReference.h"
+#include "toolkit/transforms/FftComplex.h"
+#include "toolkit/transforms/FftKernels.h"
+#include "tests/toolkit/transforms/TransformReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp_toolkit/transforms/TransformFrontEnds.h"
-#include "tests/dsp_toolkit/transforms/TransformReference.h"
+#include "toolkit/transforms/TransformFrontEnds.h"
+#include "tests/toolkit/transforms/TransformReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp_toolkit/transforms/FftComplex.h"
+#include "toolkit/transforms/FftComplex.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/ComplexVector.h"
+#include "toolkit/vector/ComplexVector.h"
 
-#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
+#include "tests/toolkit/vector/VectorTestSupport.h"
 
 #include <cfloat>
 #include <complex>

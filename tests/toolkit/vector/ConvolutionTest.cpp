@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/Convolution.h"
+#include "toolkit/vector/Convolution.h"
 
-#include "tests/dsp_toolkit/filters/RandomSignal.h"
+#include "tests/toolkit/filters/RandomSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/GoertzelHaar.h"
+#include "toolkit/vector/GoertzelHaar.h"
 
-#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
+#include "tests/toolkit/vector/VectorTestSupport.h"
 
 #include <complex>
 

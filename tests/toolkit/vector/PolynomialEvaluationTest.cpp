@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/PolynomialEvaluation.h"
+#include "toolkit/vector/PolynomialEvaluation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/RampsAndWaveFills.h"
+#include "toolkit/vector/RampsAndWaveFills.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/RandomFills.h"
+#include "toolkit/vector/RandomFills.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 // The sequences from load (the seeds are process-wide) are checked in their own test process,
-// tests/dsp_toolkit/random_from_load/. These tests hold whatever the seeds are.
+// tests/toolkit/random_from_load/. These tests hold whatever the seeds are.
 
 namespace
 {

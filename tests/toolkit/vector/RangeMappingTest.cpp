@@ -1,4 +1,4 @@
-#include "dsp_toolkit/vector/RangeMapping.h"
+#include "toolkit/vector/RangeMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/VectorCalculus.h"
+#include "toolkit/vector/VectorCalculus.h"
 
-#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
+#include "tests/toolkit/vector/VectorTestSupport.h"
 
 using namespace vector_test;
 

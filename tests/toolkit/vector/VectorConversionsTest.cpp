@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/VectorConversions.h"
+#include "toolkit/vector/VectorConversions.h"
 
-#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
+#include "tests/toolkit/vector/VectorTestSupport.h"
 
 #include <cfloat>
 

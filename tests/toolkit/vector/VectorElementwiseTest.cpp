@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/VectorElementwise.h"
+#include "toolkit/vector/VectorElementwise.h"
 
-#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
+#include "tests/toolkit/vector/VectorTestSupport.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "dsp_toolkit/vector/VectorReductions.h"
+#include "toolkit/vector/VectorReductions.h"
 
-#include "tests/dsp_toolkit/vector/VectorTestSupport.h"
+#include "tests/toolkit/vector/VectorTestSupport.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
-#include "dsp_toolkit/vector/WindowFunctions.h"
+#include "toolkit/vector/WindowFunctions.h"
 
-#include "tests/dsp_toolkit/vector/BesselI0Reference.h"
-#include "tests/dsp_toolkit/vector/WindowReference.h"
+#include "tests/toolkit/vector/BesselI0Reference.h"
+#include "tests/toolkit/vector/WindowReference.h"
 
 #include <gtest/gtest.h>
 
