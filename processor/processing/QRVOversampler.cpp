@@ -155,15 +155,15 @@ double QRVOversampler::getLatencyInHostSamples (int numStages)
     static const auto latencies = [] {
         std::array<float, 3> result {};
         float sum = 0.0f;
-        int factor = 1;
+        int rate = 1;
 
         for (int index = 0; index < (int) result.size() - 1; ++index)
         {
             const auto spec = getStageFilter (index);
             const QRVHalfBandStage stage (2, spec.upTransitionWidth, spec.upStopbandDb,
                                           spec.downTransitionWidth, spec.downStopbandDb);
-            factor *= 2;
-            sum += stage.getLatencyInSamples() / (float) factor;
+            rate *= 2;
+            sum += stage.getLatencyInSamples() / (float) rate;
             result[(size_t) index + 1] = sum;
         }
 

@@ -3,6 +3,8 @@
 
 #include "tests/fuzz/StateFuzzEntries.h"
 
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size);
+
 /** libFuzzer's entry: one input through the entry function this target was built for; a broken
     invariant aborts, so libFuzzer keeps the input. */
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
