@@ -5,6 +5,7 @@
 #include "bench/BenchDataRoot.h"
 #include "gui/controls/QRVKnobContainer.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "tests/support/ProcessorHarness.h"
 
 // The knob container painted as the editor draws it, into an image at the editor scale: the
@@ -22,6 +23,7 @@ namespace
         const auto style = (int) state.range (0);
         const auto scale = (float) state.range (1) / 100.0f;
 
+        QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory(); // as the product's editor does
         QRVKnobContainer container (processor.get(), QRVKnobStyleFactory::getInstance());
         container.setStyle (style);
 

@@ -8,7 +8,7 @@
 #include "gui/styles/QRVSliderHorizontalLargeLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"

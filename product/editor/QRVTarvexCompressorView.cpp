@@ -10,6 +10,7 @@
 #include "product/editor/QRVTarvexParameterIndices.h"
 #include "product/editor/QRVTarvexXYPad.h"
 #include "product/editor/QRVTarvexXYPadAnimation.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "gui/controls/QRVButtonStyleBase.h"
 #include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVButtonStyleFactory.h"
@@ -60,6 +61,9 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
     configureReadout (*toneReadout, toneIndex, "TONE");
     addAndMakeVisible (*toneReadout);
 
+    // The dry/wet look is the product's own, so the framework's factory builds it only once the
+    // product has handed it over.
+    QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory();
     mixKnob = std::make_unique<QRVKnobContainer> (processorInterface, QRVKnobStyleFactory::getInstance());
     mixKnob->setStyle (QRVKnobStyle::tarvexDryWet);
     mixKnob->bindToParameter (mixIndex);

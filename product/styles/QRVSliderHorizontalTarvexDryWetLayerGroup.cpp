@@ -1,7 +1,8 @@
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetThumb.h"
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetTrack.h"
+#include "gui/styles/QRVKnobStyleFactory.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetThumb.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetTrack.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 
@@ -31,4 +32,9 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalTarvexDryWetLayerGroup
     return makeThreeLayerLook<QRVSliderHorizontalTarvexDryWetLayerGroup, QRVSliderHorizontalTarvexDryWetTrack, QRVSliderHorizontalTarvexDryWetThumb> (
         knob, { 40.0f, 9.0f, 122.0f, 6.0f }, { 40.0f, 8.5f, 122.0f, 6.0f },
         { 3.0f, 1.5f, 3.0f, true, false, false, true, ThemePalette::P32, ThemePalette::P8 });
+}
+
+void QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory() noexcept
+{
+    QRVKnobStyleFactory::setProductLookCreator (&QRVSliderHorizontalTarvexDryWetLayerGroup::createFor);
 }

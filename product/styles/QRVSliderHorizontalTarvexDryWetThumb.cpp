@@ -1,4 +1,4 @@
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetThumb.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetThumb.h"
 
 namespace
 {

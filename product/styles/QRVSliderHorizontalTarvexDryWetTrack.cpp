@@ -1,4 +1,4 @@
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetTrack.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetTrack.h"
 
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"

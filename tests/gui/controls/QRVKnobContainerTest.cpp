@@ -10,6 +10,7 @@
 #include "gui/controls/QRVPropertyLabel.h"
 #include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "foundation/interfaces/QRVThemeManagerInterface.h"
@@ -69,6 +70,8 @@ namespace
             window.setVisible (true);
             ASSERT_NE (window.getPeer(), nullptr);
 
+            // The product's look, handed to the framework's factory as the product's editor does.
+            QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory();
             container = std::make_unique<QRVKnobContainer> (processor.get(), QRVKnobStyleFactory::getInstance());
             window.addAndMakeVisible (*container);
             if (! hasLook (container->getKnob(), 13))

@@ -7,6 +7,7 @@
 #include "gui/controls/QRVKnobLayerGroupBase.h"
 #include "gui/controls/QRVKnobStyle.h"
 #include "gui/styles/QRVKnobStyleFactory.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
@@ -206,6 +207,8 @@ TEST (KnobStyleFactory, EveryStyleInstallsItsGroupWithItsGeometryAndDrag)
     QRVParameterKnob knob (processor.get(), nullptr, &QRVKnobStyleFactory::getInstance());
     knob.setBounds (12, 14, 1, 1);
     juce::StringArray missing;
+    // Style 13 is the product's own look, handed over as the product's editor does.
+    QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory();
 
     for (const auto& row : styleTable)
     {
@@ -254,6 +257,39 @@ TEST (KnobStyleFactory, EveryStyleInstallsItsGroupWithItsGeometryAndDrag)
 
     if (! missing.isEmpty())
         GTEST_SKIP() << "no look in this build for styles " << missing.joinIntoString (", ");
+}
+
+// The framework holds no look of the product's: style 13 is built by the creator the product
+// hands over. Until it has, the knob keeps the look it has and the log says why; the product's
+// registration makes the same call build the product's group.
+TEST (KnobStyleFactory, TheProductsStyleIsBuiltByTheLookTheProductHandsOver)
+{
+    LogFileLines::resetProductFolder();
+    auto processor = createTarvexProcessor();
+    QRVParameterKnob knob (processor.get(), nullptr, &QRVKnobStyleFactory::getInstance());
+    knob.setBounds (5, 6, 10, 10);
+    ASSERT_TRUE (knob.setKnobStyle (QRVKnobStyle::gearKnob));
+    auto* gear = knob.getLayerGroup();
+
+    QRVKnobStyleFactory::setProductLookCreator (nullptr);
+    EXPECT_FALSE (knob.setKnobStyle (QRVKnobStyle::tarvexDryWet));
+    EXPECT_FALSE (knob.setKnobStyle (13));
+    EXPECT_EQ (knob.getLayerGroup(), gear);
+    EXPECT_EQ (knob.getBounds(), Rect (5, 6, 110, 72));
+    EXPECT_EQ (knob.getSliderStyle(), vertical);
+
+    QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory();
+    QRVSliderHorizontalTarvexDryWetLayerGroup::registerWithStyleFactory();
+    ASSERT_TRUE (knob.setKnobStyle (13));
+    EXPECT_NE (dynamic_cast<QRVSliderHorizontalTarvexDryWetLayerGroup*> (knob.getLayerGroup()), nullptr);
+    EXPECT_EQ (countGroups (knob), 1);
+    EXPECT_EQ (knob.getBounds(), Rect (5, 6, 212, 24));
+    EXPECT_EQ (knob.getSliderStyle(), horizontal);
+
+    processor.reset();
+    const auto log = LogFileLines::read().joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("KNOB STYLE 13 IS THE PRODUCT'S OWN LOOK AND NO PRODUCT HANDED IT OVER"));
+    EXPECT_TRUE (log.contains ("KNOB STYLE 13 HAS NO LOOK IN THIS BUILD; THE KNOB KEEPS ITS LOOK"));
 }
 
 // A control's look comes from the styles its creator handed it: the container asks them for its

@@ -7,7 +7,7 @@
 #include "gui/controls/QRVModulationSlotDisplay.h"
 #include "gui/controls/QRVParameterKnob.h"
 #include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
+#include "product/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/ModulationRig.h"

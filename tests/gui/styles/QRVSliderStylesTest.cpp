@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <typeindex>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,237 +17,38 @@
 #include "gui/styles/QRVSliderHorizontalSmallLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalSmallThumb.h"
 #include "gui/styles/QRVSliderHorizontalSmallTrack.h"
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetLayerGroup.h"
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetThumb.h"
-#include "gui/styles/QRVSliderHorizontalTarvexDryWetTrack.h"
 #include "gui/styles/QRVSliderHorizontalTinyLayerGroup.h"
 #include "gui/styles/QRVSliderHorizontalTinyThumb.h"
 #include "gui/styles/QRVSliderHorizontalTinyTrack.h"
+#include "gui/styles/QRVSliderModulationLines.h"
 #include "gui/styles/QRVSliderVerticalMeterLargeLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalMeterLargeThumb.h"
 #include "gui/styles/QRVSliderVerticalMeterLargeTrack.h"
 #include "gui/styles/QRVSliderVerticalSmallLayerGroup.h"
 #include "gui/styles/QRVSliderVerticalSmallThumb.h"
 #include "gui/styles/QRVSliderVerticalSmallTrack.h"
-#include "parameters/QRVParameter.h"
-#include "foundation/interfaces/QRVThemeManagerInterface.h"
-#include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"
-#include "tests/support/LogFileLines.h"
-#include "tests/support/ProcessorHarness.h"
-#include "tests/support/ProductParameterIndices.h"
+#include "tests/support/SliderLookFixture.h"
 #include "theme/ThemeFonts.h"
 #include "theme/ThemePalette.h"
 
+// The framework's slider looks (styles 6 to 12); the product's own look is tested beside it, in
+// tests/product/styles/.
 namespace
 {
     using namespace ThemePalette;
 
-    using GuiTestCommon::transparent;
-    using ProductParameterIndices::mixIndex;
-
-    using GroupMaker = std::function<std::unique_ptr<QRVKnobLayerGroupBase> (QRVParameterKnob&)>;
-
     using GuiTestCommon::modeName;
-
-    bool near (juce::Colour a, juce::Colour b, int tolerance)
-    {
-        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-               && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
-    }
-
-    /** The colour of a two-stop linear gradient at a pixel centre (logical coordinates). */
-    juce::Colour gradientAt (juce::Colour c1, juce::Point<float> p1, juce::Colour c2, juce::Point<float> p2, juce::Point<float> at)
-    {
-        const auto d = p2 - p1;
-        const auto q = at - p1;
-        const auto t = juce::jlimit (0.0f, 1.0f, (q.x * d.x + q.y * d.y) / (d.x * d.x + d.y * d.y));
-        return c1.interpolatedWith (c2, t);
-    }
+    using GuiTestCommon::transparent;
+    using SliderLookTesting::GeometryRow;
+    using SliderLookTesting::gradientAt;
+    using SliderLookTesting::GroupMaker;
+    using SliderLookTesting::Layout;
+    using SliderLookTesting::near;
 
     /** A slider knob of the product (bound to Mix unless told otherwise) wearing one look. */
-    class SliderStyleTest : public ::testing::Test
+    class SliderStyleTest : public SliderLookTesting::Fixture
     {
-    protected:
-        void SetUp() override
-        {
-            LogFileLines::resetProductFolder();
-            processor = createTarvexProcessor();
-            knob = std::make_unique<QRVParameterKnob> (processor.get(), nullptr);
-            knob->setVisible (true);
-        }
-
-        void TearDown() override
-        {
-            knob.reset();
-            processor.reset();
-        }
-
-        QRVKnobLayerGroupBase& wear (const GroupMaker& make, bool bind = true)
-        {
-            if (bind)
-                knob->bindToParameter (mixIndex);
-
-            knob->setLayerGroup (make (*knob));
-            knob->setSliderStyle (knob->getLayerGroup()->getSliderStyle());
-            return *knob->getLayerGroup();
-        }
-
-        /** Sets the knob to a proportion of its range through the parameter, as the host does. */
-        void setMix (float proportion)
-        {
-            knob->getBoundParameter()->setValueNotifyingHost (proportion);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-
-        void setThemeMode (int mode) { processor->getThemeManager()->setThemeMode (mode); }
-
-        /** The look's layers painted at a scale (also written as a snapshot). */
-        juce::Image paint (const juce::String& name, float scale = 1.0f)
-        {
-            auto& group = *knob->getLayerGroup();
-            group.repaintLayers(); // buffered layers draw again, as after a value or theme change
-            auto image = group.createComponentSnapshot (group.getLocalBounds(), true, scale);
-            GuiSnapshots::write (image, name);
-            return image;
-        }
-
-        /** The colour at the centre of a logical pixel of a picture painted at a scale. */
-        static juce::Colour at (const juce::Image& image, float x, float y, float scale = 1.0f)
-        {
-            return image.getPixelAt ((int) ((x + 0.5f) * scale), (int) ((y + 0.5f) * scale));
-        }
-
-        std::unique_ptr<TarvexAudioProcessor> processor;
-        std::unique_ptr<QRVParameterKnob> knob;
-    };
-}
-
-//==================================================================================================
-// The product's dry/wet slider at Mix 0, 0.5 and 1 in both modes, at 100 % and 200 %: the pill
-// spans 37 + 122 p to 43 + 122 p, the value bar fills 40 .. 40 + 122 p of the track (9 .. 15) in
-// P32 (dark) or P8 (light), the rest of the track is P29, and nothing lies above or below it.
-TEST_F (SliderStyleTest, TarvexDryWetPillValueBarAndTrackFollowMixInBothModes)
-{
-    auto& group = wear (QRVSliderHorizontalTarvexDryWetLayerGroup::createFor);
-    ASSERT_EQ (knob->getBounds(), juce::Rectangle<int> (0, 0, 212, 24));
-
-    for (auto mode : { 1, 0 })
-    {
-        setThemeMode (mode);
-        const auto bar = mode != 0 ? P32 : P8;
-
-        for (auto mix : { 0.0f, 0.5f, 1.0f })
-        {
-            setMix (mix);
-            const auto x0 = 37.0f + 122.0f * mix;
-            const auto* thumb = dynamic_cast<QRVSliderHorizontalTarvexDryWetThumb*> (
-                dynamic_cast<QRVSliderLayerGroupBase&> (group).getThumbLayer());
-            ASSERT_NE (thumb, nullptr);
-            EXPECT_FLOAT_EQ (thumb->getPillX(), x0);
-
-            for (auto scale : { 1.0f, 2.0f })
-            {
-                SCOPED_TRACE (juce::String (modeName (mode)) + " mix " + juce::String (mix) + " scale " + juce::String (scale));
-                const auto image = paint (juce::String ("slider-13-") + modeName (mode) + "-mix-" + juce::String (mix)
-                                              + "-x" + juce::String ((int) scale),
-                                          scale);
-                ASSERT_EQ (image.getWidth(), (int) (212 * scale));
-
-                // The pill: its fill at its centre, its rim inside x0 .. x0 + 6, nothing of it outside.
-                const juce::Point<float> centre (x0 + 3.0f, 12.0f);
-                EXPECT_TRUE (near (at (image, centre.x - 0.5f, centre.y - 0.5f, scale),
-                                   gradientAt (juce::Colour (0xff8d7aff), { x0, 3.5f }, juce::Colour (0xff4f45da),
-                                               { x0 + 6.0f, 20.5f }, centre),
-                                   6));
-                for (auto y : { 6.0f, 12.0f, 17.0f })
-                {
-                    EXPECT_GT (at (image, x0 + 0.0f, y, scale).getAlpha(), 240) << "left rim at y " << y;
-                    EXPECT_GT (at (image, x0 + 5.0f, y, scale).getAlpha(), 240) << "right rim at y " << y;
-                }
-                EXPECT_GT (at (image, x0 + 3.0f, 3.5f, scale).getAlpha(), 240);
-                EXPECT_EQ (at (image, x0 + 3.0f, 2.0f, scale), transparent);
-                EXPECT_EQ (at (image, x0 + 3.0f, 21.0f, scale), transparent);
-
-                // Left of the pill: the value bar, or nothing (at Mix 0, between caption and track).
-                EXPECT_EQ (at (image, x0 - 1.0f, 12.0f, scale), mix > 0.0f ? bar : transparent);
-                // Right of the pill: the bare track, or nothing past its end.
-                EXPECT_EQ (at (image, x0 + 6.0f, 12.0f, scale), mix < 1.0f ? P29 : transparent);
-
-                // The track's rows 9 .. 14, clear above and below.
-                for (auto x : { 45.0f, 80.0f, 120.0f, 155.0f })
-                {
-                    if (x > x0 - 2.0f && x < x0 + 8.0f)
-                        continue;
-
-                    const auto inBar = x < 40.0f + 122.0f * mix;
-                    EXPECT_EQ (at (image, x, 9.0f, scale), inBar ? bar : P29) << "x " << x;
-                    EXPECT_EQ (at (image, x, 14.0f, scale), inBar ? bar : P29) << "x " << x;
-                    EXPECT_EQ (at (image, x, 8.0f, scale), transparent) << "x " << x;
-                    EXPECT_EQ (at (image, x, 15.0f, scale), transparent) << "x " << x;
-                }
-            }
-        }
-    }
-}
-
-// The "DRY" caption lies in 0 .. 38 in 99e4e4eb, in both modes; an unbound knob draws caption,
-// track and pill but no value bar.
-TEST_F (SliderStyleTest, TarvexDryWetCaptionAndUnboundKnob)
-{
-    wear (QRVSliderHorizontalTarvexDryWetLayerGroup::createFor, false);
-    knob->setValue (knob->getMaximum(), juce::dontSendNotification);
-
-    for (auto mode : { 1, 0 })
-    {
-        setThemeMode (mode);
-        const auto image = paint (juce::String ("slider-13-unbound-") + modeName (mode));
-
-        int left = 1000, right = -1, strongest = 0;
-        juce::Colour strongestColour;
-
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 0)
-                {
-                    left = juce::jmin (left, x);
-                    right = juce::jmax (right, x);
-
-                    if (c.getAlpha() > strongest)
-                        strongest = c.getAlpha(), strongestColour = c;
-                }
-
-        EXPECT_LE (left, 2);
-        EXPECT_GT (right, 15);
-        EXPECT_LT (right, 38);
-        EXPECT_NEAR (strongest, 0x99, 0x20);
-        EXPECT_TRUE (near (strongestColour.withAlpha ((juce::uint8) 0xff), P33, 8)) << strongestColour.toDisplayString (true);
-
-        // The knob is at its maximum (pill at 159 .. 165) but the track shows no value bar.
-        EXPECT_EQ (image.getPixelAt (100, 12), P29);
-        EXPECT_EQ (image.getPixelAt (158, 12), P29);
-        EXPECT_EQ (image.getPixelAt (162, 12).getAlpha(), 255);
-    }
-}
-
-//==================================================================================================
-namespace
-{
-    using Layout = QRVKnobLayerGroupBase::LabelPlacement;
-
-    struct GeometryRow
-    {
-        int style;
-        GroupMaker make;
-        juce::Slider::SliderStyle sliderStyle;
-        juce::Rectangle<int> total, knob, modulationSlider, modulationDropdown;
-        float labelWidthRatio;
-        int labelY;
-        juce::Font font;
-        juce::Justification justification;
-        Layout placement;
-        std::vector<std::type_index> layers; // bottom to top
-        std::vector<bool> cached;
     };
 
     std::vector<GeometryRow> geometryRows()
@@ -265,7 +65,6 @@ namespace
             { 10, QRVSliderVerticalMeterLargeLayerGroup::createFor, S::LinearVertical, { 0, 0, 40, 176 }, { 5, 0, 30, 156 }, { 0, 161, 15, 15 }, { 21, 160, 17, 17 }, 1.0f, 224, ThemeFonts::F0, J::centredBottom, Layout::centredOnControl, { lines, lines, typeid (QRVSliderVerticalMeterLargeTrack), typeid (QRVSliderVerticalMeterLargeThumb) }, { false, false, false, true } },
             { 11, QRVSliderHorizontalTinyLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 130, 22 }, { 37, 0, 93, 10 }, { 16, 4, 15, 15 }, { 0, 4, 15, 15 }, 0.7f, 10, ThemeFonts::F1, J::centred, Layout::centredOnKnob, { typeid (QRVSliderHorizontalTinyTrack), lines, typeid (QRVSliderHorizontalTinyThumb) }, { true, false, true } },
             { 12, QRVSliderHorizontalDryWetLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 317, 20 }, { 38, 0, 239, 20 }, { 17, 3, 15, 15 }, { 0, 3, 15, 15 }, 0.8f, 0, ThemeFonts::F1, J::centredLeft, Layout::centredOnControl, { typeid (QRVSliderHorizontalDryWetTrack), lines, typeid (QRVSliderHorizontalDryWetThumb) }, { true, false, true } },
-            { 13, QRVSliderHorizontalTarvexDryWetLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 212, 24 }, { 0, 0, 212, 24 }, { 17, 5, 15, 15 }, { 0, 5, 15, 15 }, 0.8f, 0, ThemeFonts::F3, J::centred, Layout::centredOnControl, { typeid (QRVSliderHorizontalTarvexDryWetTrack), lines, typeid (QRVSliderHorizontalTarvexDryWetThumb) }, { false, false, false } },
         };
     }
 }
@@ -275,40 +74,7 @@ namespace
 TEST_F (SliderStyleTest, EachLookReportsItsGeometryAndStacksItsLayers)
 {
     for (const auto& row : geometryRows())
-    {
-        SCOPED_TRACE ("style " + juce::String (row.style));
-        auto& group = wear (row.make);
-
-        EXPECT_EQ (group.getSliderStyle(), row.sliderStyle);
-        EXPECT_EQ (group.getTotalBounds(), row.total);
-        EXPECT_EQ (group.getKnobBounds(), row.knob);
-        EXPECT_EQ (group.getModulationSliderBounds(), row.modulationSlider);
-        EXPECT_EQ (group.getModulationDropdownBounds(), row.modulationDropdown);
-        EXPECT_TRUE (group.hasFixedSize());
-        EXPECT_TRUE (group.showsValueLabel());
-        EXPECT_FLOAT_EQ (group.getLabelWidthRatio(), row.labelWidthRatio);
-        EXPECT_EQ (group.getLabelY(), row.labelY);
-        EXPECT_EQ (group.getLabelFont(), row.font);
-        EXPECT_EQ (group.getLabelJustification(), row.justification);
-        EXPECT_EQ (group.getLabelPlacement(), row.placement);
-        EXPECT_EQ (knob->getWidth(), row.knob.getWidth());
-        EXPECT_EQ (knob->getHeight(), row.knob.getHeight());
-
-        ASSERT_EQ (group.getNumLayers(), (int) row.layers.size());
-
-        for (int i = 0; i < group.getNumLayers(); ++i)
-        {
-            auto* layer = group.getLayer (i);
-            EXPECT_EQ (std::type_index (typeid (*layer)), row.layers[(size_t) i]) << "layer " << i;
-            EXPECT_EQ (layer->getCachedComponentImage() != nullptr, row.cached[(size_t) i]) << "layer " << i;
-            EXPECT_EQ (layer->getOwnerKnob(), knob.get());
-            EXPECT_EQ (layer->getBounds(), knob->getLocalBounds());
-            EXPECT_TRUE (layer->isVisible());
-        }
-
-        for (auto point : { knob->getLocalBounds().getCentre(), juce::Point<int> (1, 1) })
-            EXPECT_EQ (knob->getComponentAt (point), knob.get());
-    }
+        SliderLookTesting::expectGeometryAndLayers (row, wear (row.make), *knob);
 }
 
 //==================================================================================================
