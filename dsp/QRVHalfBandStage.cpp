@@ -1,4 +1,4 @@
-#include "processor/processing/QRVHalfBandStage.h"
+#include "dsp/QRVHalfBandStage.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <algorithm>

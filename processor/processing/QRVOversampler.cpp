@@ -1,6 +1,6 @@
 #include "processor/processing/QRVOversampler.h"
 
-#include "processor/processing/QRVHalfBandStage.h"
+#include "dsp/QRVHalfBandStage.h"
 #include "dsp/QRVHotPath.h"
 
 #include <cmath>

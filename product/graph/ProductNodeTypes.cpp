@@ -1,3 +1,3 @@
-#include "constants/ProductNodeTypes.h"
+#include "product/graph/ProductNodeTypes.h"
 
 const juce::StringArray ProductNodeTypes { "QRVTarvexCompressorNode" };

@@ -6,7 +6,6 @@
 #include "constants/OneToSixtyFourRange.h"
 #include "constants/PercentStepNames.h"
 #include "constants/PitchModeNames.h"
-#include "constants/ProductNodeTypes.h"
 #include "constants/RatioStepNames.h"
 #include "constants/ScaleGridValues.h"
 #include "constants/TripleDashText.h"
@@ -30,7 +29,6 @@ TEST (OptionLists, SizesAndEdgeEntries)
         { "RatioStepNames", RatioStepNames, 12, { { 0, "0:0" }, { 4, "1:1.5" }, { 5, "1:1" }, { 6, "1.5:1" }, { 11, "8:1" } } },
         { "PitchModeNames", PitchModeNames, 4, { { 0, "Key" }, { 3, "Scale" } } },
         { "EffectTypeNames", EffectTypeNames, 6, { { 0, "Wobble" }, { 5, "Frequency Shift" } } },
-        { "ProductNodeTypes", ProductNodeTypes, 1, { { 0, "QRVTarvexCompressorNode" } } },
     };
 
     for (const auto& c : cases)

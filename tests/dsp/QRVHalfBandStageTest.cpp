@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "processor/processing/QRVHalfBandStage.h"
+#include "dsp/QRVHalfBandStage.h"
 #include "processor/processing/QRVOversampler.h"
 #include "tests/support/AllocationCounter.h"
 
