@@ -12,7 +12,7 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+    constexpr double hostSampleRate = 48000.0;
 
     struct BenchProcessor
     {
@@ -29,7 +29,7 @@ namespace
                     source.setSample (ch, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
 
             processor->getGlobalProperties()->setOversamplingFactor (oversamplingFactor);
-            harness.prepare (sampleRate, blockSize);
+            harness.prepare (hostSampleRate, blockSize);
             process(); // takes up the factor change
         }
 
@@ -50,7 +50,7 @@ namespace
     void setAudioRate (benchmark::State& state, int blockSize)
     {
         state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
-        state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+        state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * blockSize / hostSampleRate,
                                                                 benchmark::Counter::kIsRate);
     }
 }

@@ -18,11 +18,11 @@
 
 namespace
 {
-    constexpr int blockSize = 512;
+    constexpr int nodeBlockSize = 512;
 
     struct NodeRig
     {
-        explicit NodeRig (double sampleRate, int numSamplesPerBlock = blockSize)
+        explicit NodeRig (double sampleRate, int numSamplesPerBlock = nodeBlockSize)
             : node (nullptr), numSamples (numSamplesPerBlock), buffer (2, numSamplesPerBlock)
         {
             for (int i = 0; i < 3; ++i)
@@ -73,27 +73,27 @@ namespace
     struct ReferenceChain
     {
         ReferenceChain (double sampleRate, float depthToUse, float toneToUse, float mixToUse)
-            : depth (depthToUse), tone (toneToUse), mix (mixToUse), dry (2, blockSize)
+            : depth (depthToUse), tone (toneToUse), mix (mixToUse), dry (2, nodeBlockSize)
         {
             const auto sr = (float) sampleRate;
-            mapping.prepare (sr, (float) blockSize);
-            dryWet.prepare (sr, (float) blockSize);
+            mapping.prepare (sr, (float) nodeBlockSize);
+            dryWet.prepare (sr, (float) nodeBlockSize);
 
             for (auto& c : crossovers)
                 for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
                                  static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
-                    f->prepare (sr, (float) blockSize);
+                    f->prepare (sr, (float) nodeBlockSize);
 
             for (auto& band : bands)
             {
                 band.setOutputGainFadeRange (-72.0f, -60.0f);
-                band.prepare (sr, (float) blockSize);
+                band.prepare (sr, (float) nodeBlockSize);
             }
 
             configure (true);
 
             for (auto& channel : bandBuffers)
-                channel.resize ((size_t) blockSize);
+                channel.resize ((size_t) nodeBlockSize);
         }
 
         void configure (bool immediate)
@@ -182,7 +182,7 @@ static void BM_CompressorNodeBlock (benchmark::State& state)
     for (auto _ : state)
         rig.processBlock();
 
-    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    state.SetItemsProcessed ((int64_t) state.iterations() * nodeBlockSize);
 }
 BENCHMARK (BM_CompressorNodeBlock)->Apply (nodeRates);
 
@@ -194,7 +194,7 @@ static void BM_CompressorNodeVersusReference (benchmark::State& state)
     const auto rate = (double) state.range (0);
     NodeRig rig (rate);
     ReferenceChain reference (rate, 0.6f, 0.4f, 0.8f);
-    juce::AudioBuffer<float> referenceBuffer (2, blockSize);
+    juce::AudioBuffer<float> referenceBuffer (2, nodeBlockSize);
 
     for (int i = 0; i < 50; ++i)
         rig.processBlock();
@@ -207,8 +207,8 @@ static void BM_CompressorNodeVersusReference (benchmark::State& state)
         const auto start = Clock::now();
         rig.processBlock();
         const auto middle = Clock::now();
-        referenceBuffer.copyFrom (0, 0, rig.source[0].data(), blockSize);
-        referenceBuffer.copyFrom (1, 0, rig.source[1].data(), blockSize);
+        referenceBuffer.copyFrom (0, 0, rig.source[0].data(), nodeBlockSize);
+        referenceBuffer.copyFrom (1, 0, rig.source[1].data(), nodeBlockSize);
         reference.process (referenceBuffer);
         const auto end = Clock::now();
         nodeTime += middle - start;
@@ -250,7 +250,7 @@ static void BM_CompressorNodeBlockAutomated (benchmark::State& state)
         rig.processBlock();
     }
 
-    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    state.SetItemsProcessed ((int64_t) state.iterations() * nodeBlockSize);
 }
 BENCHMARK (BM_CompressorNodeBlockAutomated)->Apply (nodeRates);
 

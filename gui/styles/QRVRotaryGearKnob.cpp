@@ -6,7 +6,7 @@
 namespace
 {
     constexpr float faceRadius = 20.0f;
-    constexpr float capRadius = 13.0f;
+    constexpr float gearCapRadius = 13.0f;
     constexpr float gearHalfSide = 16.0f;
 
     /** A circle about a centre, as a path. */
@@ -92,7 +92,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
     const auto rimRadius = rimDiameter / 2.0f;
     const auto rim = makeCircle (c, rimRadius);
     const auto face = makeCircle (c, faceRadius);
-    const auto cap = makeCircle (c, capRadius);
+    const auto cap = makeCircle (c, gearCapRadius);
     auto gear = gearOutline;
     gear.applyTransform (juce::AffineTransform::rotation (angle, c.x, c.y));
     // The rims' shadows do not turn; the gear's turns with its outline.
@@ -101,7 +101,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
 
     // The sweeps are computed on whole pixels around the integer centre.
     const auto faceArea = juce::Rectangle<float> (c.x - faceRadius, c.y - faceRadius, 2.0f * faceRadius, 2.0f * faceRadius).toNearestInt();
-    const auto capArea = juce::Rectangle<float> (c.x - capRadius, c.y - capRadius, 2.0f * capRadius, 2.0f * capRadius).toNearestInt();
+    const auto capArea = juce::Rectangle<float> (c.x - gearCapRadius, c.y - gearCapRadius, 2.0f * gearCapRadius, 2.0f * gearCapRadius).toNearestInt();
     const auto pointerStroke = [] (float thickness) {
         return juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
     };
@@ -124,7 +124,7 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
         g.setGradientFill (makeDiagonal (c, gearHalfSide, 0xff6c788c, 0xff0b0c0e));
         g.fillPath (gear);
 
-        drawClippedSweep (g, cap, makeSweep (c, capRadius, { { 0.0, 0xff4e5766 }, { 0.2, 0xff272c33 }, { 0.4, 0xff4e5766 }, { 0.6, 0xff272c33 }, { 0.8, 0xff4e5766 }, { 0.9, 0xff272c33 }, { 1.0, 0xff4e5766 } }),
+        drawClippedSweep (g, cap, makeSweep (c, gearCapRadius, { { 0.0, 0xff4e5766 }, { 0.2, 0xff272c33 }, { 0.4, 0xff4e5766 }, { 0.6, 0xff272c33 }, { 0.8, 0xff4e5766 }, { 0.9, 0xff272c33 }, { 1.0, 0xff4e5766 } }),
                           capArea, turns);
 
         g.setColour (juce::Colour (0xffbfc4c2));
@@ -145,9 +145,9 @@ void QRVRotaryGearKnob::paint (juce::Graphics& g)
     g.setGradientFill (makeDiagonal (c, gearHalfSide, 0xffa3aec2, 0xff4e5766));
     g.fillPath (gear);
 
-    drawClippedSweep (g, cap, makeSweep (c, capRadius, { { 0.0, 0xffe4e4eb }, { 0.25, 0xffffffff }, { 0.5, 0xffe4e4eb }, { 0.75, 0xffffffff }, { 1.0, 0xffe4e4eb } }),
+    drawClippedSweep (g, cap, makeSweep (c, gearCapRadius, { { 0.0, 0xffe4e4eb }, { 0.25, 0xffffffff }, { 0.5, 0xffe4e4eb }, { 0.75, 0xffffffff }, { 1.0, 0xffe4e4eb } }),
                       capArea, turns);
 
-    g.setGradientFill (makeDiagonal (c, capRadius, 0xffa3aec2, 0xff4e5766));
+    g.setGradientFill (makeDiagonal (c, gearCapRadius, 0xffa3aec2, 0xff4e5766));
     g.strokePath (QRVRotaryDrawing::makeRayPath (c, 13.0f, 6.5f, angle), pointerStroke (3.0f));
 }

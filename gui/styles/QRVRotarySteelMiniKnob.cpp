@@ -5,7 +5,7 @@
 namespace
 {
     /** The cap's radius and the half side of the square its sweep is computed in. */
-    constexpr float capRadius = 10.0f;
+    constexpr float steelCapRadius = 10.0f;
     constexpr float capSweepHalfSide = 12.0f;
     const juce::Colour capSteel { 0xff4e5766 };
 }
@@ -45,14 +45,14 @@ void QRVRotarySteelMiniKnob::paint (juce::Graphics& g)
 
     // The cap: its shadow, then the steel sweep that turns with the value, clipped to the cap.
     juce::Path cap;
-    cap.addEllipse (c.x - capRadius, c.y - capRadius, 2.0f * capRadius, 2.0f * capRadius);
+    cap.addEllipse (c.x - steelCapRadius, c.y - steelCapRadius, 2.0f * steelCapRadius, 2.0f * steelCapRadius);
     capShadow.render (g, bounds, cap);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (cap);
 
-        juce::ColourGradient sweep (capSteel, c.x - capRadius, c.y, capSteel, c.x + capRadius, c.y, false);
+        juce::ColourGradient sweep (capSteel, c.x - steelCapRadius, c.y, capSteel, c.x + steelCapRadius, c.y, false);
         sweep.addColour (0.25, capSweepColour);
         sweep.addColour (0.5, capSteel);
         sweep.addColour (0.75, capSweepColour);
@@ -66,9 +66,9 @@ void QRVRotarySteelMiniKnob::paint (juce::Graphics& g)
     // Highlights on the cap's rim, then the pointer.
     const auto pi = juce::MathConstants<float>::pi;
     g.setColour (juce::Colour (0xb29280fe));
-    g.fillPath (QRVRotaryDrawing::makeCrescentPath (c, 9.0f, capRadius, pi / 4.0f));
+    g.fillPath (QRVRotaryDrawing::makeCrescentPath (c, 9.0f, steelCapRadius, pi / 4.0f));
     g.setColour (juce::Colour (0xffa3aec2));
-    g.fillPath (QRVRotaryDrawing::makeCrescentPath (c, 9.5f, capRadius, 5.0f * pi / 4.0f));
+    g.fillPath (QRVRotaryDrawing::makeCrescentPath (c, 9.5f, steelCapRadius, 5.0f * pi / 4.0f));
 
     g.setColour (juce::Colour (0xffbfc4c2));
     g.strokePath (QRVRotaryDrawing::makeRayPath (c, 9.0f, 5.5f, angle),
