@@ -222,9 +222,14 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double 
 
 void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
-    const auto latency = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
-                         + oversampler->getLatencyInHostSamples();
-    pendingLatency.store ((int) std::lround (latency), std::memory_order_relaxed);
+    storeAndTellLatency ((double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+                             + oversampler->getLatencyInHostSamples(),
+                         onAudioThread);
+}
+
+void QRVProcessorBase::storeAndTellLatency (double hostSamples, bool onAudioThread)
+{
+    pendingLatency.store ((int) std::lround (hostSamples), std::memory_order_relaxed);
 
     // Telling the host goes through the format wrapper, which posts a message when called on
     // another thread than the message thread: the audio thread leaves it to the message thread.
@@ -613,10 +618,9 @@ void QRVProcessorBase::fadeOutAndSuspend()
 void QRVProcessorBase::reportRestoredLatency()
 {
     const auto stages = getOversamplingStages();
-    const auto latency = (double) audioGraphManager->getLatencySamples() / (double) (1 << stages)
-                         + QRVOversampler::getLatencyInHostSamples (stages);
-    pendingLatency.store ((int) std::lround (latency), std::memory_order_relaxed);
-    setLatencySamples (pendingLatency.load (std::memory_order_relaxed));
+    storeAndTellLatency ((double) audioGraphManager->getLatencySamples() / (double) (1 << stages)
+                             + QRVOversampler::getLatencyInHostSamples (stages),
+                         false);
 }
 
 float QRVProcessorBase::getBpm() { return tempo.load (std::memory_order_relaxed); }

@@ -164,6 +164,8 @@ private:
     /** Tells the host the latency: at once, or from the audio thread (unless it is the message
         thread) later on the message thread. */
     void reportLatency (bool onAudioThread);
+    /** Keeps the latency, rounded to whole host samples, and tells the host as reportLatency does. */
+    void storeAndTellLatency (double hostSamples, bool onAudioThread);
     void applyPendingChanges();
     /** Takes the fade requests of other threads, the fade-out first. */
     void applyFadeRequests();
