@@ -162,7 +162,7 @@ struct QRVJobPool::State
     };
     std::vector<Work> work;        // per worker slot: what its current job is
     std::vector<bool> leftRunning; // per worker slot: let go of while it still ran
-    size_t numRequested = 0;       // slots handed to the starter, the first ones in order
+    std::vector<bool> requested;   // per worker slot: handed to the starter, and not handed back
     size_t numIdle = 0;            // requested workers without a job, started or not
     bool stopping = false;
     bool threadsCollected = false; // stop() has taken the threads: a later start lets go of its own
@@ -193,7 +193,7 @@ struct QRVJobPool::State
     // idle one only has to return, which it can do on its own once let go of.
     bool allStartedWorkersEnded (Waiting which) const
     {
-        for (size_t i = 0; i < numRequested; ++i)
+        for (size_t i = 0; i < threads.size(); ++i)
             if (threads[i].joinable() && ! ended[i]
                 && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
                 return false;
@@ -322,6 +322,7 @@ QRVJobPool::QRVJobPool (int threadCount, FailureReport reportFailure)
     state->ended.assign ((size_t) numThreads, false);
     state->work.assign ((size_t) numThreads, State::Work::none);
     state->leftRunning.assign ((size_t) numThreads, false);
+    state->requested.assign ((size_t) numThreads, false);
 }
 
 QRVJobPool::~QRVJobPool()
@@ -341,6 +342,7 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
 
     // Created outside the pool's lock: this may wait for a library being loaded elsewhere.
     std::thread thread;
+    bool failed = false;
 
     if (! dropped)
     {
@@ -353,7 +355,7 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
             // Out of threads: the jobs wait for the workers that run, and a later job asks again.
             state->reportFailure ("THREAD POOL COULD NOT START A WORKER THREAD: " + juce::String::fromUTF8 (e.what())
                                   + "; ITS JOBS WAIT FOR A LATER WORKER");
-            dropped = true;
+            failed = true;
         }
     }
 
@@ -362,7 +364,14 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
     {
         const std::lock_guard<std::mutex> lock (state->mutex);
 
-        if (dropped)
+        if (failed)
+        {
+            // The slot goes back, so that a later job can ask for its worker again; kept, it would
+            // leave a pool whose every creation once failed without a worker for good.
+            --state->numIdle;
+            state->requested[index] = false;
+        }
+        else if (dropped)
         {
             --state->numIdle;
             state->ended[index] = true;
@@ -467,10 +476,13 @@ void QRVJobPool::addJob (std::shared_ptr<juce::ThreadPoolJob> job)
 
         state->waiting.push_back (std::move (job));
 
-        if (state->numIdle < state->waiting.size() && state->numRequested < state->threads.size())
+        const auto freeSlot = std::find (state->requested.begin(), state->requested.end(), false);
+
+        if (state->numIdle < state->waiting.size() && freeSlot != state->requested.end())
         {
             startWorkerForIt = true;
-            index = state->numRequested++;
+            index = (size_t) std::distance (state->requested.begin(), freeSlot);
+            *freeSlot = true;
             ++state->numIdle;
         }
 

@@ -544,29 +544,52 @@ TEST (JobPool, AWorkerThatCannotBeCreatedIsLoggedAndALaterJobStartsOne)
         bool set = false;
     };
 
-    LogFileLines::resetProductFolder();
-    QRVJobPool pool (2);
-    auto first = std::make_shared<ThreadNotingJob> (false);
-    const auto failures = [] { return logLinesWith ("COULD NOT START A WORKER THREAD"); };
-
+    // A pool with a slot left after the failure, and pools whose every slot failed once: the
+    // failed slots are free again, so a later job still starts a worker.
+    struct Case
     {
-        ScopedUncreatableThreads uncreatable;
-        ASSERT_TRUE (uncreatable.set);
-        pool.addJob (first);
-        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return failures().size() == 1; }))
-            << LogFileLines::read().joinIntoString ("\n");
+        int poolSize, failures;
+    };
+
+    for (const auto c : { Case { 2, 1 }, Case { 1, 1 }, Case { 2, 2 } })
+    {
+        SCOPED_TRACE ("pool of " + std::to_string (c.poolSize) + ", " + std::to_string (c.failures) + " failures");
+        LogFileLines::resetProductFolder();
+        QRVJobPool pool (c.poolSize);
+        std::vector<std::shared_ptr<ThreadNotingJob>> jobs;
+        const auto failures = [] { return logLinesWith ("COULD NOT START A WORKER THREAD"); };
+
+        {
+            ScopedUncreatableThreads uncreatable;
+            ASSERT_TRUE (uncreatable.set);
+
+            for (int i = 0; i < c.failures; ++i)
+            {
+                jobs.push_back (std::make_shared<ThreadNotingJob> (false));
+                pool.addJob (jobs.back());
+                ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return failures().size() == i + 1; }))
+                    << LogFileLines::read().joinIntoString ("\n");
+            }
+        }
+
+        for (const auto& line : failures())
+        {
+            EXPECT_TRUE (line.startsWith ("[T:Tarvex][ERROR] THREAD POOL COULD NOT START A WORKER THREAD: ")) << line;
+            EXPECT_TRUE (line.endsWith ("; ITS JOBS WAIT FOR A LATER WORKER")) << line;
+        }
+
+        for (const auto& job : jobs)
+            EXPECT_FALSE (job->started.load());
+
+        jobs.push_back (std::make_shared<ThreadNotingJob> (false));
+        pool.addJob (jobs.back());
+        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
+
+        for (const auto& job : jobs)
+            EXPECT_TRUE (job->finished.load());
+
+        EXPECT_EQ (failures().size(), c.failures);
+        EXPECT_TRUE (pool.stop (1000));
     }
-
-    const auto line = failures()[0];
-    EXPECT_TRUE (line.startsWith ("[T:Tarvex][ERROR] THREAD POOL COULD NOT START A WORKER THREAD: ")) << line;
-    EXPECT_TRUE (line.endsWith ("; ITS JOBS WAIT FOR A LATER WORKER")) << line;
-    EXPECT_FALSE (first->started.load());
-
-    auto second = std::make_shared<ThreadNotingJob> (false);
-    pool.addJob (second);
-    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }));
-    EXPECT_TRUE (first->finished.load() && second->finished.load());
-    EXPECT_EQ (failures().size(), 1);
-    EXPECT_TRUE (pool.stop (1000));
 }
 #endif
