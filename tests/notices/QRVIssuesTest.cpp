@@ -98,7 +98,8 @@ TEST (Notices, DiskPermissionsNoticeNamesTheNearestPlaceThatExists)
         { "existing folder", root, root, "Folder" },
         { "existing file", existingFile, existingFile, "File" },
         { "missing file, folder there", root.getChildFile ("missing.exe"), root, "Folder" },
-        { "missing file and folder", root.getChildFile ("gone").getChildFile ("x"), root.getChildFile ("gone"), "File" },
+        { "missing file and folder", root.getChildFile ("gone").getChildFile ("x"), root.getChildFile ("gone"),
+          "File" },
         { "empty path", juce::File(), juce::File(), "File" },
     };
 

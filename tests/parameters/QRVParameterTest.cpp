@@ -184,7 +184,13 @@ TEST (QRVParameter, SetValueLimitsToTheNormalisedRange)
     {
         float given, stored;
     };
-    const Row rows[] { { -0.5f, 0.0f }, { 1.5f, 1.0f }, { 1000.0f, 1.0f }, { -std::numeric_limits<float>::infinity(), 0.0f }, { 0.25f, 0.25f } };
+    const Row rows[] {
+        { -0.5f, 0.0f },
+        { 1.5f, 1.0f },
+        { 1000.0f, 1.0f },
+        { -std::numeric_limits<float>::infinity(), 0.0f },
+        { 0.25f, 0.25f },
+    };
 
     for (const auto& row : rows)
     {
@@ -216,7 +222,13 @@ TEST (QRVParameter, AHostValueThatIsNoFiniteNumberIsLimitedAndShownAsANumber)
     {
         float given, stored;
     };
-    const Row rows[] { { infinity, 1.0f }, { -infinity, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.3f }, { 1.5f, 1.0f }, { -0.5f, 0.0f } };
+    const Row rows[] {
+        { infinity, 1.0f },
+        { -infinity, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.3f },
+        { 1.5f, 1.0f },
+        { -0.5f, 0.0f },
+    };
 
     for (int index : { depth, tone, mix })
     {

@@ -73,7 +73,12 @@ TEST (QRVSessionStart, PostsTheFourEventsInOrderWithTheirValues)
     QRVSessionStart::postEvents (requests, { "Reaper", "Linux", "GB", "VST3" });
 
     ASSERT_EQ (events.size(), 4u);
-    const std::pair<juce::String, juce::String> expected[] { { "SESSION_START_DAW", "Reaper" }, { "SESSION_START_OS", "Linux" }, { "SESSION_START_REGION", "GB" }, { "SESSION_START_WRAPPER", "VST3" } };
+    const std::pair<juce::String, juce::String> expected[] {
+        { "SESSION_START_DAW", "Reaper" },
+        { "SESSION_START_OS", "Linux" },
+        { "SESSION_START_REGION", "GB" },
+        { "SESSION_START_WRAPPER", "VST3" },
+    };
 
     for (size_t i = 0; i < 4; ++i)
     {

@@ -392,7 +392,11 @@ TEST_F (LabelsTest, PaintingLockedAndUnlockedLabelsLeavesTheHostStateUnchanged)
     QRVPropertyLabel property (processor.get());
     property.bindToProperty (labelledNodeId, "TEST_NAME");
 
-    const std::pair<QRVLabel*, const char*> painted[] { { &locked, "locked" }, { &unlocked, "unlocked" }, { &property, "property" } };
+    const std::pair<QRVLabel*, const char*> painted[] {
+        { &locked, "locked" },
+        { &unlocked, "unlocked" },
+        { &property, "property" },
+    };
 
     for (const auto& [label, name] : painted)
     {

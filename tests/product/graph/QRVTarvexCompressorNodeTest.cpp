@@ -348,7 +348,19 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
         bool flushDenormals;
         int preparedSize;
     };
-    const Row rows[] { { 1, 1.0f, false, 8192 }, { 3, 0.5f, true, 8192 }, { 4, 1.0f, false, 8192 }, { 5, 0.5f, false, 8192 }, { 7, 1.0f, true, 8192 }, { 8, 0.5f, false, 8192 }, { 9, 1.0f, false, 8192 }, { 32, 0.5f, false, 8192 }, { 32, 1.0f, true, 8192 }, { 37, 0.5f, true, 8192 }, { 32, 1.0f, false, 32 } };
+    const Row rows[] {
+        { 1, 1.0f, false, 8192 },
+        { 3, 0.5f, true, 8192 },
+        { 4, 1.0f, false, 8192 },
+        { 5, 0.5f, false, 8192 },
+        { 7, 1.0f, true, 8192 },
+        { 8, 0.5f, false, 8192 },
+        { 9, 1.0f, false, 8192 },
+        { 32, 0.5f, false, 8192 },
+        { 32, 1.0f, true, 8192 },
+        { 37, 0.5f, true, 8192 },
+        { 32, 1.0f, false, 32 },
+    };
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto infinity = std::numeric_limits<float>::infinity();
 
