@@ -223,6 +223,7 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             int blockSize;
             float secondGain;
         };
+        // clang-format off
         const Row rows[] {
             { 1.0f, 6.0f, 512, -9.0f },
             { 0.0f, 0.0f, 64, -66.0f },
@@ -230,6 +231,7 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             { 0.25f, 12.0f, 7, -66.0f },
             { 1.0f, 0.0f, 1, 0.0f },
         };
+        // clang-format on
 
         for (const auto& row : rows)
         {
@@ -419,6 +421,7 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
             float link, knee;
             int blockSize;
         };
+        // clang-format off
         const Row rows[] {
             { 1.0f, 6.0f, 32 },
             { 0.0f, 0.0f, 7 },
@@ -430,6 +433,7 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
             { 0.6f, 7.5f, 3 },
             { 0.3f, 1.5f, 5 },
         };
+        // clang-format on
 
         for (const auto& row : rows)
         {

@@ -94,6 +94,7 @@ TEST (Notices, DiskPermissionsNoticeNamesTheNearestPlaceThatExists)
         const char* kind;
     };
 
+    // clang-format off
     const Row rows[] = {
         { "existing folder", root, root, "Folder" },
         { "existing file", existingFile, existingFile, "File" },
@@ -102,6 +103,7 @@ TEST (Notices, DiskPermissionsNoticeNamesTheNearestPlaceThatExists)
           "File" },
         { "empty path", juce::File(), juce::File(), "File" },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -132,6 +134,7 @@ TEST (Notices, IconsAreWhiteSvgDocumentsOfTheirCanvasSize)
         IssueIcon icon;
         int width, height;
     };
+    // clang-format off
     const Row rows[] = {
         { "warning", WarningIcon, 330, 70 },
         { "bell", BellIcon, 330, 70 },
@@ -139,6 +142,7 @@ TEST (Notices, IconsAreWhiteSvgDocumentsOfTheirCanvasSize)
         { "small warning", SmallWarningIcon, 48, 45 },
         { "small bell", SmallBellIcon, 38, 45 },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {

@@ -117,6 +117,7 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
     EXPECT_EQ (rig.processor->getPreparedBlockSize(), RealtimeRig::preparedBlockSize);
 }
 
+// clang-format off
 const RealtimeCase realtimeCases[] {
     { 0, false, false },
     { 1, false, false },
@@ -124,6 +125,7 @@ const RealtimeCase realtimeCases[] {
     { 0, true, false },
     { 2, true, true },
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::ValuesIn (realtimeCases), [] (const auto& testInfo) { const auto& c = testInfo.param; return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : ""); });
 

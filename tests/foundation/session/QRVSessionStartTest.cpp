@@ -89,6 +89,7 @@ TEST (QRVSessionStart, PostsTheFourEventsInOrderWithTheirValues)
 
 TEST (QRVSessionStart, DescribesTheHostTheSystemTheRegionAndTheWrapper)
 {
+    // clang-format off
     const std::pair<juce::AudioProcessor::WrapperType, juce::String> wrappers[] {
         { juce::AudioProcessor::wrapperType_AAX, "AAX" },
         { juce::AudioProcessor::wrapperType_VST3, "VST3" },
@@ -96,6 +97,7 @@ TEST (QRVSessionStart, DescribesTheHostTheSystemTheRegionAndTheWrapper)
         { juce::AudioProcessor::wrapperType_Undefined, "Undefined" },
         { (juce::AudioProcessor::WrapperType) 9, "" },
     };
+    // clang-format on
 
     for (const auto& [type, name] : wrappers)
     {

@@ -15,6 +15,7 @@ TEST (StackBlurTest, ScaleTablesMatchThePublishedAnchorsAndApproximateTheKernelW
     };
 
     // Entries of the published Stack Blur tables.
+    // clang-format off
     const Anchor anchors[] = {
         { 0, 512, 9 },
         { 1, 512, 11 },
@@ -29,6 +30,7 @@ TEST (StackBlurTest, ScaleTablesMatchThePublishedAnchorsAndApproximateTheKernelW
         { 253, 261, 24 },
         { 254, 259, 24 },
     };
+    // clang-format on
 
     for (const auto& a : anchors)
     {

@@ -153,6 +153,7 @@ TEST_F (SliderMeterTest, RisesAtOnceAndFallsAtNinetyAndFortyTwoDecibelsPerSecond
         float level;
         float peak;
     };
+    // clang-format off
     const Step steps[] {
         { 1, -13.5f, -12.7f },
         { 2, -15.0f, -13.4f },
@@ -161,6 +162,7 @@ TEST_F (SliderMeterTest, RisesAtOnceAndFallsAtNinetyAndFortyTwoDecibelsPerSecond
         { 32, -60.0f, -34.4f },
         { 70, -60.0f, -60.0f },
     };
+    // clang-format on
     int done = 0;
 
     for (const auto& step : steps)
@@ -229,6 +231,7 @@ TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
         int frames;
         float alpha;
     };
+    // clang-format off
     const Case cases[] {
         { 60.0, 1, 25, 0.5f },
         { 60.0, 4, 25, 0.5f },
@@ -237,6 +240,7 @@ TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
         { 30.0, 3, 12, 0.52f },
         { 30.0, 1, 25, 0.0f },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

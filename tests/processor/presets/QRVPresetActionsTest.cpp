@@ -167,6 +167,7 @@ TEST_P (PresetVersion, OnlyANewerMajorVersionIsRefused)
     }
 }
 
+// clang-format off
 const VersionCase versionCases[] {
     { "nextMajor", "2.0.0", false },
     { "farMajor", "10.0.0", false },
@@ -177,6 +178,7 @@ const VersionCase versionCases[] {
     { "notANumber", "abc", true },
     { "noMeta", nullptr, true },
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P (Cases, PresetVersion, ::testing::ValuesIn (versionCases));
 

@@ -378,6 +378,7 @@ TEST_P (ProcessorGraphBlockSize, ScalesTheTableWithTheRateAndLimitsItToTheBlock)
     EXPECT_EQ (QRVProcessorBase::computeGraphBlockSize (c.index, c.oversampledRate, c.oversampledBlockSize), c.expected);
 }
 
+// clang-format off
 const GraphBlockCase graphBlockCases[] {
     { 0, 44100.0, 512, 8 },
     { 3, 44100.0, 512, 64 },
@@ -390,6 +391,7 @@ const GraphBlockCase graphBlockCases[] {
     { 5, 192000.0, 256, 256 },
     { 0, 48000.0, 64, 8 },
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P (Table, ProcessorGraphBlockSize, ::testing::ValuesIn (graphBlockCases));
 

@@ -253,6 +253,7 @@ TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
         float depth, tone;
         double levelDb, frequency;
     };
+    // clang-format off
     const Row rows[] {
         { 0.0f, 0.5f, -40.0, 1000.0 },
         { 0.0f, 0.5f, -12.0, 1000.0 },
@@ -264,6 +265,7 @@ TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
         { 1.0f, 0.9f, -10.0, 250.0 },
         { 0.3f, 0.5f, -24.0, 6000.0 },
     };
+    // clang-format on
 
     constexpr double rate = 48000.0;
 
@@ -348,6 +350,7 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
         bool flushDenormals;
         int preparedSize;
     };
+    // clang-format off
     const Row rows[] {
         { 1, 1.0f, false, 8192 },
         { 3, 0.5f, true, 8192 },
@@ -361,6 +364,7 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
         { 37, 0.5f, true, 8192 },
         { 32, 1.0f, false, 32 },
     };
+    // clang-format on
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto infinity = std::numeric_limits<float>::infinity();
 
