@@ -27,7 +27,8 @@ namespace QRVBlockMath
     void fastLevelsInDecibels (const float* magnitudes, float* decibels, int numValues) noexcept;
 
     /** powersOfTen() evaluated in single precision in the same way: within 1.5 units in the last
-        place of the exact power (correctly rounded in all but about one case in twenty). Exponents are limited to -50 .. 50 (results below the smallest
-        float are 0, above the largest infinity). Exponents must not be NaN. */
+        place of the exact power (correctly rounded in all but about one case in twenty). Exponents
+        are limited to -50 .. 50 (results below the smallest float are 0, above the largest
+        infinity). Exponents must not be NaN. */
     void fastPowersOfTen (const float* exponents, float* results, int numValues) noexcept;
 }

@@ -13,22 +13,19 @@ namespace HelpTexts
     const juce::String savePreset = juce::String ("SAVE PRESET\n\n"
                                                   "Save the current settings as a preset in your USER folder.\n\n"
                                                   "Enter a name and choose the tags that describe the sound.\n\n")
-                                    + SymbolGlyphs::sun
-                                    + " Hold down the Shift key while saving to overwrite the\n"
-                                      "    preset that is loaded.";
+                                    + (SymbolGlyphs::sun + " Hold down the Shift key while saving to overwrite the\n"
+                                                           "    preset that is loaded.");
 
     const juce::String saveSubpreset ("SAVE SUBPRESET\n\n"
                                       "Save the settings of this module as a subpreset, so you can recall them inside any other preset.");
 
     const juce::String randomPreset = juce::String ("RANDOM PRESET\n\n"
                                                     "Load a random preset from the presets that match the current filter.\n\n")
-                                      + SymbolGlyphs::privateUseGlyph
-                                      + " Unsaved changes to the current preset will be lost.";
+                                      + (SymbolGlyphs::privateUseGlyph + " Unsaved changes to the current preset will be lost.");
 
     const juce::String randomSubpreset = juce::String ("RANDOM SUBPRESET\n\n"
                                                        "Load a random subpreset for this module.\n\n")
-                                         + SymbolGlyphs::privateUseGlyph
-                                         + " Unsaved changes to this module will be lost.";
+                                         + (SymbolGlyphs::privateUseGlyph + " Unsaved changes to this module will be lost.");
 
     const juce::String browserView ("BROWSER VIEW\n\n"
                                     "Switch the browser between the list of presets and the list of sound sources.");
@@ -65,14 +62,10 @@ namespace HelpTexts
 
     const juce::String rateMode = juce::String ("RATE MODE\n\n"
                                                 "Choose how RATE is set:\n\n")
-                                  + SymbolGlyphs::bullet
-                                  + " FREE: The rate is set in hertz.\n\n"
-                                  + SymbolGlyphs::bullet
-                                  + " SYNC: The rate follows the tempo of your DAW in note\n"
-                                  + SymbolGlyphs::threeSpaces
-                                  + "values.\n\n"
-                                  + SymbolGlyphs::bullet
-                                  + " PITCH: The rate follows the pitch of the played note.";
+                                  + (SymbolGlyphs::bullet + " FREE: The rate is set in hertz.\n\n")
+                                  + (SymbolGlyphs::bullet + " SYNC: The rate follows the tempo of your DAW in note\n")
+                                  + (SymbolGlyphs::threeSpaces + "values.\n\n")
+                                  + (SymbolGlyphs::bullet + " PITCH: The rate follows the pitch of the played note.");
 
     const juce::String layerSpan ("LAYER SPAN\n\n"
                                   "Set how far apart in pitch the grain layers are spread.");
@@ -90,14 +83,10 @@ namespace HelpTexts
 
     const juce::String grainShape = juce::String ("GRAIN SHAPE\n\n"
                                                   "Choose the volume envelope of every grain:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " SMOOTH: A soft rise and fall without clicks.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " PERCUSSIVE: A fast attack and a long decay.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " REVERSE: A slow rise and a sudden end.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " FLAT: A plain window with short fades.";
+                                    + (SymbolGlyphs::bullet + " SMOOTH: A soft rise and fall without clicks.\n")
+                                    + (SymbolGlyphs::bullet + " PERCUSSIVE: A fast attack and a long decay.\n")
+                                    + (SymbolGlyphs::bullet + " REVERSE: A slow rise and a sudden end.\n")
+                                    + (SymbolGlyphs::bullet + " FLAT: A plain window with short fades.");
 
     const juce::String grainShapeSkew ("GRAIN SHAPE SKEW\n\n"
                                        "Move the peak of the grain envelope towards its start or its end.");
@@ -115,34 +104,24 @@ namespace HelpTexts
 
     const juce::String grainDirection = juce::String ("GRAIN DIRECTION\n\n"
                                                       "Choose the direction in which grains play:\n\n")
-                                        + SymbolGlyphs::bullet
-                                        + " FORWARD: Every grain plays forwards.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " BACKWARD: Every grain plays backwards.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " RANDOM: Each grain picks a direction at random.";
+                                        + (SymbolGlyphs::bullet + " FORWARD: Every grain plays forwards.\n")
+                                        + (SymbolGlyphs::bullet + " BACKWARD: Every grain plays backwards.\n")
+                                        + (SymbolGlyphs::bullet + " RANDOM: Each grain picks a direction at random.");
 
     const juce::String sampleImport = juce::String ("SAMPLE IMPORT\n\n"
                                                     "Load your own audio file as the sound source.\n\n"
                                                     "Supported formats are WAV, AIFF, FLAC and MP3.\n\n")
-                                      + SymbolGlyphs::sun
-                                      + " You can also drag an audio file from your desktop and\n"
-                                        "    drop it onto the sound source.";
+                                      + (SymbolGlyphs::sun + " You can also drag an audio file from your desktop and\n"
+                                                             "    drop it onto the sound source.");
 
     const juce::String warpMode = juce::String ("WARP MODE\n\n"
                                                 "Choose how the sample is stretched to follow the pitch and tempo:\n\n")
-                                  + SymbolGlyphs::bullet
-                                  + " REPITCH: Speed and pitch change together, like a tape\n"
-                                  + SymbolGlyphs::threeSpaces
-                                  + "machine.\n\n"
-                                  + SymbolGlyphs::bullet
-                                  + " FLEX: Speed and pitch change independently; best for\n"
-                                  + SymbolGlyphs::threeSpaces
-                                  + "loops and phrases that must stay in time.\n\n"
-                                  + SymbolGlyphs::bullet
-                                  + " SLICE: The sample is cut at its transients and each\n"
-                                  + SymbolGlyphs::threeSpaces
-                                  + "slice is triggered in time.";
+                                  + (SymbolGlyphs::bullet + " REPITCH: Speed and pitch change together, like a tape\n")
+                                  + (SymbolGlyphs::threeSpaces + "machine.\n\n")
+                                  + (SymbolGlyphs::bullet + " FLEX: Speed and pitch change independently; best for\n")
+                                  + (SymbolGlyphs::threeSpaces + "loops and phrases that must stay in time.\n\n")
+                                  + (SymbolGlyphs::bullet + " SLICE: The sample is cut at its transients and each\n")
+                                  + (SymbolGlyphs::threeSpaces + "slice is triggered in time.");
 
     const juce::String fadeIn ("FADE IN\n\n"
                                "Set the length of the fade at the start of the sample.");
@@ -170,25 +149,17 @@ namespace HelpTexts
 
     const juce::String speedMode = juce::String ("SPEED MODE\n\n"
                                                  "Choose how the playback speed is set in FLEX mode:\n\n")
-                                   + SymbolGlyphs::bullet
-                                   + " FREE: The speed is set as a ratio of the original\n"
-                                   + SymbolGlyphs::threeSpaces
-                                   + "speed.\n\n"
-                                   + SymbolGlyphs::bullet
-                                   + " SYNC: The speed follows the tempo of your DAW, using\n"
-                                   + SymbolGlyphs::threeSpaces
-                                   + "SOURCE BPM as the original tempo.";
+                                   + (SymbolGlyphs::bullet + " FREE: The speed is set as a ratio of the original\n")
+                                   + (SymbolGlyphs::threeSpaces + "speed.\n\n")
+                                   + (SymbolGlyphs::bullet + " SYNC: The speed follows the tempo of your DAW, using\n")
+                                   + (SymbolGlyphs::threeSpaces + "SOURCE BPM as the original tempo.");
 
     const juce::String sourceMaterial = juce::String ("SOURCE MATERIAL\n\n"
                                                       "Tell the sample player what kind of material the sample holds, so FLEX mode can stretch it well:\n\n")
-                                        + SymbolGlyphs::bullet
-                                        + " DRUMS: Keeps transients sharp.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " TONAL: Keeps the pitch and the character of sustained\n"
-                                        + SymbolGlyphs::threeSpaces
-                                        + "sounds.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " MIXED: A balance of both for full mixes and textures.";
+                                        + (SymbolGlyphs::bullet + " DRUMS: Keeps transients sharp.\n")
+                                        + (SymbolGlyphs::bullet + " TONAL: Keeps the pitch and the character of sustained\n")
+                                        + (SymbolGlyphs::threeSpaces + "sounds.\n")
+                                        + (SymbolGlyphs::bullet + " MIXED: A balance of both for full mixes and textures.");
 
     const juce::String sourceBpm ("SOURCE BPM\n\n"
                                   "Set the original tempo of the sample, so it can be played in time with your DAW.");
@@ -222,14 +193,10 @@ namespace HelpTexts
 
     const juce::String tuningMode = juce::String ("TUNING MODE\n\n"
                                                   "Choose how the pitch of the sound source is set:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " SEMITONES: Transpose in octaves, semitones and cents.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " RATIO: Set the pitch as a frequency ratio of the\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "played note.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " FIXED: Play one fixed note for every key.";
+                                    + (SymbolGlyphs::bullet + " SEMITONES: Transpose in octaves, semitones and cents.\n")
+                                    + (SymbolGlyphs::bullet + " RATIO: Set the pitch as a frequency ratio of the\n")
+                                    + (SymbolGlyphs::threeSpaces + "played note.\n")
+                                    + (SymbolGlyphs::bullet + " FIXED: Play one fixed note for every key.");
 
     const juce::String pitch ("PITCH\n\n"
                               "Set the pitch of the sound source relative to the played note.");
@@ -260,14 +227,10 @@ namespace HelpTexts
 
     const juce::String filterMode = juce::String ("FILTER MODE\n\n"
                                                   "Choose the type of filter of the sound source:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " LOWPASS: Removes the highs.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " BANDPASS: Keeps a band around the cutoff.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " HIGHPASS: Removes the lows.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " NOTCH: Removes a band around the cutoff.";
+                                    + (SymbolGlyphs::bullet + " LOWPASS: Removes the highs.\n")
+                                    + (SymbolGlyphs::bullet + " BANDPASS: Keeps a band around the cutoff.\n")
+                                    + (SymbolGlyphs::bullet + " HIGHPASS: Removes the lows.\n")
+                                    + (SymbolGlyphs::bullet + " NOTCH: Removes a band around the cutoff.");
 
     const juce::String filterCutoff ("FILTER CUTOFF\n\n"
                                      "Set the cutoff frequency of the filter of the sound source.");
@@ -290,26 +253,19 @@ namespace HelpTexts
 
     const juce::String spectraMode = juce::String ("SPECTRA MODE\n\n"
                                                    "Choose how SPECTRA changes the harmonics of the waveform:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " LOWPASS: Removes the higher harmonics.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " HIGHPASS: Removes the lower harmonics.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " ODD: Fades the even harmonics, for a hollow sound.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " SCRAMBLE: Shifts the phases of the harmonics.";
+                                     + (SymbolGlyphs::bullet + " LOWPASS: Removes the higher harmonics.\n")
+                                     + (SymbolGlyphs::bullet + " HIGHPASS: Removes the lower harmonics.\n")
+                                     + (SymbolGlyphs::bullet + " ODD: Fades the even harmonics, for a hollow sound.\n")
+                                     + (SymbolGlyphs::bullet + " SCRAMBLE: Shifts the phases of the harmonics.");
 
     const juce::String spectra ("SPECTRA\n\n"
                                 "Set the amount of the SPECTRA effect on the waveform.");
 
     const juce::String driveType = juce::String ("DRIVE TYPE\n\n"
                                                  "Choose the character of the drive stage:\n\n")
-                                   + SymbolGlyphs::bullet
-                                   + " SOFT: Gentle, round saturation.\n"
-                                   + SymbolGlyphs::bullet
-                                   + " HARD: Aggressive clipping with more upper harmonics.\n"
-                                   + SymbolGlyphs::bullet
-                                   + " FOLD: Folds the waveform back for metallic tones.";
+                                   + (SymbolGlyphs::bullet + " SOFT: Gentle, round saturation.\n")
+                                   + (SymbolGlyphs::bullet + " HARD: Aggressive clipping with more upper harmonics.\n")
+                                   + (SymbolGlyphs::bullet + " FOLD: Folds the waveform back for metallic tones.");
 
     const juce::String driveAmount ("DRIVE AMOUNT\n\n"
                                     "Set how hard the sound source drives the distortion stage.");
@@ -347,30 +303,21 @@ namespace HelpTexts
 
     const juce::String waveEffectType = juce::String ("WAVE EFFECT TYPE\n\n"
                                                       "Choose the effect applied to the waveform:\n\n")
-                                        + SymbolGlyphs::bullet
-                                        + " SYNC: Resets the waveform early, as a hard-synced\n"
-                                        + SymbolGlyphs::threeSpaces
-                                        + "oscillator does.\n\n"
-                                        + SymbolGlyphs::bullet
-                                        + " BEND: Pushes the waveform towards its start or its\n"
-                                        + SymbolGlyphs::threeSpaces
-                                        + "end.\n\n"
-                                        + SymbolGlyphs::bullet
-                                        + " MIRROR: Reflects the waveform around its centre.\n\n"
-                                        + SymbolGlyphs::bullet
-                                        + " QUANTIZE: Reduces the waveform to fewer steps.";
+                                        + (SymbolGlyphs::bullet + " SYNC: Resets the waveform early, as a hard-synced\n")
+                                        + (SymbolGlyphs::threeSpaces + "oscillator does.\n\n")
+                                        + (SymbolGlyphs::bullet + " BEND: Pushes the waveform towards its start or its\n")
+                                        + (SymbolGlyphs::threeSpaces + "end.\n\n")
+                                        + (SymbolGlyphs::bullet + " MIRROR: Reflects the waveform around its centre.\n\n")
+                                        + (SymbolGlyphs::bullet + " QUANTIZE: Reduces the waveform to fewer steps.");
 
     const juce::String waveEffectAmount ("WAVE EFFECT AMOUNT\n\n"
                                          "Set the amount of the WAVE EFFECT.");
 
     const juce::String warpEffectType = juce::String ("WARP EFFECT TYPE\n\n"
                                                       "Choose how the playback of the waveform is warped:\n\n")
-                                        + SymbolGlyphs::bullet
-                                        + " SQUEEZE: Plays the waveform faster in its first half.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " PULSE: Adds silence between waveform cycles.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " PHASE: Distorts the phase of the waveform.";
+                                        + (SymbolGlyphs::bullet + " SQUEEZE: Plays the waveform faster in its first half.\n")
+                                        + (SymbolGlyphs::bullet + " PULSE: Adds silence between waveform cycles.\n")
+                                        + (SymbolGlyphs::bullet + " PHASE: Distorts the phase of the waveform.");
 
     const juce::String warpEffectAmount ("WARP EFFECT AMOUNT\n\n"
                                          "Set the amount of the WARP EFFECT.");
@@ -386,22 +333,16 @@ namespace HelpTexts
 
     const juce::String slicingOptions = juce::String ("SLICING OPTIONS\n\n"
                                                       "Choose how an imported sample is cut into a wavetable:\n\n")
-                                        + SymbolGlyphs::bullet
-                                        + " INSTRUMENT: Finds the pitch of a played note and cuts\n"
-                                        + SymbolGlyphs::threeSpaces
-                                        + "one cycle per step.\n\n"
-                                        + SymbolGlyphs::bullet
-                                        + " SYNTH: Cuts a synthesizer recording at the period of\n"
-                                        + SymbolGlyphs::threeSpaces
-                                        + "its pitch.\n\n"
-                                        + SymbolGlyphs::bullet
-                                        + " FIXED: Cuts the sample into waveforms of equal length.";
+                                        + (SymbolGlyphs::bullet + " INSTRUMENT: Finds the pitch of a played note and cuts\n")
+                                        + (SymbolGlyphs::threeSpaces + "one cycle per step.\n\n")
+                                        + (SymbolGlyphs::bullet + " SYNTH: Cuts a synthesizer recording at the period of\n")
+                                        + (SymbolGlyphs::threeSpaces + "its pitch.\n\n")
+                                        + (SymbolGlyphs::bullet + " FIXED: Cuts the sample into waveforms of equal length.");
 
     const juce::String wavetableImport = juce::String ("WAVETABLE IMPORT\n\n"
                                                        "Import an audio file and turn it into a wavetable.\n\n")
-                                         + SymbolGlyphs::sun
-                                         + " Drag an audio file onto the oscillator to import it\n"
-                                           "    straight away.";
+                                         + (SymbolGlyphs::sun + " Drag an audio file onto the oscillator to import it\n"
+                                                                "    straight away.");
 
     const juce::String sliceInstrument ("SLICE INSTRUMENT\n\n"
                                         "Turn a recording of an acoustic instrument into a wavetable.");
@@ -537,12 +478,9 @@ namespace HelpTexts
 
     const juce::String legatoMode = juce::String ("LEGATO MODE\n\n"
                                                   "Choose how overlapping notes are played:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " OFF: Every note starts its envelopes again.\n\n"
-                                    + SymbolGlyphs::bullet
-                                    + " ON: A note played while another is held slides to the\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "new pitch without starting the envelopes again.";
+                                    + (SymbolGlyphs::bullet + " OFF: Every note starts its envelopes again.\n\n")
+                                    + (SymbolGlyphs::bullet + " ON: A note played while another is held slides to the\n")
+                                    + (SymbolGlyphs::threeSpaces + "new pitch without starting the envelopes again.");
 
     const juce::String cloudMode ("CLOUD MODE\n\n"
                                   "Show the content that is stored in your account instead of the content on this computer.");
@@ -551,9 +489,8 @@ namespace HelpTexts
 
     const juce::String userContent = juce::String ("USER CONTENT\n\n"
                                                    "Show the presets and samples you made or imported yourself.\n\n")
-                                     + SymbolGlyphs::sun
-                                     + " Drop audio files onto the browser to add them to your\n"
-                                       "    USER CONTENT.";
+                                     + (SymbolGlyphs::sun + " Drop audio files onto the browser to add them to your\n"
+                                                            "    USER CONTENT.");
 
     const juce::String favorites ("FAVORITES\n\n"
                                   "Show only the items you marked as favorites.");
@@ -588,14 +525,10 @@ namespace HelpTexts
 
     const juce::String stereoMode = juce::String ("STEREO MODE\n\n"
                                                   "Choose how the echoes are placed in the stereo field:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " STEREO: Each channel is delayed on its own.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " PING-PONG: The echoes alternate between left and\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "right.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " MONO: Both channels share one delay.";
+                                    + (SymbolGlyphs::bullet + " STEREO: Each channel is delayed on its own.\n")
+                                    + (SymbolGlyphs::bullet + " PING-PONG: The echoes alternate between left and\n")
+                                    + (SymbolGlyphs::threeSpaces + "right.\n")
+                                    + (SymbolGlyphs::bullet + " MONO: Both channels share one delay.");
 
     const juce::String tapSpacing ("TAP SPACING\n\n"
                                    "Set the spacing between the taps of the multi-tap delay.");
@@ -623,31 +556,20 @@ namespace HelpTexts
 
     const juce::String effectType = juce::String ("EFFECT TYPE\n\n"
                                                   "Choose the kind of modulation effect:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " CHORUS: Several delayed copies with moving delay\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "times.\n\n"
-                                    + SymbolGlyphs::bullet
-                                    + " FLANGER: A short delay with feedback for a sweeping\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "comb sound.\n\n"
-                                    + SymbolGlyphs::bullet
-                                    + " DIFFUSION: A smear of short echoes that softens\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "transients.\n\n"
-                                    + SymbolGlyphs::bullet
-                                    + " SHIFTER: A frequency shift for detuned and metallic\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "sounds.";
+                                    + (SymbolGlyphs::bullet + " CHORUS: Several delayed copies with moving delay\n")
+                                    + (SymbolGlyphs::threeSpaces + "times.\n\n")
+                                    + (SymbolGlyphs::bullet + " FLANGER: A short delay with feedback for a sweeping\n")
+                                    + (SymbolGlyphs::threeSpaces + "comb sound.\n\n")
+                                    + (SymbolGlyphs::bullet + " DIFFUSION: A smear of short echoes that softens\n")
+                                    + (SymbolGlyphs::threeSpaces + "transients.\n\n")
+                                    + (SymbolGlyphs::bullet + " SHIFTER: A frequency shift for detuned and metallic\n")
+                                    + (SymbolGlyphs::threeSpaces + "sounds.");
 
     const juce::String effectRouting = juce::String ("EFFECT ROUTING\n\n"
                                                      "Choose where the effect sits in the signal:\n\n")
-                                       + SymbolGlyphs::bullet
-                                       + " INSERT: The whole signal passes through the effect.\n"
-                                       + SymbolGlyphs::bullet
-                                       + " SEND: A copy of the signal is processed and mixed back\n"
-                                       + SymbolGlyphs::threeSpaces
-                                       + "in.";
+                                       + (SymbolGlyphs::bullet + " INSERT: The whole signal passes through the effect.\n")
+                                       + (SymbolGlyphs::bullet + " SEND: A copy of the signal is processed and mixed back\n")
+                                       + (SymbolGlyphs::threeSpaces + "in.");
 
     const juce::String effectDepth ("EFFECT DEPTH\n\n"
                                     "Set how far the effect's modulation moves the delay times.");
@@ -678,12 +600,9 @@ namespace HelpTexts
 
     const juce::String chorusMode = juce::String ("CHORUS MODE\n\n"
                                                   "Choose the character of the chorus:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " CLASSIC: Two voices with a gentle sweep.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " ENSEMBLE: Many voices for a lush string-machine sound.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " VIBRATO: Only the modulated signal, for pitch wobble.";
+                                    + (SymbolGlyphs::bullet + " CLASSIC: Two voices with a gentle sweep.\n")
+                                    + (SymbolGlyphs::bullet + " ENSEMBLE: Many voices for a lush string-machine sound.\n")
+                                    + (SymbolGlyphs::bullet + " VIBRATO: Only the modulated signal, for pitch wobble.");
 
     const juce::String time ("TIME\n\n"
                              "Set the base delay time of the chorus voices.");
@@ -699,14 +618,10 @@ namespace HelpTexts
 
     const juce::String filterMode2 = juce::String ("FILTER MODE\n\n"
                                                    "Choose which part of the chorus signal is filtered:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " HIGHPASS: The lows stay dry and only the highs are\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "chorused.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " LOWPASS: The highs stay dry and only the lows are\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "chorused.";
+                                     + (SymbolGlyphs::bullet + " HIGHPASS: The lows stay dry and only the highs are\n")
+                                     + (SymbolGlyphs::threeSpaces + "chorused.\n")
+                                     + (SymbolGlyphs::bullet + " LOWPASS: The highs stay dry and only the lows are\n")
+                                     + (SymbolGlyphs::threeSpaces + "chorused.");
 
     const juce::String highpass ("HIGHPASS\n\n"
                                  "Set the cutoff of the highpass filter.");
@@ -719,12 +634,9 @@ namespace HelpTexts
 
     const juce::String stereoMode2 = juce::String ("STEREO MODE\n\n"
                                                    "Choose how the compressor treats the two channels:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " STEREO: Left and right are compressed together.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " MID/SIDE: The middle and the sides are compressed on\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "their own.";
+                                     + (SymbolGlyphs::bullet + " STEREO: Left and right are compressed together.\n")
+                                     + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides are compressed on\n")
+                                     + (SymbolGlyphs::threeSpaces + "their own.");
 
     const juce::String channelLink ("CHANNEL LINK\n\n"
                                     "Set how strongly the channels share one gain reduction.\n\n"
@@ -789,14 +701,10 @@ namespace HelpTexts
 
     const juce::String filterType = juce::String ("FILTER TYPE\n\n"
                                                   "Choose the response of the filter:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " LOWPASS: Passes the frequencies below the cutoff.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " HIGHPASS: Passes the frequencies above the cutoff.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " BANDPASS: Passes a band around the cutoff.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " COMB: Adds a series of resonant peaks.";
+                                    + (SymbolGlyphs::bullet + " LOWPASS: Passes the frequencies below the cutoff.\n")
+                                    + (SymbolGlyphs::bullet + " HIGHPASS: Passes the frequencies above the cutoff.\n")
+                                    + (SymbolGlyphs::bullet + " BANDPASS: Passes a band around the cutoff.\n")
+                                    + (SymbolGlyphs::bullet + " COMB: Adds a series of resonant peaks.");
 
     const juce::String cutoff ("CUTOFF\n\n"
                                "Set the cutoff frequency of the filter.");
@@ -837,14 +745,10 @@ namespace HelpTexts
 
     const juce::String keyTrackMode = juce::String ("KEY TRACK MODE\n\n"
                                                     "Choose what the filter's key tracking follows:\n\n")
-                                      + SymbolGlyphs::bullet
-                                      + " OFF: The cutoff stays where it is set.\n"
-                                      + SymbolGlyphs::bullet
-                                      + " PITCH: The cutoff follows the played pitch.\n"
-                                      + SymbolGlyphs::bullet
-                                      + " VELOCITY: The cutoff follows how hard the key is\n"
-                                      + SymbolGlyphs::threeSpaces
-                                      + "struck.";
+                                      + (SymbolGlyphs::bullet + " OFF: The cutoff stays where it is set.\n")
+                                      + (SymbolGlyphs::bullet + " PITCH: The cutoff follows the played pitch.\n")
+                                      + (SymbolGlyphs::bullet + " VELOCITY: The cutoff follows how hard the key is\n")
+                                      + (SymbolGlyphs::threeSpaces + "struck.");
 
     const juce::String seriesRouting ("SERIES ROUTING\n\n"
                                       "Run the two filters one after the other.");
@@ -854,9 +758,8 @@ namespace HelpTexts
 
     const juce::String filterPoint = juce::String ("FILTER POINT\n\n"
                                                    "Drag the point to set the filter's frequency and gain.\n\n")
-                                     + SymbolGlyphs::sun
-                                     + " Scroll over a point to change its Q, and double-click\n"
-                                       "    it to reset it.";
+                                     + (SymbolGlyphs::sun + " Scroll over a point to change its Q, and double-click\n"
+                                                            "    it to reset it.");
 
     const juce::String morphPoint ("MORPH POINT\n\n"
                                    "Drag the point to morph the filter and move its cutoff.");
@@ -866,20 +769,13 @@ namespace HelpTexts
 
     const juce::String filterType2 = juce::String ("FILTER TYPE\n\n"
                                                    "Choose the shape of this band of the equaliser:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " BELL: Boosts or cuts a band around the frequency.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " LOW SHELF: Boosts or cuts everything below the\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "frequency.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " HIGH SHELF: Boosts or cuts everything above the\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "frequency.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " LOW CUT: Removes everything below the frequency.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " HIGH CUT: Removes everything above the frequency.";
+                                     + (SymbolGlyphs::bullet + " BELL: Boosts or cuts a band around the frequency.\n")
+                                     + (SymbolGlyphs::bullet + " LOW SHELF: Boosts or cuts everything below the\n")
+                                     + (SymbolGlyphs::threeSpaces + "frequency.\n")
+                                     + (SymbolGlyphs::bullet + " HIGH SHELF: Boosts or cuts everything above the\n")
+                                     + (SymbolGlyphs::threeSpaces + "frequency.\n")
+                                     + (SymbolGlyphs::bullet + " LOW CUT: Removes everything below the frequency.\n")
+                                     + (SymbolGlyphs::bullet + " HIGH CUT: Removes everything above the frequency.");
 
     const juce::String filterFreq ("FILTER FREQ\n\n"
                                    "Set the frequency of the selected filter.");
@@ -919,14 +815,10 @@ namespace HelpTexts
 
     const juce::String routingMode = juce::String ("ROUTING MODE\n\n"
                                                    "Choose how the signal flows through the equaliser:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " STEREO: Both channels take the same curve.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " LEFT/RIGHT: Each channel takes its own curve.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " MID/SIDE: The middle and the sides take their own\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "curves.";
+                                     + (SymbolGlyphs::bullet + " STEREO: Both channels take the same curve.\n")
+                                     + (SymbolGlyphs::bullet + " LEFT/RIGHT: Each channel takes its own curve.\n")
+                                     + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides take their own\n")
+                                     + (SymbolGlyphs::threeSpaces + "curves.");
 
     const juce::String gainScale ("GAIN SCALE\n\n"
                                   "Set how strongly the gains of all filters are applied, from none to double.");
@@ -984,9 +876,8 @@ namespace HelpTexts
 
     const juce::String distortionStages = juce::String ("DISTORTION STAGES\n\n"
                                                         "Select the number of distortion stages.\n\n")
-                                          + SymbolGlyphs::privateUseGlyph
-                                          + " More stages create a stronger effect but\n"
-                                            "     require a higher CPU load.";
+                                          + (SymbolGlyphs::privateUseGlyph + " More stages create a stronger effect but\n"
+                                                                             "     require a higher CPU load.");
 
     const juce::String twoStage ("TWO-STAGE\n\n"
                                  "Run the signal through two distortion stages in a row.");
@@ -1008,55 +899,36 @@ namespace HelpTexts
 
     const juce::String blendMode = juce::String ("BLEND MODE\n\n"
                                                  "Choose how the two distortion stages are combined:\n\n")
-                                   + SymbolGlyphs::bullet
-                                   + " MIX: The outputs of both stages are mixed.\n"
-                                   + SymbolGlyphs::bullet
-                                   + " MULTIPLY: The outputs are multiplied for a harsher\n"
-                                   + SymbolGlyphs::threeSpaces
-                                   + "sound.\n"
-                                   + SymbolGlyphs::bullet
-                                   + " MAX: The louder of the two outputs is kept.";
+                                   + (SymbolGlyphs::bullet + " MIX: The outputs of both stages are mixed.\n")
+                                   + (SymbolGlyphs::bullet + " MULTIPLY: The outputs are multiplied for a harsher\n")
+                                   + (SymbolGlyphs::threeSpaces + "sound.\n")
+                                   + (SymbolGlyphs::bullet + " MAX: The louder of the two outputs is kept.");
 
     const juce::String stereoRoutingMode = juce::String ("STEREO ROUTING MODE\n\n"
                                                          "Choose how the distortion treats the two channels:\n\n")
-                                           + SymbolGlyphs::bullet
-                                           + " STEREO: Left and right are distorted together.\n"
-                                           + SymbolGlyphs::bullet
-                                           + " MID/SIDE: The middle and the sides are distorted on\n"
-                                           + SymbolGlyphs::threeSpaces
-                                           + "their own.\n"
-                                           + SymbolGlyphs::bullet
-                                           + " MONO: Both channels are summed before the distortion.";
+                                           + (SymbolGlyphs::bullet + " STEREO: Left and right are distorted together.\n")
+                                           + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides are distorted on\n")
+                                           + (SymbolGlyphs::threeSpaces + "their own.\n")
+                                           + (SymbolGlyphs::bullet + " MONO: Both channels are summed before the distortion.");
 
     const juce::String randomizeParameters = juce::String ("RANDOMIZE PARAMETERS\n\n"
                                                            "Set every parameter of the distortion to a random value in one click. Use it to discover sounds you would not have found by turning the knobs one at a time, then refine the result by hand.\n\n"
                                                            "The amount of change follows the settings of the randomizer: small amounts nudge the current sound, large amounts jump to a completely new one.\n\n"
                                                            "These controls are left untouched, so the level and the routing of your session stay as they are:\n\n")
-                                             + SymbolGlyphs::bullet
-                                             + " INPUT TRIM\n"
-                                             + SymbolGlyphs::bullet
-                                             + " OUTPUT GAIN\n"
-                                             + SymbolGlyphs::bullet
-                                             + " GLOBAL DRY WET\n"
-                                             + SymbolGlyphs::bullet
-                                             + " OUTPUT LIMITER\n"
-                                             + SymbolGlyphs::bullet
-                                             + " AUTO GAIN\n"
-                                             + SymbolGlyphs::bullet
-                                             + " STEREO ROUTING MODE\n"
-                                             + SymbolGlyphs::bullet
-                                             + " MULTI-BAND ACTIVE\n"
-                                             + SymbolGlyphs::bullet
-                                             + " LOW CROSSOVER\n"
-                                             + SymbolGlyphs::bullet
-                                             + " HIGH CROSSOVER\n"
-                                             + SymbolGlyphs::bullet
-                                             + " LOCK MULTI-BAND\n\n"
-                                               "Every click is one step of the undo history, so a result you do not like is one undo away.\n\n"
-                                             + SymbolGlyphs::privateUseGlyph
-                                             + " Random settings can be much louder than the current\n"
-                                               "     sound. Turn your monitors down, or keep the OUTPUT\n"
-                                               "     LIMITER switched on, before you try them.";
+                                             + (SymbolGlyphs::bullet + " INPUT TRIM\n")
+                                             + (SymbolGlyphs::bullet + " OUTPUT GAIN\n")
+                                             + (SymbolGlyphs::bullet + " GLOBAL DRY WET\n")
+                                             + (SymbolGlyphs::bullet + " OUTPUT LIMITER\n")
+                                             + (SymbolGlyphs::bullet + " AUTO GAIN\n")
+                                             + (SymbolGlyphs::bullet + " STEREO ROUTING MODE\n")
+                                             + (SymbolGlyphs::bullet + " MULTI-BAND ACTIVE\n")
+                                             + (SymbolGlyphs::bullet + " LOW CROSSOVER\n")
+                                             + (SymbolGlyphs::bullet + " HIGH CROSSOVER\n")
+                                             + (SymbolGlyphs::bullet + " LOCK MULTI-BAND\n\n"
+                                                                       "Every click is one step of the undo history, so a result you do not like is one undo away.\n\n")
+                                             + (SymbolGlyphs::privateUseGlyph + " Random settings can be much louder than the current\n"
+                                                                                "     sound. Turn your monitors down, or keep the OUTPUT\n"
+                                                                                "     LIMITER switched on, before you try them.");
 
     const juce::String feedbackBypass ("FEEDBACK BYPASS\n\n"
                                        "Switch the feedback path on or off.");
@@ -1085,16 +957,11 @@ namespace HelpTexts
 
     const juce::String feedbackMode = juce::String ("FEEDBACK MODE\n\n"
                                                     "Choose how the feedback is tuned:\n\n")
-                                      + SymbolGlyphs::bullet
-                                      + " COMB: A short delay tuned to the frequency rings at it\n"
-                                      + SymbolGlyphs::threeSpaces
-                                      + "and its harmonics.\n\n"
-                                      + SymbolGlyphs::bullet
-                                      + " FILTER: A resonant filter rings at the frequency\n"
-                                      + SymbolGlyphs::threeSpaces
-                                      + "alone.\n\n"
-                                      + SymbolGlyphs::bullet
-                                      + " FREE: The feedback is not tuned and swells on its own.";
+                                      + (SymbolGlyphs::bullet + " COMB: A short delay tuned to the frequency rings at it\n")
+                                      + (SymbolGlyphs::threeSpaces + "and its harmonics.\n\n")
+                                      + (SymbolGlyphs::bullet + " FILTER: A resonant filter rings at the frequency\n")
+                                      + (SymbolGlyphs::threeSpaces + "alone.\n\n")
+                                      + (SymbolGlyphs::bullet + " FREE: The feedback is not tuned and swells on its own.");
 
     const juce::String feedbackLowpass ("FEEDBACK LOWPASS\n\n"
                                         "Remove the highs from the feedback path.");
@@ -1108,25 +975,17 @@ namespace HelpTexts
     const juce::String filterRouting2 = juce::String ("FILTER ROUTING\n\n"
                                                       "Choose where the filter sits in the signal flow.\n\n"
                                                       "In SERIES the signal runs DRIVE ")
-                                        + SymbolGlyphs::longRightArrow
-                                        + " FILTER "
-                                        + SymbolGlyphs::longRightArrow
-                                        + " FEEDBACK; in PRE the filter comes first, FILTER "
-                                        + SymbolGlyphs::longRightArrow
-                                        + " DRIVE "
-                                        + SymbolGlyphs::longRightArrow
-                                        + " FEEDBACK.";
+                                        + (SymbolGlyphs::longRightArrow + " FILTER ")
+                                        + (SymbolGlyphs::longRightArrow + " FEEDBACK; in PRE the filter comes first, FILTER ")
+                                        + (SymbolGlyphs::longRightArrow + " DRIVE ")
+                                        + (SymbolGlyphs::longRightArrow + " FEEDBACK.");
 
     const juce::String filterType3 = juce::String ("FILTER TYPE\n\n"
                                                    "Choose the type of filter in the distortion:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " LOWPASS: Passes the frequencies below the cutoff.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " HIGHPASS: Passes the frequencies above the cutoff.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " BANDPASS: Passes a band around the cutoff.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " PEAK: Boosts a band around the cutoff.";
+                                     + (SymbolGlyphs::bullet + " LOWPASS: Passes the frequencies below the cutoff.\n")
+                                     + (SymbolGlyphs::bullet + " HIGHPASS: Passes the frequencies above the cutoff.\n")
+                                     + (SymbolGlyphs::bullet + " BANDPASS: Passes a band around the cutoff.\n")
+                                     + (SymbolGlyphs::bullet + " PEAK: Boosts a band around the cutoff.");
 
     const juce::String filterCutoffRange ("FILTER CUTOFF RANGE\n\n"
                                           "Choose the range of FILTER CUTOFF.");
@@ -1184,12 +1043,9 @@ namespace HelpTexts
 
     const juce::String refilterMode = juce::String ("REFILTER MODE\n\n"
                                                     "Choose which filter is applied after the distortion:\n\n")
-                                      + SymbolGlyphs::bullet
-                                      + " GENTLE: A soft lowpass that rounds off the highs.\n"
-                                      + SymbolGlyphs::bullet
-                                      + " STEEP: A steep lowpass that removes the highs.\n"
-                                      + SymbolGlyphs::bullet
-                                      + " MATCH: The same filter as before the distortion.";
+                                      + (SymbolGlyphs::bullet + " GENTLE: A soft lowpass that rounds off the highs.\n")
+                                      + (SymbolGlyphs::bullet + " STEEP: A steep lowpass that removes the highs.\n")
+                                      + (SymbolGlyphs::bullet + " MATCH: The same filter as before the distortion.");
 
     const juce::String soloBand ("SOLO BAND\n\n"
                                  "Listen to the effect band alone.");
@@ -1205,14 +1061,10 @@ namespace HelpTexts
 
     const juce::String phaserMode = juce::String ("PHASER MODE\n\n"
                                                   "Choose how the phaser's notches are spread:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " CLASSIC: The notches sit at the positions of an analog\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "phaser.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " HARMONIC: The notches sit at harmonic intervals.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " SPREAD: The notches follow CENTER SPREAD.";
+                                    + (SymbolGlyphs::bullet + " CLASSIC: The notches sit at the positions of an analog\n")
+                                    + (SymbolGlyphs::threeSpaces + "phaser.\n")
+                                    + (SymbolGlyphs::bullet + " HARMONIC: The notches sit at harmonic intervals.\n")
+                                    + (SymbolGlyphs::bullet + " SPREAD: The notches follow CENTER SPREAD.");
 
     const juce::String centerFrequency ("CENTER FREQUENCY\n\n"
                                         "Set the frequency around which the notches are placed.");
@@ -1246,12 +1098,9 @@ namespace HelpTexts
     const juce::String stereoOffset2 = juce::String ("STEREO OFFSET\n\n"
                                                      "Offset the phase of the modulation of the right channel against the left one.\n\n"
                                                      "At 0")
-                                       + SymbolGlyphs::degree
-                                       + " both channels move together, at 180"
-                                       + SymbolGlyphs::degree
-                                       + " they move in opposite directions and at 90"
-                                       + SymbolGlyphs::degree
-                                       + " they circle around each other.";
+                                       + (SymbolGlyphs::degree + " both channels move together, at 180")
+                                       + (SymbolGlyphs::degree + " they move in opposite directions and at 90")
+                                       + (SymbolGlyphs::degree + " they circle around each other.");
 
     const juce::String effectRackBypass ("EFFECT RACK BYPASS");
 
@@ -1267,12 +1116,9 @@ namespace HelpTexts
 
     const juce::String inputSendMode = juce::String ("INPUT SEND MODE\n\n"
                                                      "Choose which part of the input reaches the effect:\n\n")
-                                       + SymbolGlyphs::bullet
-                                       + " STEREO: The whole stereo signal.\n"
-                                       + SymbolGlyphs::bullet
-                                       + " MONO: Both channels summed to mono.\n"
-                                       + SymbolGlyphs::bullet
-                                       + " SIDE: Only the difference between the channels.";
+                                       + (SymbolGlyphs::bullet + " STEREO: The whole stereo signal.\n")
+                                       + (SymbolGlyphs::bullet + " MONO: Both channels summed to mono.\n")
+                                       + (SymbolGlyphs::bullet + " SIDE: Only the difference between the channels.");
 
     const juce::String outputGain2 ("OUTPUT GAIN\n\n"
                                     "Adjust the level at the output of the effect.");
@@ -1348,27 +1194,18 @@ namespace HelpTexts
 
     const juce::String shiftStyle = juce::String ("SHIFT STYLE\n\n"
                                                   "Choose how the frequency shifter moves the spectrum:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " LINEAR: Every frequency moves by the same number of\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "hertz.\n\n"
-                                    + SymbolGlyphs::bullet
-                                    + " RING: The signal is ring-modulated, giving both sum\n"
-                                    + SymbolGlyphs::threeSpaces
-                                    + "and difference frequencies.";
+                                    + (SymbolGlyphs::bullet + " LINEAR: Every frequency moves by the same number of\n")
+                                    + (SymbolGlyphs::threeSpaces + "hertz.\n\n")
+                                    + (SymbolGlyphs::bullet + " RING: The signal is ring-modulated, giving both sum\n")
+                                    + (SymbolGlyphs::threeSpaces + "and difference frequencies.");
 
     const juce::String stereoMode3 = juce::String ("STEREO MODE\n\n"
                                                    "Choose how the two channels are shifted:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " SAME: Both channels are shifted in the same direction.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " OPPOSITE: The right channel is shifted in the opposite\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "direction.\n"
-                                     + SymbolGlyphs::bullet
-                                     + " SPREAD: The right channel is shifted by FREQUENCY\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "SPREAD more.";
+                                     + (SymbolGlyphs::bullet + " SAME: Both channels are shifted in the same direction.\n")
+                                     + (SymbolGlyphs::bullet + " OPPOSITE: The right channel is shifted in the opposite\n")
+                                     + (SymbolGlyphs::threeSpaces + "direction.\n")
+                                     + (SymbolGlyphs::bullet + " SPREAD: The right channel is shifted by FREQUENCY\n")
+                                     + (SymbolGlyphs::threeSpaces + "SPREAD more.");
 
     const juce::String frequencyRange ("FREQUENCY RANGE\n\n"
                                        "Choose the range of FREQUENCY, from slow phasing to wide shifts.");
@@ -1409,18 +1246,12 @@ namespace HelpTexts
 
     const juce::String envelopeMode = juce::String ("ENVELOPE MODE\n\n"
                                                     "Choose how the envelope runs:\n\n")
-                                      + SymbolGlyphs::bullet
-                                      + " ENVELOPE: The envelope runs while the note is held and\n"
-                                      + SymbolGlyphs::threeSpaces
-                                      + "releases when it ends.\n\n"
-                                      + SymbolGlyphs::bullet
-                                      + " ONE-SHOT: The envelope runs to its end whatever the\n"
-                                      + SymbolGlyphs::threeSpaces
-                                      + "length of the note.\n\n"
-                                      + SymbolGlyphs::bullet
-                                      + " LOOP: The envelope repeats from its attack while the\n"
-                                      + SymbolGlyphs::threeSpaces
-                                      + "note is held.";
+                                      + (SymbolGlyphs::bullet + " ENVELOPE: The envelope runs while the note is held and\n")
+                                      + (SymbolGlyphs::threeSpaces + "releases when it ends.\n\n")
+                                      + (SymbolGlyphs::bullet + " ONE-SHOT: The envelope runs to its end whatever the\n")
+                                      + (SymbolGlyphs::threeSpaces + "length of the note.\n\n")
+                                      + (SymbolGlyphs::bullet + " LOOP: The envelope repeats from its attack while the\n")
+                                      + (SymbolGlyphs::threeSpaces + "note is held.");
 
     const juce::String envelopeSync ("ENVELOPE SYNC\n\n"
                                      "Lock the times of the envelope to note values of the tempo of your DAW.");
@@ -1452,8 +1283,7 @@ namespace HelpTexts
     const juce::String curveEditor = juce::String ("CURVE EDITOR\n\n"
                                                    "Draw the curve of the sequencer.\n\n"
                                                    "Click to add a point, drag a point to move it and drag a line to bend it.\n\n")
-                                     + SymbolGlyphs::sun
-                                     + " Double-click a point to remove it.";
+                                     + (SymbolGlyphs::sun + " Double-click a point to remove it.");
 
     const juce::String curveRate ("CURVE RATE\n\n"
                                   "Set how fast the curve plays.");
@@ -1523,12 +1353,9 @@ namespace HelpTexts
 
     const juce::String followerSource = juce::String ("FOLLOWER SOURCE\n\n"
                                                       "Choose the signal the follower measures:\n\n")
-                                        + SymbolGlyphs::bullet
-                                        + " INPUT: The signal at the input of the plug-in.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " OUTPUT: The signal at the output of the plug-in.\n"
-                                        + SymbolGlyphs::bullet
-                                        + " SIDECHAIN: The signal of the sidechain input.";
+                                        + (SymbolGlyphs::bullet + " INPUT: The signal at the input of the plug-in.\n")
+                                        + (SymbolGlyphs::bullet + " OUTPUT: The signal at the output of the plug-in.\n")
+                                        + (SymbolGlyphs::bullet + " SIDECHAIN: The signal of the sidechain input.");
 
     const juce::String inputMin ("INPUT MIN\n\n"
                                  "Set the level that gives the follower's lowest output.");
@@ -1544,18 +1371,14 @@ namespace HelpTexts
 
     const juce::String keyModMode = juce::String ("KEY MOD MODE\n\n"
                                                   "Choose what the key modulator follows:\n\n")
-                                    + SymbolGlyphs::bullet
-                                    + " PITCH: The pitch of the played note.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " VELOCITY: How hard the key is struck.\n"
-                                    + SymbolGlyphs::bullet
-                                    + " AFTERTOUCH: The pressure on the held key.";
+                                    + (SymbolGlyphs::bullet + " PITCH: The pitch of the played note.\n")
+                                    + (SymbolGlyphs::bullet + " VELOCITY: How hard the key is struck.\n")
+                                    + (SymbolGlyphs::bullet + " AFTERTOUCH: The pressure on the held key.");
 
     const juce::String morphingLfo = juce::String ("MORPHING LFO\n\n"
                                                    "An LFO that morphs smoothly between its shapes.\n\n")
-                                     + SymbolGlyphs::sun
-                                     + " Modulate LFO SHAPE with another modulator for shapes\n"
-                                       "    that keep changing.";
+                                     + (SymbolGlyphs::sun + " Modulate LFO SHAPE with another modulator for shapes\n"
+                                                            "    that keep changing.");
 
     const juce::String lfoRate ("LFO RATE\n\n"
                                 "Set the speed of the LFO.");
@@ -1600,19 +1423,14 @@ namespace HelpTexts
 
     const juce::String modulatorType = juce::String ("MODULATOR TYPE\n\n"
                                                      "Choose the kind of modulator:\n\n")
-                                       + SymbolGlyphs::bullet
-                                       + " LFO: A repeating shape.\n"
-                                       + SymbolGlyphs::bullet
-                                       + " ENVELOPE: A shape that follows each note.\n"
-                                       + SymbolGlyphs::bullet
-                                       + " CURVE: A drawn curve in time with your DAW.\n"
-                                       + SymbolGlyphs::bullet
-                                       + " FOLLOWER: The level of an audio signal.";
+                                       + (SymbolGlyphs::bullet + " LFO: A repeating shape.\n")
+                                       + (SymbolGlyphs::bullet + " ENVELOPE: A shape that follows each note.\n")
+                                       + (SymbolGlyphs::bullet + " CURVE: A drawn curve in time with your DAW.\n")
+                                       + (SymbolGlyphs::bullet + " FOLLOWER: The level of an audio signal.");
 
     const juce::String dragAndDropModulation = juce::String ("DRAG AND DROP MODULATION\n\n"
                                                              "To assign modulation, simply drag the modulator's circular icon and drop it onto the desired knob or slider.\n\n")
-                                               + SymbolGlyphs::sun
-                                               + " Hold down the Shift and Alt keys while dragging to create a bipolar modulation assignment.";
+                                               + (SymbolGlyphs::sun + " Hold down the Shift and Alt keys while dragging to create a bipolar modulation assignment.");
 
     const juce::String level2 ("LEVEL\n\n"
                                "Adjust the output level of the modulator.");
@@ -1622,18 +1440,11 @@ namespace HelpTexts
 
     const juce::String triggerMode = juce::String ("TRIGGER MODE\n\n"
                                                    "Choose how the modulator responds to incoming MIDI notes:\n\n")
-                                     + SymbolGlyphs::bullet
-                                     + " FREE: The modulator will not respond to MIDI and will\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "instead be synced to the DAW's timeline position.\n\n"
-                                     + SymbolGlyphs::bullet
-                                     + " TRIGGER: The modulator will be triggered by incoming MIDI\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "and loop continuously after being triggered.\n\n"
-                                     + SymbolGlyphs::bullet
-                                     + " ONE-SHOT: The modulator will be triggered by incoming\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "MIDI and will only play through once each time a note is\n"
-                                     + SymbolGlyphs::threeSpaces
-                                     + "played.";
+                                     + (SymbolGlyphs::bullet + " FREE: The modulator will not respond to MIDI and will\n")
+                                     + (SymbolGlyphs::threeSpaces + "instead be synced to the DAW's timeline position.\n\n")
+                                     + (SymbolGlyphs::bullet + " TRIGGER: The modulator will be triggered by incoming MIDI\n")
+                                     + (SymbolGlyphs::threeSpaces + "and loop continuously after being triggered.\n\n")
+                                     + (SymbolGlyphs::bullet + " ONE-SHOT: The modulator will be triggered by incoming\n")
+                                     + (SymbolGlyphs::threeSpaces + "MIDI and will only play through once each time a note is\n")
+                                     + (SymbolGlyphs::threeSpaces + "played.");
 }

@@ -8,8 +8,9 @@
         tarvex_peer_bench [--vst3 <Tarvex.vst3>] [--node-module <tarvex_peer_node.so>]
                           [--pass-through <TarvexPeerPassThrough.vst3>] [--rounds <n>] [--seconds <s>]
 
-    Pin it to one core on a shared machine (taskset -c 5 ...). Exits with 0 after printing the table, 1 when a plug-in is missing, does not
-    process (output equal to its input) or puts out NaN or infinity, 2 on bad arguments.
+    Pin it to one core on a shared machine (taskset -c 5 ...). Exits with 0 after printing the
+    table, 1 when a plug-in is missing, does not process (output equal to its input) or puts out NaN
+    or infinity, 2 on bad arguments.
 */
 
 #include "PeerBench.h"

@@ -18,12 +18,13 @@
 
     Unlike juce::ThreadPool it never kills a thread. Stopping asks the running jobs to exit
     (ThreadPoolJob::signalJobShouldExit) and waits a bounded time for the threads to return; a
-    thread still busy after that is left to finish its job on its own, and is joined once it has
-    (by a later stop, or by the exit wait below), never detached. A stop may also leave jobs that can be abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting
-    for them at all. The workers share ownership of the pool's state and of the job they run, so
-    nothing they touch is freed under them, however long the job takes; and the first time a
-    thread is left running, the library is pinned (QRVPlatformLibraryPin), so that a host that
-    unloads it never pulls the code from under that thread.
+    thread still busy after that is left to finish its job on its own, and is joined once it has (by
+    a later stop, or by the exit wait below), never detached. A stop may also leave jobs that can be
+    abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting for them at all. The workers
+    share ownership of the pool's state and of the job they run, so nothing they touch is freed
+    under them, however long the job takes; and the first time a thread is left running, the library
+    is pinned (QRVPlatformLibraryPin), so that a host that unloads it never pulls the code from
+    under that thread.
 
     A job that throws, and a worker thread that cannot be created, are reported through the
     pool's failure report, on the worker or on the starter thread: one line saying what failed

@@ -5,8 +5,8 @@
 #include "gui/styles/QRVRotaryKnobLayerGroup.h"
 
 /**
-    The light steel mini knob look (style 4): the light steel mini knob face under the modulation rings, in the steel mini
-    knobs' layout.
+    The light steel mini knob look (style 4): the light steel mini knob face under the modulation
+    rings, in the steel mini knobs' layout.
 
     Threads: message thread only.
 */

@@ -37,12 +37,13 @@ public:
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
         oversampled rate and applies the fade; a fade-out that ends here suspends processing. An
         unprepared processor clears the block. Call with the callback lock held. A pending
-        OversamplingFactor or InternalBlockSize change prepares the oversampler and the graph
-        again in place, unless another thread holds the graph's topology (then a later block
-        does); a new latency reaches the host from the message thread. Blocks allocate nothing,
-        also after an OversamplingFactor or InternalBlockSize change; only a MIDI buffer beyond
-        its reserve allocates. Blocks take no lock another thread holds for longer than a flag,
-        and wait for none: fades, suspension and rebuild requests pass through flags. A longer block than prepared is processed in pieces of the prepared size. */
+        OversamplingFactor or InternalBlockSize change prepares the oversampler and the graph again
+        in place, unless another thread holds the graph's topology (then a later block does); a new
+        latency reaches the host from the message thread. Blocks allocate nothing, also after an
+        OversamplingFactor or InternalBlockSize change; only a MIDI buffer beyond its reserve
+        allocates. Blocks take no lock another thread holds for longer than a flag, and wait for
+        none: fades, suspension and rebuild requests pass through flags. A longer block than
+        prepared is processed in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 

@@ -17,8 +17,9 @@ class QRVValueReadoutSlider;
     read-outs, the dry/wet control for Mix, a logo button that opens the maker's web site and a
     settings button that opens the settings menu.
 
-    Every child is made once by the constructor and lives as long as the view; the layout is
-    fixed. The view is opaque: its picture covers it. Back to front: pad animation, pad, DEPTH, TONE, Mix, logo, settings.
+    Every child is made once by the constructor and lives as long as the view; the layout is fixed.
+    The view is opaque: its picture covers it. Back to front: pad animation, pad, DEPTH, TONE, Mix,
+    logo, settings.
 
     Threads: message thread only.
 */

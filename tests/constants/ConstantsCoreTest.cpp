@@ -71,6 +71,7 @@ TEST (ConstantsCore, IdentifiersEqualRunTimeIdentifiersOfTheSameText)
 
 TEST (ConstantsCore, NodeNamesMapToTheirIds)
 {
+    // clang-format off
     const std::pair<const char*, int> cases[] = {
         { "AudioInputNode", 1 },
         { "MidiInputNode", 2 },
@@ -78,6 +79,7 @@ TEST (ConstantsCore, NodeNamesMapToTheirIds)
         { "AudioOutputNode", 4 },
         { "MidiOutputNode", 5 },
     };
+    // clang-format on
 
     EXPECT_EQ (GraphNodeIndexMap.size(), std::size (cases));
     for (const auto& [name, id] : cases)

@@ -67,15 +67,57 @@ namespace
     }
 
     const std::vector<ExpectedColumn> packColumns {
-        uuidKey, text ("author_id"), text ("name"), text ("tagline"), text ("description"), text ("taggable_type"), flag ("factory"), flagDefaultFalse ("default_content"), textDefaultEmpty ("primary_image_etag"), flagDefaultFalse ("recently_published"), flagDefaultFalse ("recently_updated"), flagDefaultFalse ("credited"), { "content_count", Kind::integer, Constraint::Type::defaultValue, std::int32_t (-1) }, textDefaultEmpty ("cval_hsh")
+        uuidKey,
+        text ("author_id"),
+        text ("name"),
+        text ("tagline"),
+        text ("description"),
+        text ("taggable_type"),
+        flag ("factory"),
+        flagDefaultFalse ("default_content"),
+        textDefaultEmpty ("primary_image_etag"),
+        flagDefaultFalse ("recently_published"),
+        flagDefaultFalse ("recently_updated"),
+        flagDefaultFalse ("credited"),
+        { "content_count", Kind::integer, Constraint::Type::defaultValue, std::int32_t (-1) },
+        textDefaultEmpty ("cval_hsh"),
     };
 
     const std::vector<ExpectedColumn> itemColumns {
-        uuidKey, text ("taggable_type"), text ("pack_id"), text ("name"), text ("display_name"), { "key_root", Kind::integer }, { "key_mode", Kind::integer }, { "bpm", Kind::number }, { "thumbnail_levels", Kind::list }, flag ("factory"), flag ("downloaded"), text ("path"), textDefaultEmpty ("primary_asset_etag"), textDefaultEmpty ("preview_asset_etag"), flagDefaultFalse ("recently_published"), flagDefaultFalse ("credited"), textDefaultEmpty ("cval_hsh")
+        uuidKey,
+        text ("taggable_type"),
+        text ("pack_id"),
+        text ("name"),
+        text ("display_name"),
+        { "key_root", Kind::integer },
+        { "key_mode", Kind::integer },
+        { "bpm", Kind::number },
+        { "thumbnail_levels", Kind::list },
+        flag ("factory"),
+        flag ("downloaded"),
+        text ("path"),
+        textDefaultEmpty ("primary_asset_etag"),
+        textDefaultEmpty ("preview_asset_etag"),
+        flagDefaultFalse ("recently_published"),
+        flagDefaultFalse ("credited"),
+        textDefaultEmpty ("cval_hsh"),
     };
 
     const std::vector<ExpectedColumn> wavetableColumns {
-        uuidKey, text ("taggable_type"), text ("pack_id"), text ("name"), text ("display_name"), { "thumbnail_levels", Kind::list }, flag ("factory"), flag ("downloaded"), text ("path"), textDefaultEmpty ("primary_asset_etag"), textDefaultEmpty ("preview_asset_etag"), flagDefaultFalse ("recently_published"), flagDefaultFalse ("credited"), textDefaultEmpty ("cval_hsh")
+        uuidKey,
+        text ("taggable_type"),
+        text ("pack_id"),
+        text ("name"),
+        text ("display_name"),
+        { "thumbnail_levels", Kind::list },
+        flag ("factory"),
+        flag ("downloaded"),
+        text ("path"),
+        textDefaultEmpty ("primary_asset_etag"),
+        textDefaultEmpty ("preview_asset_etag"),
+        flagDefaultFalse ("recently_published"),
+        flagDefaultFalse ("credited"),
+        textDefaultEmpty ("cval_hsh"),
     };
 }
 

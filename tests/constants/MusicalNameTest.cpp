@@ -54,6 +54,7 @@ TEST (TempoSyncNames, ListSizesAndEdges)
         const char* last;
     };
 
+    // clang-format off
     const Case cases[] = {
         { SyncRateNames, 31, "1/128", "32 Bar" },
         { SyncRateInvertedNames, 31, "32 Bar", "1/128" },
@@ -66,6 +67,7 @@ TEST (TempoSyncNames, ListSizesAndEdges)
         { SyncRateBipolarNames, 57, "-1/128", "1/128" },
         { SyncTimeBipolarNames, 63, "-32 Bar", "32 Bar" },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -141,6 +143,7 @@ TEST (SpeedRatioNames, StopEntryAndEdges)
     ASSERT_EQ (SpeedRatioUnipolarNames.size(), 12);
     ASSERT_EQ (SpeedRatioBipolarNames.size(), 25);
 
+    // clang-format off
     const std::tuple<const juce::StringArray&, int, const char*> cases[] = {
         { SpeedRatioUnipolarNames, 0, "FREEZE" },
         { SpeedRatioUnipolarNames, 1, "x 1/8" },
@@ -153,6 +156,7 @@ TEST (SpeedRatioNames, StopEntryAndEdges)
         { SpeedRatioBipolarNames, 24, "x 2" },
         { SpeedRatioBipolarNames, 25, "" },
     };
+    // clang-format on
 
     for (const auto& [list, index, name] : cases)
         EXPECT_EQ (list[index], juce::String (name)) << index;
@@ -168,6 +172,7 @@ TEST (NoteNamePatterns, MatchCaseSensitivelyWithOneOctaveDigit)
         const char* groups[3];
     };
 
+    // clang-format off
     const Case cases[] = {
         { "C#4", true, false, { "C", "#", "4" } },
         { "DB-1", true, false, { "D", "B", "-1" } },
@@ -181,6 +186,7 @@ TEST (NoteNamePatterns, MatchCaseSensitivelyWithOneOctaveDigit)
         { "c4", false, false, {} },
         { "", false, false, {} },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -207,6 +213,7 @@ TEST (PitchClassNameSets, ThirteenSetsOfTwelveNamesWithTheirBlackKeySpellings)
     const auto flats = juce::StringArray (flat ("D"), flat ("E"), flat ("G"), flat ("A"), flat ("B"));
 
     // Per set: for each black key, 's' sharp, 'f' flat, '/' and ' ' the two paired spellings.
+    // clang-format off
     const std::pair<const juce::StringArray&, const char*> sets[] = {
         { PitchClassNameSets::set1, "sssss" },
         { PitchClassNameSets::set2, "fffff" },
@@ -222,6 +229,7 @@ TEST (PitchClassNameSets, ThirteenSetsOfTwelveNamesWithTheirBlackKeySpellings)
         { PitchClassNameSets::set12, "ffsff" },
         { PitchClassNameSets::set13, "sssss" },
     };
+    // clang-format on
 
     const int blackKeyIndices[] = { 1, 3, 6, 8, 10 };
     const std::pair<int, const char*> naturals[] = { { 0, "C" }, { 2, "D" }, { 4, "E" }, { 5, "F" }, { 7, "G" }, { 9, "A" }, { 11, "B" } };

@@ -36,6 +36,7 @@ TEST (ServiceConstants, FailureMessagesAreATitleAndAnAdviceLine)
 
 TEST (ServiceConstants, OnlyNoAnswerAnd503MeanTheServiceIsUnreachable)
 {
+    // clang-format off
     const std::pair<int, bool> cases[] = {
         { 503, true },
         { -1, true },
@@ -45,6 +46,7 @@ TEST (ServiceConstants, OnlyNoAnswerAnd503MeanTheServiceIsUnreachable)
         { -2, false },
         { 200, false },
     };
+    // clang-format on
 
     EXPECT_EQ (ServiceUnavailableStatuses.size(), 2);
 

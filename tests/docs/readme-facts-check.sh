@@ -40,7 +40,10 @@ section() { awk -v h="## $1" '$0 == h { inside = 1; next } /^## / { inside = 0 }
 sources() { grep -rE --include='*.cpp' --include='*.h' --exclude-dir='build*' --exclude-dir=.git "$@" "$root"; }
 
 # --- settings -------------------------------------------------------------------------------------
-keys=$(sources -h 'managerDefaults *\{' | grep -oE '"[A-Z_]+"' | tr -d '"')
+# The list's whole initializer, from its name to the closing brace, over as many lines as it takes.
+keys=$(sources -l 'managerDefaults *\{' | xargs -r awk '/managerDefaults *\{/ { inside = 1 }
+                                                        inside { print } inside && /\}/ { inside = 0 }' \
+       | grep -oE '"[A-Z_]+"' | tr -d '"')
 if [[ -z "$keys" ]]; then
     fault "settings: the list of a fresh global.settings' keys (managerDefaults) was not found in the tests"
 else

@@ -23,6 +23,7 @@ TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
     {
         float rate;
         int steps;
+    // clang-format off
     } cases[] = {
         { 44100.0f, 255 },
         { 48000.0f, 278 },
@@ -30,6 +31,7 @@ TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
         { 96000.0f, 557 },
         { 192000.0f, 1114 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
         EXPECT_EQ (computeRampSteps (c.rate), c.steps) << c.rate;
@@ -41,6 +43,7 @@ TEST (QRVDSPBase, RampLengthStaysAnIntForRatesFarBeyondAudio)
     {
         float rate;
         int steps;
+    // clang-format off
     } cases[] = {
         { 5.0e11f, std::numeric_limits<int>::max() },
         { FLT_MAX, std::numeric_limits<int>::max() },
@@ -49,6 +52,7 @@ TEST (QRVDSPBase, RampLengthStaysAnIntForRatesFarBeyondAudio)
         { 0.0f, 0 },
         { -48000.0f, 0 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

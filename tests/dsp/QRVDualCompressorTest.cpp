@@ -223,7 +223,15 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
             int blockSize;
             float secondGain;
         };
-        const Row rows[] { { 1.0f, 6.0f, 512, -9.0f }, { 0.0f, 0.0f, 64, -66.0f }, { 0.5f, 4.5f, 65, -9.0f }, { 0.25f, 12.0f, 7, -66.0f }, { 1.0f, 0.0f, 1, 0.0f } };
+        // clang-format off
+        const Row rows[] {
+            { 1.0f, 6.0f, 512, -9.0f },
+            { 0.0f, 0.0f, 64, -66.0f },
+            { 0.5f, 4.5f, 65, -9.0f },
+            { 0.25f, 12.0f, 7, -66.0f },
+            { 1.0f, 0.0f, 1, 0.0f },
+        };
+        // clang-format on
 
         for (const auto& row : rows)
         {
@@ -413,7 +421,19 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
             float link, knee;
             int blockSize;
         };
-        const Row rows[] { { 1.0f, 6.0f, 32 }, { 0.0f, 0.0f, 7 }, { 0.4f, 4.5f, 512 }, { 0.75f, 12.0f, 65 }, { 0.5f, 3.0f, 1 }, { 1.0f, 0.0f, 64 }, { 0.2f, 9.0f, 33 }, { 0.6f, 7.5f, 3 }, { 0.3f, 1.5f, 5 } };
+        // clang-format off
+        const Row rows[] {
+            { 1.0f, 6.0f, 32 },
+            { 0.0f, 0.0f, 7 },
+            { 0.4f, 4.5f, 512 },
+            { 0.75f, 12.0f, 65 },
+            { 0.5f, 3.0f, 1 },
+            { 1.0f, 0.0f, 64 },
+            { 0.2f, 9.0f, 33 },
+            { 0.6f, 7.5f, 3 },
+            { 0.3f, 1.5f, 5 },
+        };
+        // clang-format on
 
         for (const auto& row : rows)
         {

@@ -96,6 +96,7 @@ TEST (QRVNodeParameterDefinitions, ValueToTextRoundsWholePercentHalfAwayFromZero
         bool withUnit;
         const char* text;
     };
+    // clang-format off
     const Row rows[] {
         { mix, 0.5f, false, "50" },
         { mix, 0.5f, true, "50%" },
@@ -115,6 +116,7 @@ TEST (QRVNodeParameterDefinitions, ValueToTextRoundsWholePercentHalfAwayFromZero
         { depth, 1.0f, true, "100%" },
         { depth, 0.75f, false, "50" },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -132,6 +134,7 @@ TEST (QRVNodeParameterDefinitions, TextToValueReadsTheLeadingNumberAndLimitsIt)
         const char* text;
         float value;
     };
+    // clang-format off
     const Row rows[] {
         { mix, "50%", 0.5f },
         { mix, "  50 %", 0.5f },
@@ -153,6 +156,7 @@ TEST (QRVNodeParameterDefinitions, TextToValueReadsTheLeadingNumberAndLimitsIt)
         { tone, "100", 1.0f },
         { tone, "-100", 0.0f },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -235,6 +239,7 @@ TEST (QRVValueText, FiniteNumberTest)
         const char* text;
         bool finite;
     };
+    // clang-format off
     const Row rows[] {
         { "50", true },
         { "  -12.5%", true },
@@ -255,6 +260,7 @@ TEST (QRVValueText, FiniteNumberTest)
         { "NaN%", false },
         { "1e999", false },
     };
+    // clang-format on
 
     for (const auto& row : rows)
         EXPECT_EQ (QRVValueText::isFiniteNumber (row.text), row.finite) << "'" << row.text << "'";

@@ -133,6 +133,7 @@ TEST (QRVProcessorNodeBase, SmoothingLengthIsOneHostBlockAtTheNodeRate)
         double hostRate, nodeRate;
         int expected;
     };
+    // clang-format off
     const Row rows[] {
         { 512, 44100.0, 44100.0, 511 },
         { 512, 44100.0, 88200.0, 1023 },
@@ -142,6 +143,7 @@ TEST (QRVProcessorNodeBase, SmoothingLengthIsOneHostBlockAtTheNodeRate)
         { 512, 0.0, 48000.0, 0 },
         { 0, 48000.0, 48000.0, 0 },
     };
+    // clang-format on
 
     for (const auto& row : rows)
         EXPECT_EQ (QRVProcessorNodeBase::smoothingLengthFor (row.hostBlock, row.hostRate, row.nodeRate), row.expected)

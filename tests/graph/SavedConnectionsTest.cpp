@@ -42,7 +42,12 @@ namespace
                           connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut1", "AudioOutputNode", "1") });
     }
 
-    const std::vector<GraphConnection> defaultConnections { { 1, 0, 3, 0 }, { 1, 1, 3, 1 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 } };
+    const std::vector<GraphConnection> defaultConnections {
+        { 1, 0, 3, 0 },
+        { 1, 1, 3, 1 },
+        { 3, 0, 4, 0 },
+        { 3, 1, 4, 1 },
+    };
 
     /** The five default nodes, connected by default or not at all. */
     struct Fixture

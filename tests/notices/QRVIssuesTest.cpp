@@ -94,13 +94,16 @@ TEST (Notices, DiskPermissionsNoticeNamesTheNearestPlaceThatExists)
         const char* kind;
     };
 
+    // clang-format off
     const Row rows[] = {
         { "existing folder", root, root, "Folder" },
         { "existing file", existingFile, existingFile, "File" },
         { "missing file, folder there", root.getChildFile ("missing.exe"), root, "Folder" },
-        { "missing file and folder", root.getChildFile ("gone").getChildFile ("x"), root.getChildFile ("gone"), "File" },
+        { "missing file and folder", root.getChildFile ("gone").getChildFile ("x"), root.getChildFile ("gone"),
+          "File" },
         { "empty path", juce::File(), juce::File(), "File" },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -131,6 +134,7 @@ TEST (Notices, IconsAreWhiteSvgDocumentsOfTheirCanvasSize)
         IssueIcon icon;
         int width, height;
     };
+    // clang-format off
     const Row rows[] = {
         { "warning", WarningIcon, 330, 70 },
         { "bell", BellIcon, 330, 70 },
@@ -138,6 +142,7 @@ TEST (Notices, IconsAreWhiteSvgDocumentsOfTheirCanvasSize)
         { "small warning", SmallWarningIcon, 48, 45 },
         { "small bell", SmallBellIcon, 38, 45 },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {

@@ -17,6 +17,7 @@ TEST (VersionComparison, AnswersTrueOnlyForAnOlderThreePartVersion)
         bool majorOnly;
         bool older;
     };
+    // clang-format off
     const Row rows[] = {
         { "1.0.0", "1.0.1", false, true },
         { "1.2.0", "1.10.0", false, true },
@@ -36,6 +37,7 @@ TEST (VersionComparison, AnswersTrueOnlyForAnOlderThreePartVersion)
         { " 1.0.0", "1.0.1", false, false },
         { "1.0.0", "99999999999.0.0", false, false }, // beyond 32 bits: not a version
     };
+    // clang-format on
 
     for (const auto& row : rows)
         EXPECT_EQ (isVersionOlder (row.a, row.b, row.majorOnly), row.older)
@@ -85,6 +87,7 @@ TEST (VersionSettings, OnlyAPlainVersionLocatesAnInstallerAndAlwaysInsideUpdates
         const char* version;
         bool plain;
     };
+    // clang-format off
     const Row rows[] = {
         { "1.2.0", true },
         { "10.0.12", true },
@@ -99,6 +102,7 @@ TEST (VersionSettings, OnlyAPlainVersionLocatesAnInstallerAndAlwaysInsideUpdates
         { "", false },
         { "1.2.99999999999", false },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {

@@ -107,6 +107,7 @@ TEST (QRVParameter, HostTextsForEachParameter)
         float normalised;
         const char* text;
     };
+    // clang-format off
     const Row rows[] {
         { depth, 0.0f, "-100%" },
         { depth, 0.25f, "-50%" },
@@ -122,6 +123,7 @@ TEST (QRVParameter, HostTextsForEachParameter)
         { mix, 0.5f, "50%" },
         { mix, 1.0f, "100%" },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -138,6 +140,7 @@ TEST (QRVParameter, HostValuesForTypedTexts)
         const char* text;
         float normalised;
     };
+    // clang-format off
     const Row rows[] {
         { depth, "0", 0.5f },
         { depth, "-50%", 0.25f },
@@ -152,6 +155,7 @@ TEST (QRVParameter, HostValuesForTypedTexts)
         { mix, "-20", 0.0f },
         { mix, "0.5", 0.005f },
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -184,7 +188,15 @@ TEST (QRVParameter, SetValueLimitsToTheNormalisedRange)
     {
         float given, stored;
     };
-    const Row rows[] { { -0.5f, 0.0f }, { 1.5f, 1.0f }, { 1000.0f, 1.0f }, { -std::numeric_limits<float>::infinity(), 0.0f }, { 0.25f, 0.25f } };
+    // clang-format off
+    const Row rows[] {
+        { -0.5f, 0.0f },
+        { 1.5f, 1.0f },
+        { 1000.0f, 1.0f },
+        { -std::numeric_limits<float>::infinity(), 0.0f },
+        { 0.25f, 0.25f },
+    };
+    // clang-format on
 
     for (const auto& row : rows)
     {
@@ -216,7 +228,15 @@ TEST (QRVParameter, AHostValueThatIsNoFiniteNumberIsLimitedAndShownAsANumber)
     {
         float given, stored;
     };
-    const Row rows[] { { infinity, 1.0f }, { -infinity, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.3f }, { 1.5f, 1.0f }, { -0.5f, 0.0f } };
+    // clang-format off
+    const Row rows[] {
+        { infinity, 1.0f },
+        { -infinity, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.3f },
+        { 1.5f, 1.0f },
+        { -0.5f, 0.0f },
+    };
+    // clang-format on
 
     for (int index : { depth, tone, mix })
     {

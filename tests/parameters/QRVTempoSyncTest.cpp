@@ -90,6 +90,7 @@ TEST (QRVTempoSync, TablesRiseStrictlyAndFollowTheTempo)
         double (*seconds) (int, double);
         int size;
     };
+    // clang-format off
     const Table tables[] = {
         { QRVTempoSync::syncRateSeconds, 31 },
         { QRVTempoSync::syncRateInvertedSeconds, 31 },
@@ -100,6 +101,7 @@ TEST (QRVTempoSync, TablesRiseStrictlyAndFollowTheTempo)
         { QRVTempoSync::syncRateDottedSeconds, 8 },
         { QRVTempoSync::syncRateDottedInvertedSeconds, 8 },
     };
+    // clang-format on
 
     for (const auto& t : tables)
     {

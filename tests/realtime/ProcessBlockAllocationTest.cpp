@@ -117,11 +117,17 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
     EXPECT_EQ (rig.processor->getPreparedBlockSize(), RealtimeRig::preparedBlockSize);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::Values (RealtimeCase { 0, false, false }, RealtimeCase { 1, false, false }, RealtimeCase { 2, false, false }, RealtimeCase { 0, true, false }, RealtimeCase { 2, true, true }),
-                          [] (const auto& testInfo) {
-                              const auto& c = testInfo.param;
-                              return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : "");
-                          });
+// clang-format off
+const RealtimeCase realtimeCases[] {
+    { 0, false, false },
+    { 1, false, false },
+    { 2, false, false },
+    { 0, true, false },
+    { 2, true, true },
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::ValuesIn (realtimeCases), [] (const auto& testInfo) { const auto& c = testInfo.param; return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : ""); });
 
 TEST (ProcessBlockAllocations, TheBlockAfterAnOversamplingChangeAllocatesNothing)
 {

@@ -13,6 +13,7 @@ namespace
 
     // The entries that the theme manager, the views, the controls and the look-and-feel read,
     // the two derived entries and a few that nothing reads.
+    // clang-format off
     const PaletteCase paletteCases[] = {
         { "P0", ThemePalette::P0, 0xfff3f4f5 },
         { "P1", ThemePalette::P1, 0xff4f45da },
@@ -49,6 +50,7 @@ namespace
         { "P51", ThemePalette::P51, 0xff2f353f },
         { "P52", ThemePalette::P52, 0xff121518 },
     };
+    // clang-format on
 }
 
 TEST (ThemePalette, EntriesHoldTheirColours)

@@ -15,8 +15,8 @@
     With --editor-snapshot, steps 2 and 3 make way for the editor: opened in a window, resized,
     painted, written as a PNG and closed again; with --check-view its picture must show the product
     view, also after each --toggle-opengl, and the instance must still render once it has closed;
-    with --run-audio it stays open that long with audio running in real time. With --drive-editor they make way for a user's
-    session with the product's editor (see driveEditor).
+    with --run-audio it stays open that long with audio running in real time. With --drive-editor
+    they make way for a user's session with the product's editor (see driveEditor).
 */
 class PluginCheck
 {

@@ -25,6 +25,8 @@ import os
 
 import mpmath as mp
 
+from cxx_lines import wrap_lines
+
 mp.mp.dps = 60
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -170,4 +172,4 @@ reference += ["    };", "}"]
 
 for path, lines in ((TABLE_OUT, table), (REFERENCE_OUT, reference)):
     with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write("\n".join(wrap_lines(lines)) + "\n")

@@ -13,6 +13,8 @@ import os
 import numpy as np
 from numpy.polynomial import chebyshev as C
 
+from cxx_lines import wrap_lines
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "tests", "toolkit", "numerics", "ChebyshevReference.h")
 
@@ -107,5 +109,5 @@ lines.append("}")
 lines.append("")
 
 with open(OUT, "w") as f:
-    f.write("\n".join(lines))
+    f.write("\n".join(wrap_lines(lines)))
 print("wrote", OUT)

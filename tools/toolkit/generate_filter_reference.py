@@ -16,6 +16,8 @@ import numpy as np
 import scipy
 from scipy import signal
 
+from cxx_lines import wrap_lines
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "tests", "toolkit", "filters", "FilterReference.h")
 
@@ -39,11 +41,42 @@ lines = [
     "",
     "namespace FilterReference",
     "{",
-    "    struct Bilinear { std::vector<float> aIn, bIn; float sampleRate; std::vector<double> aOut, bOut; };",
-    "    struct DigitalResponse { std::vector<double> a, b; std::vector<float> freq; std::vector<double> magnitude, phase, delay; };",
-    "    struct AnalogResponse { std::vector<float> a, b, freq; std::vector<double> magnitude, phase, delay; };",
-    "    struct Sections { int order; float rippleDb; std::vector<double> freq, q; };",
-    "    struct Cascade { int kind; int order; float rippleDb; float cutoff, sampleRate; std::vector<float> freq; std::vector<double> magnitude; };",
+    "    struct Bilinear",
+    "    {",
+    "        std::vector<float> aIn, bIn;",
+    "        float sampleRate;",
+    "        std::vector<double> aOut, bOut;",
+    "    };",
+    "",
+    "    struct DigitalResponse",
+    "    {",
+    "        std::vector<double> a, b;",
+    "        std::vector<float> freq;",
+    "        std::vector<double> magnitude, phase, delay;",
+    "    };",
+    "",
+    "    struct AnalogResponse",
+    "    {",
+    "        std::vector<float> a, b, freq;",
+    "        std::vector<double> magnitude, phase, delay;",
+    "    };",
+    "",
+    "    struct Sections",
+    "    {",
+    "        int order;",
+    "        float rippleDb;",
+    "        std::vector<double> freq, q;",
+    "    };",
+    "",
+    "    struct Cascade",
+    "    {",
+    "        int kind;",
+    "        int order;",
+    "        float rippleDb;",
+    "        float cutoff, sampleRate;",
+    "        std::vector<float> freq;",
+    "        std::vector<double> magnitude;",
+    "    };",
     "",
 ]
 
@@ -170,5 +203,5 @@ lines.append("}")
 lines.append("")
 
 with open(OUT, "w") as out:
-    out.write("\n".join(lines))
+    out.write("\n".join(wrap_lines(lines)))
 print("wrote", OUT)

@@ -13,6 +13,8 @@ import os
 import numpy as np
 from scipy import stats
 
+from cxx_lines import wrap_lines
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "tests", "toolkit", "statistics", "StatisticsReference.h")
 
@@ -94,7 +96,8 @@ lines = [
     "{",
     "    inline const std::vector<float> a " + f32(a) + ";",
     "    inline const std::vector<float> b " + f32(b) + ";",
-    "    inline const std::vector<float> y " + f32(y) + ";   // paired with the first 18 of a",
+    "    // y is paired with the first 18 of a.",
+    "    inline const std::vector<float> y " + f32(y) + ";",
     "    inline const std::vector<float> weights " + f32(w) + ";",
     "    inline const std::vector<float> positive " + f32(positive) + ";",
     "    inline const std::vector<float> observed " + f32(observed) + ";",
@@ -109,5 +112,5 @@ lines += ["}", ""]
 
 os.makedirs(os.path.dirname(OUT), exist_ok=True)
 with open(OUT, "w") as out:
-    out.write("\n".join(lines))
+    out.write("\n".join(wrap_lines(lines)))
 print("wrote", OUT)

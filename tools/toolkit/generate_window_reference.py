@@ -17,6 +17,8 @@ import os
 import scipy
 from scipy.signal import windows
 
+from cxx_lines import wrap_lines
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "tests", "toolkit", "vector", "WindowReference.h")
 
@@ -70,4 +72,4 @@ for kind, parameters, make in KINDS:
 lines += ["        };", "        return all;", "    }", "}"]
 
 with open(OUT, "w") as f:
-    f.write("\n".join(lines) + "\n")
+    f.write("\n".join(wrap_lines(lines)) + "\n")

@@ -31,6 +31,7 @@ namespace
 
 TEST (LogLevelText, FiveCharactersPerLevelAndQuestionMarksOtherwise)
 {
+    // clang-format off
     const std::pair<int, const char*> cases[] = {
         { 0, "TRACE" },
         { 1, "DEBUG" },
@@ -42,6 +43,7 @@ TEST (LogLevelText, FiveCharactersPerLevelAndQuestionMarksOtherwise)
         { -1, "?????" },
         { 1000, "?????" },
     };
+    // clang-format on
 
     for (const auto& [level, text] : cases)
         EXPECT_EQ (QRVLogLevel::getText (level), text) << level;
@@ -49,6 +51,7 @@ TEST (LogLevelText, FiveCharactersPerLevelAndQuestionMarksOtherwise)
 
 TEST (WrapperTypeName, NamesFollowJuceWrapperTypes)
 {
+    // clang-format off
     const std::pair<int, const char*> cases[] = {
         { juce::AudioProcessor::wrapperType_Undefined, "Undefined" },
         { juce::AudioProcessor::wrapperType_VST, "VST" },
@@ -62,6 +65,7 @@ TEST (WrapperTypeName, NamesFollowJuceWrapperTypes)
         { 9, "" },
         { -1, "" },
     };
+    // clang-format on
 
     for (const auto& [type, name] : cases)
         EXPECT_EQ (QRVWrapperTypeName[type], name) << type;

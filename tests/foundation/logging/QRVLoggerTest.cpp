@@ -50,6 +50,7 @@ namespace
 TEST (LoggerThreshold, LevelsPassFromTheThresholdUpAndFocusOnlyAlone)
 {
     // rows: threshold; columns: levels 0..6
+    // clang-format off
     const std::pair<int, const char*> rows[] = {
         { 0, "11111 01" },
         { 2, "00111 01" },
@@ -59,6 +60,7 @@ TEST (LoggerThreshold, LevelsPassFromTheThresholdUpAndFocusOnlyAlone)
         { 6, "00000 01" },
         { -1, "11111 01" },
     };
+    // clang-format on
 
     for (const auto& [threshold, pattern] : rows)
     {

@@ -75,7 +75,9 @@ TEST (SharedLogFile, InstancesInEightProcessesLoseNoBannerAndTearNoLine)
     }
 
     const auto lines = LogFileLines::read();
-    static const std::regex wholeLine (R"(^\[\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}):Tarvex(:[^:\]]*:[0-9a-f]{8})?\]\[(TRACE|DEBUG|INFO |WARN |ERROR|FOCUS)\]( .*)?$)");
+    static const std::regex wholeLine (R"(^\[\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))"
+                                       R"(:Tarvex(:[^:\]]*:[0-9a-f]{8})?\])"
+                                       R"(\[(TRACE|DEBUG|INFO |WARN |ERROR|FOCUS)\]( .*)?$)");
 
     int begins = 0, ends = 0, torn = 0;
     std::set<juce::String> instanceIds;

@@ -61,6 +61,7 @@ TEST_F (MessageBusTest, DeliversInSubscriptionOrderSkippingTheExcludedListener)
         const char* expected;
     };
 
+    // clang-format off
     const Case cases[] = {
         { { 0, 1, 2 }, -1, "a,b,c" },
         { { 0, 1, 2 }, 1, "a,c" },
@@ -69,6 +70,7 @@ TEST_F (MessageBusTest, DeliversInSubscriptionOrderSkippingTheExcludedListener)
         { { 2, 0, 1 }, 2, "a,b" },
         { { 1, 1, 0 }, -1, "b,a" },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

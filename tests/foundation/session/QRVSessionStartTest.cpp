@@ -73,7 +73,12 @@ TEST (QRVSessionStart, PostsTheFourEventsInOrderWithTheirValues)
     QRVSessionStart::postEvents (requests, { "Reaper", "Linux", "GB", "VST3" });
 
     ASSERT_EQ (events.size(), 4u);
-    const std::pair<juce::String, juce::String> expected[] { { "SESSION_START_DAW", "Reaper" }, { "SESSION_START_OS", "Linux" }, { "SESSION_START_REGION", "GB" }, { "SESSION_START_WRAPPER", "VST3" } };
+    const std::pair<juce::String, juce::String> expected[] {
+        { "SESSION_START_DAW", "Reaper" },
+        { "SESSION_START_OS", "Linux" },
+        { "SESSION_START_REGION", "GB" },
+        { "SESSION_START_WRAPPER", "VST3" },
+    };
 
     for (size_t i = 0; i < 4; ++i)
     {
@@ -84,6 +89,7 @@ TEST (QRVSessionStart, PostsTheFourEventsInOrderWithTheirValues)
 
 TEST (QRVSessionStart, DescribesTheHostTheSystemTheRegionAndTheWrapper)
 {
+    // clang-format off
     const std::pair<juce::AudioProcessor::WrapperType, juce::String> wrappers[] {
         { juce::AudioProcessor::wrapperType_AAX, "AAX" },
         { juce::AudioProcessor::wrapperType_VST3, "VST3" },
@@ -91,6 +97,7 @@ TEST (QRVSessionStart, DescribesTheHostTheSystemTheRegionAndTheWrapper)
         { juce::AudioProcessor::wrapperType_Undefined, "Undefined" },
         { (juce::AudioProcessor::WrapperType) 9, "" },
     };
+    // clang-format on
 
     for (const auto& [type, name] : wrappers)
     {

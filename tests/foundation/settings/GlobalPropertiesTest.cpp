@@ -63,8 +63,23 @@ TEST_P (GlobalPropertiesSetters, LimitOnlyTheOversamplingAndFlagOnlyRealChanges)
     EXPECT_FALSE (otherFlag.load()) << "the other flag never moves";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, GlobalPropertiesSetters, ::testing::Values (PropertyCase { "OversamplingSame", Property::oversamplingFactor, 0, 0, 0, false }, PropertyCase { "OversamplingOneStage", Property::oversamplingFactor, 0, 1, 1, true }, PropertyCase { "OversamplingTwoStages", Property::oversamplingFactor, 0, 2, 2, true }, PropertyCase { "OversamplingSevenToTwo", Property::oversamplingFactor, 0, 7, 2, true }, PropertyCase { "OversamplingSevenWhenAtTwo", Property::oversamplingFactor, 2, 7, 2, false }, PropertyCase { "OversamplingMinusOneToZero", Property::oversamplingFactor, 1, -1, 0, true }, PropertyCase { "OversamplingMinusOneAtZero", Property::oversamplingFactor, 0, -1, 0, false }, PropertyCase { "OversamplingBackToNone", Property::oversamplingFactor, 2, 0, 0, true }, PropertyCase { "BlockSizeSame", Property::internalBlockSize, 5, 5, 5, false }, PropertyCase { "BlockSizeSmallest", Property::internalBlockSize, 5, 0, 0, true }, PropertyCase { "BlockSizeNineIsKept", Property::internalBlockSize, 5, 9, 9, true }, PropertyCase { "BlockSizeMinusOneIsKept", Property::internalBlockSize, 5, -1, -1, true }, PropertyCase { "BlockSizeNineWhenAtNine", Property::internalBlockSize, 9, 9, 9, false }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+const PropertyCase propertyCases[] {
+    { "OversamplingSame", Property::oversamplingFactor, 0, 0, 0, false },
+    { "OversamplingOneStage", Property::oversamplingFactor, 0, 1, 1, true },
+    { "OversamplingTwoStages", Property::oversamplingFactor, 0, 2, 2, true },
+    { "OversamplingSevenToTwo", Property::oversamplingFactor, 0, 7, 2, true },
+    { "OversamplingSevenWhenAtTwo", Property::oversamplingFactor, 2, 7, 2, false },
+    { "OversamplingMinusOneToZero", Property::oversamplingFactor, 1, -1, 0, true },
+    { "OversamplingMinusOneAtZero", Property::oversamplingFactor, 0, -1, 0, false },
+    { "OversamplingBackToNone", Property::oversamplingFactor, 2, 0, 0, true },
+    { "BlockSizeSame", Property::internalBlockSize, 5, 5, 5, false },
+    { "BlockSizeSmallest", Property::internalBlockSize, 5, 0, 0, true },
+    { "BlockSizeNineIsKept", Property::internalBlockSize, 5, 9, 9, true },
+    { "BlockSizeMinusOneIsKept", Property::internalBlockSize, 5, -1, -1, true },
+    { "BlockSizeNineWhenAtNine", Property::internalBlockSize, 9, 9, 9, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Table, GlobalPropertiesSetters, ::testing::ValuesIn (propertyCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (GlobalProperties, TellsTreeListenersBeforeTheFlagIsRaised)
 {

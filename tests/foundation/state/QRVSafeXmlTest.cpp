@@ -45,7 +45,31 @@ TEST_P (SafeXmlText, PassesOnlyWhatJuceCanParseSafely)
     EXPECT_EQ (result.problem.isEmpty(), c.accepted) << result.problem;
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, SafeXmlText, ::testing::Values (TextCase { "declarationCommentsAndSelfClosing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>", true }, TextCase { "textAfterTheOuterElementIsIgnored", "<a/>whatever <b", true }, TextCase { "nestingAtTheLimit", nested (QRVSafeXml::maximumDepth), true }, TextCase { "nestingOneBeyondTheLimit", nested (QRVSafeXml::maximumDepth + 1), false }, TextCase { "deepNestingHiddenInAttributes", juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 5000), false }, TextCase { "closingTagsInsideCdataDoNotClose", "<a><![CDATA[</a></a></a>]]>" + nested (QRVSafeXml::maximumDepth), false }, TextCase { "documentTypeDeclaration", "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false }, TextCase { "unknownEntity", "<a>&e;</a>", false }, TextCase { "entityNamedLikeAnElement", "<a>&<b>;</a>", false }, TextCase { "cutHexReference", "<a>&#x", false }, TextCase { "referenceToZero", "<a>&#0;</a>", false }, TextCase { "referenceAboveUnicode", "<a>&#x110000;</a>", false }, TextCase { "lessThanInAttribute", "<a x=\"</a>\"/>", false }, TextCase { "strayQuoteInTag", "<a \"x\"/>", false }, TextCase { "unterminatedComment", "<a><!-- </a>", false }, TextCase { "instructionBeforeTextInsideAnElement", "<a><?pi?>text</a>", false }, TextCase { "instructionBeforeAChildInsideAnElement", "<a><?pi?><b/></a>", false }, TextCase { "unmatchedTags", "<a><b></a>", false }, TextCase { "noElement", "just text", false }, TextCase { "empty", "", false }));
+const TextCase textCases[] {
+    { "declarationCommentsAndSelfClosing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>", true },
+    { "textAfterTheOuterElementIsIgnored", "<a/>whatever <b", true },
+    { "nestingAtTheLimit", nested (QRVSafeXml::maximumDepth), true },
+    { "nestingOneBeyondTheLimit", nested (QRVSafeXml::maximumDepth + 1), false },
+    { "deepNestingHiddenInAttributes", juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 5000), false },
+    { "closingTagsInsideCdataDoNotClose", "<a><![CDATA[</a></a></a>]]>" + nested (QRVSafeXml::maximumDepth), false },
+    { "documentTypeDeclaration", "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false },
+    { "unknownEntity", "<a>&e;</a>", false },
+    { "entityNamedLikeAnElement", "<a>&<b>;</a>", false },
+    { "cutHexReference", "<a>&#x", false },
+    { "referenceToZero", "<a>&#0;</a>", false },
+    { "referenceAboveUnicode", "<a>&#x110000;</a>", false },
+    { "lessThanInAttribute", "<a x=\"</a>\"/>", false },
+    { "strayQuoteInTag", "<a \"x\"/>", false },
+    { "unterminatedComment", "<a><!-- </a>", false },
+    { "instructionBeforeTextInsideAnElement", "<a><?pi?>text</a>", false },
+    { "instructionBeforeAChildInsideAnElement", "<a><?pi?><b/></a>", false },
+    { "unmatchedTags", "<a><b></a>", false },
+    { "noElement", "just text", false },
+    { "empty", "", false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, SafeXmlText, ::testing::ValuesIn (textCases));
 
 TEST (SafeXml, ARealStateRoundTripsUnchanged)
 {

@@ -237,7 +237,22 @@ TEST_P (HostStateRefused, ChangesNothingAndSaysWhy)
     EXPECT_EQ (countLogLines (c.logText), linesBefore + 1) << c.logText;
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, HostStateRefused, ::testing::Values (BadBlobCase { "empty", [] (auto&) { return juce::MemoryBlock(); }, "the blob is too short (0 bytes)" }, BadBlobCase { "onlyMagicAndLength", [] (auto& v) { return juce::MemoryBlock (v.getData(), 8); }, "the blob is too short (8 bytes)" }, BadBlobCase { "magicByte0", [] (auto& v) { return withByte (v, 0, 'v'); }, "the blob does not start with \"VC2!\"" }, BadBlobCase { "magicByte3", [] (auto& v) { return withByte (v, 3, '?'); }, "the blob does not start with \"VC2!\"" }, BadBlobCase { "lengthZero", [] (auto& v) { return withLength (v, 0); }, "the blob stores a text length of 0" }, BadBlobCase { "lengthNegative", [] (auto& v) { return withLength (v, 0x80000000u); }, "the blob stores a text length of -2147483648" }, BadBlobCase { "lengthCutsTheText", [] (auto& v) { return withLength (v, (juce::uint32) v.getSize() / 2); }, "Ignored the host state: the blob holds text that " }, BadBlobCase { "notXml", [] (auto&) { return withText ("not a state at all"); }, "the blob holds text that has no element" }, BadBlobCase { "notUtf8", [] (auto&) { return withText ("<Tarvex>\xff</Tarvex>"); }, "the blob holds text that is not UTF-8 text" }, BadBlobCase { "nestedTooDeep", [] (auto&) { return withText (juce::String ("<a>").repeatedString ("<a>", 100000).toStdString()); }, "the blob holds text that nests elements more than 128 deep" }, BadBlobCase { "documentType", [] (auto&) { return withText ("<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>"); }, "the blob holds text that has a document type declaration" }, BadBlobCase { "newerMajorVersion", [] (auto&) { return otherStateOfVersion ("2.0.0"); }, "it was written by version 2.0.0, newer than 1.0.0" }));
+const BadBlobCase badBlobCases[] {
+    { "empty", [] (auto&) { return juce::MemoryBlock(); }, "the blob is too short (0 bytes)" },
+    { "onlyMagicAndLength", [] (auto& v) { return juce::MemoryBlock (v.getData(), 8); }, "the blob is too short (8 bytes)" },
+    { "magicByte0", [] (auto& v) { return withByte (v, 0, 'v'); }, "the blob does not start with \"VC2!\"" },
+    { "magicByte3", [] (auto& v) { return withByte (v, 3, '?'); }, "the blob does not start with \"VC2!\"" },
+    { "lengthZero", [] (auto& v) { return withLength (v, 0); }, "the blob stores a text length of 0" },
+    { "lengthNegative", [] (auto& v) { return withLength (v, 0x80000000u); }, "the blob stores a text length of -2147483648" },
+    { "lengthCutsTheText", [] (auto& v) { return withLength (v, (juce::uint32) v.getSize() / 2); }, "Ignored the host state: the blob holds text that " },
+    { "notXml", [] (auto&) { return withText ("not a state at all"); }, "the blob holds text that has no element" },
+    { "notUtf8", [] (auto&) { return withText ("<Tarvex>\xff</Tarvex>"); }, "the blob holds text that is not UTF-8 text" },
+    { "nestedTooDeep", [] (auto&) { return withText (juce::String ("<a>").repeatedString ("<a>", 100000).toStdString()); }, "the blob holds text that nests elements more than 128 deep" },
+    { "documentType", [] (auto&) { return withText ("<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>"); }, "the blob holds text that has a document type declaration" },
+    { "newerMajorVersion", [] (auto&) { return otherStateOfVersion ("2.0.0"); }, "it was written by version 2.0.0, newer than 1.0.0" },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, HostStateRefused, ::testing::ValuesIn (badBlobCases));
 
 TEST (StateBlob, ANewerStateRaisesTheUpdateNoticeNamingThisProduct)
 {

@@ -243,6 +243,7 @@ TEST (ComponentLook, DisablingAnAncestorDimsEveryFrameworkComponentBelowIt)
         int middle;
         int leaf;
     };
+    // clang-format off
     const Step steps[] {
         { "root disabled", false, true, 64, 64 },
         { "root enabled", true, true, 0, 0 },
@@ -250,6 +251,7 @@ TEST (ComponentLook, DisablingAnAncestorDimsEveryFrameworkComponentBelowIt)
         { "root disabled as well", false, false, 64, 64 },
         { "both enabled", true, true, 0, 0 },
     };
+    // clang-format on
 
     for (const auto& step : steps)
     {

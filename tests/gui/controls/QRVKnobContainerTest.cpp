@@ -296,6 +296,7 @@ TEST_F (KnobContainerTest, EachLookPlacesTheLabelBoxAndTheModulationControls)
         int style;
         juce::Rectangle<int> labelBox;
     };
+    // clang-format off
     const Row rows[] = {
         { 3, { 11, 69, 88, 16 } }, // 0.8 x 110, at the bottom, centred
         { 4, { 7, 50, 74, 13 } },  // 0.85 x 88, at the bottom, moved down 4 and 3 shorter
@@ -309,6 +310,7 @@ TEST_F (KnobContainerTest, EachLookPlacesTheLabelBoxAndTheModulationControls)
         { 12, { 258, 2, 35, 14 } }, // the dry/wet slider's own box
         { 13, { 170, 0, 40, 24 } },
     };
+    // clang-format on
 
     int checked = 0;
 

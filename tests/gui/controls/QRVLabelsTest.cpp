@@ -237,6 +237,7 @@ TEST_F (LabelsTest, AParameterLabelShowsNameValueOrRandomAmountWithLockBrackets)
         bool random;
         juce::String expected;
     };
+    // clang-format off
     const Case cases[] {
         { "name", false, QRVParameterLabel::DisplayMode::name, "", false, "MIX" },
         { "override", false, QRVParameterLabel::DisplayMode::name, "WET", false, "WET" },
@@ -246,6 +247,7 @@ TEST_F (LabelsTest, AParameterLabelShowsNameValueOrRandomAmountWithLockBrackets)
         { "locked random", true, QRVParameterLabel::DisplayMode::randomAmount, "", true, "25% RANDOM" },
         { "random, no source", false, QRVParameterLabel::DisplayMode::randomAmount, "", false, "25% RANDOM" },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -280,6 +282,7 @@ TEST_F (LabelsTest, TypedTextSetsTheParameterAsOneGestureAndNeverNaN)
         const char* typed;
         float expected;
     };
+    // clang-format off
     const Case cases[] {
         { "50", 0.5f },
         { "25 %", 0.25f },
@@ -291,6 +294,7 @@ TEST_F (LabelsTest, TypedTextSetsTheParameterAsOneGestureAndNeverNaN)
         { "250", 1.0f },
         { "-20", 0.0f },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -392,7 +396,11 @@ TEST_F (LabelsTest, PaintingLockedAndUnlockedLabelsLeavesTheHostStateUnchanged)
     QRVPropertyLabel property (processor.get());
     property.bindToProperty (labelledNodeId, "TEST_NAME");
 
-    const std::pair<QRVLabel*, const char*> painted[] { { &locked, "locked" }, { &unlocked, "unlocked" }, { &property, "property" } };
+    const std::pair<QRVLabel*, const char*> painted[] {
+        { &locked, "locked" },
+        { &unlocked, "unlocked" },
+        { &property, "property" },
+    };
 
     for (const auto& [label, name] : painted)
     {

@@ -208,8 +208,20 @@ TEST_P (ModulationSliderDrag, AddsTheDragOffsetToTheAmountOrTheDepthWithinMinusO
     EXPECT_TRUE (host.values.empty() && host.begins == 0 && host.ends == 0) << "the host hears nothing of a modulation edit";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::Values (DragCase { "UpFromZero", false, false, 0.0f, 0.0f, 50.0f, 0.32f, 0.0f }, DragCase { "UpFromAHalf", false, false, 0.5f, 0.0f, 50.0f, 0.82f, 0.0f }, DragCase { "SmallDragIsFine", false, false, 0.3f, 0.0f, -25.0f, 0.22f, 0.0f }, DragCase { "StopsAtOne", false, false, 0.9f, 0.0f, 50.0f, 1.0f, 0.0f }, DragCase { "StopsAtMinusOne", false, false, -0.5f, 0.0f, -75.0f, -1.0f, 0.0f }, DragCase { "FullRangeAddsTwo", false, false, -1.0f, 0.0f, 125.0f, 1.0f, 0.0f }, DragCase { "ShiftWithoutDepthIsAmount", false, true, 0.3f, 0.0f, 50.0f, 0.62f, 0.0f }, DragCase { "DepthModulatedEditsDepth", true, false, 0.3f, 0.2f, 50.0f, 0.3f, 0.52f }, DragCase { "DepthStopsAtOne", true, false, 0.0f, 0.9f, 125.0f, 0.0f, 1.0f }, DragCase { "ShiftEditsTheAmountInstead", true, true, 0.3f, 0.2f, 50.0f, 0.62f, 0.2f }),
-                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+const DragCase dragCases[] {
+    { "UpFromZero", false, false, 0.0f, 0.0f, 50.0f, 0.32f, 0.0f },
+    { "UpFromAHalf", false, false, 0.5f, 0.0f, 50.0f, 0.82f, 0.0f },
+    { "SmallDragIsFine", false, false, 0.3f, 0.0f, -25.0f, 0.22f, 0.0f },
+    { "StopsAtOne", false, false, 0.9f, 0.0f, 50.0f, 1.0f, 0.0f },
+    { "StopsAtMinusOne", false, false, -0.5f, 0.0f, -75.0f, -1.0f, 0.0f },
+    { "FullRangeAddsTwo", false, false, -1.0f, 0.0f, 125.0f, 1.0f, 0.0f },
+    { "ShiftWithoutDepthIsAmount", false, true, 0.3f, 0.0f, 50.0f, 0.62f, 0.0f },
+    { "DepthModulatedEditsDepth", true, false, 0.3f, 0.2f, 50.0f, 0.3f, 0.52f },
+    { "DepthStopsAtOne", true, false, 0.0f, 0.9f, 125.0f, 0.0f, 1.0f },
+    { "ShiftEditsTheAmountInstead", true, true, 0.3f, 0.2f, 50.0f, 0.62f, 0.2f },
+};
+
+INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::ValuesIn (dragCases), [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 //==================================================================================================
 TEST_F (ModulationSliderTest, DoubleClickResetsAmountAndDepthUnlessAModifierIsHeld)
@@ -394,8 +406,13 @@ TEST_P (ModulationSliderMenu, OffersTheItemsOfTheConnectionsState)
     EXPECT_EQ (rig.modulation->getHighlightedModulator(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::Values (MenuCase { "Plain", false, false, false, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|Add Depth Mod >0" }, MenuCase { "BipolarBypassed", true, true, false, "2 Set Unipolar|4 Set Active|---|6 Remove: ERROR|Add Depth Mod >0" }, MenuCase { "DepthModulated", false, false, true, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" }),
-                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+const MenuCase menuCases[] {
+    { "Plain", false, false, false, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|Add Depth Mod >0" },
+    { "BipolarBypassed", true, true, false, "2 Set Unipolar|4 Set Active|---|6 Remove: ERROR|Add Depth Mod >0" },
+    { "DepthModulated", false, false, true, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" },
+};
+
+INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::ValuesIn (menuCases), [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST_F (ModulationSliderTest, MenuItemsChangeTheConnectionThroughTheModulationManager)
 {

@@ -98,8 +98,14 @@ TEST_P (ParameterContextMenuContents, OffersResetAndTheLockItemOfTheControlKind)
         << "dismissing changes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing::Values (ContextMenuCase { "PlainControl", false, false, "2 Reset" }, ContextMenuCase { "PlainLocked", false, true, "2 Reset" }, ContextMenuCase { "LockableUnlocked", true, false, "2 Reset|3 Lock" }, ContextMenuCase { "LockableLocked", true, true, "2 Reset|3 Unlock" }),
-                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+const ContextMenuCase contextMenuCases[] {
+    { "PlainControl", false, false, "2 Reset" },
+    { "PlainLocked", false, true, "2 Reset" },
+    { "LockableUnlocked", true, false, "2 Reset|3 Lock" },
+    { "LockableLocked", true, true, "2 Reset|3 Unlock" },
+};
+
+INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing::ValuesIn (contextMenuCases), [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 // Lock and unlock write the session's lock entry, tell the parameter's listeners, and travel with
 // the host state; unlocking leaves the entry in place as false.

@@ -150,6 +150,7 @@ TEST_F (ReadoutTest, TypedTextIsReadThroughTheMappingAndClampedIntoTheRange)
         const char* typed;
         float expected;
     };
+    // clang-format off
     const TypedCase cases[] {
         { "40", 0.40f },
         { "40%", 0.40f },
@@ -157,6 +158,7 @@ TEST_F (ReadoutTest, TypedTextIsReadThroughTheMappingAndClampedIntoTheRange)
         { "-30", 0.00f },
         { "12.5 %", 0.125f },
     };
+    // clang-format on
 
     auto& parameter = bind (mixIndex);
 

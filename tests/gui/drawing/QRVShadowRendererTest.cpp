@@ -163,7 +163,17 @@ TEST (ShadowRendererTest, PresetListsHoldTheirDescriptionsAndUnknownStylesHoldNo
         int dx, dy, radius;
         bool inner;
     };
-    const Case cases[] = { { 0, 2, 0x40606170, 3, 3, 6, false }, { 2, 1, 0x52606170, 0, 1, 4, true }, { 10, 2, 0xcc434b55, -4, -4, 11, false }, { 17, 1, 0x52000000, 0, 1, 1, true }, { 20, 2, 0x52000000, 0, 4, 8, false }, { 26, 2, 0x52000000, 0, -2, 2, true }, { 31, 1, 0xa1000000, 0, 1, 2, false }, { 33, 0, 0, 0, 0, 0, false }, { -1, 0, 0, 0, 0, 0, false } };
+    const Case cases[] = {
+        { 0, 2, 0x40606170, 3, 3, 6, false },
+        { 2, 1, 0x52606170, 0, 1, 4, true },
+        { 10, 2, 0xcc434b55, -4, -4, 11, false },
+        { 17, 1, 0x52000000, 0, 1, 1, true },
+        { 20, 2, 0x52000000, 0, 4, 8, false },
+        { 26, 2, 0x52000000, 0, -2, 2, true },
+        { 31, 1, 0xa1000000, 0, 1, 2, false },
+        { 33, 0, 0, 0, 0, 0, false },
+        { -1, 0, 0, 0, 0, 0, false },
+    };
 
     for (const auto& c : cases)
     {

@@ -15,7 +15,22 @@ TEST (StackBlurTest, ScaleTablesMatchThePublishedAnchorsAndApproximateTheKernelW
     };
 
     // Entries of the published Stack Blur tables.
-    const Anchor anchors[] = { { 0, 512, 9 }, { 1, 512, 11 }, { 2, 456, 12 }, { 3, 512, 13 }, { 4, 328, 13 }, { 5, 456, 14 }, { 8, 405, 15 }, { 10, 271, 15 }, { 22, 496, 18 }, { 44, 259, 19 }, { 253, 261, 24 }, { 254, 259, 24 } };
+    // clang-format off
+    const Anchor anchors[] = {
+        { 0, 512, 9 },
+        { 1, 512, 11 },
+        { 2, 456, 12 },
+        { 3, 512, 13 },
+        { 4, 328, 13 },
+        { 5, 456, 14 },
+        { 8, 405, 15 },
+        { 10, 271, 15 },
+        { 22, 496, 18 },
+        { 44, 259, 19 },
+        { 253, 261, 24 },
+        { 254, 259, 24 },
+    };
+    // clang-format on
 
     for (const auto& a : anchors)
     {

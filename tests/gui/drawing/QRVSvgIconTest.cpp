@@ -55,9 +55,11 @@ TEST (SvgIconTest, RecolourRewritesOnlyTheAttributesPresentOnTheFirstTwoLevels)
           violet, QRVSvgIcon::strokeOnly,
           R"(<svg><path fill="#000" stroke="#8D7AFF"/></svg>)" },
         { "grandchildren but not deeper, style untouched",
-          R"(<svg><g fill="#111"><path fill="#222"><path fill="#333"/></path></g><path style="fill:#000"/></svg>)",
+          R"(<svg><g fill="#111"><path fill="#222"><path fill="#333"/></path></g>)"
+          R"(<path style="fill:#000"/></svg>)",
           violet, QRVSvgIcon::fillAndStroke,
-          R"(<svg><g fill="#8D7AFF"><path fill="#8D7AFF"><path fill="#333"/></path></g><path style="fill:#000"/></svg>)" },
+          R"(<svg><g fill="#8D7AFF"><path fill="#8D7AFF"><path fill="#333"/></path></g>)"
+          R"(<path style="fill:#000"/></svg>)" },
     };
 
     for (const auto& c : cases)

@@ -79,7 +79,11 @@ TEST_F (LookAndFeelTest, InterFontsResolveToTheThemeTypefacesOnlyForTheirThreeSt
         const char* style;
         const juce::Typeface* expected;
     };
-    const Case cases[] = { { "SemiBold", ThemeTypefaces::T2.get().get() }, { "Medium", ThemeTypefaces::T1.get().get() }, { "Regular", ThemeTypefaces::T0.get().get() } };
+    const Case cases[] = {
+        { "SemiBold", ThemeTypefaces::T2.get().get() },
+        { "Medium", ThemeTypefaces::T1.get().get() },
+        { "Regular", ThemeTypefaces::T0.get().get() },
+    };
 
     for (const auto& c : cases)
         EXPECT_EQ (laf.getTypefaceForFont (juce::Font ("Inter", c.style, 12.0f)).get(), c.expected) << c.style;

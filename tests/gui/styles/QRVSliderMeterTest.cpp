@@ -153,7 +153,16 @@ TEST_F (SliderMeterTest, RisesAtOnceAndFallsAtNinetyAndFortyTwoDecibelsPerSecond
         float level;
         float peak;
     };
-    const Step steps[] { { 1, -13.5f, -12.7f }, { 2, -15.0f, -13.4f }, { 10, -27.0f, -19.0f }, { 20, -42.0f, -26.0f }, { 32, -60.0f, -34.4f }, { 70, -60.0f, -60.0f } };
+    // clang-format off
+    const Step steps[] {
+        { 1, -13.5f, -12.7f },
+        { 2, -15.0f, -13.4f },
+        { 10, -27.0f, -19.0f },
+        { 20, -42.0f, -26.0f },
+        { 32, -60.0f, -34.4f },
+        { 70, -60.0f, -60.0f },
+    };
+    // clang-format on
     int done = 0;
 
     for (const auto& step : steps)
@@ -222,7 +231,16 @@ TEST_F (SliderMeterTest, ClipMarkFadesWithTimeWhateverTheRepaints)
         int frames;
         float alpha;
     };
-    const Case cases[] { { 60.0, 1, 25, 0.5f }, { 60.0, 4, 25, 0.5f }, { 60.0, 4, 45, 0.1f }, { 30.0, 1, 12, 0.52f }, { 30.0, 3, 12, 0.52f }, { 30.0, 1, 25, 0.0f } };
+    // clang-format off
+    const Case cases[] {
+        { 60.0, 1, 25, 0.5f },
+        { 60.0, 4, 25, 0.5f },
+        { 60.0, 4, 45, 0.1f },
+        { 30.0, 1, 12, 0.52f },
+        { 30.0, 3, 12, 0.52f },
+        { 30.0, 1, 25, 0.0f },
+    };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -94,10 +94,10 @@ namespace
     };
 }
 
-// The product's look at Mix 0.5 (value position 101, the pill over 98 .. 104): modulation bars run 3 pixels high in rows
-// 4 .. 6 above the track. A unipolar amount of -0.25 ends at the value (70.5 .. 101); a bipolar
-// 0.25 is centred on it with twice the length (70.5 .. 131.5); no connection, another slot or a
-// bypassed connection draws none.
+// The product's look at Mix 0.5 (value position 101, the pill over 98 .. 104): modulation bars run
+// 3 pixels high in rows 4 .. 6 above the track. A unipolar amount of -0.25 ends at the value
+// (70.5 .. 101); a bipolar 0.25 is centred on it with twice the length (70.5 .. 131.5); no
+// connection, another slot or a bypassed connection draws none.
 TEST_F (ModulationLinesTest, ModulationBarRunsFromTheValueByTheAmountAboveTheTrack)
 {
     knob->setLayerGroup (QRVSliderHorizontalTarvexDryWetLayerGroup::createFor (*knob));

@@ -80,6 +80,7 @@ TEST_F (ModulationManagerTest, RemovingADepthModulationFoldsTheRangeBackIntoTheA
         float amount, range, expected;
     };
 
+    // clang-format off
     const Case cases[] {
         { 0.25f, 0.5f, 0.75f },
         { 0.8f, 0.5f, 1.0f }, // the sum is limited
@@ -89,6 +90,7 @@ TEST_F (ModulationManagerTest, RemovingADepthModulationFoldsTheRangeBackIntoTheA
         { 0.0f, -0.4f, -0.4f },   // no amount: the range
         { -0.0f, 0.3f, 0.3f },
     };
+    // clang-format on
 
     ConnectionRecorder connections (*rig.parameters[1]);
 
@@ -192,6 +194,7 @@ TEST (QRVModulationManagerNaming, PropertyNamesAreValidXmlNames)
         juce::String expected;
     };
 
+    // clang-format off
     const Case cases[] {
         { "", "", 0, "_0" },
         { "", "", 12, "_12" },
@@ -201,6 +204,7 @@ TEST (QRVModulationManagerNaming, PropertyNamesAreValidXmlNames)
         { "", "DepthAmt", 0, "DepthAmt" },
         { "", "1st", 0, "_1st" },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -167,7 +167,20 @@ TEST_P (PresetVersion, OnlyANewerMajorVersionIsRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetVersion, ::testing::Values (VersionCase { "nextMajor", "2.0.0", false }, VersionCase { "farMajor", "10.0.0", false }, VersionCase { "sameMajorNewerMinor", "1.9.9", true }, VersionCase { "running", "1.0.0", true }, VersionCase { "older", "0.9.0", true }, VersionCase { "twoParts", "2.0", true }, VersionCase { "notANumber", "abc", true }, VersionCase { "noMeta", nullptr, true }));
+// clang-format off
+const VersionCase versionCases[] {
+    { "nextMajor", "2.0.0", false },
+    { "farMajor", "10.0.0", false },
+    { "sameMajorNewerMinor", "1.9.9", true },
+    { "running", "1.0.0", true },
+    { "older", "0.9.0", true },
+    { "twoParts", "2.0", true },
+    { "notANumber", "abc", true },
+    { "noMeta", nullptr, true },
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P (Cases, PresetVersion, ::testing::ValuesIn (versionCases));
 
 //==============================================================================
 TEST_F (PresetLoad, AStateWithoutAppStateKeepsParametersAndConnectionsAndResetsOptions)

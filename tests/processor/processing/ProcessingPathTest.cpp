@@ -240,8 +240,21 @@ TEST_P (ProcessorPlayHeadJumps, ResetsTheGraphOnceInTheBlockThatJumped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::Values (JumpCase { "SteadyPlayback", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1536, false } } }, JumpCase { "ForwardByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1536, false }, { true, 2048, false } } }, JumpCase { "ForwardByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } }, JumpCase { "BackByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1024, false } } }, JumpCase { "BackByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1023, true }, { true, 1535, false } } }, JumpCase { "StartingFarIntoTheSong", { { true, 100000, true }, { true, 100512, false } } }, JumpCase { "NegativeTimeIsOnlyNoted", { { true, -50000, false }, { true, -49488, false }, { true, 10, true } } }, JumpCase { "StoppedTransportIsIgnored", { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } }, JumpCase { "ResumingElsewhere", { { true, 0, false }, { false, 0, false }, { true, 80000, true } } }, JumpCase { "MissingTimeCountsAsZero", { { true, 5000, true }, { true, noTime, true }, { true, noTime, false } } }, JumpCase { "MissingPositionIsIgnored", { { true, 0, false }, { true, 400000, false, false }, { true, 512, false } } }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+const JumpCase jumpCases[] {
+    { "SteadyPlayback", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1536, false } } },
+    { "ForwardByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1536, false }, { true, 2048, false } } },
+    { "ForwardByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } },
+    { "BackByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1024, false } } },
+    { "BackByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1023, true }, { true, 1535, false } } },
+    { "StartingFarIntoTheSong", { { true, 100000, true }, { true, 100512, false } } },
+    { "NegativeTimeIsOnlyNoted", { { true, -50000, false }, { true, -49488, false }, { true, 10, true } } },
+    { "StoppedTransportIsIgnored", { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } },
+    { "ResumingElsewhere", { { true, 0, false }, { false, 0, false }, { true, 80000, true } } },
+    { "MissingTimeCountsAsZero", { { true, 5000, true }, { true, noTime, true }, { true, noTime, false } } },
+    { "MissingPositionIsIgnored", { { true, 0, false }, { true, 400000, false, false }, { true, 512, false } } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::ValuesIn (jumpCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorPlayHead, ForwardsTransportStartAndStopOnceToPreparedNodes)
 {
@@ -365,7 +378,22 @@ TEST_P (ProcessorGraphBlockSize, ScalesTheTableWithTheRateAndLimitsItToTheBlock)
     EXPECT_EQ (QRVProcessorBase::computeGraphBlockSize (c.index, c.oversampledRate, c.oversampledBlockSize), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ProcessorGraphBlockSize, ::testing::Values (GraphBlockCase { 0, 44100.0, 512, 8 }, GraphBlockCase { 3, 44100.0, 512, 64 }, GraphBlockCase { 5, 44100.0, 512, 256 }, GraphBlockCase { 7, 44100.0, 512, 256 }, GraphBlockCase { -1, 44100.0, 512, 256 }, GraphBlockCase { 5, 22050.0, 512, 256 }, GraphBlockCase { 5, 96000.0, 1024, 557 }, GraphBlockCase { 5, 192000.0, 2048, 1114 }, GraphBlockCase { 5, 192000.0, 256, 256 }, GraphBlockCase { 0, 48000.0, 64, 8 }));
+// clang-format off
+const GraphBlockCase graphBlockCases[] {
+    { 0, 44100.0, 512, 8 },
+    { 3, 44100.0, 512, 64 },
+    { 5, 44100.0, 512, 256 },
+    { 7, 44100.0, 512, 256 },
+    { -1, 44100.0, 512, 256 },
+    { 5, 22050.0, 512, 256 },
+    { 5, 96000.0, 1024, 557 },
+    { 5, 192000.0, 2048, 1114 },
+    { 5, 192000.0, 256, 256 },
+    { 0, 48000.0, 64, 8 },
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorGraphBlockSize, ::testing::ValuesIn (graphBlockCases));
 
 TEST (ProcessorChanges, OversamplingChangeRePreparesOnceAtTheNextBlock)
 {

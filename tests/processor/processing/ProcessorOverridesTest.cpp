@@ -70,8 +70,19 @@ TEST_P (ProcessorBusLayouts, AcceptsOnlyMonoOrStereoIntoStereo)
     EXPECT_EQ (processor->setBusesLayout (layout), c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ProcessorBusLayouts, ::testing::Values (LayoutCase { "MonoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true }, LayoutCase { "StereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true }, LayoutCase { "MonoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false }, LayoutCase { "StereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false }, LayoutCase { "SurroundToStereo", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), false }, LayoutCase { "StereoToSurround", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false }, LayoutCase { "NoInputToStereo", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false }, LayoutCase { "StereoToNoOutput", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false }, LayoutCase { "QuadToStereo", juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::stereo(), false }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+const LayoutCase layoutCases[] {
+    { "MonoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true },
+    { "StereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+    { "MonoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false },
+    { "StereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+    { "SurroundToStereo", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), false },
+    { "StereoToSurround", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false },
+    { "NoInputToStereo", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false },
+    { "StereoToNoOutput", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false },
+    { "QuadToStereo", juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::stereo(), false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorBusLayouts, ::testing::ValuesIn (layoutCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorBusLayoutsWithoutBuses, RejectsALayoutWithoutAMainInput)
 {

@@ -63,6 +63,7 @@ TEST_F (ThemeManagerTest, ModeChangesAnnounceThemselvesInOrderOnlyWhenTheModeCha
 
     const juce::StringArray announced { "a:THEME_CHANGED_NOTIFY", "b:THEME_CHANGED_NOTIFY", "a:THEME_CHANGED" };
 
+    // clang-format off
     const Step steps[] {
         { 1, true, announced },
         { 1, true, {} },
@@ -72,6 +73,7 @@ TEST_F (ThemeManagerTest, ModeChangesAnnounceThemselvesInOrderOnlyWhenTheModeCha
         { -3, false, announced },
         { 1, true, announced },
     };
+    // clang-format on
 
     for (const auto& step : steps)
     {
@@ -94,6 +96,7 @@ TEST_F (ThemeManagerTest, ColoursFollowTheModeAndTheActiveModulator)
         juce::String expected;
     };
 
+    // clang-format off
     const Case cases[] {
         { 0, -1, 0, inactive }, // nothing selected
         { 1, 1, 1, dark },
@@ -101,6 +104,7 @@ TEST_F (ThemeManagerTest, ColoursFollowTheModeAndTheActiveModulator)
         { 1, 1, 2, inactive },
         { 2, 1, 1, inactive },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -137,6 +141,7 @@ TEST_F (ThemeManagerTest, ModulatedParametersShowTheModulatedColoursWhateverTheS
         juce::String expected;
     };
 
+    // clang-format off
     const Case cases[] {
         { 1, 2, 1, 3, -1, modulated },
         { 0, 3, 1, 3, -1, modulated },
@@ -146,6 +151,7 @@ TEST_F (ThemeManagerTest, ModulatedParametersShowTheModulatedColoursWhateverTheS
         { 1, 3, 0, 2, 3, dark }, // not modulated: the fallback modulator's colours
         { 0, 3, 0, 3, 2, inactive },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

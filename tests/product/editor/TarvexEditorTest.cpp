@@ -110,6 +110,7 @@ TEST_F (EditorTest, StoredScaleFactorsOpenTheirSizeAndDamagedOnesOpenAtOne)
         int width, height;
         double storedAfter;
     };
+    // clang-format off
     const Case cases[] = {
         { "1.0", 1.0, 400, 432, 1.0 },
         { "1.5", 1.5, 600, 648, 1.5 },
@@ -125,6 +126,7 @@ TEST_F (EditorTest, StoredScaleFactorsOpenTheirSizeAndDamagedOnesOpenAtOne)
         { "text", "large", 400, 432, 1.0 },
         { "empty text", "", 400, 432, 1.0 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -154,6 +156,7 @@ TEST (EditorScaleTest, SnappingPicksTheNearestFittingStepAndTheSmallerOfTwoEqual
         std::optional<juce::Rectangle<int>> area;
         double expected;
     };
+    // clang-format off
     const Case cases[] = {
         { 1.625, std::nullopt, 1.5 },
         { 1.5, wide, 1.25 }, // 0.99 x 600 / 432 = 1.375
@@ -163,6 +166,7 @@ TEST (EditorScaleTest, SnappingPicksTheNearestFittingStepAndTheSmallerOfTwoEqual
         { 1.5, juce::Rectangle<int> (0, 0, 202, 900), 0.5 }, // not even 0.5 fits
         { 1.2, juce::Rectangle<int> (0, 0, 1920, 1080), 1.25 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
         EXPECT_EQ (snapToUserArea (c.requested, c.area, 400, 432), c.expected) << c.requested;
@@ -366,6 +370,7 @@ TEST (OpenGLProbeTest, SoftwareRasterisersAreKnownByTheirRendererNames)
         const char* renderer;
         bool software;
     };
+    // clang-format off
     const Case cases[] = {
         { "llvmpipe (LLVM 15.0.6, 256 bits)", true },
         { "softpipe", true },
@@ -378,6 +383,7 @@ TEST (OpenGLProbeTest, SoftwareRasterisersAreKnownByTheirRendererNames)
         { "SVGA3D; build: RELEASE;  LLVM;", false },
         { "", false },
     };
+    // clang-format on
 
     for (const auto& c : cases)
         EXPECT_EQ (QRVPlatformOpenGL::isSoftwareRasteriser (c.renderer), c.software) << c.renderer;

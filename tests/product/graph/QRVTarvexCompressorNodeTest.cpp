@@ -253,6 +253,7 @@ TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
         float depth, tone;
         double levelDb, frequency;
     };
+    // clang-format off
     const Row rows[] {
         { 0.0f, 0.5f, -40.0, 1000.0 },
         { 0.0f, 0.5f, -12.0, 1000.0 },
@@ -264,6 +265,7 @@ TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
         { 1.0f, 0.9f, -10.0, 250.0 },
         { 0.3f, 0.5f, -24.0, 6000.0 },
     };
+    // clang-format on
 
     constexpr double rate = 48000.0;
 
@@ -348,7 +350,21 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
         bool flushDenormals;
         int preparedSize;
     };
-    const Row rows[] { { 1, 1.0f, false, 8192 }, { 3, 0.5f, true, 8192 }, { 4, 1.0f, false, 8192 }, { 5, 0.5f, false, 8192 }, { 7, 1.0f, true, 8192 }, { 8, 0.5f, false, 8192 }, { 9, 1.0f, false, 8192 }, { 32, 0.5f, false, 8192 }, { 32, 1.0f, true, 8192 }, { 37, 0.5f, true, 8192 }, { 32, 1.0f, false, 32 } };
+    // clang-format off
+    const Row rows[] {
+        { 1, 1.0f, false, 8192 },
+        { 3, 0.5f, true, 8192 },
+        { 4, 1.0f, false, 8192 },
+        { 5, 0.5f, false, 8192 },
+        { 7, 1.0f, true, 8192 },
+        { 8, 0.5f, false, 8192 },
+        { 9, 1.0f, false, 8192 },
+        { 32, 0.5f, false, 8192 },
+        { 32, 1.0f, true, 8192 },
+        { 37, 0.5f, true, 8192 },
+        { 32, 1.0f, false, 32 },
+    };
+    // clang-format on
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto infinity = std::numeric_limits<float>::infinity();
 

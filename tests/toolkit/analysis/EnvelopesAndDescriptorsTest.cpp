@@ -28,6 +28,7 @@ TEST (EnvelopeFollowers, FollowTargetsAndSettlingLevels)
         float input, settled;
     };
 
+    // clang-format off
     const Case cases[] = {
         { 0, 0.5f, 0.5f },
         { 1, 0.5f, 0.25f },
@@ -37,6 +38,7 @@ TEST (EnvelopeFollowers, FollowTargetsAndSettlingLevels)
         { 1, 0.0f, 1.0e-15f },
         { 2, 0.0f, 1.0e-15f },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

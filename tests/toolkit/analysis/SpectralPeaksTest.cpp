@@ -82,7 +82,12 @@ TEST (SpectralPeaks, SumsOfSinusoidsGiveTheirFrequenciesAndAmplitudes)
     for (int n : { 1024, 2048 })
     {
         PeakAnalyser analyser (n);
-        const std::vector<Partial> partials = { { 20.0, 0.5, 0.3 }, { 57.3, 0.25, 1.0 }, { 130.81, 0.1, -2.0 }, { n / 4 + 0.5, 0.05, 0.7 } };
+        const std::vector<Partial> partials = {
+            { 20.0, 0.5, 0.3 },
+            { 57.3, 0.25, 1.0 },
+            { 130.81, 0.1, -2.0 },
+            { n / 4 + 0.5, 0.05, 0.7 },
+        };
 
         for (bool withFrequencies : { true, false })
         {

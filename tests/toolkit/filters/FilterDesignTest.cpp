@@ -58,6 +58,7 @@ TEST (FilterDesign, BiquadGainsAtDcDesignFrequencyAndNyquist)
 {
     // Q = 2 for the band types and the resonant low- and high-pass; +6 dB for shelves and peak.
     const float q = 2.0f;
+    // clang-format off
     const GainCase cases[] {
         { FilterType::LowPass, 1.0, q, 0.0 },
         { FilterType::HighPass, 0.0, q, 1.0 },
@@ -69,6 +70,7 @@ TEST (FilterDesign, BiquadGainsAtDcDesignFrequencyAndNyquist)
         { FilterType::AllPass, 1.0, 1.0, 1.0 },
         { static_cast<FilterType> (8), 1.0, 1.0, 1.0 },
     };
+    // clang-format on
 
     for (float frequency : { 0.01f, 0.1f, 0.3f })
     {
@@ -113,6 +115,7 @@ TEST (FilterDesign, BiquadGainsAtDcDesignFrequencyAndNyquist)
 TEST (FilterDesign, FirstOrderGainsAtDcDesignFrequencyAndNyquist)
 {
     const double half = std::sqrt (0.5), shelf = std::pow (10.0, 12.0 / 20.0), midShelf = std::pow (10.0, 6.0 / 20.0);
+    // clang-format off
     const GainCase cases[] {
         { FilterType::LowPass, 1.0, half, 0.0 },
         { FilterType::HighPass, 0.0, half, 1.0 },
@@ -123,6 +126,7 @@ TEST (FilterDesign, FirstOrderGainsAtDcDesignFrequencyAndNyquist)
         { FilterType::Peak, 1.0, 1.0, 1.0 },
         { static_cast<FilterType> (8), 1.0, 1.0, 1.0 },
     };
+    // clang-format on
 
     for (float frequency : { 0.02f, 0.1f, 0.3f })
     {

@@ -74,6 +74,7 @@ TEST (ScalarSolvers, ParabolicVertex)
     {
         float left, middle, right, offset, value;
     };
+    // clang-format off
     const Case cases[] {
         { 1.0f, 2.0f, 1.0f, 0.0f, 2.0f },
         { 0.0f, 1.0f, 0.5f, 0.16666667f, 1.0208334f },
@@ -81,6 +82,7 @@ TEST (ScalarSolvers, ParabolicVertex)
         { 3.0f, 1.0f, 2.0f, 0.16666667f, 0.9583333f }, // a dip is refined alike
         { 5.0f, 5.0f, 5.0f, 0.0f, 5.0f },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -143,6 +143,7 @@ TEST (GainCurve, RampReachesTheFlooredTargetAtTheEndOfTheBlock)
     {
         int curve;
         float gain, expectedState;
+    // clang-format off
     } cases[] {
         { 0, 0.25f, 0.25f },
         { 1, 0.25f, 0.25f },
@@ -152,6 +153,7 @@ TEST (GainCurve, RampReachesTheFlooredTargetAtTheEndOfTheBlock)
         { 0, 0.0f, 1e-8f },
         { 0, 3.0f, 1.0f },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -152,6 +152,7 @@ TEST (StateVariableFilter, ImpulseResponsesMatchTheDoubleReference)
         int mode;
         float cutoff, resonance;
         bool saturated;
+    // clang-format off
     } cases[] {
         { 0, 0.3f, 0.0f, false },
         { 1, 0.5f, 0.5f, false },
@@ -162,6 +163,7 @@ TEST (StateVariableFilter, ImpulseResponsesMatchTheDoubleReference)
         { 1, 0.3f, 0.9f, true },
         { 4, 0.8f, 0.1f, true },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

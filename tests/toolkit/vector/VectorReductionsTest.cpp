@@ -173,6 +173,7 @@ TEST (VectorReductions, SearchesKeepTheFirstBestAndNeverPickNaN)
         float x;
         int argMax, argMin, farthest, nearest;
     };
+    // clang-format off
     const Case cases[] = {
         { { 1, 3, 3, 2 }, 0.0f, 1, 0, 1, 0 },
         { { 2, 0, 5, 0 }, 0.0f, 2, 1, 2, 1 },
@@ -182,6 +183,7 @@ TEST (VectorReductions, SearchesKeepTheFirstBestAndNeverPickNaN)
         { { 1, nan, 9, nan, -9 }, 2.0f, 2, 4, 4, 0 },
         { { 4 }, 0.0f, 0, 0, 0, 0 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
