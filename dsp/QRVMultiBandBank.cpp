@@ -101,6 +101,11 @@ namespace
     // ready a while ago and never holds up the processor.
     constexpr int skew = 2;
 
+    // Blocks shorter than this go through the sections one sample at a time, each sample through
+    // the whole chain before the next: filling and draining a pipeline costs more steps than a
+    // few samples gain from it. The sections see the same samples in the same order either way.
+    constexpr int pipelinesFrom = 4;
+
     /** Moves a section's latest outputs one step on (the oldest first). */
     template <typename Vector>
     QRV_AVX2 inline __attribute__ ((always_inline)) void shift (Vector (&outputs)[skew]) noexcept
@@ -232,10 +237,19 @@ namespace
                 c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
                 c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
 
-                Steps<true> steps { c };
-                runSteps (steps, n);
+                if (n < pipelinesFrom)
+                    c.inOrder<true> (n);
+                else
+                {
+                    Steps<true> steps { c };
+                    runSteps (steps, n);
+                }
 
                 storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
+            }
+            else if (n < pipelinesFrom)
+            {
+                c.inOrder<false> (n);
             }
             else
             {
@@ -261,6 +275,34 @@ namespace
 
             SettledCrossover& crossover;
         };
+
+        /** The sections one sample at a time, each sample through all of them. */
+        template <bool WithBandAllPass>
+        QRV_AVX2 inline __attribute__ ((always_inline)) void inOrder (int n) noexcept
+        {
+            const auto& coefficients = *packed;
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                const auto first = widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1), first1, first2));
+                const auto out = coefficients.second.processWidened (first, second1, second2);
+                highLeft[j] = out[2];
+                highRight[j] = out[3];
+
+                if (WithBandAllPass)
+                {
+                    const auto low = coefficients.bandAllPass.processWidened (widen (out), allPass1, allPass2);
+                    lowLeft[j] = low[0];
+                    lowRight[j] = low[1];
+                }
+                else
+                {
+                    lowLeft[j] = out[0];
+                    lowRight[j] = out[1];
+                }
+            }
+        }
 
         template <bool WithBandAllPass, bool AtEdge>
         QRV_AVX2 inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
@@ -336,10 +378,33 @@ namespace
                 loadState (dry.state1[k], dry.state2[k], allPass);
             }
 
-            runSteps (dry, n);
+            if (n < pipelinesFrom)
+                dry.inOrder (n);
+            else
+                runSteps (dry, n);
 
             for (int k = 0; k < N; ++k)
                 storeState (dry.state1[k], dry.state2[k], crossovers.getUnchecked (firstCrossover + k)->dryAllPass);
+        }
+
+        /** The allpasses one sample at a time, each sample through all of them. */
+        QRV_AVX2 inline __attribute__ ((always_inline)) void inOrder (int n) noexcept
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                auto sample = widen (Pair::Floats { left[j], right[j] });
+                Pair::Floats out {};
+
+#pragma GCC unroll 8
+                for (int k = 0; k < N; ++k)
+                {
+                    out = coefficients[k]->processWidened (sample, state1[k], state2[k]);
+                    sample = widen (out);
+                }
+
+                left[j] = out[0];
+                right[j] = out[1];
+            }
         }
 
         template <bool AtEdge>
