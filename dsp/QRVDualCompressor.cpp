@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -660,10 +661,7 @@ namespace
         int parameterStep;
         const float* linearGains;
         int gainStep;
-        const float* attack;
-        const float* release;
-        const float* attackRest;
-        const float* releaseRest;
+        const float* coefficients; // 4 lanes each of attack, release, attackRest, releaseRest
         Float4 peak, output;
         float* left;
         float* right;
@@ -719,10 +717,10 @@ namespace
         auto& first = *bands[0];
         auto& second = *bands[numBands - 1];
         const auto upwardLanes = lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
-        const auto attack = lanesOf<F> (first.attack, second.attack);
-        const auto release = lanesOf<F> (first.release, second.release);
-        const auto attackRest = lanesOf<F> (first.attackRest, second.attackRest);
-        const auto releaseRest = lanesOf<F> (first.releaseRest, second.releaseRest);
+        const auto attack = lanesOf<F> (first.coefficients, second.coefficients);
+        const auto release = lanesOf<F> (first.coefficients + 4, second.coefficients + 4);
+        const auto attackRest = lanesOf<F> (first.coefficients + 8, second.coefficients + 8);
+        const auto releaseRest = lanesOf<F> (first.coefficients + 12, second.coefficients + 12);
         auto peak = lanesOf<F> (first.peak, second.peak);
         auto output = lanesOf<F> (first.output, second.output);
 
@@ -987,21 +985,7 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
         if (numSamples <= 0)
             return;
 
-        std::array<FewSampleWork, maxSideBySide> fewSampleWorks;
-        FewSampleBand* bands[maxSideBySide];
-
-        for (int g = 0; g < numChunked; ++g)
-        {
-            const auto c = chunked[(size_t) g];
-            compressors[c]->_prepareFewSamples (fewSampleWorks[(size_t) g], lefts[c], rights[c], numSamples);
-            bands[g] = &fewSampleWorks[(size_t) g];
-        }
-
-        runFewSampleBands (bands, numChunked, numSamples);
-
-        for (int g = 0; g < numChunked; ++g)
-            compressors[chunked[(size_t) g]]->_finishFewSamples (fewSampleWorks[(size_t) g], numSamples);
-
+        _processFewSamples (compressors, lefts, rights, chunked.data(), numChunked, numSamples);
         return;
     }
 
@@ -1099,70 +1083,64 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     }
 }
 
-void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept
+[[gnu::noinline]] void QRVDualCompressor::_packSettledLanes() noexcept
 {
-    static_assert (sizeof (settledLanes) == sizeof (ParameterLanes));
-    auto& lanes = reinterpret_cast<ParameterLanes&> (settledLanes);
+    const auto* up = upward.findSettledParameters();
+    const auto* down = downward.findSettledParameters();
 
+    if (up == nullptr || down == nullptr)
+        return;
+
+    const float rows[][2] = { { up->link, down->link }, { up->threshold, down->threshold }, { up->ratio, down->ratio }, { up->kneeHalfWidth, down->kneeHalfWidth }, { up->range, down->range } };
+    static_assert (sizeof (settledLanes) == sizeof (ParameterLanes) && std::size (rows) == numParameterRows);
+
+    for (int r = 0; r < numParameterRows; ++r)
+        for (int lane = 0; lane < 4; ++lane)
+            settledLanes[r][lane] = rows[r][lane / 2];
+
+    settledLanesKnown = true;
+}
+
+[[gnu::noinline]] void QRVDualCompressor::_fillRampLanes (FewSampleWork& work, int n) noexcept
+{
+    // Each sample's values, as a chunk takes them (a settled computer gives its targets at every step).
+    float up[numParameterRows][fewSamples], down[numParameterRows][fewSamples];
+    upward.fillParameters (up[thresholdRow], up[ratioRow], up[rangeRow], up[kneeHalfWidthRow], up[linkRow], n);
+    downward.fillParameters (down[thresholdRow], down[ratioRow], down[rangeRow], down[kneeHalfWidthRow], down[linkRow], n);
+
+    for (int i = 0; i < n; ++i)
+        for (int r = 0; r < numParameterRows; ++r)
+            for (int lane = 0; lane < 4; ++lane)
+                work.ramp[i][r][lane] = lane < 2 ? up[r][i] : down[r][i];
+
+    work.parameters = work.ramp;
+    work.parameterStep = 1;
+}
+
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept
+{
     if (! settledLanesKnown)
-    {
-        const auto* up = upward.findSettledParameters();
-        const auto* down = downward.findSettledParameters();
-
-        if (up != nullptr && down != nullptr)
-        {
-            const float rows[][2] = { { up->link, down->link }, { up->threshold, down->threshold }, { up->ratio, down->ratio }, { up->kneeHalfWidth, down->kneeHalfWidth }, { up->range, down->range } };
-
-            for (int r = 0; r < numParameterRows; ++r)
-                for (int lane = 0; lane < 4; ++lane)
-                    lanes[r][lane] = rows[r][lane / 2];
-
-            settledLanesKnown = true;
-        }
-    }
+        _packSettledLanes();
 
     if (settledLanesKnown)
     {
-        work.parameters = &lanes;
+        work.parameters = &settledLanes;
         work.parameterStep = 0;
     }
     else
     {
-        // A ramp: each sample's values, as a chunk takes them (a settled computer gives its
-        // targets at every step).
-        float up[numParameterRows][fewSamples], down[numParameterRows][fewSamples];
-        upward.fillParameters (up[thresholdRow], up[ratioRow], up[rangeRow], up[kneeHalfWidthRow], up[linkRow], n);
-        downward.fillParameters (down[thresholdRow], down[ratioRow], down[rangeRow], down[kneeHalfWidthRow], down[linkRow], n);
-
-        for (int i = 0; i < n; ++i)
-        {
-            for (int r = 0; r < numParameterRows; ++r)
-                for (int lane = 0; lane < 4; ++lane)
-                    work.ramp[i][r][lane] = lane < 2 ? up[r][i] : down[r][i];
-        }
-
-        work.parameters = work.ramp;
-        work.parameterStep = 1;
+        _fillRampLanes (work, n);
     }
 
-    if (outputGain.needsAdvance())
-    {
-        outputGain.fillLinearGains (work.rampGains, n);
-        work.linearGains = work.rampGains;
-        work.gainStep = 1;
-    }
-    else
-    {
+    work.linearGains = work.rampGains;
+    work.gainStep = outputGain.needsAdvance() ? 1 : 0;
+
+    if (work.gainStep == 0)
         work.rampGains[0] = outputGain.getLinearGain();
-        work.linearGains = work.rampGains;
-        work.gainStep = 0;
-    }
+    else
+        outputGain.fillLinearGains (work.rampGains, n);
 
-    const auto& coefficients = followerCoefficients;
-    work.attack = coefficients.attack;
-    work.release = coefficients.release;
-    work.attackRest = coefficients.attackRest;
-    work.releaseRest = coefficients.releaseRest;
+    work.coefficients = followerCoefficients.attack;
 
     const auto upLanes = upward.getFollowerLanes();
     const auto downLanes = downward.getFollowerLanes();
@@ -1172,7 +1150,7 @@ void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work, float* left, fl
     work.right = right;
 }
 
-void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work, int n) noexcept
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work, int n) noexcept
 {
     const auto& peak = work.peak;
     const auto& output = work.output;
@@ -1196,6 +1174,25 @@ void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work, int n) noe
         upward.setWorkingValues (last[thresholdRow][0], last[ratioRow][0], range, last[kneeHalfWidthRow][0], boostLeft, boostRight);
         downward.setWorkingValues (last[thresholdRow][2], last[ratioRow][2], last[rangeRow][2], last[kneeHalfWidthRow][2], -output[2], -output[3]);
     }
+}
+
+QRV_HOT_PATH void QRVDualCompressor::_processFewSamples (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                                         const int* chunked, int count, int n) noexcept
+{
+    FewSampleWork works[maxSideBySide];
+    FewSampleBand* bands[maxSideBySide];
+
+    for (int g = 0; g < count; ++g)
+    {
+        const auto c = chunked[g];
+        compressors[c]->_prepareFewSamples (works[g], lefts[c], rights[c], n);
+        bands[g] = &works[g];
+    }
+
+    runFewSampleBands (bands, count, n);
+
+    for (int g = 0; g < count; ++g)
+        compressors[chunked[g]]->_finishFewSamples (works[g], n);
 }
 
 bool QRVDualCompressor::_canProcessInChunks() const noexcept

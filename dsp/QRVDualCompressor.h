@@ -85,8 +85,12 @@ private:
 
     bool _canProcessInChunks() const noexcept;
     void _followersChanged() noexcept;
+    static void _processFewSamples (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                    const int* chunked, int count, int n) noexcept;
     void _prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept;
     void _finishFewSamples (const FewSampleWork& work, int n) noexcept;
+    void _packSettledLanes() noexcept;
+    void _fillRampLanes (FewSampleWork& work, int n) noexcept;
     template <bool settled>
     void _prepareChunk (ChunkWork& work, int n) noexcept;
     template <bool settled>
