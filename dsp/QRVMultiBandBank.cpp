@@ -7,6 +7,7 @@
 #include "dsp/QRVMultiBandBank.h"
 
 #include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVIIRSectionLanes.h"
 #include "dsp/QRVHotPath.h"
 
@@ -538,8 +539,8 @@ QRV_HOT_PATH void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& bu
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
 
     splitBuffer = &buffer;
-    bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
-    bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+    QRVFewSampleCopy::copyFrom (bandBuffer, 0, buffer, 0, 0, n);
+    QRVFewSampleCopy::copyFrom (bandBuffer, 1, buffer, 1, 0, n);
 
     if (! _splitSettled (n))
         _splitFilterByFilter (n);

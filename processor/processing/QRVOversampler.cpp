@@ -1,6 +1,7 @@
 #include "processor/processing/QRVOversampler.h"
 
 #include "processor/processing/QRVHalfBandStage.h"
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
 #include <cmath>
@@ -126,7 +127,7 @@ QRV_HOT_PATH void QRVOversampler::processSamplesDown (float* const* output, int 
             const auto* block = channelPointers[(size_t) channel];
 
             if (block != nullptr && block != output[channel])
-                juce::FloatVectorOperations::copy (output[channel], block, numSamples);
+                QRVFewSampleCopy::copy (output[channel], block, numSamples);
         }
 
         return;
