@@ -206,6 +206,7 @@ namespace
     {
         /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
             or null for the top crossover. One copy of this code serves every crossover. */
+        template <bool InOrder>
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
                                                                          QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
@@ -238,8 +239,10 @@ namespace
                 c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
                 c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
 
-                if (n < pipelinesFrom)
+                if constexpr (InOrder)
+                {
                     c.inOrder<true> (n);
+                }
                 else
                 {
                     Steps<true> steps { c };
@@ -248,7 +251,7 @@ namespace
 
                 storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
             }
-            else if (n < pipelinesFrom)
+            else if constexpr (InOrder)
             {
                 c.inOrder<false> (n);
             }
@@ -361,6 +364,7 @@ namespace
     {
         static constexpr int lag = skew * (N - 1);
 
+        template <bool InOrder>
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers, int firstCrossover, float* left, float* right, int n) noexcept
         {
             SettledDryPhase dry;
@@ -379,7 +383,7 @@ namespace
                 loadState (dry.state1[k], dry.state2[k], allPass);
             }
 
-            if (n < pipelinesFrom)
+            if constexpr (InOrder)
                 dry.inOrder (n);
             else
                 runSteps (dry, n);
@@ -441,13 +445,17 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    // Each form in a function of its own, so that the pipelines' code is the same as without the
+    // other.
+    template <bool InOrder>
+    QRV_AVX2 inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
         for (int i = 0; i < numCrossovers; ++i)
-            SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
+            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
-    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    template <bool InOrder>
+    QRV_AVX2 inline __attribute__ ((always_inline)) void compensateSettled (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
         // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
@@ -455,12 +463,32 @@ namespace
             const auto count = numCrossovers - first;
 
             if (__builtin_expect (count >= maxDryPipeline, 1))
-                SettledDryPhase<maxDryPipeline>::run (crossovers, first, left, right, n);
+                SettledDryPhase<maxDryPipeline>::run<InOrder> (crossovers, first, left, right, n);
             else if (count == 2)
-                SettledDryPhase<2>::run (crossovers, first, left, right, n);
+                SettledDryPhase<2>::run<InOrder> (crossovers, first, left, right, n);
             else
-                SettledDryPhase<1>::run (crossovers, first, left, right, n);
+                SettledDryPhase<1>::run<InOrder> (crossovers, first, left, right, n);
         }
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    {
+        splitSettled<false> (crossovers, numCrossovers, bank, n);
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void splitSettledInOrderAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    {
+        splitSettled<true> (crossovers, numCrossovers, bank, n);
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    {
+        compensateSettled<false> (crossovers, numCrossovers, left, right, n);
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledInOrderAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    {
+        compensateSettled<true> (crossovers, numCrossovers, left, right, n);
     }
 }
 
@@ -588,7 +616,11 @@ bool QRVMultiBandBank::_splitSettled (int n) noexcept
 #if QRV_CROSSOVER_PIPELINES
     if (n > 0 && QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
-        splitSettledAvx2 (crossovers, numCrossovers, *this, n);
+        if (n < pipelinesFrom)
+            splitSettledInOrderAvx2 (crossovers, numCrossovers, *this, n);
+        else
+            splitSettledAvx2 (crossovers, numCrossovers, *this, n);
+
         return true;
     }
 #endif
@@ -669,7 +701,11 @@ QRV_HOT_PATH void QRVMultiBandBank::compensateDryPhase (float* left, float* righ
 
     if (allSettled)
     {
-        compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
+        if (n < pipelinesFrom)
+            compensateSettledInOrderAvx2 (crossovers, numCrossovers, left, right, n);
+        else
+            compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
+
         return;
     }
 #endif
