@@ -202,58 +202,13 @@ namespace
 namespace
 {
 
-    /** max (20 log10 x, -200), or -200 for x <= 1e-30, within 1.5 ulps of the exact value. */
-    template <typename F, typename I>
-    inline __attribute__ ((always_inline)) F fastLevel (F x) noexcept
-    {
-        // Zero and subnormal lanes go through the logarithm as 1 and take the floor at the end.
-        const I usable = x > 1.0e-30f;
-        const auto bits = bitsAs<I> (usable ? x : splat<F> (1.0f));
-
-        // x = m * 2^e with m in [sqrt(1/2), sqrt(2)); f = m - 1 is exact.
-        I e = ((bits >> 23) & 0xff) - 127;
-        auto m = bitsAs<F> ((bits & 0x007fffff) | 0x3f800000);
-        const I high = m > 1.41421356f;
-        m = high ? m * 0.5f : m;
-        e = e - high; // a true comparison is -1
-        const auto f = m - 1.0f;
-
-        // ln (1 + f) = f + g: with s = f / (2 + f), ln (1 + f) = 2 atanh s = 2s + 2s^3/3 + 2s^5/5
-        // + ..., and 2s - f = -f s, so g = -f s + s^3 (2/3 + 2/5 s^2 + ...). |s| <= 0.1716: the
-        // series to s^11 leaves a relative error below 1e-10. g is at most a fifth of the
-        // logarithm, so the rounding of s hardly shows.
-        const auto s = f / (2.0f + f);
-        const auto z = s * s;
-        auto p = z * (2.0f / 11.0f) + 2.0f / 9.0f;
-        p = p * z + 2.0f / 7.0f;
-        p = p * z + 2.0f / 5.0f;
-        p = p * z + 2.0f / 3.0f;
-        const auto g = s * z * p - f * s;
-
-        // level = e D2 + K (f + g), D2 = 20 log10 2 and K = 20 / ln 10. The leading products are
-        // formed exactly: D2 and K split into a short high part and the rest, f into two 12-bit
-        // halves (Dekker), so e * D2hi and Khi * fHigh need no rounding and only the small
-        // remainder terms and the two final sums round.
-        constexpr float kHigh = 8.6875f, kLow = -0.0016103619349634470f;
-        constexpr float d2High = 6.0206298828125f, d2Low = -0.000029969532876095725f;
-        const auto split = f * 4097.0f;
-        const auto fHigh = split - (split - f);
-        const auto fLow = f - fHigh;
-        const auto ef = __builtin_convertvector(e, F);
-        const auto rest = ((kHigh * fLow + kLow * f) + (kHigh + kLow) * g) + ef * d2Low;
-        const auto level = ef * d2High + (kHigh * fHigh + rest);
-
-        const auto floor = splat<F> (-200.0f);
-        return usable ? (level > -200.0f ? level : floor) : floor;
-    }
-
     struct FastLevelKernel
     {
         template <typename F>
         inline __attribute__ ((always_inline)) F operator() (F x) const noexcept
         {
             using I = decltype (x > x);
-            return fastLevel<F, I> (x);
+            return QRVBlockMathLanes::fastLevel<F, I> (x);
         }
 
         static constexpr float padding = 1.0f;

@@ -1,4 +1,6 @@
 #include "dsp/QRVDryWet.h"
+
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
 #include <algorithm>
@@ -20,8 +22,8 @@ QRV_HOT_PATH void QRVDryWet::copyDry (const juce::AudioBuffer<float>& source, in
     if (numSamples <= 0)
         return;
 
-    dryBuffer.copyFrom (0, 0, source, 0, 0, numSamples);
-    dryBuffer.copyFrom (1, 0, source, 1, 0, numSamples);
+    QRVFewSampleCopy::copyFrom (dryBuffer, 0, source, 0, 0, numSamples);
+    QRVFewSampleCopy::copyFrom (dryBuffer, 1, source, 1, 0, numSamples);
 }
 
 QRV_HOT_PATH void QRVDryWet::mixInto (juce::AudioBuffer<float>& wet, int n) noexcept

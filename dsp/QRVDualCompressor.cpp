@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -628,8 +629,199 @@ namespace
     }
 }
 
+namespace
+{
+    /** Blocks shorter than this go one sample at a time, through the chunk's arithmetic in the
+        followers' lanes: there the chunk's stages would cost more in setting up and in moving
+        every value through memory than the samples themselves. */
+    constexpr int fewSamples = 4;
+
+    /** The rows of a band's parameters in lanes (QRVDualCompressor's settledLanes). Only the
+        Upward lanes of the range are read. */
+    enum ParameterRow
+    {
+        linkRow,
+        thresholdRow,
+        ratioRow,
+        kneeHalfWidthRow,
+        rangeRow,
+        numParameterRows
+    };
+
+    using ParameterLanes = float[numParameterRows][4];
+
+    /** One band's block of a few samples: its parameters in lanes for every sample (step 1) or
+        one set for all (step 0), its output gain factors in the same way, its followers'
+        coefficients and state in lanes and its samples. */
+    struct FewSampleBand
+    {
+        alignas (16) ParameterLanes ramp[fewSamples];
+        float rampGains[fewSamples];
+        const ParameterLanes* parameters;
+        int parameterStep;
+        const float* linearGains;
+        int gainStep;
+        const float* coefficients; // 4 lanes each of attack, release, attackRest, releaseRest
+        Float4 peak, output;
+        float* left;
+        float* right;
+    };
+
+    /** Four lanes of one band, or eight of two (the first band in lanes 0 to 3). */
+    template <typename F>
+    inline __attribute__ ((always_inline)) F lanesOf (const float* first, const float* second) noexcept
+    {
+        if constexpr (sizeof (F) == sizeof (Float4))
+            return load (Vector(), first);
+        else
+            return __builtin_shufflevector (load (Vector(), first), load (Vector(), second), 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+
+    template <typename F>
+    inline __attribute__ ((always_inline)) F lanesOf (Float4 first, Float4 second) noexcept
+    {
+        if constexpr (sizeof (F) == sizeof (Float4))
+            return first;
+        else
+            return __builtin_shufflevector (first, second, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+
+    /** The Downward lanes' values moved into the Upward lanes of each band. */
+    inline __attribute__ ((always_inline)) Float4 downwardOutputs (Float4 x) noexcept { return __builtin_shufflevector (x, x, 2, 3, 2, 3); }
+    inline __attribute__ ((always_inline)) Float8 downwardOutputs (Float8 x) noexcept { return __builtin_shufflevector (x, x, 2, 3, 2, 3, 6, 7, 6, 7); }
+
+    /** gainChange() of both curves at once, lane by lane: the Upward curve in the Upward lanes,
+        the Downward curve in the others, each with its own parameters. The Upward knee is the
+        Downward one with the half width negated: x - t - k is x - t + (-k) and -4 k is 4 (-k),
+        the same bits. */
+    template <typename F, typename I>
+    inline __attribute__ ((always_inline)) F bothGainChanges (I upwardLanes, F x, F t, F r, F k) noexcept
+    {
+        const auto slope = 1.0f / r - 1.0f;
+        const auto straight = (x - t) / r + t;
+        const auto inKnee = (k > 0.0f) & (t - k < x) & (x < t + k);
+        const auto signedK = select (upwardLanes, -k, k);
+        const auto d = x - t + signedK;
+        const auto knee = x + slope * (d * d) / (4.0f * signedK);
+        const auto beyond = (upwardLanes & (x < t)) | (~upwardLanes & (x > t));
+        return select (inKnee, knee, select (beyond, straight, x)) - x;
+    }
+
+    /** The few samples of numBands bands (one in four lanes, or two in eight), one sample at a
+        time: levels, curves, followers and gains as the chunk's stages compute them, each value
+        with the arithmetic of its lane there. */
+    template <int numBands, typename F, typename I>
+    inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands, int n) noexcept
+    {
+        static_assert (sizeof (F) == sizeof (Float4) * numBands);
+        auto& first = *bands[0];
+        auto& second = *bands[numBands - 1];
+        const auto upwardLanes = lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
+        const auto attack = lanesOf<F> (first.coefficients, second.coefficients);
+        const auto release = lanesOf<F> (first.coefficients + 4, second.coefficients + 4);
+        const auto attackRest = lanesOf<F> (first.coefficients + 8, second.coefficients + 8);
+        const auto releaseRest = lanesOf<F> (first.coefficients + 12, second.coefficients + 12);
+        auto peak = lanesOf<F> (first.peak, second.peak);
+        auto output = lanesOf<F> (first.output, second.output);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& p = first.parameters[i * first.parameterStep];
+            const auto& q = second.parameters[i * second.parameterStep];
+
+            // Levels: each computer's stereo link between the channel's own magnitude and the larger one.
+            float clean[2][2], magnitudes[8], larger[8];
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                const auto l = sanitise (bands[b]->left[i]), r = sanitise (bands[b]->right[i]);
+                const auto x = magnitudeOf (l), y = magnitudeOf (r), m = maxOf (x, y);
+                clean[b][0] = l;
+                clean[b][1] = r;
+                magnitudes[4 * b] = magnitudes[4 * b + 2] = x;
+                magnitudes[4 * b + 1] = magnitudes[4 * b + 3] = y;
+
+                for (int k = 0; k < 4; ++k)
+                    larger[4 * b + k] = m;
+            }
+
+            F x, m;
+            std::memcpy (&x, magnitudes, sizeof (x));
+            std::memcpy (&m, larger, sizeof (m));
+            const auto link = lanesOf<F> (p[linkRow], q[linkRow]);
+            const auto levels = select (link >= 1.0f, m, select (link > 0.0f, x + link * (m - x), x));
+            const auto decibels = QRVBlockMathLanes::fastLevel<F, I> (levels);
+
+            // What the followers see: the Upward ones the distance from full boost, the Downward
+            // ones the change itself.
+            const auto change = bothGainChanges (upwardLanes, decibels, lanesOf<F> (p[thresholdRow], q[thresholdRow]), lanesOf<F> (p[ratioRow], q[ratioRow]), lanesOf<F> (p[kneeHalfWidthRow], q[kneeHalfWidthRow]));
+            const auto range = lanesOf<F> (p[rangeRow], q[rangeRow]);
+            const auto input = followerInput (select (upwardLanes, range - minOf (range, change), change));
+
+            peak = maxOf (release * peak + releaseRest * input, input);
+            output = attack * output + attackRest * peak;
+
+            // In the Upward lanes: the boosts, the exponents of both channels and their gains.
+            const auto boost = maxOf (F {}, range - output);
+            const auto gains = QRVBlockMathLanes::fastPowerOfTen<F, I> ((boost + -downwardOutputs (output)) * 0.05f);
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                const auto linearGain = bands[b]->linearGains[i * bands[b]->gainStep];
+                bands[b]->left[i] = clean[b][0] * (gains[4 * b] * linearGain);
+                bands[b]->right[i] = clean[b][1] * (gains[4 * b + 1] * linearGain);
+            }
+        }
+
+        first.peak = __builtin_shufflevector (peak, peak, 0, 1, 2, 3);
+        first.output = __builtin_shufflevector (output, output, 0, 1, 2, 3);
+
+        if constexpr (numBands == 2)
+        {
+            second.peak = __builtin_shufflevector (peak, peak, 4, 5, 6, 7);
+            second.output = __builtin_shufflevector (output, output, 4, 5, 6, 7);
+        }
+    }
+
+    void runFewSamplesPortable (FewSampleBand* const* bands, int count, int n) noexcept
+    {
+        for (int b = 0; b < count; ++b)
+            runFewSamples<1, Float4, Int4> (bands + b, n);
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    // The same source compiled for AVX2 (without FMA), two bands at a time in eight lanes.
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void runFewSamplesAvx2 (FewSampleBand* const* bands, int count, int n) noexcept
+    {
+        int b = 0;
+
+        for (; b + 2 <= count; b += 2)
+            runFewSamples<2, Float8, Int8> (bands + b, n);
+
+        if (b < count)
+            runFewSamples<1, Float4, Int4> (bands + b, n);
+    }
+#endif
+
+    void runFewSampleBands (FewSampleBand* const* bands, int count, int n) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if (QRVCpuFeatures::hasAvx2())
+        {
+            runFewSamplesAvx2 (bands, count, n);
+            return;
+        }
+#endif
+
+        runFewSamplesPortable (bands, count, n);
+    }
+}
+
 /** A band's chunk, as the compressor's own chunk steps see it. */
 struct QRVDualCompressor::ChunkWork : BandChunk
+{};
+
+struct QRVDualCompressor::FewSampleWork : FewSampleBand
 {};
 
 namespace
@@ -677,8 +869,9 @@ void QRVDualCompressor::prepare (float newSampleRate, float newBlockSize)
     downward.prepare (newSampleRate, newBlockSize);
     outputGain.prepare (newSampleRate, newBlockSize);
 
-    // The followers' coefficients follow the rate.
+    // The followers' coefficients follow the rate; the smoothers start again.
     _followersChanged();
+    settledLanesKnown = false;
 }
 
 void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate) noexcept
@@ -692,6 +885,7 @@ void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate)
                         s.stereoLink, 0.0f, s.kneeWidth, immediate);
 
     _followersChanged();
+    settledLanesKnown = false;
 
     outputGain.setGainDecibels (s.gainDb, immediate);
 
@@ -783,6 +977,17 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
 
     if (numChunked == 0)
         return;
+
+    // A few samples cost less one at a time than through the chunk's stages, which pay for
+    // setting up and for moving every value through memory between them.
+    if (numSamples < fewSamples)
+    {
+        if (numSamples <= 0)
+            return;
+
+        _processFewSamples (compressors, lefts, rights, chunked.data(), numChunked, numSamples);
+        return;
+    }
 
     std::array<ChunkWork, maxSideBySide> works;
     std::array<const Float4*, maxSideBySide> inputs;
@@ -876,6 +1081,118 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
         compressor.upward.setFollowerStates (upPeaks, upOutputs);
         compressor.downward.setFollowerStates (downPeaks, downOutputs);
     }
+}
+
+[[gnu::noinline]] void QRVDualCompressor::_packSettledLanes() noexcept
+{
+    const auto* up = upward.findSettledParameters();
+    const auto* down = downward.findSettledParameters();
+
+    if (up == nullptr || down == nullptr)
+        return;
+
+    const float rows[][2] = { { up->link, down->link }, { up->threshold, down->threshold }, { up->ratio, down->ratio }, { up->kneeHalfWidth, down->kneeHalfWidth }, { up->range, down->range } };
+    static_assert (sizeof (settledLanes) == sizeof (ParameterLanes) && std::size (rows) == numParameterRows);
+
+    for (int r = 0; r < numParameterRows; ++r)
+        for (int lane = 0; lane < 4; ++lane)
+            settledLanes[r][lane] = rows[r][lane / 2];
+
+    settledLanesKnown = true;
+}
+
+[[gnu::noinline]] void QRVDualCompressor::_fillRampLanes (FewSampleWork& work, int n) noexcept
+{
+    // Each sample's values, as a chunk takes them (a settled computer gives its targets at every step).
+    float up[numParameterRows][fewSamples], down[numParameterRows][fewSamples];
+    upward.fillParameters (up[thresholdRow], up[ratioRow], up[rangeRow], up[kneeHalfWidthRow], up[linkRow], n);
+    downward.fillParameters (down[thresholdRow], down[ratioRow], down[rangeRow], down[kneeHalfWidthRow], down[linkRow], n);
+
+    for (int i = 0; i < n; ++i)
+        for (int r = 0; r < numParameterRows; ++r)
+            for (int lane = 0; lane < 4; ++lane)
+                work.ramp[i][r][lane] = lane < 2 ? up[r][i] : down[r][i];
+
+    work.parameters = work.ramp;
+    work.parameterStep = 1;
+}
+
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept
+{
+    if (! settledLanesKnown)
+        _packSettledLanes();
+
+    if (settledLanesKnown)
+    {
+        work.parameters = &settledLanes;
+        work.parameterStep = 0;
+    }
+    else
+    {
+        _fillRampLanes (work, n);
+    }
+
+    work.linearGains = work.rampGains;
+    work.gainStep = outputGain.needsAdvance() ? 1 : 0;
+
+    if (work.gainStep == 0)
+        work.rampGains[0] = outputGain.getLinearGain();
+    else
+        outputGain.fillLinearGains (work.rampGains, n);
+
+    work.coefficients = followerCoefficients.attack;
+
+    const auto upLanes = upward.getFollowerLanes();
+    const auto downLanes = downward.getFollowerLanes();
+    work.peak = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
+    work.output = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+    work.left = left;
+    work.right = right;
+}
+
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work, int n) noexcept
+{
+    const auto& peak = work.peak;
+    const auto& output = work.output;
+    const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
+    const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
+    upward.setFollowerStates (upPeaks, upOutputs);
+    downward.setFollowerStates (downPeaks, downOutputs);
+
+    // The working values a per-sample run leaves after the last sample.
+    const auto& last = work.parameters[(n - 1) * work.parameterStep];
+    const auto range = last[rangeRow][0];
+    const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
+
+    if (work.parameterStep == 0)
+    {
+        upward.setSettledWorkingValues (boostLeft, boostRight);
+        downward.setSettledWorkingValues (-output[2], -output[3]);
+    }
+    else
+    {
+        upward.setWorkingValues (last[thresholdRow][0], last[ratioRow][0], range, last[kneeHalfWidthRow][0], boostLeft, boostRight);
+        downward.setWorkingValues (last[thresholdRow][2], last[ratioRow][2], last[rangeRow][2], last[kneeHalfWidthRow][2], -output[2], -output[3]);
+    }
+}
+
+QRV_HOT_PATH void QRVDualCompressor::_processFewSamples (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                                         const int* chunked, int count, int n) noexcept
+{
+    FewSampleWork works[maxSideBySide];
+    FewSampleBand* bands[maxSideBySide];
+
+    for (int g = 0; g < count; ++g)
+    {
+        const auto c = chunked[g];
+        compressors[c]->_prepareFewSamples (works[g], lefts[c], rights[c], n);
+        bands[g] = &works[g];
+    }
+
+    runFewSampleBands (bands, count, n);
+
+    for (int g = 0; g < count; ++g)
+        compressors[chunked[g]]->_finishFewSamples (works[g], n);
 }
 
 bool QRVDualCompressor::_canProcessInChunks() const noexcept

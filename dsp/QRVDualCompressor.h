@@ -72,11 +72,25 @@ private:
         chunked path knows; set with the coefficients, as only they can change it. */
     bool chunkable = false;
 
+    /** Both computers' settled parameters in the followers' lanes, as the path for a few samples
+        reads them: rows link, threshold, ratio, knee half width and range. Valid while settledLanesKnown: packed once both computers have settled, dropped
+        wherever their smoothers are set (applySettings() and prepare()). */
+    alignas (16) float settledLanes[5][4] {};
+    bool settledLanesKnown = false;
+
     /** One band's chunk between the stages of processSideBySide(). */
     struct ChunkWork;
+    /** One band's block of a few samples, taken one sample at a time (processSideBySide()). */
+    struct FewSampleWork;
 
     bool _canProcessInChunks() const noexcept;
     void _followersChanged() noexcept;
+    static void _processFewSamples (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
+                                    const int* chunked, int count, int n) noexcept;
+    void _prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept;
+    void _finishFewSamples (const FewSampleWork& work, int n) noexcept;
+    void _packSettledLanes() noexcept;
+    void _fillRampLanes (FewSampleWork& work, int n) noexcept;
     template <bool settled>
     void _prepareChunk (ChunkWork& work, int n) noexcept;
     template <bool settled>

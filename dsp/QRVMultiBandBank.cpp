@@ -7,6 +7,7 @@
 #include "dsp/QRVMultiBandBank.h"
 
 #include "dsp/QRVCpuFeatures.h"
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVIIRSectionLanes.h"
 #include "dsp/QRVHotPath.h"
 
@@ -100,6 +101,11 @@ namespace
     // Each section works this many samples behind the one before it, so that what it takes was
     // ready a while ago and never holds up the processor.
     constexpr int skew = 2;
+
+    // Blocks shorter than this go through the sections one sample at a time, each sample through
+    // the whole chain before the next: filling and draining a pipeline costs more steps than a
+    // few samples gain from it. The sections see the same samples in the same order either way.
+    constexpr int pipelinesFrom = 4;
 
     /** Moves a section's latest outputs one step on (the oldest first). */
     template <typename Vector>
@@ -200,6 +206,7 @@ namespace
     {
         /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
             or null for the top crossover. One copy of this code serves every crossover. */
+        template <bool InOrder>
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
                                                                          QRVMultiBandBank& bank, int lowBand, int n) noexcept
         {
@@ -232,10 +239,21 @@ namespace
                 c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
                 c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
 
-                Steps<true> steps { c };
-                runSteps (steps, n);
+                if constexpr (InOrder)
+                {
+                    c.inOrder<true> (n);
+                }
+                else
+                {
+                    Steps<true> steps { c };
+                    runSteps (steps, n);
+                }
 
                 storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
+            }
+            else if constexpr (InOrder)
+            {
+                c.inOrder<false> (n);
             }
             else
             {
@@ -261,6 +279,34 @@ namespace
 
             SettledCrossover& crossover;
         };
+
+        /** The sections one sample at a time, each sample through all of them. */
+        template <bool WithBandAllPass>
+        QRV_AVX2 inline __attribute__ ((always_inline)) void inOrder (int n) noexcept
+        {
+            const auto& coefficients = *packed;
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                const auto first = widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1), first1, first2));
+                const auto out = coefficients.second.processWidened (first, second1, second2);
+                highLeft[j] = out[2];
+                highRight[j] = out[3];
+
+                if (WithBandAllPass)
+                {
+                    const auto low = coefficients.bandAllPass.processWidened (widen (out), allPass1, allPass2);
+                    lowLeft[j] = low[0];
+                    lowRight[j] = low[1];
+                }
+                else
+                {
+                    lowLeft[j] = out[0];
+                    lowRight[j] = out[1];
+                }
+            }
+        }
 
         template <bool WithBandAllPass, bool AtEdge>
         QRV_AVX2 inline __attribute__ ((always_inline)) void step (int j, int n) noexcept
@@ -318,6 +364,7 @@ namespace
     {
         static constexpr int lag = skew * (N - 1);
 
+        template <bool InOrder>
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers, int firstCrossover, float* left, float* right, int n) noexcept
         {
             SettledDryPhase dry;
@@ -336,10 +383,33 @@ namespace
                 loadState (dry.state1[k], dry.state2[k], allPass);
             }
 
-            runSteps (dry, n);
+            if constexpr (InOrder)
+                dry.inOrder (n);
+            else
+                runSteps (dry, n);
 
             for (int k = 0; k < N; ++k)
                 storeState (dry.state1[k], dry.state2[k], crossovers.getUnchecked (firstCrossover + k)->dryAllPass);
+        }
+
+        /** The allpasses one sample at a time, each sample through all of them. */
+        QRV_AVX2 inline __attribute__ ((always_inline)) void inOrder (int n) noexcept
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                auto sample = widen (Pair::Floats { left[j], right[j] });
+                Pair::Floats out {};
+
+#pragma GCC unroll 8
+                for (int k = 0; k < N; ++k)
+                {
+                    out = coefficients[k]->processWidened (sample, state1[k], state2[k]);
+                    sample = widen (out);
+                }
+
+                left[j] = out[0];
+                right[j] = out[1];
+            }
         }
 
         template <bool AtEdge>
@@ -375,13 +445,17 @@ namespace
     // Up to this many dry allpasses run as one pipeline: their state then stays in registers.
     constexpr int maxDryPipeline = 3;
 
-    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    // Each form in a function of its own, so that the pipelines' code is the same as without the
+    // other.
+    template <bool InOrder>
+    QRV_AVX2 inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
     {
         for (int i = 0; i < numCrossovers; ++i)
-            SettledCrossover::run (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
+            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
     }
 
-    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    template <bool InOrder>
+    QRV_AVX2 inline __attribute__ ((always_inline)) void compensateSettled (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
     {
         // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
@@ -389,12 +463,32 @@ namespace
             const auto count = numCrossovers - first;
 
             if (__builtin_expect (count >= maxDryPipeline, 1))
-                SettledDryPhase<maxDryPipeline>::run (crossovers, first, left, right, n);
+                SettledDryPhase<maxDryPipeline>::run<InOrder> (crossovers, first, left, right, n);
             else if (count == 2)
-                SettledDryPhase<2>::run (crossovers, first, left, right, n);
+                SettledDryPhase<2>::run<InOrder> (crossovers, first, left, right, n);
             else
-                SettledDryPhase<1>::run (crossovers, first, left, right, n);
+                SettledDryPhase<1>::run<InOrder> (crossovers, first, left, right, n);
         }
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    {
+        splitSettled<false> (crossovers, numCrossovers, bank, n);
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void splitSettledInOrderAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    {
+        splitSettled<true> (crossovers, numCrossovers, bank, n);
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    {
+        compensateSettled<false> (crossovers, numCrossovers, left, right, n);
+    }
+
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledInOrderAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    {
+        compensateSettled<true> (crossovers, numCrossovers, left, right, n);
     }
 }
 
@@ -473,8 +567,8 @@ QRV_HOT_PATH void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& bu
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
 
     splitBuffer = &buffer;
-    bandBuffer.copyFrom (0, 0, buffer, 0, 0, n);
-    bandBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+    QRVFewSampleCopy::copyFrom (bandBuffer, 0, buffer, 0, 0, n);
+    QRVFewSampleCopy::copyFrom (bandBuffer, 1, buffer, 1, 0, n);
 
     if (! _splitSettled (n))
         _splitFilterByFilter (n);
@@ -522,7 +616,11 @@ bool QRVMultiBandBank::_splitSettled (int n) noexcept
 #if QRV_CROSSOVER_PIPELINES
     if (n > 0 && QRVCpuFeatures::hasAvx2() && _canSplitSettled())
     {
-        splitSettledAvx2 (crossovers, numCrossovers, *this, n);
+        if (n < pipelinesFrom)
+            splitSettledInOrderAvx2 (crossovers, numCrossovers, *this, n);
+        else
+            splitSettledAvx2 (crossovers, numCrossovers, *this, n);
+
         return true;
     }
 #endif
@@ -603,7 +701,11 @@ QRV_HOT_PATH void QRVMultiBandBank::compensateDryPhase (float* left, float* righ
 
     if (allSettled)
     {
-        compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
+        if (n < pipelinesFrom)
+            compensateSettledInOrderAvx2 (crossovers, numCrossovers, left, right, n);
+        else
+            compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
+
         return;
     }
 #endif

@@ -1,5 +1,6 @@
 #include "graph/CorvaneAudioGraphIOProcessor.h"
 #include "graph/CorvaneGraphRenderSequence.h"
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
 namespace CorvaneAudio
@@ -94,7 +95,7 @@ namespace CorvaneAudio
                         if (input->hasBeenCleared())
                             juce::FloatVectorOperations::clear (channels[c], numSamples);
                         else
-                            juce::FloatVectorOperations::copy (channels[c], input->getReadPointer (c), numSamples);
+                            QRVFewSampleCopy::copy (channels[c], input->getReadPointer (c), numSamples);
                     }
                 }
                 break;

@@ -1,5 +1,6 @@
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneAudioGraphIOProcessor.h"
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
 namespace CorvaneAudio
@@ -305,7 +306,7 @@ namespace CorvaneAudio
 
         if (numSamples > 0)
             for (int c = 0; c < buffer.getNumChannels(); ++c)
-                buffer.copyFrom (c, 0, outputAccumulator, c, 0, numSamples);
+                QRVFewSampleCopy::copyFrom (buffer, c, outputAccumulator, c, 0, numSamples);
 
         midi.clear();
 

@@ -45,3 +45,12 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new PassThroughProcessor();
 }
+
+namespace juce
+{
+    // The patched VST3 wrapper reports a host block it output as silence through this; the
+    // pass-through keeps no log, so the report ends here.
+    void reportVST3BlockOutputAsSilence (AudioProcessor&, int numSamples, int announcedSamples) noexcept;
+
+    void reportVST3BlockOutputAsSilence (AudioProcessor&, int, int) noexcept {}
+}

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
 QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface)
@@ -40,7 +41,7 @@ QRV_HOT_PATH void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer
         const auto source = sources[(size_t) channel];
 
         if (juce::isPositiveAndBelow (source, hostBuffer.getNumChannels()))
-            buffer.copyFrom (channel, 0, hostBuffer, source, startSample, numSamples);
+            QRVFewSampleCopy::copyFrom (buffer, channel, hostBuffer, source, startSample, numSamples);
         else
             buffer.clear (channel, 0, numSamples);
     }

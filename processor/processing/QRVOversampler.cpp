@@ -1,5 +1,6 @@
 #include "processor/processing/QRVOversampler.h"
 
+#include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHalfBandStage.h"
 #include "dsp/QRVHotPath.h"
 
@@ -126,7 +127,7 @@ QRV_HOT_PATH void QRVOversampler::processSamplesDown (float* const* output, int 
             const auto* block = channelPointers[(size_t) channel];
 
             if (block != nullptr && block != output[channel])
-                juce::FloatVectorOperations::copy (output[channel], block, numSamples);
+                QRVFewSampleCopy::copy (output[channel], block, numSamples);
         }
 
         return;

@@ -549,74 +549,90 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
 {
     DspTestHelpers::withEveryInstructionSet ([] {
         // Six bands (more than run side by side at once): different links, knees, times and
-        // levels, one bypassed, one whose settings change half-way so that it ramps while the
-        // others have settled; blocks of uneven length.
-        constexpr int numBands = 6, length = 4096;
-        std::array<QRVDualCompressor, numBands> together, alone;
-        std::array<std::vector<float>, numBands> lefts, rights, aloneLefts, aloneRights;
-
-        auto settingsFor = [] (int band, bool second) {
-            QRVBandSettings s;
-            s.attack = 0.001f * (float) (band + 1);
-            s.release = 0.03f + 0.01f * (float) band;
-            s.upwardThreshold = -44.0f + (float) band;
-            s.upwardRatio = 3.0f;
-            s.downwardThreshold = (second && band == 2) ? -12.0f : -26.0f + (float) band;
-            s.downwardRatio = 8.0f;
-            s.kneeWidth = (float) (band % 3) * 4.0f;
-            s.stereoLink = (second && band == 2) ? 0.9f : 0.2f * (float) (band % 4);
-            s.gainDb = band == 5 ? -70.0f : 1.5f * (float) band;
-            s.upwardRange = 24.0f;
-            s.bypassed = band == 4;
-            return s;
+        // levels, one bypassed, one whose settings change on the way so that it ramps while the
+        // others have settled. Blocks of uneven length, and blocks of a few samples (which run
+        // one sample at a time, two bands at once where the processor can).
+        struct Row
+        {
+            const char* name;
+            std::vector<int> blockSizes; // in turn
+            int length;
         };
+        const Row rows[] { { "long blocks", { 200, 77, 77 }, 4096 }, { "one sample", { 1 }, 1500 }, { "a few samples", { 3, 1, 2, 3, 5 }, 1500 } };
 
-        for (int b = 0; b < numBands; ++b)
+        for (const auto& row : rows)
         {
-            for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
-            {
-                c->setOutputGainFadeRange (-72.0f, -60.0f);
-                c->prepare (48000.0f, 512.0f);
-                c->applySettings (settingsFor (b, false), true);
-            }
+            SCOPED_TRACE (row.name);
+            constexpr int numBands = 6;
+            const auto length = row.length;
+            std::array<QRVDualCompressor, numBands> together, alone;
+            std::array<std::vector<float>, numBands> lefts, rights, aloneLefts, aloneRights;
 
-            lefts[(size_t) b] = DspTestHelpers::noise (length, 0.5f / (float) (b + 1), (unsigned) (40 + b));
-            rights[(size_t) b] = DspTestHelpers::noise (length, 0.3f, (unsigned) (50 + b));
-            aloneLefts[(size_t) b] = lefts[(size_t) b];
-            aloneRights[(size_t) b] = rights[(size_t) b];
-        }
-
-        std::array<QRVDualCompressor*, numBands> compressors {};
-        std::array<float*, numBands> l {}, r {};
-
-        for (int start = 0, block = 0; start < length; ++block)
-        {
-            const auto n = std::min (block % 3 == 0 ? 200 : 77, length - start);
-
-            if (block == 10)
-                for (int b = 0; b < numBands; ++b)
-                    for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
-                        c->applySettings (settingsFor (b, true), false);
+            auto settingsFor = [] (int band, bool second) {
+                QRVBandSettings s;
+                s.attack = 0.001f * (float) (band + 1);
+                s.release = 0.03f + 0.01f * (float) band;
+                s.upwardThreshold = -44.0f + (float) band;
+                s.upwardRatio = 3.0f;
+                s.downwardThreshold = (second && band == 2) ? -12.0f : -26.0f + (float) band;
+                s.downwardRatio = 8.0f;
+                s.kneeWidth = (float) (band % 3) * 4.0f;
+                s.stereoLink = (second && band == 2) ? 0.9f : 0.2f * (float) (band % 4);
+                s.gainDb = band == 5 ? -70.0f : 1.5f * (float) band;
+                s.upwardRange = 24.0f;
+                s.bypassed = band == 4;
+                return s;
+            };
 
             for (int b = 0; b < numBands; ++b)
             {
-                compressors[(size_t) b] = &together[(size_t) b];
-                l[(size_t) b] = lefts[(size_t) b].data() + start;
-                r[(size_t) b] = rights[(size_t) b].data() + start;
-                alone[(size_t) b].process (aloneLefts[(size_t) b].data() + start, aloneRights[(size_t) b].data() + start, n);
+                for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
+                {
+                    c->setOutputGainFadeRange (-72.0f, -60.0f);
+                    c->prepare (48000.0f, 512.0f);
+                    c->applySettings (settingsFor (b, false), true);
+                }
+
+                lefts[(size_t) b] = DspTestHelpers::noise (length, 0.5f / (float) (b + 1), (unsigned) (40 + b));
+                rights[(size_t) b] = DspTestHelpers::noise (length, 0.3f, (unsigned) (50 + b));
+                aloneLefts[(size_t) b] = lefts[(size_t) b];
+                aloneRights[(size_t) b] = rights[(size_t) b];
             }
 
-            QRVDualCompressor::processSideBySide (compressors.data(), l.data(), r.data(), numBands, n);
-            start += n;
-        }
+            std::array<QRVDualCompressor*, numBands> compressors {};
+            std::array<float*, numBands> l {}, r {};
 
-        for (int b = 0; b < numBands; ++b)
-        {
-            SCOPED_TRACE (b);
-            EXPECT_EQ (lefts[(size_t) b], aloneLefts[(size_t) b]);
-            EXPECT_EQ (rights[(size_t) b], aloneRights[(size_t) b]);
-            EXPECT_EQ (together[(size_t) b].getDownward().getGainDb (1), alone[(size_t) b].getDownward().getGainDb (1));
-            EXPECT_EQ (together[(size_t) b].getUpward().getFollower (0).peak, alone[(size_t) b].getUpward().getFollower (0).peak);
+            for (int start = 0, block = 0; start < length; ++block)
+            {
+                const auto n = std::min (row.blockSizes[(size_t) block % row.blockSizes.size()], length - start);
+
+                if (start >= length / 3 && start - n < length / 3)
+                    for (int b = 0; b < numBands; ++b)
+                        for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
+                            c->applySettings (settingsFor (b, true), false);
+
+                for (int b = 0; b < numBands; ++b)
+                {
+                    compressors[(size_t) b] = &together[(size_t) b];
+                    l[(size_t) b] = lefts[(size_t) b].data() + start;
+                    r[(size_t) b] = rights[(size_t) b].data() + start;
+                    alone[(size_t) b].process (aloneLefts[(size_t) b].data() + start, aloneRights[(size_t) b].data() + start, n);
+                }
+
+                QRVDualCompressor::processSideBySide (compressors.data(), l.data(), r.data(), numBands, n);
+                start += n;
+            }
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                SCOPED_TRACE (b);
+                EXPECT_EQ (bitsOf (lefts[(size_t) b]), bitsOf (aloneLefts[(size_t) b]));
+                EXPECT_EQ (bitsOf (rights[(size_t) b]), bitsOf (aloneRights[(size_t) b]));
+                EXPECT_EQ (together[(size_t) b].getDownward().getGainDb (1), alone[(size_t) b].getDownward().getGainDb (1));
+                EXPECT_EQ (together[(size_t) b].getUpward().getGainDb (0), alone[(size_t) b].getUpward().getGainDb (0));
+                EXPECT_EQ (together[(size_t) b].getUpward().getFollower (0).peak, alone[(size_t) b].getUpward().getFollower (0).peak);
+                EXPECT_EQ (together[(size_t) b].getDownward().getThreshold(), alone[(size_t) b].getDownward().getThreshold());
+            }
         }
     });
 }

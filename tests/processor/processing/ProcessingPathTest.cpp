@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -534,6 +536,23 @@ INSTANTIATE_TEST_SUITE_P (Factors, ProcessorLatency, ::testing::Values (LatencyC
 
 namespace
 {
+    /** Renders the input through a processor in host blocks of the lengths lengthOf (k) gives for the
+        k-th block (the last one shorter where the input ends), appending the output. */
+    void renderInBlocks (WrapperHarness& harness, const juce::AudioBuffer<float>& input, const std::function<int (int)>& lengthOf,
+                         std::vector<float>& left, std::vector<float>& right)
+    {
+        for (int start = 0, k = 0; start < input.getNumSamples(); ++k)
+        {
+            const auto length = std::min (lengthOf (k), input.getNumSamples() - start);
+            juce::AudioBuffer<float> block (2, length);
+            block.copyFrom (0, 0, input, 0, start, length);
+            block.copyFrom (1, 0, input, 1, start, length);
+            harness.process (block);
+            append (left, right, block);
+            start += length;
+        }
+    }
+
     class ProcessorBlockLengths : public ::testing::TestWithParam<int>
     {};
 }
@@ -549,33 +568,16 @@ TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
 
     juce::Random random (5);
     const auto input = noise (random, 2 * (1 + 7 + 512 + 513 + 4096));
-    const auto total = input.getNumSamples();
 
     std::vector<float> variedL, variedR, steadyL, steadyR;
-    int start = 0;
-
-    for (const auto length : { 1, 7, 512, 513, 4096, 1, 7, 512, 513, 4096 })
-    {
-        juce::AudioBuffer<float> block (2, length);
-        block.copyFrom (0, 0, input, 0, start, length);
-        block.copyFrom (1, 0, input, 1, start, length);
-        varied.harness.process (block);
-        append (variedL, variedR, block);
-        start += length;
-    }
+    renderInBlocks (
+        varied.harness, input, [] (int k) { return std::array { 1, 7, 512, 513, 4096 }[(size_t) k % 5]; }, variedL, variedR);
 
     // Longer blocks than prepared are processed in pieces, without re-preparing on the audio thread.
     EXPECT_EQ (varied.processor->getPreparedBlockSize(), 512);
 
-    for (start = 0; start < total; start += 512)
-    {
-        const auto length = std::min (512, total - start);
-        juce::AudioBuffer<float> block (2, length);
-        block.copyFrom (0, 0, input, 0, start, length);
-        block.copyFrom (1, 0, input, 1, start, length);
-        steady.harness.process (block);
-        append (steadyL, steadyR, block);
-    }
+    renderInBlocks (
+        steady.harness, input, [] (int) { return 512; }, steadyL, steadyR);
 
     const auto same = [] (int) { return 1.0; };
     EXPECT_EQ (firstMismatch (variedL, steadyL, same), -1);
@@ -591,6 +593,42 @@ TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
 
     varied.harness.prepare (44100.0, 512);
     EXPECT_EQ (varied.processor->getPreparedBlockSize(), 4096);
+}
+
+TEST_P (ProcessorBlockLengths, CallsOfAFewSamplesGiveTheBitsOfLongBlocks)
+{
+    // Blocks of one to three samples take shorter ways through the compressor than long blocks;
+    // the product's output must be the same bits. Both processors first render the same settling
+    // stretch in long blocks, so any ramp after preparing has ended in both alike.
+    const auto stages = GetParam();
+    auto few = createTarvexProcessor(), steady = createTarvexProcessor();
+    WrapperHarness fewHarness (*few), steadyHarness (*steady);
+
+    few->getGlobalProperties()->setOversamplingFactor (stages);
+    steady->getGlobalProperties()->setOversamplingFactor (stages);
+
+    for (auto* harness : { &fewHarness, &steadyHarness })
+    {
+        harness->prepare (44100.0, 512);
+
+        juce::Random settling (3);
+        auto block = noise (settling, 512);
+
+        for (int i = 0; i < 40; ++i)
+            harness->process (block);
+    }
+
+    juce::Random random (11);
+    const auto input = noise (random, 3000);
+    std::vector<float> fewL, fewR, steadyL, steadyR;
+    renderInBlocks (
+        fewHarness, input, [] (int k) { return k < 1500 ? 1 : 1 + k % 3; }, fewL, fewR);
+    renderInBlocks (
+        steadyHarness, input, [] (int) { return 512; }, steadyL, steadyR);
+
+    ASSERT_EQ (fewL.size(), steadyL.size());
+    EXPECT_EQ (0, std::memcmp (fewL.data(), steadyL.data(), sizeof (float) * fewL.size()));
+    EXPECT_EQ (0, std::memcmp (fewR.data(), steadyR.data(), sizeof (float) * fewR.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P (Factors, ProcessorBlockLengths, ::testing::Values (0, 1, 2),
