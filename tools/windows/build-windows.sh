@@ -146,7 +146,8 @@ build_libpng() {
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include \
         -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a >/dev/null
-    cmake --build "$deps_dir/obj/libpng" -j"$jobs" >/dev/null
+    # Only the static library: the symbol and version scripts of the whole build serve the shared one.
+    cmake --build "$deps_dir/obj/libpng" -j"$jobs" --target png_static >/dev/null
     cmake --install "$deps_dir/obj/libpng" >/dev/null
 }
 
@@ -156,8 +157,13 @@ build_libjpeg() {
     log "building $(basename "$src")"
     cmake_cross -S "$src" -B "$deps_dir/obj/libjpeg" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
-    cmake --build "$deps_dir/obj/libjpeg" -j"$jobs" >/dev/null
-    cmake --install "$deps_dir/obj/libjpeg" >/dev/null
+    # Only the static library, installed by hand as its own install rules would (they also want the
+    # programs cjpeg, djpeg, jpegtran, ..., which nothing here runs).
+    local obj="$deps_dir/obj/libjpeg"
+    cmake --build "$obj" -j"$jobs" --target jpeg-static >/dev/null
+    mkdir -p "$prefix/lib" "$prefix/include"
+    cp "$obj/libjpeg.a" "$prefix/lib/"
+    cp "$obj/jconfig.h" "$src/jerror.h" "$src/jmorecfg.h" "$src/jpeglib.h" "$prefix/include/"
 
     # JUCE defines JPEG_INTERNALS before including jpeglib.h, which then reads jpegint.h.
     cp "$src/jpegint.h" "$prefix/include/"
