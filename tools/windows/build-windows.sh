@@ -6,14 +6,24 @@
 #
 # libpng and libjpeg-turbo have no mingw package in Debian: they are cross-built here as static
 # libraries from Debian's own source packages and cached in build-win/deps/ (or $TARVEX_WIN_DEPS),
-# so later runs skip them. The sources come through a private apt source list derived from this
+# so later runs skip them (--libraries-only stops there). The sources come through a private apt source list derived from this
 # machine's own apt configuration; the system's apt configuration and lists are left alone.
 set -euo pipefail
 
-source "$(dirname "$0")/../no-arguments.sh" 'usage: tools/windows/build-windows.sh
+usage='usage: tools/windows/build-windows.sh [--libraries-only]
   cross-builds the Windows deliverables and the Windows test host into build-win/
   (TARVEX_WARNINGS_AS_ERRORS=ON in the environment: a warning in our sources fails the build)
-  -h, --help  shows this and exits' "$@"
+  --libraries-only  only fetches and cross-builds libpng and libjpeg-turbo into build-win/deps/
+                    (./test.sh does that beside its Linux build)
+  -h, --help        shows this and exits'
+libraries_only=0
+for argument in "$@"; do
+    case "$argument" in
+        -h | --help) printf '%s\n' "$usage"; exit 0 ;;
+        --libraries-only) libraries_only=1 ;;
+        *) printf 'build-windows.sh: unknown argument: %s\n%s\n' "$argument" "$usage" >&2; exit 2 ;;
+    esac
+done
 
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -146,7 +156,8 @@ build_libpng() {
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include \
         -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a >/dev/null
-    cmake --build "$deps_dir/obj/libpng" -j"$jobs" >/dev/null
+    # Only the static library: the symbol and version scripts of the whole build serve the shared one.
+    cmake --build "$deps_dir/obj/libpng" -j"$jobs" --target png_static >/dev/null
     cmake --install "$deps_dir/obj/libpng" >/dev/null
 }
 
@@ -156,8 +167,13 @@ build_libjpeg() {
     log "building $(basename "$src")"
     cmake_cross -S "$src" -B "$deps_dir/obj/libjpeg" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
-    cmake --build "$deps_dir/obj/libjpeg" -j"$jobs" >/dev/null
-    cmake --install "$deps_dir/obj/libjpeg" >/dev/null
+    # Only the static library, installed by hand as its own install rules would (they also want the
+    # programs cjpeg, djpeg, jpegtran, ..., which nothing here runs).
+    local obj="$deps_dir/obj/libjpeg"
+    cmake --build "$obj" -j"$jobs" --target jpeg-static >/dev/null
+    mkdir -p "$prefix/lib" "$prefix/include"
+    cp "$obj/libjpeg.a" "$prefix/lib/"
+    cp "$obj/jconfig.h" "$src/jerror.h" "$src/jmorecfg.h" "$src/jpeglib.h" "$prefix/include/"
 
     # JUCE defines JPEG_INTERNALS before including jpeglib.h, which then reads jpegint.h.
     cp "$src/jpegint.h" "$prefix/include/"
@@ -185,6 +201,10 @@ else
     rm -rf "$deps_dir/obj" "$deps_dir/src"
     echo "$deps_key" > "$prefix/.complete"
     log "libpng and libjpeg-turbo built in $((SECONDS - step_start))s"
+fi
+
+if (( libraries_only )); then
+    exit 0
 fi
 
 # ---------------------------------------------------------------------------------------------
