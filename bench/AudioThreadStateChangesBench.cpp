@@ -107,10 +107,7 @@ namespace
         long waits = 0;
     };
 
-    void pumpMessages()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
+    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); }
 }
 
 static void BM_AudioThreadDuringStateChanges (benchmark::State& state)
@@ -127,8 +124,9 @@ static void BM_AudioThreadDuringStateChanges (benchmark::State& state)
     // A preset file as the editor loads it: the same state with other parameter values.
     const auto presetFile = dataRoot().root.getChildFile ("AudioThreadBench.xml");
     {
-        auto tree = juce::ValueTree::fromXml (*juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()) + 8,
-                                                                                       (int) hostState.getSize() - 9)));
+        auto tree = juce::ValueTree::fromXml (
+            *juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()) + 8,
+                                                     (int) hostState.getSize() - 9)));
         auto parameters = tree.getChildWithName ("App_State").getChild (0);
 
         for (auto parameter : parameters)

@@ -43,15 +43,9 @@ namespace
         juce::AudioBuffer<float> buffer;
     };
 
-    float rateOf (const benchmark::State& state)
-    {
-        return (float) state.range (0);
-    }
+    float rateOf (const benchmark::State& state) { return (float) state.range (0); }
 
-    void rates (benchmark::internal::Benchmark* b)
-    {
-        b->Arg (48000)->Arg (96000)->Arg (192000);
-    }
+    void rates (benchmark::internal::Benchmark* b) { b->Arg (48000)->Arg (96000)->Arg (192000); }
 
     void setBlockRate (benchmark::State& state)
     {

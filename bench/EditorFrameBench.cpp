@@ -41,8 +41,9 @@ namespace
         }
 
         // time per frame x 60: the inverse of (frames / 60) per second.
-        state.counters["core_at_60fps"] = benchmark::Counter ((double) state.iterations() / 60.0,
-                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["core_at_60fps"] =
+            benchmark::Counter ((double) state.iterations() / 60.0,
+                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         editor.reset();
     }
 }

@@ -20,7 +20,11 @@ namespace
             : PassiveProcessingNode (BusesProperties()
                                          .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
                                          .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true),
-                                     nullptr, "IdleNode", 3) {}
+                                     nullptr,
+                                     "IdleNode",
+                                     3)
+        {
+        }
 
         void prepareToPlay (double, int) override { prepared = true; }
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}

@@ -37,8 +37,10 @@ namespace
         container.setTopLeftPosition (0, 0);
         container.setVisible (true);
 
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) container.getWidth() * scale),
-                           juce::roundToInt ((float) container.getHeight() * scale), true);
+        juce::Image image (juce::Image::ARGB,
+                           juce::roundToInt ((float) container.getWidth() * scale),
+                           juce::roundToInt ((float) container.getHeight() * scale),
+                           true);
         auto& knob = container.getKnob();
         double value = 0.0;
 
@@ -65,5 +67,11 @@ namespace
     }
 }
 
-BENCHMARK_TEMPLATE (BM_KnobContainerPaint, false)->Name ("BM_KnobContainerPaint/Still")->Apply (styleAndScaleArgs)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (BM_KnobContainerPaint, true)->Name ("BM_KnobContainerPaint/Moving")->Apply (styleAndScaleArgs)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_KnobContainerPaint, false)
+    ->Name ("BM_KnobContainerPaint/Still")
+    ->Apply (styleAndScaleArgs)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_KnobContainerPaint, true)
+    ->Name ("BM_KnobContainerPaint/Moving")
+    ->Apply (styleAndScaleArgs)
+    ->Unit (benchmark::kMicrosecond);

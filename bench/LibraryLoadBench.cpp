@@ -38,10 +38,7 @@ namespace
     class DisplayConnection
     {
     public:
-        static void keepOpen()
-        {
-            static DisplayConnection connection;
-        }
+        static void keepOpen() { static DisplayConnection connection; }
 
     private:
         DisplayConnection()
@@ -98,7 +95,8 @@ namespace
         ::setenv ("TARVEX_SERVICE_BASE_URL", "http://127.0.0.1:9", 1);
 
         ProbeRun run;
-        const auto output = runProbeProgram ({ TARVEX_LOAD_PROBE_PATH, TARVEX_VST3_MODULE_PATH, juce::String (numInstances) }, 60000);
+        const auto output =
+            runProbeProgram ({ TARVEX_LOAD_PROBE_PATH, TARVEX_VST3_MODULE_PATH, juce::String (numInstances) }, 60000);
         run.ok = output.ok;
 
         for (const auto& fields : output.lines)
@@ -183,5 +181,9 @@ static void BM_FurtherInstance (benchmark::State& state)
 
 // Each iteration is a whole process, so a fixed, modest count; the median of the repetitions is
 // the figure to read on a busy machine.
-BENCHMARK (BM_LibraryLoadAndFirstInstance)->UseManualTime()->Iterations (5)->Repetitions (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LibraryLoadAndFirstInstance)
+    ->UseManualTime()
+    ->Iterations (5)
+    ->Repetitions (3)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_FurtherInstance)->UseManualTime()->Iterations (5)->Repetitions (3)->Unit (benchmark::kMillisecond);

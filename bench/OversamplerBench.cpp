@@ -24,10 +24,7 @@ namespace
         return noise;
     }
 
-    void stages (benchmark::internal::Benchmark* b)
-    {
-        b->ArgName ("stages")->Arg (1)->Arg (2);
-    }
+    void stages (benchmark::internal::Benchmark* b) { b->ArgName ("stages")->Arg (1)->Arg (2); }
 
     void countSamples (benchmark::State& state)
     {
@@ -62,8 +59,10 @@ static void oversamplerJuce (benchmark::State& state)
     {
         const auto spec = QRVOversampler::getStageFilter (stage);
         oversampling.addOversamplingStage (Oversampling::filterHalfBandFIREquiripple,
-                                           spec.upTransitionWidth, spec.upStopbandDb,
-                                           spec.downTransitionWidth, spec.downStopbandDb);
+                                           spec.upTransitionWidth,
+                                           spec.upStopbandDb,
+                                           spec.downTransitionWidth,
+                                           spec.downStopbandDb);
     }
 
     oversampling.setUsingIntegerLatency (false);

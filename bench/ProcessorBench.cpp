@@ -50,8 +50,8 @@ namespace
     void setAudioRate (benchmark::State& state, int blockSize)
     {
         state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
-        state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * blockSize / hostSampleRate,
-                                                                benchmark::Counter::kIsRate);
+        state.counters["realtime_factor"] =
+            benchmark::Counter ((double) state.iterations() * blockSize / hostSampleRate, benchmark::Counter::kIsRate);
     }
 }
 
@@ -69,7 +69,10 @@ static void BM_ProcessorBlock (benchmark::State& state)
     setAudioRate (state, blockSize);
 }
 // A 1-sample block is what one call costs before it renders anything.
-BENCHMARK (BM_ProcessorBlock)->ArgsProduct ({ { 32, 64, 512 }, { 0, 1, 2 } })->Args ({ 1, 0 })->ArgNames ({ "block", "factor" });
+BENCHMARK (BM_ProcessorBlock)
+    ->ArgsProduct ({ { 32, 64, 512 }, { 0, 1, 2 } })
+    ->Args ({ 1, 0 })
+    ->ArgNames ({ "block", "factor" });
 
 // The one block that follows an OversamplingFactor change: it rebuilds the filters and prepares
 // the graph again on the audio thread before it renders. Each iteration changes from the first
@@ -94,4 +97,9 @@ static void BM_ProcessorBlockAfterOversamplingChange (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_ProcessorBlockAfterOversamplingChange)->Args ({ 0, 1 })->Args ({ 0, 2 })->Args ({ 2, 0 })->ArgNames ({ "from", "to" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorBlockAfterOversamplingChange)
+    ->Args ({ 0, 1 })
+    ->Args ({ 0, 2 })
+    ->Args ({ 2, 0 })
+    ->ArgNames ({ "from", "to" })
+    ->Unit (benchmark::kMicrosecond);

@@ -80,8 +80,10 @@ namespace
             dryWet.prepare (sr, (float) nodeBlockSize);
 
             for (auto& c : crossovers)
-                for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
-                                 static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
+                for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.highPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.bandAllPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
                     f->prepare (sr, (float) nodeBlockSize);
 
             for (auto& band : bands)
@@ -138,7 +140,9 @@ namespace
                     crossovers[(size_t) i + 1].bandAllPass.processSampleBySample (band (i, 0), band (i, 1), n);
 
                 crossovers[(size_t) i].highPass.processSampleBySample (band (i + 1, 0), band (i + 1, 1), n);
-                crossovers[(size_t) i].dryAllPass.processSampleBySample (dry.getWritePointer (0), dry.getWritePointer (1), n);
+                crossovers[(size_t) i].dryAllPass.processSampleBySample (dry.getWritePointer (0),
+                                                                         dry.getWritePointer (1),
+                                                                         n);
             }
 
             for (int b = 0; b < 4; ++b)
@@ -146,8 +150,10 @@ namespace
 
             for (int j = 0; j < n; ++j)
             {
-                left[j] = QRVSineSoftClipper::processSample (band (0, 0)[j] + band (1, 0)[j] + band (2, 0)[j] + band (3, 0)[j]);
-                right[j] = QRVSineSoftClipper::processSample (band (0, 1)[j] + band (1, 1)[j] + band (2, 1)[j] + band (3, 1)[j]);
+                left[j] = QRVSineSoftClipper::processSample (band (0, 0)[j] + band (1, 0)[j] + band (2, 0)[j]
+                                                             + band (3, 0)[j]);
+                right[j] = QRVSineSoftClipper::processSample (band (0, 1)[j] + band (1, 1)[j] + band (2, 1)[j]
+                                                              + band (3, 1)[j]);
             }
 
             dryWet.copyDry (dry, n);
@@ -166,7 +172,12 @@ namespace
 
     void nodeRates (benchmark::internal::Benchmark* b)
     {
-        b->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMicrosecond)->Repetitions (9)->ReportAggregatesOnly (true);
+        b->Arg (48000)
+            ->Arg (96000)
+            ->Arg (192000)
+            ->Unit (benchmark::kMicrosecond)
+            ->Repetitions (9)
+            ->ReportAggregatesOnly (true);
     }
 }
 
@@ -221,7 +232,11 @@ static void BM_CompressorNodeVersusReference (benchmark::State& state)
     state.counters["reference_us"] = seconds (referenceTime) / iterations * 1.0e6;
     state.counters["ratio"] = seconds (nodeTime) / seconds (referenceTime);
 }
-BENCHMARK (BM_CompressorNodeVersusReference)->Arg (48000)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (BM_CompressorNodeVersusReference)
+    ->Arg (48000)
+    ->Unit (benchmark::kMicrosecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly (true);
 
 /** The same on a processor without AVX2 (the portable instructions). */
 static void BM_CompressorNodeBlockWithoutAvx2 (benchmark::State& state)
@@ -271,7 +286,10 @@ static void BM_CompressorNodeSmallBlocks (benchmark::State& state)
         rig.processBlock();
 
     state.SetItemsProcessed ((int64_t) state.iterations() * numSamples);
-    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * numSamples / sampleRate,
-                                                            benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter ((double) state.iterations() * numSamples / sampleRate, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_CompressorNodeSmallBlocks)->ArgsProduct ({ { 1, 8, 16, 32, 64, 128, 512 }, { 44100, 48000, 384000 } })->ArgNames ({ "block", "rate" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_CompressorNodeSmallBlocks)
+    ->ArgsProduct ({ { 1, 8, 16, 32, 64, 128, 512 }, { 44100, 48000, 384000 } })
+    ->ArgNames ({ "block", "rate" })
+    ->Unit (benchmark::kMicrosecond);

@@ -37,8 +37,10 @@ namespace
         knob.setLayerGroup (makeRotaryLook ((int) state.range (0), knob));
         auto* group = knob.getLayerGroup();
 
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) knob.getWidth() * scale),
-                           juce::roundToInt ((float) knob.getHeight() * scale), true);
+        juce::Image image (juce::Image::ARGB,
+                           juce::roundToInt ((float) knob.getWidth() * scale),
+                           juce::roundToInt ((float) knob.getHeight() * scale),
+                           true);
         double value = 0.0;
 
         for (auto _ : state)

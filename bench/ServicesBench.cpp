@@ -38,7 +38,10 @@ static void BM_LogRecord (benchmark::State& state)
     const auto level = (int) state.range (0);
 
     for (auto _ : state)
-        instance.fake.getLogStream().setLevel (level).append ("request finished with status ").append (juce::String (200));
+        instance.fake.getLogStream()
+            .setLevel (level)
+            .append ("request finished with status ")
+            .append (juce::String (200));
 
     state.SetItemsProcessed (state.iterations());
 }

@@ -12,10 +12,7 @@
 
 namespace
 {
-    juce::File settingsFile()
-    {
-        return getProductFolder().getChildFile ("global.settings");
-    }
+    juce::File settingsFile() { return getProductFolder().getChildFile ("global.settings"); }
 
     /** A settings file of numAttributes attributes with names new to the process, in random order. */
     juce::String settingsText (int numAttributes, int generation)
@@ -23,7 +20,8 @@ namespace
         juce::MemoryOutputStream text;
         text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO";
 
-        for (const auto& name : LockNames::make (numAttributes, LockNames::Order::random, "KEY_G" + juce::String (generation) + "_"))
+        for (const auto& name :
+             LockNames::make (numAttributes, LockNames::Order::random, "KEY_G" + juce::String (generation) + "_"))
             text << ' ' << name << "=\"1\"";
 
         text << "/>\r\n";
@@ -55,7 +53,12 @@ static void BM_CreateInstanceWithLargeSettings (benchmark::State& state)
     if (! settingsFile().loadFileAsString().contains ("DARK_MODE_ACTIVE=\"1\""))
         state.SkipWithError ("the defaults were not written");
 }
-BENCHMARK (BM_CreateInstanceWithLargeSettings)->Arg (0)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_CreateInstanceWithLargeSettings)
+    ->Arg (0)
+    ->Arg (10000)
+    ->Arg (100000)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 
 static void BM_CreateInstanceWithSettingsFolder (benchmark::State& state)
 {

@@ -112,7 +112,9 @@ static void BM_RestoreNewLocks (benchmark::State& state)
     {
         state.PauseTiming();
         forgetLocks (*processor, freshState);
-        const auto blob = blobWithLocks (*processor, LockNames::make (numLocks, order, "PARAM_LOCK_G" + juce::String (generation++) + "_"));
+        const auto blob =
+            blobWithLocks (*processor,
+                           LockNames::make (numLocks, order, "PARAM_LOCK_G" + juce::String (generation++) + "_"));
         state.ResumeTiming();
 
         processor->setStateInformation (blob.getData(), (int) blob.getSize());
@@ -121,7 +123,11 @@ static void BM_RestoreNewLocks (benchmark::State& state)
     if (processor->getSessionInfo()->tree.getNumProperties() != numLocks)
         state.SkipWithError ("the locks were not restored");
 }
-BENCHMARK (BM_RestoreNewLocks)->ArgsProduct ({ { 100000, 1000000 }, { 0, 1, 2 } })->ArgNames ({ "locks", "order" })->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_RestoreNewLocks)
+    ->ArgsProduct ({ { 100000, 1000000 }, { 0, 1, 2 } })
+    ->ArgNames ({ "locks", "order" })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (2);
 
 static void BM_SaveStateWithLocks (benchmark::State& state)
 {
@@ -165,7 +171,8 @@ namespace
             children.add (child);
 
         for (int i = children.size(); i < numConnections; ++i)
-            connections->prependChildElement (new juce::XmlElement (*children[i % children.size()])); // appending walks the list
+            connections->prependChildElement (
+                new juce::XmlElement (*children[i % children.size()])); // appending walks the list
 
         juce::MemoryBlock hostile;
         juce::AudioProcessor::copyXmlToBinary (*xml, hostile);

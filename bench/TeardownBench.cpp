@@ -42,7 +42,9 @@ namespace
     {
         dataRoot();
         ProbeRun run;
-        const auto output = runProbeProgram ({ TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, network, juce::String (cycles) }, 120000);
+        const auto output =
+            runProbeProgram ({ TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, network, juce::String (cycles) },
+                             120000);
         run.ok = output.ok;
 
         for (const auto& fields : output.lines)
@@ -67,7 +69,8 @@ namespace
     double percentile (std::vector<double> values, double fraction)
     {
         std::sort (values.begin(), values.end());
-        const auto index = (size_t) std::min ((double) values.size() - 1, std::ceil (fraction * (double) values.size()) - 1);
+        const auto index =
+            (size_t) std::min ((double) values.size() - 1, std::ceil (fraction * (double) values.size()) - 1);
         return values[index];
     }
 }
@@ -130,7 +133,9 @@ static void BM_FirstInstanceTeardown (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto output = runProbeProgram ({ TARVEX_TEARDOWN_PROBE_PATH, module, "closed", alone ? "lone" : "first", juce::String (delayMs) }, 60000);
+        const auto output = runProbeProgram (
+            { TARVEX_TEARDOWN_PROBE_PATH, module, "closed", alone ? "lone" : "first", juce::String (delayMs) },
+            60000);
         double ms = -1;
 
         for (const auto& fields : output.lines)

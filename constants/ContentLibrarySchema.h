@@ -104,7 +104,8 @@ struct ContentColumnConstraint
 template <typename Row>
 struct ContentColumnSchema
 {
-    using Field = std::variant<std::string Row::*, bool Row::*, std::int32_t Row::*, double Row::*, std::vector<float> Row::*>;
+    using Field =
+        std::variant<std::string Row::*, bool Row::*, std::int32_t Row::*, double Row::*, std::vector<float> Row::*>;
 
     ContentFieldKind getKind() const noexcept { return static_cast<ContentFieldKind> (field.index()); }
 
@@ -140,14 +141,35 @@ ContentTableSchema<Row> makeContentTableSchema (std::string& tableName, ContentC
 }
 
 /** Member-wise constructors, one per shape of table. */
-inline auto buildFavoriteSchema (std::string name, ContentColumns<ContentFavoriteRecord> columns) { return makeContentTableSchema (name, columns); }
+inline auto buildFavoriteSchema (std::string name, ContentColumns<ContentFavoriteRecord> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
 template <typename Row>
-auto buildNamedItemSchema (std::string name, ContentColumns<Row> columns) { return makeContentTableSchema (name, columns); }
-inline auto buildTaggingSchema (std::string name, ContentColumns<ContentTaggingRecord> columns) { return makeContentTableSchema (name, columns); }
-inline auto buildPackSchema (std::string name, ContentColumns<ContentPackRecord> columns) { return makeContentTableSchema (name, columns); }
-inline auto buildContentItemSchema (std::string name, ContentColumns<ContentItemRecord> columns) { return makeContentTableSchema (name, columns); }
-inline auto buildPresetContentSchema (std::string name, ContentColumns<ContentPresetContentRecord> columns) { return makeContentTableSchema (name, columns); }
-inline auto buildWavetableSchema (std::string name, ContentColumns<ContentWavetableRecord> columns) { return makeContentTableSchema (name, columns); }
+auto buildNamedItemSchema (std::string name, ContentColumns<Row> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
+inline auto buildTaggingSchema (std::string name, ContentColumns<ContentTaggingRecord> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
+inline auto buildPackSchema (std::string name, ContentColumns<ContentPackRecord> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
+inline auto buildContentItemSchema (std::string name, ContentColumns<ContentItemRecord> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
+inline auto buildPresetContentSchema (std::string name, ContentColumns<ContentPresetContentRecord> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
+inline auto buildWavetableSchema (std::string name, ContentColumns<ContentWavetableRecord> columns)
+{
+    return makeContentTableSchema (name, columns);
+}
 
 //==============================================================================
 /** The schema of the maker's content library: thirteen table descriptors in their
@@ -166,8 +188,10 @@ namespace ContentLibrarySchema
         }
 
         template <typename Row>
-        ContentColumns<Row> namedItemColumns (const char* secondName, std::string Row::*second,
-                                              const char* thirdName, std::string Row::*third)
+        ContentColumns<Row> namedItemColumns (const char* secondName,
+                                              std::string Row::*second,
+                                              const char* thirdName,
+                                              std::string Row::*third)
         {
             return { column ("uuid", &Row::uuid, ContentColumnConstraint::primaryKey()),
                      column (secondName, second),
@@ -210,55 +234,77 @@ namespace ContentLibrarySchema
                                         column ("display_name", &R::display_name) };
 
             if constexpr (std::is_same_v<R, ContentItemRecord>)
-                columns.insert (columns.end(), { column ("key_root", &R::key_root),
-                                                 column ("key_mode", &R::key_mode),
-                                                 column ("bpm", &R::bpm) });
+                columns.insert (
+                    columns.end(),
+                    { column ("key_root", &R::key_root), column ("key_mode", &R::key_mode), column ("bpm", &R::bpm) });
 
-            columns.insert (columns.end(), { column ("thumbnail_levels", &R::thumbnail_levels),
-                                             column ("factory", &R::factory),
-                                             column ("downloaded", &R::downloaded),
-                                             column ("path", &R::path),
-                                             column ("primary_asset_etag", &R::primary_asset_etag, C::defaultTo ("")),
-                                             column ("preview_asset_etag", &R::preview_asset_etag, C::defaultTo ("")),
-                                             column ("recently_published", &R::recently_published, C::defaultTo (false)),
-                                             column ("credited", &R::credited, C::defaultTo (false)),
-                                             column ("cval_hsh", &R::cval_hsh, C::defaultTo ("")) });
+            columns.insert (columns.end(),
+                            { column ("thumbnail_levels", &R::thumbnail_levels),
+                              column ("factory", &R::factory),
+                              column ("downloaded", &R::downloaded),
+                              column ("path", &R::path),
+                              column ("primary_asset_etag", &R::primary_asset_etag, C::defaultTo ("")),
+                              column ("preview_asset_etag", &R::preview_asset_etag, C::defaultTo ("")),
+                              column ("recently_published", &R::recently_published, C::defaultTo (false)),
+                              column ("credited", &R::credited, C::defaultTo (false)),
+                              column ("cval_hsh", &R::cval_hsh, C::defaultTo ("")) });
             return columns;
         }
     }
 
-    inline const auto favorite = buildFavoriteSchema ("favorite", { Columns::column ("taggable_uuid", &ContentFavoriteRecord::taggable_uuid),
-                                                                    Columns::column ("taggable_type", &ContentFavoriteRecord::taggable_type),
-                                                                    Columns::column ("needs_sync", &ContentFavoriteRecord::needs_sync, ContentColumnConstraint::defaultTo (true)) });
+    inline const auto favorite =
+        buildFavoriteSchema ("favorite",
+                             { Columns::column ("taggable_uuid", &ContentFavoriteRecord::taggable_uuid),
+                               Columns::column ("taggable_type", &ContentFavoriteRecord::taggable_type),
+                               Columns::column ("needs_sync",
+                                                &ContentFavoriteRecord::needs_sync,
+                                                ContentColumnConstraint::defaultTo (true)) });
 
-    inline const auto tag = buildNamedItemSchema<ContentTagRecord> ("tag",
-                                                                    Columns::namedItemColumns ("name", &ContentTagRecord::name, "type", &ContentTagRecord::type));
+    inline const auto tag = buildNamedItemSchema<ContentTagRecord> (
+        "tag",
+        Columns::namedItemColumns ("name", &ContentTagRecord::name, "type", &ContentTagRecord::type));
 
-    inline const auto tagging = buildTaggingSchema ("tagging", { Columns::column ("tag_uuid", &ContentTaggingRecord::tag_uuid),
-                                                                 Columns::column ("taggable_uuid", &ContentTaggingRecord::taggable_uuid),
-                                                                 Columns::column ("taggable_type", &ContentTaggingRecord::taggable_type) });
+    inline const auto tagging =
+        buildTaggingSchema ("tagging",
+                            { Columns::column ("tag_uuid", &ContentTaggingRecord::tag_uuid),
+                              Columns::column ("taggable_uuid", &ContentTaggingRecord::taggable_uuid),
+                              Columns::column ("taggable_type", &ContentTaggingRecord::taggable_type) });
 
-    inline const auto preset_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("preset_pack_author",
-                                                                                          Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
+    inline const auto preset_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> (
+        "preset_pack_author",
+        Columns::namedItemColumns ("name",
+                                   &ContentPackAuthorRecord::name,
+                                   "taggable_type",
+                                   &ContentPackAuthorRecord::taggable_type));
 
     inline const auto preset_pack = buildPackSchema ("preset_pack", Columns::packColumns());
 
     inline const auto preset = buildContentItemSchema ("preset", Columns::itemColumns<ContentItemRecord>());
 
-    inline const auto preset_content = buildPresetContentSchema ("preset_content", { Columns::column ("preset_uuid", &ContentPresetContentRecord::preset_uuid),
-                                                                                     Columns::column ("preset_type", &ContentPresetContentRecord::preset_type),
-                                                                                     Columns::column ("content_uuid", &ContentPresetContentRecord::content_uuid),
-                                                                                     Columns::column ("content_type", &ContentPresetContentRecord::content_type) });
+    inline const auto preset_content =
+        buildPresetContentSchema ("preset_content",
+                                  { Columns::column ("preset_uuid", &ContentPresetContentRecord::preset_uuid),
+                                    Columns::column ("preset_type", &ContentPresetContentRecord::preset_type),
+                                    Columns::column ("content_uuid", &ContentPresetContentRecord::content_uuid),
+                                    Columns::column ("content_type", &ContentPresetContentRecord::content_type) });
 
-    inline const auto sample_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("sample_pack_author",
-                                                                                          Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
+    inline const auto sample_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> (
+        "sample_pack_author",
+        Columns::namedItemColumns ("name",
+                                   &ContentPackAuthorRecord::name,
+                                   "taggable_type",
+                                   &ContentPackAuthorRecord::taggable_type));
 
     inline const auto sample_pack = buildPackSchema ("sample_pack", Columns::packColumns());
 
     inline const auto sample = buildContentItemSchema ("sample", Columns::itemColumns<ContentItemRecord>());
 
-    inline const auto wavetable_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> ("wavetable_pack_author",
-                                                                                             Columns::namedItemColumns ("name", &ContentPackAuthorRecord::name, "taggable_type", &ContentPackAuthorRecord::taggable_type));
+    inline const auto wavetable_pack_author = buildNamedItemSchema<ContentPackAuthorRecord> (
+        "wavetable_pack_author",
+        Columns::namedItemColumns ("name",
+                                   &ContentPackAuthorRecord::name,
+                                   "taggable_type",
+                                   &ContentPackAuthorRecord::taggable_type));
 
     inline const auto wavetable_pack = buildPackSchema ("wavetable_pack", Columns::packColumns());
 

@@ -1,10 +1,4 @@
 #include "constants/DownloadJobKinds.h"
 
-const juce::StringArray DownloadJobKinds {
-    "Primary Action",
-    "Primary Download",
-    "Background Download",
-    "Bulk Download Job",
-    "Preset Content Download",
-    "Local File Manipulation"
-};
+const juce::StringArray DownloadJobKinds { "Primary Action",    "Primary Download",        "Background Download",
+                                           "Bulk Download Job", "Preset Content Download", "Local File Manipulation" };

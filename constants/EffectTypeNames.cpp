@@ -1,4 +1,3 @@
 #include "constants/EffectTypeNames.h"
 
-const juce::StringArray EffectTypeNames { "Wobble", "Diffusion", "Chorus", "Phaser", "Flanger",
-                                          "Frequency Shift" };
+const juce::StringArray EffectTypeNames { "Wobble", "Diffusion", "Chorus", "Phaser", "Flanger", "Frequency Shift" };

@@ -1,10 +1,6 @@
 #include "constants/GraphStateSectionNames.h"
 
 const juce::StringArray GraphStateSectionNames {
-    "Node_Properties",
-    "Processor_Group_States",
-    "Processor_Group_Bank_States",
-    "Parameters",
-    "Global_Properties",
-    "Connections"
+    "Node_Properties", "Processor_Group_States", "Processor_Group_Bank_States",
+    "Parameters",      "Global_Properties",      "Connections"
 };

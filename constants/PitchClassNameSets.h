@@ -6,8 +6,10 @@
     black-key names are taken over (moved) in the order of the C#/Db, D#/Eb, F#/Gb, G#/Ab
     and A#/Bb keys.
 */
-juce::StringArray buildPitchClassNames (juce::String cSharpDFlat, juce::String dSharpEFlat,
-                                        juce::String fSharpGFlat, juce::String gSharpAFlat,
+juce::StringArray buildPitchClassNames (juce::String cSharpDFlat,
+                                        juce::String dSharpEFlat,
+                                        juce::String fSharpGFlat,
+                                        juce::String gSharpAFlat,
                                         juce::String aSharpBFlat);
 
 /** Thirteen spellings of the twelve pitch classes, set1 to set13, each made from the sharp

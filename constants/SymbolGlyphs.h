@@ -38,9 +38,26 @@ namespace SymbolGlyphs
     inline const juce::String doubleFlat = juce::String::fromUTF8 ("\xf0\x9d\x84\xab");     // U+1D12B
 
     /** The glyphs above addressed by their number, 0 (bullet) to 21 (double flat). */
-    inline const juce::StringArray byNumber { bullet, threeSpaces, emDash, sun, privateUseGlyph, star,
-                                              degree, multiply, leftArrow, upArrow, rightArrow, downArrow,
-                                              northEastArrow, longRightArrow, longLeftArrow, leftRightArrow,
-                                              longLeftRightArrow, upDownArrow, sharp, doubleSharp, flat,
+    inline const juce::StringArray byNumber { bullet,
+                                              threeSpaces,
+                                              emDash,
+                                              sun,
+                                              privateUseGlyph,
+                                              star,
+                                              degree,
+                                              multiply,
+                                              leftArrow,
+                                              upArrow,
+                                              rightArrow,
+                                              downArrow,
+                                              northEastArrow,
+                                              longRightArrow,
+                                              longLeftArrow,
+                                              leftRightArrow,
+                                              longLeftRightArrow,
+                                              upDownArrow,
+                                              sharp,
+                                              doubleSharp,
+                                              flat,
                                               doubleFlat };
 }

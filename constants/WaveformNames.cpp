@@ -1,4 +1,4 @@
 #include "constants/WaveformNames.h"
 
-const juce::StringArray WaveformNames { "Smooth", "Soft Saw", "Soft Square", "Soft Multi",
+const juce::StringArray WaveformNames { "Smooth",      "Soft Saw",       "Soft Square",  "Soft Multi",
                                         "Stacked Saw", "Stacked Square", "Stacked Multi" };

@@ -1,4 +1,4 @@
 #include "constants/WindowShapeNames.h"
 
-const juce::StringArray WindowShapeNames { "Tukey", "Hann", "Cosine", "Triangle", "BlackmanHarris",
-                                           "BlackmanNutall", "Gaussian" };
+const juce::StringArray WindowShapeNames { "Tukey",          "Hann",           "Cosine",  "Triangle",
+                                           "BlackmanHarris", "BlackmanNutall", "Gaussian" };

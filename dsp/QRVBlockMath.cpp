@@ -36,11 +36,18 @@ namespace
     using QRVBlockMathLanes::bitsAs;
 
     template <typename V, typename T>
-    inline __attribute__ ((always_inline)) V splat (T x) noexcept { return V {} + x; }
+    inline __attribute__ ((always_inline)) V splat (T x) noexcept
+    {
+        return V {} + x;
+    }
 
     /** Runs a kernel over a block: groups of `width` lanes, then the tail padded to a group. */
     template <int width, typename Kernel>
-    inline __attribute__ ((always_inline)) void forEachLaneGroup (const float* in, float* out, int n, float padding, Kernel kernel) noexcept
+    inline __attribute__ ((always_inline)) void forEachLaneGroup (const float* in,
+                                                                  float* out,
+                                                                  int n,
+                                                                  float padding,
+                                                                  Kernel kernel) noexcept
     {
         using F = typename Lanes<width>::Float;
         int i = 0;

@@ -5,7 +5,10 @@
 namespace
 {
 #if defined(__x86_64__) || defined(__i386__)
-    const bool processorHasAvx2 = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
+    const bool processorHasAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
 #else
     const bool processorHasAvx2 = false;
 #endif

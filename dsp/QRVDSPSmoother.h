@@ -41,7 +41,9 @@ public:
     /** fillNextValues() for several linear smoothers at once (dests[i] for smoothers[i]): their
         ramps advance side by side, which is faster than one after another when several ramp. */
     template <size_t N>
-    static void fillNextValues (std::array<QRVDSPSmoother, N>& smoothers, const std::array<float*, N>& dests, int numValues) noexcept
+    static void fillNextValues (std::array<QRVDSPSmoother, N>& smoothers,
+                                const std::array<float*, N>& dests,
+                                int numValues) noexcept
     {
         int ramping = 0;
 
@@ -78,8 +80,14 @@ public:
     /** True while the active half is ramping. Inline: owners ask once per block and parameter. */
     bool isSmoothing() const noexcept { return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing(); }
 
-    float getCurrentValue() const noexcept { return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue(); }
-    float getTargetValue() const noexcept { return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue(); }
+    float getCurrentValue() const noexcept
+    {
+        return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue();
+    }
+    float getTargetValue() const noexcept
+    {
+        return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue();
+    }
 
     /** True when a and b are equal in the sense used for ignoring an unchanged target. */
     static bool isApproximatelyEqual (float a, float b) noexcept;

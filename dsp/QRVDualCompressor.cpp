@@ -23,10 +23,7 @@
 
 namespace
 {
-    float sanitise (float sample) noexcept
-    {
-        return std::isfinite (sample) ? sample : 0.0f;
-    }
+    float sanitise (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
 
     constexpr int chunkSize = 64;
 
@@ -85,11 +82,17 @@ namespace
     inline float sanitiseLanes (float x) noexcept { return sanitise (x); }
 
     template <typename V>
-    inline V sanitiseLanes (V x) noexcept { return select ((x - x) == 0.0f, x, V {}); }
+    inline V sanitiseLanes (V x) noexcept
+    {
+        return select ((x - x) == 0.0f, x, V {});
+    }
 
     /** What a follower takes from a curve's output, lane by lane: |x|, or 0 where x is not finite. */
     template <typename V>
-    inline V followerInput (V x) noexcept { return select ((x - x) == 0.0f, magnitudeOf (x), V {}); }
+    inline V followerInput (V x) noexcept
+    {
+        return select ((x - x) == 0.0f, magnitudeOf (x), V {});
+    }
 
     /** Stores the followers' inputs of the samples at the lanes of a, b, c and d as one Float4 per
         sample { a, b, c, d }: a transpose, each value moved, never changed. */
@@ -109,14 +112,24 @@ namespace
         d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
     }
 
-    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector, Float4* out, Float4 a, Float4 b, Float4 c, Float4 d) noexcept
+    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector,
+                                                                     Float4* out,
+                                                                     Float4 a,
+                                                                     Float4 b,
+                                                                     Float4 c,
+                                                                     Float4 d) noexcept
     {
         transpose (a, b, c, d);
         const Float4 samples[] = { a, b, c, d };
         std::memcpy (out, samples, sizeof (samples));
     }
 
-    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector8, Float4* out, Float8 a, Float8 b, Float8 c, Float8 d) noexcept
+    inline __attribute__ ((always_inline)) void storeFollowerInputs (Vector8,
+                                                                     Float4* out,
+                                                                     Float8 a,
+                                                                     Float8 b,
+                                                                     Float8 c,
+                                                                     Float8 d) noexcept
     {
         // Within each half of four lanes, as for Float4; then the halves' samples in order.
         const auto ab0 = __builtin_shufflevector (a, b, 0, 8, 1, 9, 4, 12, 5, 13);
@@ -137,7 +150,12 @@ namespace
 
     /** The inverse of storeFollowerInputs(): the Float4s of `width` samples as four vectors, one
         per follower lane, each value moved, never changed. */
-    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector, const Float4* in, Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector,
+                                                                     const Float4* in,
+                                                                     Float4& a,
+                                                                     Float4& b,
+                                                                     Float4& c,
+                                                                     Float4& d) noexcept
     {
         const auto* values = reinterpret_cast<const float*> (in);
         a = load (Vector {}, values);
@@ -147,12 +165,19 @@ namespace
         transpose (a, b, c, d);
     }
 
-    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector8, const Float4* in, Float8& a, Float8& b, Float8& c, Float8& d) noexcept
+    inline __attribute__ ((always_inline)) void loadFollowerOutputs (Vector8,
+                                                                     const Float4* in,
+                                                                     Float8& a,
+                                                                     Float8& b,
+                                                                     Float8& c,
+                                                                     Float8& d) noexcept
     {
         // Samples 0 and 4, 1 and 5, 2 and 6, 3 and 7 into the two halves; then each half as for Float4.
         const auto* values = reinterpret_cast<const float*> (in);
-        const Float8 pairs[] = { load (Vector8 {}, values), load (Vector8 {}, values + 8),
-                                 load (Vector8 {}, values + 16), load (Vector8 {}, values + 24) };
+        const Float8 pairs[] = { load (Vector8 {}, values),
+                                 load (Vector8 {}, values + 8),
+                                 load (Vector8 {}, values + 16),
+                                 load (Vector8 {}, values + 24) };
         const auto s04 = __builtin_shufflevector (pairs[0], pairs[2], 0, 1, 2, 3, 8, 9, 10, 11);
         const auto s15 = __builtin_shufflevector (pairs[0], pairs[2], 4, 5, 6, 7, 12, 13, 14, 15);
         const auto s26 = __builtin_shufflevector (pairs[1], pairs[3], 0, 1, 2, 3, 8, 9, 10, 11);
@@ -235,15 +260,30 @@ namespace
 
         /** Each parameter's values over the chunk; with settled parameters, its one value. */
         template <bool settled>
-        const float* thresholds() const noexcept { return settled ? &settledValues.threshold : threshold; }
+        const float* thresholds() const noexcept
+        {
+            return settled ? &settledValues.threshold : threshold;
+        }
         template <bool settled>
-        const float* ratios() const noexcept { return settled ? &settledValues.ratio : ratio; }
+        const float* ratios() const noexcept
+        {
+            return settled ? &settledValues.ratio : ratio;
+        }
         template <bool settled>
-        const float* ranges() const noexcept { return settled ? &settledValues.range : range; }
+        const float* ranges() const noexcept
+        {
+            return settled ? &settledValues.range : range;
+        }
         template <bool settled>
-        const float* kneeHalfWidths() const noexcept { return settled ? &settledValues.kneeHalfWidth : kneeHalfWidth; }
+        const float* kneeHalfWidths() const noexcept
+        {
+            return settled ? &settledValues.kneeHalfWidth : kneeHalfWidth;
+        }
         template <bool settled>
-        const float* links() const noexcept { return settled ? &settledValues.link : link; }
+        const float* links() const noexcept
+        {
+            return settled ? &settledValues.link : link;
+        }
 
         /** Leaves the computer's working values as a per-sample run would after sample i (any
             sample of a settled chunk). */
@@ -266,8 +306,13 @@ namespace
         a and b are the raw samples, and their sanitised values are written to cleanA and cleanB
         on the way; otherwise a and b are already sanitised. */
     template <int width, bool settled, bool sanitising>
-    inline __attribute__ ((always_inline)) int measureLevels (const float* a, const float* b, float* cleanA, float* cleanB,
-                                                              const float* link, float* levels, int n) noexcept
+    inline __attribute__ ((always_inline)) int measureLevels (const float* a,
+                                                              const float* b,
+                                                              float* cleanA,
+                                                              float* cleanB,
+                                                              const float* link,
+                                                              float* levels,
+                                                              int n) noexcept
     {
         auto* left = levels;
         auto* right = levels + n;
@@ -325,7 +370,8 @@ namespace
     struct CurveParameters
     {
         explicit CurveParameters (const ComputerSettings& s) noexcept
-            : thresholds (s.template thresholds<settled>()), ratios (s.template ratios<settled>()),
+            : thresholds (s.template thresholds<settled>()),
+              ratios (s.template ratios<settled>()),
               kneeHalfWidths (s.template kneeHalfWidths<settled>())
         {
         }
@@ -333,7 +379,10 @@ namespace
         template <QRVDynamicsHQ::Mode mode, typename Tag>
         inline __attribute__ ((always_inline)) auto gainChangeAt (Tag tag, const float* x, int i) const noexcept
         {
-            return gainChange<mode> (load (tag, x + i), thresholds.at (tag, i), ratios.at (tag, i), kneeHalfWidths.at (tag, i));
+            return gainChange<mode> (load (tag, x + i),
+                                     thresholds.at (tag, i),
+                                     ratios.at (tag, i),
+                                     kneeHalfWidths.at (tag, i));
         }
 
         const ChunkParameter<settled> thresholds, ratios, kneeHalfWidths;
@@ -359,11 +408,16 @@ namespace
         `levels` at `used` (the second only when its stereo link differs) and returns the new
         count. The sanitised samples go to the band's l and r. */
     template <int width, bool settled>
-    inline __attribute__ ((always_inline)) int measureBand (BandChunk& work, const float* a, const float* b,
-                                                            float* levels, int used, int n) noexcept
+    inline __attribute__ ((always_inline)) int measureBand (BandChunk& work,
+                                                            const float* a,
+                                                            const float* b,
+                                                            float* levels,
+                                                            int used,
+                                                            int n) noexcept
     {
         auto* upLevels = levels + used;
-        const auto upCount = measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.template links<settled>(), upLevels, n);
+        const auto upCount =
+            measureLevels<width, settled, true> (a, b, work.l, work.r, work.up.template links<settled>(), upLevels, n);
         work.upDb[0] = work.downDb[0] = upLevels;
         work.upDb[1] = work.downDb[1] = upCount == n ? upLevels : upLevels + n;
         used += upCount;
@@ -372,7 +426,13 @@ namespace
         if (! sameBits (work.up.template links<settled>(), work.down.template links<settled>(), settled ? 1 : n))
         {
             auto* downLevels = levels + used;
-            const auto downCount = measureLevels<width, settled, false> (work.l, work.r, nullptr, nullptr, work.down.template links<settled>(), downLevels, n);
+            const auto downCount = measureLevels<width, settled, false> (work.l,
+                                                                         work.r,
+                                                                         nullptr,
+                                                                         nullptr,
+                                                                         work.down.template links<settled>(),
+                                                                         downLevels,
+                                                                         n);
             work.downDb[0] = downLevels;
             work.downDb[1] = downCount == n ? downLevels : downLevels + n;
             used += downCount;
@@ -404,16 +464,23 @@ namespace
             // What the followers see: the Upward ones the distance from full boost, the Downward
             // ones the change itself.
             const auto range = ranges.at (tag, i);
-            storeFollowerInputs (tag, followerIn + i, followerInput (range - minOf (range, upLeft)),
-                                 followerInput (range - minOf (range, upRight)), followerInput (downLeft), followerInput (downRight));
+            storeFollowerInputs (tag,
+                                 followerIn + i,
+                                 followerInput (range - minOf (range, upLeft)),
+                                 followerInput (range - minOf (range, upRight)),
+                                 followerInput (downLeft),
+                                 followerInput (downRight));
         });
     }
 
     /** Levels, static curves and the followers' inputs of `count` bands' chunks, from the bands'
         samples as[g] and bs[g]. */
     template <int width>
-    inline __attribute__ ((always_inline)) void curveStage (BandChunk* const* works, const float* const* as, const float* const* bs,
-                                                            int count, int n) noexcept
+    inline __attribute__ ((always_inline)) void curveStage (BandChunk* const* works,
+                                                            const float* const* as,
+                                                            const float* const* bs,
+                                                            int count,
+                                                            int n) noexcept
     {
         // Every band's levels in one array: a single conversion to dB for all of them, which keeps
         // more values in flight than one short call per band.
@@ -435,7 +502,11 @@ namespace
         }
     }
 
-    void curveStagePortable (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
+    void curveStagePortable (BandChunk* const* works,
+                             const float* const* as,
+                             const float* const* bs,
+                             int count,
+                             int n) noexcept
     {
         curveStage<4> (works, as, bs, count, n);
     }
@@ -443,14 +514,21 @@ namespace
 #if defined(__x86_64__) || defined(__i386__)
     // The same source compiled for AVX2 (without FMA, so every lane's arithmetic and rounding stay
     // those of the portable build), eight lanes at a time.
-    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works, const float* const* as, const float* const* bs,
-                                                                        int count, int n) noexcept
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void curveStageAvx2 (BandChunk* const* works,
+                                                                        const float* const* as,
+                                                                        const float* const* bs,
+                                                                        int count,
+                                                                        int n) noexcept
     {
         curveStage<8> (works, as, bs, count, n);
     }
 #endif
 
-    void runCurveStage (BandChunk* const* works, const float* const* as, const float* const* bs, int count, int n) noexcept
+    void runCurveStage (BandChunk* const* works,
+                        const float* const* as,
+                        const float* const* bs,
+                        int count,
+                        int n) noexcept
     {
 #if defined(__x86_64__) || defined(__i386__)
         if (QRVCpuFeatures::hasAvx2())
@@ -495,8 +573,12 @@ namespace
         per sample when that is not null). Each value is computed as a stored block would be,
         in the same order. */
     template <int width, bool settled>
-    inline __attribute__ ((always_inline)) void gainStage (const BandChunk& work, float* left, float* right,
-                                                           const float* linearGains, float linearGain, int n) noexcept
+    inline __attribute__ ((always_inline)) void gainStage (const BandChunk& work,
+                                                           float* left,
+                                                           float* right,
+                                                           const float* linearGains,
+                                                           float linearGain,
+                                                           int n) noexcept
     {
         // A chunk of a few samples goes one sample at a time: padded to a group it would pay for
         // a whole group and for moving its values into the group and out again. Each value sees
@@ -599,7 +681,12 @@ namespace
     }
 
     template <bool settled>
-    void gainStagePortable (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
+    void gainStagePortable (const BandChunk& work,
+                            float* left,
+                            float* right,
+                            const float* linearGains,
+                            float linearGain,
+                            int n) noexcept
     {
         gainStage<4, settled> (work, left, right, linearGains, linearGain, n);
     }
@@ -607,15 +694,24 @@ namespace
 #if defined(__x86_64__) || defined(__i386__)
     // The same source compiled for AVX2 (without FMA), eight lanes at a time.
     template <bool settled>
-    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work, float* left, float* right,
-                                                                       const float* linearGains, float linearGain, int n) noexcept
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void gainStageAvx2 (const BandChunk& work,
+                                                                       float* left,
+                                                                       float* right,
+                                                                       const float* linearGains,
+                                                                       float linearGain,
+                                                                       int n) noexcept
     {
         gainStage<8, settled> (work, left, right, linearGains, linearGain, n);
     }
 #endif
 
     template <bool settled>
-    void runGainStage (const BandChunk& work, float* left, float* right, const float* linearGains, float linearGain, int n) noexcept
+    void runGainStage (const BandChunk& work,
+                       float* left,
+                       float* right,
+                       const float* linearGains,
+                       float linearGain,
+                       int n) noexcept
     {
 #if defined(__x86_64__) || defined(__i386__)
         if (QRVCpuFeatures::hasAvx2())
@@ -687,8 +783,14 @@ namespace
     }
 
     /** The Downward lanes' values moved into the Upward lanes of each band. */
-    inline __attribute__ ((always_inline)) Float4 downwardOutputs (Float4 x) noexcept { return __builtin_shufflevector (x, x, 2, 3, 2, 3); }
-    inline __attribute__ ((always_inline)) Float8 downwardOutputs (Float8 x) noexcept { return __builtin_shufflevector (x, x, 2, 3, 2, 3, 6, 7, 6, 7); }
+    inline __attribute__ ((always_inline)) Float4 downwardOutputs (Float4 x) noexcept
+    {
+        return __builtin_shufflevector (x, x, 2, 3, 2, 3);
+    }
+    inline __attribute__ ((always_inline)) Float8 downwardOutputs (Float8 x) noexcept
+    {
+        return __builtin_shufflevector (x, x, 2, 3, 2, 3, 6, 7, 6, 7);
+    }
 
     /** gainChange() of both curves at once, lane by lane: the Upward curve in the Upward lanes,
         the Downward curve in the others, each with its own parameters. The Upward knee is the
@@ -716,7 +818,8 @@ namespace
         static_assert (sizeof (F) == sizeof (Float4) * numBands);
         auto& first = *bands[0];
         auto& second = *bands[numBands - 1];
-        const auto upwardLanes = lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
+        const auto upwardLanes =
+            lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
         const auto attack = lanesOf<F> (first.coefficients, second.coefficients);
         const auto release = lanesOf<F> (first.coefficients + 4, second.coefficients + 4);
         const auto attackRest = lanesOf<F> (first.coefficients + 8, second.coefficients + 8);
@@ -754,7 +857,11 @@ namespace
 
             // What the followers see: the Upward ones the distance from full boost, the Downward
             // ones the change itself.
-            const auto change = bothGainChanges (upwardLanes, decibels, lanesOf<F> (p[thresholdRow], q[thresholdRow]), lanesOf<F> (p[ratioRow], q[ratioRow]), lanesOf<F> (p[kneeHalfWidthRow], q[kneeHalfWidthRow]));
+            const auto change = bothGainChanges (upwardLanes,
+                                                 decibels,
+                                                 lanesOf<F> (p[thresholdRow], q[thresholdRow]),
+                                                 lanesOf<F> (p[ratioRow], q[ratioRow]),
+                                                 lanesOf<F> (p[kneeHalfWidthRow], q[kneeHalfWidthRow]));
             const auto range = lanesOf<F> (p[rangeRow], q[rangeRow]);
             const auto input = followerInput (select (upwardLanes, range - minOf (range, change), change));
 
@@ -791,7 +898,9 @@ namespace
 
 #if defined(__x86_64__) || defined(__i386__)
     // The same source compiled for AVX2 (without FMA), two bands at a time in eight lanes.
-    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void runFewSamplesAvx2 (FewSampleBand* const* bands, int count, int n) noexcept
+    QRV_HOT_PATH __attribute__ ((target ("avx2"))) void runFewSamplesAvx2 (FewSampleBand* const* bands,
+                                                                           int count,
+                                                                           int n) noexcept
     {
         int b = 0;
 
@@ -830,9 +939,15 @@ namespace
         band, so their sample-to-sample recursions overlap instead of waiting for each other. The
         arithmetic is that of the peak mode, lane by lane. */
     template <int count>
-    void followSideBySide (const Float4* const* inputs, Float4* const* results, Float4* peaks, Float4* outputs,
-                           const Float4* attacks, const Float4* releases, const Float4* attackRests,
-                           const Float4* releaseRests, int n) noexcept
+    void followSideBySide (const Float4* const* inputs,
+                           Float4* const* results,
+                           Float4* peaks,
+                           Float4* outputs,
+                           const Float4* attacks,
+                           const Float4* releases,
+                           const Float4* attackRests,
+                           const Float4* releaseRests,
+                           int n) noexcept
     {
         Float4 peak[(size_t) count], output[(size_t) count];
 
@@ -879,10 +994,24 @@ void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate)
     settings = s;
 
     // The Upward computer always reacts at once; only its release is set.
-    upward.configure (QRVDynamicsHQ::upward, 0.0f, s.release, s.upwardThreshold, s.upwardRatio,
-                      s.stereoLink, s.upwardRange, s.kneeWidth, immediate);
-    downward.configure (QRVDynamicsHQ::downward, s.attack, s.release, s.downwardThreshold, s.downwardRatio,
-                        s.stereoLink, 0.0f, s.kneeWidth, immediate);
+    upward.configure (QRVDynamicsHQ::upward,
+                      0.0f,
+                      s.release,
+                      s.upwardThreshold,
+                      s.upwardRatio,
+                      s.stereoLink,
+                      s.upwardRange,
+                      s.kneeWidth,
+                      immediate);
+    downward.configure (QRVDynamicsHQ::downward,
+                        s.attack,
+                        s.release,
+                        s.downwardThreshold,
+                        s.downwardRatio,
+                        s.stereoLink,
+                        0.0f,
+                        s.kneeWidth,
+                        immediate);
 
     _followersChanged();
     settledLanesKnown = false;
@@ -950,14 +1079,21 @@ void QRVDualCompressor::process (float* left, float* right, int numSamples) noex
     processSideBySide (self, &left, &right, 1, numSamples);
 }
 
-QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
-                                                        int count, int numSamples) noexcept
+QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const* compressors,
+                                                        float* const* lefts,
+                                                        float* const* rights,
+                                                        int count,
+                                                        int numSamples) noexcept
 {
     // Four at a time.
     if (count > maxSideBySide)
     {
         processSideBySide (compressors, lefts, rights, maxSideBySide, numSamples);
-        processSideBySide (compressors + maxSideBySide, lefts + maxSideBySide, rights + maxSideBySide, count - maxSideBySide, numSamples);
+        processSideBySide (compressors + maxSideBySide,
+                           lefts + maxSideBySide,
+                           rights + maxSideBySide,
+                           count - maxSideBySide,
+                           numSamples);
         return;
     }
 
@@ -1053,10 +1189,50 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
 
         switch (numChunked)
         {
-            case 1: followSideBySide<1> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
-            case 2: followSideBySide<2> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
-            case 3: followSideBySide<3> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
-            default: followSideBySide<4> (inputs.data(), results.data(), peaks, outputs, attacks, releases, attackRests, releaseRests, n); break;
+            case 1:
+                followSideBySide<1> (inputs.data(),
+                                     results.data(),
+                                     peaks,
+                                     outputs,
+                                     attacks,
+                                     releases,
+                                     attackRests,
+                                     releaseRests,
+                                     n);
+                break;
+            case 2:
+                followSideBySide<2> (inputs.data(),
+                                     results.data(),
+                                     peaks,
+                                     outputs,
+                                     attacks,
+                                     releases,
+                                     attackRests,
+                                     releaseRests,
+                                     n);
+                break;
+            case 3:
+                followSideBySide<3> (inputs.data(),
+                                     results.data(),
+                                     peaks,
+                                     outputs,
+                                     attacks,
+                                     releases,
+                                     attackRests,
+                                     releaseRests,
+                                     n);
+                break;
+            default:
+                followSideBySide<4> (inputs.data(),
+                                     results.data(),
+                                     peaks,
+                                     outputs,
+                                     attacks,
+                                     releases,
+                                     attackRests,
+                                     releaseRests,
+                                     n);
+                break;
         }
 
         for (int g = 0; g < numChunked; ++g)
@@ -1091,7 +1267,11 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     if (up == nullptr || down == nullptr)
         return;
 
-    const float rows[][2] = { { up->link, down->link }, { up->threshold, down->threshold }, { up->ratio, down->ratio }, { up->kneeHalfWidth, down->kneeHalfWidth }, { up->range, down->range } };
+    const float rows[][2] = { { up->link, down->link },
+                              { up->threshold, down->threshold },
+                              { up->ratio, down->ratio },
+                              { up->kneeHalfWidth, down->kneeHalfWidth },
+                              { up->range, down->range } };
     static_assert (sizeof (settledLanes) == sizeof (ParameterLanes) && std::size (rows) == numParameterRows);
 
     for (int r = 0; r < numParameterRows; ++r)
@@ -1106,7 +1286,8 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     // Each sample's values, as a chunk takes them (a settled computer gives its targets at every step).
     float up[numParameterRows][fewSamples], down[numParameterRows][fewSamples];
     upward.fillParameters (up[thresholdRow], up[ratioRow], up[rangeRow], up[kneeHalfWidthRow], up[linkRow], n);
-    downward.fillParameters (down[thresholdRow], down[ratioRow], down[rangeRow], down[kneeHalfWidthRow], down[linkRow], n);
+    downward
+        .fillParameters (down[thresholdRow], down[ratioRow], down[rangeRow], down[kneeHalfWidthRow], down[linkRow], n);
 
     for (int i = 0; i < n; ++i)
         for (int r = 0; r < numParameterRows; ++r)
@@ -1117,7 +1298,10 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     work.parameterStep = 1;
 }
 
-inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work,
+                                                                                   float* left,
+                                                                                   float* right,
+                                                                                   int n) noexcept
 {
     if (! settledLanesKnown)
         _packSettledLanes();
@@ -1150,7 +1334,8 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSample
     work.right = right;
 }
 
-inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work, int n) noexcept
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work,
+                                                                                  int n) noexcept
 {
     const auto& peak = work.peak;
     const auto& output = work.output;
@@ -1171,13 +1356,27 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples
     }
     else
     {
-        upward.setWorkingValues (last[thresholdRow][0], last[ratioRow][0], range, last[kneeHalfWidthRow][0], boostLeft, boostRight);
-        downward.setWorkingValues (last[thresholdRow][2], last[ratioRow][2], last[rangeRow][2], last[kneeHalfWidthRow][2], -output[2], -output[3]);
+        upward.setWorkingValues (last[thresholdRow][0],
+                                 last[ratioRow][0],
+                                 range,
+                                 last[kneeHalfWidthRow][0],
+                                 boostLeft,
+                                 boostRight);
+        downward.setWorkingValues (last[thresholdRow][2],
+                                   last[ratioRow][2],
+                                   last[rangeRow][2],
+                                   last[kneeHalfWidthRow][2],
+                                   -output[2],
+                                   -output[3]);
     }
 }
 
-QRV_HOT_PATH void QRVDualCompressor::_processFewSamples (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
-                                                         const int* chunked, int count, int n) noexcept
+QRV_HOT_PATH void QRVDualCompressor::_processFewSamples (QRVDualCompressor* const* compressors,
+                                                         float* const* lefts,
+                                                         float* const* rights,
+                                                         const int* chunked,
+                                                         int count,
+                                                         int n) noexcept
 {
     FewSampleWork works[maxSideBySide];
     FewSampleBand* bands[maxSideBySide];
@@ -1230,13 +1429,19 @@ void QRVDualCompressor::_prepareChunk (ChunkWork& work, int n) noexcept
 // Inlined into the chunk loop: a call of its own for every band and chunk costs more than its
 // settled-gain shortcut saves in short blocks.
 template <bool settled>
-inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work, float* left, float* right, int n) noexcept
+inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (ChunkWork& work,
+                                                                             float* left,
+                                                                             float* right,
+                                                                             int n) noexcept
 {
     // The working values a per-sample run leaves after the chunk's last sample.
     const auto& followed = work.followed[n - 1];
     const auto last = settled ? 0 : n - 1;
     const auto range = work.up.template ranges<settled>()[last];
-    work.up.template storeWorkingValues<settled> (upward, last, maxOf (0.0f, range - followed[0]), maxOf (0.0f, range - followed[1]));
+    work.up.template storeWorkingValues<settled> (upward,
+                                                  last,
+                                                  maxOf (0.0f, range - followed[0]),
+                                                  maxOf (0.0f, range - followed[1]));
     work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
 
     // A settled output gain is one factor for the whole chunk: no array to fill.

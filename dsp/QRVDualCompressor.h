@@ -33,15 +33,21 @@ public:
     /** process() for `count` band compressors at once, compressor c on lefts[c] and rights[c],
         all numSamples long: the same results as process() on each, with the followers of up to
         four bands run side by side. */
-    static void processSideBySide (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
-                                   int count, int numSamples) noexcept;
+    static void processSideBySide (QRVDualCompressor* const* compressors,
+                                   float* const* lefts,
+                                   float* const* rights,
+                                   int count,
+                                   int numSamples) noexcept;
 
     /** The same processing one sample at a time, by the per-sample definition. Used for a
         bypassed band and as the reference of process(). */
     void processSampleBySample (float* left, float* right, int numSamples) noexcept;
 
     /** Sets where the output gain reaches silence and where it starts fading towards it (dB). */
-    void setOutputGainFadeRange (float silenceDb, float fadeStartDb) noexcept { outputGain.setFadeRange (silenceDb, fadeStartDb); }
+    void setOutputGainFadeRange (float silenceDb, float fadeStartDb) noexcept
+    {
+        outputGain.setFadeRange (silenceDb, fadeStartDb);
+    }
 
     /** The settings in force, the two gain computers and the output gain, for inspection. */
     const QRVBandSettings& getSettings() const noexcept { return settings; }
@@ -73,8 +79,9 @@ private:
     bool chunkable = false;
 
     /** Both computers' settled parameters in the followers' lanes, as the path for a few samples
-        reads them: rows link, threshold, ratio, knee half width and range. Valid while settledLanesKnown: packed once both computers have settled, dropped
-        wherever their smoothers are set (applySettings() and prepare()). */
+        reads them: rows link, threshold, ratio, knee half width and range. Valid while
+        settledLanesKnown: packed once both computers have settled, dropped wherever their smoothers
+        are set (applySettings() and prepare()). */
     alignas (16) float settledLanes[5][4] {};
     bool settledLanesKnown = false;
 
@@ -85,8 +92,12 @@ private:
 
     bool _canProcessInChunks() const noexcept;
     void _followersChanged() noexcept;
-    static void _processFewSamples (QRVDualCompressor* const* compressors, float* const* lefts, float* const* rights,
-                                    const int* chunked, int count, int n) noexcept;
+    static void _processFewSamples (QRVDualCompressor* const* compressors,
+                                    float* const* lefts,
+                                    float* const* rights,
+                                    const int* chunked,
+                                    int count,
+                                    int n) noexcept;
     void _prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept;
     void _finishFewSamples (const FewSampleWork& work, int n) noexcept;
     void _packSettledLanes() noexcept;

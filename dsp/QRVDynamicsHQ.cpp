@@ -5,15 +5,9 @@
 
 namespace
 {
-    float toDecibels (float v) noexcept
-    {
-        return v > 0.0f ? std::max (20.0f * std::log10 (v), -200.0f) : -200.0f;
-    }
+    float toDecibels (float v) noexcept { return v > 0.0f ? std::max (20.0f * std::log10 (v), -200.0f) : -200.0f; }
 
-    float finiteOrZero (float sample) noexcept
-    {
-        return std::isfinite (sample) ? sample : 0.0f;
-    }
+    float finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
 }
 
 void QRVDynamicsHQ::prepare (float newSampleRate, float newBlockSize)
@@ -25,8 +19,15 @@ void QRVDynamicsHQ::prepare (float newSampleRate, float newBlockSize)
     followerRight.prepare (newSampleRate);
 }
 
-void QRVDynamicsHQ::configure (Mode newMode, float attack, float release, float newThreshold, float newRatio,
-                               float stereoLink, float newRange, float kneeWidth, bool immediate) noexcept
+void QRVDynamicsHQ::configure (Mode newMode,
+                               float attack,
+                               float release,
+                               float newThreshold,
+                               float newRatio,
+                               float stereoLink,
+                               float newRange,
+                               float kneeWidth,
+                               bool immediate) noexcept
 {
     mode = newMode;
 
@@ -129,7 +130,12 @@ void QRVDynamicsHQ::process (float left, float right, float& outGainLeftDb, floa
 }
 
 //==================================================================================================
-void QRVDynamicsHQ::fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept
+void QRVDynamicsHQ::fillParameters (float* thresholds,
+                                    float* ratios,
+                                    float* ranges,
+                                    float* kneeHalfWidths,
+                                    float* links,
+                                    int n) noexcept
 {
     QRVDSPSmoother::fillNextValues (smoothers, { thresholds, ratios, ranges, kneeHalfWidths, links }, n);
 }
@@ -142,8 +148,10 @@ const QRVDynamicsHQ::SettledParameters* QRVDynamicsHQ::_findSettledParameters() 
 
     // A settled smoother gives its target at every step and is not changed by the steps, so the
     // record stays true until a smoother is set again.
-    settled = { smoothers[thresholdIndex].getTargetValue(), smoothers[ratioIndex].getTargetValue(),
-                smoothers[rangeIndex].getTargetValue(), smoothers[kneeHalfWidthIndex].getTargetValue(),
+    settled = { smoothers[thresholdIndex].getTargetValue(),
+                smoothers[ratioIndex].getTargetValue(),
+                smoothers[rangeIndex].getTargetValue(),
+                smoothers[kneeHalfWidthIndex].getTargetValue(),
                 smoothers[stereoLinkIndex].getTargetValue() };
     settledCurve.set (settled.threshold, settled.ratio, settled.range, settled.kneeHalfWidth);
     settledKnown = true;

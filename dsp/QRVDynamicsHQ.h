@@ -42,8 +42,15 @@ public:
 
     /** Sets mode, follower times (seconds) and the smoothed parameters (dB, ratio, link);
         the knee is given as its full width. Unchanged values cost nothing. */
-    void configure (Mode newMode, float attack, float release, float newThreshold, float newRatio,
-                    float stereoLink, float newRange, float kneeWidth, bool immediate) noexcept;
+    void configure (Mode newMode,
+                    float attack,
+                    float release,
+                    float newThreshold,
+                    float newRatio,
+                    float stereoLink,
+                    float newRange,
+                    float kneeWidth,
+                    bool immediate) noexcept;
 
     /** Computes one gain in dB per channel for one stereo sample pair; the samples are not
         changed. Non-finite samples are measured as silence. */
@@ -69,12 +76,20 @@ public:
     bool isRatioRamping() const noexcept { return smoothers[ratioIndex].isSmoothing(); }
 
     /** The follower of channel 0 (left) or 1 (right). */
-    const QRVEnvelopeFollower& getFollower (int channel) const noexcept { return channel == 0 ? followerLeft : followerRight; }
+    const QRVEnvelopeFollower& getFollower (int channel) const noexcept
+    {
+        return channel == 0 ? followerLeft : followerRight;
+    }
 
     //==============================================================================================
     /** Block form, for an owner that runs many computers side by side (the band compressor).
         The five smoothed parameters of the next n samples: as n calls of process() would take them. */
-    void fillParameters (float* thresholds, float* ratios, float* ranges, float* kneeHalfWidths, float* links, int n) noexcept;
+    void fillParameters (float* thresholds,
+                         float* ratios,
+                         float* ranges,
+                         float* kneeHalfWidths,
+                         float* links,
+                         int n) noexcept;
 
     /** The five parameters as every further sample takes them (threshold, range and knee half
         width in dB, link 0..1). */
@@ -93,8 +108,12 @@ public:
 
     /** Leaves the working values as process() would after a sample with these parameters and
         results. */
-    void setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
-                           float newGainLeftDb, float newGainRightDb) noexcept;
+    void setWorkingValues (float newThreshold,
+                           float newRatio,
+                           float newRange,
+                           float newKneeHalfWidth,
+                           float newGainLeftDb,
+                           float newGainRightDb) noexcept;
 
     /** setWorkingValues() with the parameters findSettledParameters() returned: only valid
         while it returns them. */
@@ -158,8 +177,12 @@ private:
 //==================================================================================================
 // Inline: the band compressor asks these once per chunk for every band and computer.
 
-inline void QRVDynamicsHQ::setWorkingValues (float newThreshold, float newRatio, float newRange, float newKneeHalfWidth,
-                                             float newGainLeftDb, float newGainRightDb) noexcept
+inline void QRVDynamicsHQ::setWorkingValues (float newThreshold,
+                                             float newRatio,
+                                             float newRange,
+                                             float newKneeHalfWidth,
+                                             float newGainLeftDb,
+                                             float newGainRightDb) noexcept
 {
     curve.set (newThreshold, newRatio, newRange, newKneeHalfWidth);
     gainLeftDb = newGainLeftDb;
@@ -175,13 +198,18 @@ inline void QRVDynamicsHQ::setSettledWorkingValues (float newGainLeftDb, float n
 
 inline bool QRVDynamicsHQ::hasSmoothedPeakFollowers() const noexcept
 {
-    const auto smoothedPeak = [] (const QRVEnvelopeFollower& f) { return f.mode == QRVEnvelopeFollower::smoothedPeak && ! f.decibelOutput; };
+    const auto smoothedPeak = [] (const QRVEnvelopeFollower& f) {
+        return f.mode == QRVEnvelopeFollower::smoothedPeak && ! f.decibelOutput;
+    };
     return smoothedPeak (followerLeft) && smoothedPeak (followerRight);
 }
 
 inline QRVDynamicsHQ::FollowerLanes QRVDynamicsHQ::getFollowerLanes() const noexcept
 {
-    return { { followerLeft.peak, followerRight.peak }, { followerLeft.output, followerRight.output }, { followerLeft.attackCoefficient, followerRight.attackCoefficient }, { followerLeft.releaseCoefficient, followerRight.releaseCoefficient } };
+    return { { followerLeft.peak, followerRight.peak },
+             { followerLeft.output, followerRight.output },
+             { followerLeft.attackCoefficient, followerRight.attackCoefficient },
+             { followerLeft.releaseCoefficient, followerRight.releaseCoefficient } };
 }
 
 inline void QRVDynamicsHQ::setFollowerStates (const float peaks[2], const float outputs[2]) noexcept

@@ -13,8 +13,8 @@ namespace
 
 void QRVEnvelopeFollower::setTimes (float attackSeconds, float releaseSeconds) noexcept
 {
-    const auto attackWillChange = sampleRate * attackSeconds != attackSamples
-                                  && std::isfinite (sampleRate * attackSeconds);
+    const auto attackWillChange =
+        sampleRate * attackSeconds != attackSamples && std::isfinite (sampleRate * attackSeconds);
     updateCoefficients (attackSeconds, releaseSeconds, mode == attackReleaseSummed && attackWillChange);
 }
 
@@ -25,14 +25,19 @@ void QRVEnvelopeFollower::prepare (float stepsPerSecond) noexcept
     peak = 0.0f;
 }
 
-void QRVEnvelopeFollower::setParameters (Mode modeToUse, float attackSeconds, float releaseSeconds, bool outputDecibels) noexcept
+void QRVEnvelopeFollower::setParameters (Mode modeToUse,
+                                         float attackSeconds,
+                                         float releaseSeconds,
+                                         bool outputDecibels) noexcept
 {
     mode = modeToUse;
     updateCoefficients (attackSeconds, releaseSeconds, mode == attackReleaseSummed && attackSeconds > 0.0f);
     decibelOutput = outputDecibels;
 }
 
-void QRVEnvelopeFollower::updateCoefficients (float attackSeconds, float releaseSeconds, bool releaseIncludesAttack) noexcept
+void QRVEnvelopeFollower::updateCoefficients (float attackSeconds,
+                                              float releaseSeconds,
+                                              bool releaseIncludesAttack) noexcept
 {
     const auto newAttackSamples = sampleRate * attackSeconds;
 
@@ -42,8 +47,8 @@ void QRVEnvelopeFollower::updateCoefficients (float attackSeconds, float release
         attackCoefficient = coefficientFor (timeConstant, newAttackSamples);
     }
 
-    const auto newReleaseSamples = releaseIncludesAttack ? sampleRate * (attackSeconds + releaseSeconds)
-                                                         : sampleRate * releaseSeconds;
+    const auto newReleaseSamples =
+        releaseIncludesAttack ? sampleRate * (attackSeconds + releaseSeconds) : sampleRate * releaseSeconds;
 
     if (std::isfinite (newReleaseSamples) && newReleaseSamples != releaseSamples)
     {

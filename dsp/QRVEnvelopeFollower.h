@@ -25,7 +25,9 @@ public:
 
     QRVEnvelopeFollower() = default;
     QRVEnvelopeFollower (float timeConstantToUse, Mode modeToUse) noexcept
-        : timeConstant (timeConstantToUse), mode (modeToUse) {}
+        : timeConstant (timeConstantToUse), mode (modeToUse)
+    {
+    }
 
     /** Recomputes the attack and release coefficients when their lengths in samples changed:
         coefficient = expf (timeConstant / samples), 0 for a length of 0 or less. A time that is
@@ -66,8 +68,7 @@ public:
                 peak = std::max (releaseCoefficient * peak + (1.0f - releaseCoefficient) * x, x);
                 output = attackCoefficient * output + (1.0f - attackCoefficient) * peak;
                 break;
-            default:
-                break;
+            default: break;
         }
 
         if (! decibelOutput)

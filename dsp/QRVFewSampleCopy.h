@@ -33,8 +33,12 @@ namespace QRVFewSampleCopy
 
     /** destination.copyFrom (destinationChannel, 0, source, sourceChannel, sourceStart, n) for a
         source that is another buffer or another channel. */
-    inline void copyFrom (juce::AudioBuffer<float>& destination, int destinationChannel,
-                          const juce::AudioBuffer<float>& source, int sourceChannel, int sourceStart, int n) noexcept
+    inline void copyFrom (juce::AudioBuffer<float>& destination,
+                          int destinationChannel,
+                          const juce::AudioBuffer<float>& source,
+                          int sourceChannel,
+                          int sourceStart,
+                          int n) noexcept
     {
         if (n >= 4)
         {

@@ -39,7 +39,13 @@ namespace QRVFloatVectors
 
     /** std::max and std::min, per lane, including which argument wins a tie or a NaN. */
     template <typename V>
-    V maxOf (V a, V b) noexcept { return select (a < b, b, a); }
+    V maxOf (V a, V b) noexcept
+    {
+        return select (a < b, b, a);
+    }
     template <typename V>
-    V minOf (V a, V b) noexcept { return select (b < a, b, a); }
+    V minOf (V a, V b) noexcept
+    {
+        return select (b < a, b, a);
+    }
 }

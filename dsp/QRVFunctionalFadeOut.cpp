@@ -68,7 +68,9 @@ QRV_HOT_PATH void QRVFunctionalFadeOut::apply (float* left, float* right, int nu
         _applyFade (left, right, numSamples);
 }
 
-[[gnu::noinline, gnu::cold]] void QRVFunctionalFadeOut::_applyHolding (float* left, float* right, int numSamples) noexcept
+[[gnu::noinline, gnu::cold]] void QRVFunctionalFadeOut::_applyHolding (float* left,
+                                                                       float* right,
+                                                                       int numSamples) noexcept
 {
     const auto held = std::min (numSamples, heldSamples);
     heldSamples -= held;

@@ -18,7 +18,10 @@ public:
     QRVGain() = default;
 
     /** Sets the gain in dB: ramps unless `immediate` (or smoothing is disabled). */
-    void setGainDecibels (float newGainDb, bool immediate) noexcept { setSmoothedParameter (gainDbIndex, newGainDb, immediate); }
+    void setGainDecibels (float newGainDb, bool immediate) noexcept
+    {
+        setSmoothedParameter (gainDbIndex, newGainDb, immediate);
+    }
 
     /** Sets the dB value where the factor reaches 0 and the one below which it starts fading
         towards it (silenceDb < fadeStartDb). */

@@ -25,7 +25,10 @@ namespace
     /** pairSum for 4 x numVectors consecutive outputs at once, each lane adding in the same order;
         the vectors are independent, so their additions overlap in the processor. */
     template <size_t numVectors>
-    inline void pairSums (const float* older, const float* newer, const float* taps, int numTaps,
+    inline void pairSums (const float* older,
+                          const float* newer,
+                          const float* taps,
+                          int numTaps,
                           Float4 (&sums)[numVectors]) noexcept
     {
         for (auto& s : sums)
@@ -36,7 +39,8 @@ namespace
             const auto tap = broadcast (taps[m]);
 
             for (size_t v = 0; v < numVectors; ++v)
-                sums[v] += (load (Vector {}, older + 4 * (int) v + m) + load (Vector {}, newer + 4 * (int) v - m)) * tap;
+                sums[v] +=
+                    (load (Vector {}, older + 4 * (int) v + m) + load (Vector {}, newer + 4 * (int) v - m)) * tap;
         }
     }
 
@@ -44,8 +48,12 @@ namespace
         16 at a time while it can, and hands each group with its index to store. Returns how many
         outputs were done. */
     template <typename Store>
-    int pairSumsInGroups (const float* older, const float* newer, const float* taps, int numTaps,
-                          int numSamples, Store&& store) noexcept
+    int pairSumsInGroups (const float* older,
+                          const float* newer,
+                          const float* taps,
+                          int numTaps,
+                          int numSamples,
+                          Store&& store) noexcept
     {
         int i = 0;
 
@@ -70,8 +78,13 @@ namespace
 
     /** Even outputs from the symmetric side taps, odd ones from the centre tap alone: input holds
         historyLength samples of history followed by numSamples new ones (all times 2). */
-    void upsample (const float* input, int historyLength, const float* taps, int numTaps, float centreTap,
-                   float* output, int numSamples) noexcept
+    void upsample (const float* input,
+                   int historyLength,
+                   const float* taps,
+                   int numTaps,
+                   float centreTap,
+                   float* output,
+                   int numSamples) noexcept
     {
         const auto* newer = input + historyLength;
         const auto* centre = input + numTaps;
@@ -92,8 +105,14 @@ namespace
 
     /** Each output from the side taps over the even inputs, then plus the centre tap times the
         odd one: even and odd hold their histories followed by numSamples new samples each. */
-    void downsample (const float* even, int evenHistory, const float* odd, const float* taps, int numTaps,
-                     float centreTap, float* output, int numSamples) noexcept
+    void downsample (const float* even,
+                     int evenHistory,
+                     const float* odd,
+                     const float* taps,
+                     int numTaps,
+                     float centreTap,
+                     float* output,
+                     int numSamples) noexcept
     {
         const auto* newer = even + evenHistory;
         const auto centreTaps = broadcast (centreTap);
@@ -136,8 +155,8 @@ namespace
 //==============================================================================
 QRVHalfBandStage::HalfBand QRVHalfBandStage::design (float transitionWidth, float stopbandDb)
 {
-    const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth,
-                                                                                                        stopbandDb);
+    const auto coefficients =
+        juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopbandDb);
     const auto order = (int) coefficients->getFilterOrder();
     const auto* taps = coefficients->getRawCoefficients();
 
@@ -156,8 +175,10 @@ QRVHalfBandStage::HalfBand QRVHalfBandStage::design (float transitionWidth, floa
 }
 
 QRVHalfBandStage::QRVHalfBandStage (int channels,
-                                    float upTransitionWidth, float upStopbandDb,
-                                    float downTransitionWidth, float downStopbandDb)
+                                    float upTransitionWidth,
+                                    float upStopbandDb,
+                                    float downTransitionWidth,
+                                    float downStopbandDb)
     : numChannels (channels),
       up (design (upTransitionWidth, upStopbandDb)),
       down (design (downTransitionWidth, downStopbandDb)),
@@ -197,10 +218,7 @@ void QRVHalfBandStage::reset() noexcept
             std::fill (channel.begin(), channel.end(), 0.0f);
 }
 
-float QRVHalfBandStage::getLatencyInSamples() const noexcept
-{
-    return (float) (upOrder + downOrder) * 0.5f;
-}
+float QRVHalfBandStage::getLatencyInSamples() const noexcept { return (float) (upOrder + downOrder) * 0.5f; }
 
 void QRVHalfBandStage::processUp (const float* const* input, int channels, int numSamples) noexcept
 {
@@ -215,8 +233,13 @@ void QRVHalfBandStage::processUp (const float* const* input, int channels, int n
         for (int i = 0; i < numSamples; ++i)
             samples[(size_t) (history + i)] = 2 * input[channel][i];
 
-        upsample (samples.data(), history, up.sideTaps.data(), (int) up.sideTaps.size(), up.centreTap,
-                  blockPointers[(size_t) channel], numSamples);
+        upsample (samples.data(),
+                  history,
+                  up.sideTaps.data(),
+                  (int) up.sideTaps.size(),
+                  up.centreTap,
+                  blockPointers[(size_t) channel],
+                  numSamples);
         keepHistory (samples, history, numSamples);
     }
 }
@@ -233,8 +256,14 @@ void QRVHalfBandStage::processDown (float* const* output, int channels, int numS
         auto& odd = downOdd[(size_t) channel];
 
         deinterleave (blockPointers[(size_t) channel], even.data() + evenHistory, odd.data() + oddHistory, numSamples);
-        downsample (even.data(), evenHistory, odd.data(), down.sideTaps.data(), (int) down.sideTaps.size(),
-                    down.centreTap, output[channel], numSamples);
+        downsample (even.data(),
+                    evenHistory,
+                    odd.data(),
+                    down.sideTaps.data(),
+                    (int) down.sideTaps.size(),
+                    down.centreTap,
+                    output[channel],
+                    numSamples);
         keepHistory (even, evenHistory, numSamples);
         keepHistory (odd, oddHistory, numSamples);
     }

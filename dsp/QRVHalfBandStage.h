@@ -25,8 +25,10 @@ public:
     /** Designs the up- and down-sampling filters: transition widths normalised to the low rate,
         stop-band attenuations in dB (negative). Holds numChannels channels. */
     QRVHalfBandStage (int numChannels,
-                      float upTransitionWidth, float upStopbandDb,
-                      float downTransitionWidth, float downStopbandDb);
+                      float upTransitionWidth,
+                      float upStopbandDb,
+                      float downTransitionWidth,
+                      float downStopbandDb);
 
     /** Makes room for blocks of up to maximumInputSamples low-rate samples and clears the
         history. Allocates only when it had room for fewer samples before. */

@@ -23,7 +23,13 @@ namespace
         double w, sw, cw, A;
     };
 
-    void setSection (QRVIIRCoefficients& set, double b0, double b1, double b2, double a1, double a2, int64_t order) noexcept
+    void setSection (QRVIIRCoefficients& set,
+                     double b0,
+                     double b1,
+                     double b2,
+                     double a1,
+                     double a2,
+                     int64_t order) noexcept
     {
         set.b0 = b0;
         set.b1 = b1;
@@ -34,7 +40,12 @@ namespace
     }
 }
 
-void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double fs, double f, double q, double gain) noexcept
+void makeIIRCoefficients (QRVIIRCoefficients& set,
+                          QRVIIRFilterType type,
+                          double fs,
+                          double f,
+                          double q,
+                          double gain) noexcept
 {
     if ((unsigned int) type > (unsigned int) QRVIIRFilterType::firstOrderAllPass)
         return;
@@ -51,13 +62,9 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double
 
     switch (type)
     {
-        case QRVIIRFilterType::lowPass:
-            setSection (set, cN, 2.0 * cN, cN, a1N, cN * poleN, 2);
-            break;
+        case QRVIIRFilterType::lowPass: setSection (set, cN, 2.0 * cN, cN, a1N, cN * poleN, 2); break;
 
-        case QRVIIRFilterType::bandPass:
-            setSection (set, cN * N, 0.0, -cN * N, a1N, cN * poleN, 2);
-            break;
+        case QRVIIRFilterType::bandPass: setSection (set, cN * N, 0.0, -cN * N, a1N, cN * poleN, 2); break;
 
         case QRVIIRFilterType::highPass:
         {
@@ -80,8 +87,13 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double
 
             const auto alpha = sw / (2.0 * q);
             const auto a0 = 1.0 + alpha / A;
-            setSection (set, (1.0 + alpha * A) / a0, -2.0 * cw / a0, (1.0 - alpha * A) / a0,
-                        -2.0 * cw / a0, (1.0 - alpha / A) / a0, 2);
+            setSection (set,
+                        (1.0 + alpha * A) / a0,
+                        -2.0 * cw / a0,
+                        (1.0 - alpha * A) / a0,
+                        -2.0 * cw / a0,
+                        (1.0 - alpha / A) / a0,
+                        2);
             break;
         }
 
@@ -127,9 +139,7 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double
             setSection (set, cN * N / q, 0.0, -cN * N / q, a1N, cN * poleN, 2);
             break;
 
-        case QRVIIRFilterType::allPass:
-            setSection (set, cN * poleN, a1N, 1.0, a1N, cN * poleN, 2);
-            break;
+        case QRVIIRFilterType::allPass: setSection (set, cN * poleN, a1N, 1.0, a1N, cN * poleN, 2); break;
 
         case QRVIIRFilterType::firstOrderLowPass:
             setSection (set, T / (T + 1.0), T / (T + 1.0), 0.0, (T - 1.0) / (T + 1.0), 0.0, 1);
@@ -143,7 +153,6 @@ void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double
             setSection (set, (T - 1.0) / (T + 1.0), (T + 1.0) * (1.0 / (T + 1.0)), 0.0, (T - 1.0) / (T + 1.0), 0.0, 1);
             break;
 
-        default:
-            break;
+        default: break;
     }
 }

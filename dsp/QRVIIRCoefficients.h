@@ -45,5 +45,9 @@ enum class QRVIIRFilterType : int
     Any other type value leaves the set untouched, and so does the peak type for a gain of 0 or
     below, where its formulas would divide by zero.
 */
-void makeIIRCoefficients (QRVIIRCoefficients& set, QRVIIRFilterType type, double sampleRate, double frequencyHz,
-                          double q, double gain) noexcept;
+void makeIIRCoefficients (QRVIIRCoefficients& set,
+                          QRVIIRFilterType type,
+                          double sampleRate,
+                          double frequencyHz,
+                          double q,
+                          double gain) noexcept;

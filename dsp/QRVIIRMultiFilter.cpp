@@ -109,7 +109,12 @@ void QRVIIRMultiFilter<K, Section>::updateCoefficients() noexcept
     if (rightCutoff == leftCutoff)
         rightCoefficients = leftCoefficients;
     else
-        makeIIRCoefficients (rightCoefficients, type, (double) sampleRate, (double) rightCutoff, (double) q, (double) g);
+        makeIIRCoefficients (rightCoefficients,
+                             type,
+                             (double) sampleRate,
+                             (double) rightCutoff,
+                             (double) q,
+                             (double) g);
 
     ++designCount;
 
@@ -129,7 +134,9 @@ void QRVIIRMultiFilter<K, Section>::updateCoefficients() noexcept
 }
 
 template <int K, typename Section>
-void QRVIIRMultiFilter<K, Section>::processSampleBySample (float* leftSamples, float* rightSamples, int numSamples) noexcept
+void QRVIIRMultiFilter<K, Section>::processSampleBySample (float* leftSamples,
+                                                           float* rightSamples,
+                                                           int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -177,7 +184,8 @@ void QRVIIRMultiFilter<K, Section>::_processSettled (float* leftSamples, float* 
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto out = second.process (first.process (QRVIIRSectionPair::Floats { leftSamples[i], rightSamples[i] }));
+            const auto out =
+                second.process (first.process (QRVIIRSectionPair::Floats { leftSamples[i], rightSamples[i] }));
             leftSamples[i] = out[0];
             rightSamples[i] = out[1];
         }

@@ -82,7 +82,10 @@ public:
     bool isCutoffGliding() const noexcept { return smoothers[cutoffIndex].isSmoothing(); }
 
     /** The coefficient set of channel 0 (left) or 1 (right). */
-    const QRVIIRCoefficients& getCoefficients (int channel) const noexcept { return channel == 0 ? leftCoefficients : rightCoefficients; }
+    const QRVIIRCoefficients& getCoefficients (int channel) const noexcept
+    {
+        return channel == 0 ? leftCoefficients : rightCoefficients;
+    }
 
     /** Section 0 first left, 1 first right, 2 second left, 3 second right stage. */
     const Section& getSection (int index) const noexcept { return sections[(size_t) index]; }
@@ -91,7 +94,10 @@ public:
         runs several settled filters side by side with their state moved through
         getSectionState() and setSectionState(). Only valid while needsCoefficientUpdate() is
         false. */
-    QRVIIRSectionPair loadStage (int stage) const noexcept { return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]); }
+    QRVIIRSectionPair loadStage (int stage) const noexcept
+    {
+        return QRVIIRSectionPair (sections[(size_t) (2 * stage)], sections[(size_t) (2 * stage + 1)]);
+    }
 
     /** The state { s1, s2 } of one section (index as for getSection), read or written in one
         move, for an owner that gathers several sections' state into lanes of its own. Only

@@ -106,7 +106,9 @@ struct QRVIIRSectionLanes
         output once, in the way that suits it), with these coefficients on state held elsewhere:
         for an owner that packs the coefficients once and keeps the state apart (in registers, or
         in the sections). */
-    inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples, Doubles& state1, Doubles& state2) const noexcept
+    inline __attribute__ ((always_inline)) Floats processWidened (Doubles samples,
+                                                                  Doubles& state1,
+                                                                  Doubles& state2) const noexcept
     {
         return __builtin_convertvector(filter (samples, state1, state2), Floats);
     }
@@ -114,13 +116,12 @@ struct QRVIIRSectionLanes
     Doubles b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
 
 private:
-    inline __attribute__ ((always_inline)) Doubles filter (Doubles input) noexcept
-    {
-        return filter (input, s1, s2);
-    }
+    inline __attribute__ ((always_inline)) Doubles filter (Doubles input) noexcept { return filter (input, s1, s2); }
 
     /** One step of every lane's section, in double precision. */
-    inline __attribute__ ((always_inline)) Doubles filter (Doubles input, Doubles& state1, Doubles& state2) const noexcept
+    inline __attribute__ ((always_inline)) Doubles filter (Doubles input,
+                                                           Doubles& state1,
+                                                           Doubles& state2) const noexcept
     {
         const Masks finite = (input - input) == 0.0;
         const auto x = finite ? input : Doubles {};

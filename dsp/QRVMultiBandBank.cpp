@@ -93,8 +93,7 @@ namespace
     template <typename T>
     QRV_AVX2 inline __attribute__ ((always_inline)) T* opaque (T* pointer) noexcept
     {
-        asm volatile(""
-                     : "+r"(pointer));
+        asm volatile("" : "+r"(pointer));
         return pointer;
     }
 
@@ -134,7 +133,8 @@ namespace
         crossover.packed.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
     }
 
-    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packBandAllPass (Crossover& crossover, const AllPass& bandAllPass) noexcept
+    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packBandAllPass (Crossover& crossover,
+                                                                const AllPass& bandAllPass) noexcept
     {
         crossover.packed.bandAllPass = Lanes (bandAllPass.loadStage (0), Pair());
     }
@@ -147,19 +147,26 @@ namespace
     /** The state of a stage of two filters in lane order: s1 of the sections in state1 and s2 in
         state2, the first filter's left and right in lanes 0 and 1, the second's in 2 and 3. */
     template <int K>
-    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles4& state1, Doubles4& state2, int stage,
-                                                                    const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
-                                                                    const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (
+        Doubles4& state1,
+        Doubles4& state2,
+        int stage,
+        const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
+        const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
-        const auto aLeftBLeft = __builtin_shufflevector (a.getSectionState (2 * stage), b.getSectionState (2 * stage), 0, 1, 2, 3);
-        const auto aRightBRight = __builtin_shufflevector (a.getSectionState (2 * stage + 1), b.getSectionState (2 * stage + 1), 0, 1, 2, 3);
+        const auto aLeftBLeft =
+            __builtin_shufflevector (a.getSectionState (2 * stage), b.getSectionState (2 * stage), 0, 1, 2, 3);
+        const auto aRightBRight =
+            __builtin_shufflevector (a.getSectionState (2 * stage + 1), b.getSectionState (2 * stage + 1), 0, 1, 2, 3);
         state1 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 0, 4, 2, 6);
         state2 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 1, 5, 3, 7);
     }
 
     /** Writes back what loadState() read. */
     template <int K>
-    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles4 state1, Doubles4 state2, int stage,
+    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles4 state1,
+                                                                     Doubles4 state2,
+                                                                     int stage,
                                                                      QRVIIRMultiFilter<K, QRVIIRFilter>& a,
                                                                      QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
     {
@@ -172,14 +179,18 @@ namespace
     }
 
     /** The same for one filter's stage in a pair of lanes. */
-    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles2& state1, Doubles2& state2, const AllPass& filter) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles2& state1,
+                                                                    Doubles2& state2,
+                                                                    const AllPass& filter) noexcept
     {
         const auto left = filter.getSectionState (0), right = filter.getSectionState (1);
         state1 = __builtin_shufflevector (left, right, 0, 2);
         state2 = __builtin_shufflevector (left, right, 1, 3);
     }
 
-    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles2 state1, Doubles2 state2, AllPass& filter) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles2 state1,
+                                                                     Doubles2 state2,
+                                                                     AllPass& filter) noexcept
     {
         filter.setSectionState (0, __builtin_shufflevector (state1, state2, 0, 2));
         filter.setSectionState (1, __builtin_shufflevector (state1, state2, 1, 3));
@@ -188,7 +199,10 @@ namespace
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
         for a whole-vector conversion. */
     QRV_AVX2 inline Doubles2 widen (Pair::Floats values) noexcept { return __builtin_convertvector(values, Doubles2); }
-    QRV_AVX2 inline Doubles4 widen (Lanes::Floats values) noexcept { return (Doubles4) _mm256_cvtps_pd ((__m128) values); }
+    QRV_AVX2 inline Doubles4 widen (Lanes::Floats values) noexcept
+    {
+        return (Doubles4) _mm256_cvtps_pd ((__m128) values);
+    }
 
     /** One settled crossover as a pipeline of its sections: the first stage, the second stage
         and, in the low band, the band allpass of the next crossover up. In step j the first
@@ -207,8 +221,11 @@ namespace
         /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
             or null for the top crossover. One copy of this code serves every crossover. */
         template <bool InOrder>
-        QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover, AllPass* bandAllPass,
-                                                                         QRVMultiBandBank& bank, int lowBand, int n) noexcept
+        QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover,
+                                                                         AllPass* bandAllPass,
+                                                                         QRVMultiBandBank& bank,
+                                                                         int lowBand,
+                                                                         int n) noexcept
         {
             auto& packed = crossover.packed;
             auto& lowPass = crossover.lowPass;
@@ -249,7 +266,9 @@ namespace
                     runSteps (steps, n);
                 }
 
-                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1), __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1), *bandAllPass);
+                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1),
+                            __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1),
+                            *bandAllPass);
             }
             else if constexpr (InOrder)
             {
@@ -289,7 +308,10 @@ namespace
             for (int j = 0; j < n; ++j)
             {
                 const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
-                const auto first = widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1), first1, first2));
+                const auto first =
+                    widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1),
+                                                              first1,
+                                                              first2));
                 const auto out = coefficients.second.processWidened (first, second1, second2);
                 highLeft[j] = out[2];
                 highRight[j] = out[3];
@@ -343,13 +365,17 @@ namespace
             if (isLive<AtEdge> (j, 0, n))
             {
                 const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
-                afterFirst[skew - 1] = widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1), first1, first2));
+                afterFirst[skew - 1] =
+                    widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1),
+                                                              first1,
+                                                              first2));
             }
         }
 
         const Crossover::PackedCoefficients* packed;
-        Doubles4 first1, first2, second1, second2;                            // each section's state
-        Doubles4 allPass1 {}, allPass2 {};                                    // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
+        Doubles4 first1, first2, second1, second2; // each section's state
+        Doubles4 allPass1 {},
+            allPass2 {}; // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
         Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {}; // each stage's latest outputs
         float* lowLeft;
         float* lowRight;
@@ -365,7 +391,11 @@ namespace
         static constexpr int lag = skew * (N - 1);
 
         template <bool InOrder>
-        QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers, int firstCrossover, float* left, float* right, int n) noexcept
+        QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossovers& crossovers,
+                                                                         int firstCrossover,
+                                                                         float* left,
+                                                                         float* right,
+                                                                         int n) noexcept
         {
             SettledDryPhase dry;
             dry.left = left;
@@ -423,7 +453,11 @@ namespace
 
                 if (isLive<AtEdge> (j, skew * k, n))
                 {
-                    const auto out = opaque (coefficients[k])->processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0], state1[k], state2[k]);
+                    const auto out =
+                        opaque (coefficients[k])
+                            ->processWidened (k == 0 ? widen (Pair::Floats { left[j], right[j] }) : output[k - 1][0],
+                                              state1[k],
+                                              state2[k]);
                     output[k][skew - 1] = widen (out);
 
                     if (k == N - 1)
@@ -448,14 +482,26 @@ namespace
     // Each form in a function of its own, so that the pipelines' code is the same as without the
     // other.
     template <bool InOrder>
-    QRV_AVX2 inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers,
+                                                                       int numCrossovers,
+                                                                       QRVMultiBandBank& bank,
+                                                                       int n) noexcept
     {
         for (int i = 0; i < numCrossovers; ++i)
-            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i), i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr, bank, i, n);
+            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i),
+                                            i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass
+                                                                  : nullptr,
+                                            bank,
+                                            i,
+                                            n);
     }
 
     template <bool InOrder>
-    QRV_AVX2 inline __attribute__ ((always_inline)) void compensateSettled (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    QRV_AVX2 inline __attribute__ ((always_inline)) void compensateSettled (Crossovers& crossovers,
+                                                                            int numCrossovers,
+                                                                            float* left,
+                                                                            float* right,
+                                                                            int n) noexcept
     {
         // Full pipelines first in the code: the product's three crossovers make one.
         for (int first = 0; first < numCrossovers; first += maxDryPipeline)
@@ -471,22 +517,36 @@ namespace
         }
     }
 
-    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers,
+                                                 int numCrossovers,
+                                                 QRVMultiBandBank& bank,
+                                                 int n) noexcept
     {
         splitSettled<false> (crossovers, numCrossovers, bank, n);
     }
 
-    QRV_HOT_PATH QRV_AVX2 void splitSettledInOrderAvx2 (Crossovers& crossovers, int numCrossovers, QRVMultiBandBank& bank, int n) noexcept
+    QRV_HOT_PATH QRV_AVX2 void splitSettledInOrderAvx2 (Crossovers& crossovers,
+                                                        int numCrossovers,
+                                                        QRVMultiBandBank& bank,
+                                                        int n) noexcept
     {
         splitSettled<true> (crossovers, numCrossovers, bank, n);
     }
 
-    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers,
+                                                      int numCrossovers,
+                                                      float* left,
+                                                      float* right,
+                                                      int n) noexcept
     {
         compensateSettled<false> (crossovers, numCrossovers, left, right, n);
     }
 
-    QRV_HOT_PATH QRV_AVX2 void compensateSettledInOrderAvx2 (Crossovers& crossovers, int numCrossovers, float* left, float* right, int n) noexcept
+    QRV_HOT_PATH QRV_AVX2 void compensateSettledInOrderAvx2 (Crossovers& crossovers,
+                                                             int numCrossovers,
+                                                             float* left,
+                                                             float* right,
+                                                             int n) noexcept
     {
         compensateSettled<true> (crossovers, numCrossovers, left, right, n);
     }
@@ -495,10 +555,7 @@ namespace
 #undef QRV_AVX2
 #endif
 
-QRVMultiBandBank::QRVMultiBandBank()
-{
-    setMaxNumBands (2);
-}
+QRVMultiBandBank::QRVMultiBandBank() { setMaxNumBands (2); }
 
 void QRVMultiBandBank::setMaxNumBands (int maxBands)
 {
@@ -535,7 +592,9 @@ void QRVMultiBandBank::prepare (float newSampleRate, float newBlockSize)
     bandBuffer.clear();
 }
 
-void QRVMultiBandBank::setBands (int newNumBands, const juce::Array<float>& crossoverFrequencies, bool immediate) noexcept
+void QRVMultiBandBank::setBands (int newNumBands,
+                                 const juce::Array<float>& crossoverFrequencies,
+                                 bool immediate) noexcept
 {
     numBands = newNumBands <= 0 ? 1 : juce::jmin (newNumBands, crossovers.size() + 1);
     numCrossovers = numBands - 1;
@@ -586,7 +645,9 @@ void QRVMultiBandBank::_splitFilterByFilter (int n) noexcept
 
         // Each band below the top two takes the allpass of the next crossover up only.
         if (i < numCrossovers - 1)
-            crossovers.getUnchecked (i + 1)->bandAllPass.process (getBandWritePointer (i, 0), getBandWritePointer (i, 1), n);
+            crossovers.getUnchecked (i + 1)->bandAllPass.process (getBandWritePointer (i, 0),
+                                                                  getBandWritePointer (i, 1),
+                                                                  n);
 
         crossover->highPass.process (getBandWritePointer (i + 1, 0), getBandWritePointer (i + 1, 1), n);
     }

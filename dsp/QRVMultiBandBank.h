@@ -33,7 +33,8 @@ public:
             QRVIIRSectionLanes<4> first, second; // a stage's lowpass in lanes 0, 1 and highpass in lanes 2, 3
             QRVIIRSectionLanes<4> bandAllPass;   // the next crossover's band allpass in lanes 0, 1
             QRVIIRSectionPair dryAllPass;
-            std::uint64_t lowPassDesign = none, highPassDesign = none, bandAllPassDesign = none, dryAllPassDesign = none;
+            std::uint64_t lowPassDesign = none, highPassDesign = none, bandAllPassDesign = none,
+                          dryAllPassDesign = none;
         };
 
         PackedCoefficients packed;

@@ -10,7 +10,9 @@ namespace QRVPeakMagnitude
     namespace
     {
         // Rare in a running block: kept away from the quick pass's code.
-        [[gnu::noinline, gnu::cold]] float scanned (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
+        [[gnu::noinline, gnu::cold]] float scanned (const juce::AudioBuffer<float>& buffer,
+                                                    int channel,
+                                                    int numSamples) noexcept
         {
             return buffer.getMagnitude (channel, 0, numSamples);
         }

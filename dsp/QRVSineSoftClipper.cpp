@@ -15,10 +15,7 @@ namespace QRVSineSoftClipper
         return u > 0.0f ? positiveSide : negativeSide;
     }
 
-    float processSample (float x) noexcept
-    {
-        return shape (x * inputGain) * outputGain;
-    }
+    float processSample (float x) noexcept { return shape (x * inputGain) * outputGain; }
 
     QRV_HOT_PATH void process (float* samples, int numSamples) noexcept
     {

@@ -71,10 +71,7 @@ public:
     }
 
     /** Moves the write position on and leaves the slot's value as it is; returns the maximum. */
-    float skip() noexcept
-    {
-        return ring.empty() ? 0.0f : push (ring[writePosition]);
-    }
+    float skip() noexcept { return ring.empty() ? 0.0f : push (ring[writePosition]); }
 
 private:
     struct Candidate

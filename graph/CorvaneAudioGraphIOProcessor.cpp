@@ -5,10 +5,7 @@
 
 namespace CorvaneAudio
 {
-    AudioProcessorGraph::AudioGraphIOProcessor::AudioGraphIOProcessor (IOKind ioKind)
-        : kind (ioKind)
-    {
-    }
+    AudioProcessorGraph::AudioGraphIOProcessor::AudioGraphIOProcessor (IOKind ioKind) : kind (ioKind) {}
 
     AudioProcessorGraph::AudioGraphIOProcessor::~AudioGraphIOProcessor() = default;
 
@@ -67,7 +64,8 @@ namespace CorvaneAudio
             d.numOutputChannels = parentGraph->getTotalNumOutputChannels();
     }
 
-    void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<float>& buffer,
+                                                                   juce::MidiBuffer& midi)
     {
         // A cleared block adds nothing to the graph's output.
         if (kind == audioOutput && buffer.hasBeenCleared())
@@ -76,8 +74,10 @@ namespace CorvaneAudio
         moveBoundaryData (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), midi, buffer.getNumSamples());
     }
 
-    QRV_HOT_PATH void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels, int numChannels,
-                                                                                    juce::MidiBuffer& midi, int numSamples) noexcept
+    QRV_HOT_PATH void AudioProcessorGraph::AudioGraphIOProcessor::moveBoundaryData (float* const* channels,
+                                                                                    int numChannels,
+                                                                                    juce::MidiBuffer& midi,
+                                                                                    int numSamples) noexcept
     {
         auto* sequence = parentGraph != nullptr ? parentGraph->getActiveSequence() : nullptr;
 
@@ -120,8 +120,7 @@ namespace CorvaneAudio
                     sequence->midiOutputAccumulator.addEvents (midi, 0, numSamples, 0);
                 break;
 
-            default:
-                break;
+            default: break;
         }
     }
 }

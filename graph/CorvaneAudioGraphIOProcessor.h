@@ -49,7 +49,10 @@ namespace CorvaneAudio
         /** The work of processBlock on the node's channel pointers, without a buffer around them:
             the graph's render calls it directly for a node that is neither suspended nor bypassed.
             Audio thread, inside the render of the graph's active sequence. */
-        void moveBoundaryData (float* const* channels, int numChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
+        void moveBoundaryData (float* const* channels,
+                               int numChannels,
+                               juce::MidiBuffer& midi,
+                               int numSamples) noexcept;
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
         bool supportsDoublePrecisionProcessing() const override { return false; }
 

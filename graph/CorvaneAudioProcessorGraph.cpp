@@ -83,10 +83,7 @@ namespace CorvaneAudio
         notifyTopologyChanged();
     }
 
-    int AudioProcessorGraph::getNumNodes() const noexcept
-    {
-        return nodes.size();
-    }
+    int AudioProcessorGraph::getNumNodes() const noexcept { return nodes.size(); }
 
     AudioProcessorGraph::Node* AudioProcessorGraph::getNode (int index) const noexcept
     {
@@ -137,7 +134,8 @@ namespace CorvaneAudio
         }
 
         for (const auto& link : source->outputs)
-            if (link.peer == destination && link.ownChannel == c.sourceChannel && link.peerChannel == c.destinationChannel)
+            if (link.peer == destination && link.ownChannel == c.sourceChannel
+                && link.peerChannel == c.destinationChannel)
                 return false;
 
         return true;
@@ -178,7 +176,8 @@ namespace CorvaneAudio
         if (source != nullptr && destination != nullptr)
         {
             const auto isOutputLink = [&] (const NodeLink& l) {
-                return l.peer == destination && l.ownChannel == c.sourceChannel && l.peerChannel == c.destinationChannel;
+                return l.peer == destination && l.ownChannel == c.sourceChannel
+                       && l.peerChannel == c.destinationChannel;
             };
 
             if (std::any_of (source->outputs.begin(), source->outputs.end(), isOutputLink))
@@ -234,8 +233,12 @@ namespace CorvaneAudio
         const auto rate = getSampleRate();
         const auto samplesPerBlock = getBlockSize();
 
-        const auto needsPreparing = [] (const Node& node) { return ! node.processorPrepared.load() && ! node.isBypassedForRendering(); };
-        const auto needsReleasing = [] (const Node& node) { return node.processorPrepared.load() && node.isBypassedForRendering(); };
+        const auto needsPreparing = [] (const Node& node) {
+            return ! node.processorPrepared.load() && ! node.isBypassedForRendering();
+        };
+        const auto needsReleasing = [] (const Node& node) {
+            return node.processorPrepared.load() && node.isBypassedForRendering();
+        };
 
         // The installed sequence may hold these nodes: the IO nodes render without their node's lock,
         // so they change state only under the callback lock. They need it only after the graph was
@@ -361,7 +364,8 @@ namespace CorvaneAudio
 
             if (allEntered)
             {
-                inPlace = graphPrepared.load() && activeSequence != nullptr && activeSequence->setBlockSize (maximumBlockSize);
+                inPlace = graphPrepared.load() && activeSequence != nullptr
+                          && activeSequence->setBlockSize (maximumBlockSize);
 
                 if (inPlace)
                     latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
@@ -467,7 +471,8 @@ namespace CorvaneAudio
             activeSequence->perform (buffer, midi, getPlayHead());
     }
 
-    [[gnu::noinline, gnu::cold]] void AudioProcessorGraph::clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+    [[gnu::noinline, gnu::cold]] void AudioProcessorGraph::clearUnrendered (juce::AudioBuffer<float>& buffer,
+                                                                            juce::MidiBuffer& midi) noexcept
     {
         buffer.clear();
         midi.clear();

@@ -66,7 +66,8 @@ namespace CorvaneAudio
             processor) when it is null, is this graph, is already in the graph or the ID is taken.
             The caller supplies IDs 1, 2, 3, ... in order. The processor takes the graph's play head
             and processing mode (realtime or not). */
-        juce::ReferenceCountedObjectPtr<Node> addNode (std::unique_ptr<juce::AudioProcessor> processor, juce::uint32 nodeID);
+        juce::ReferenceCountedObjectPtr<Node> addNode (std::unique_ptr<juce::AudioProcessor> processor,
+                                                       juce::uint32 nodeID);
 
         /** Removes every connection and node. Does nothing on an empty graph. */
         void clear();

@@ -11,8 +11,10 @@ namespace CorvaneAudio
     }
 
     //==============================================================================
-    GraphRenderSequence::ProcessOp::ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map,
-                                               int numChannels, int midi)
+    GraphRenderSequence::ProcessOp::ProcessOp (AudioProcessorGraph::Node::Ptr n,
+                                               const juce::Array<int>& map,
+                                               int numChannels,
+                                               int midi)
         : node (std::move (n)),
           processor (*node->getProcessor()),
           totalChannels (juce::jmax (1, numChannels)),
@@ -67,7 +69,8 @@ namespace CorvaneAudio
         // a node neither prepared nor bypassed, renders without the processor.
         const juce::ScopedTryLock sl (node->getLock());
 
-        if (! sl.isLocked() || ! (node->processorPrepared.load (std::memory_order_acquire) || node->isBypassedForRendering()))
+        if (! sl.isLocked()
+            || ! (node->processorPrepared.load (std::memory_order_acquire) || node->isBypassedForRendering()))
         {
             renderWithoutProcessor (context.numSamples);
             return;
@@ -121,9 +124,7 @@ namespace CorvaneAudio
 
     //==============================================================================
     GraphRenderSequence::DelayChannelOp::DelayChannelOp (int slot, int delaySamples)
-        : channel (slot),
-          ringSize (juce::jmax (0, delaySamples) + 1),
-          writePos (juce::jmax (0, delaySamples))
+        : channel (slot), ringSize (juce::jmax (0, delaySamples) + 1), writePos (juce::jmax (0, delaySamples))
     {
         ring.calloc ((size_t) ringSize);
     }
@@ -150,7 +151,9 @@ namespace CorvaneAudio
     // The owned array deletes the ops last first, the reverse of the order they were built in.
     GraphRenderSequence::~GraphRenderSequence() = default;
 
-    void GraphRenderSequence::createOp (SlotOpKind kind, int source, int destination,
+    void GraphRenderSequence::createOp (SlotOpKind kind,
+                                        int source,
+                                        int destination,
                                         std::function<void (const RenderContext&)> fn)
     {
         ops.add (new LambdaOp (kind, source, destination, std::move (fn)));
@@ -165,39 +168,53 @@ namespace CorvaneAudio
 
     void GraphRenderSequence::addCopyChannelOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::copyChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
-            juce::FloatVectorOperations::copy (c.audioChannels[destinationSlot], c.audioChannels[sourceSlot], c.numSamples);
-        });
+        createOp (SlotOpKind::copyChannel,
+                  sourceSlot,
+                  destinationSlot,
+                  [sourceSlot, destinationSlot] (const RenderContext& c) {
+                      juce::FloatVectorOperations::copy (c.audioChannels[destinationSlot],
+                                                         c.audioChannels[sourceSlot],
+                                                         c.numSamples);
+                  });
     }
 
     void GraphRenderSequence::addAddChannelOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::addChannel, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
-            juce::FloatVectorOperations::add (c.audioChannels[destinationSlot], c.audioChannels[sourceSlot], c.numSamples);
-        });
+        createOp (SlotOpKind::addChannel,
+                  sourceSlot,
+                  destinationSlot,
+                  [sourceSlot, destinationSlot] (const RenderContext& c) {
+                      juce::FloatVectorOperations::add (c.audioChannels[destinationSlot],
+                                                        c.audioChannels[sourceSlot],
+                                                        c.numSamples);
+                  });
     }
 
     void GraphRenderSequence::addClearMidiBufferOp (int slot)
     {
-        createOp (SlotOpKind::clearMidi, slot, slot, [slot] (const RenderContext& c) {
-            c.midiBuffers[slot].clear();
-        });
+        createOp (SlotOpKind::clearMidi, slot, slot, [slot] (const RenderContext& c) { c.midiBuffers[slot].clear(); });
     }
 
     void GraphRenderSequence::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::copyMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
-            auto& destination = c.midiBuffers[destinationSlot];
-            destination.clear();
-            destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
-        });
+        createOp (SlotOpKind::copyMidi,
+                  sourceSlot,
+                  destinationSlot,
+                  [sourceSlot, destinationSlot] (const RenderContext& c) {
+                      auto& destination = c.midiBuffers[destinationSlot];
+                      destination.clear();
+                      destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
+                  });
     }
 
     void GraphRenderSequence::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
     {
-        createOp (SlotOpKind::addMidi, sourceSlot, destinationSlot, [sourceSlot, destinationSlot] (const RenderContext& c) {
-            c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0);
-        });
+        createOp (SlotOpKind::addMidi,
+                  sourceSlot,
+                  destinationSlot,
+                  [sourceSlot, destinationSlot] (const RenderContext& c) {
+                      c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0);
+                  });
     }
 
     void GraphRenderSequence::appendDelayOp (int slot, int delaySamples)
@@ -205,8 +222,10 @@ namespace CorvaneAudio
         ops.add (new DelayChannelOp (slot, delaySamples));
     }
 
-    void GraphRenderSequence::appendProcessOp (AudioProcessorGraph::Node* node, const juce::Array<int>& channelMap,
-                                               int totalChannels, int midiSlot)
+    void GraphRenderSequence::appendProcessOp (AudioProcessorGraph::Node* node,
+                                               const juce::Array<int>& channelMap,
+                                               int totalChannels,
+                                               int midiSlot)
     {
         ops.add (new ProcessOp (node, channelMap, totalChannels, midiSlot));
     }
@@ -268,7 +287,9 @@ namespace CorvaneAudio
         midiWorkBuffers.minimiseStorageOverheads();
     }
 
-    QRV_HOT_PATH void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
+    QRV_HOT_PATH void GraphRenderSequence::perform (juce::AudioBuffer<float>& buffer,
+                                                    juce::MidiBuffer& midi,
+                                                    juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();
         const int maxSamples = chunkLength;
@@ -288,7 +309,8 @@ namespace CorvaneAudio
 
         hostInput = &buffer;
 
-        if (outputAccumulator.getNumSamples() < numSamples || outputAccumulator.getNumChannels() < buffer.getNumChannels())
+        if (outputAccumulator.getNumSamples() < numSamples
+            || outputAccumulator.getNumChannels() < buffer.getNumChannels())
             growOutputAccumulator (buffer.getNumChannels(), numSamples);
 
         outputAccumulator.clear (0, numSamples);
@@ -298,8 +320,7 @@ namespace CorvaneAudio
 
         // The channel pointers are taken when the work buffer is sized: asking the buffer for them
         // here would also mark it as not clear, a store that the loads after it stall on.
-        const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(),
-                                      playHead, numSamples };
+        const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(), playHead, numSamples };
 
         for (auto* op : ops)
             op->perform (context);
@@ -317,13 +338,15 @@ namespace CorvaneAudio
     }
 
     // The rarely taken paths of perform, out of line so its every-block code stays compact.
-    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::clearUnrendered (juce::AudioBuffer<float>& buffer,
+                                                                            juce::MidiBuffer& midi)
     {
         buffer.clear();
         midi.clear();
     }
 
-    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::performInChunks (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::performInChunks (juce::AudioBuffer<float>& buffer,
+                                                                            juce::MidiBuffer& midi,
                                                                             juce::AudioPlayHead* playHead)
     {
         const int numSamples = buffer.getNumSamples();

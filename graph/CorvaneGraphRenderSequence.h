@@ -48,7 +48,9 @@ namespace CorvaneAudio
         struct LambdaOp : public RenderingOp
         {
             LambdaOp (SlotOpKind k, int source, int destination, std::function<void (const RenderContext&)> fn)
-                : kind (k), sourceSlot (source), destinationSlot (destination), function (std::move (fn)) {}
+                : kind (k), sourceSlot (source), destinationSlot (destination), function (std::move (fn))
+            {
+            }
 
             void perform (const RenderContext& context) override { function (context); }
 
@@ -120,7 +122,10 @@ namespace CorvaneAudio
         void addCopyMidiBufferOp (int sourceSlot, int destinationSlot);
         void addAddMidiBufferOp (int sourceSlot, int destinationSlot);
         void appendDelayOp (int slot, int delaySamples);
-        void appendProcessOp (AudioProcessorGraph::Node* node, const juce::Array<int>& channelMap, int totalChannels, int midiSlot);
+        void appendProcessOp (AudioProcessorGraph::Node* node,
+                              const juce::Array<int>& channelMap,
+                              int totalChannels,
+                              int midiSlot);
 
         /** The operations in execution order. */
         const juce::OwnedArray<RenderingOp>& getOps() const noexcept { return ops; }

@@ -2,10 +2,9 @@
 
 namespace CorvaneAudio
 {
-    GraphSequenceBuilder::GraphSequenceBuilder (AudioProcessorGraph& graphToCompile, GraphRenderSequence& sequenceToFill)
-        : graph (graphToCompile),
-          sequence (sequenceToFill),
-          sortedConnections (graphToCompile.getSortedConnections())
+    GraphSequenceBuilder::GraphSequenceBuilder (AudioProcessorGraph& graphToCompile,
+                                                GraphRenderSequence& sequenceToFill)
+        : graph (graphToCompile), sequence (sequenceToFill), sortedConnections (graphToCompile.getSortedConnections())
     {
         audioSlots.add ({ silenceOwner, 0 });
         midiSlots.add ({ silenceOwner, 0 });
@@ -270,7 +269,10 @@ namespace CorvaneAudio
     }
 
     //==============================================================================
-    int GraphSequenceBuilder::findReusableSource (const std::vector<Source>& sources, int step, int channel, int& slot) const
+    int GraphSequenceBuilder::findReusableSource (const std::vector<Source>& sources,
+                                                  int step,
+                                                  int channel,
+                                                  int& slot) const
     {
         for (size_t i = 0; i < sources.size(); ++i)
         {
@@ -340,7 +342,10 @@ namespace CorvaneAudio
                 {
                     if (! (i == step && ignoredChannel == midiChannelIndex))
                     {
-                        const GraphConnection wanted { source.nodeID, midiChannelIndex, reader.nodeID, midiChannelIndex };
+                        const GraphConnection wanted { source.nodeID,
+                                                       midiChannelIndex,
+                                                       reader.nodeID,
+                                                       midiChannelIndex };
 
                         if (std::binary_search (sortedConnections.begin(), sortedConnections.end(), wanted))
                             return true;
@@ -364,8 +369,7 @@ namespace CorvaneAudio
     void GraphSequenceBuilder::freeUnneededSlots (juce::Array<BufferSlot>& slots, int step)
     {
         for (auto& slot : slots)
-            if (slot.isAssigned()
-                && ! isNeededLater (step, -1, { (juce::uint32) slot.ownerID, slot.ownerChannel }))
+            if (slot.isAssigned() && ! isNeededLater (step, -1, { (juce::uint32) slot.ownerID, slot.ownerChannel }))
                 slot = { freeOwner, 0 };
     }
 }

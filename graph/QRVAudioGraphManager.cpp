@@ -41,8 +41,8 @@ namespace
     {
         if (nodeID == namedChannelNodeID)
         {
-            const auto& names = outputSide ? GraphChannelNameMaps::outputNumberToName
-                                           : GraphChannelNameMaps::inputNumberToName;
+            const auto& names =
+                outputSide ? GraphChannelNameMaps::outputNumberToName : GraphChannelNameMaps::inputNumberToName;
             const auto found = names.find (channel);
             return found != names.end() ? found->second : juce::String ("ERROR");
         }
@@ -59,13 +59,17 @@ namespace
     {
         const auto value = std::strtoll (text.toRawUTF8(), nullptr, 10);
         return (juce::int32) juce::jlimit ((long long) std::numeric_limits<juce::int32>::min(),
-                                           (long long) std::numeric_limits<juce::int32>::max(), value);
+                                           (long long) std::numeric_limits<juce::int32>::max(),
+                                           value);
     }
 
     /** Keeps rebuilds suspended for a scope, also when it is left by an exception. */
     struct ScopedRebuildSuspension
     {
-        explicit ScopedRebuildSuspension (QRVAudioGraphManagerInterface& m) : manager (m) { manager.setRebuildEnabled (false); }
+        explicit ScopedRebuildSuspension (QRVAudioGraphManagerInterface& m) : manager (m)
+        {
+            manager.setRebuildEnabled (false);
+        }
         ~ScopedRebuildSuspension() { manager.setRebuildEnabled (true); }
 
         QRVAudioGraphManagerInterface& manager;
@@ -105,8 +109,10 @@ juce::Array<QRVProcessorNodeBase*> QRVAudioGraphManager::getProcessorNodes()
     return result;
 }
 
-void QRVAudioGraphManager::addConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                                          juce::uint32 destinationNode, juce::int32 destinationChannel,
+void QRVAudioGraphManager::addConnection (juce::uint32 sourceNode,
+                                          juce::int32 sourceChannel,
+                                          juce::uint32 destinationNode,
+                                          juce::int32 destinationChannel,
                                           bool andNextChannel)
 {
     addConnectionRecord ({ sourceNode, sourceChannel, destinationNode, destinationChannel });
@@ -115,8 +121,10 @@ void QRVAudioGraphManager::addConnection (juce::uint32 sourceNode, juce::int32 s
         addConnection (sourceNode, sourceChannel + 1, destinationNode, destinationChannel + 1, false);
 }
 
-void QRVAudioGraphManager::removeConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                                             juce::uint32 destinationNode, juce::int32 destinationChannel,
+void QRVAudioGraphManager::removeConnection (juce::uint32 sourceNode,
+                                             juce::int32 sourceChannel,
+                                             juce::uint32 destinationNode,
+                                             juce::int32 destinationChannel,
                                              bool andNextChannel)
 {
     {
@@ -133,8 +141,10 @@ void QRVAudioGraphManager::removeConnection (juce::uint32 sourceNode, juce::int3
         removeConnection (sourceNode, sourceChannel + 1, destinationNode, destinationChannel + 1, false);
 }
 
-bool QRVAudioGraphManager::isConnected (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                                        juce::uint32 destinationNode, juce::int32 destinationChannel)
+bool QRVAudioGraphManager::isConnected (juce::uint32 sourceNode,
+                                        juce::int32 sourceChannel,
+                                        juce::uint32 destinationNode,
+                                        juce::int32 destinationChannel)
 {
     const juce::ScopedLock tl (getTopologyLock());
     return connections.contains ({ sourceNode, sourceChannel, destinationNode, destinationChannel });
@@ -192,7 +202,9 @@ void QRVAudioGraphManager::updateNodeChannelRecords (const GraphConnection& c, b
     if (auto* source = getProcessorNode (c.sourceNodeID))
     {
         if (source->hasChannelRecord (true, c.sourceChannel))
-            source->updateChannelConnectionRecord (true, removed, c.sourceChannel,
+            source->updateChannelConnectionRecord (true,
+                                                   removed,
+                                                   c.sourceChannel,
                                                    { (juce::int32) c.destinationNodeID, c.destinationChannel });
         else
             logLine ("no output channel " + juce::String (c.sourceChannel) + " on node " + juce::String (c.sourceNodeID)
@@ -202,7 +214,9 @@ void QRVAudioGraphManager::updateNodeChannelRecords (const GraphConnection& c, b
     if (auto* destination = getProcessorNode (c.destinationNodeID))
     {
         if (destination->hasChannelRecord (false, c.destinationChannel))
-            destination->updateChannelConnectionRecord (false, removed, c.destinationChannel,
+            destination->updateChannelConnectionRecord (false,
+                                                        removed,
+                                                        c.destinationChannel,
                                                         { (juce::int32) c.sourceNodeID, c.sourceChannel });
         else
             logLine ("no input channel " + juce::String (c.destinationChannel) + " on node "
@@ -263,12 +277,14 @@ bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)
 
 QRVProcessorGroup* QRVAudioGraphManager::getProcessorGroup (juce::int32 index)
 {
-    return (juce::uint32) index < (juce::uint32) processorGroups.size() ? processorGroups.getUnchecked (index) : nullptr;
+    return (juce::uint32) index < (juce::uint32) processorGroups.size() ? processorGroups.getUnchecked (index)
+                                                                        : nullptr;
 }
 
 QRVProcessorGroupBank* QRVAudioGraphManager::getProcessorGroupBank (juce::int32 index)
 {
-    return (juce::uint32) index < (juce::uint32) processorGroupBanks.size() ? processorGroupBanks.getUnchecked (index) : nullptr;
+    return (juce::uint32) index < (juce::uint32) processorGroupBanks.size() ? processorGroupBanks.getUnchecked (index)
+                                                                            : nullptr;
 }
 
 //==============================================================================
@@ -280,10 +296,13 @@ juce::ValueTree QRVAudioGraphManager::getConnectionsState (juce::String type)
     {
         juce::ValueTree child { GraphConnectionIds::Connection };
         child.setProperty (GraphConnectionIds::SourceNode, getGraphNodeKindName (c.sourceNodeID), nullptr);
-        child.setProperty (GraphConnectionIds::SourceChannel, channelText (c.sourceNodeID, c.sourceChannel, true), nullptr);
+        child.setProperty (GraphConnectionIds::SourceChannel,
+                           channelText (c.sourceNodeID, c.sourceChannel, true),
+                           nullptr);
         child.setProperty (GraphConnectionIds::DestinationNode, getGraphNodeKindName (c.destinationNodeID), nullptr);
         child.setProperty (GraphConnectionIds::DestinationChannel,
-                           channelText (c.destinationNodeID, c.destinationChannel, false), nullptr);
+                           channelText (c.destinationNodeID, c.destinationChannel, false),
+                           nullptr);
         root.appendChild (child, nullptr);
     }
 
@@ -305,7 +324,8 @@ bool QRVAudioGraphManager::readSavedConnection (const juce::ValueTree& child, Gr
 
     if (GraphNodeIndexMap.count (sourceName) == 0 || GraphNodeIndexMap.count (destinationName) == 0)
     {
-        logLine ("skipped a saved connection with an unknown node: \"" + sourceName + "\" -> \"" + destinationName + "\"");
+        logLine ("skipped a saved connection with an unknown node: \"" + sourceName + "\" -> \"" + destinationName
+                 + "\"");
         return false;
     }
 
@@ -316,7 +336,8 @@ bool QRVAudioGraphManager::readSavedConnection (const juce::ValueTree& child, Gr
             return true;
         }
 
-        const auto& names = outputSide ? GraphChannelNameMaps::outputNameToNumber : GraphChannelNameMaps::inputNameToNumber;
+        const auto& names =
+            outputSide ? GraphChannelNameMaps::outputNameToNumber : GraphChannelNameMaps::inputNameToNumber;
         const auto found = names.find (text);
 
         if (found == names.end())
@@ -404,22 +425,18 @@ void QRVAudioGraphManager::restoreConnectionsState (juce::ValueTree state)
 bool QRVAudioGraphManager::carriesAudioThroughNamedNode()
 {
     // A graph without these nodes (one that a test builds) has no such path to keep.
-    if (findNode (namedChannelNodeID) == nullptr || findNode (audioInputNodeID) == nullptr || findNode (audioOutputNodeID) == nullptr)
+    if (findNode (namedChannelNodeID) == nullptr || findNode (audioInputNodeID) == nullptr
+        || findNode (audioOutputNodeID) == nullptr)
         return true;
 
-    return hasConnectionBetween (audioInputNodeID, namedChannelNodeID) && hasConnectionBetween (namedChannelNodeID, audioOutputNodeID);
+    return hasConnectionBetween (audioInputNodeID, namedChannelNodeID)
+           && hasConnectionBetween (namedChannelNodeID, audioOutputNodeID);
 }
 
 //==============================================================================
-void QRVAudioGraphManager::setRebuildEnabled (bool enabled)
-{
-    changeRebuildSuspension (enabled ? 1 : -1);
-}
+void QRVAudioGraphManager::setRebuildEnabled (bool enabled) { changeRebuildSuspension (enabled ? 1 : -1); }
 
-void QRVAudioGraphManager::resetGraph()
-{
-    reset();
-}
+void QRVAudioGraphManager::resetGraph() { reset(); }
 
 void QRVAudioGraphManager::prepareNode (juce::uint32 nodeID)
 {
@@ -433,25 +450,13 @@ void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
         node->releaseProcessor();
 }
 
-bool QRVAudioGraphManager::hasBeenPrepared()
-{
-    return preparedAtLeastOnce.load();
-}
+bool QRVAudioGraphManager::hasBeenPrepared() { return preparedAtLeastOnce.load(); }
 
-void QRVAudioGraphManager::triggerRebuild()
-{
-    notifyTopologyChanged();
-}
+void QRVAudioGraphManager::triggerRebuild() { notifyTopologyChanged(); }
 
-void QRVAudioGraphManager::requestRebuild()
-{
-    rebuildRequested.exchange (true);
-}
+void QRVAudioGraphManager::requestRebuild() { rebuildRequested.exchange (true); }
 
-bool QRVAudioGraphManager::isRebuildRequested()
-{
-    return rebuildRequested.load();
-}
+bool QRVAudioGraphManager::isRebuildRequested() { return rebuildRequested.load(); }
 
 void QRVAudioGraphManager::prepareToPlay (double sampleRate, int maximumBlockSize)
 {

@@ -23,12 +23,20 @@ public:
     //==============================================================================
     QRVProcessorNodeBase* getProcessorNode (juce::uint32 nodeID) override;
     juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override;
-    void addConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                        juce::uint32 destinationNode, juce::int32 destinationChannel, bool andNextChannel) override;
-    void removeConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                           juce::uint32 destinationNode, juce::int32 destinationChannel, bool andNextChannel) override;
-    bool isConnected (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                      juce::uint32 destinationNode, juce::int32 destinationChannel) override;
+    void addConnection (juce::uint32 sourceNode,
+                        juce::int32 sourceChannel,
+                        juce::uint32 destinationNode,
+                        juce::int32 destinationChannel,
+                        bool andNextChannel) override;
+    void removeConnection (juce::uint32 sourceNode,
+                           juce::int32 sourceChannel,
+                           juce::uint32 destinationNode,
+                           juce::int32 destinationChannel,
+                           bool andNextChannel) override;
+    bool isConnected (juce::uint32 sourceNode,
+                      juce::int32 sourceChannel,
+                      juce::uint32 destinationNode,
+                      juce::int32 destinationChannel) override;
     bool hasConnectionBetween (juce::uint32 sourceNode, juce::uint32 destinationNode) override;
     bool isInputFlagSet (juce::uint32 nodeID, juce::int32 channel) override;
     void removeConnectionsTo (juce::uint32 destinationNode, juce::int32 destinationChannel) override;

@@ -22,10 +22,7 @@ QRVNodeHandler_Parameters::QRVNodeHandler_Parameters (QRVProcessorNodeBase& owne
     owner.stateTree.addListener (this);
 }
 
-QRVNodeHandler_Parameters::~QRVNodeHandler_Parameters()
-{
-    owner.stateTree.removeListener (this);
-}
+QRVNodeHandler_Parameters::~QRVNodeHandler_Parameters() { owner.stateTree.removeListener (this); }
 
 void QRVNodeHandler_Parameters::setParameter (int slot, QRVParameter* parameter)
 {
@@ -41,7 +38,8 @@ void QRVNodeHandler_Parameters::setParameter (int slot, QRVParameter* parameter)
 
     if (parameter != nullptr && parameter->getDefinition().mappings.size() >= 2)
         owner.stateTree.setProperty (parameter->getDefinition().mappingIndexProperty,
-                                     parameter->getActiveMappingIndex(), nullptr);
+                                     parameter->getActiveMappingIndex(),
+                                     nullptr);
 }
 
 QRVParameter* QRVNodeHandler_Parameters::getParameter (int slot) const noexcept
@@ -70,7 +68,8 @@ float QRVNodeHandler_Parameters::_mapped (int slot, const QRVParameter& paramete
 }
 
 // Out of line: most blocks never come here.
-[[gnu::noinline]] float QRVNodeHandler_Parameters::_convert (MappedRecord& record, const QRVParameterMapping& mapping,
+[[gnu::noinline]] float QRVNodeHandler_Parameters::_convert (MappedRecord& record,
+                                                             const QRVParameterMapping& mapping,
                                                              float normalisedValue) noexcept
 {
     record = { &mapping, normalisedValue, (float) mapping.range.convertFrom0to1 ((double) normalisedValue) };
@@ -141,19 +140,18 @@ float QRVNodeHandler_Parameters::getLastValue (int slot) const noexcept
 
 float QRVNodeHandler_Parameters::getModulationOffset (int slot) const noexcept
 {
-    return juce::isPositiveAndBelow (slot, getNumSlots()) ? modulationOffsets[(size_t) slot].load (std::memory_order_relaxed)
-                                                          : 0.0f;
+    return juce::isPositiveAndBelow (slot, getNumSlots())
+               ? modulationOffsets[(size_t) slot].load (std::memory_order_relaxed)
+               : 0.0f;
 }
 
 bool QRVNodeHandler_Parameters::isModulationActive (int slot) const noexcept
 {
-    return juce::isPositiveAndBelow (slot, 32) && (modulationActive.load (std::memory_order_relaxed) & (1u << slot)) != 0;
+    return juce::isPositiveAndBelow (slot, 32)
+           && (modulationActive.load (std::memory_order_relaxed) & (1u << slot)) != 0;
 }
 
-void QRVNodeHandler_Parameters::clearModulationActive() noexcept
-{
-    modulationActive.store (0);
-}
+void QRVNodeHandler_Parameters::clearModulationActive() noexcept { modulationActive.store (0); }
 
 void QRVNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {

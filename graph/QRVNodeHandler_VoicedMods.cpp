@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-QRVNodeHandler_VoicedMods::QRVNodeHandler_VoicedMods (QRVProcessorNodeBase& ownerNode)
-    : owner (ownerNode)
-{
-}
+QRVNodeHandler_VoicedMods::QRVNodeHandler_VoicedMods (QRVProcessorNodeBase& ownerNode) : owner (ownerNode) {}
 
 QRVNodeHandler_VoicedMods::~QRVNodeHandler_VoicedMods() = default;
 

@@ -14,8 +14,11 @@
 #include <cmath>
 #include <stdexcept>
 
-QRVProcessorNodeBase::QRVProcessorNodeBase (const BusesProperties& buses, QRVProcessorInterface* processorInterface,
-                                            const juce::String& nodeName, int nodeIdInGraph, int numParameterSlots)
+QRVProcessorNodeBase::QRVProcessorNodeBase (const BusesProperties& buses,
+                                            QRVProcessorInterface* processorInterface,
+                                            const juce::String& nodeName,
+                                            int nodeIdInGraph,
+                                            int numParameterSlots)
     : QRVProcessorNodeDeepBase (buses),
       QRVProcessorAccess (processorInterface),
       nodeId (nodeIdInGraph),
@@ -59,8 +62,8 @@ void QRVProcessorNodeBase::retimeParameterSmoothing()
 
         auto* access = parameter->getProcessorInterface() != nullptr ? parameter->getProcessorInterface() : processor;
         auto* host = access != nullptr ? access->getAudioProcessor() : nullptr;
-        const auto length = host != nullptr ? smoothingLengthFor (host->getBlockSize(), host->getSampleRate(), getSampleRate())
-                                            : 0;
+        const auto length =
+            host != nullptr ? smoothingLengthFor (host->getBlockSize(), host->getSampleRate(), getSampleRate()) : 0;
 
         parameter->prepareSmoother (length);
     }
@@ -78,10 +81,7 @@ void QRVProcessorNodeBase::prepareToPlay (double sampleRate, int maximumBlockSiz
         firstPrepare();
 }
 
-void QRVProcessorNodeBase::releaseResources()
-{
-    prepared = false;
-}
+void QRVProcessorNodeBase::releaseResources() { prepared = false; }
 
 void QRVProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
@@ -92,10 +92,7 @@ void QRVProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce
         graph->releaseNode ((juce::uint32) nodeId);
 }
 
-void QRVProcessorNodeBase::reset()
-{
-    resetRequested = true;
-}
+void QRVProcessorNodeBase::reset() { resetRequested = true; }
 
 void QRVProcessorNodeBase::playStateChanged (int state)
 {

@@ -37,7 +37,10 @@ public:
         juce::int32 nodeID = 0;
         juce::int32 channel = 0;
 
-        bool operator== (const ChannelPeer& other) const noexcept { return nodeID == other.nodeID && channel == other.channel; }
+        bool operator== (const ChannelPeer& other) const noexcept
+        {
+            return nodeID == other.nodeID && channel == other.channel;
+        }
     };
 
     struct nodeChannelRecord
@@ -49,8 +52,11 @@ public:
     /** Builds the AudioProcessor part with the node's buses, sizes the channel records, creates
         the parameter handler with numParameterSlots slots and the voiced-modulation handler, and
         sets the state tree's "SubPresetName" to "DEFAULT". The state tree's type is nodeName. */
-    QRVProcessorNodeBase (const BusesProperties& buses, QRVProcessorInterface* processorInterface,
-                          const juce::String& nodeName, int nodeIdInGraph, int numParameterSlots = 0);
+    QRVProcessorNodeBase (const BusesProperties& buses,
+                          QRVProcessorInterface* processorInterface,
+                          const juce::String& nodeName,
+                          int nodeIdInGraph,
+                          int numParameterSlots = 0);
 
     /** Destroys the parameter handler first (it stops listening to the state tree), then the
         voiced-modulation handler, then the rest. */

@@ -1,9 +1,6 @@
 #include "graph/QRVProcessorNodeDeepBase.h"
 
-QRVProcessorNodeDeepBase::QRVProcessorNodeDeepBase (const BusesProperties& buses)
-    : juce::AudioProcessor (buses)
-{
-}
+QRVProcessorNodeDeepBase::QRVProcessorNodeDeepBase (const BusesProperties& buses) : juce::AudioProcessor (buses) {}
 
 QRVProcessorNodeDeepBase::~QRVProcessorNodeDeepBase() = default;
 

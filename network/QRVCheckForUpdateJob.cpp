@@ -15,8 +15,7 @@ namespace
 }
 
 QRVCheckForUpdateJob::QRVCheckForUpdateJob (QRVProcessorInterface* processorInterface)
-    : QRVThreadPoolJobBase ("Update Job"),
-      QRVProcessorAccess (processorInterface)
+    : QRVThreadPoolJobBase ("Update Job"), QRVProcessorAccess (processorInterface)
 {
     poolType = QRVThreadPoolType::primaryAction;
 }
@@ -46,8 +45,8 @@ void QRVCheckForUpdateJob::check()
         return;
 
     // A forced version that is missing, not a string or not a plain version forces nothing.
-    setLastForcedVersion (processor, record->lastForcedVersion.isNotEmpty() ? record->lastForcedVersion
-                                                                            : juce::String ("0.0.0"));
+    setLastForcedVersion (processor,
+                          record->lastForcedVersion.isNotEmpty() ? record->lastForcedVersion : juce::String ("0.0.0"));
 
     const auto previouslyKnown = getLastKnownVersion (processor);
     setLastKnownVersion (processor, record->version);
@@ -62,7 +61,9 @@ void QRVCheckForUpdateJob::check()
 
     if (installer == juce::File())
     {
-        QRVUpdateService::logFailure (processor, checkName, "the version's folder would lie outside the Updates folder");
+        QRVUpdateService::logFailure (processor,
+                                      checkName,
+                                      "the version's folder would lie outside the Updates folder");
         return;
     }
 
@@ -93,9 +94,12 @@ void QRVCheckForUpdateJob::check()
     const bool showPopup = forced || newlySeen;
 
     if (QRVInstallerFiles::isReady (installer))
-        notices->addIssue (std::make_shared<QRVIssues::InstallNewVersion> (processor, installer, record->version, forced),
-                           showPopup, true);
+        notices->addIssue (
+            std::make_shared<QRVIssues::InstallNewVersion> (processor, installer, record->version, forced),
+            showPopup,
+            true);
     else
         notices->addIssue (std::make_shared<QRVIssues::DownloadNewVersion> (processor, record->version, forced),
-                           showPopup, true);
+                           showPopup,
+                           true);
 }

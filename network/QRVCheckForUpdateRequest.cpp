@@ -5,7 +5,7 @@ QRVCheckForUpdateRequest::QRVCheckForUpdateRequest (QRVProcessorInterface* proce
     : QRVRequestBase ("Update Request", processorInterface)
 {
     requestType = textRequest;
-    url = QRVServiceEndpoints::getApiBaseUrl (processor) + "/api/v2/products/"
-          + QRVServiceEndpoints::productIdentifier + "/versions/latest";
+    url = QRVServiceEndpoints::getApiBaseUrl (processor) + "/api/v2/products/" + QRVServiceEndpoints::productIdentifier
+          + "/versions/latest";
     affectsConnectionState = false;
 }

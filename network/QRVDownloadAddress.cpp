@@ -123,8 +123,8 @@ namespace QRVDownloadAddress
         if (trimmed.startsWithChar ('/'))
             return origin + trimmed;
 
-        const auto path = parts.rest.upToFirstOccurrenceOf ("?", false, false)
-                              .upToFirstOccurrenceOf ("#", false, false);
+        const auto path =
+            parts.rest.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
         return origin + path.upToLastOccurrenceOf ("/", true, false) + (path.containsChar ('/') ? "" : "/") + trimmed;
     }
 }

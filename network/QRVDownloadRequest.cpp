@@ -5,7 +5,8 @@ QRVDownloadRequest::QRVDownloadRequest (QRVProcessorInterface* processorInterfac
 {
 }
 
-void QRVDownloadRequest::initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload,
+void QRVDownloadRequest::initialize (const juce::String& urlToFetch,
+                                     const juce::String& nameOfDownload,
                                      const juce::File& destination)
 {
     requestType = downloadRequest;
@@ -16,7 +17,4 @@ void QRVDownloadRequest::initialize (const juce::String& urlToFetch, const juce:
     onFailure = [] (int, const juce::String&) {};
 }
 
-bool QRVDownloadRequest::shouldRetry (int, const juce::String&)
-{
-    return true;
-}
+bool QRVDownloadRequest::shouldRetry (int, const juce::String&) { return true; }

@@ -13,8 +13,7 @@ public:
 
     /** Makes this a download of url into destination; a completed download answers the name as
         its response text. Both callbacks are set to do nothing. */
-    void initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload,
-                     const juce::File& destination);
+    void initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload, const juce::File& destination);
 
     /** Always true. */
     bool shouldRetry (int status, const juce::String& responseText) override;

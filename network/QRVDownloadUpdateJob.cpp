@@ -25,10 +25,7 @@ QRVDownloadUpdateJob::QRVDownloadUpdateJob (QRVProcessorInterface* processorInte
 
 QRVDownloadUpdateJob::~QRVDownloadUpdateJob() = default;
 
-void QRVDownloadUpdateJob::setDownloadTimeLimit (int milliseconds) noexcept
-{
-    downloadTimeLimitMs = milliseconds;
-}
+void QRVDownloadUpdateJob::setDownloadTimeLimit (int milliseconds) noexcept { downloadTimeLimitMs = milliseconds; }
 
 juce::ThreadPoolJob::JobStatus QRVDownloadUpdateJob::runJob()
 {
@@ -91,5 +88,6 @@ void QRVDownloadUpdateJob::onInstallerReady (const juce::File& installer, const 
     if (processor != nullptr)
         if (auto* notices = processor->getActionableIssueManager())
             notices->addIssue (std::make_shared<QRVIssues::InstallNewVersion> (processor, installer, version, forced),
-                               true, true);
+                               true,
+                               true);
 }

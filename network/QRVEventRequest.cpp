@@ -6,7 +6,8 @@
 #include "foundation/interfaces/QRVThreadPoolType.h"
 
 QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
-                                  const juce::String& eventName, const juce::String& eventValue)
+                                  const juce::String& eventName,
+                                  const juce::String& eventValue)
     : QRVRequestBase ("Event Request", processorInterface)
 {
     poolType = QRVThreadPoolType::backgroundDownload;
@@ -24,15 +25,17 @@ QRVEventRequest::QRVEventRequest (QRVProcessorInterface* processorInterface,
     parameters.set ("event_value", eventValue);
 
     onSuccess = [this, eventName, eventValue] (int, const juce::String&) {
-        QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST SUCCESS: NAME: " + eventName + " VALUE: " + eventValue);
+        QRVLogStream::write (processor,
+                             QRVLogLevel::debug,
+                             "EVENT POST SUCCESS: NAME: " + eventName + " VALUE: " + eventValue);
     };
 
     onFailure = [this, eventName, eventValue] (int status, const juce::String& responseText) {
-        QRVLogStream::write (processor, QRVLogLevel::debug, "EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue + " RESPONSE: " + juce::String (status) + " " + responseText);
+        QRVLogStream::write (processor,
+                             QRVLogLevel::debug,
+                             "EVENT POST FAILURE: NAME: " + eventName + " VALUE: " + eventValue
+                                 + " RESPONSE: " + juce::String (status) + " " + responseText);
     };
 }
 
-bool QRVEventRequest::isSilent()
-{
-    return true;
-}
+bool QRVEventRequest::isSilent() { return true; }

@@ -12,7 +12,8 @@ class QRVEventRequest : public QRVRequestBase
 {
 public:
     QRVEventRequest (QRVProcessorInterface* processorInterface,
-                     const juce::String& eventName, const juce::String& eventValue);
+                     const juce::String& eventName,
+                     const juce::String& eventValue);
 
     /** Always true: events are background traffic. */
     bool isSilent() override;

@@ -26,16 +26,12 @@ namespace
     /** Ties a stream to the watch for one exchange; detaches before the stream goes. */
     struct WatchedStream
     {
-        WatchedStream (QRVJobExitWatch& exitWatchToUse, juce::WebInputStream& stream)
-            : exitWatch (exitWatchToUse)
+        WatchedStream (QRVJobExitWatch& exitWatchToUse, juce::WebInputStream& stream) : exitWatch (exitWatchToUse)
         {
             exitWatch.setStream (&stream);
         }
 
-        ~WatchedStream()
-        {
-            exitWatch.setStream (nullptr);
-        }
+        ~WatchedStream() { exitWatch.setStream (nullptr); }
 
         QRVJobExitWatch& exitWatch;
 
@@ -50,7 +46,8 @@ QRVInstallerDownloadRequest::QRVInstallerDownloadRequest (QRVProcessorInterface*
 
 QRVInstallerDownloadRequest::~QRVInstallerDownloadRequest() = default;
 
-void QRVInstallerDownloadRequest::initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload,
+void QRVInstallerDownloadRequest::initialize (const juce::String& urlToFetch,
+                                              const juce::String& nameOfDownload,
                                               const juce::File& destination)
 {
     requestType = customRequest;
@@ -66,10 +63,7 @@ void QRVInstallerDownloadRequest::setTimeLimit (int milliseconds) noexcept
     timeLimitMs = juce::jmax (1, milliseconds);
 }
 
-bool QRVInstallerDownloadRequest::shouldRetry (int, const juce::String&)
-{
-    return true;
-}
+bool QRVInstallerDownloadRequest::shouldRetry (int, const juce::String&) { return true; }
 
 //==============================================================================
 void QRVInstallerDownloadRequest::runCustom()
@@ -91,8 +85,8 @@ void QRVInstallerDownloadRequest::runCustom()
     juce::String responseText;
     auto end = attempt (limit, responseText);
 
-    if (end == AttemptEnd::failed && statusCode != -2 && ! QRVJobExitWatch::currentJobShouldExit()
-        && ! hasRetried && shouldRetry (statusCode, responseText))
+    if (end == AttemptEnd::failed && statusCode != -2 && ! QRVJobExitWatch::currentJobShouldExit() && ! hasRetried
+        && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
         end = attempt (limit, responseText);
@@ -118,7 +112,8 @@ void QRVInstallerDownloadRequest::finish (bool succeeded, const juce::String& re
         _logRequestFailure (statusCode, responseText);
 }
 
-QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (TimePoint limit, juce::String& responseText)
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (TimePoint limit,
+                                                                              juce::String& responseText)
 {
     downloadSucceeded = false;
     statusCode = -1;
@@ -129,7 +124,8 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (Ti
     if (! folder.exists())
         folder.createDirectory();
 
-    if (! QRVPlatformFolders::canWrite (folder) || (destinationFile.exists() && ! QRVPlatformFolders::canWrite (destinationFile)))
+    if (! QRVPlatformFolders::canWrite (folder)
+        || (destinationFile.exists() && ! QRVPlatformFolders::canWrite (destinationFile)))
     {
         statusCode = -2;
         responseText = RequestFailureMessages::PermissionsFailureMessage;
@@ -156,7 +152,8 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::attempt (Ti
     return AttemptEnd::completed;
 }
 
-QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (const juce::File& target, TimePoint limit,
+QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (const juce::File& target,
+                                                                               TimePoint limit,
                                                                                juce::String& responseText)
 {
     QRVJobExitWatch exitWatch;
@@ -224,7 +221,8 @@ QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::transfer (c
 QRVInstallerDownloadRequest::AttemptEnd QRVInstallerDownloadRequest::receiveBody (juce::WebInputStream& stream,
                                                                                   juce::FileOutputStream& output,
                                                                                   const QRVJobExitWatch& exitWatch,
-                                                                                  TimePoint limit, juce::String& responseText)
+                                                                                  TimePoint limit,
+                                                                                  juce::String& responseText)
 {
     const auto refuse = [&] (const char* text) {
         responseText = text;

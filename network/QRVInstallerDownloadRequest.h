@@ -34,8 +34,7 @@ public:
 
     /** Makes this a download of urlToFetch into destination; a completed download answers the
         name as its response text. Both callbacks are set to do nothing. */
-    void initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload,
-                     const juce::File& destination);
+    void initialize (const juce::String& urlToFetch, const juce::String& nameOfDownload, const juce::File& destination);
 
     /** The time limit of the whole run, both attempts included, in milliseconds (at least 1). */
     void setTimeLimit (int milliseconds) noexcept;
@@ -70,8 +69,11 @@ private:
 
     AttemptEnd attempt (TimePoint limit, juce::String& responseText);
     AttemptEnd transfer (const juce::File& target, TimePoint limit, juce::String& responseText);
-    AttemptEnd receiveBody (juce::WebInputStream& stream, juce::FileOutputStream& output,
-                            const QRVJobExitWatch& exitWatch, TimePoint limit, juce::String& responseText);
+    AttemptEnd receiveBody (juce::WebInputStream& stream,
+                            juce::FileOutputStream& output,
+                            const QRVJobExitWatch& exitWatch,
+                            TimePoint limit,
+                            juce::String& responseText);
     void finish (bool succeeded, const juce::String& responseText, bool report);
 
     int timeLimitMs = defaultTimeLimitMs;

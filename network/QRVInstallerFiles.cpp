@@ -16,10 +16,7 @@ namespace
         return juce::String (hashKey) + hash + "\n" + sizeKey + juce::String (size) + "\n";
     }
 
-    juce::String hashOf (const juce::File& file)
-    {
-        return juce::SHA256 (file).toHexString();
-    }
+    juce::String hashOf (const juce::File& file) { return juce::SHA256 (file).toHexString(); }
 }
 
 namespace QRVInstallerFiles
@@ -59,9 +56,8 @@ namespace QRVInstallerFiles
         const auto hash = lines[0].substring ((int) strlen (hashKey));
         const auto sizeText = lines[1].substring ((int) strlen (sizeKey));
 
-        if (hash.length() != 64 || ! hash.containsOnly ("0123456789abcdef")
-            || sizeText.isEmpty() || ! sizeText.containsOnly ("0123456789")
-            || sizeText.getLargeIntValue() != installer.getSize())
+        if (hash.length() != 64 || ! hash.containsOnly ("0123456789abcdef") || sizeText.isEmpty()
+            || ! sizeText.containsOnly ("0123456789") || sizeText.getLargeIntValue() != installer.getSize())
             return false;
 
         return hashOf (installer) == hash;
@@ -72,7 +68,8 @@ namespace QRVInstallerFiles
         if (! installer.existsAsFile())
             return false;
 
-        return QRVCheckedSave::replaceWithText (getRecordFile (installer), describe (installer.getSize(), hashOf (installer)));
+        return QRVCheckedSave::replaceWithText (getRecordFile (installer),
+                                                describe (installer.getSize(), hashOf (installer)));
     }
 
     bool belongsToInstaller (const juce::File& file, const juce::File& installer)

@@ -8,7 +8,8 @@
 
 namespace QRVIssues
 {
-    DownloadNewVersion::DownloadNewVersion (QRVProcessorInterface* processorInterface, juce::String offeredVersion,
+    DownloadNewVersion::DownloadNewVersion (QRVProcessorInterface* processorInterface,
+                                            juce::String offeredVersion,
                                             bool isForcedUpdate)
         : UpdateOffer (processorInterface, std::move (offeredVersion), isForcedUpdate)
     {

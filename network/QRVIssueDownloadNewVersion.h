@@ -13,7 +13,9 @@ namespace QRVIssues
     class DownloadNewVersion : public UpdateOffer
     {
     public:
-        DownloadNewVersion (QRVProcessorInterface* processorInterface, juce::String offeredVersion, bool isForcedUpdate);
+        DownloadNewVersion (QRVProcessorInterface* processorInterface,
+                            juce::String offeredVersion,
+                            bool isForcedUpdate);
 
         std::vector<ButtonDescription> getButtonDescriptions() override;
         juce::String getTitle() override;

@@ -1,8 +1,7 @@
 #include "network/QRVJobExitWatch.h"
 #include "foundation/services/QRVJobPool.h"
 
-QRVJobExitWatch::QRVJobExitWatch()
-    : job (QRVJobPool::getCurrentJob())
+QRVJobExitWatch::QRVJobExitWatch() : job (QRVJobPool::getCurrentJob())
 {
     if (job != nullptr)
         job->addListener (this);
@@ -68,10 +67,7 @@ void QRVJobExitWatch::watchDeadline()
     }
 }
 
-bool QRVJobExitWatch::shouldExit() const noexcept
-{
-    return job != nullptr && job->shouldExit();
-}
+bool QRVJobExitWatch::shouldExit() const noexcept { return job != nullptr && job->shouldExit(); }
 
 bool QRVJobExitWatch::currentJobShouldExit() noexcept
 {

@@ -16,13 +16,11 @@ namespace
         return found->get_ref<const std::string&>();
     }
 
-    juce::String fromUtf8 (const std::string& text)
-    {
-        return juce::String::fromUTF8 (text.data(), (int) text.size());
-    }
+    juce::String fromUtf8 (const std::string& text) { return juce::String::fromUTF8 (text.data(), (int) text.size()); }
 }
 
-std::optional<QRVLatestVersionRecord> QRVLatestVersionRecord::read (const juce::String& responseText, juce::String& problem)
+std::optional<QRVLatestVersionRecord> QRVLatestVersionRecord::read (const juce::String& responseText,
+                                                                    juce::String& problem)
 {
     // Without exceptions: a text that is not JSON gives a "discarded" value.
     const auto json = nlohmann::json::parse (responseText.toStdString(), nullptr, false);

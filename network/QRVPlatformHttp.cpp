@@ -16,10 +16,7 @@ namespace QRVPlatformHttp
         std::atomic<void (*)()> setUpHook { nullptr };
     }
 
-    void setSetUpHookForTests (void (*hook)())
-    {
-        setUpHook.store (hook);
-    }
+    void setSetUpHookForTests (void (*hook)()) { setUpHook.store (hook); }
 
 #if JUCE_LINUX
     namespace
@@ -80,19 +77,10 @@ namespace QRVPlatformHttp
         return available;
     }
 
-    bool isSetUp()
-    {
-        return setUp.load();
-    }
+    bool isSetUp() { return setUp.load(); }
 #else
-    bool isAvailable()
-    {
-        return true;
-    }
+    bool isAvailable() { return true; }
 
-    bool isSetUp()
-    {
-        return true;
-    }
+    bool isSetUp() { return true; }
 #endif
 }

@@ -81,10 +81,8 @@ bool QRVRequestBase::isSilent() { return false; }
 
 std::string QRVRequestBase::getDataString()
 {
-    const std::map<std::string, std::string> entries {
-        { "RequestID", requestId.toStdString() },
-        { "ThreadPoolType", std::to_string (getPoolType()) }
-    };
+    const std::map<std::string, std::string> entries { { "RequestID", requestId.toStdString() },
+                                                       { "ThreadPoolType", std::to_string (getPoolType()) } };
 
     std::string dataString;
 
@@ -116,7 +114,8 @@ juce::ThreadPoolJob::JobStatus QRVRequestBase::runJob()
     }
     catch (...)
     {
-        logIfReachable (QRVLogLevel::error, "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR: " + describeCurrentException());
+        logIfReachable (QRVLogLevel::error,
+                        "REQUEST " + name + " STOPPED BY AN UNEXPECTED ERROR: " + describeCurrentException());
     }
 
     runState.store (2);
@@ -230,7 +229,8 @@ QRVRequestBase::TextResult QRVRequestBase::exchangeText (const juce::URL& addres
     exitWatch.setStream (nullptr);
 
     if (exitWatch.hasMissedDeadline())
-        logIfReachable (QRVLogLevel::warn, "REQUEST " + name + " ENDED AT ITS DEADLINE OF " + juce::String (deadlineMs) + " MS");
+        logIfReachable (QRVLogLevel::warn,
+                        "REQUEST " + name + " ENDED AT ITS DEADLINE OF " + juce::String (deadlineMs) + " MS");
 
     if (broken)
         return {};
@@ -260,8 +260,8 @@ juce::String QRVRequestBase::perform()
     auto responseText = result.status == -1 ? RequestFailureMessages::ConnectionFailureMessage : result.text;
     bool succeeded = statusCode == 200 && result.complete;
 
-    if (! succeeded && ! QRVJobExitWatch::currentJobShouldExit()
-        && ! hasRetried && shouldRetry (statusCode, responseText))
+    if (! succeeded && ! QRVJobExitWatch::currentJobShouldExit() && ! hasRetried
+        && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
         return perform();
@@ -281,13 +281,16 @@ juce::String QRVRequestBase::perform()
         _logRequestFailure (statusCode, responseText);
 
     const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-    QRVLogStream::write (processor, QRVLogLevel::debug, "TIME FOR STRING (SEC): " + juce::String::formatted ("%f", seconds));
+    QRVLogStream::write (processor,
+                         QRVLogLevel::debug,
+                         "TIME FOR STRING (SEC): " + juce::String::formatted ("%f", seconds));
 
     return responseText;
 }
 
 //==============================================================================
-QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& address, const juce::File& target,
+QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& address,
+                                                            const juce::File& target,
                                                             juce::String& responseText)
 {
     QRVJobExitWatch exitWatch;
@@ -370,11 +373,13 @@ QRVRequestBase::TransferEnd QRVRequestBase::transferToFile (const juce::URL& add
         return detachAndEnd (TransferEnd::stopped);
 
     if (failed && exitWatch.hasMissedDeadline())
-        logIfReachable (QRVLogLevel::warn, "DOWNLOAD " + name + " FELL BELOW ITS MINIMUM RATE AFTER " + juce::String (received) + " BYTES");
+        logIfReachable (QRVLogLevel::warn,
+                        "DOWNLOAD " + name + " FELL BELOW ITS MINIMUM RATE AFTER " + juce::String (received)
+                            + " BYTES");
 
     output->flush();
-    failed = failed || stream.isError() || output->getStatus().failed()
-             || (expectedLength > 0 && received < expectedLength);
+    failed =
+        failed || stream.isError() || output->getStatus().failed() || (expectedLength > 0 && received < expectedLength);
     output.reset();
 
     if (failed)
@@ -429,8 +434,8 @@ void QRVRequestBase::downloadToFile()
         }
     }
 
-    if (! downloadSucceeded && ! QRVJobExitWatch::currentJobShouldExit() && statusCode != -2
-        && ! hasRetried && shouldRetry (statusCode, responseText))
+    if (! downloadSucceeded && ! QRVJobExitWatch::currentJobShouldExit() && statusCode != -2 && ! hasRetried
+        && shouldRetry (statusCode, responseText))
     {
         hasRetried = true;
         downloadToFile();
@@ -469,7 +474,9 @@ bool QRVRequestBase::callBack (bool succeeded, const juce::String& responseText)
     }
     catch (...)
     {
-        QRVLogStream::write (processor, QRVLogLevel::error, "REQUEST " + name + " SUCCESS CALLBACK THREW: " + describeCurrentException());
+        QRVLogStream::write (processor,
+                             QRVLogLevel::error,
+                             "REQUEST " + name + " SUCCESS CALLBACK THREW: " + describeCurrentException());
     }
 
     try
@@ -479,7 +486,9 @@ bool QRVRequestBase::callBack (bool succeeded, const juce::String& responseText)
     }
     catch (...)
     {
-        QRVLogStream::write (processor, QRVLogLevel::error, "REQUEST " + name + " FAILURE CALLBACK THREW: " + describeCurrentException());
+        QRVLogStream::write (processor,
+                             QRVLogLevel::error,
+                             "REQUEST " + name + " FAILURE CALLBACK THREW: " + describeCurrentException());
     }
 
     return false;

@@ -45,7 +45,10 @@ std::shared_ptr<QRVRequestBase> QRVRequestManager::addRequest (std::shared_ptr<Q
     request->onRequestStarting();
     startRequest (request);
 
-    QRVLogStream::write (processor, QRVLogLevel::debug, "STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n" + "NUM REQUESTS TO PROCESS: " + juce::String ((int) activeRequests.size()));
+    QRVLogStream::write (processor,
+                         QRVLogLevel::debug,
+                         "STARTING REQUEST: " + request->name + " RID: " + request->requestId + "\n"
+                             + "NUM REQUESTS TO PROCESS: " + juce::String ((int) activeRequests.size()));
 
     return request;
 }
@@ -143,7 +146,9 @@ void QRVRequestManager::timerCallback()
     // Posted after the sweep: a listener may add a request while it handles one of these.
     for (const auto& request : finished)
     {
-        QRVLogStream::write (processor, QRVLogLevel::debug, "FINISHED REQUEST: " + request->name + " RID: " + request->requestId);
+        QRVLogStream::write (processor,
+                             QRVLogLevel::debug,
+                             "FINISHED REQUEST: " + request->name + " RID: " + request->requestId);
         QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::requestFinished, request->requestId);
     }
 

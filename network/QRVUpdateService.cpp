@@ -5,7 +5,8 @@
 
 namespace QRVUpdateService
 {
-    std::optional<QRVLatestVersionRecord> fetchLatestVersion (QRVProcessorInterface* processor, const juce::String& what)
+    std::optional<QRVLatestVersionRecord> fetchLatestVersion (QRVProcessorInterface* processor,
+                                                              const juce::String& what)
     {
         QRVCheckForUpdateRequest request (processor);
         bool answered = false;

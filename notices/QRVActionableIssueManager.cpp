@@ -5,8 +5,7 @@
 #include "foundation/interfaces/QRVMessageManagerInterface.h"
 
 QRVActionableIssueManager::QRVActionableIssueManager (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface),
-      currentIssue (issues.end())
+    : QRVProcessorAccess (processorInterface), currentIssue (issues.end())
 {
 }
 
@@ -32,8 +31,9 @@ juce::uint64 QRVActionableIssueManager::hashIdentifier (const std::string& ident
 
 QRVActionableIssueManager::IssueQueue::iterator QRVActionableIssueManager::findByHash (juce::uint64 hash)
 {
-    return std::find_if (issues.begin(), issues.end(),
-                         [hash] (const IssuePtr& queued) { return queued->identifierHash == hash; });
+    return std::find_if (issues.begin(), issues.end(), [hash] (const IssuePtr& queued) {
+        return queued->identifierHash == hash;
+    });
 }
 
 void QRVActionableIssueManager::addIssue (IssuePtr issue, bool showPopup, bool notify)
@@ -111,8 +111,8 @@ void QRVActionableIssueManager::removeIssue (IssuePtr issue)
     }
     else if (hasForcedIssue())
     {
-        auto lastForced = std::find_if (issues.rbegin(), issues.rend(),
-                                        [] (const IssuePtr& queued) { return queued->isForced(); });
+        auto lastForced =
+            std::find_if (issues.rbegin(), issues.rend(), [] (const IssuePtr& queued) { return queued->isForced(); });
         currentIssue = std::prev (lastForced.base());
     }
     else
@@ -195,8 +195,9 @@ int QRVActionableIssueManager::getCurrentIssueNumber()
 bool QRVActionableIssueManager::hasIssuesToShow()
 {
     const juce::ScopedLock sl (lock);
-    return std::any_of (issues.begin(), issues.end(),
-                        [] (const IssuePtr& queued) { return queued->shouldShow() || queued->isForced(); });
+    return std::any_of (issues.begin(), issues.end(), [] (const IssuePtr& queued) {
+        return queued->shouldShow() || queued->isForced();
+    });
 }
 
 void QRVActionableIssueManager::removeYesNoIssues()

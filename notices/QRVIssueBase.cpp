@@ -2,10 +2,7 @@
 
 namespace QRVIssues
 {
-    IssueBase::IssueBase (QRVProcessorInterface* processorInterface)
-        : QRVProcessorAccess (processorInterface)
-    {
-    }
+    IssueBase::IssueBase (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface) {}
 
     IssueBase::~IssueBase() = default;
 
@@ -21,8 +18,5 @@ namespace QRVIssues
         return { "Dismiss", [] { return true; } };
     }
 
-    std::string IssueBase::getIdentifier()
-    {
-        return (getTitle() + getMessage()).toStdString();
-    }
+    std::string IssueBase::getIdentifier() { return (getTitle() + getMessage()).toStdString(); }
 }

@@ -19,14 +19,13 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> DiskPermissionsFailed::getButtonDescriptions()
     {
-        return { dismissButton(),
-                 { "Open " + kindText, [this] { path.revealToUser(); return true; } } };
+        return { dismissButton(), { "Open " + kindText, [this] {
+                                       path.revealToUser();
+                                       return true;
+                                   } } };
     }
 
-    juce::String DiskPermissionsFailed::getTitle()
-    {
-        return "Incorrect " + kindText + " Permissions";
-    }
+    juce::String DiskPermissionsFailed::getTitle() { return "Incorrect " + kindText + " Permissions"; }
 
     juce::String DiskPermissionsFailed::getMessage()
     {

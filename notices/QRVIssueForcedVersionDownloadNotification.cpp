@@ -7,8 +7,5 @@ namespace QRVIssues
     {
     }
 
-    std::vector<IssueBase::ButtonDescription> ForcedVersionDownloadNotification::getButtonDescriptions()
-    {
-        return {};
-    }
+    std::vector<IssueBase::ButtonDescription> ForcedVersionDownloadNotification::getButtonDescriptions() { return {}; }
 }

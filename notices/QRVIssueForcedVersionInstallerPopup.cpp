@@ -2,9 +2,13 @@
 
 namespace QRVIssues
 {
-    ForcedVersionInstallerPopup::ForcedVersionInstallerPopup (QRVProcessorInterface* processorInterface, bool isForcedUpdate)
-        : Notification (processorInterface, isForcedUpdate ? WarningIcon : BellIcon, "Update In Progress",
-                        "Continue with installation after quitting your DAW.", "Please quit your DAW now."),
+    ForcedVersionInstallerPopup::ForcedVersionInstallerPopup (QRVProcessorInterface* processorInterface,
+                                                              bool isForcedUpdate)
+        : Notification (processorInterface,
+                        isForcedUpdate ? WarningIcon : BellIcon,
+                        "Update In Progress",
+                        "Continue with installation after quitting your DAW.",
+                        "Please quit your DAW now."),
           forced (isForcedUpdate)
     {
     }

@@ -7,8 +7,10 @@
 
 namespace QRVIssues
 {
-    InstallNewVersion::InstallNewVersion (QRVProcessorInterface* processorInterface, juce::File installer,
-                                          juce::String offeredVersion, bool isForcedUpdate)
+    InstallNewVersion::InstallNewVersion (QRVProcessorInterface* processorInterface,
+                                          juce::File installer,
+                                          juce::String offeredVersion,
+                                          bool isForcedUpdate)
         : UpdateOffer (processorInterface, std::move (offeredVersion), isForcedUpdate),
           installerFile (std::move (installer))
     {
@@ -33,15 +35,11 @@ namespace QRVIssues
         return offerButtons ({ "Install", [this] { return install(); } });
     }
 
-    juce::String InstallNewVersion::getTitle()
-    {
-        return forced ? "Update Required" : "New Update Available";
-    }
+    juce::String InstallNewVersion::getTitle() { return forced ? "Update Required" : "New Update Available"; }
 
     juce::String InstallNewVersion::getMessage()
     {
-        return forced ? juce::String ("Please install the new version.")
-                      : versionIsReadyText (" is ready to install.");
+        return forced ? juce::String ("Please install the new version.") : versionIsReadyText (" is ready to install.");
     }
 
     bool InstallNewVersion::install()
@@ -50,8 +48,10 @@ namespace QRVIssues
 
         if (processor != nullptr)
             if (auto* notices = processor->getActionableIssueManager())
-                notices->addIssue (std::make_shared<InstallNewVersionConfirm> (processor, installerFile, version, forced),
-                                   false, false);
+                notices->addIssue (
+                    std::make_shared<InstallNewVersionConfirm> (processor, installerFile, version, forced),
+                    false,
+                    false);
 
         return true;
     }

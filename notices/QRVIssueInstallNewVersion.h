@@ -13,8 +13,10 @@ namespace QRVIssues
     class InstallNewVersion : public UpdateOffer
     {
     public:
-        InstallNewVersion (QRVProcessorInterface* processorInterface, juce::File installer,
-                           juce::String offeredVersion, bool isForcedUpdate);
+        InstallNewVersion (QRVProcessorInterface* processorInterface,
+                           juce::File installer,
+                           juce::String offeredVersion,
+                           bool isForcedUpdate);
 
         std::vector<ButtonDescription> getButtonDescriptions() override;
         juce::String getTitle() override;

@@ -8,8 +8,10 @@
 
 namespace QRVIssues
 {
-    InstallNewVersionConfirm::InstallNewVersionConfirm (QRVProcessorInterface* processorInterface, juce::File installer,
-                                                        juce::String offeredVersion, bool isForcedUpdate)
+    InstallNewVersionConfirm::InstallNewVersionConfirm (QRVProcessorInterface* processorInterface,
+                                                        juce::File installer,
+                                                        juce::String offeredVersion,
+                                                        bool isForcedUpdate)
         : IssueBase (processorInterface),
           installerFile (std::move (installer)),
           version (std::move (offeredVersion)),
@@ -44,7 +46,9 @@ namespace QRVIssues
     {
         if (processor != nullptr)
             if (auto* notices = processor->getActionableIssueManager())
-                notices->addIssue (std::make_shared<InstallNewVersion> (processor, installerFile, version, false), false, false);
+                notices->addIssue (std::make_shared<InstallNewVersion> (processor, installerFile, version, false),
+                                   false,
+                                   false);
 
         QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::hideActionableIssuePopup);
         return true;

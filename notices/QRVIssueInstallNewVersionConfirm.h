@@ -14,8 +14,10 @@ namespace QRVIssues
     class InstallNewVersionConfirm : public IssueBase
     {
     public:
-        InstallNewVersionConfirm (QRVProcessorInterface* processorInterface, juce::File installer,
-                                  juce::String offeredVersion, bool isForcedUpdate);
+        InstallNewVersionConfirm (QRVProcessorInterface* processorInterface,
+                                  juce::File installer,
+                                  juce::String offeredVersion,
+                                  bool isForcedUpdate);
 
         std::vector<ButtonDescription> getButtonDescriptions() override;
         juce::String getTitle() override;

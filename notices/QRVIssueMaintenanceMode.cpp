@@ -2,8 +2,7 @@
 
 namespace QRVIssues
 {
-    MaintenanceMode::MaintenanceMode (QRVProcessorInterface* processorInterface)
-        : ConnectionFailed (processorInterface)
+    MaintenanceMode::MaintenanceMode (QRVProcessorInterface* processorInterface) : ConnectionFailed (processorInterface)
     {
     }
 

@@ -3,10 +3,7 @@
 
 namespace QRVIssues
 {
-    NoDiskAccess::NoDiskAccess (QRVProcessorInterface* processorInterface)
-        : IssueBase (processorInterface)
-    {
-    }
+    NoDiskAccess::NoDiskAccess (QRVProcessorInterface* processorInterface) : IssueBase (processorInterface) {}
 
     std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
     {

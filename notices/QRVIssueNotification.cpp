@@ -2,8 +2,11 @@
 
 namespace QRVIssues
 {
-    Notification::Notification (QRVProcessorInterface* processorInterface, IssueIcon iconToShow,
-                                juce::String titleText, juce::String messageText, juce::String questionText)
+    Notification::Notification (QRVProcessorInterface* processorInterface,
+                                IssueIcon iconToShow,
+                                juce::String titleText,
+                                juce::String messageText,
+                                juce::String questionText)
         : IssueBase (processorInterface),
           icon (iconToShow),
           title (std::move (titleText)),
@@ -12,10 +15,7 @@ namespace QRVIssues
     {
     }
 
-    std::vector<IssueBase::ButtonDescription> Notification::getButtonDescriptions()
-    {
-        return { dismissButton() };
-    }
+    std::vector<IssueBase::ButtonDescription> Notification::getButtonDescriptions() { return { dismissButton() }; }
 
     juce::String Notification::getTitle() { return title; }
     juce::String Notification::getMessage() { return message; }

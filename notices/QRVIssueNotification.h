@@ -8,8 +8,11 @@ namespace QRVIssues
     class Notification : public IssueBase
     {
     public:
-        Notification (QRVProcessorInterface* processorInterface, IssueIcon icon,
-                      juce::String title, juce::String message, juce::String question);
+        Notification (QRVProcessorInterface* processorInterface,
+                      IssueIcon icon,
+                      juce::String title,
+                      juce::String message,
+                      juce::String question);
 
         /** "Dismiss": does nothing and answers true. */
         std::vector<ButtonDescription> getButtonDescriptions() override;

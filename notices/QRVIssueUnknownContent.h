@@ -35,20 +35,11 @@ namespace QRVIssues
         }
 
         /** "Dismiss": does nothing and answers true. */
-        std::vector<ButtonDescription> getButtonDescriptions() override
-        {
-            return { dismissButton() };
-        }
+        std::vector<ButtonDescription> getButtonDescriptions() override { return { dismissButton() }; }
 
-        juce::String getTitle() override
-        {
-            return juce::String ("Unknown ") + ContentKindWord<ContentType>::text;
-        }
+        juce::String getTitle() override { return juce::String ("Unknown ") + ContentKindWord<ContentType>::text; }
 
-        juce::String getMessage() override
-        {
-            return "\"" + name + "\" is not installed.";
-        }
+        juce::String getMessage() override { return "\"" + name + "\" is not installed."; }
 
     private:
         const juce::String name;

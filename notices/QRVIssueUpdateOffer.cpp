@@ -5,10 +5,10 @@
 
 namespace QRVIssues
 {
-    UpdateOffer::UpdateOffer (QRVProcessorInterface* processorInterface, juce::String offeredVersion, bool isForcedUpdate)
-        : IssueBase (processorInterface),
-          version (std::move (offeredVersion)),
-          forced (isForcedUpdate)
+    UpdateOffer::UpdateOffer (QRVProcessorInterface* processorInterface,
+                              juce::String offeredVersion,
+                              bool isForcedUpdate)
+        : IssueBase (processorInterface), version (std::move (offeredVersion)), forced (isForcedUpdate)
     {
     }
 
@@ -28,7 +28,9 @@ namespace QRVIssues
 
         ButtonDescription ignore { "Ignore", [this] {
                                       ignoreLastKnownVersion (processor);
-                                      QRVMessageManagerInterface::postTo (processor, QRVNetworkMessageIds::hideActionableIssuePopup);
+                                      QRVMessageManagerInterface::postTo (
+                                          processor,
+                                          QRVNetworkMessageIds::hideActionableIssuePopup);
                                       return false;
                                   } };
 

@@ -3,9 +3,14 @@
 namespace QRVIssues
 {
     YesNo::YesNo (QRVProcessorInterface* processorInterface,
-                  juce::String titleText, juce::String messageText, juce::String questionText,
-                  std::function<void()> yesAction, std::function<void()> noAction,
-                  juce::String yesLabel, juce::String noLabel, IssueIcon iconToShow)
+                  juce::String titleText,
+                  juce::String messageText,
+                  juce::String questionText,
+                  std::function<void()> yesAction,
+                  std::function<void()> noAction,
+                  juce::String yesLabel,
+                  juce::String noLabel,
+                  IssueIcon iconToShow)
         : IssueBase (processorInterface),
           title (std::move (titleText)),
           message (std::move (messageText)),
@@ -21,8 +26,17 @@ namespace QRVIssues
 
     std::vector<IssueBase::ButtonDescription> YesNo::getButtonDescriptions()
     {
-        return { { noText, [this] { if (onNo != nullptr) onNo(); return true; } },
-                 { yesText, [this] { if (onYes != nullptr) onYes(); return true; } } };
+        return { { noText,
+                   [this] {
+                       if (onNo != nullptr)
+                           onNo();
+                       return true;
+                   } },
+                 { yesText, [this] {
+                      if (onYes != nullptr)
+                          onYes();
+                      return true;
+                  } } };
     }
 
     juce::String YesNo::getTitle() { return title; }

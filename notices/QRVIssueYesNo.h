@@ -13,9 +13,14 @@ namespace QRVIssues
     public:
         /** onYes must hold a function; onNo may be empty. */
         YesNo (QRVProcessorInterface* processorInterface,
-               juce::String title, juce::String message, juce::String question,
-               std::function<void()> onYes, std::function<void()> onNo,
-               juce::String yesText, juce::String noText, IssueIcon icon);
+               juce::String title,
+               juce::String message,
+               juce::String question,
+               std::function<void()> onYes,
+               std::function<void()> onNo,
+               juce::String yesText,
+               juce::String noText,
+               IssueIcon icon);
 
         std::vector<ButtonDescription> getButtonDescriptions() override;
         juce::String getTitle() override;

@@ -70,8 +70,8 @@ bool isPlainVersion (const juce::String& version)
 {
     juce::int64 parts[3] {};
 
-    return splitVersion (version, parts)
-           && ! version.startsWithChar ('.') && ! version.endsWithChar ('.') && ! version.contains ("..");
+    return splitVersion (version, parts) && ! version.startsWithChar ('.') && ! version.endsWithChar ('.')
+           && ! version.contains ("..");
 }
 
 void setGlobalProperty (QRVProcessorInterface* processor, const char* key, const juce::String& value)
@@ -81,9 +81,18 @@ void setGlobalProperty (QRVProcessorInterface* processor, const char* key, const
             settings->setProperty (juce::Identifier (key), value);
 }
 
-juce::String getLastKnownVersion (QRVProcessorInterface* processor) { return getVersionSetting (processor, lastKnownVersionKey); }
-juce::String getLastForcedVersion (QRVProcessorInterface* processor) { return getVersionSetting (processor, lastForcedVersionKey); }
-juce::String getLastIgnoredVersion (QRVProcessorInterface* processor) { return getVersionSetting (processor, lastIgnoredVersionKey); }
+juce::String getLastKnownVersion (QRVProcessorInterface* processor)
+{
+    return getVersionSetting (processor, lastKnownVersionKey);
+}
+juce::String getLastForcedVersion (QRVProcessorInterface* processor)
+{
+    return getVersionSetting (processor, lastForcedVersionKey);
+}
+juce::String getLastIgnoredVersion (QRVProcessorInterface* processor)
+{
+    return getVersionSetting (processor, lastIgnoredVersionKey);
+}
 
 void setLastForcedVersion (QRVProcessorInterface* processor, const juce::String& version)
 {
@@ -107,5 +116,6 @@ void ignoreLastKnownVersion (QRVProcessorInterface* processor)
 
 juce::File getInstallerFile (const juce::String& version)
 {
-    return getUpdatesFolder().getChildFile (version).getChildFile (juce::String (JucePlugin_Name) + " v" + version + ".exe");
+    return getUpdatesFolder().getChildFile (version).getChildFile (juce::String (JucePlugin_Name) + " v" + version
+                                                                   + ".exe");
 }

@@ -17,7 +17,8 @@ QRVParameter::QRVParameter (QRVProcessorInterface* processorInterface, QRVParame
     activeMapping.store (definition.defaultMappingIndex);
 
     const auto& mapping = getActiveMapping();
-    const auto normalised = (float) juce::jlimit (0.0, 1.0, mapping.range.convertTo0to1 ((double) mapping.defaultValue));
+    const auto normalised =
+        (float) juce::jlimit (0.0, 1.0, mapping.range.convertTo0to1 ((double) mapping.defaultValue));
 
     mappedValue.store (mapping.defaultValue);
     normalisedValue.store (normalised);
@@ -27,10 +28,7 @@ QRVParameter::QRVParameter (QRVProcessorInterface* processorInterface, QRVParame
 QRVParameter::~QRVParameter() = default;
 
 //==================================================================================================
-float QRVParameter::getValue() const
-{
-    return normalisedValue.load (std::memory_order_relaxed);
-}
+float QRVParameter::getValue() const { return normalisedValue.load (std::memory_order_relaxed); }
 
 void QRVParameter::setValue (float newValue)
 {
@@ -104,7 +102,8 @@ void QRVParameter::setMappedValue (float mapped)
 bool QRVParameter::setCurrentMappingSkipModel (int mappingIndex)
 {
     // An index that names no mapping is ignored: the parameter must always have a valid mapping.
-    if (mappingIndex == getActiveMappingIndex() || ! juce::isPositiveAndBelow (mappingIndex, definition.mappings.size()))
+    if (mappingIndex == getActiveMappingIndex()
+        || ! juce::isPositiveAndBelow (mappingIndex, definition.mappings.size()))
         return false;
 
     activeMapping.store (mappingIndex, std::memory_order_release);
@@ -126,10 +125,7 @@ void QRVParameter::sendModulatorConnectionChangedMessage (int modulatorSlot)
     changed.store (true, std::memory_order_release);
 }
 
-void QRVParameter::sendLockStateChangedMessage()
-{
-    _notify (lockNotification);
-}
+void QRVParameter::sendLockStateChangedMessage() { _notify (lockNotification); }
 
 void QRVParameter::addListener (Listener* listener)
 {
@@ -149,10 +145,7 @@ void QRVParameter::removeListener (Listener* listener)
         listeners->remove (listener);
 }
 
-void QRVParameter::setValueCallback (std::function<void (float)> callback)
-{
-    valueCallback = std::move (callback);
-}
+void QRVParameter::setValueCallback (std::function<void (float)> callback) { valueCallback = std::move (callback); }
 
 //==================================================================================================
 void QRVParameter::_notify (NotificationKind kind, int modulatorSlot)

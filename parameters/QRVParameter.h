@@ -44,7 +44,10 @@ public:
 
         virtual void valueChanged (const juce::String& parameterID) { juce::ignoreUnused (parameterID); }
         virtual void mappingChanged (const juce::String& parameterID) { juce::ignoreUnused (parameterID); }
-        virtual void modulatorConnectionChanged (const juce::String& parameterID, int modulatorSlot) { juce::ignoreUnused (parameterID, modulatorSlot); }
+        virtual void modulatorConnectionChanged (const juce::String& parameterID, int modulatorSlot)
+        {
+            juce::ignoreUnused (parameterID, modulatorSlot);
+        }
         virtual void lockStateChanged (const juce::String& parameterID) { juce::ignoreUnused (parameterID); }
     };
 

@@ -25,10 +25,10 @@ struct QRVParameterDefinition
     juce::String shortName;   ///< the parameter's name inside its node's state
     int versionHint = 0;      ///< JUCE parameter version hint
     bool isModulatable = false;
-    int modulationChannelOffset = -1;                       ///< added to a modulation slot to name the node's input channel
+    int modulationChannelOffset = -1; ///< added to a modulation slot to name the node's input channel
     std::array<juce::String, 5> modulationPropertyPrefixes; ///< per modulation kind 0..4
     int defaultMappingIndex = 0;                            ///< the mapping that is active when the parameter is made
-    juce::Identifier mappingIndexProperty;                  ///< node-state property holding the active mapping index; empty when unused
+    juce::Identifier mappingIndexProperty; ///< node-state property holding the active mapping index; empty when unused
     juce::Array<QRVParameterMapping> mappings;
     std::vector<ModulationSlotNames> modulationSlotNames;
 

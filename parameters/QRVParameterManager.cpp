@@ -14,26 +14,19 @@
 
 namespace
 {
-    const juce::String& parametersSectionType()
-    {
-        return GraphStateSectionNames.getReference (3);
-    }
+    const juce::String& parametersSectionType() { return GraphStateSectionNames.getReference (3); }
 }
 
 QRVParameterManager::QRVParameterManager (QRVProcessorInterface* processorInterface,
                                           std::unique_ptr<QRVParameterNodeLookup> nodeLookup)
-    : QRVProcessorAccess (processorInterface),
-      nodes (std::move (nodeLookup))
+    : QRVProcessorAccess (processorInterface), nodes (std::move (nodeLookup))
 {
     parameters.resize ((size_t) ProductParameterIds.size());
 }
 
 QRVParameterManager::~QRVParameterManager() = default;
 
-QRVParameter* QRVParameterManager::getParameter (int index)
-{
-    return parameters[(size_t) index];
-}
+QRVParameter* QRVParameterManager::getParameter (int index) { return parameters[(size_t) index]; }
 
 float QRVParameterManager::getModulatedValue (int index)
 {
@@ -120,7 +113,9 @@ void QRVParameterManager::_applySavedValue (QRVParameter& parameter, const juce:
 
     if (std::isnan (saved))
     {
-        processor->getLogStream().setLevel (QRVLogLevel::warn).append ("Parameters: kept " + parameter.getParameterID() + ", its saved value is not a number");
+        processor->getLogStream()
+            .setLevel (QRVLogLevel::warn)
+            .append ("Parameters: kept " + parameter.getParameterID() + ", its saved value is not a number");
         return;
     }
 

@@ -29,42 +29,26 @@ namespace
     // Shortest first; "3 Bar", "6 Bar" and "12 Bar" are dotted 2, 4 and 8 bars.
     constexpr RateEntry mixedRates[] = {
         { -5, S }, { -4, T }, { -5, D }, // 1/128, 1/64 T, 1/128 D
-        { -4, S },
-        { -3, T },
-        { -4, D }, // 1/64, 1/32 T, 1/64 D
-        { -3, S },
-        { -2, T },
-        { -3, D }, // 1/32, 1/16 T, 1/32 D
-        { -2, S },
-        { -1, T },
-        { -2, D }, // 1/16, 1/8 T, 1/16 D
-        { -1, S },
-        { 0, T },
-        { -1, D }, // 1/8, 1/4 T, 1/8 D
-        { 0, S },
-        { 1, T },
-        { 0, D }, // 1/4, 1/2 T, 1/4 D
-        { 1, S },
-        { 2, T },
-        { 1, D }, // 1/2, 1 Bar T, 1/2 D
-        { 2, S },
-        { 2, D },
-        { 3, S }, // 1 Bar, 1 Bar D, 2 Bar
-        { 3, D },
-        { 4, S },
-        { 4, D }, // 3 Bar, 4 Bar, 6 Bar
-        { 5, S },
-        { 5, D },
-        { 6, S }, // 8 Bar, 12 Bar, 16 Bar
-        { 7, S }  // 32 Bar
+        { -4, S }, { -3, T }, { -4, D }, // 1/64, 1/32 T, 1/64 D
+        { -3, S }, { -2, T }, { -3, D }, // 1/32, 1/16 T, 1/32 D
+        { -2, S }, { -1, T }, { -2, D }, // 1/16, 1/8 T, 1/16 D
+        { -1, S }, { 0, T },  { -1, D }, // 1/8, 1/4 T, 1/8 D
+        { 0, S },  { 1, T },  { 0, D },  // 1/4, 1/2 T, 1/4 D
+        { 1, S },  { 2, T },  { 1, D },  // 1/2, 1 Bar T, 1/2 D
+        { 2, S },  { 2, D },  { 3, S },  // 1 Bar, 1 Bar D, 2 Bar
+        { 3, D },  { 4, S },  { 4, D },  // 3 Bar, 4 Bar, 6 Bar
+        { 5, S },  { 5, D },  { 6, S },  // 8 Bar, 12 Bar, 16 Bar
+        { 7, S }                         // 32 Bar
     };
 
-    constexpr RateEntry wholeRates[] = {
-        { -5, S }, { -4, S }, { -3, S }, { -2, S }, { -1, S }, { 0, S }, { 1, S }, { 2, S }, { 3, S }, { 3, D }, { 4, S }, { 4, D }, { 5, S }, { 5, D }, { 6, S }, { 7, S }
-    };
+    constexpr RateEntry wholeRates[] = { { -5, S }, { -4, S }, { -3, S }, { -2, S }, { -1, S }, { 0, S },
+                                         { 1, S },  { 2, S },  { 3, S },  { 3, D },  { 4, S },  { 4, D },
+                                         { 5, S },  { 5, D },  { 6, S },  { 7, S } };
 
-    constexpr RateEntry tripletRates[] = { { -5, T }, { -4, T }, { -3, T }, { -2, T }, { -1, T }, { 0, T }, { 1, T }, { 2, T } };
-    constexpr RateEntry dottedRates[] = { { -5, D }, { -4, D }, { -3, D }, { -2, D }, { -1, D }, { 0, D }, { 1, D }, { 2, D } };
+    constexpr RateEntry tripletRates[] = { { -5, T }, { -4, T }, { -3, T }, { -2, T },
+                                           { -1, T }, { 0, T },  { 1, T },  { 2, T } };
+    constexpr RateEntry dottedRates[] = { { -5, D }, { -4, D }, { -3, D }, { -2, D },
+                                          { -1, D }, { 0, D },  { 1, D },  { 2, D } };
 
     constexpr int numMixedRates = (int) std::size (mixedRates);
     constexpr int numWholeRates = (int) std::size (wholeRates);
@@ -116,10 +100,7 @@ namespace
         return (roundedValue >= -1.0 && roundedValue <= 1024.0) ? (int) roundedValue : -1;
     }
 
-    int roundHalfAwayFromZero (double value)
-    {
-        return toTableIndex (std::round (value));
-    }
+    int roundHalfAwayFromZero (double value) { return toTableIndex (std::round (value)); }
 
     int roundHalfToEven (double value)
     {
@@ -197,9 +178,18 @@ namespace QRVTempoSync
     double syncRateWholeSeconds (int index, double bpm) { return tableSeconds (wholeRates, index, bpm); }
     double syncRateTripletSeconds (int index, double bpm) { return tableSeconds (tripletRates, index, bpm); }
     double syncRateDottedSeconds (int index, double bpm) { return tableSeconds (dottedRates, index, bpm); }
-    double syncRateWholeInvertedSeconds (int index, double bpm) { return invertedTableSeconds (wholeRates, index, bpm); }
-    double syncRateTripletInvertedSeconds (int index, double bpm) { return invertedTableSeconds (tripletRates, index, bpm); }
-    double syncRateDottedInvertedSeconds (int index, double bpm) { return invertedTableSeconds (dottedRates, index, bpm); }
+    double syncRateWholeInvertedSeconds (int index, double bpm)
+    {
+        return invertedTableSeconds (wholeRates, index, bpm);
+    }
+    double syncRateTripletInvertedSeconds (int index, double bpm)
+    {
+        return invertedTableSeconds (tripletRates, index, bpm);
+    }
+    double syncRateDottedInvertedSeconds (int index, double bpm)
+    {
+        return invertedTableSeconds (dottedRates, index, bpm);
+    }
 
     int nearestWholeIndex (float seconds, float bpm) { return nearestShortTableIndex (wholeRates, seconds, bpm); }
     int nearestTripletIndex (float seconds, float bpm) { return nearestShortTableIndex (tripletRates, seconds, bpm); }

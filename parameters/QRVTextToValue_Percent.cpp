@@ -4,20 +4,14 @@
 
 #include <cmath>
 
-QRVTextToValue_Percent::QRVTextToValue_Percent (juce::NormalisableRange<double> mappingRange)
-{
-    range = mappingRange;
-}
+QRVTextToValue_Percent::QRVTextToValue_Percent (juce::NormalisableRange<double> mappingRange) { range = mappingRange; }
 
 juce::String QRVTextToValue_Percent::operator() (float value, bool withUnit) const
 {
     return QRVValueText::formatWholePercent (std::round (value * 100.0f), withUnit);
 }
 
-juce::String QRVTextToValue_Percent::operator() (float) const
-{
-    return "Percent";
-}
+juce::String QRVTextToValue_Percent::operator() (float) const { return "Percent"; }
 
 float QRVTextToValue_Percent::operator() (const juce::String& text) const
 {

@@ -23,10 +23,7 @@ juce::String QRVTextToValue_PercentScaledBipolar::operator() (float value, bool 
     return QRVValueText::formatWholePercent (std::round (t), withUnit);
 }
 
-juce::String QRVTextToValue_PercentScaledBipolar::operator() (float) const
-{
-    return "Percent";
-}
+juce::String QRVTextToValue_PercentScaledBipolar::operator() (float) const { return "Percent"; }
 
 float QRVTextToValue_PercentScaledBipolar::operator() (const juce::String& text) const
 {

@@ -17,10 +17,7 @@ namespace QRVValueText
         return withUnit ? number + "%" : number;
     }
 
-    double readLeadingNumber (const juce::String& text)
-    {
-        return text.getDoubleValue();
-    }
+    double readLeadingNumber (const juce::String& text) { return text.getDoubleValue(); }
 
     bool isFiniteNumber (const juce::String& text)
     {
@@ -29,8 +26,8 @@ namespace QRVValueText
         if (*p == '+' || *p == '-')
             ++p;
 
-        const bool startsWithNumber = juce::CharacterFunctions::isDigit (*p)
-                                      || (*p == '.' && juce::CharacterFunctions::isDigit (p[1]));
+        const bool startsWithNumber =
+            juce::CharacterFunctions::isDigit (*p) || (*p == '.' && juce::CharacterFunctions::isDigit (p[1]));
 
         return startsWithNumber && std::isfinite (readLeadingNumber (text));
     }

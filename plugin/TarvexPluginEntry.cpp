@@ -13,10 +13,7 @@ namespace
     const QRVPlatformDisplayLibraries displayLibraries;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TarvexAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TarvexAudioProcessor(); }
 
 namespace juce
 {

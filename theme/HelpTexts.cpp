@@ -8,24 +8,29 @@ namespace HelpTexts
 {
     const juce::String tooltipMode ("TOOLTIP MODE\n\n"
                                     "Choose how tooltips appear.\n\n"
-                                    "With TOOLTIP MODE on, resting the pointer on a control shows its name and a short explanation. Turn it off once you know your way around.");
+                                    "With TOOLTIP MODE on, resting the pointer on a control shows its name and a short "
+                                    "explanation. Turn it off once you know your way around.");
 
     const juce::String savePreset = juce::String ("SAVE PRESET\n\n"
                                                   "Save the current settings as a preset in your USER folder.\n\n"
                                                   "Enter a name and choose the tags that describe the sound.\n\n")
-                                    + (SymbolGlyphs::sun + " Hold down the Shift key while saving to overwrite the\n"
-                                                           "    preset that is loaded.");
+                                    + (SymbolGlyphs::sun
+                                       + " Hold down the Shift key while saving to overwrite the\n"
+                                         "    preset that is loaded.");
 
-    const juce::String saveSubpreset ("SAVE SUBPRESET\n\n"
-                                      "Save the settings of this module as a subpreset, so you can recall them inside any other preset.");
+    const juce::String saveSubpreset (
+        "SAVE SUBPRESET\n\n"
+        "Save the settings of this module as a subpreset, so you can recall them inside any other preset.");
 
-    const juce::String randomPreset = juce::String ("RANDOM PRESET\n\n"
-                                                    "Load a random preset from the presets that match the current filter.\n\n")
-                                      + (SymbolGlyphs::privateUseGlyph + " Unsaved changes to the current preset will be lost.");
+    const juce::String randomPreset =
+        juce::String ("RANDOM PRESET\n\n"
+                      "Load a random preset from the presets that match the current filter.\n\n")
+        + (SymbolGlyphs::privateUseGlyph + " Unsaved changes to the current preset will be lost.");
 
-    const juce::String randomSubpreset = juce::String ("RANDOM SUBPRESET\n\n"
-                                                       "Load a random subpreset for this module.\n\n")
-                                         + (SymbolGlyphs::privateUseGlyph + " Unsaved changes to this module will be lost.");
+    const juce::String randomSubpreset =
+        juce::String ("RANDOM SUBPRESET\n\n"
+                      "Load a random subpreset for this module.\n\n")
+        + (SymbolGlyphs::privateUseGlyph + " Unsaved changes to this module will be lost.");
 
     const juce::String browserView ("BROWSER VIEW\n\n"
                                     "Switch the browser between the list of presets and the list of sound sources.");
@@ -35,9 +40,10 @@ namespace HelpTexts
                                        "modulation and a unique flavor of\n"
                                        "amplitude modulation.");
 
-    const juce::String modulationType2 = modulationType + "\n\n"
-                                                          "Note that the sampler does not support\n"
-                                                          "AM/FM when in FLEX mode.";
+    const juce::String modulationType2 = modulationType
+                                         + "\n\n"
+                                           "Note that the sampler does not support\n"
+                                           "AM/FM when in FLEX mode.";
 
     const juce::String position ("POSITION\n\n"
                                  "Set the position in the sample from which the grains are read.\n\n"
@@ -47,11 +53,13 @@ namespace HelpTexts
                               "Set how fast the read position moves through the sample.\n\n"
                               "Negative values play the sample backwards; zero freezes it.");
 
-    const juce::String speedSync ("SPEED SYNC\n\n"
-                                  "Lock SPEED to the tempo of your DAW, so the position moves through the sample in musical time.");
+    const juce::String speedSync (
+        "SPEED SYNC\n\n"
+        "Lock SPEED to the tempo of your DAW, so the position moves through the sample in musical time.");
 
-    const juce::String stereoOffset ("STEREO OFFSET\n\n"
-                                     "Offset the read position of the right channel against the left one for a wider, more diffuse image.");
+    const juce::String stereoOffset (
+        "STEREO OFFSET\n\n"
+        "Offset the read position of the right channel against the left one for a wider, more diffuse image.");
 
     const juce::String offsetSync ("OFFSET SYNC\n\n"
                                    "Lock STEREO OFFSET to note values of the tempo of your DAW.");
@@ -95,9 +103,10 @@ namespace HelpTexts
                                     "Set how many layers of grains play at the same time.\n\n"
                                     "More layers give a denser sound at a higher CPU load.");
 
-    const juce::String layerPattern ("LAYER PATTERN\n\n"
-                                     "Choose how the grain layers are arranged in pitch.\n\n"
-                                     "Each pattern spreads the layers over a different set of intervals across the LAYER SPAN.\n");
+    const juce::String layerPattern (
+        "LAYER PATTERN\n\n"
+        "Choose how the grain layers are arranged in pitch.\n\n"
+        "Each pattern spreads the layers over a different set of intervals across the LAYER SPAN.\n");
 
     const juce::String punch ("PUNCH\n\n"
                               "Add emphasis to the start of every grain for a sharper, more percussive texture.");
@@ -111,8 +120,9 @@ namespace HelpTexts
     const juce::String sampleImport = juce::String ("SAMPLE IMPORT\n\n"
                                                     "Load your own audio file as the sound source.\n\n"
                                                     "Supported formats are WAV, AIFF, FLAC and MP3.\n\n")
-                                      + (SymbolGlyphs::sun + " You can also drag an audio file from your desktop and\n"
-                                                             "    drop it onto the sound source.");
+                                      + (SymbolGlyphs::sun
+                                         + " You can also drag an audio file from your desktop and\n"
+                                           "    drop it onto the sound source.");
 
     const juce::String warpMode = juce::String ("WARP MODE\n\n"
                                                 "Choose how the sample is stretched to follow the pitch and tempo:\n\n")
@@ -129,8 +139,9 @@ namespace HelpTexts
     const juce::String fadeOut ("FADE OUT\n\n"
                                 "Set the length of the fade at the end of the sample.");
 
-    const juce::String crossfade ("CROSSFADE\n\n"
-                                  "Set the length of the crossfade at the loop point, so the loop plays without clicks.");
+    const juce::String crossfade (
+        "CROSSFADE\n\n"
+        "Set the length of the crossfade at the loop point, so the loop plays without clicks.");
 
     const juce::String start ("START\n\n"
                               "Set the position in the sample where playback starts.");
@@ -154,12 +165,14 @@ namespace HelpTexts
                                    + (SymbolGlyphs::bullet + " SYNC: The speed follows the tempo of your DAW, using\n")
                                    + (SymbolGlyphs::threeSpaces + "SOURCE BPM as the original tempo.");
 
-    const juce::String sourceMaterial = juce::String ("SOURCE MATERIAL\n\n"
-                                                      "Tell the sample player what kind of material the sample holds, so FLEX mode can stretch it well:\n\n")
-                                        + (SymbolGlyphs::bullet + " DRUMS: Keeps transients sharp.\n")
-                                        + (SymbolGlyphs::bullet + " TONAL: Keeps the pitch and the character of sustained\n")
-                                        + (SymbolGlyphs::threeSpaces + "sounds.\n")
-                                        + (SymbolGlyphs::bullet + " MIXED: A balance of both for full mixes and textures.");
+    const juce::String sourceMaterial =
+        juce::String (
+            "SOURCE MATERIAL\n\n"
+            "Tell the sample player what kind of material the sample holds, so FLEX mode can stretch it well:\n\n")
+        + (SymbolGlyphs::bullet + " DRUMS: Keeps transients sharp.\n")
+        + (SymbolGlyphs::bullet + " TONAL: Keeps the pitch and the character of sustained\n")
+        + (SymbolGlyphs::threeSpaces + "sounds.\n")
+        + (SymbolGlyphs::bullet + " MIXED: A balance of both for full mixes and textures.");
 
     const juce::String sourceBpm ("SOURCE BPM\n\n"
                                   "Set the original tempo of the sample, so it can be played in time with your DAW.");
@@ -191,12 +204,13 @@ namespace HelpTexts
     const juce::String scaleTuningOffset ("SCALE TUNING OFFSET\n\n"
                                           "Shift the tuning of the sound source within the scale, in scale degrees.");
 
-    const juce::String tuningMode = juce::String ("TUNING MODE\n\n"
-                                                  "Choose how the pitch of the sound source is set:\n\n")
-                                    + (SymbolGlyphs::bullet + " SEMITONES: Transpose in octaves, semitones and cents.\n")
-                                    + (SymbolGlyphs::bullet + " RATIO: Set the pitch as a frequency ratio of the\n")
-                                    + (SymbolGlyphs::threeSpaces + "played note.\n")
-                                    + (SymbolGlyphs::bullet + " FIXED: Play one fixed note for every key.");
+    const juce::String tuningMode =
+        juce::String ("TUNING MODE\n\n"
+                      "Choose how the pitch of the sound source is set:\n\n")
+        + (SymbolGlyphs::bullet + " SEMITONES: Transpose in octaves, semitones and cents.\n")
+        + (SymbolGlyphs::bullet + " RATIO: Set the pitch as a frequency ratio of the\n")
+        + (SymbolGlyphs::threeSpaces + "played note.\n")
+        + (SymbolGlyphs::bullet + " FIXED: Play one fixed note for every key.");
 
     const juce::String pitch ("PITCH\n\n"
                               "Set the pitch of the sound source relative to the played note.");
@@ -285,8 +299,9 @@ namespace HelpTexts
     const juce::String directOut2 ("DIRECT OUT\n\n"
                                    "Send this oscillator straight to the output, bypassing the effects.");
 
-    const juce::String subLock ("SUB LOCK\n\n"
-                                "Lock the sub oscillator to a fixed octave range, so it stays in the bass whatever note is played.");
+    const juce::String subLock (
+        "SUB LOCK\n\n"
+        "Lock the sub oscillator to a fixed octave range, so it stays in the bass whatever note is played.");
 
     const juce::String subLockRange ("SUB LOCK RANGE\n\n"
                                      "Set the octave range that SUB LOCK keeps the sub oscillator in.");
@@ -301,29 +316,32 @@ namespace HelpTexts
                                   "Set the position in the wavetable that the oscillator plays.\n\n"
                                   "Modulate POSITION to sweep through the waveforms.");
 
-    const juce::String waveEffectType = juce::String ("WAVE EFFECT TYPE\n\n"
-                                                      "Choose the effect applied to the waveform:\n\n")
-                                        + (SymbolGlyphs::bullet + " SYNC: Resets the waveform early, as a hard-synced\n")
-                                        + (SymbolGlyphs::threeSpaces + "oscillator does.\n\n")
-                                        + (SymbolGlyphs::bullet + " BEND: Pushes the waveform towards its start or its\n")
-                                        + (SymbolGlyphs::threeSpaces + "end.\n\n")
-                                        + (SymbolGlyphs::bullet + " MIRROR: Reflects the waveform around its centre.\n\n")
-                                        + (SymbolGlyphs::bullet + " QUANTIZE: Reduces the waveform to fewer steps.");
+    const juce::String waveEffectType =
+        juce::String ("WAVE EFFECT TYPE\n\n"
+                      "Choose the effect applied to the waveform:\n\n")
+        + (SymbolGlyphs::bullet + " SYNC: Resets the waveform early, as a hard-synced\n")
+        + (SymbolGlyphs::threeSpaces + "oscillator does.\n\n")
+        + (SymbolGlyphs::bullet + " BEND: Pushes the waveform towards its start or its\n")
+        + (SymbolGlyphs::threeSpaces + "end.\n\n")
+        + (SymbolGlyphs::bullet + " MIRROR: Reflects the waveform around its centre.\n\n")
+        + (SymbolGlyphs::bullet + " QUANTIZE: Reduces the waveform to fewer steps.");
 
     const juce::String waveEffectAmount ("WAVE EFFECT AMOUNT\n\n"
                                          "Set the amount of the WAVE EFFECT.");
 
-    const juce::String warpEffectType = juce::String ("WARP EFFECT TYPE\n\n"
-                                                      "Choose how the playback of the waveform is warped:\n\n")
-                                        + (SymbolGlyphs::bullet + " SQUEEZE: Plays the waveform faster in its first half.\n")
-                                        + (SymbolGlyphs::bullet + " PULSE: Adds silence between waveform cycles.\n")
-                                        + (SymbolGlyphs::bullet + " PHASE: Distorts the phase of the waveform.");
+    const juce::String warpEffectType =
+        juce::String ("WARP EFFECT TYPE\n\n"
+                      "Choose how the playback of the waveform is warped:\n\n")
+        + (SymbolGlyphs::bullet + " SQUEEZE: Plays the waveform faster in its first half.\n")
+        + (SymbolGlyphs::bullet + " PULSE: Adds silence between waveform cycles.\n")
+        + (SymbolGlyphs::bullet + " PHASE: Distorts the phase of the waveform.");
 
     const juce::String warpEffectAmount ("WARP EFFECT AMOUNT\n\n"
                                          "Set the amount of the WARP EFFECT.");
 
-    const juce::String wavetableBlend ("WAVETABLE BLEND\n\n"
-                                       "Blend smoothly between neighbouring waveforms of the wavetable instead of stepping between them.");
+    const juce::String wavetableBlend (
+        "WAVETABLE BLEND\n\n"
+        "Blend smoothly between neighbouring waveforms of the wavetable instead of stepping between them.");
 
     const juce::String waveformFade ("WAVEFORM FADE\n\n"
                                      "Fade between the waveforms of the wavetable as POSITION moves.");
@@ -331,18 +349,20 @@ namespace HelpTexts
     const juce::String fundamental ("FUNDAMENTAL\n\n"
                                     "Set the fundamental frequency used to cut the sample into waveforms.");
 
-    const juce::String slicingOptions = juce::String ("SLICING OPTIONS\n\n"
-                                                      "Choose how an imported sample is cut into a wavetable:\n\n")
-                                        + (SymbolGlyphs::bullet + " INSTRUMENT: Finds the pitch of a played note and cuts\n")
-                                        + (SymbolGlyphs::threeSpaces + "one cycle per step.\n\n")
-                                        + (SymbolGlyphs::bullet + " SYNTH: Cuts a synthesizer recording at the period of\n")
-                                        + (SymbolGlyphs::threeSpaces + "its pitch.\n\n")
-                                        + (SymbolGlyphs::bullet + " FIXED: Cuts the sample into waveforms of equal length.");
+    const juce::String slicingOptions =
+        juce::String ("SLICING OPTIONS\n\n"
+                      "Choose how an imported sample is cut into a wavetable:\n\n")
+        + (SymbolGlyphs::bullet + " INSTRUMENT: Finds the pitch of a played note and cuts\n")
+        + (SymbolGlyphs::threeSpaces + "one cycle per step.\n\n")
+        + (SymbolGlyphs::bullet + " SYNTH: Cuts a synthesizer recording at the period of\n")
+        + (SymbolGlyphs::threeSpaces + "its pitch.\n\n")
+        + (SymbolGlyphs::bullet + " FIXED: Cuts the sample into waveforms of equal length.");
 
     const juce::String wavetableImport = juce::String ("WAVETABLE IMPORT\n\n"
                                                        "Import an audio file and turn it into a wavetable.\n\n")
-                                         + (SymbolGlyphs::sun + " Drag an audio file onto the oscillator to import it\n"
-                                                                "    straight away.");
+                                         + (SymbolGlyphs::sun
+                                            + " Drag an audio file onto the oscillator to import it\n"
+                                              "    straight away.");
 
     const juce::String sliceInstrument ("SLICE INSTRUMENT\n\n"
                                         "Turn a recording of an acoustic instrument into a wavetable.");
@@ -402,8 +422,9 @@ namespace HelpTexts
     const juce::String rhythmStart ("RHYTHM START\n\n"
                                     "Set the step on which the rhythm starts when a key is pressed.");
 
-    const juce::String exponentialCurve ("EXPONENTIAL CURVE\n\n"
-                                         "Bend the timing of the steps so the pattern speeds up or slows down towards its end.");
+    const juce::String exponentialCurve (
+        "EXPONENTIAL CURVE\n\n"
+        "Bend the timing of the steps so the pattern speeds up or slows down towards its end.");
 
     const juce::String chordGenerator ("CHORD GENERATOR\n\n"
                                        "Play a whole chord from a single key.\n\n"
@@ -476,21 +497,24 @@ namespace HelpTexts
     const juce::String voices ("VOICES\n\n"
                                "Set the largest number of notes that can play at the same time.");
 
-    const juce::String legatoMode = juce::String ("LEGATO MODE\n\n"
-                                                  "Choose how overlapping notes are played:\n\n")
-                                    + (SymbolGlyphs::bullet + " OFF: Every note starts its envelopes again.\n\n")
-                                    + (SymbolGlyphs::bullet + " ON: A note played while another is held slides to the\n")
-                                    + (SymbolGlyphs::threeSpaces + "new pitch without starting the envelopes again.");
+    const juce::String legatoMode =
+        juce::String ("LEGATO MODE\n\n"
+                      "Choose how overlapping notes are played:\n\n")
+        + (SymbolGlyphs::bullet + " OFF: Every note starts its envelopes again.\n\n")
+        + (SymbolGlyphs::bullet + " ON: A note played while another is held slides to the\n")
+        + (SymbolGlyphs::threeSpaces + "new pitch without starting the envelopes again.");
 
-    const juce::String cloudMode ("CLOUD MODE\n\n"
-                                  "Show the content that is stored in your account instead of the content on this computer.");
+    const juce::String cloudMode (
+        "CLOUD MODE\n\n"
+        "Show the content that is stored in your account instead of the content on this computer.");
 
     const juce::String cloudStatus ("CLOUD STATUS");
 
     const juce::String userContent = juce::String ("USER CONTENT\n\n"
                                                    "Show the presets and samples you made or imported yourself.\n\n")
-                                     + (SymbolGlyphs::sun + " Drop audio files onto the browser to add them to your\n"
-                                                            "    USER CONTENT.");
+                                     + (SymbolGlyphs::sun
+                                        + " Drop audio files onto the browser to add them to your\n"
+                                          "    USER CONTENT.");
 
     const juce::String favorites ("FAVORITES\n\n"
                                   "Show only the items you marked as favorites.");
@@ -517,8 +541,9 @@ namespace HelpTexts
     const juce::String delaySpreadSync ("DELAY SPREAD SYNC\n\n"
                                         "Lock DELAY TIME SPREAD to note values of the tempo of your DAW.");
 
-    const juce::String delayCrossfeedAmount ("DELAY CROSSFEED AMOUNT\n\n"
-                                             "Feed each channel's echoes into the other channel for echoes that bounce between the speakers.");
+    const juce::String delayCrossfeedAmount (
+        "DELAY CROSSFEED AMOUNT\n\n"
+        "Feed each channel's echoes into the other channel for echoes that bounce between the speakers.");
 
     const juce::String tapCount ("TAP COUNT\n\n"
                                  "Set the number of taps of the multi-tap delay.");
@@ -565,11 +590,12 @@ namespace HelpTexts
                                     + (SymbolGlyphs::bullet + " SHIFTER: A frequency shift for detuned and metallic\n")
                                     + (SymbolGlyphs::threeSpaces + "sounds.");
 
-    const juce::String effectRouting = juce::String ("EFFECT ROUTING\n\n"
-                                                     "Choose where the effect sits in the signal:\n\n")
-                                       + (SymbolGlyphs::bullet + " INSERT: The whole signal passes through the effect.\n")
-                                       + (SymbolGlyphs::bullet + " SEND: A copy of the signal is processed and mixed back\n")
-                                       + (SymbolGlyphs::threeSpaces + "in.");
+    const juce::String effectRouting =
+        juce::String ("EFFECT ROUTING\n\n"
+                      "Choose where the effect sits in the signal:\n\n")
+        + (SymbolGlyphs::bullet + " INSERT: The whole signal passes through the effect.\n")
+        + (SymbolGlyphs::bullet + " SEND: A copy of the signal is processed and mixed back\n")
+        + (SymbolGlyphs::threeSpaces + "in.");
 
     const juce::String effectDepth ("EFFECT DEPTH\n\n"
                                     "Set how far the effect's modulation moves the delay times.");
@@ -598,11 +624,12 @@ namespace HelpTexts
     const juce::String voices2 ("VOICES\n\n"
                                 "Set the number of delayed voices of the chorus.");
 
-    const juce::String chorusMode = juce::String ("CHORUS MODE\n\n"
-                                                  "Choose the character of the chorus:\n\n")
-                                    + (SymbolGlyphs::bullet + " CLASSIC: Two voices with a gentle sweep.\n")
-                                    + (SymbolGlyphs::bullet + " ENSEMBLE: Many voices for a lush string-machine sound.\n")
-                                    + (SymbolGlyphs::bullet + " VIBRATO: Only the modulated signal, for pitch wobble.");
+    const juce::String chorusMode =
+        juce::String ("CHORUS MODE\n\n"
+                      "Choose the character of the chorus:\n\n")
+        + (SymbolGlyphs::bullet + " CLASSIC: Two voices with a gentle sweep.\n")
+        + (SymbolGlyphs::bullet + " ENSEMBLE: Many voices for a lush string-machine sound.\n")
+        + (SymbolGlyphs::bullet + " VIBRATO: Only the modulated signal, for pitch wobble.");
 
     const juce::String time ("TIME\n\n"
                              "Set the base delay time of the chorus voices.");
@@ -632,11 +659,12 @@ namespace HelpTexts
     const juce::String compressorBands ("COMPRESSOR BANDS\n\n"
                                         "Set the number of bands the compressor splits the signal into.");
 
-    const juce::String stereoMode2 = juce::String ("STEREO MODE\n\n"
-                                                   "Choose how the compressor treats the two channels:\n\n")
-                                     + (SymbolGlyphs::bullet + " STEREO: Left and right are compressed together.\n")
-                                     + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides are compressed on\n")
-                                     + (SymbolGlyphs::threeSpaces + "their own.");
+    const juce::String stereoMode2 =
+        juce::String ("STEREO MODE\n\n"
+                      "Choose how the compressor treats the two channels:\n\n")
+        + (SymbolGlyphs::bullet + " STEREO: Left and right are compressed together.\n")
+        + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides are compressed on\n")
+        + (SymbolGlyphs::threeSpaces + "their own.");
 
     const juce::String channelLink ("CHANNEL LINK\n\n"
                                     "Set how strongly the channels share one gain reduction.\n\n"
@@ -648,8 +676,9 @@ namespace HelpTexts
     const juce::String releaseTime ("RELEASE TIME\n\n"
                                     "Set how fast the compressor lets go when the level falls again.");
 
-    const juce::String adaptiveTime ("ADAPTIVE TIME\n\n"
-                                     "Let the release follow the material: short peaks recover fast, sustained passages slowly.");
+    const juce::String adaptiveTime (
+        "ADAPTIVE TIME\n\n"
+        "Let the release follow the material: short peaks recover fast, sustained passages slowly.");
 
     const juce::String downwardThreshold ("DOWNWARD THRESHOLD\n\n"
                                           "Set the level above which the compressor turns loud parts down.");
@@ -696,8 +725,9 @@ namespace HelpTexts
     const juce::String bandUpwardRatio ("BAND UPWARD RATIO\n\n"
                                         "Set how strongly this band is brought up below its threshold.");
 
-    const juce::String bandThresholds ("BAND THRESHOLDS\n\n"
-                                       "Drag the thresholds of a band up or down together, or drag a single line to move one of them.");
+    const juce::String bandThresholds (
+        "BAND THRESHOLDS\n\n"
+        "Drag the thresholds of a band up or down together, or drag a single line to move one of them.");
 
     const juce::String filterType = juce::String ("FILTER TYPE\n\n"
                                                   "Choose the response of the filter:\n\n")
@@ -725,8 +755,9 @@ namespace HelpTexts
     const juce::String cutoffTune ("CUTOFF TUNE\n\n"
                                    "Tune the cutoff in semitones relative to the played note.");
 
-    const juce::String ampMod ("AMP MOD\n\n"
-                               "Modulate the level of the filtered signal with the signal itself for a growling, vocal sound.");
+    const juce::String ampMod (
+        "AMP MOD\n\n"
+        "Modulate the level of the filtered signal with the signal itself for a growling, vocal sound.");
 
     const juce::String crossoverFrequency2 ("CROSSOVER FREQUENCY\n\n"
                                             "Set the frequency at which the signal is split before the filter.");
@@ -758,8 +789,9 @@ namespace HelpTexts
 
     const juce::String filterPoint = juce::String ("FILTER POINT\n\n"
                                                    "Drag the point to set the filter's frequency and gain.\n\n")
-                                     + (SymbolGlyphs::sun + " Scroll over a point to change its Q, and double-click\n"
-                                                            "    it to reset it.");
+                                     + (SymbolGlyphs::sun
+                                        + " Scroll over a point to change its Q, and double-click\n"
+                                          "    it to reset it.");
 
     const juce::String morphPoint ("MORPH POINT\n\n"
                                    "Drag the point to morph the filter and move its cutoff.");
@@ -786,8 +818,9 @@ namespace HelpTexts
     const juce::String filterGain ("FILTER GAIN\n\n"
                                    "Set how much the selected filter boosts or cuts.");
 
-    const juce::String filterRouting ("FILTER ROUTING\n\n"
-                                      "Choose whether the filters of the equaliser act on both channels, on the middle or on the sides.");
+    const juce::String filterRouting (
+        "FILTER ROUTING\n\n"
+        "Choose whether the filters of the equaliser act on both channels, on the middle or on the sides.");
 
     const juce::String eqUndo ("EQ UNDO\n\n"
                                "Undo the last change to the equaliser.");
@@ -842,13 +875,15 @@ namespace HelpTexts
                                   "Adjust the level of the signal before it reaches the distortion.");
 
     const juce::String tarvex ("TARVEX\n\n"
-                               "Set the amount of TARVEX processing: the four-band upward and downward compression that gives the signal its density.");
+                               "Set the amount of TARVEX processing: the four-band upward and downward compression "
+                               "that gives the signal its density.");
 
     const juce::String outputGain ("OUTPUT GAIN\n\n"
                                    "Adjust the level at the output.");
 
-    const juce::String globalDryWet ("GLOBAL DRY WET\n\n"
-                                     "Set the balance between the unprocessed and the processed signal of the whole effect.");
+    const juce::String globalDryWet (
+        "GLOBAL DRY WET\n\n"
+        "Set the balance between the unprocessed and the processed signal of the whole effect.");
 
     const juce::String outputLimiter ("OUTPUT LIMITER\n\n"
                                       "Keep the output below full scale with a transparent limiter.");
@@ -876,8 +911,9 @@ namespace HelpTexts
 
     const juce::String distortionStages = juce::String ("DISTORTION STAGES\n\n"
                                                         "Select the number of distortion stages.\n\n")
-                                          + (SymbolGlyphs::privateUseGlyph + " More stages create a stronger effect but\n"
-                                                                             "     require a higher CPU load.");
+                                          + (SymbolGlyphs::privateUseGlyph
+                                             + " More stages create a stronger effect but\n"
+                                               "     require a higher CPU load.");
 
     const juce::String twoStage ("TWO-STAGE\n\n"
                                  "Run the signal through two distortion stages in a row.");
@@ -891,11 +927,13 @@ namespace HelpTexts
     const juce::String shapeLink ("SHAPE LINK\n\n"
                                   "Link the positive and the negative shapes, so they move together.");
 
-    const juce::String negativeDistortionType ("NEGATIVE DISTORTION TYPE\n\n"
-                                               "Choose the kind of distortion applied to the negative half of the waveform.");
+    const juce::String negativeDistortionType (
+        "NEGATIVE DISTORTION TYPE\n\n"
+        "Choose the kind of distortion applied to the negative half of the waveform.");
 
-    const juce::String positiveDistortionType ("POSITIVE DISTORTION TYPE\n\n"
-                                               "Choose the kind of distortion applied to the positive half of the waveform.");
+    const juce::String positiveDistortionType (
+        "POSITIVE DISTORTION TYPE\n\n"
+        "Choose the kind of distortion applied to the positive half of the waveform.");
 
     const juce::String blendMode = juce::String ("BLEND MODE\n\n"
                                                  "Choose how the two distortion stages are combined:\n\n")
@@ -904,37 +942,41 @@ namespace HelpTexts
                                    + (SymbolGlyphs::threeSpaces + "sound.\n")
                                    + (SymbolGlyphs::bullet + " MAX: The louder of the two outputs is kept.");
 
-    const juce::String stereoRoutingMode = juce::String ("STEREO ROUTING MODE\n\n"
-                                                         "Choose how the distortion treats the two channels:\n\n")
-                                           + (SymbolGlyphs::bullet + " STEREO: Left and right are distorted together.\n")
-                                           + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides are distorted on\n")
-                                           + (SymbolGlyphs::threeSpaces + "their own.\n")
-                                           + (SymbolGlyphs::bullet + " MONO: Both channels are summed before the distortion.");
+    const juce::String stereoRoutingMode =
+        juce::String ("STEREO ROUTING MODE\n\n"
+                      "Choose how the distortion treats the two channels:\n\n")
+        + (SymbolGlyphs::bullet + " STEREO: Left and right are distorted together.\n")
+        + (SymbolGlyphs::bullet + " MID/SIDE: The middle and the sides are distorted on\n")
+        + (SymbolGlyphs::threeSpaces + "their own.\n")
+        + (SymbolGlyphs::bullet + " MONO: Both channels are summed before the distortion.");
 
-    const juce::String randomizeParameters = juce::String ("RANDOMIZE PARAMETERS\n\n"
-                                                           "Set every parameter of the distortion to a random value in one click. Use it to discover sounds you would not have found by turning the knobs one at a time, then refine the result by hand.\n\n"
-                                                           "The amount of change follows the settings of the randomizer: small amounts nudge the current sound, large amounts jump to a completely new one.\n\n"
-                                                           "These controls are left untouched, so the level and the routing of your session stay as they are:\n\n")
-                                             + (SymbolGlyphs::bullet + " INPUT TRIM\n")
-                                             + (SymbolGlyphs::bullet + " OUTPUT GAIN\n")
-                                             + (SymbolGlyphs::bullet + " GLOBAL DRY WET\n")
-                                             + (SymbolGlyphs::bullet + " OUTPUT LIMITER\n")
-                                             + (SymbolGlyphs::bullet + " AUTO GAIN\n")
-                                             + (SymbolGlyphs::bullet + " STEREO ROUTING MODE\n")
-                                             + (SymbolGlyphs::bullet + " MULTI-BAND ACTIVE\n")
-                                             + (SymbolGlyphs::bullet + " LOW CROSSOVER\n")
-                                             + (SymbolGlyphs::bullet + " HIGH CROSSOVER\n")
-                                             + (SymbolGlyphs::bullet + " LOCK MULTI-BAND\n\n"
-                                                                       "Every click is one step of the undo history, so a result you do not like is one undo away.\n\n")
-                                             + (SymbolGlyphs::privateUseGlyph + " Random settings can be much louder than the current\n"
-                                                                                "     sound. Turn your monitors down, or keep the OUTPUT\n"
-                                                                                "     LIMITER switched on, before you try them.");
+    const juce::String randomizeParameters =
+        juce::String (
+            "RANDOMIZE PARAMETERS\n\n"
+            "Set every parameter of the distortion to a random value in one click. Use it to discover sounds you would "
+            "not have found by turning the knobs one at a time, then refine the result by hand.\n\n"
+            "The amount of change follows the settings of the randomizer: small amounts nudge the current sound, large "
+            "amounts jump to a completely new one.\n\n"
+            "These controls are left untouched, so the level and the routing of your session stay as they are:\n\n")
+        + (SymbolGlyphs::bullet + " INPUT TRIM\n") + (SymbolGlyphs::bullet + " OUTPUT GAIN\n")
+        + (SymbolGlyphs::bullet + " GLOBAL DRY WET\n") + (SymbolGlyphs::bullet + " OUTPUT LIMITER\n")
+        + (SymbolGlyphs::bullet + " AUTO GAIN\n") + (SymbolGlyphs::bullet + " STEREO ROUTING MODE\n")
+        + (SymbolGlyphs::bullet + " MULTI-BAND ACTIVE\n") + (SymbolGlyphs::bullet + " LOW CROSSOVER\n")
+        + (SymbolGlyphs::bullet + " HIGH CROSSOVER\n")
+        + (SymbolGlyphs::bullet
+           + " LOCK MULTI-BAND\n\n"
+             "Every click is one step of the undo history, so a result you do not like is one undo away.\n\n")
+        + (SymbolGlyphs::privateUseGlyph
+           + " Random settings can be much louder than the current\n"
+             "     sound. Turn your monitors down, or keep the OUTPUT\n"
+             "     LIMITER switched on, before you try them.");
 
     const juce::String feedbackBypass ("FEEDBACK BYPASS\n\n"
                                        "Switch the feedback path on or off.");
 
-    const juce::String feedbackFrequencyRange ("FEEDBACK FREQUENCY RANGE\n\n"
-                                               "Choose the range of FEEDBACK FREQUENCY, from low rumbles to high whistles.");
+    const juce::String feedbackFrequencyRange (
+        "FEEDBACK FREQUENCY RANGE\n\n"
+        "Choose the range of FEEDBACK FREQUENCY, from low rumbles to high whistles.");
 
     const juce::String feedbackAmount ("FEEDBACK AMOUNT\n\n"
                                        "Set how much of the output is fed back into the distortion.\n\n"
@@ -955,13 +997,14 @@ namespace HelpTexts
     const juce::String feedbackDistort ("FEEDBACK DISTORT\n\n"
                                         "Distort the signal inside the feedback path.");
 
-    const juce::String feedbackMode = juce::String ("FEEDBACK MODE\n\n"
-                                                    "Choose how the feedback is tuned:\n\n")
-                                      + (SymbolGlyphs::bullet + " COMB: A short delay tuned to the frequency rings at it\n")
-                                      + (SymbolGlyphs::threeSpaces + "and its harmonics.\n\n")
-                                      + (SymbolGlyphs::bullet + " FILTER: A resonant filter rings at the frequency\n")
-                                      + (SymbolGlyphs::threeSpaces + "alone.\n\n")
-                                      + (SymbolGlyphs::bullet + " FREE: The feedback is not tuned and swells on its own.");
+    const juce::String feedbackMode =
+        juce::String ("FEEDBACK MODE\n\n"
+                      "Choose how the feedback is tuned:\n\n")
+        + (SymbolGlyphs::bullet + " COMB: A short delay tuned to the frequency rings at it\n")
+        + (SymbolGlyphs::threeSpaces + "and its harmonics.\n\n")
+        + (SymbolGlyphs::bullet + " FILTER: A resonant filter rings at the frequency\n")
+        + (SymbolGlyphs::threeSpaces + "alone.\n\n")
+        + (SymbolGlyphs::bullet + " FREE: The feedback is not tuned and swells on its own.");
 
     const juce::String feedbackLowpass ("FEEDBACK LOWPASS\n\n"
                                         "Remove the highs from the feedback path.");
@@ -972,13 +1015,13 @@ namespace HelpTexts
     const juce::String filterSpread ("FILTER SPREAD\n\n"
                                      "Offset the cutoff of the right channel against the left one.");
 
-    const juce::String filterRouting2 = juce::String ("FILTER ROUTING\n\n"
-                                                      "Choose where the filter sits in the signal flow.\n\n"
-                                                      "In SERIES the signal runs DRIVE ")
-                                        + (SymbolGlyphs::longRightArrow + " FILTER ")
-                                        + (SymbolGlyphs::longRightArrow + " FEEDBACK; in PRE the filter comes first, FILTER ")
-                                        + (SymbolGlyphs::longRightArrow + " DRIVE ")
-                                        + (SymbolGlyphs::longRightArrow + " FEEDBACK.");
+    const juce::String filterRouting2 =
+        juce::String ("FILTER ROUTING\n\n"
+                      "Choose where the filter sits in the signal flow.\n\n"
+                      "In SERIES the signal runs DRIVE ")
+        + (SymbolGlyphs::longRightArrow + " FILTER ")
+        + (SymbolGlyphs::longRightArrow + " FEEDBACK; in PRE the filter comes first, FILTER ")
+        + (SymbolGlyphs::longRightArrow + " DRIVE ") + (SymbolGlyphs::longRightArrow + " FEEDBACK.");
 
     const juce::String filterType3 = juce::String ("FILTER TYPE\n\n"
                                                    "Choose the type of filter in the distortion:\n\n")
@@ -1059,12 +1102,13 @@ namespace HelpTexts
     const juce::String notches ("NOTCHES\n\n"
                                 "Set the number of notches of the phaser.");
 
-    const juce::String phaserMode = juce::String ("PHASER MODE\n\n"
-                                                  "Choose how the phaser's notches are spread:\n\n")
-                                    + (SymbolGlyphs::bullet + " CLASSIC: The notches sit at the positions of an analog\n")
-                                    + (SymbolGlyphs::threeSpaces + "phaser.\n")
-                                    + (SymbolGlyphs::bullet + " HARMONIC: The notches sit at harmonic intervals.\n")
-                                    + (SymbolGlyphs::bullet + " SPREAD: The notches follow CENTER SPREAD.");
+    const juce::String phaserMode =
+        juce::String ("PHASER MODE\n\n"
+                      "Choose how the phaser's notches are spread:\n\n")
+        + (SymbolGlyphs::bullet + " CLASSIC: The notches sit at the positions of an analog\n")
+        + (SymbolGlyphs::threeSpaces + "phaser.\n")
+        + (SymbolGlyphs::bullet + " HARMONIC: The notches sit at harmonic intervals.\n")
+        + (SymbolGlyphs::bullet + " SPREAD: The notches follow CENTER SPREAD.");
 
     const juce::String centerFrequency ("CENTER FREQUENCY\n\n"
                                         "Set the frequency around which the notches are placed.");
@@ -1081,8 +1125,9 @@ namespace HelpTexts
     const juce::String stereo ("STEREO\n\n"
                                "Offset the modulation of the right channel for a wider, moving sound.");
 
-    const juce::String feedback2 ("FEEDBACK\n\n"
-                                  "Feed the phaser's output back into its input for deeper notches and a sharper sound.");
+    const juce::String feedback2 (
+        "FEEDBACK\n\n"
+        "Feed the phaser's output back into its input for deeper notches and a sharper sound.");
 
     const juce::String crossFeedback ("CROSS-FEEDBACK\n\n"
                                       "Feed each channel's output into the other channel's input.");
@@ -1092,15 +1137,17 @@ namespace HelpTexts
     const juce::String modulationDepth ("MODULATION DEPTH\n\n"
                                         "Set how far the modulation moves the notches.");
 
-    const juce::String stereoRandomize ("STEREO RANDOMIZE\n\n"
-                                        "Give the two channels a random offset of their modulation every time a note starts.");
+    const juce::String stereoRandomize (
+        "STEREO RANDOMIZE\n\n"
+        "Give the two channels a random offset of their modulation every time a note starts.");
 
-    const juce::String stereoOffset2 = juce::String ("STEREO OFFSET\n\n"
-                                                     "Offset the phase of the modulation of the right channel against the left one.\n\n"
-                                                     "At 0")
-                                       + (SymbolGlyphs::degree + " both channels move together, at 180")
-                                       + (SymbolGlyphs::degree + " they move in opposite directions and at 90")
-                                       + (SymbolGlyphs::degree + " they circle around each other.");
+    const juce::String stereoOffset2 =
+        juce::String ("STEREO OFFSET\n\n"
+                      "Offset the phase of the modulation of the right channel against the left one.\n\n"
+                      "At 0")
+        + (SymbolGlyphs::degree + " both channels move together, at 180")
+        + (SymbolGlyphs::degree + " they move in opposite directions and at 90")
+        + (SymbolGlyphs::degree + " they circle around each other.");
 
     const juce::String effectRackBypass ("EFFECT RACK BYPASS");
 
@@ -1126,8 +1173,9 @@ namespace HelpTexts
     const juce::String softClipLimiter ("SOFT CLIP LIMITER\n\n"
                                         "Keep the output below full scale with a soft clipper.");
 
-    const juce::String duckerAmount ("DUCKER AMOUNT\n\n"
-                                     "Turn the effect down while the input is playing, so it fills the gaps between notes.");
+    const juce::String duckerAmount (
+        "DUCKER AMOUNT\n\n"
+        "Turn the effect down while the input is playing, so it fills the gaps between notes.");
 
     const juce::String duckerTime ("DUCKER TIME\n\n"
                                    "Set how fast the ducker recovers once the input falls silent.");
@@ -1162,8 +1210,9 @@ namespace HelpTexts
     const juce::String damping ("DAMPING\n\n"
                                 "Set how fast the highs of the reverb tail fade.");
 
-    const juce::String modulationDepth2 ("MODULATION DEPTH\n\n"
-                                         "Set how much the reverb tail is modulated, for a lusher, less metallic sound.");
+    const juce::String modulationDepth2 (
+        "MODULATION DEPTH\n\n"
+        "Set how much the reverb tail is modulated, for a lusher, less metallic sound.");
 
     const juce::String modulationRate ("MODULATION RATE\n\n"
                                        "Set the speed of the modulation of the reverb tail.");
@@ -1177,8 +1226,9 @@ namespace HelpTexts
     const juce::String highShelfFrequency ("HIGH SHELF FREQUENCY\n\n"
                                            "Set the frequency of the high shelf filter in the reverb tail.");
 
-    const juce::String highShelfGain ("HIGH SHELF GAIN\n\n"
-                                      "Set how much the high shelf filter boosts or cuts the highs of the reverb tail.");
+    const juce::String highShelfGain (
+        "HIGH SHELF GAIN\n\n"
+        "Set how much the high shelf filter boosts or cuts the highs of the reverb tail.");
 
     const juce::String fmSource ("FM SOURCE\n\n"
                                  "Choose the signal that modulates the frequency of the carrier.");
@@ -1199,13 +1249,14 @@ namespace HelpTexts
                                     + (SymbolGlyphs::bullet + " RING: The signal is ring-modulated, giving both sum\n")
                                     + (SymbolGlyphs::threeSpaces + "and difference frequencies.");
 
-    const juce::String stereoMode3 = juce::String ("STEREO MODE\n\n"
-                                                   "Choose how the two channels are shifted:\n\n")
-                                     + (SymbolGlyphs::bullet + " SAME: Both channels are shifted in the same direction.\n")
-                                     + (SymbolGlyphs::bullet + " OPPOSITE: The right channel is shifted in the opposite\n")
-                                     + (SymbolGlyphs::threeSpaces + "direction.\n")
-                                     + (SymbolGlyphs::bullet + " SPREAD: The right channel is shifted by FREQUENCY\n")
-                                     + (SymbolGlyphs::threeSpaces + "SPREAD more.");
+    const juce::String stereoMode3 =
+        juce::String ("STEREO MODE\n\n"
+                      "Choose how the two channels are shifted:\n\n")
+        + (SymbolGlyphs::bullet + " SAME: Both channels are shifted in the same direction.\n")
+        + (SymbolGlyphs::bullet + " OPPOSITE: The right channel is shifted in the opposite\n")
+        + (SymbolGlyphs::threeSpaces + "direction.\n")
+        + (SymbolGlyphs::bullet + " SPREAD: The right channel is shifted by FREQUENCY\n")
+        + (SymbolGlyphs::threeSpaces + "SPREAD more.");
 
     const juce::String frequencyRange ("FREQUENCY RANGE\n\n"
                                        "Choose the range of FREQUENCY, from slow phasing to wide shifts.");
@@ -1219,15 +1270,17 @@ namespace HelpTexts
     const juce::String stereoWidth ("STEREO WIDTH\n\n"
                                     "Set the stereo width of the shifted signal.");
 
-    const juce::String softSync ("SOFT SYNC\n\n"
-                                 "Smooth the shift over the start of every note, so the shifter follows the pitch without clicks.");
+    const juce::String softSync (
+        "SOFT SYNC\n\n"
+        "Smooth the shift over the start of every note, so the shifter follows the pitch without clicks.");
 
     const juce::String invertLeftFrequency ("INVERT LEFT FREQUENCY");
 
     const juce::String invertRightFrequency ("INVERT RIGHT FREQUENCY");
 
-    const juce::String feedbackAmount2 ("FEEDBACK AMOUNT\n\n"
-                                        "Set how much of the shifted signal is fed back for shifts that climb or fall.");
+    const juce::String feedbackAmount2 (
+        "FEEDBACK AMOUNT\n\n"
+        "Set how much of the shifted signal is fed back for shifts that climb or fall.");
 
     const juce::String crossFeedback2 ("CROSS FEEDBACK\n\n"
                                        "Feed each channel's shifted signal into the other channel.");
@@ -1244,14 +1297,15 @@ namespace HelpTexts
     const juce::String filterFrequency ("FILTER FREQUENCY\n\n"
                                         "Set the frequency of the filter in the feedback path.");
 
-    const juce::String envelopeMode = juce::String ("ENVELOPE MODE\n\n"
-                                                    "Choose how the envelope runs:\n\n")
-                                      + (SymbolGlyphs::bullet + " ENVELOPE: The envelope runs while the note is held and\n")
-                                      + (SymbolGlyphs::threeSpaces + "releases when it ends.\n\n")
-                                      + (SymbolGlyphs::bullet + " ONE-SHOT: The envelope runs to its end whatever the\n")
-                                      + (SymbolGlyphs::threeSpaces + "length of the note.\n\n")
-                                      + (SymbolGlyphs::bullet + " LOOP: The envelope repeats from its attack while the\n")
-                                      + (SymbolGlyphs::threeSpaces + "note is held.");
+    const juce::String envelopeMode =
+        juce::String ("ENVELOPE MODE\n\n"
+                      "Choose how the envelope runs:\n\n")
+        + (SymbolGlyphs::bullet + " ENVELOPE: The envelope runs while the note is held and\n")
+        + (SymbolGlyphs::threeSpaces + "releases when it ends.\n\n")
+        + (SymbolGlyphs::bullet + " ONE-SHOT: The envelope runs to its end whatever the\n")
+        + (SymbolGlyphs::threeSpaces + "length of the note.\n\n")
+        + (SymbolGlyphs::bullet + " LOOP: The envelope repeats from its attack while the\n")
+        + (SymbolGlyphs::threeSpaces + "note is held.");
 
     const juce::String envelopeSync ("ENVELOPE SYNC\n\n"
                                      "Lock the times of the envelope to note values of the tempo of your DAW.");
@@ -1280,10 +1334,11 @@ namespace HelpTexts
     const juce::String curveSequencer ("CURVE SEQUENCER\n\n"
                                        "Draw a curve that modulates parameters in time with your DAW.");
 
-    const juce::String curveEditor = juce::String ("CURVE EDITOR\n\n"
-                                                   "Draw the curve of the sequencer.\n\n"
-                                                   "Click to add a point, drag a point to move it and drag a line to bend it.\n\n")
-                                     + (SymbolGlyphs::sun + " Double-click a point to remove it.");
+    const juce::String curveEditor =
+        juce::String ("CURVE EDITOR\n\n"
+                      "Draw the curve of the sequencer.\n\n"
+                      "Click to add a point, drag a point to move it and drag a line to bend it.\n\n")
+        + (SymbolGlyphs::sun + " Double-click a point to remove it.");
 
     const juce::String curveRate ("CURVE RATE\n\n"
                                   "Set how fast the curve plays.");
@@ -1377,8 +1432,9 @@ namespace HelpTexts
 
     const juce::String morphingLfo = juce::String ("MORPHING LFO\n\n"
                                                    "An LFO that morphs smoothly between its shapes.\n\n")
-                                     + (SymbolGlyphs::sun + " Modulate LFO SHAPE with another modulator for shapes\n"
-                                                            "    that keep changing.");
+                                     + (SymbolGlyphs::sun
+                                        + " Modulate LFO SHAPE with another modulator for shapes\n"
+                                          "    that keep changing.");
 
     const juce::String lfoRate ("LFO RATE\n\n"
                                 "Set the speed of the LFO.");
@@ -1398,8 +1454,9 @@ namespace HelpTexts
     const juce::String lfoRandomize ("LFO RANDOMIZE\n\n"
                                      "Give the LFO a random shape.");
 
-    const juce::String rateMode2 ("RATE MODE\n\n"
-                                  "Choose whether the rate is set in hertz or in note values of the tempo of your DAW.");
+    const juce::String rateMode2 (
+        "RATE MODE\n\n"
+        "Choose whether the rate is set in hertz or in note values of the tempo of your DAW.");
 
     const juce::String phase ("PHASE\n\n"
                               "Set the phase at which the LFO starts.");
@@ -1407,17 +1464,25 @@ namespace HelpTexts
     const juce::String fade ("FADE\n\n"
                              "Fade the LFO in over this time after a note starts.");
 
-    const juce::String modulationSlider ("MODULATION SLIDER\n\n"
-                                         "Adjust how much modulation is applied to the parameter by dragging the circular slider.\n\n"
-                                         "Right-click to show options for bipolar modulation and update the modulation assignment.\n\n"
-                                         "Drop another modulator onto this slider to modulate its depth.\n\n"
-                                         "Depth modulation is the process of using a second modulator to affect the level of the first modulator. So, if you assign an LFO to a parameter and then drop a MACRO onto the modulation slider, the MACRO will now control how much modulation the LFO applies to the parameter.\n");
+    const juce::String modulationSlider (
+        "MODULATION SLIDER\n\n"
+        "Adjust how much modulation is applied to the parameter by dragging the circular slider.\n\n"
+        "Right-click to show options for bipolar modulation and update the modulation assignment.\n\n"
+        "Drop another modulator onto this slider to modulate its depth.\n\n"
+        "Depth modulation is the process of using a second modulator to affect the level of the first modulator. So, "
+        "if you assign an LFO to a parameter and then drop a MACRO onto the modulation slider, the MACRO will now "
+        "control how much modulation the LFO applies to the parameter.\n");
 
-    const juce::String depthModulationSlider ("DEPTH MODULATION SLIDER\n\n"
-                                              "Adjust the amount of depth modulation being applied to the primary modulator by dragging the circular slider.\n\n"
-                                              "Depth modulation is the process of using a second modulator to affect the level of the first modulator. So, if you assign an LFO to a parameter and then drop a MACRO onto the modulation slider, the MACRO will now control how much modulation the LFO applies to the parameter.\n\n"
-                                              "To adjust the original modulation as if there were no depth modulation assigned, hold down the shift key and drag the modulation slider.\n\n"
-                                              "Right-click to show options for bipolar modulation and update the modulation assignment.");
+    const juce::String depthModulationSlider (
+        "DEPTH MODULATION SLIDER\n\n"
+        "Adjust the amount of depth modulation being applied to the primary modulator by dragging the circular "
+        "slider.\n\n"
+        "Depth modulation is the process of using a second modulator to affect the level of the first modulator. So, "
+        "if you assign an LFO to a parameter and then drop a MACRO onto the modulation slider, the MACRO will now "
+        "control how much modulation the LFO applies to the parameter.\n\n"
+        "To adjust the original modulation as if there were no depth modulation assigned, hold down the shift key and "
+        "drag the modulation slider.\n\n"
+        "Right-click to show options for bipolar modulation and update the modulation assignment.");
 
     const juce::String viewModulationConnections ("VIEW MODULATION CONNECTIONS");
 
@@ -1428,9 +1493,12 @@ namespace HelpTexts
                                        + (SymbolGlyphs::bullet + " CURVE: A drawn curve in time with your DAW.\n")
                                        + (SymbolGlyphs::bullet + " FOLLOWER: The level of an audio signal.");
 
-    const juce::String dragAndDropModulation = juce::String ("DRAG AND DROP MODULATION\n\n"
-                                                             "To assign modulation, simply drag the modulator's circular icon and drop it onto the desired knob or slider.\n\n")
-                                               + (SymbolGlyphs::sun + " Hold down the Shift and Alt keys while dragging to create a bipolar modulation assignment.");
+    const juce::String dragAndDropModulation =
+        juce::String ("DRAG AND DROP MODULATION\n\n"
+                      "To assign modulation, simply drag the modulator's circular icon and drop it onto the desired "
+                      "knob or slider.\n\n")
+        + (SymbolGlyphs::sun
+           + " Hold down the Shift and Alt keys while dragging to create a bipolar modulation assignment.");
 
     const juce::String level2 ("LEVEL\n\n"
                                "Adjust the output level of the modulator.");
@@ -1438,13 +1506,14 @@ namespace HelpTexts
     const juce::String level3 ("LEVEL\n\n"
                                "Adjust and invert the output level of the modulator.");
 
-    const juce::String triggerMode = juce::String ("TRIGGER MODE\n\n"
-                                                   "Choose how the modulator responds to incoming MIDI notes:\n\n")
-                                     + (SymbolGlyphs::bullet + " FREE: The modulator will not respond to MIDI and will\n")
-                                     + (SymbolGlyphs::threeSpaces + "instead be synced to the DAW's timeline position.\n\n")
-                                     + (SymbolGlyphs::bullet + " TRIGGER: The modulator will be triggered by incoming MIDI\n")
-                                     + (SymbolGlyphs::threeSpaces + "and loop continuously after being triggered.\n\n")
-                                     + (SymbolGlyphs::bullet + " ONE-SHOT: The modulator will be triggered by incoming\n")
-                                     + (SymbolGlyphs::threeSpaces + "MIDI and will only play through once each time a note is\n")
-                                     + (SymbolGlyphs::threeSpaces + "played.");
+    const juce::String triggerMode =
+        juce::String ("TRIGGER MODE\n\n"
+                      "Choose how the modulator responds to incoming MIDI notes:\n\n")
+        + (SymbolGlyphs::bullet + " FREE: The modulator will not respond to MIDI and will\n")
+        + (SymbolGlyphs::threeSpaces + "instead be synced to the DAW's timeline position.\n\n")
+        + (SymbolGlyphs::bullet + " TRIGGER: The modulator will be triggered by incoming MIDI\n")
+        + (SymbolGlyphs::threeSpaces + "and loop continuously after being triggered.\n\n")
+        + (SymbolGlyphs::bullet + " ONE-SHOT: The modulator will be triggered by incoming\n")
+        + (SymbolGlyphs::threeSpaces + "MIDI and will only play through once each time a note is\n")
+        + (SymbolGlyphs::threeSpaces + "played.");
 }

@@ -1,9 +1,6 @@
 #include "theme/QRVFontOptions.h"
 
-QRVFontOptions::QRVFontOptions (juce::Typeface::Ptr typefaceToUse)
-    : typeface (std::move (typefaceToUse))
-{
-}
+QRVFontOptions::QRVFontOptions (juce::Typeface::Ptr typefaceToUse) : typeface (std::move (typefaceToUse)) {}
 
 QRVFontOptions QRVFontOptions::withPointHeight (float heightInPoints) const
 {

@@ -7,11 +7,13 @@ namespace QRVLazyConstantDetail
 {
     template <typename T, typename = void>
     struct HasArrow : std::false_type
-    {};
+    {
+    };
 
     template <typename T>
     struct HasArrow<T, std::void_t<decltype (std::declval<const T&>().operator->())>> : std::true_type
-    {};
+    {
+    };
 }
 
 /**

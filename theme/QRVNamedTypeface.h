@@ -16,7 +16,9 @@ class QRVNamedTypeface final : public juce::Typeface
 {
 public:
     /** Wraps a (non-null) typeface under the given family and style names. */
-    QRVNamedTypeface (juce::Typeface::Ptr typefaceToWrap, const juce::String& familyName, const juce::String& styleName);
+    QRVNamedTypeface (juce::Typeface::Ptr typefaceToWrap,
+                      const juce::String& familyName,
+                      const juce::String& styleName);
 
     float getAscent() const override;
     float getDescent() const override;
@@ -24,7 +26,9 @@ public:
     float getStringWidth (const juce::String& text) override;
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override;
-    juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight) override;
+    juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber,
+                                           const juce::AffineTransform& transform,
+                                           float fontHeight) override;
     bool isHinted() const override;
     bool isSuitableForFont (const juce::Font& font) const override;
 

@@ -46,8 +46,10 @@ namespace ThemeTypefaces
         }
     }
 
-    juce::Typeface::Ptr createFromFontData (const void* data, size_t numBytes,
-                                            const juce::String& family, const juce::String& style)
+    juce::Typeface::Ptr createFromFontData (const void* data,
+                                            size_t numBytes,
+                                            const juce::String& family,
+                                            const juce::String& style)
     {
         if (! looksLikeFontFile (data, numBytes))
             return nullptr;
@@ -80,17 +82,15 @@ namespace ThemeTypefaces
 
             // Built in this order on first use, destroyed in reverse order at unload.
             static const auto typefaces = [] {
-                std::array<juce::Typeface::Ptr, 9> made {
-                    embedded (R20, R20Size, "Inter", "Regular"),
-                    embedded (R21, R21Size, "Inter", "Medium"),
-                    embedded (R22, R22Size, "Inter", "SemiBold"),
-                    embedded (R23, R23Size, "Inter", "Bold"),
-                    embedded (R24, R24Size, "Termina", "Demi"),
-                    embedded (R25, R25Size, "Termina", "Medium"),
-                    embedded (R26, R26Size, "Termina Test", "Regular"),
-                    embedded (R27, R27Size, "Rounded Mplus 1c", "Medium"),
-                    embedded (R28, R28Size, "Shapiro", "95 Super Extd")
-                };
+                std::array<juce::Typeface::Ptr, 9> made { embedded (R20, R20Size, "Inter", "Regular"),
+                                                          embedded (R21, R21Size, "Inter", "Medium"),
+                                                          embedded (R22, R22Size, "Inter", "SemiBold"),
+                                                          embedded (R23, R23Size, "Inter", "Bold"),
+                                                          embedded (R24, R24Size, "Termina", "Demi"),
+                                                          embedded (R25, R25Size, "Termina", "Medium"),
+                                                          embedded (R26, R26Size, "Termina Test", "Regular"),
+                                                          embedded (R27, R27Size, "Rounded Mplus 1c", "Medium"),
+                                                          embedded (R28, R28Size, "Shapiro", "95 Super Extd") };
 
                 // Measuring a glyph makes JUCE create its glyph records and their bookkeeping
                 // (in debug builds, the leak counter of each record type) now, before this array

@@ -35,6 +35,8 @@ namespace ThemeTypefaces
     /** Makes a typeface from the bytes of a TrueType or OpenType font file that reports exactly
         the given family and style names. Returns null for data that is not such a file (including
         a truncated one) or that the platform cannot make a typeface from. */
-    juce::Typeface::Ptr createFromFontData (const void* data, size_t numBytes,
-                                            const juce::String& family, const juce::String& style);
+    juce::Typeface::Ptr createFromFontData (const void* data,
+                                            size_t numBytes,
+                                            const juce::String& family,
+                                            const juce::String& style);
 }

@@ -157,7 +157,8 @@ namespace
         using namespace Steinberg;
         Vst::IAudioProcessor* processor = nullptr;
 
-        if (component.queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)) != kResultOk || processor == nullptr)
+        if (component.queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)) != kResultOk
+            || processor == nullptr)
             fail ("no IAudioProcessor");
 
         constexpr int blockSize = 512;
@@ -228,7 +229,8 @@ namespace
 int main (int argc, char** argv)
 {
     if (argc != 4 && ! (argc == 5 && (std::strcmp (argv[3], "first") == 0 || std::strcmp (argv[3], "lone") == 0)))
-        return fail ("usage: tarvex-teardown-probe <module.so> closed|silent|trickle|headers|resolver <cycles> | first|lone <delay ms>");
+        return fail ("usage: tarvex-teardown-probe <module.so> closed|silent|trickle|headers|resolver <cycles> | "
+                     "first|lone <delay ms>");
 
     const std::string network = argv[2];
     const int cycles = argc == 4 ? std::atoi (argv[3]) : 0;

@@ -50,9 +50,12 @@ struct BareLv2Plugin::World
         blockLength = maxBlockSize;
         rate = (float) sampleRate;
         const auto intType = urid (LV2_ATOM__Int);
-        options[0] = { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &blockLength };
-        options[1] = { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), intType, &blockLength };
-        options[2] = { LV2_OPTIONS_INSTANCE, 0, urid (LV2_PARAMETERS__sampleRate), sizeof (float), urid (LV2_ATOM__Float), &rate };
+        options[0] = { LV2_OPTIONS_INSTANCE, 0,       urid (LV2_BUF_SIZE__maxBlockLength),
+                       sizeof (int32_t),     intType, &blockLength };
+        options[1] = { LV2_OPTIONS_INSTANCE, 0,       urid (LV2_BUF_SIZE__nominalBlockLength),
+                       sizeof (int32_t),     intType, &blockLength };
+        options[2] = { LV2_OPTIONS_INSTANCE,   0,    urid (LV2_PARAMETERS__sampleRate), sizeof (float),
+                       urid (LV2_ATOM__Float), &rate };
         options[3] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
 
         mapFeature = { LV2_URID__map, &map };
@@ -75,14 +78,18 @@ struct BareLv2Plugin::World
     const LV2_Feature* features[4] {};
 };
 
-BareLv2Plugin::BareLv2Plugin (const juce::String& bundlePath, const juce::String& uri, double sampleRate, int maxBlockSize)
+BareLv2Plugin::BareLv2Plugin (const juce::String& bundlePath,
+                              const juce::String& uri,
+                              double sampleRate,
+                              int maxBlockSize)
     : world (std::make_unique<World>())
 {
     auto* w = world->world;
     const auto folder = juce::File::addTrailingSeparator (bundlePath);
     lilv_world_load_bundle (w, world->keep (lilv_new_file_uri (w, nullptr, folder.toRawUTF8())));
 
-    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (w), world->keep (lilv_new_uri (w, uri.toRawUTF8())));
+    const auto* plugin =
+        lilv_plugins_get_by_uri (lilv_world_get_all_plugins (w), world->keep (lilv_new_uri (w, uri.toRawUTF8())));
 
     if (plugin == nullptr)
     {

@@ -13,8 +13,7 @@ namespace
     /** The node with its parameters and a buffer that refers to the caller's channels. */
     struct BareNode
     {
-        BareNode (double sampleRate, int maxBlockSize, const std::array<float, 3>& values)
-            : node (nullptr)
+        BareNode (double sampleRate, int maxBlockSize, const std::array<float, 3>& values) : node (nullptr)
         {
             for (int i = 0; i < 3; ++i)
             {
@@ -37,12 +36,19 @@ namespace
 
 extern "C"
 {
-    __attribute__ ((visibility ("default"))) void* tarvexPeerNodeCreate (double sampleRate, int maxBlockSize, float depth, float tone, float mix)
+    __attribute__ ((visibility ("default"))) void* tarvexPeerNodeCreate (double sampleRate,
+                                                                         int maxBlockSize,
+                                                                         float depth,
+                                                                         float tone,
+                                                                         float mix)
     {
         return new BareNode (sampleRate, maxBlockSize, { depth, tone, mix });
     }
 
-    __attribute__ ((visibility ("default"))) void tarvexPeerNodeProcess (void* node, float* left, float* right, int numSamples)
+    __attribute__ ((visibility ("default"))) void tarvexPeerNodeProcess (void* node,
+                                                                         float* left,
+                                                                         float* right,
+                                                                         int numSamples)
     {
         auto& bare = *static_cast<BareNode*> (node);
         float* channels[] { left, right };

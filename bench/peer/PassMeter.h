@@ -42,8 +42,13 @@ struct PassFigures
     Called on the thread that plays the host's audio thread.
 */
 template <typename Process>
-void renderBlocks (const std::vector<std::vector<float>>& source, int blockSize, int firstBlock, int endBlock,
-                   juce::AudioBuffer<float>& buffer, Process&& process, PassFigures& figures)
+void renderBlocks (const std::vector<std::vector<float>>& source,
+                   int blockSize,
+                   int firstBlock,
+                   int endBlock,
+                   juce::AudioBuffer<float>& buffer,
+                   Process&& process,
+                   PassFigures& figures)
 {
     using Clock = std::chrono::steady_clock;
     figures.numSamplesPerBlock = blockSize;

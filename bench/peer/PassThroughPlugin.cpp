@@ -41,10 +41,7 @@ namespace
     };
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new PassThroughProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PassThroughProcessor(); }
 
 namespace juce
 {

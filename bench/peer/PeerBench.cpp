@@ -19,10 +19,7 @@ namespace
     const char* const zamBandSymbols[] { "toggle1", "toggle2", "toggle3" };
     const char* const zamBandNames[] { "ZamComp 1 ON", "ZamComp 2 ON", "ZamComp 3 ON" };
 
-    void pumpMessages (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
     juce::String describeCpu()
     {
@@ -38,7 +35,8 @@ namespace
                 if (CPU_ISSET (core, &set))
                     cores.add (juce::String ((int) core));
 
-            pinned = cores.size() <= 4 ? "core " + cores.joinIntoString (",") : juce::String (cores.size()) + " cores, not pinned";
+            pinned = cores.size() <= 4 ? "core " + cores.joinIntoString (",")
+                                       : juce::String (cores.size()) + " cores, not pinned";
         }
 
         return juce::SystemStats::getCpuModel() + " (" + pinned + ")";
@@ -212,7 +210,10 @@ bool PeerBench::addPassThrough (int blockSize, juce::String& error)
 
     auto* passThrough = instance.get();
     instances.push_back (std::move (instance));
-    addRig (ContenderKind::passThrough, "pass-through VST3 (JUCE's VST3 hosting and wrapper alone)", blockSize, false,
+    addRig (ContenderKind::passThrough,
+            "pass-through VST3 (JUCE's VST3 hosting and wrapper alone)",
+            blockSize,
+            false,
             [passThrough, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable {
                 midi.clear();
                 passThrough->processBlock (block, midi);
@@ -252,8 +253,12 @@ bool PeerBench::addHostedZam (ContenderKind kind, int blockSize, juce::String& e
         zamAtDefaults = zam;
 
     // Its defaults leave the three band compressors switched off, and its output is then its input.
-    addRig (kind, bandsOn ? "ZaMultiCompX2 (JUCE LV2 host), 3 band compressors on" : "ZaMultiCompX2 (JUCE LV2 host), defaults",
-            blockSize, bandsOn, [zam, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable {
+    addRig (kind,
+            bandsOn ? "ZaMultiCompX2 (JUCE LV2 host), 3 band compressors on"
+                    : "ZaMultiCompX2 (JUCE LV2 host), defaults",
+            blockSize,
+            bandsOn,
+            [zam, midi = juce::MidiBuffer()] (juce::AudioBuffer<float>& block) mutable {
                 midi.clear();
                 zam->processBlock (block, midi);
             });
@@ -286,12 +291,18 @@ bool PeerBench::addBareZam (ContenderKind kind, int blockSize, juce::String& err
 
     auto* zam = plugin.get();
     barePlugins.push_back (std::move (plugin));
-    addRig (kind, bandsOn ? "ZaMultiCompX2 bare (lilv), 3 band compressors on" : "ZaMultiCompX2 bare (lilv), defaults",
-            blockSize, bandsOn, [zam] (juce::AudioBuffer<float>& block) { zam->process (block); });
+    addRig (kind,
+            bandsOn ? "ZaMultiCompX2 bare (lilv), 3 band compressors on" : "ZaMultiCompX2 bare (lilv), defaults",
+            blockSize,
+            bandsOn,
+            [zam] (juce::AudioBuffer<float>& block) { zam->process (block); });
     return true;
 }
 
-void PeerBench::addRig (ContenderKind kind, const juce::String& name, int blockSize, bool mustProcess,
+void PeerBench::addRig (ContenderKind kind,
+                        const juce::String& name,
+                        int blockSize,
+                        bool mustProcess,
                         std::function<void (juce::AudioBuffer<float>&)> process)
 {
     auto& rig = rigs.emplace_back();
@@ -299,12 +310,17 @@ void PeerBench::addRig (ContenderKind kind, const juce::String& name, int blockS
     rig.blockSize = blockSize;
     rig.process = std::move (process);
 
-    contenders.push_back ({ kind, name, blockSize, mustProcess, [this, &rig] (int firstBlock, int endBlock, PassFigures& figures) {
-                               const juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
-                               renderBlocks (source, rig.blockSize, firstBlock, endBlock, rig.buffer, rig.process, figures);
-                           },
-                            {},
-                            {} });
+    contenders.push_back (
+        { kind,
+          name,
+          blockSize,
+          mustProcess,
+          [this, &rig] (int firstBlock, int endBlock, PassFigures& figures) {
+              const juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
+              renderBlocks (source, rig.blockSize, firstBlock, endBlock, rig.buffer, rig.process, figures);
+          },
+          {},
+          {} });
 }
 
 bool PeerBench::addNodes (juce::String& error)
@@ -342,16 +358,20 @@ bool PeerBench::addNodes (juce::String& error)
         pluginValues[i] = parameter->getValue();
     }
 
-    const auto add = [&] (ContenderKind kind, const juce::String& name, int blockSize, const std::array<float, 3>& values) {
-        auto* node = create (sampleRate, blockSize, values[0], values[1], values[2]);
-        nodes.emplace_back (node, destroy);
-        addRig (kind, name, blockSize, true, [node, process] (juce::AudioBuffer<float>& block) {
-            process (node, block.getWritePointer (0), block.getWritePointer (1), block.getNumSamples());
-        });
-    };
+    const auto add =
+        [&] (ContenderKind kind, const juce::String& name, int blockSize, const std::array<float, 3>& values) {
+            auto* node = create (sampleRate, blockSize, values[0], values[1], values[2]);
+            nodes.emplace_back (node, destroy);
+            addRig (kind, name, blockSize, true, [node, process] (juce::AudioBuffer<float>& block) {
+                process (node, block.getWritePointer (0), block.getWritePointer (1), block.getNumSamples());
+            });
+        };
 
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 512, pluginValues);
-    add (ContenderKind::nodeBenchSettings, "Tarvex compressor node alone, Depth/Tone/Mix 0.6/0.4/0.8", 512, { 0.6f, 0.4f, 0.8f });
+    add (ContenderKind::nodeBenchSettings,
+         "Tarvex compressor node alone, Depth/Tone/Mix 0.6/0.4/0.8",
+         512,
+         { 0.6f, 0.4f, 0.8f });
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 32, pluginValues);
     add (ContenderKind::node, "Tarvex compressor node alone, plug-in's Depth/Tone/Mix", 1, pluginValues);
     return true;
@@ -380,7 +400,9 @@ void PeerBench::runRounds()
             const auto segmentEnd = juce::jmin (segmentStart + segmentSamples, numSamples);
 
             for (auto* contender : order)
-                contender->render (segmentStart / contender->blockSize, segmentEnd / contender->blockSize, contender->lastRound);
+                contender->render (segmentStart / contender->blockSize,
+                                   segmentEnd / contender->blockSize,
+                                   contender->lastRound);
 
             // What a host's message thread would have handled meanwhile; never inside a timed block.
             pumpMessages (1);
@@ -395,18 +417,20 @@ void PeerBench::runRounds()
 
 void PeerBench::printHeader() const
 {
-    std::cout << "Tarvex: " << options.vst3.getFullPathName() << " (built "
-              << options.vst3.getLastModificationTime().toISO8601 (true) << ")\n"
-              << "Peer:   " << plugins.getZamDescription().name << " by " << plugins.getZamDescription().manufacturerName
-              << " (Debian zam-plugins " << debianPackageVersion ("zam-plugins") << "), LV2 " << PeerPlugins::zamUri
-              << " from " << PeerPlugins::zamBundle << "\n"
-              << "CPU:    " << describeCpu() << "\n"
-              << "Signal: " << options.seconds << " s of stereo pink noise at " << noiseRmsDecibels << " dBFS RMS, seed "
-              << (juce::int64) noiseSeed << ", " << sampleRate / 1000.0 << " kHz; " << options.rounds
-              << " rounds of segments of " << segmentSamples << " samples, all contenders in turn per segment, the order reversed every other round; median per block\n\n"
-              << "Tarvex parameters:        " << describeParameters (*instances.front()) << "\n"
-              << "ZaMultiCompX2 parameters: " << describeParameters (*zamAtDefaults) << "\n"
-              << std::endl;
+    std::cout
+        << "Tarvex: " << options.vst3.getFullPathName() << " (built "
+        << options.vst3.getLastModificationTime().toISO8601 (true) << ")\n"
+        << "Peer:   " << plugins.getZamDescription().name << " by " << plugins.getZamDescription().manufacturerName
+        << " (Debian zam-plugins " << debianPackageVersion ("zam-plugins") << "), LV2 " << PeerPlugins::zamUri
+        << " from " << PeerPlugins::zamBundle << "\n"
+        << "CPU:    " << describeCpu() << "\n"
+        << "Signal: " << options.seconds << " s of stereo pink noise at " << noiseRmsDecibels << " dBFS RMS, seed "
+        << (juce::int64) noiseSeed << ", " << sampleRate / 1000.0 << " kHz; " << options.rounds
+        << " rounds of segments of " << segmentSamples
+        << " samples, all contenders in turn per segment, the order reversed every other round; median per block\n\n"
+        << "Tarvex parameters:        " << describeParameters (*instances.front()) << "\n"
+        << "ZaMultiCompX2 parameters: " << describeParameters (*zamAtDefaults) << "\n"
+        << std::endl;
 }
 
 double PeerBench::medianOf (ContenderKind kind, int blockSize) const
@@ -420,9 +444,10 @@ double PeerBench::medianOf (ContenderKind kind, int blockSize) const
 
 void PeerBench::printTable() const
 {
-    std::cout << "| contender | block | µs per block (median) | rounds | ns per sample | / Zam defaults | / Zam bands on"
-                 " | output RMS dBFS | output |\n"
-              << "|---|---|---|---|---|---|---|---|---|\n";
+    std::cout
+        << "| contender | block | µs per block (median) | rounds | ns per sample | / Zam defaults | / Zam bands on"
+           " | output RMS dBFS | output |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
 
     for (const auto& contender : contenders)
     {
@@ -434,14 +459,17 @@ void PeerBench::printTable() const
 
         // A plug-in compares with the hosted peer, a bare row with the bare peer.
         const auto bare = contender.isBare();
-        const auto zamDefaults = medianOf (bare ? ContenderKind::bareZamDefaults : ContenderKind::zamDefaults, contender.blockSize);
-        const auto zamBandsOn = medianOf (bare ? ContenderKind::bareZamBandsOn : ContenderKind::zamBandsOn, contender.blockSize);
+        const auto zamDefaults =
+            medianOf (bare ? ContenderKind::bareZamDefaults : ContenderKind::zamDefaults, contender.blockSize);
+        const auto zamBandsOn =
+            medianOf (bare ? ContenderKind::bareZamBandsOn : ContenderKind::zamBandsOn, contender.blockSize);
 
         std::cout << "| " << contender.name << " | " << contender.blockSize << " | " << juce::String (median, 2)
-                  << " | " << rounds.joinIntoString (", ") << " | " << juce::String (1000.0 * median / contender.blockSize, 1)
-                  << " | " << formatRatio (median, zamDefaults) << " | " << formatRatio (median, zamBandsOn)
-                  << " | " << juce::String (contender.lastRound.outputRmsDecibels(), 1)
-                  << " | " << (contender.processed() ? "processed" : "= input") << " |\n";
+                  << " | " << rounds.joinIntoString (", ") << " | "
+                  << juce::String (1000.0 * median / contender.blockSize, 1) << " | "
+                  << formatRatio (median, zamDefaults) << " | " << formatRatio (median, zamBandsOn) << " | "
+                  << juce::String (contender.lastRound.outputRmsDecibels(), 1) << " | "
+                  << (contender.processed() ? "processed" : "= input") << " |\n";
     }
 
     const auto tarvex512 = medianOf (ContenderKind::tarvex1x, 512);
@@ -455,24 +483,27 @@ void PeerBench::printTable() const
     const auto zamHosted512 = medianOf (ContenderKind::zamBandsOn, 512);
     const auto zamBare512 = medianOf (ContenderKind::bareZamBandsOn, 512);
 
-    std::cout << "\nRatios are to the peer hosted the same way: plug-in rows to ZaMultiCompX2 behind JUCE's LV2 hosting,\n"
-                 "bare rows (node, lilv) to ZaMultiCompX2 run straight through lilv.\n"
-              << "Tarvex 2x / 1x: " << formatRatio (medianOf (ContenderKind::tarvex2x, 512), tarvex512)
-              << ", 4x / 1x: " << formatRatio (medianOf (ContenderKind::tarvex4x, 512), tarvex512) << "\n"
-              << "Cost per sample at 32-sample blocks over 512: plug-in " << formatRatio (tarvex32 * 16.0, tarvex512)
-              << ", node " << formatRatio (node32 * 16.0, node512)
-              << ", plug-in without JUCE's VST3 hosting and wrapper (less the pass-through VST3's time) "
-              << formatRatio ((tarvex32 - passThrough32) * 16.0, tarvex512 - passThrough512) << "\n"
-              << "JUCE's VST3 hosting and wrapper alone (the pass-through VST3): " << juce::String (passThrough512, 2)
-              << " µs per 512-sample block (" << formatPercent (passThrough512, tarvex512) << " of the plug-in's time), "
-              << juce::String (passThrough32, 2) << " µs per 32-sample block (" << formatPercent (passThrough32, tarvex32) << ")\n"
-              << "A 1-sample call: plug-in " << juce::String (tarvex1, 2) << " µs, over the peer at its defaults "
-              << formatRatio (tarvex1, medianOf (ContenderKind::zamDefaults, 1)) << ", with its bands on "
-              << formatRatio (tarvex1, medianOf (ContenderKind::zamBandsOn, 1)) << "; the pass-through VST3 "
-              << juce::String (passThrough1, 2) << " µs (" << formatPercent (passThrough1, tarvex1) << ")\n"
-              << "Plug-in over its bare node (same settings): " << juce::String (tarvex512 - node512, 1) << " µs per 512-sample block ("
-              << formatPercent (tarvex512 - node512, tarvex512) << " of the plug-in), " << juce::String (tarvex32 - node32, 2)
-              << " µs per 32-sample block (" << formatPercent (tarvex32 - node32, tarvex32) << ")\n"
-              << "JUCE's LV2 hosting over bare ZaMultiCompX2 (bands on): " << juce::String (zamHosted512 - zamBare512, 1)
-              << " µs per 512-sample block (" << formatPercent (zamHosted512 - zamBare512, zamHosted512) << ")" << std::endl;
+    std::cout
+        << "\nRatios are to the peer hosted the same way: plug-in rows to ZaMultiCompX2 behind JUCE's LV2 hosting,\n"
+           "bare rows (node, lilv) to ZaMultiCompX2 run straight through lilv.\n"
+        << "Tarvex 2x / 1x: " << formatRatio (medianOf (ContenderKind::tarvex2x, 512), tarvex512)
+        << ", 4x / 1x: " << formatRatio (medianOf (ContenderKind::tarvex4x, 512), tarvex512) << "\n"
+        << "Cost per sample at 32-sample blocks over 512: plug-in " << formatRatio (tarvex32 * 16.0, tarvex512)
+        << ", node " << formatRatio (node32 * 16.0, node512)
+        << ", plug-in without JUCE's VST3 hosting and wrapper (less the pass-through VST3's time) "
+        << formatRatio ((tarvex32 - passThrough32) * 16.0, tarvex512 - passThrough512) << "\n"
+        << "JUCE's VST3 hosting and wrapper alone (the pass-through VST3): " << juce::String (passThrough512, 2)
+        << " µs per 512-sample block (" << formatPercent (passThrough512, tarvex512) << " of the plug-in's time), "
+        << juce::String (passThrough32, 2) << " µs per 32-sample block (" << formatPercent (passThrough32, tarvex32)
+        << ")\n"
+        << "A 1-sample call: plug-in " << juce::String (tarvex1, 2) << " µs, over the peer at its defaults "
+        << formatRatio (tarvex1, medianOf (ContenderKind::zamDefaults, 1)) << ", with its bands on "
+        << formatRatio (tarvex1, medianOf (ContenderKind::zamBandsOn, 1)) << "; the pass-through VST3 "
+        << juce::String (passThrough1, 2) << " µs (" << formatPercent (passThrough1, tarvex1) << ")\n"
+        << "Plug-in over its bare node (same settings): " << juce::String (tarvex512 - node512, 1)
+        << " µs per 512-sample block (" << formatPercent (tarvex512 - node512, tarvex512) << " of the plug-in), "
+        << juce::String (tarvex32 - node32, 2) << " µs per 32-sample block ("
+        << formatPercent (tarvex32 - node32, tarvex32) << ")\n"
+        << "JUCE's LV2 hosting over bare ZaMultiCompX2 (bands on): " << juce::String (zamHosted512 - zamBare512, 1)
+        << " µs per 512-sample block (" << formatPercent (zamHosted512 - zamBare512, zamHosted512) << ")" << std::endl;
 }

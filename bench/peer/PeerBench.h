@@ -67,7 +67,10 @@ private:
     bool addHostedZam (ContenderKind, int blockSize, juce::String& error);
     bool addBareZam (ContenderKind, int blockSize, juce::String& error);
     bool addNodes (juce::String& error);
-    void addRig (ContenderKind, const juce::String& name, int blockSize, bool mustProcess,
+    void addRig (ContenderKind,
+                 const juce::String& name,
+                 int blockSize,
+                 bool mustProcess,
                  std::function<void (juce::AudioBuffer<float>&)> process);
 
     void runRounds();

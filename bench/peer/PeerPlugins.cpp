@@ -26,7 +26,8 @@ bool PeerPlugins::findOneVst3 (const juce::File& vst3Bundle, juce::PluginDescrip
 
     if (found.size() != 1)
     {
-        error = "expected one VST3 plug-in in " + vst3Bundle.getFullPathName() + ", found " + juce::String (found.size());
+        error =
+            "expected one VST3 plug-in in " + vst3Bundle.getFullPathName() + ", found " + juce::String (found.size());
         return false;
     }
 
@@ -64,23 +65,31 @@ bool PeerPlugins::findZam (juce::String& error)
     return true;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createTarvex (double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createTarvex (double sampleRate,
+                                                                      int blockSize,
+                                                                      juce::String& error)
 {
     return create (tarvex, sampleRate, blockSize, error);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createZam (double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createZam (double sampleRate,
+                                                                   int blockSize,
+                                                                   juce::String& error)
 {
     return create (zam, sampleRate, blockSize, error);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createPassThrough (double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::createPassThrough (double sampleRate,
+                                                                           int blockSize,
+                                                                           juce::String& error)
 {
     return create (passThrough, sampleRate, blockSize, error);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PeerPlugins::create (const juce::PluginDescription& description,
-                                                                double sampleRate, int blockSize, juce::String& error)
+                                                                double sampleRate,
+                                                                int blockSize,
+                                                                juce::String& error)
 {
     auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
 

@@ -36,7 +36,9 @@ public:
         blockSize; nullptr with the reason in error. */
     std::unique_ptr<juce::AudioPluginInstance> createTarvex (double sampleRate, int blockSize, juce::String& error);
     std::unique_ptr<juce::AudioPluginInstance> createZam (double sampleRate, int blockSize, juce::String& error);
-    std::unique_ptr<juce::AudioPluginInstance> createPassThrough (double sampleRate, int blockSize, juce::String& error);
+    std::unique_ptr<juce::AudioPluginInstance> createPassThrough (double sampleRate,
+                                                                  int blockSize,
+                                                                  juce::String& error);
 
     const juce::PluginDescription& getTarvexDescription() const noexcept { return tarvex; }
     const juce::PluginDescription& getZamDescription() const noexcept { return zam; }
@@ -44,8 +46,10 @@ public:
 private:
     static bool findOneVst3 (const juce::File& vst3Bundle, juce::PluginDescription& found, juce::String& error);
 
-    std::unique_ptr<juce::AudioPluginInstance> create (const juce::PluginDescription&, double sampleRate,
-                                                       int blockSize, juce::String& error);
+    std::unique_ptr<juce::AudioPluginInstance> create (const juce::PluginDescription&,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error);
 
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription tarvex, zam, passThrough;

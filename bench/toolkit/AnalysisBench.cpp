@@ -19,8 +19,8 @@ namespace
 
     void perFrame (benchmark::State& state)
     {
-        state.counters["xRealtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * hopSeconds,
-                                                          benchmark::Counter::kIsRate);
+        state.counters["xRealtime"] =
+            benchmark::Counter (static_cast<double> (state.iterations()) * hopSeconds, benchmark::Counter::kIsRate);
     }
 
     /** A voiced-sounding frame: a 180 Hz tone at 48 kHz with harmonics, plus a little noise. */
@@ -114,13 +114,22 @@ namespace
         spectralPeakSetup (window.data(), freqWindow.data(), timeWindow.data(), &correction, n);
 
         const auto x = voicedFrame (n);
-        std::vector<float> frame (x.size()), freqs (x.size()), times (x.size()), peaks (x.size() / 2), scratch (x.size());
+        std::vector<float> frame (x.size()), freqs (x.size()), times (x.size()), peaks (x.size() / 2),
+            scratch (x.size());
 
         for (auto _ : state)
         {
             frame = x;
-            spectralPeakAnalysis (frame.data(), freqs.data(), peaks.data(), times.data(), n, window.data(),
-                                  freqWindow.data(), timeWindow.data(), scratch.data(), &correction);
+            spectralPeakAnalysis (frame.data(),
+                                  freqs.data(),
+                                  peaks.data(),
+                                  times.data(),
+                                  n,
+                                  window.data(),
+                                  freqWindow.data(),
+                                  timeWindow.data(),
+                                  scratch.data(),
+                                  &correction);
             benchmark::ClobberMemory();
         }
 

@@ -82,20 +82,29 @@ namespace
     {
         std::minstd_rand generator (1);
         std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        runFill (state, [&] (float* v, int n) { for (int i = 0; i < n; ++i) v[i] = value (generator); });
+        runFill (state, [&] (float* v, int n) {
+            for (int i = 0; i < n; ++i)
+                v[i] = value (generator);
+        });
     }
 
     void BM_minstdNormal (benchmark::State& state)
     {
         std::minstd_rand generator (1);
         std::normal_distribution<float> value;
-        runFill (state, [&] (float* v, int n) { for (int i = 0; i < n; ++i) v[i] = value (generator); });
+        runFill (state, [&] (float* v, int n) {
+            for (int i = 0; i < n; ++i)
+                v[i] = value (generator);
+        });
     }
 
     void BM_juceRandomUniform (benchmark::State& state)
     {
         juce::Random random (1);
-        runFill (state, [&] (float* v, int n) { for (int i = 0; i < n; ++i) v[i] = random.nextFloat() * 2.0f - 1.0f; });
+        runFill (state, [&] (float* v, int n) {
+            for (int i = 0; i < n; ++i)
+                v[i] = random.nextFloat() * 2.0f - 1.0f;
+        });
     }
 
     void BM_vectorLogFast (benchmark::State& state)

@@ -108,7 +108,10 @@ namespace
     template <>
     struct KissContender<float>
     {
-        explicit KissContender (int points) : config (kiss_fft_alloc (points, 0, nullptr, nullptr)), work (2 * (size_t) points), output (work.size()) {}
+        explicit KissContender (int points)
+            : config (kiss_fft_alloc (points, 0, nullptr, nullptr)), work (2 * (size_t) points), output (work.size())
+        {
+        }
         ~KissContender() { kiss_fft_free (config); }
         KissContender (const KissContender&) = delete;
         KissContender& operator= (const KissContender&) = delete;
@@ -118,7 +121,9 @@ namespace
         void run (const float* input)
         {
             std::memcpy (work.data(), input, work.size() * sizeof (float));
-            kiss_fft (config, reinterpret_cast<const kiss_fft_cpx*> (work.data()), reinterpret_cast<kiss_fft_cpx*> (output.data()));
+            kiss_fft (config,
+                      reinterpret_cast<const kiss_fft_cpx*> (work.data()),
+                      reinterpret_cast<kiss_fft_cpx*> (output.data()));
         }
 
         kiss_fft_cfg config;
@@ -143,8 +148,14 @@ namespace
 
         for (auto _ : state)
         {
-            toolkit.time (transforms, [&] { std::memcpy (work.data(), input.data(), bytes); fftComplex (2 * points, -1, work.data()); });
-            fftw.time (transforms, [&] { std::memcpy (fftwWork.data, input.data(), bytes); Fftw<T>::execute (plan); });
+            toolkit.time (transforms, [&] {
+                std::memcpy (work.data(), input.data(), bytes);
+                fftComplex (2 * points, -1, work.data());
+            });
+            fftw.time (transforms, [&] {
+                std::memcpy (fftwWork.data, input.data(), bytes);
+                Fftw<T>::execute (plan);
+            });
 
             if (kiss.exists())
                 kissFft.time (transforms, [&] { kiss.run (input.data()); });
@@ -162,7 +173,8 @@ namespace
             state.counters["vs_kiss"] = toolkit.nanoseconds / kissFft.nanoseconds;
         }
 
-        state.SetLabel (std::to_string (points) + " points, " + (toolkit_detail::fftCanRun (toolkit_detail::FftInstructions::avx2) ? "AVX2" : "SSE2"));
+        state.SetLabel (std::to_string (points) + " points, "
+                        + (toolkit_detail::fftCanRun (toolkit_detail::FftInstructions::avx2) ? "AVX2" : "SSE2"));
     }
 
     template <typename T, unsigned flags>
@@ -185,9 +197,15 @@ namespace
     }
 
     template <typename T>
-    void BM_FftwComplexEstimate (benchmark::State& state) { BM_FftwComplex<T, FFTW_ESTIMATE> (state); }
+    void BM_FftwComplexEstimate (benchmark::State& state)
+    {
+        BM_FftwComplex<T, FFTW_ESTIMATE> (state);
+    }
     template <typename T>
-    void BM_FftwComplexMeasure (benchmark::State& state) { BM_FftwComplex<T, FFTW_MEASURE> (state); }
+    void BM_FftwComplexMeasure (benchmark::State& state)
+    {
+        BM_FftwComplex<T, FFTW_MEASURE> (state);
+    }
 
     void BM_KissFftFloat (benchmark::State& state)
     {
@@ -199,7 +217,9 @@ namespace
         for (auto _ : state)
         {
             std::memcpy (work.data(), input.data(), input.size() * sizeof (float));
-            kiss_fft (config, reinterpret_cast<const kiss_fft_cpx*> (work.data()), reinterpret_cast<kiss_fft_cpx*> (output.data()));
+            kiss_fft (config,
+                      reinterpret_cast<const kiss_fft_cpx*> (work.data()),
+                      reinterpret_cast<kiss_fft_cpx*> (output.data()));
             benchmark::ClobberMemory();
         }
 
@@ -218,7 +238,8 @@ namespace
         {
             std::memcpy (work.data(), input.data(), input.size() * sizeof (float));
             fft.perform (reinterpret_cast<const juce::dsp::Complex<float>*> (work.data()),
-                         reinterpret_cast<juce::dsp::Complex<float>*> (output.data()), false);
+                         reinterpret_cast<juce::dsp::Complex<float>*> (output.data()),
+                         false);
             benchmark::ClobberMemory();
         }
 

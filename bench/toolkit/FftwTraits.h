@@ -20,13 +20,20 @@ struct Fftw<float>
     static void release (void* p) { fftwf_free (p); }
     static Plan planComplex (int points, float* inPlace, unsigned flags)
     {
-        return fftwf_plan_dft_1d (points, reinterpret_cast<fftwf_complex*> (inPlace), reinterpret_cast<fftwf_complex*> (inPlace), FFTW_FORWARD, flags);
+        return fftwf_plan_dft_1d (points,
+                                  reinterpret_cast<fftwf_complex*> (inPlace),
+                                  reinterpret_cast<fftwf_complex*> (inPlace),
+                                  FFTW_FORWARD,
+                                  flags);
     }
     static Plan planRealToComplex (int n, float* in, float* out, unsigned flags)
     {
         return fftwf_plan_dft_r2c_1d (n, in, reinterpret_cast<fftwf_complex*> (out), flags);
     }
-    static Plan planRealToReal (int n, float* inPlace, fftw_r2r_kind kind, unsigned flags) { return fftwf_plan_r2r_1d (n, inPlace, inPlace, kind, flags); }
+    static Plan planRealToReal (int n, float* inPlace, fftw_r2r_kind kind, unsigned flags)
+    {
+        return fftwf_plan_r2r_1d (n, inPlace, inPlace, kind, flags);
+    }
     static void execute (Plan p) { fftwf_execute (p); }
     static void destroy (Plan p) { fftwf_destroy_plan (p); }
 };
@@ -39,13 +46,20 @@ struct Fftw<double>
     static void release (void* p) { fftw_free (p); }
     static Plan planComplex (int points, double* inPlace, unsigned flags)
     {
-        return fftw_plan_dft_1d (points, reinterpret_cast<fftw_complex*> (inPlace), reinterpret_cast<fftw_complex*> (inPlace), FFTW_FORWARD, flags);
+        return fftw_plan_dft_1d (points,
+                                 reinterpret_cast<fftw_complex*> (inPlace),
+                                 reinterpret_cast<fftw_complex*> (inPlace),
+                                 FFTW_FORWARD,
+                                 flags);
     }
     static Plan planRealToComplex (int n, double* in, double* out, unsigned flags)
     {
         return fftw_plan_dft_r2c_1d (n, in, reinterpret_cast<fftw_complex*> (out), flags);
     }
-    static Plan planRealToReal (int n, double* inPlace, fftw_r2r_kind kind, unsigned flags) { return fftw_plan_r2r_1d (n, inPlace, inPlace, kind, flags); }
+    static Plan planRealToReal (int n, double* inPlace, fftw_r2r_kind kind, unsigned flags)
+    {
+        return fftw_plan_r2r_1d (n, inPlace, inPlace, kind, flags);
+    }
     static void execute (Plan p) { fftw_execute (p); }
     static void destroy (Plan p) { fftw_destroy_plan (p); }
 };

@@ -17,10 +17,7 @@ namespace
 {
     using bench_signals::noise;
 
-    void perSample (benchmark::State& state, int block)
-    {
-        state.SetItemsProcessed (state.iterations() * block);
-    }
+    void perSample (benchmark::State& state, int block) { state.SetItemsProcessed (state.iterations() * block); }
 
     void BM_iirFilterBiquad (benchmark::State& state)
     {
@@ -129,7 +126,8 @@ namespace
     {
         const int order = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
         const auto c = noise (order);
-        juce::dsp::FIR::Filter<float> filter (new juce::dsp::FIR::Coefficients<float> (c.data(), static_cast<size_t> (order)));
+        juce::dsp::FIR::Filter<float> filter (
+            new juce::dsp::FIR::Coefficients<float> (c.data(), static_cast<size_t> (order)));
         runJuce (state, filter, block);
     }
 }

@@ -60,7 +60,9 @@ namespace
         for (int f = 0; f < 4; ++f)
             osc.loadFrame (spectrum.data(), f);
 
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.4f, 0.0f, 0.6f, pm); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) {
+            osc.render (out, count, ramp, 0.4f, 0.0f, 0.6f, pm);
+        });
         osc.free();
     }
 
@@ -68,7 +70,9 @@ namespace
     {
         SineOscillator osc;
         osc.init (20.0f, 20000.0f, (float) sampleRate);
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.4f, 0.8f, 0.2f, pm, false); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) {
+            osc.render (out, count, ramp, 0.4f, 0.8f, 0.2f, pm, false);
+        });
         osc.releaseTable();
     }
 
@@ -77,7 +81,9 @@ namespace
         PulseOscillator osc;
         osc.init (20.0f, 15000.0f, (float) sampleRate);
         osc.setPulse (1);
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.5f, 0.3f, pm); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) {
+            osc.render (out, count, ramp, 0.5f, 0.3f, pm);
+        });
         osc.releaseTable();
     }
 
@@ -85,7 +91,9 @@ namespace
     {
         PhaseOscillator osc;
         osc.init (20.0f, 20000.0f, (float) sampleRate);
-        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) { osc.render (out, count, ramp, 0.4f, pm); });
+        runOscillator (state, [&] (float* out, int count, float ramp, const std::int32_t* pm) {
+            osc.render (out, count, ramp, 0.4f, pm);
+        });
     }
 
     void BM_polyBlepSquare (benchmark::State& state)

@@ -37,8 +37,8 @@ namespace
     {
         const double elements = static_cast<double> (n) * static_cast<double> (state.iterations());
         state.SetItemsProcessed (static_cast<std::int64_t> (elements));
-        state.counters["elements_per_cycle"] = benchmark::Counter (elements / benchmark::CPUInfo::Get().cycles_per_second,
-                                                                   benchmark::Counter::kIsRate);
+        state.counters["elements_per_cycle"] =
+            benchmark::Counter (elements / benchmark::CPUInfo::Get().cycles_per_second, benchmark::Counter::kIsRate);
     }
 
     template <typename Body>

@@ -11,15 +11,9 @@ QRVCipherStreamInput::~QRVCipherStreamInput()
         delete source;
 }
 
-juce::int64 QRVCipherStreamInput::getTotalLength()
-{
-    return source != nullptr ? source->getTotalLength() : 0;
-}
+juce::int64 QRVCipherStreamInput::getTotalLength() { return source != nullptr ? source->getTotalLength() : 0; }
 
-bool QRVCipherStreamInput::isExhausted()
-{
-    return source == nullptr || source->isExhausted();
-}
+bool QRVCipherStreamInput::isExhausted() { return source == nullptr || source->isExhausted(); }
 
 int QRVCipherStreamInput::read (void* destBuffer, int maxBytesToRead)
 {
@@ -36,10 +30,7 @@ int QRVCipherStreamInput::read (void* destBuffer, int maxBytesToRead)
     return numRead;
 }
 
-juce::int64 QRVCipherStreamInput::getPosition()
-{
-    return source != nullptr ? source->getPosition() : 0;
-}
+juce::int64 QRVCipherStreamInput::getPosition() { return source != nullptr ? source->getPosition() : 0; }
 
 bool QRVCipherStreamInput::setPosition (juce::int64 newPosition)
 {

@@ -3,7 +3,8 @@
 #include "constants/OwnFormatExtensions.h"
 
 QRVCorvaneMP3Format::QRVCorvaneMP3Format()
-    : QRVScrambledAudioFormat ("Corvane Audio Mp3", OwnFormatExtensions::OwnMp3Extensions,
+    : QRVScrambledAudioFormat ("Corvane Audio Mp3",
+                               OwnFormatExtensions::OwnMp3Extensions,
                                std::make_unique<juce::MP3AudioFormat>())
 {
 }

@@ -36,8 +36,12 @@ juce::AudioFormatReader* QRVScrambledAudioFormat::createReaderFor (juce::InputSt
     return nullptr;
 }
 
-juce::AudioFormatWriter* QRVScrambledAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                                   const juce::StringPairArray&, int)
+juce::AudioFormatWriter* QRVScrambledAudioFormat::createWriterFor (juce::OutputStream*,
+                                                                   double,
+                                                                   unsigned int,
+                                                                   int,
+                                                                   const juce::StringPairArray&,
+                                                                   int)
 {
     return nullptr;
 }

@@ -27,8 +27,10 @@ public:
                                               bool deleteStreamIfOpeningFails) override;
 
     /** Always null: the format cannot be written. */
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream* streamToWriteTo, double sampleRateToUse,
-                                              unsigned int numberOfChannels, int bitsPerSample,
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream* streamToWriteTo,
+                                              double sampleRateToUse,
+                                              unsigned int numberOfChannels,
+                                              int bitsPerSample,
                                               const juce::StringPairArray& metadataValues,
                                               int qualityOptionIndex) override;
 
@@ -36,7 +38,8 @@ public:
 
 protected:
     /** A format with the given name and extensions whose data, once unscrambled, is read by plainFormat. */
-    QRVScrambledAudioFormat (const juce::String& name, const juce::StringArray& extensions,
+    QRVScrambledAudioFormat (const juce::String& name,
+                             const juce::StringArray& extensions,
                              std::unique_ptr<juce::AudioFormat> plainFormat);
 
 private:

@@ -33,15 +33,23 @@ public:
     virtual juce::Array<QRVProcessorNodeBase*> getProcessorNodes() = 0;
 
     /** Connects source to destination; with andNextChannel also the next channel pair. */
-    virtual void addConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                                juce::uint32 destinationNode, juce::int32 destinationChannel, bool andNextChannel) = 0;
+    virtual void addConnection (juce::uint32 sourceNode,
+                                juce::int32 sourceChannel,
+                                juce::uint32 destinationNode,
+                                juce::int32 destinationChannel,
+                                bool andNextChannel) = 0;
 
     /** Removes that connection; with andNextChannel also the next channel pair. */
-    virtual void removeConnection (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                                   juce::uint32 destinationNode, juce::int32 destinationChannel, bool andNextChannel) = 0;
+    virtual void removeConnection (juce::uint32 sourceNode,
+                                   juce::int32 sourceChannel,
+                                   juce::uint32 destinationNode,
+                                   juce::int32 destinationChannel,
+                                   bool andNextChannel) = 0;
 
-    virtual bool isConnected (juce::uint32 sourceNode, juce::int32 sourceChannel,
-                              juce::uint32 destinationNode, juce::int32 destinationChannel) = 0;
+    virtual bool isConnected (juce::uint32 sourceNode,
+                              juce::int32 sourceChannel,
+                              juce::uint32 destinationNode,
+                              juce::int32 destinationChannel) = 0;
 
     virtual bool hasConnectionBetween (juce::uint32 sourceNode, juce::uint32 destinationNode) = 0;
 

@@ -18,14 +18,19 @@ public:
 
     /** Delivers the message to every subscriber of the ID. */
     virtual void postMessage (juce::String messageId,
-                              juce::var value1 = {}, juce::var value2 = {},
-                              juce::var value3 = {}, juce::var value4 = {}) = 0;
+                              juce::var value1 = {},
+                              juce::var value2 = {},
+                              juce::var value3 = {},
+                              juce::var value4 = {}) = 0;
 
     /** Delivers the message to every subscriber of the ID except the listener at `excluded`
         (null excludes nobody). */
-    virtual void postMessageIgnoringListener (QRVMessageListener* excluded, juce::String messageId,
-                                              juce::var value1 = {}, juce::var value2 = {},
-                                              juce::var value3 = {}, juce::var value4 = {}) = 0;
+    virtual void postMessageIgnoringListener (QRVMessageListener* excluded,
+                                              juce::String messageId,
+                                              juce::var value1 = {},
+                                              juce::var value2 = {},
+                                              juce::var value3 = {},
+                                              juce::var value4 = {}) = 0;
 
     /** Subscribes the listener to one ID; a listener subscribed twice is still called once. */
     virtual void addListener (juce::String messageId, QRVMessageListener* listener) = 0;

@@ -9,8 +9,7 @@ class QRVProcessorInterface;
 class QRVProcessorAccess
 {
 public:
-    explicit QRVProcessorAccess (QRVProcessorInterface* processorInterface) noexcept
-        : processor (processorInterface) {}
+    explicit QRVProcessorAccess (QRVProcessorInterface* processorInterface) noexcept : processor (processorInterface) {}
 
     QRVProcessorInterface* getProcessorInterface() const noexcept { return processor; }
 

@@ -1,6 +1,3 @@
 #include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
-QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name)
-    : juce::ThreadPoolJob (name)
-{
-}
+QRVThreadPoolJobBase::QRVThreadPoolJobBase (const juce::String& name) : juce::ThreadPoolJob (name) {}

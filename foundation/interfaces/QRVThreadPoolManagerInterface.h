@@ -19,7 +19,8 @@ public:
     /** Queues the job (never null) on the pool of its type. A non-empty startMessageId is posted on
         the bus at once; a non-empty endMessageId once the job has left its pool. Any thread. */
     virtual void addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
-                         juce::String startMessageId, juce::String endMessageId) = 0;
+                         juce::String startMessageId,
+                         juce::String endMessageId) = 0;
 
     /** Removes every job from every pool, asking running ones to exit and waiting a bounded time
         for them, then empties the job list. */

@@ -14,22 +14,17 @@ namespace
         return installedProbe;
     }
 
-    std::shared_ptr<const QRVFolderAccessProbe> exchangeInstalledProbe (std::shared_ptr<const QRVFolderAccessProbe> probe)
+    std::shared_ptr<const QRVFolderAccessProbe> exchangeInstalledProbe (
+        std::shared_ptr<const QRVFolderAccessProbe> probe)
     {
         const juce::SpinLock::ScopedLockType sl (probeLock);
         std::swap (installedProbe, probe);
         return probe;
     }
 
-    bool existsAsFolder (const juce::File& file)
-    {
-        return file.getFullPathName().isNotEmpty() && file.isDirectory();
-    }
+    bool existsAsFolder (const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.isDirectory(); }
 
-    bool exists (const juce::File& file)
-    {
-        return file.getFullPathName().isNotEmpty() && file.exists();
-    }
+    bool exists (const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.exists(); }
 
     /** Repairs a missing write access and tests again: the location must still exist and now be
         writable, or the check fails. */
@@ -57,10 +52,7 @@ QRVScopedFolderAccessProbe::QRVScopedFolderAccessProbe (QRVFolderAccessProbe pro
 {
 }
 
-QRVScopedFolderAccessProbe::~QRVScopedFolderAccessProbe()
-{
-    exchangeInstalledProbe (std::move (previous));
-}
+QRVScopedFolderAccessProbe::~QRVScopedFolderAccessProbe() { exchangeInstalledProbe (std::move (previous)); }
 
 bool checkFolderAccess (const juce::File& target)
 {
@@ -106,8 +98,10 @@ bool checkFolderAccess (const juce::File& target, const QRVFolderAccessProbe& pr
 
 void logFolderAccessProblem (const juce::File& subject, int kind, bool isParent)
 {
-    static const char* const texts[] = { "DOES NOT EXIST OR IS NOT DIRECTORY", "MISSING READ ACCESS",
-                                         "MISSING WRITE ACCESS", "FAILED TO ADD WRITE ACCESS" };
+    static const char* const texts[] = { "DOES NOT EXIST OR IS NOT DIRECTORY",
+                                         "MISSING READ ACCESS",
+                                         "MISSING WRITE ACCESS",
+                                         "FAILED TO ADD WRITE ACCESS" };
     static const int levels[] = { QRVLogLevel::error, QRVLogLevel::error, QRVLogLevel::warn, QRVLogLevel::error };
 
     if (! juce::isPositiveAndBelow (kind, (int) std::size (texts)))

@@ -16,8 +16,10 @@ juce::File getLogFile()
     return getProductFolder().getChildFile ("Logs").getChildFile (juce::String (JucePlugin_Name) + ".log");
 }
 
-juce::String formatLogLine (const juce::String& text, int level,
-                            std::optional<juce::String> wrapper, std::optional<juce::String> loggerId)
+juce::String formatLogLine (const juce::String& text,
+                            int level,
+                            std::optional<juce::String> wrapper,
+                            std::optional<juce::String> loggerId)
 {
     juce::String prefix;
     prefix.preallocateBytes (80);
@@ -115,9 +117,11 @@ void appendLogLine (const juce::String& record)
 
     if (lost.count > 0)
     {
-        const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count) + " TIME(S) BEFORE THIS RECORD: "
-                                             + lost.reason,
-                                         QRVLogLevel::warn, std::nullopt, std::nullopt);
+        const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count)
+                                             + " TIME(S) BEFORE THIS RECORD: " + lost.reason,
+                                         QRVLogLevel::warn,
+                                         std::nullopt,
+                                         std::nullopt);
 
         if (appendBytes (logFile, note, reason))
             lost = {};
@@ -134,8 +138,8 @@ juce::String writeLogFooter()
 
 void logCrashReport()
 {
-    const auto text = "Crash: " + juce::Time::getCurrentTime().toString (true, true) + "\n"
-                      + juce::SystemStats::getStackBacktrace();
+    const auto text =
+        "Crash: " + juce::Time::getCurrentTime().toString (true, true) + "\n" + juce::SystemStats::getStackBacktrace();
 
     appendLogLine (formatLogLine (text, QRVLogLevel::error, std::nullopt, std::nullopt));
 }
@@ -147,7 +151,9 @@ bool trimLogFile (const juce::File& logFile, juce::int64 sizeLimit, int bytesToK
 
     if (outcome == QRVPlatformLogAppend::TrimOutcome::failed)
         appendLogLine (formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
-                                      QRVLogLevel::error, std::nullopt, std::nullopt));
+                                      QRVLogLevel::error,
+                                      std::nullopt,
+                                      std::nullopt));
 
     return outcome == QRVPlatformLogAppend::TrimOutcome::trimmed;
 }

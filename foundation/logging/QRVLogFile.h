@@ -18,8 +18,10 @@ juce::File getLogFile();
 /** Builds a record without its final line feed: CR LF pairs become LF, every line gets the full
     prefix, white space at both ends of the record is trimmed, and an empty message gives the
     prefix alone. The wrapper text and the logger ID appear only when given. */
-juce::String formatLogLine (const juce::String& text, int level,
-                            std::optional<juce::String> wrapper, std::optional<juce::String> loggerId);
+juce::String formatLogLine (const juce::String& text,
+                            int level,
+                            std::optional<juce::String> wrapper,
+                            std::optional<juce::String> loggerId);
 
 /** Appends the record and one line feed to the log file (UTF-8) under LoggerLock, in one append
     that no other process can cut into; makes the "Logs" folder when it is missing. A record that
@@ -53,7 +55,8 @@ constexpr int logFileKeptTail = 1024 * 1024;
     file that cannot be read or rewritten is left as it is and the failure logged. Returns true when
     the file was cut. The caller holds LoggerLock.
 */
-bool trimLogFile (const juce::File& logFile, juce::int64 sizeLimit = logFileTrimThreshold,
+bool trimLogFile (const juce::File& logFile,
+                  juce::int64 sizeLimit = logFileTrimThreshold,
                   int bytesToKeep = logFileKeptTail);
 
 /** Notes that the log file could not be made or written, for the reason given: the first of a run

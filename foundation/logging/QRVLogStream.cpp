@@ -3,10 +3,7 @@
 #include "foundation/logging/QRVLogger.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
 
-QRVLogStream::QRVLogStream (QRVLogger* loggerToUse) noexcept
-    : logger (loggerToUse)
-{
-}
+QRVLogStream::QRVLogStream (QRVLogger* loggerToUse) noexcept : logger (loggerToUse) {}
 
 QRVLogStream::QRVLogStream (QRVLogStream&& other) noexcept
     : logger (std::exchange (other.logger, nullptr)),
@@ -30,10 +27,7 @@ QRVLogStream& QRVLogStream::operator= (QRVLogStream&& other) noexcept
     return *this;
 }
 
-QRVLogStream::~QRVLogStream()
-{
-    flush();
-}
+QRVLogStream::~QRVLogStream() { flush(); }
 
 QRVLogStream& QRVLogStream::setLevel (int level)
 {

@@ -12,8 +12,7 @@
 #include "foundation/logging/LoggerLock.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
-QRVLogger::QRVLogger (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface)
+QRVLogger::QRVLogger (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface)
 {
     loggerId = juce::Uuid().toString().getLastCharacters (8);
 
@@ -107,14 +106,16 @@ juce::String QRVLogger::buildBanner() const
     banner << QRVLogBanner::rule << "\n"
            << QRVLogBanner::beginLog << "\n"
            << QRVLogBanner::rule << "\n"
-           << JucePlugin_Name << " " << JucePlugin_VersionString << "r" << BuildNumber << " " << getWrapperName() << "\n"
+           << JucePlugin_Name << " " << JucePlugin_VersionString << "r" << BuildNumber << " " << getWrapperName()
+           << "\n"
            << "Instance ID: " << loggerId << "\n"
            << machine.operatingSystem << "\n"
            << machine.cpu << "\n"
            << machine.device << "\n"
            << "\n"
            << "Host App: " << juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName() << "\n"
-           << "Executable: " << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() << "\n"
+           << "Executable: " << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName()
+           << "\n"
            << "\n"
            << "Log Level: " << shownThreshold << "\n"
            << "Log Crash Reports: " << (shownCrashFlag ? "true" : "false") << "\n"

@@ -1,13 +1,4 @@
 #include "foundation/logging/QRVWrapperTypeName.h"
 
-const juce::StringArray QRVWrapperTypeName {
-    "Undefined",
-    "VST",
-    "VST3",
-    "AU",
-    "AUv3",
-    "AAX",
-    "Standalone",
-    "Unity",
-    "LV2"
-};
+const juce::StringArray QRVWrapperTypeName { "Undefined", "VST",        "VST3",  "AU", "AUv3",
+                                             "AAX",       "Standalone", "Unity", "LV2" };

@@ -29,10 +29,7 @@ namespace QRVPlatformCrashHook
             return EXCEPTION_EXECUTE_HANDLER;
         }
 
-        void installHandler()
-        {
-            previousFilter = SetUnhandledExceptionFilter (crashFilter);
-        }
+        void installHandler() { previousFilter = SetUnhandledExceptionFilter (crashFilter); }
 
         void restoreHandler()
         {
@@ -57,10 +54,7 @@ namespace QRVPlatformCrashHook
             std::abort();
         }
 
-        void installHandler()
-        {
-            previousHandler = std::set_terminate (crashHandler);
-        }
+        void installHandler() { previousHandler = std::set_terminate (crashHandler); }
 
         void restoreHandler()
         {

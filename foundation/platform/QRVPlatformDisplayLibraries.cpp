@@ -4,7 +4,9 @@ juce::StringArray QRVPlatformDisplayLibraries::getLibraryNames()
 {
 #if JUCE_LINUX
     // JUCE 7.0.5's X11 symbol table (juce_linux_X11_Symbols.h) opens these sonames.
-    return { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1", "libXrandr.so.2" };
+    return {
+        "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXrender.so.1", "libXrandr.so.2"
+    };
 #else
     return {};
 #endif
@@ -25,7 +27,4 @@ QRVPlatformDisplayLibraries::QRVPlatformDisplayLibraries()
 
 QRVPlatformDisplayLibraries::~QRVPlatformDisplayLibraries() = default;
 
-int QRVPlatformDisplayLibraries::getNumHeld() const noexcept
-{
-    return libraries.size();
-}
+int QRVPlatformDisplayLibraries::getNumHeld() const noexcept { return libraries.size(); }

@@ -15,7 +15,12 @@ namespace QRVPlatformErrorText
         const auto code = GetLastError();
         WCHAR* text = nullptr;
         FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                        nullptr, code, 0, reinterpret_cast<LPWSTR> (&text), 0, nullptr);
+                        nullptr,
+                        code,
+                        0,
+                        reinterpret_cast<LPWSTR> (&text),
+                        0,
+                        nullptr);
         auto result = text != nullptr ? juce::String (text).trim() : juce::String();
         LocalFree (text);
         return result.isNotEmpty() ? result : "system error " + juce::String ((juce::int64) code);

@@ -18,9 +18,13 @@ namespace QRVPlatformFileRead
 
         // FILE_FLAG_BACKUP_SEMANTICS lets a folder open too, so that it is refused below rather
         // than reported as unreadable; a pipe or device name opens and is refused by its type.
-        auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(),
+                                   GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr,
+                                   OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS,
+                                   nullptr);
 
         if (handle == INVALID_HANDLE_VALUE)
         {
@@ -146,7 +150,8 @@ namespace QRVPlatformFileRead
             case Outcome::read: return "was read";
             case Outcome::missing: return "does not exist";
             case Outcome::notRegular: return "is not a regular file";
-            case Outcome::tooLarge: return "is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxBytes);
+            case Outcome::tooLarge:
+                return "is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxBytes);
             case Outcome::unreadable: break;
         }
 

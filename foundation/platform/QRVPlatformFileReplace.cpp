@@ -36,8 +36,13 @@ namespace QRVPlatformFileReplace
         for (int attempt = 0; attempt < maximumNameAttempts; ++attempt)
         {
             const auto file = temporaryNameFor (target);
-            auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
-                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(),
+                                       GENERIC_WRITE,
+                                       0,
+                                       nullptr,
+                                       CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL,
+                                       nullptr);
 
             if (handle != INVALID_HANDLE_VALUE)
             {
@@ -100,11 +105,16 @@ namespace QRVPlatformFileReplace
         // ReplaceFileW keeps the target's attributes, security and streams; it needs a target.
         if (target.existsAsFile())
         {
-            if (ReplaceFileW (targetPath.toWideCharPointer(), temporaryPath.toWideCharPointer(), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            if (ReplaceFileW (targetPath.toWideCharPointer(),
+                              temporaryPath.toWideCharPointer(),
+                              nullptr,
+                              REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr,
+                              nullptr))
                 return true;
         }
-        else if (MoveFileExW (temporaryPath.toWideCharPointer(), targetPath.toWideCharPointer(),
+        else if (MoveFileExW (temporaryPath.toWideCharPointer(),
+                              targetPath.toWideCharPointer(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         {
             return true;
@@ -127,9 +137,10 @@ namespace QRVPlatformFileReplace
 #else
     bool create (const juce::File& target, Temporary& temporary, juce::String& reason)
     {
-        struct stat targetInfo {};
-        const bool targetExists = ::stat (target.getFullPathName().toRawUTF8(), &targetInfo) == 0
-                                  && S_ISREG (targetInfo.st_mode);
+        struct stat targetInfo
+        {};
+        const bool targetExists =
+            ::stat (target.getFullPathName().toRawUTF8(), &targetInfo) == 0 && S_ISREG (targetInfo.st_mode);
 
         for (int attempt = 0; attempt < maximumNameAttempts; ++attempt)
         {
@@ -206,7 +217,8 @@ namespace QRVPlatformFileReplace
         }
 
         // The new name reaches the disk with the folder; the file is in place whatever this says.
-        const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder =
+            ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
         if (folder >= 0)
         {

@@ -71,8 +71,5 @@ namespace QRVPlatformInfo
         return description;
     }
 
-    int getNumCpus()
-    {
-        return juce::jmax (1, cpuFacts().numCpus);
-    }
+    int getNumCpus() { return juce::jmax (1, cpuFacts().numCpus); }
 }

@@ -5,8 +5,8 @@
 namespace
 {
     /** The sonames, in the order of the Library enum. */
-    constexpr const char* sonames[] { "libGL.so.1", "libfreetype.so.6", "libFLAC.so.12", "libvorbis.so.0",
-                                      "libvorbisenc.so.2", "libvorbisfile.so.3", "libogg.so.0", "libjpeg.so.62" };
+    constexpr const char* sonames[] { "libGL.so.1",        "libfreetype.so.6",   "libFLAC.so.12", "libvorbis.so.0",
+                                      "libvorbisenc.so.2", "libvorbisfile.so.3", "libogg.so.0",   "libjpeg.so.62" };
 
     static_assert (std::size (sonames) == std::size (QRVPlatformLazyLibraries::allLibraries));
 }
@@ -434,14 +434,8 @@ bool QRVPlatformLazyLibraries::open (Library library, std::string* reason)
 
 // The libraries are linked as usual.
 
-bool QRVPlatformLazyLibraries::opensOnFirstUse() noexcept
-{
-    return false;
-}
+bool QRVPlatformLazyLibraries::opensOnFirstUse() noexcept { return false; }
 
-bool QRVPlatformLazyLibraries::open (Library, std::string*)
-{
-    return true;
-}
+bool QRVPlatformLazyLibraries::open (Library, std::string*) { return true; }
 
 #endif

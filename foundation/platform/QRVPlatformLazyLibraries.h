@@ -38,8 +38,8 @@ namespace QRVPlatformLazyLibraries
     };
 
     /** Every library, in the order of the enum. */
-    constexpr Library allLibraries[] { Library::openGL, Library::freeType, Library::flac, Library::vorbis,
-                                       Library::vorbisEnc, Library::vorbisFile, Library::ogg, Library::jpeg };
+    constexpr Library allLibraries[] { Library::openGL,    Library::freeType,   Library::flac, Library::vorbis,
+                                       Library::vorbisEnc, Library::vorbisFile, Library::ogg,  Library::jpeg };
 
     /** True where this build reaches the libraries through stubs (Linux x86-64). */
     bool opensOnFirstUse() noexcept;

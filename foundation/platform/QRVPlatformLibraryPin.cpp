@@ -24,7 +24,8 @@ namespace QRVPlatformLibraryPin
 #if JUCE_WINDOWS
             HMODULE module = nullptr;
             return ::GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                                         reinterpret_cast<LPCWSTR> (&pinThisModule), &module)
+                                         reinterpret_cast<LPCWSTR> (&pinThisModule),
+                                         &module)
                    != 0;
 #elif JUCE_LINUX
             Dl_info info {};
@@ -59,8 +60,5 @@ namespace QRVPlatformLibraryPin
         return pinned.load();
     }
 
-    bool isPinned()
-    {
-        return pinned.load();
-    }
+    bool isPinned() { return pinned.load(); }
 }

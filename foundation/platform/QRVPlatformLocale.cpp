@@ -11,10 +11,11 @@ namespace QRVPlatformLocale
     juce::String getTerritory (const juce::String& localeName)
     {
         const auto afterLanguage = localeName.fromFirstOccurrenceOf ("_", false, false);
-        const auto territory = afterLanguage.upToFirstOccurrenceOf (".", false, false)
-                                   .upToFirstOccurrenceOf ("@", false, false);
+        const auto territory =
+            afterLanguage.upToFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("@", false, false);
 
-        if (territory.length() != 2 || ! territory.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        if (territory.length() != 2
+            || ! territory.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
             return {};
 
         return territory.toUpperCase();
@@ -51,9 +52,8 @@ namespace QRVPlatformLocale
 #else
     juce::String getUserRegion()
     {
-        return getRegionFromEnvironment ([] (const juce::String& name) {
-            return juce::SystemStats::getEnvironmentVariable (name, {});
-        });
+        return getRegionFromEnvironment (
+            [] (const juce::String& name) { return juce::SystemStats::getEnvironmentVariable (name, {}); });
     }
 #endif
 }

@@ -54,7 +54,8 @@ namespace QRVPlatformLogAppend
             {
                 DWORD written = 0;
 
-                if (! WriteFile (handle, bytes, (DWORD) juce::jmin (numBytes, (size_t) (1 << 20)), &written, nullptr) || written == 0)
+                if (! WriteFile (handle, bytes, (DWORD) juce::jmin (numBytes, (size_t) (1 << 20)), &written, nullptr)
+                    || written == 0)
                     return false;
 
                 bytes += written;
@@ -68,9 +69,13 @@ namespace QRVPlatformLogAppend
     bool append (const juce::File& file, const void* data, size_t numBytes, juce::String& reason)
     {
         // Without FILE_WRITE_DATA every write of this handle goes to the end of the file in one step.
-        auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(),
+                                   FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr,
+                                   OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
 
         if (handle == INVALID_HANDLE_VALUE)
         {
@@ -96,9 +101,13 @@ namespace QRVPlatformLogAppend
         if (! file.existsAsFile())
             return TrimOutcome::unchanged;
 
-        auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(),
+                                   GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr,
+                                   OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
 
         if (handle == INVALID_HANDLE_VALUE)
         {
@@ -142,8 +151,8 @@ namespace QRVPlatformLogAppend
             const auto cut = firstWholeLine (tail, tailSize, fromStart ? '\n' : buffer[0]);
             position.QuadPart = 0;
 
-            if (! SetFilePointerEx (handle, position, nullptr, FILE_BEGIN) || ! writeAll (handle, tail + cut, tailSize - cut)
-                || ! SetEndOfFile (handle))
+            if (! SetFilePointerEx (handle, position, nullptr, FILE_BEGIN)
+                || ! writeAll (handle, tail + cut, tailSize - cut) || ! SetEndOfFile (handle))
             {
                 reason = QRVPlatformErrorText::lastError();
                 return TrimOutcome::failed;
@@ -229,7 +238,8 @@ namespace QRVPlatformLogAppend
         }
 
         const auto outcome = [&] {
-            struct stat info {};
+            struct stat info
+            {};
 
             if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size <= sizeLimit)
                 return TrimOutcome::unchanged;
@@ -264,7 +274,8 @@ namespace QRVPlatformLogAppend
             const auto kept = tailSize - cut;
 
             // Appends wait for the lock, so nothing lands between the rewrite and the cut.
-            if (::lseek (fd, 0, SEEK_SET) != 0 || ! writeAll (fd, tail + cut, kept) || ::ftruncate (fd, (off_t) kept) != 0)
+            if (::lseek (fd, 0, SEEK_SET) != 0 || ! writeAll (fd, tail + cut, kept)
+                || ::ftruncate (fd, (off_t) kept) != 0)
             {
                 reason = QRVPlatformErrorText::lastError();
                 return TrimOutcome::failed;

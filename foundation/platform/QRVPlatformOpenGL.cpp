@@ -25,10 +25,7 @@ namespace
     constexpr const char* testHostFunctionName = "tarvexTestHostOpenGLProbe";
     using TestHostFunction = const char* (*) ();
 
-    ProbeResult unavailable (const juce::String& reason)
-    {
-        return { Support::unavailable, {}, reason };
-    }
+    ProbeResult unavailable (const juce::String& reason) { return { Support::unavailable, {}, reason }; }
 
     ProbeResult classify (const char* rendererName)
     {
@@ -92,7 +89,9 @@ namespace
     {
     public:
         ScopedCurrentGLXContext()
-            : display (glXGetCurrentDisplay()), drawable (glXGetCurrentDrawable()), context (glXGetCurrentContext()) {}
+            : display (glXGetCurrentDisplay()), drawable (glXGetCurrentDrawable()), context (glXGetCurrentContext())
+        {
+        }
 
         ~ScopedCurrentGLXContext()
         {
@@ -113,8 +112,9 @@ namespace
         std::string missing;
 
         if (! QRVPlatformLazyLibraries::open (QRVPlatformLazyLibraries::Library::openGL, &missing))
-            return unavailable (juce::String (QRVPlatformLazyLibraries::getSoname (QRVPlatformLazyLibraries::Library::openGL))
-                                + " cannot be opened: " + juce::String (missing));
+            return unavailable (
+                juce::String (QRVPlatformLazyLibraries::getSoname (QRVPlatformLazyLibraries::Library::openGL))
+                + " cannot be opened: " + juce::String (missing));
 
         auto* display = juce::XWindowSystem::getInstance()->getDisplay();
 
@@ -129,9 +129,9 @@ namespace
             return unavailable ("the X display has no GLX extension");
 
         ScopedXErrorTrap errorTrap (display);
-        const int attributes[] { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
-                                 GLX_RED_SIZE, colourBits, GLX_GREEN_SIZE, colourBits, GLX_BLUE_SIZE, colourBits,
-                                 GLX_ALPHA_SIZE, alphaBits, GLX_DEPTH_SIZE, depthBits, None };
+        const int attributes[] { GLX_RENDER_TYPE, GLX_RGBA_BIT,   GLX_DOUBLEBUFFER, True,          GLX_RED_SIZE,
+                                 colourBits,      GLX_GREEN_SIZE, colourBits,       GLX_BLUE_SIZE, colourBits,
+                                 GLX_ALPHA_SIZE,  alphaBits,      GLX_DEPTH_SIZE,   depthBits,     None };
         int numConfigs = 0;
         auto* configs = glXChooseFBConfig (display, x->xDefaultScreen (display), attributes, &numConfigs);
 
@@ -156,8 +156,18 @@ namespace
         XSetWindowAttributes windowAttributes {};
         windowAttributes.colormap = colourMap;
         windowAttributes.border_pixel = 0;
-        const auto window = x->xCreateWindow (display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
-                                              CWBorderPixel | CWColormap, &windowAttributes);
+        const auto window = x->xCreateWindow (display,
+                                              root,
+                                              0,
+                                              0,
+                                              1,
+                                              1,
+                                              0,
+                                              visual->depth,
+                                              InputOutput,
+                                              visual->visual,
+                                              CWBorderPixel | CWColormap,
+                                              &windowAttributes);
         x->xFree (visual);
 
         if (auto* context = glXCreateNewContext (display, config, GLX_RGBA_TYPE, nullptr, True);
@@ -203,7 +213,8 @@ namespace
             windowClass.lpfnWndProc = DefWindowProcW;
             windowClass.hInstance = instance;
             windowClass.lpszClassName = className;
-            const auto registered = RegisterClassExW (&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+            const auto registered =
+                RegisterClassExW (&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 
             if (registered)
                 handle = CreateWindowExW (0, className, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
@@ -303,8 +314,8 @@ namespace QRVPlatformOpenGL
 #if JUCE_LINUX
         auto* function = reinterpret_cast<TestHostFunction> (::dlsym (RTLD_DEFAULT, testHostFunctionName));
 #elif JUCE_WINDOWS
-        auto* function = reinterpret_cast<TestHostFunction> (reinterpret_cast<void*> (
-            GetProcAddress (GetModuleHandleW (nullptr), testHostFunctionName)));
+        auto* function = reinterpret_cast<TestHostFunction> (
+            reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (nullptr), testHostFunctionName)));
 #else
         TestHostFunction function = nullptr;
 #endif

@@ -14,17 +14,8 @@ juce::File getMakerFolder()
     return createFolderIfMissing (QRVPlatformFolders::getCommonDataFolder().getChildFile ("Corvane"), true);
 }
 
-juce::File getProductFolder()
-{
-    return createFolderIfMissing (getMakerFolder().getChildFile ("Tarvex"), true);
-}
+juce::File getProductFolder() { return createFolderIfMissing (getMakerFolder().getChildFile ("Tarvex"), true); }
 
-juce::File getPresetsFolder()
-{
-    return createFolderIfMissing (getProductFolder().getChildFile ("Presets"), true);
-}
+juce::File getPresetsFolder() { return createFolderIfMissing (getProductFolder().getChildFile ("Presets"), true); }
 
-juce::File getUpdatesFolder()
-{
-    return createFolderIfMissing (getProductFolder().getChildFile ("Updates"), true);
-}
+juce::File getUpdatesFolder() { return createFolderIfMissing (getProductFolder().getChildFile ("Updates"), true); }

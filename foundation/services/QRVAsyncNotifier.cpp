@@ -64,9 +64,9 @@ public:
     {
         const juce::ScopedLock sl (registryLock);
 
-        states.erase (std::remove_if (states.begin(), states.end(),
-                                      [removed] (const auto& s) { return s.get() == removed; }),
-                      states.end());
+        states.erase (
+            std::remove_if (states.begin(), states.end(), [removed] (const auto& s) { return s.get() == removed; }),
+            states.end());
 
         if (states.empty())
             stopTimer();
@@ -113,12 +113,6 @@ QRVAsyncNotifier::~QRVAsyncNotifier()
         poller->remove (state.get());
 }
 
-void QRVAsyncNotifier::trigger() noexcept
-{
-    state->pending.store (true, std::memory_order_release);
-}
+void QRVAsyncNotifier::trigger() noexcept { state->pending.store (true, std::memory_order_release); }
 
-bool QRVAsyncNotifier::isPending() const noexcept
-{
-    return state->pending.load (std::memory_order_acquire);
-}
+bool QRVAsyncNotifier::isPending() const noexcept { return state->pending.load (std::memory_order_acquire); }

@@ -52,9 +52,9 @@ namespace
                 if (worker.ended)
                     taken.push_back (std::move (worker.thread));
 
-            workers.erase (std::remove_if (workers.begin(), workers.end(),
-                                           [] (const Worker& w) { return ! w.thread.joinable(); }),
-                           workers.end());
+            workers.erase (
+                std::remove_if (workers.begin(), workers.end(), [] (const Worker& w) { return ! w.thread.joinable(); }),
+                workers.end());
             return taken;
         }
     };
@@ -153,7 +153,7 @@ struct QRVJobPool::State
     std::vector<std::shared_ptr<juce::ThreadPoolJob>> running;
     std::vector<const juce::ThreadPoolJob*> removedWhileRunning; // not to be queued again
     std::vector<std::thread> threads;                            // per worker slot; empty until its worker has started
-    std::vector<bool> ended;                                     // per worker slot: its loop has returned, or it never starts
+    std::vector<bool> ended; // per worker slot: its loop has returned, or it never starts
     enum class Work
     {
         none,
@@ -194,8 +194,7 @@ struct QRVJobPool::State
     bool allStartedWorkersEnded (Waiting which) const
     {
         for (size_t i = 0; i < threads.size(); ++i)
-            if (threads[i].joinable() && ! ended[i]
-                && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
+            if (threads[i].joinable() && ! ended[i] && (which == Waiting::forEveryJob || work[i] == Work::mustFinish))
                 return false;
 
         return true;
@@ -301,16 +300,11 @@ std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
     return starter;
 }
 
-void QRVJobPool::postToStarter (Starter& starter, std::function<void()> work)
-{
-    starter.post (std::move (work));
-}
+void QRVJobPool::postToStarter (Starter& starter, std::function<void()> work) { starter.post (std::move (work)); }
 
 //==============================================================================
 QRVJobPool::QRVJobPool (int threadCount, FailureReport reportFailure)
-    : numThreads (juce::jmax (1, threadCount)),
-      state (std::make_shared<State>()),
-      starter (getStarter())
+    : numThreads (juce::jmax (1, threadCount)), state (std::make_shared<State>()), starter (getStarter())
 {
     if (reportFailure == nullptr)
         reportFailure = [] (const juce::String& text) {
@@ -424,7 +418,8 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         }
         catch (...)
         {
-            state->reportFailure ("JOB " + job->getJobName() + " STOPPED BY AN EXCEPTION: " + describeCurrentException());
+            state->reportFailure ("JOB " + job->getJobName()
+                                  + " STOPPED BY AN EXCEPTION: " + describeCurrentException());
         }
 
         currentJob = nullptr;
@@ -439,7 +434,8 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         if (wasRemoved)
             state->removedWhileRunning.erase (removed);
 
-        if (status == juce::ThreadPoolJob::jobNeedsRunningAgain && ! wasRemoved && ! state->stopping && ! job->shouldExit())
+        if (status == juce::ThreadPoolJob::jobNeedsRunningAgain && ! wasRemoved && ! state->stopping
+            && ! job->shouldExit())
         {
             state->waiting.push_back (job);
             state->workAvailable.notify_one();
@@ -516,7 +512,8 @@ bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waitin
 
         for (auto& job : state->running)
         {
-            if (std::find (state->removedWhileRunning.begin(), state->removedWhileRunning.end(), job.get()) == state->removedWhileRunning.end())
+            if (std::find (state->removedWhileRunning.begin(), state->removedWhileRunning.end(), job.get())
+                == state->removedWhileRunning.end())
                 state->removedWhileRunning.push_back (job.get());
 
             if (interruptRunningJobs)
@@ -532,8 +529,9 @@ bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waitin
     dropped.clear();
 
     std::unique_lock<std::mutex> lock (state->mutex);
-    return state->jobLeft.wait_until (lock, Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
-                                      [&] { return ! state->anyRunningJobToWaitFor (waiting); });
+    return state->jobLeft.wait_until (lock, Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [&] {
+        return ! state->anyRunningJobToWaitFor (waiting);
+    });
 }
 
 bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
@@ -607,7 +605,4 @@ void QRVJobPool::waitAtExitForWorkersLeftRunning()
     exitWaitRegistered = registered;
 }
 
-juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept
-{
-    return currentJob;
-}
+juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept { return currentJob; }

@@ -35,8 +35,9 @@ public:
 
         // A listener removed earlier in the passes under way keeps the record of who called it.
         std::uint64_t calledBy = 0;
-        const auto removed = std::find_if (entries.begin(), entries.end(),
-                                           [listener] (const Entry& e) { return e.removed && e.listener == listener; });
+        const auto removed = std::find_if (entries.begin(), entries.end(), [listener] (const Entry& e) {
+            return e.removed && e.listener == listener;
+        });
 
         if (removed != entries.end())
         {
@@ -116,7 +117,8 @@ private:
                 entry.calledBy &= ~bit;
 
             if (--list.depth == 0)
-                list.entries.erase (std::remove_if (list.entries.begin(), list.entries.end(),
+                list.entries.erase (std::remove_if (list.entries.begin(),
+                                                    list.entries.end(),
                                                     [] (const Entry& e) { return e.removed; }),
                                     list.entries.end());
         }

@@ -2,10 +2,7 @@
 #include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
 
-QRVMessageListener::QRVMessageListener (QRVProcessorInterface* processorInterface)
-    : processor (processorInterface)
-{
-}
+QRVMessageListener::QRVMessageListener (QRVProcessorInterface* processorInterface) : processor (processorInterface) {}
 
 QRVMessageListener::~QRVMessageListener()
 {

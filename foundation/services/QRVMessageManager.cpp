@@ -17,19 +17,32 @@ QRVMessageManager::~QRVMessageManager()
     subscriptions.clear();
 }
 
-void QRVMessageManager::postMessage (juce::String messageId, juce::var value1, juce::var value2,
-                                     juce::var value3, juce::var value4)
+void QRVMessageManager::postMessage (juce::String messageId,
+                                     juce::var value1,
+                                     juce::var value2,
+                                     juce::var value3,
+                                     juce::var value4)
 {
-    postMessageIgnoringListener (nullptr, std::move (messageId), std::move (value1), std::move (value2),
-                                 std::move (value3), std::move (value4));
+    postMessageIgnoringListener (nullptr,
+                                 std::move (messageId),
+                                 std::move (value1),
+                                 std::move (value2),
+                                 std::move (value3),
+                                 std::move (value4));
 }
 
-void QRVMessageManager::postMessageIgnoringListener (QRVMessageListener* excluded, juce::String messageId,
-                                                     juce::var value1, juce::var value2,
-                                                     juce::var value3, juce::var value4)
+void QRVMessageManager::postMessageIgnoringListener (QRVMessageListener* excluded,
+                                                     juce::String messageId,
+                                                     juce::var value1,
+                                                     juce::var value2,
+                                                     juce::var value3,
+                                                     juce::var value4)
 {
-    QRVMessage message { std::move (messageId), std::move (value1), std::move (value2),
-                         std::move (value3), std::move (value4) };
+    QRVMessage message { std::move (messageId),
+                         std::move (value1),
+                         std::move (value2),
+                         std::move (value3),
+                         std::move (value4) };
 
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
     {

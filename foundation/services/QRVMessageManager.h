@@ -26,12 +26,17 @@ public:
     ~QRVMessageManager() override;
 
     void postMessage (juce::String messageId,
-                      juce::var value1 = {}, juce::var value2 = {},
-                      juce::var value3 = {}, juce::var value4 = {}) override;
+                      juce::var value1 = {},
+                      juce::var value2 = {},
+                      juce::var value3 = {},
+                      juce::var value4 = {}) override;
 
-    void postMessageIgnoringListener (QRVMessageListener* excluded, juce::String messageId,
-                                      juce::var value1 = {}, juce::var value2 = {},
-                                      juce::var value3 = {}, juce::var value4 = {}) override;
+    void postMessageIgnoringListener (QRVMessageListener* excluded,
+                                      juce::String messageId,
+                                      juce::var value1 = {},
+                                      juce::var value2 = {},
+                                      juce::var value3 = {},
+                                      juce::var value4 = {}) override;
 
     void addListener (juce::String messageId, QRVMessageListener* listener) override;
     void removeListener (juce::String messageId, QRVMessageListener* listener) override;
@@ -48,7 +53,9 @@ private:
     void deliver (const QRVMessage& message, QRVMessageListener* excluded);
 
     juce::CriticalSection busLock;
-    juce::HashMap<juce::String, Subscribers, juce::DefaultHashFunctions, juce::DummyCriticalSection> subscriptions { 101 };
+    juce::HashMap<juce::String, Subscribers, juce::DefaultHashFunctions, juce::DummyCriticalSection> subscriptions {
+        101
+    };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QRVMessageManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMessageManager)

@@ -7,8 +7,7 @@
 #include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVThreadPoolManager::QRVThreadPoolManager (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface),
-      workerStarter (QRVJobPool::getStarter())
+    : QRVProcessorAccess (processorInterface), workerStarter (QRVJobPool::getStarter())
 {
 }
 
@@ -22,8 +21,8 @@ QRVThreadPoolManager::~QRVThreadPoolManager()
         stopAllJobs();
 
     processorGate->close();
-    const auto waiting = shutting.load() ? QRVJobPool::Waiting::forJobsThatMustFinish
-                                         : QRVJobPool::Waiting::forEveryJob;
+    const auto waiting =
+        shutting.load() ? QRVJobPool::Waiting::forJobsThatMustFinish : QRVJobPool::Waiting::forEveryJob;
 
     const juce::ScopedLock lifetime (poolLifetimeLock);
 
@@ -38,7 +37,10 @@ QRVThreadPoolManager::~QRVThreadPoolManager()
         // if it still runs, its thread is left to finish it: the thread owns the job, and the pool
         // shares its state with the thread.
         if (! pool->stop (stopTimeoutMs, waiting) && waiting == QRVJobPool::Waiting::forEveryJob)
-            QRVLogStream::write (processor, QRVLogLevel::warn, "THREAD POOL " + juce::String (type) + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
+            QRVLogStream::write (processor,
+                                 QRVLogLevel::warn,
+                                 "THREAD POOL " + juce::String (type)
+                                     + " STILL RUNS A JOB THAT IGNORES ITS EXIT REQUEST; LEAVING IT RUNNING");
 
         delete pool;
     }
@@ -71,7 +73,8 @@ int QRVThreadPoolManager::getThreadCountForCpus (int numCpus) noexcept
 }
 
 void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
-                                   juce::String startMessageId, juce::String endMessageId)
+                                   juce::String startMessageId,
+                                   juce::String endMessageId)
 {
     if (job == nullptr)
         return;
@@ -87,7 +90,10 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
 
     if (! juce::isPositiveAndBelow (type, (int) QRVThreadPoolType::numTypes))
     {
-        QRVLogStream::write (processor, QRVLogLevel::warn, "JOB " + job->getJobName() + " HAS UNKNOWN POOL TYPE " + juce::String (type) + "; RUNNING IT ON POOL 0");
+        QRVLogStream::write (processor,
+                             QRVLogLevel::warn,
+                             "JOB " + job->getJobName() + " HAS UNKNOWN POOL TYPE " + juce::String (type)
+                                 + "; RUNNING IT ON POOL 0");
         type = QRVThreadPoolType::primaryAction;
     }
 
@@ -108,10 +114,7 @@ void QRVThreadPoolManager::addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
         pool->addJob (job);
 }
 
-void QRVThreadPoolManager::stopAllJobs()
-{
-    removeAllJobs (QRVJobPool::Waiting::forEveryJob);
-}
+void QRVThreadPoolManager::stopAllJobs() { removeAllJobs (QRVJobPool::Waiting::forEveryJob); }
 
 void QRVThreadPoolManager::shutDown()
 {
@@ -176,7 +179,8 @@ void QRVThreadPoolManager::timerCallback()
             QRVMessageManagerInterface::postTo (processor, endMessageId);
     }
 
-    draining.erase (std::remove_if (draining.begin(), draining.end(),
+    draining.erase (std::remove_if (draining.begin(),
+                                    draining.end(),
                                     [this] (const auto& job) { return ! isHeldByAnyPool (job.get()); }),
                     draining.end());
 

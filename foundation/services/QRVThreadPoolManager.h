@@ -41,7 +41,8 @@ public:
     ~QRVThreadPoolManager() override;
 
     void addJob (std::shared_ptr<QRVThreadPoolJobBase> job,
-                 juce::String startMessageId, juce::String endMessageId) override;
+                 juce::String startMessageId,
+                 juce::String endMessageId) override;
     void stopAllJobs() override;
     bool isJobQueued (std::shared_ptr<QRVThreadPoolJobBase> job) override;
 

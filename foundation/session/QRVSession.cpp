@@ -38,7 +38,4 @@ QRVSession::QRVSession()
 
 QRVSession::~QRVSession() = default;
 
-juce::String QRVSession::makeId()
-{
-    return juce::Uuid().toDashedString().toLowerCase();
-}
+juce::String QRVSession::makeId() { return juce::Uuid().toDashedString().toLowerCase(); }

@@ -7,8 +7,7 @@
 #include <unordered_set>
 
 QRVSessionInfo::QRVSessionInfo (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface),
-      tree (juce::Identifier (ProgramKeys::SessionInfo))
+    : QRVProcessorAccess (processorInterface), tree (juce::Identifier (ProgramKeys::SessionInfo))
 {
 }
 
@@ -86,7 +85,10 @@ void QRVSessionInfo::replaceContent (juce::ValueTree saved)
 
     if (fresh.getType() != tree.getType() || repeatsAPropertyName (fresh))
     {
-        QRVLogStream::write (processor, QRVLogLevel::warn, "THE SAVED " + tree.getType().toString() + " IS DAMAGED (ANOTHER TYPE OR A REPEATED NAME); STARTING WITHOUT LOCKS");
+        QRVLogStream::write (processor,
+                             QRVLogLevel::warn,
+                             "THE SAVED " + tree.getType().toString()
+                                 + " IS DAMAGED (ANOTHER TYPE OR A REPEATED NAME); STARTING WITHOUT LOCKS");
         fresh = juce::ValueTree (tree.getType());
     }
 

@@ -30,10 +30,7 @@ QRVGlobalInfo::QRVGlobalInfo (QRVProcessorInterface* processorInterface, Writes 
     releaseWrites();
 }
 
-QRVGlobalInfo::~QRVGlobalInfo()
-{
-    tree.removeListener (this);
-}
+QRVGlobalInfo::~QRVGlobalInfo() { tree.removeListener (this); }
 
 void QRVGlobalInfo::load()
 {
@@ -43,7 +40,8 @@ void QRVGlobalInfo::load()
     {
         if (! file.existsAsFile())
         {
-            log ("SETTINGS FILE IS NOT A FILE: " + file.getFullPathName() + "; SETTINGS ARE KEPT IN MEMORY ONLY", QRVLogLevel::error);
+            log ("SETTINGS FILE IS NOT A FILE: " + file.getFullPathName() + "; SETTINGS ARE KEPT IN MEMORY ONLY",
+                 QRVLogLevel::error);
         }
         else
         {
@@ -55,7 +53,9 @@ void QRVGlobalInfo::load()
             std::unique_ptr<juce::XmlElement> xml;
 
             if (outcome == QRVPlatformFileRead::Outcome::read)
-                xml = QRVSafeXml::parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())).element;
+                xml =
+                    QRVSafeXml::parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()))
+                        .element;
 
             auto loaded = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 
@@ -68,15 +68,17 @@ void QRVGlobalInfo::load()
             }
             else
             {
-                setAsideUnreadableFile (file, outcome == QRVPlatformFileRead::Outcome::read
-                                                  ? juce::String ("DOES NOT PARSE")
-                                                  : QRVPlatformFileRead::describe (outcome, QRVSafeXml::maximumFileBytes).toUpperCase());
+                setAsideUnreadableFile (
+                    file,
+                    outcome == QRVPlatformFileRead::Outcome::read
+                        ? juce::String ("DOES NOT PARSE")
+                        : QRVPlatformFileRead::describe (outcome, QRVSafeXml::maximumFileBytes).toUpperCase());
             }
         }
     }
 
-    devFeaturesMode = tree.hasProperty (ProgramKeys::DevFeaturesMode)
-                      && (bool) tree.getProperty (ProgramKeys::DevFeaturesMode);
+    devFeaturesMode =
+        tree.hasProperty (ProgramKeys::DevFeaturesMode) && (bool) tree.getProperty (ProgramKeys::DevFeaturesMode);
 
     if (devFeaturesMode && ! tree.getChildWithName (ProgramKeys::DevFeaturesValueTree).isValid())
         tree.appendChild (juce::ValueTree (ProgramKeys::DevFeaturesValueTree), nullptr);
@@ -90,8 +92,7 @@ void QRVGlobalInfo::setAsideUnreadableFile (const juce::File& file, const juce::
         keptAside = keptAside.getNonexistentSibling();
 
     if (file.moveFileTo (keptAside))
-        log ("SETTINGS FILE " + reason + ", KEPT AS " + keptAside.getFullPathName()
-                 + "; STARTING FROM EMPTY SETTINGS",
+        log ("SETTINGS FILE " + reason + ", KEPT AS " + keptAside.getFullPathName() + "; STARTING FROM EMPTY SETTINGS",
              QRVLogLevel::error);
     else
         log ("SETTINGS FILE " + reason + " AND COULD NOT BE KEPT ASIDE: " + file.getFullPathName(), QRVLogLevel::error);
@@ -165,10 +166,7 @@ juce::File QRVGlobalInfo::getSettingsFile()
     return getMakerFolder().getChildFile (JucePlugin_Name).getChildFile ("global.settings");
 }
 
-void QRVGlobalInfo::holdWrites()
-{
-    ++writeHolds;
-}
+void QRVGlobalInfo::holdWrites() { ++writeHolds; }
 
 bool QRVGlobalInfo::releaseWrites()
 {
@@ -217,8 +215,8 @@ void QRVGlobalInfo::applyFrameRateIndex (const juce::var& indexValue)
 
     if (! juce::isPositiveAndBelow (index, (int) std::size (frameRates)))
     {
-        log ("FRAME_RATE_INDEX " + indexValue.toString() + " IS OUT OF RANGE; KEEPING "
-                 + juce::String (frameRate) + " FRAMES PER SECOND",
+        log ("FRAME_RATE_INDEX " + indexValue.toString() + " IS OUT OF RANGE; KEEPING " + juce::String (frameRate)
+                 + " FRAMES PER SECOND",
              QRVLogLevel::warn);
         return;
     }

@@ -12,8 +12,11 @@ namespace
     /** Stores the value in the tree and its copy and raises the flag when it differs from the
         stored one. The copy is written before the flag is published, so a reader that sees the flag
         sees the value. */
-    void storeAndFlag (juce::ValueTree& tree, const juce::Identifier& key, int value,
-                       std::atomic<int>& copy, std::atomic<bool>& flag)
+    void storeAndFlag (juce::ValueTree& tree,
+                       const juce::Identifier& key,
+                       int value,
+                       std::atomic<int>& copy,
+                       std::atomic<bool>& flag)
     {
         if (tree.hasProperty (key) && (int) tree[key] == value)
             return;
@@ -36,8 +39,11 @@ QRVGlobalProperties::QRVGlobalProperties (QRVProcessorInterface* processorInterf
 
 void QRVGlobalProperties::setOversamplingFactor (int value)
 {
-    storeAndFlag (tree, ProgramKeys::OversamplingFactor,
-                  juce::jlimit (0, maximumOversamplingFactor, value), oversamplingFactor, reprepareFlag);
+    storeAndFlag (tree,
+                  ProgramKeys::OversamplingFactor,
+                  juce::jlimit (0, maximumOversamplingFactor, value),
+                  oversamplingFactor,
+                  reprepareFlag);
 }
 
 void QRVGlobalProperties::setInternalBlockSize (int value)

@@ -36,10 +36,7 @@ namespace QRVServiceEndpoints
         return choose (processor, productionEventsBaseUrl, stagingEventsBaseUrl);
     }
 
-    juce::String getProductDownloadPageUrl()
-    {
-        return juce::String (makerWebSiteUrl) + "/account/products";
-    }
+    juce::String getProductDownloadPageUrl() { return juce::String (makerWebSiteUrl) + "/account/products"; }
 
     juce::String getBaseUrlOverride()
     {

@@ -2,8 +2,7 @@
 #include "foundation/logging/QRVLogFile.h"
 #include "foundation/logging/QRVLogLevel.h"
 
-QRVCheckedSave::QRVCheckedSave (const juce::File& targetFile)
-    : target (targetFile)
+QRVCheckedSave::QRVCheckedSave (const juce::File& targetFile) : target (targetFile)
 {
     juce::String why;
 
@@ -59,7 +58,9 @@ void QRVCheckedSave::fail (const char* step, const juce::String& why)
     // One record per failed save; it bypasses the threshold as the folder-access records do.
     appendLogLine (formatLogLine ("COULD NOT SAVE " + target.getFullPathName() + " (" + step + "): " + reason
                                       + "; THE FILE ON DISK IS UNCHANGED",
-                                  QRVLogLevel::error, std::nullopt, std::nullopt));
+                                  QRVLogLevel::error,
+                                  std::nullopt,
+                                  std::nullopt));
 }
 
 bool QRVCheckedSave::replaceWithData (const juce::File& target, const void* data, size_t numBytes)

@@ -65,8 +65,7 @@ namespace
     class StructureScanner
     {
     public:
-        explicit StructureScanner (const juce::String& text)
-            : p (text.toRawUTF8()), end (p + text.getNumBytesAsUTF8())
+        explicit StructureScanner (const juce::String& text) : p (text.toRawUTF8()), end (p + text.getNumBytesAsUTF8())
         {
         }
 
@@ -159,8 +158,8 @@ namespace
 
         static bool isNameChar (char c) noexcept
         {
-            return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':'
-                   || c == '.' || (juce::uint8) c >= 0x80;
+            return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.'
+                   || (juce::uint8) c >= 0x80;
         }
 
         bool startsWith (const char* literal) const noexcept
@@ -365,7 +364,8 @@ namespace
                     if (*p == quote)
                     {
                         ++p;
-                        attributes.back().text = std::string_view (attributes.back().text.data(), (size_t) (p - attributes.back().text.data()));
+                        attributes.back().text = std::string_view (attributes.back().text.data(),
+                                                                   (size_t) (p - attributes.back().text.data()));
                         break;
                     }
 
@@ -508,7 +508,9 @@ namespace
         in their own order. The names of a long list mostly share a prefix, and they lie scattered
         over the text: each is keyed by its eight bytes after the shared prefix, held beside it,
         so the sort rarely reads a name itself. */
-    std::vector<size_t> positionsInNameOrder (const std::vector<StructureScanner::Attribute>& attributes, size_t first, size_t last)
+    std::vector<size_t> positionsInNameOrder (const std::vector<StructureScanner::Attribute>& attributes,
+                                              size_t first,
+                                              size_t last)
     {
         const auto firstName = attributes[first].name;
         auto shared = firstName.size();
@@ -601,8 +603,10 @@ namespace
         if (scanner.attributeLists.empty())
             return scanner.names;
 
-        const auto [first, last] = *std::max_element (scanner.attributeLists.begin(), scanner.attributeLists.end(),
-                                                      [] (const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+        const auto [first, last] =
+            *std::max_element (scanner.attributeLists.begin(),
+                               scanner.attributeLists.end(),
+                               [] (const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
         const auto* listStart = scanner.attributes[first].text.data();
         const auto* listEnd = scanner.attributes[last - 1].text.data() + scanner.attributes[last - 1].text.size();
 
@@ -636,7 +640,8 @@ QRVSafeXml::ParseResult QRVSafeXml::parseText (const juce::String& text)
     if (longestAttributeList (scanner) >= attributesInNameOrderFrom)
     {
         const auto pooledNames = poolInAscendingOrder (namesOutsideTheLongestList (scanner));
-        result.element = juce::parseXML (withAttributesInNameOrder (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8(), scanner));
+        result.element = juce::parseXML (
+            withAttributesInNameOrder (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8(), scanner));
     }
     else
     {

@@ -33,7 +33,8 @@ void QRVStateBlob::write (const juce::ValueTree& tree, juce::MemoryBlock& destDa
 QRVSafeXml::ParseResult QRVStateBlob::read (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerSize)
-        return { nullptr, "is too short (" + juce::String (data == nullptr ? 0 : juce::jmax (0, sizeInBytes)) + " bytes)" };
+        return { nullptr,
+                 "is too short (" + juce::String (data == nullptr ? 0 : juce::jmax (0, sizeInBytes)) + " bytes)" };
 
     const auto* bytes = static_cast<const char*> (data);
 
@@ -45,7 +46,8 @@ QRVSafeXml::ParseResult QRVStateBlob::read (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return { nullptr, "stores a text length of " + juce::String (storedLength) };
 
-    auto result = QRVSafeXml::parseBytes (bytes + headerSize, (size_t) juce::jmin (sizeInBytes - headerSize, storedLength));
+    auto result =
+        QRVSafeXml::parseBytes (bytes + headerSize, (size_t) juce::jmin (sizeInBytes - headerSize, storedLength));
 
     if (result.element == nullptr)
         result.problem = "holds text that " + result.problem;

@@ -137,7 +137,8 @@ namespace
                     attribute = { juce::Identifier ("base64:" + name.toString()), binary->toBase64Encoding() };
 
                 // Pooled names: equal names share one text address.
-                const auto [where, isNew] = positions.emplace (attribute.name.getCharPointer().getAddress(), attributes.size());
+                const auto [where, isNew] =
+                    positions.emplace (attribute.name.getCharPointer().getAddress(), attributes.size());
 
                 if (isNew)
                     attributes.push_back (std::move (attribute));
@@ -168,7 +169,9 @@ namespace
     };
 }
 
-void QRVTreeXml::writeTo (const juce::ValueTree& tree, juce::OutputStream& out, const juce::XmlElement::TextFormat& format)
+void QRVTreeXml::writeTo (const juce::ValueTree& tree,
+                          juce::OutputStream& out,
+                          const juce::XmlElement::TextFormat& format)
 {
     if (! tree.isValid())
         return;
@@ -181,7 +184,8 @@ void QRVTreeXml::writeTo (const juce::ValueTree& tree, juce::OutputStream& out, 
         if (format.customHeader.isNotEmpty())
             out << format.customHeader;
         else
-            out << "<?xml version=\"1.0\" encoding=\"" << (format.customEncoding.isNotEmpty() ? format.customEncoding : juce::String ("UTF-8")) << "\"?>";
+            out << "<?xml version=\"1.0\" encoding=\""
+                << (format.customEncoding.isNotEmpty() ? format.customEncoding : juce::String ("UTF-8")) << "\"?>";
 
         if (singleLine)
             out.writeByte (' ');

@@ -6,10 +6,7 @@
 
 namespace
 {
-    bool drawnWithSymbolFont (juce::juce_wchar c)
-    {
-        return c == SymbolGlyphs::sharp[0] || c == SymbolGlyphs::flat[0];
-    }
+    bool drawnWithSymbolFont (juce::juce_wchar c) { return c == SymbolGlyphs::sharp[0] || c == SymbolGlyphs::flat[0]; }
 }
 
 juce::AttributedString makeAttributedText (const juce::String& text, const juce::Font& font, juce::Colour colour)

@@ -4,9 +4,7 @@
 #include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVButton::QRVButton (QRVProcessorInterface* processorInterface, const QRVButtonStyleFactoryInterface& styleFactory)
-    : QRVParameterControlBase (processorInterface),
-      QRVValueTreeControlBase (processorInterface),
-      styles (styleFactory)
+    : QRVParameterControlBase (processorInterface), QRVValueTreeControlBase (processorInterface), styles (styleFactory)
 {
     setClickingTogglesState (true);
     setTriggeredOnMouseDown (true);
@@ -17,10 +15,7 @@ QRVButton::QRVButton (QRVProcessorInterface* processorInterface, const QRVButton
     setBufferedToImage (true);
 }
 
-QRVButton::~QRVButton()
-{
-    style.reset();
-}
+QRVButton::~QRVButton() { style.reset(); }
 
 void QRVButton::setButtonStyle (int number)
 {
@@ -62,15 +57,9 @@ void QRVButton::clicked()
     }
 }
 
-void QRVButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
-{
-    style->paint (g, highlighted, down);
-}
+void QRVButton::paintButton (juce::Graphics& g, bool highlighted, bool down) { style->paint (g, highlighted, down); }
 
-void QRVButton::buttonStateChanged()
-{
-    style->icon.rotation = getToggleState() ? iconRotationOn : iconRotationOff;
-}
+void QRVButton::buttonStateChanged() { style->icon.rotation = getToggleState() ? iconRotationOn : iconRotationOff; }
 
 void QRVButton::updateValue (float, float plainValue)
 {

@@ -21,7 +21,4 @@ QRVButtonStyleBase::QRVButtonStyleBase (QRVButton& ownerButton)
 
 QRVButtonStyleBase::~QRVButtonStyleBase() = default;
 
-bool QRVButtonStyleBase::isDarkMode() const
-{
-    return isDarkTheme (owner.getProcessorInterface());
-}
+bool QRVButtonStyleBase::isDarkMode() const { return isDarkTheme (owner.getProcessorInterface()); }

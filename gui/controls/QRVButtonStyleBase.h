@@ -33,8 +33,8 @@ public:
     virtual void styleTextChanged (juce::String) {}
 
     /** The icon colours of the flat styles, by theme mode, toggle state and mouse state. */
-    juce::Colour lightOffColour, lightOffOverColour, lightOnColour, lightOnOverColour,
-        darkOffColour, darkOffOverColour, darkOnColour, darkOnOverColour;
+    juce::Colour lightOffColour, lightOffOverColour, lightOnColour, lightOnOverColour, darkOffColour, darkOffOverColour,
+        darkOnColour, darkOnOverColour;
 
     /** The icon drawn by the flat styles, and the one drawn by the dual style while on. */
     QRVSvgIcon icon, secondIcon;

@@ -54,10 +54,7 @@ void QRVComponent::_handleVerticalBlank()
         vBlankCallback();
 }
 
-void QRVComponent::enablementChanged()
-{
-    setAlpha (isEnabled() ? 1.0f : 0.75f);
-}
+void QRVComponent::enablementChanged() { setAlpha (isEnabled() ? 1.0f : 0.75f); }
 
 juce::Rectangle<float> QRVComponent::getBoundsInEditor() const
 {

@@ -1,9 +1,6 @@
 #include "gui/controls/QRVFrameThrottle.h"
 
-QRVFrameThrottle::QRVFrameThrottle (Clock clockToUse) noexcept
-{
-    setClock (clockToUse);
-}
+QRVFrameThrottle::QRVFrameThrottle (Clock clockToUse) noexcept { setClock (clockToUse); }
 
 void QRVFrameThrottle::setClock (Clock newClock) noexcept
 {

@@ -27,14 +27,18 @@ namespace
 
 }
 
-QRVKnobContainer::QRVKnobContainer (QRVProcessorInterface* processorInterface, const QRVKnobStyleFactoryInterface& styles)
+QRVKnobContainer::QRVKnobContainer (QRVProcessorInterface* processorInterface,
+                                    const QRVKnobStyleFactoryInterface& styles)
     : QRVComponent (processorInterface),
       QRVParameterControlBase (processorInterface),
       QRVModulationManager::Listener (processorInterface),
       knob (processorInterface, this, &styles)
 {
-    for (const auto* id : { QRVPresetMessageIds::presetLoadFinished, beginModulatorChanges, endModulatorChanges,
-                            modulatorPointChange, themeChangedNotify })
+    for (const auto* id : { QRVPresetMessageIds::presetLoadFinished,
+                            beginModulatorChanges,
+                            endModulatorChanges,
+                            modulatorPointChange,
+                            themeChangedNotify })
         subscribe (id);
 
     addAndMakeVisible (knob);
@@ -80,19 +84,16 @@ QRVKnobContainer::~QRVKnobContainer()
 
 juce::Array<juce::Component*> QRVKnobContainer::_listenedChildren() const
 {
-    return { const_cast<QRVParameterKnob*> (&knob), valueLabel.get(), propertyLabel.get(),
-             modulationSlider.get(), modulationDropdown.get() };
+    return { const_cast<QRVParameterKnob*> (&knob),
+             valueLabel.get(),
+             propertyLabel.get(),
+             modulationSlider.get(),
+             modulationDropdown.get() };
 }
 
-int QRVKnobContainer::getShownModulationSlot() const
-{
-    return modulationSlider->getModulatorSlot();
-}
+int QRVKnobContainer::getShownModulationSlot() const { return modulationSlider->getModulatorSlot(); }
 
-juce::Colour QRVKnobContainer::getDryWetTextColour()
-{
-    return ThemePalette::P33.withAlpha ((juce::uint8) 0x99);
-}
+juce::Colour QRVKnobContainer::getDryWetTextColour() { return ThemePalette::P33.withAlpha ((juce::uint8) 0x99); }
 
 //==================================================================================================
 void QRVKnobContainer::setStyle (int styleNumber)
@@ -178,15 +179,12 @@ void QRVKnobContainer::resized()
 
     switch (group->getLabelPlacement())
     {
-        case QRVKnobLayerGroupBase::LabelPlacement::centredOnControl:
-            box.setX (width / 2 - labelWidth / 2);
-            break;
+        case QRVKnobLayerGroupBase::LabelPlacement::centredOnControl: box.setX (width / 2 - labelWidth / 2); break;
         case QRVKnobLayerGroupBase::LabelPlacement::centredOnKnob:
             box.setX (knob.getX() + knob.getWidth() / 2 - labelWidth / 2);
             break;
         case QRVKnobLayerGroupBase::LabelPlacement::leftEdge:
-        default:
-            break;
+        default: break;
     }
 
     // The looks whose label sits elsewhere than the general rule puts it.
@@ -222,10 +220,7 @@ void QRVKnobContainer::updateValue (float, float)
         _showName();
 }
 
-void QRVKnobContainer::updateModulation()
-{
-    modulatorSelectionChanged();
-}
+void QRVKnobContainer::updateModulation() { modulatorSelectionChanged(); }
 
 void QRVKnobContainer::modulatorSelectionChanged()
 {
@@ -238,9 +233,9 @@ void QRVKnobContainer::modulatorSelectionChanged()
     auto slot = modulationSlider->getModulatorSlot();
 
     // The slider shows the selected modulator's connection to this parameter, when there is one.
-    const bool stays = slot >= 0
-                       && definition.isModulatable
-                       && processor->getAudioGraphManager()->isConnected (QRVModulationManager::modulationSourceNode, 0,
+    const bool stays = slot >= 0 && definition.isModulatable
+                       && processor->getAudioGraphManager()->isConnected (QRVModulationManager::modulationSourceNode,
+                                                                          0,
                                                                           (juce::uint32) definition.nodeId,
                                                                           slot + definition.modulationChannelOffset)
                        && slot == processor->getModulationManager()->getActiveModulator();
@@ -261,8 +256,9 @@ void QRVKnobContainer::modulatorSelectionChanged()
         {
             modulationSlider->addListener (this);
             modulationSlider->setParameterIndex (getParameterIndex());
-            modulationSlider->bindToProperty (definition.nodeId,
-                                              QRVModulationManager::getPropertyName (definition, QRVModulationManager::amountKind, slot));
+            modulationSlider->bindToProperty (
+                definition.nodeId,
+                QRVModulationManager::getPropertyName (definition, QRVModulationManager::amountKind, slot));
             modulationSlider->setVisible (true);
         }
     }
@@ -296,7 +292,8 @@ void QRVKnobContainer::handleMessage (const QRVMessage* message)
 
     if (id == themeChangedNotify)
     {
-        const auto colour = (QRVKnobStyle) style == QRVKnobStyle::tarvexDryWet ? getDryWetTextColour() : _themeTextColour();
+        const auto colour =
+            (QRVKnobStyle) style == QRVKnobStyle::tarvexDryWet ? getDryWetTextColour() : _themeTextColour();
         valueLabel->setTextColour (colour);
         propertyLabel->setTextColour (colour);
     }
@@ -429,8 +426,10 @@ void QRVKnobContainer::anchorMatrixToParameter()
 
     const auto inEditor = getBoundsInEditor();
     auto anchor = inEditor;
-    auto knobArea = juce::Rectangle<float> (inEditor.getX() + (float) knob.getX(), inEditor.getY() + (float) knob.getY(),
-                                            (float) knob.getWidth(), (float) knob.getHeight());
+    auto knobArea = juce::Rectangle<float> (inEditor.getX() + (float) knob.getX(),
+                                            inEditor.getY() + (float) knob.getY(),
+                                            (float) knob.getWidth(),
+                                            (float) knob.getHeight());
 
     const auto widen = [&anchor] (float by) {
         anchor = anchor.withY (anchor.getY() - by).withHeight (juce::jmax (0.0f, anchor.getHeight() + 2.0f * by));
@@ -468,7 +467,8 @@ bool QRVKnobContainer::_isModulationSource (const SourceDetails& details, int& m
 {
     const auto* description = details.description.getArray();
 
-    if (description == nullptr || description->size() < 2 || description->getReference (0).toString() != modulationSourceDrag)
+    if (description == nullptr || description->size() < 2
+        || description->getReference (0).toString() != modulationSourceDrag)
         return false;
 
     modulatorIndex = (int) description->getReference (1);
@@ -488,7 +488,10 @@ bool QRVKnobContainer::isInterestedInDragSource (const SourceDetails& details)
     const auto node = (juce::uint32) definition.nodeId;
 
     if (definition.isModulatable
-        && graph->isConnected (QRVModulationManager::modulationSourceNode, 0, node, modulator + definition.modulationChannelOffset))
+        && graph->isConnected (QRVModulationManager::modulationSourceNode,
+                               0,
+                               node,
+                               modulator + definition.modulationChannelOffset))
         return false;
 
     if (graph->hasConnectionBetween (node, QRVModulationManager::modulationSourceNode)
@@ -514,8 +517,11 @@ void QRVKnobContainer::itemDropped (const SourceDetails& details)
 
     if (definition.isModulatable)
     {
-        processor->getAudioGraphManager()->addConnection (QRVModulationManager::modulationSourceNode, 0, (juce::uint32) definition.nodeId,
-                                                          modulator + definition.modulationChannelOffset, false);
+        processor->getAudioGraphManager()->addConnection (QRVModulationManager::modulationSourceNode,
+                                                          0,
+                                                          (juce::uint32) definition.nodeId,
+                                                          modulator + definition.modulationChannelOffset,
+                                                          false);
 
         // A quarter of the range upwards, or what is left above the value when that is less.
         const auto value = parameter->getValue();
@@ -562,10 +568,7 @@ juce::Colour QRVKnobContainer::_themeTextColour() const
     return getThemeMode (getControlProcessor()) == 0 ? ThemePalette::P30 : ThemePalette::P38;
 }
 
-void QRVKnobContainer::_showName()
-{
-    valueLabel->setDisplayMode (QRVParameterLabel::DisplayMode::name, false);
-}
+void QRVKnobContainer::_showName() { valueLabel->setDisplayMode (QRVParameterLabel::DisplayMode::name, false); }
 
 void QRVKnobContainer::_showValueText (bool modulated)
 {
@@ -580,8 +583,9 @@ void QRVKnobContainer::_showModulationPreview (float modulatorLevel)
     if (parameter == nullptr)
         return;
 
-    const auto amount = getControlProcessor()->getModulationManager()->getModulationAmount (getParameterIndex(),
-                                                                                            modulationSlider->getModulatorSlot());
+    const auto amount =
+        getControlProcessor()->getModulationManager()->getModulationAmount (getParameterIndex(),
+                                                                            modulationSlider->getModulatorSlot());
     const auto previewed = juce::jlimit (0.0f, 1.0f, parameter->getValue() + amount * modulatorLevel);
     valueLabel->setText (parameter->getText (previewed, 1), juce::dontSendNotification);
 }

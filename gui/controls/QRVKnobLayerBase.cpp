@@ -1,9 +1,7 @@
 #include "gui/controls/QRVKnobLayerBase.h"
 
-QRVKnobLayerBase::QRVKnobLayerBase (QRVProcessorInterface* processorInterface,
-                                    QRVParameterKnob* owner, bool cached)
-    : QRVComponent (processorInterface),
-      ownerKnob (owner)
+QRVKnobLayerBase::QRVKnobLayerBase (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner, bool cached)
+    : QRVComponent (processorInterface), ownerKnob (owner)
 {
     setInterceptsMouseClicks (false, false);
 

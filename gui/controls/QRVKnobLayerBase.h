@@ -20,8 +20,7 @@ class QRVKnobLayerBase : public QRVComponent
 public:
     /** A layer drawing for a knob (not owned: the knob owns the group that owns the layer). When
         cached, the layer is buffered to an image at the default scale. */
-    QRVKnobLayerBase (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob,
-                      bool cached = false);
+    QRVKnobLayerBase (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob, bool cached = false);
 
     ~QRVKnobLayerBase() override = default;
 

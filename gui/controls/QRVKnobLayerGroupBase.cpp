@@ -1,9 +1,6 @@
 #include "gui/controls/QRVKnobLayerGroupBase.h"
 
-QRVKnobLayerGroupBase::QRVKnobLayerGroupBase()
-{
-    setInterceptsMouseClicks (false, false);
-}
+QRVKnobLayerGroupBase::QRVKnobLayerGroupBase() { setInterceptsMouseClicks (false, false); }
 
 QRVKnobLayerGroupBase::~QRVKnobLayerGroupBase()
 {

@@ -21,5 +21,6 @@ public:
 
     /** The layer group of the style's look, drawing for the knob and not yet a child of anything;
         null when the factory has no look for the style. */
-    virtual std::unique_ptr<QRVKnobLayerGroupBase> createLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob) const = 0;
+    virtual std::unique_ptr<QRVKnobLayerGroupBase> createLayerGroup (QRVKnobStyle style,
+                                                                     QRVParameterKnob& knob) const = 0;
 };

@@ -22,7 +22,10 @@ QRVLabel::QRVLabelLookAndFeel::QRVLabelLookAndFeel (QRVProcessorInterface* proce
     setColour (juce::TextEditor::highlightedTextColourId, ThemePalette::P8);
 }
 
-void QRVLabel::QRVLabelLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
+void QRVLabel::QRVLabelLookAndFeel::fillTextEditorBackground (juce::Graphics& g,
+                                                              int width,
+                                                              int height,
+                                                              juce::TextEditor&)
 {
     if (! drawsTextEditorBackground)
         return;
@@ -40,9 +43,7 @@ void QRVLabel::QRVLabelLookAndFeel::fillTextEditorBackground (juce::Graphics& g,
     editorShadow.render (g, { 0, 0, width, height }, std::move (field));
 }
 
-void QRVLabel::QRVLabelLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
-{
-}
+void QRVLabel::QRVLabelLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
 
 juce::CaretComponent* QRVLabel::QRVLabelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {
@@ -64,10 +65,7 @@ QRVLabel::QRVLabel (QRVProcessorInterface* processorInterface)
     setLookAndFeel (&labelLookAndFeel);
 }
 
-QRVLabel::~QRVLabel()
-{
-    setLookAndFeel (nullptr);
-}
+QRVLabel::~QRVLabel() { setLookAndFeel (nullptr); }
 
 void QRVLabel::setTextColour (juce::Colour newColour)
 {
@@ -167,7 +165,9 @@ void QRVLabel::makeEditableBySingleClick()
     setBufferedToImage (true);
 }
 
-void QRVLabel::prepareEditorForTyping (juce::TextEditor& field, juce::Justification justification, const juce::Font& fieldFont)
+void QRVLabel::prepareEditorForTyping (juce::TextEditor& field,
+                                       juce::Justification justification,
+                                       const juce::Font& fieldFont)
 {
     field.setJustification (justification);
     field.applyFontToAllText (fieldFont);

@@ -102,7 +102,9 @@ protected:
 
     /** Readies a just opened edit field for typing: its justification and font, and the sharp and
         flat signs of its text replaced by "#" and "b" (without a change notification). */
-    static void prepareEditorForTyping (juce::TextEditor& field, juce::Justification justification, const juce::Font& fieldFont);
+    static void prepareEditorForTyping (juce::TextEditor& field,
+                                        juce::Justification justification,
+                                        const juce::Font& fieldFont);
 
 private:
     juce::Colour textColour;

@@ -11,8 +11,7 @@
 
 QRVModulationAssignmentDropdown::QRVModulationAssignmentDropdown (QRVProcessorInterface* processorInterface,
                                                                   juce::Component* ownerContainer)
-    : QRVComponent (processorInterface),
-      owner (ownerContainer)
+    : QRVComponent (processorInterface), owner (ownerContainer)
 {
     setTooltip (HelpTexts::viewModulationConnections);
 }
@@ -48,9 +47,12 @@ void QRVModulationAssignmentDropdown::resized()
     const auto innerHeight = juce::jmax ((float) getHeight() - 2.0f * margin, 0.0f);
 
     juce::Path triangle;
-    triangle.addTriangle (margin, margin,
-                          margin + innerWidth, margin,
-                          margin + innerWidth / 2.0f, margin + innerHeight - 2.0f);
+    triangle.addTriangle (margin,
+                          margin,
+                          margin + innerWidth,
+                          margin,
+                          margin + innerWidth / 2.0f,
+                          margin + innerHeight - 2.0f);
     arrowPath = triangle.createPathWithRoundedCorners (innerWidth / 5.0f);
 }
 

@@ -89,7 +89,8 @@ bool QRVModulationSlider::isDepthModulated() const
     auto* graph = getProcessorInterface()->getAudioGraphManager();
 
     return definition.isModulatable && graph != nullptr
-           && graph->isInputFlagSet ((juce::uint32) definition.nodeId, modulatorSlot + definition.modulationChannelOffset);
+           && graph->isInputFlagSet ((juce::uint32) definition.nodeId,
+                                     modulatorSlot + definition.modulationChannelOffset);
 }
 
 //==================================================================================================
@@ -145,7 +146,8 @@ void QRVModulationSlider::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isShiftDown() && e.mods.isAltDown())
     {
         if (isPointedAtConnection())
-            _modulationManager().setBipolar (parameterIndex, modulatorSlot,
+            _modulationManager().setBipolar (parameterIndex,
+                                             modulatorSlot,
                                              ! _modulationManager().isBipolar (parameterIndex, modulatorSlot));
         repaint();
         return;
@@ -199,9 +201,11 @@ void QRVModulationSlider::valueChanged()
     const auto offset = dragStartValue - (float) getValue();
 
     if (isDepthModulated() && ! juce::ModifierKeys::currentModifiers.isShiftDown())
-        _writeProperty (QRVModulationManager::depthRangeKind, (double) juce::jlimit (-1.0f, 1.0f, depthAtDragStart - offset));
+        _writeProperty (QRVModulationManager::depthRangeKind,
+                        (double) juce::jlimit (-1.0f, 1.0f, depthAtDragStart - offset));
     else
-        _writeProperty (QRVModulationManager::amountKind, (double) juce::jlimit (-1.0f, 1.0f, amountAtDragStart - offset));
+        _writeProperty (QRVModulationManager::amountKind,
+                        (double) juce::jlimit (-1.0f, 1.0f, amountAtDragStart - offset));
 }
 
 void QRVModulationSlider::stoppedDragging()
@@ -244,9 +248,13 @@ void QRVModulationSlider::paint (juce::Graphics& g)
     }
 
     const auto& outerColours = theme->getColoursFor (parameterIndex, modulatorSlot);
-    drawModulationRing (g, { t / 2.0f, t / 2.0f, width - t, height - t },
+    drawModulationRing (g,
+                        { t / 2.0f, t / 2.0f, width - t, height - t },
                         (manager.getModulationAmount (parameterIndex, modulatorSlot) + 1.0f) / 2.0f,
-                        outerThickness, bipolar, outerColours.second, outerColours.first,
+                        outerThickness,
+                        bipolar,
+                        outerColours.second,
+                        outerColours.first,
                         modulatorSlot == activeModulator ? ThemePalette::P11 : ThemePalette::P32);
 
     if (! depthModulated)
@@ -255,14 +263,23 @@ void QRVModulationSlider::paint (juce::Graphics& g)
     const auto t2 = 0.9f * t;
     const auto inset = t2 / 2.0f + 1.2f * t;
     const auto& innerColours = theme->getColoursFor (parameterIndex, modulatorSlot, depthSource);
-    drawModulationRing (g, { inset, inset, width - t2 - 2.4f * t, height - t2 - 2.4f * t },
+    drawModulationRing (g,
+                        { inset, inset, width - t2 - 2.4f * t, height - t2 - 2.4f * t },
                         (manager.getDepthModulationRange (parameterIndex, modulatorSlot) + 1.0f) / 2.0f,
-                        innerFactor * t2, bipolar, innerColours.second, innerColours.first,
+                        innerFactor * t2,
+                        bipolar,
+                        innerColours.second,
+                        innerColours.first,
                         activeModulator == depthSource ? ThemePalette::P11 : ThemePalette::P32);
 }
 
-void QRVModulationSlider::drawModulationRing (juce::Graphics& g, juce::Rectangle<float> bounds, float value, float thickness,
-                                              bool bipolar, juce::Colour trackColour, juce::Colour arcColour,
+void QRVModulationSlider::drawModulationRing (juce::Graphics& g,
+                                              juce::Rectangle<float> bounds,
+                                              float value,
+                                              float thickness,
+                                              bool bipolar,
+                                              juce::Colour trackColour,
+                                              juce::Colour arcColour,
                                               juce::Colour indicatorColour)
 {
     constexpr auto pi = juce::MathConstants<float>::pi;
@@ -291,7 +308,10 @@ void QRVModulationSlider::drawModulationRing (juce::Graphics& g, juce::Rectangle
 
     // A line from the centre at the value's angle, cut to the ring: a short tick across it.
     juce::Path tick;
-    tick.addLineSegment ({ centre, { centre.x + std::sin (endAngle) * bounds.getWidth(), centre.y - std::cos (endAngle) * bounds.getWidth() } }, 1.0f);
+    tick.addLineSegment (
+        { centre,
+          { centre.x + std::sin (endAngle) * bounds.getWidth(), centre.y - std::cos (endAngle) * bounds.getWidth() } },
+        1.0f);
 
     juce::Path ring;
     stroke.createStrokedPath (ring, track);
@@ -316,14 +336,16 @@ bool QRVModulationSlider::isInterestedInDragSource (const SourceDetails& details
         return false;
 
     auto* graph = getProcessorInterface()->getAudioGraphManager();
-    auto* sourceNode = graph != nullptr ? graph->getProcessorNode (QRVModulationManager::modulationSourceNode) : nullptr;
+    auto* sourceNode =
+        graph != nullptr ? graph->getProcessorNode (QRVModulationManager::modulationSourceNode) : nullptr;
 
     if (sourceNode == nullptr)
         return false;
 
     // A source node in a group offers itself only while it is the group's selected member.
     if (sourceNode->groupNumber != 0
-        && QRVModulationManager::getSelectedMemberNodeId (graph->getProcessorGroup (sourceNode->groupNumber)) != sourceNode->getNodeId())
+        && QRVModulationManager::getSelectedMemberNodeId (graph->getProcessorGroup (sourceNode->groupNumber))
+               != sourceNode->getNodeId())
         return false;
 
     return true;
@@ -336,15 +358,9 @@ void QRVModulationSlider::itemDropped (const SourceDetails& details)
 }
 
 //==================================================================================================
-void QRVModulationSlider::modulatorSelectionChanged()
-{
-    repaint();
-}
+void QRVModulationSlider::modulatorSelectionChanged() { repaint(); }
 
-void QRVModulationSlider::propertyChanged (const juce::Identifier&)
-{
-    repaint();
-}
+void QRVModulationSlider::propertyChanged (const juce::Identifier&) { repaint(); }
 
 //==================================================================================================
 juce::PopupMenu QRVModulationSlider::_buildMenu() const
@@ -380,7 +396,9 @@ juce::PopupMenu QRVModulationSlider::_buildMenu() const
         menu.addSubMenu ("Add Depth Mod", juce::PopupMenu());
 
     const auto& modulators = manager.getQuickViewModulators();
-    const auto hasPanel = [&modulators] (int m) { return std::find (modulators.begin(), modulators.end(), m) != modulators.end(); };
+    const auto hasPanel = [&modulators] (int m) {
+        return std::find (modulators.begin(), modulators.end(), m) != modulators.end();
+    };
     const bool slotHasPanel = hasPanel (modulatorSlot);
     const bool depthSourceHasPanel = depthModulated && hasPanel (depthSource);
 
@@ -445,29 +463,20 @@ void QRVModulationSlider::_performMenuItem (int itemId)
             repaint();
             break;
 
-        case viewInModMatrixItem:
-            _openModMatrix();
-            break;
+        case viewInModMatrixItem: _openModMatrix(); break;
 
-        case removeItem:
-            manager.clearModulationSlot (parameter, slot);
-            break;
+        case removeItem: manager.clearModulationSlot (parameter, slot); break;
 
         case removeDepthModItem:
             manager.removeDepthModulation (parameter, depthSource, slot);
             repaint();
             break;
 
-        case showModulatorPanelItem:
-            _showModulatorQuickView (slot);
-            break;
+        case showModulatorPanelItem: _showModulatorQuickView (slot); break;
 
-        case showDepthModPanelItem:
-            _showModulatorQuickView (depthSource);
-            break;
+        case showDepthModPanelItem: _showModulatorQuickView (depthSource); break;
 
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -484,9 +493,13 @@ void QRVModulationSlider::_showModulatorQuickView (int modulator)
     auto* processor = getProcessorInterface();
     auto* graph = processor->getAudioGraphManager();
 
-    if (auto* sourceNode = graph != nullptr ? graph->getProcessorNode (QRVModulationManager::modulationSourceNode) : nullptr)
-        processor->getMessageManager()->postMessage ("SHOW_MODULATOR_QUICK_VIEW", modulator,
-                                                     sourceNode->groupNumber != 0 ? sourceNode->groupNumber : -1, {}, {});
+    if (auto* sourceNode =
+            graph != nullptr ? graph->getProcessorNode (QRVModulationManager::modulationSourceNode) : nullptr)
+        processor->getMessageManager()->postMessage ("SHOW_MODULATOR_QUICK_VIEW",
+                                                     modulator,
+                                                     sourceNode->groupNumber != 0 ? sourceNode->groupNumber : -1,
+                                                     {},
+                                                     {});
 }
 
 //==================================================================================================

@@ -83,8 +83,13 @@ public:
         clockwise from twelve o'clock), the value arc (value 0..1, 0.5 at twelve o'clock) from
         twelve o'clock, or when bipolar from the value's mirror image about twelve o'clock, and a
         tick of width 1 across the ring at the value's angle. Butt ends, mitred joints. */
-    static void drawModulationRing (juce::Graphics& g, juce::Rectangle<float> bounds, float value, float thickness,
-                                    bool bipolar, juce::Colour trackColour, juce::Colour arcColour,
+    static void drawModulationRing (juce::Graphics& g,
+                                    juce::Rectangle<float> bounds,
+                                    float value,
+                                    float thickness,
+                                    bool bipolar,
+                                    juce::Colour trackColour,
+                                    juce::Colour arcColour,
                                     juce::Colour indicatorColour);
 
     //==============================================================================================

@@ -19,8 +19,8 @@ QRVParameterContextMenu::QRVParameterContextMenu (QRVParameterControlBase& c)
     auto* processor = control.getControlProcessor();
     auto* parameter = control.getBoundParameter();
 
-    if (parameter != nullptr && parameter->getDefinition().isModulatable
-        && processor != nullptr && processor->getModulationManager()->isModMatrixEnabled())
+    if (parameter != nullptr && parameter->getDefinition().isModulatable && processor != nullptr
+        && processor->getModulationManager()->isModMatrixEnabled())
     {
         menu.addItem (viewInModMatrix, "View In Mod Matrix");
         menu.addSeparator();
@@ -38,7 +38,9 @@ void QRVParameterContextMenu::show (juce::Component& clickedComponent, const juc
     perform (runAt (menu, clickedComponent, point), clickedComponent);
 }
 
-int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun, juce::Component& component, juce::Point<int> point)
+int QRVParameterContextMenu::runAt (const juce::PopupMenu& menuToRun,
+                                    juce::Component& component,
+                                    juce::Point<int> point)
 {
     // The menu hangs from a zero-size placeholder at the click point, so it opens where the user
     // clicked rather than at the control's corner.
@@ -101,24 +103,19 @@ void QRVParameterContextMenu::perform (int itemId, juce::Component& clickedCompo
             {
                 const auto* component = dynamic_cast<QRVComponent*> (&clickedComponent);
                 const auto bounds = component != nullptr ? component->getBoundsInEditor() : juce::Rectangle<float>();
-                processor->getModulationManager()->getModMatrixState().showForParameter (parameterIndex, bounds, bounds);
+                processor->getModulationManager()->getModMatrixState().showForParameter (parameterIndex,
+                                                                                         bounds,
+                                                                                         bounds);
             }
 
             processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX", {}, {}, {}, {});
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 }
 
-void QRVParameterContextMenu::setMenuRunner (MenuRunner runner)
-{
-    QRVPopupMenuRunner::setRunner (std::move (runner));
-}
+void QRVParameterContextMenu::setMenuRunner (MenuRunner runner) { QRVPopupMenuRunner::setRunner (std::move (runner)); }
 
-bool QRVParameterContextMenu::isLocked() const
-{
-    return control.isBoundParameterLocked();
-}
+bool QRVParameterContextMenu::isLocked() const { return control.isBoundParameterLocked(); }

@@ -6,11 +6,10 @@
 #include "foundation/logging/QRVLogStream.h"
 #include "parameters/QRVParameter.h"
 
-QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* ownerContainer,
+QRVParameterKnob::QRVParameterKnob (QRVProcessorInterface* processorInterface,
+                                    juce::Component* ownerContainer,
                                     const QRVKnobStyleFactoryInterface* styleFactory)
-    : QRVParameterControlBase (processorInterface),
-      owner (ownerContainer),
-      styles (styleFactory)
+    : QRVParameterControlBase (processorInterface), owner (ownerContainer), styles (styleFactory)
 {
     juce::ignoreUnused (randomisationControl);
     addListener (this);
@@ -35,7 +34,8 @@ bool QRVParameterKnob::setKnobStyle (int styleNumber)
     if (const auto style = knobStyleFromNumber (styleNumber))
         return setKnobStyle (*style);
 
-    QRVLogStream::write (getControlProcessor(), QRVLogLevel::warn,
+    QRVLogStream::write (getControlProcessor(),
+                         QRVLogLevel::warn,
                          "KNOB STYLE " + juce::String (styleNumber) + " DOES NOT EXIST; THE KNOB KEEPS ITS LOOK");
     return false;
 }
@@ -46,8 +46,10 @@ bool QRVParameterKnob::setKnobStyle (QRVKnobStyle style)
 
     if (group == nullptr)
     {
-        QRVLogStream::write (getControlProcessor(), QRVLogLevel::warn,
-                             "KNOB STYLE " + juce::String ((int) style) + " HAS NO LOOK IN THIS BUILD; THE KNOB KEEPS ITS LOOK");
+        QRVLogStream::write (getControlProcessor(),
+                             QRVLogLevel::warn,
+                             "KNOB STYLE " + juce::String ((int) style)
+                                 + " HAS NO LOOK IN THIS BUILD; THE KNOB KEEPS ITS LOOK");
         return false;
     }
 
@@ -91,10 +93,7 @@ void QRVParameterKnob::updateValue (float, float plainValue)
     repaintLayers();
 }
 
-void QRVParameterKnob::updateBinding()
-{
-    updateMapping();
-}
+void QRVParameterKnob::updateBinding() { updateMapping(); }
 
 void QRVParameterKnob::updateMapping()
 {
@@ -112,10 +111,7 @@ void QRVParameterKnob::updateMapping()
     setNormalisableRange (range);
 }
 
-void QRVParameterKnob::updateModulation()
-{
-    repaintLayers();
-}
+void QRVParameterKnob::updateModulation() { repaintLayers(); }
 
 //==================================================================================================
 void QRVParameterKnob::sliderValueChanged (juce::Slider*)
@@ -150,15 +146,9 @@ void QRVParameterKnob::sliderDragEnded (juce::Slider*)
     }
 }
 
-void QRVParameterKnob::resized()
-{
-    _fitToLayerGroup();
-}
+void QRVParameterKnob::resized() { _fitToLayerGroup(); }
 
-void QRVParameterKnob::enablementChanged()
-{
-    setAlpha (isEnabled() ? 1.0f : 0.75f);
-}
+void QRVParameterKnob::enablementChanged() { setAlpha (isEnabled() ? 1.0f : 0.75f); }
 
 //==================================================================================================
 bool QRVParameterKnob::isBeingDragged() const

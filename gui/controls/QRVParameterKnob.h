@@ -40,7 +40,8 @@ public:
     /** An unbound, styleless knob on a container's services; owner is the container (not owned).
         The styles (not owned, outliving the knob) build the looks setKnobStyle installs; a knob
         without them shows only the groups given to setLayerGroup. */
-    QRVParameterKnob (QRVProcessorInterface* processorInterface, juce::Component* owner,
+    QRVParameterKnob (QRVProcessorInterface* processorInterface,
+                      juce::Component* owner,
                       const QRVKnobStyleFactoryInterface* styles = nullptr);
     ~QRVParameterKnob() override;
 

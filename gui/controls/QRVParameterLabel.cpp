@@ -7,8 +7,7 @@
 #include "foundation/interfaces/QRVProcessorInterface.h"
 
 QRVParameterLabel::QRVParameterLabel (QRVProcessorInterface* processorInterface)
-    : QRVLabel (processorInterface),
-      QRVParameterControlBase (processorInterface)
+    : QRVLabel (processorInterface), QRVParameterControlBase (processorInterface)
 {
     makeEditableBySingleClick();
 }
@@ -31,14 +30,14 @@ void QRVParameterLabel::setDisplayMode (DisplayMode mode, bool useModulatedValue
 
     if (mode == DisplayMode::value && bound != nullptr)
     {
-        const auto value = useModulatedValue ? getControlProcessor()->getParameterManager()->getModulatedValue (getParameterIndex())
-                                             : bound->getValue();
+        const auto value = useModulatedValue
+                               ? getControlProcessor()->getParameterManager()->getModulatedValue (getParameterIndex())
+                               : bound->getValue();
         text = bound->getText (value, 1);
     }
     else
     {
-        const auto name = (nameOverride.isNotEmpty() || bound == nullptr) ? nameOverride
-                                                                          : bound->getDefinition().name;
+        const auto name = (nameOverride.isNotEmpty() || bound == nullptr) ? nameOverride : bound->getDefinition().name;
         text = name.toUpperCase();
     }
 

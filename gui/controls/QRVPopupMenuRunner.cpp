@@ -24,13 +24,7 @@ namespace QRVPopupMenuRunner
 #endif
     }
 
-    bool isReplaced()
-    {
-        return installedRunner() != nullptr;
-    }
+    bool isReplaced() { return installedRunner() != nullptr; }
 
-    void setRunner (Runner runner)
-    {
-        installedRunner() = std::move (runner);
-    }
+    void setRunner (Runner runner) { installedRunner() = std::move (runner); }
 }

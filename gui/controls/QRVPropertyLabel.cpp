@@ -3,8 +3,7 @@
 #include "theme/ThemeFonts.h"
 
 QRVPropertyLabel::QRVPropertyLabel (QRVProcessorInterface* processorInterface)
-    : QRVLabel (processorInterface),
-      QRVValueTreeControlBase (processorInterface)
+    : QRVLabel (processorInterface), QRVValueTreeControlBase (processorInterface)
 {
     makeEditableBySingleClick();
 }

@@ -9,8 +9,7 @@ namespace
     constexpr float fieldCornerRadius = 16.0f;
 }
 
-QRVTextEditor::QRVTextEditor (QRVProcessorInterface* processorInterface)
-    : QRVComponent (processorInterface)
+QRVTextEditor::QRVTextEditor (QRVProcessorInterface* processorInterface) : QRVComponent (processorInterface)
 {
     getShadow()->setDrawsShadow (true);
     setBufferedToImage (true);
@@ -36,8 +35,16 @@ void QRVTextEditor::resized()
     editor.setBounds (0, 0, getWidth(), getHeight());
 
     juce::Path outline;
-    outline.addRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(),
-                                 fieldCornerRadius, fieldCornerRadius, true, true, true, true);
+    outline.addRoundedRectangle (0.0f,
+                                 0.0f,
+                                 (float) getWidth(),
+                                 (float) getHeight(),
+                                 fieldCornerRadius,
+                                 fieldCornerRadius,
+                                 true,
+                                 true,
+                                 true,
+                                 true);
     getShadow()->setCustomOutline (outline);
 }
 

@@ -48,8 +48,15 @@ juce::AttributedString QRVValueReadoutSlider::QRVLookAndFeel::makeText (double s
     return text;
 }
 
-void QRVValueReadoutSlider::QRVLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float,
-                                                              float, float, juce::Slider& drawn)
+void QRVValueReadoutSlider::QRVLookAndFeel::drawRotarySlider (juce::Graphics& g,
+                                                              int,
+                                                              int,
+                                                              int,
+                                                              int,
+                                                              float,
+                                                              float,
+                                                              float,
+                                                              juce::Slider& drawn)
 {
     auto text = makeText (drawn.getValue());
     text.setJustification (justification);
@@ -109,8 +116,10 @@ void QRVValueReadoutSlider::setDoubleClickReturnValue (bool enable, double value
         }
 
         const auto start = slider.getMinimum();
-        const juce::NormalisableRange<double> sliderRange (start, juce::jmax (start, slider.getMaximum()),
-                                                           slider.getInterval(), slider.getSkewFactor());
+        const juce::NormalisableRange<double> sliderRange (start,
+                                                           juce::jmax (start, slider.getMaximum()),
+                                                           slider.getInterval(),
+                                                           slider.getSkewFactor());
         const auto snapped = sliderRange.snapToLegalValue (value);
 
         if (isPropertyBound())
@@ -240,8 +249,8 @@ void QRVValueReadoutSlider::labelTextChanged (juce::Label*)
 
 void QRVValueReadoutSlider::editorShown (juce::Label*, juce::TextEditor& editor)
 {
-    const auto text = lookAndFeel.valueToText != nullptr ? lookAndFeel.valueToText ((float) slider.getValue(), true)
-                                                         : juce::String();
+    const auto text =
+        lookAndFeel.valueToText != nullptr ? lookAndFeel.valueToText ((float) slider.getValue(), true) : juce::String();
     editor.setJustification (juce::Justification::centred);
     editor.setText (normaliseAccidentals (text), false);
     editor.selectAll();
@@ -286,10 +295,7 @@ void QRVValueReadoutSlider::updateValue (float, float plainValue)
     slider.setValue (plainValue, juce::dontSendNotification);
 }
 
-void QRVValueReadoutSlider::updateBinding()
-{
-    updateMapping();
-}
+void QRVValueReadoutSlider::updateBinding() { updateMapping(); }
 
 void QRVValueReadoutSlider::updateMapping()
 {

@@ -34,8 +34,15 @@ public:
     public:
         explicit QRVLookAndFeel (QRVValueReadoutSlider& owner);
 
-        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                               float startAngle, float endAngle, juce::Slider&) override;
+        void drawRotarySlider (juce::Graphics&,
+                               int x,
+                               int y,
+                               int width,
+                               int height,
+                               float sliderPos,
+                               float startAngle,
+                               float endAngle,
+                               juce::Slider&) override;
 
         juce::Font font;
         juce::Colour textColour;     ///< the value colour now (dimmed while hovered)

@@ -99,7 +99,8 @@ bool QRVValueTreeControlBase::isPropertyLocked() const
     if (propertyName.isNull())
         return false;
 
-    const auto locks = processor->getSessionInfo()->tree.getChildWithName (QRVSessionInfo::getNodeLocksType (getTreeId()));
+    const auto locks =
+        processor->getSessionInfo()->tree.getChildWithName (QRVSessionInfo::getNodeLocksType (getTreeId()));
     return (bool) locks.getProperty (propertyName, false);
 }
 

@@ -11,19 +11,18 @@ namespace
 {
     const juce::NormalisableRange<double>& rangeOf (const QRVParameter& p) { return p.getActiveMapping().range; }
 
-    float plainValueOf (const QRVParameter& p)
-    {
-        return (float) rangeOf (p).convertFrom0to1 ((double) p.getValue());
-    }
+    float plainValueOf (const QRVParameter& p) { return (float) rangeOf (p).convertFrom0to1 ((double) p.getValue()); }
 
     juce::Rectangle<float> inset (juce::Rectangle<float> r, float n)
     {
-        return { r.getX() + n, r.getY() + n, juce::jmax (r.getWidth() - 2.0f * n, 0.0f), juce::jmax (r.getHeight() - 2.0f * n, 0.0f) };
+        return { r.getX() + n,
+                 r.getY() + n,
+                 juce::jmax (r.getWidth() - 2.0f * n, 0.0f),
+                 juce::jmax (r.getHeight() - 2.0f * n, 0.0f) };
     }
 }
 
-QRVXYPad::QRVXYPad (QRVProcessorInterface* processorInterface)
-    : QRVComponent (processorInterface)
+QRVXYPad::QRVXYPad (QRVProcessorInterface* processorInterface) : QRVComponent (processorInterface)
 {
     QRVXYPad::resized();
 }
@@ -106,8 +105,10 @@ juce::Point<float> QRVXYPad::positionToValues (float x, float y)
     // The inverse of the square-to-disc mapping above.
     const auto t = u * u - v * v;
     constexpr double k = 2.828427;
-    const auto a = (std::sqrt (juce::jmax (0.0, 2.0 + t + k * u)) - std::sqrt (juce::jmax (0.0, 2.0 + t - k * u))) / 2.0;
-    const auto b = (std::sqrt (juce::jmax (0.0, 2.0 - t + k * v)) - std::sqrt (juce::jmax (0.0, 2.0 - t - k * v))) / 2.0;
+    const auto a =
+        (std::sqrt (juce::jmax (0.0, 2.0 + t + k * u)) - std::sqrt (juce::jmax (0.0, 2.0 + t - k * u))) / 2.0;
+    const auto b =
+        (std::sqrt (juce::jmax (0.0, 2.0 - t + k * v)) - std::sqrt (juce::jmax (0.0, 2.0 - t - k * v))) / 2.0;
     return { (float) ((juce::jlimit (-1.0, 1.0, a) + 1.0) / 2.0), (float) ((juce::jlimit (-1.0, 1.0, b) + 1.0) / 2.0) };
 }
 
@@ -131,8 +132,8 @@ void QRVXYPad::updateThumbPosition()
 bool QRVXYPad::isOnThumb (juce::Point<float> position) const
 {
     const auto area = thumbBounds.expanded (1.0f);
-    return area.getX() <= position.x && position.x < area.getRight()
-           && area.getY() <= position.y && position.y < area.getBottom();
+    return area.getX() <= position.x && position.x < area.getRight() && area.getY() <= position.y
+           && position.y < area.getBottom();
 }
 
 void QRVXYPad::writeIfChanged (QRVParameter* parameter, float normalisedValue)
@@ -155,7 +156,8 @@ void QRVXYPad::setParameterFromValue (QRVParameter* parameter, float plainValue)
 void QRVXYPad::setParameterFromNormalised (QRVParameter* parameter, float normalisedValue)
 {
     const auto& range = rangeOf (*parameter);
-    const auto plain = range.snapToLegalValue (range.convertFrom0to1 ((double) juce::jlimit (0.0f, 1.0f, normalisedValue)));
+    const auto plain =
+        range.snapToLegalValue (range.convertFrom0to1 ((double) juce::jlimit (0.0f, 1.0f, normalisedValue)));
     writeIfChanged (parameter, (float) range.convertTo0to1 (plain));
 }
 
@@ -363,7 +365,11 @@ void QRVXYPad::paintThumb (juce::Graphics& g, bool over, bool isDraggingThumb)
                 g.setColour (ThemePalette::P3.withAlpha ((juce::uint8) 0x40));
                 g.fillEllipse (t);
                 g.setColour (isDraggingThumb ? ThemePalette::P3 : ThemePalette::P4);
-                g.drawEllipse ({ t.getX() + 0.5f, t.getY() + 0.5f, juce::jmax (t.getWidth() - 1.0f, 0.0f), juce::jmax (t.getHeight() - 1.0f, 0.0f) }, 1.0f);
+                g.drawEllipse ({ t.getX() + 0.5f,
+                                 t.getY() + 0.5f,
+                                 juce::jmax (t.getWidth() - 1.0f, 0.0f),
+                                 juce::jmax (t.getHeight() - 1.0f, 0.0f) },
+                               1.0f);
             }
             g.setColour (ThemePalette::P11);
             g.fillEllipse (inset (t, 5.0f));
@@ -390,12 +396,15 @@ void QRVXYPad::paintValueReadout (juce::Graphics& g)
     g.fillPath (badge);
 
     const auto& mapping = xParameter->getActiveMapping();
-    const auto text = mapping.valueToText != nullptr ? mapping.valueToText (plainValueOf (*xParameter), true) : juce::String();
+    const auto text =
+        mapping.valueToText != nullptr ? mapping.valueToText (plainValueOf (*xParameter), true) : juce::String();
     const auto m = juce::jmin (readoutWidth, 8.0f);
     g.setColour (ThemePalette::P28);
     g.setFont (ThemeFonts::F2);
-    g.drawText (normaliseAccidentals (text), juce::Rectangle<float> (w - readoutWidth + m, 12.0f, readoutWidth - m, 18.0f),
-                juce::Justification::centredLeft, true);
+    g.drawText (normaliseAccidentals (text),
+                juce::Rectangle<float> (w - readoutWidth + m, 12.0f, readoutWidth - m, 18.0f),
+                juce::Justification::centredLeft,
+                true);
 }
 
 void QRVXYPad::resized()
@@ -405,7 +414,4 @@ void QRVXYPad::resized()
     updateThumbPosition();
 }
 
-void QRVXYPad::valueChanged (const juce::String&)
-{
-    updateThumbPosition();
-}
+void QRVXYPad::valueChanged (const juce::String&) { updateThumbPosition(); }

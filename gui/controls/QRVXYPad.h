@@ -49,7 +49,10 @@ public:
     /** Plain values shown across the height (min at the bottom). */
     void setYRange (float minimum, float maximum) noexcept { yRange = { minimum, maximum }; }
     /** Thumb size in pixels; takes effect at the next resized(). */
-    void setThumbSize (float width, float height) noexcept { thumbBounds.setSize (juce::jmax (0.0f, width), juce::jmax (0.0f, height)); }
+    void setThumbSize (float width, float height) noexcept
+    {
+        thumbBounds.setSize (juce::jmax (0.0f, width), juce::jmax (0.0f, height));
+    }
     /** Width of the X value badge in pixels; 0 hides it. */
     void setReadoutWidth (float width) noexcept { readoutWidth = width; }
     /** Cursor shown over the thumb and while dragging; the normal cursor keeps the default. */

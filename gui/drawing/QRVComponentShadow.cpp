@@ -67,10 +67,7 @@ void QRVComponentShadow::componentMovedOrResized (juce::Component& component, bo
                juce::jmax (0, component.getHeight() + 2 * shadowMargin));
 }
 
-void QRVComponentShadow::componentVisibilityChanged (juce::Component& component)
-{
-    setVisible (component.isVisible());
-}
+void QRVComponentShadow::componentVisibilityChanged (juce::Component& component) { setVisible (component.isVisible()); }
 
 void QRVComponentShadow::componentParentHierarchyChanged (juce::Component& component)
 {
@@ -81,15 +78,9 @@ void QRVComponentShadow::componentParentHierarchyChanged (juce::Component& compo
     }
 }
 
-void QRVComponentShadow::componentEnablementChanged (juce::Component&)
-{
-    repaint();
-}
+void QRVComponentShadow::componentEnablementChanged (juce::Component&) { repaint(); }
 
-int QRVComponentShadow::getThemeMode() const
-{
-    return ::getThemeMode (processor);
-}
+int QRVComponentShadow::getThemeMode() const { return ::getThemeMode (processor); }
 
 void QRVComponentShadow::paint (juce::Graphics& g)
 {

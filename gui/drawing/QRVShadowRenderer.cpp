@@ -70,11 +70,14 @@ namespace
     {
         const auto b = shape.getBounds();
 
-        if (! (std::isfinite (b.getX()) && std::isfinite (b.getY()) && std::isfinite (b.getRight()) && std::isfinite (b.getBottom())))
+        if (! (std::isfinite (b.getX()) && std::isfinite (b.getY()) && std::isfinite (b.getRight())
+               && std::isfinite (b.getBottom())))
             return {};
 
-        return juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (b.getX()), (int) std::floor (b.getY()),
-                                                         (int) std::ceil (b.getRight()), (int) std::ceil (b.getBottom()));
+        return juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (b.getX()),
+                                                         (int) std::floor (b.getY()),
+                                                         (int) std::ceil (b.getRight()),
+                                                         (int) std::ceil (b.getBottom()));
     }
 
     /** The factor by which the spread grows (drop) or shrinks (inner) a side of the given length.
@@ -110,10 +113,7 @@ void QRVShadowRenderer::setStyle (int newStyle)
     valid = false;
 }
 
-void QRVShadowRenderer::addShadow (const ShadowDescription& shadow)
-{
-    shadows.add (shadow);
-}
+void QRVShadowRenderer::addShadow (const ShadowDescription& shadow) { shadows.add (shadow); }
 
 namespace
 {
@@ -152,13 +152,24 @@ void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, 
     if (! valid)
         rebuildCache (bounds, shape);
 
-    g.drawImage (cachedImage, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
-                 0, 0, cachedImage.getWidth(), cachedImage.getHeight());
+    g.drawImage (cachedImage,
+                 bounds.getX(),
+                 bounds.getY(),
+                 bounds.getWidth(),
+                 bounds.getHeight(),
+                 0,
+                 0,
+                 cachedImage.getWidth(),
+                 cachedImage.getHeight());
 }
 
-void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape, const juce::Component& painted)
+void QRVShadowRenderer::render (juce::Graphics& g,
+                                juce::Rectangle<int> bounds,
+                                const juce::Path& shape,
+                                const juce::Component& painted)
 {
-    const auto scale = deviceCopyEnabled && ! bounds.isEmpty() ? wholePixelDeviceScale (g, painted, bounds.getPosition()) : 0.0f;
+    const auto scale =
+        deviceCopyEnabled && ! bounds.isEmpty() ? wholePixelDeviceScale (g, painted, bounds.getPosition()) : 0.0f;
 
     if (scale == 0.0f)
     {
@@ -169,16 +180,26 @@ void QRVShadowRenderer::render (juce::Graphics& g, juce::Rectangle<int> bounds, 
     if (! valid)
         rebuildCache (bounds, shape);
 
-    const auto width = juce::roundToInt ((float) bounds.getWidth() * scale), height = juce::roundToInt ((float) bounds.getHeight() * scale);
+    const auto width = juce::roundToInt ((float) bounds.getWidth() * scale),
+               height = juce::roundToInt ((float) bounds.getHeight() * scale);
 
-    if (deviceCopySource != rebuildCount || scale != deviceCopyScale || deviceCopy.getWidth() != width || deviceCopy.getHeight() != height)
+    if (deviceCopySource != rebuildCount || scale != deviceCopyScale || deviceCopy.getWidth() != width
+        || deviceCopy.getHeight() != height)
     {
         // The cached image scaled as a frame draws it, at the origin on a whole pixel and at the
         // toolkit's default resampling quality.
         deviceCopy = juce::Image (juce::Image::ARGB, width, height, true);
         juce::Graphics copy (deviceCopy);
         copy.addTransform (juce::AffineTransform::scale (scale));
-        copy.drawImage (cachedImage, 0, 0, bounds.getWidth(), bounds.getHeight(), 0, 0, cachedImage.getWidth(), cachedImage.getHeight());
+        copy.drawImage (cachedImage,
+                        0,
+                        0,
+                        bounds.getWidth(),
+                        bounds.getHeight(),
+                        0,
+                        0,
+                        cachedImage.getWidth(),
+                        cachedImage.getHeight());
 
         deviceCopyScale = scale;
         deviceCopySource = rebuildCount;
@@ -225,16 +246,21 @@ void QRVShadowRenderer::drawShadow (juce::Image& cache, const juce::Path& shape,
     {
         // The spread scales the shape about its own centre; a spread of 0 is the identity.
         const auto centre = shapeBounds.toFloat().getCentre();
-        const auto toMask = juce::AffineTransform::scale (spreadFactor (shadow.spread, shapeBounds.getWidth(), shadow.inner),
-                                                          spreadFactor (shadow.spread, shapeBounds.getHeight(), shadow.inner),
-                                                          centre.x, centre.y)
-                                .translated ((float) (shadow.offsetX - area.getX()), (float) (shadow.offsetY - area.getY()));
+        const auto toMask =
+            juce::AffineTransform::scale (spreadFactor (shadow.spread, shapeBounds.getWidth(), shadow.inner),
+                                          spreadFactor (shadow.spread, shapeBounds.getHeight(), shadow.inner),
+                                          centre.x,
+                                          centre.y)
+                .translated ((float) (shadow.offsetX - area.getX()), (float) (shadow.offsetY - area.getY()));
 
         juce::Graphics maskGraphics (mask);
         maskGraphics.setColour (juce::Colours::white);
 
         if (shadow.inner)
-            maskGraphics.strokePath (shape, juce::PathStrokeType ((float) (2 * shadow.spread + 1), juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
+            maskGraphics.strokePath (shape,
+                                     juce::PathStrokeType ((float) (2 * shadow.spread + 1),
+                                                           juce::PathStrokeType::mitered,
+                                                           juce::PathStrokeType::butt),
                                      toMask);
         else
             maskGraphics.fillPath (shape, toMask);
@@ -257,7 +283,8 @@ void QRVShadowRenderer::keepInside (juce::Image& mask, const juce::Path& shape, 
     {
         juce::Graphics insideGraphics (inside);
         insideGraphics.setColour (juce::Colours::white);
-        insideGraphics.fillPath (shape, juce::AffineTransform::translation ((float) -maskOrigin.x, (float) -maskOrigin.y));
+        insideGraphics.fillPath (shape,
+                                 juce::AffineTransform::translation ((float) -maskOrigin.x, (float) -maskOrigin.y));
     }
 
     const juce::Image::BitmapData levels (mask, juce::Image::BitmapData::readWrite);
@@ -273,7 +300,9 @@ void QRVShadowRenderer::keepInside (juce::Image& mask, const juce::Path& shape, 
     }
 }
 
-void QRVShadowRenderer::fillThroughMask (juce::Image& cache, const juce::Image& mask, juce::Point<int> maskOrigin,
+void QRVShadowRenderer::fillThroughMask (juce::Image& cache,
+                                         const juce::Image& mask,
+                                         juce::Point<int> maskOrigin,
                                          juce::Colour colour)
 {
     // The colour composited over the cache with the mask's value as its coverage, as a fill
@@ -285,7 +314,11 @@ void QRVShadowRenderer::fillThroughMask (juce::Image& cache, const juce::Image& 
         return;
 
     const auto maskArea = area - maskOrigin;
-    const juce::Image::BitmapData target (cache, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+    const juce::Image::BitmapData target (cache,
+                                          area.getX(),
+                                          area.getY(),
+                                          area.getWidth(),
+                                          area.getHeight(),
                                           juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData coverage (mask, maskArea.getX(), maskArea.getY(), area.getWidth(), area.getHeight());
     const auto source = colour.getPixelARGB();

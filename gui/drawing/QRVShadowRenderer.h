@@ -70,7 +70,10 @@ public:
         the same pixels (see above), it is built when stale and copied instead. The component's
         window is assumed to be painted at whole device pixels, as its own paint and component
         snapshots at scale 1 are. */
-    void render (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Path& shape, const juce::Component& painted);
+    void render (juce::Graphics& g,
+                 juce::Rectangle<int> bounds,
+                 const juce::Path& shape,
+                 const juce::Component& painted);
 
     /** Whether render may copy the device-scale image (on by default); off, the cached image is
         always scaled, for tests to compare with. */
@@ -89,7 +92,9 @@ private:
     void rebuildCache (juce::Rectangle<int> bounds, const juce::Path& shape);
     static void drawShadow (juce::Image& cache, const juce::Path& shape, const ShadowDescription& shadow);
     static void keepInside (juce::Image& mask, const juce::Path& shape, juce::Point<int> maskOrigin);
-    static void fillThroughMask (juce::Image& cache, const juce::Image& mask, juce::Point<int> maskOrigin,
+    static void fillThroughMask (juce::Image& cache,
+                                 const juce::Image& mask,
+                                 juce::Point<int> maskOrigin,
                                  juce::Colour colour);
 
     juce::Image cachedImage;

@@ -12,10 +12,13 @@ namespace
 
         if (xml == nullptr)
         {
-            const auto reason = document.getLastParseError().isNotEmpty() ? document.getLastParseError() : juce::String ("no root element");
-            appendLogLine (formatLogLine ("SVG ICON OF " + juce::String (text.getNumBytesAsUTF8()) + " BYTES DOES NOT PARSE ("
-                                              + reason + "); THE ICON STAYS EMPTY",
-                                          QRVLogLevel::warn, std::nullopt, std::nullopt));
+            const auto reason = document.getLastParseError().isNotEmpty() ? document.getLastParseError()
+                                                                          : juce::String ("no root element");
+            appendLogLine (formatLogLine ("SVG ICON OF " + juce::String (text.getNumBytesAsUTF8())
+                                              + " BYTES DOES NOT PARSE (" + reason + "); THE ICON STAYS EMPTY",
+                                          QRVLogLevel::warn,
+                                          std::nullopt,
+                                          std::nullopt));
         }
 
         return xml;
@@ -28,10 +31,7 @@ namespace
     }
 }
 
-juce::String QRVSvgIcon::colourText (juce::Colour c)
-{
-    return "#" + c.toDisplayString (false);
-}
+juce::String QRVSvgIcon::colourText (juce::Colour c) { return "#" + c.toDisplayString (false); }
 
 juce::String QRVSvgIcon::opacityText (juce::Colour c)
 {
@@ -138,8 +138,9 @@ void QRVSvgIcon::draw (juce::Graphics& g, float centreX, float centreY, float sc
     if (w > 0.0f && h > 0.0f)
     {
         const auto s = juce::jmax (target.getWidth() / w, target.getHeight() / h);
-        placement = juce::AffineTransform::scale (s).translated ((target.getWidth() - w * s) * 0.5f + target.getX() - content.getX() * s,
-                                                                 (target.getHeight() - h * s) * 0.5f + target.getY() - content.getY() * s);
+        placement = juce::AffineTransform::scale (s).translated (
+            (target.getWidth() - w * s) * 0.5f + target.getX() - content.getX() * s,
+            (target.getHeight() - h * s) * 0.5f + target.getY() - content.getY() * s);
     }
 
     drawable->draw (g, 1.0f, placement.rotated (rotation, centreX, centreY));

@@ -16,7 +16,4 @@ inline int getThemeMode (QRVProcessorInterface* processor)
 }
 
 /** True when the looks should draw their dark variant. */
-inline bool isDarkTheme (QRVProcessorInterface* processor)
-{
-    return getThemeMode (processor) != 0;
-}
+inline bool isDarkTheme (QRVProcessorInterface* processor) { return getThemeMode (processor) != 0; }

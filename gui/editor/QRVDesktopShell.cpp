@@ -27,8 +27,5 @@ namespace QRVDesktopShell
             file.revealToUser();
     }
 
-    void setHandlers (Handlers handlers)
-    {
-        installedHandlers() = std::move (handlers);
-    }
+    void setHandlers (Handlers handlers) { installedHandlers() = std::move (handlers); }
 }

@@ -75,8 +75,12 @@ QRVEditorBase::QRVEditorBase (juce::AudioProcessor& processorToEdit, QRVProcesso
     lookAndFeel->setProcessorInterface (processorInterface);
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 
-    for (const auto* id : { "ENABLE_TOOL_TIP_MENU", "THEME_CHANGED", "PRESET_LOAD_FINISHED",
-                            "EDITOR_SCALE_FACTOR_CHANGED", "ENABLE_OPEN_GL_CHANGED", "TAKE_UI_SCREENSHOT" })
+    for (const auto* id : { "ENABLE_TOOL_TIP_MENU",
+                            "THEME_CHANGED",
+                            "PRESET_LOAD_FINISHED",
+                            "EDITOR_SCALE_FACTOR_CHANGED",
+                            "ENABLE_OPEN_GL_CHANGED",
+                            "TAKE_UI_SCREENSHOT" })
         subscribe (id);
 
     dropShadower.setOwner (&tooltipWindow);
@@ -145,10 +149,7 @@ void QRVEditorBase::setSizeForScale (double factor)
         setSize (width, height);
 }
 
-void QRVEditorBase::applyStoredScaleFactor()
-{
-    setSizeForScale (getEditorScaleFactor());
-}
+void QRVEditorBase::applyStoredScaleFactor() { setSizeForScale (getEditorScaleFactor()); }
 
 void QRVEditorBase::setBaseSize (int width, int height)
 {
@@ -229,7 +230,8 @@ void QRVEditorBase::logSoftwareRendering (const juce::String& reason)
         return;
 
     loggedSoftwareRenderingReason = reason;
-    QRVLogStream::write (getProcessorInterface(), QRVLogLevel::warn,
+    QRVLogStream::write (getProcessorInterface(),
+                         QRVLogLevel::warn,
                          "OpenGL is on, but the editor draws with JUCE's software renderer: " + reason);
 }
 
@@ -257,17 +259,16 @@ void QRVEditorBase::paint (juce::Graphics& g)
         if (child->isVisible() && child->isOpaque())
         {
             const auto area = child->getBounds().toFloat().transformedBy (child->getTransform()).reduced (edge);
-            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()),
-                                                                           (int) std::floor (area.getRight()), (int) std::floor (area.getBottom())));
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()),
+                                                                           (int) std::ceil (area.getY()),
+                                                                           (int) std::floor (area.getRight()),
+                                                                           (int) std::floor (area.getBottom())));
         }
 
     g.fillAll (isDarkTheme (getProcessorInterface()) ? ThemePalette::P43 : ThemePalette::P8);
 }
 
-void QRVEditorBase::parentHierarchyChanged()
-{
-    applyOpenGLSetting();
-}
+void QRVEditorBase::parentHierarchyChanged() { applyOpenGLSetting(); }
 
 void QRVEditorBase::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {

@@ -11,7 +11,10 @@ namespace QRVEditorScale
         return std::isfinite (factor) && factor >= minimum && factor <= maximum;
     }
 
-    double snapToUserArea (double requested, std::optional<juce::Rectangle<int>> userArea, int baseWidth, int baseHeight)
+    double snapToUserArea (double requested,
+                           std::optional<juce::Rectangle<int>> userArea,
+                           int baseWidth,
+                           int baseHeight)
     {
         const auto fits = [&] (double factor) {
             if (! userArea.has_value() || baseWidth <= 0 || baseHeight <= 0)
@@ -30,8 +33,5 @@ namespace QRVEditorScale
         return best.value_or (steps.front());
     }
 
-    int scaledLength (int length, double factor)
-    {
-        return juce::roundToIntAccurate (length * factor);
-    }
+    int scaledLength (int length, double factor) { return juce::roundToIntAccurate (length * factor); }
 }

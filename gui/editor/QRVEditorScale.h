@@ -23,7 +23,10 @@ namespace QRVEditorScale
     /** The step nearest to the requested factor among those whose size fits within 99 % of the
         user area (of two equally near steps the smaller); every step fits without a user area.
         0.5 when none fits. */
-    double snapToUserArea (double requested, std::optional<juce::Rectangle<int>> userArea, int baseWidth, int baseHeight);
+    double snapToUserArea (double requested,
+                           std::optional<juce::Rectangle<int>> userArea,
+                           int baseWidth,
+                           int baseHeight);
 
     /** A length times a factor, rounded to the nearest whole pixel the way the editor sizes itself. */
     int scaledLength (int length, double factor);

@@ -40,19 +40,20 @@ QRVGlobalSettingsPopupMenu::QRVGlobalSettingsPopupMenu (QRVProcessorInterface* p
 {
 }
 
-QRVGlobalSettingsPopupMenu::~QRVGlobalSettingsPopupMenu()
-{
-    masterReference.clear();
-}
+QRVGlobalSettingsPopupMenu::~QRVGlobalSettingsPopupMenu() { masterReference.clear(); }
 
 //==============================================================================
-void QRVGlobalSettingsPopupMenu::_addItem (int id, juce::String text, std::function<void()> action,
+void QRVGlobalSettingsPopupMenu::_addItem (int id,
+                                           juce::String text,
+                                           std::function<void()> action,
                                            std::function<bool()> ticked)
 {
     menu.addItem (_createItem (id, std::move (text), std::move (action), std::move (ticked)));
 }
 
-juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createItem (int id, juce::String text, std::function<void()> action,
+juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createItem (int id,
+                                                               juce::String text,
+                                                               std::function<void()> action,
                                                                std::function<bool()> ticked)
 {
     juce::PopupMenu::Item item (std::move (text));
@@ -74,9 +75,12 @@ juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createItem (int id, juce::Str
 juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createOversamplingItem (int index)
 {
     return _createItem (
-        nextItemId(), oversamplingCaptions[index],
+        nextItemId(),
+        oversamplingCaptions[index],
         [this, index] { setOversampling (index); },
-        [this, index] { return (int) processor->getGlobalProperties()->tree[ProgramKeys::OversamplingFactor] == index; });
+        [this, index] {
+            return (int) processor->getGlobalProperties()->tree[ProgramKeys::OversamplingFactor] == index;
+        });
 }
 
 juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createResizeUiItem (int index)
@@ -84,7 +88,8 @@ juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createResizeUiItem (int index
     const auto factor = QRVEditorScale::steps[(size_t) index];
 
     return _createItem (
-        nextItemId(), juce::String (juce::roundToInt (factor * 100.0)) + "%",
+        nextItemId(),
+        juce::String (juce::roundToInt (factor * 100.0)) + "%",
         [this, factor] { setWindowSize (factor); },
         [this, factor] {
             const auto stored = (double) processor->getGlobalInfo()->getProperty (scaleFactorKey, 0.0);
@@ -95,9 +100,12 @@ juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createResizeUiItem (int index
 juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createFrameRateItem (int index)
 {
     return _createItem (
-        nextItemId(), frameRateCaptions[index],
+        nextItemId(),
+        frameRateCaptions[index],
         [this, index] { setFrameRate (index); },
-        [this, index] { return (int) processor->getGlobalInfo()->getProperty (ProgramKeys::FrameRateIndex, 0) == index; });
+        [this, index] {
+            return (int) processor->getGlobalInfo()->getProperty (ProgramKeys::FrameRateIndex, 0) == index;
+        });
 }
 
 //==============================================================================
@@ -139,7 +147,9 @@ void QRVGlobalSettingsPopupMenu::addFrameRateSubMenu()
 void QRVGlobalSettingsPopupMenu::addEnableOpenGLItem()
 {
     _addItem (
-        nextItemId(), "Enable OpenGL", [this] { toggleOpenGL(); },
+        nextItemId(),
+        "Enable OpenGL",
+        [this] { toggleOpenGL(); },
         [this] { return (bool) processor->getGlobalInfo()->getProperty (openGLKey, false); });
 }
 
@@ -153,10 +163,7 @@ void QRVGlobalSettingsPopupMenu::addViewLogsItem()
     _addItem (nextItemId(), "View Logs", [] { QRVDesktopShell::revealFile (getLogFile()); }, {});
 }
 
-void QRVGlobalSettingsPopupMenu::addSeparator()
-{
-    menu.addSeparator();
-}
+void QRVGlobalSettingsPopupMenu::addSeparator() { menu.addSeparator(); }
 
 //==============================================================================
 void QRVGlobalSettingsPopupMenu::refreshTicks()
@@ -244,8 +251,9 @@ void QRVGlobalSettingsPopupMenu::initializePreset (juce::String presetFileName)
         if (presets->getPresetActions()->loadDiskBasedPresetFile (file, {}))
             presets->getLoadedPresetInfo()->resetLoadedPresetInfo();
         else
-            log (QRVLogLevel::warn, "Initialize Preset: \"" + file.getFullPathName()
-                                        + "\" was not loaded; the loaded preset stays as it was");
+            log (QRVLogLevel::warn,
+                 "Initialize Preset: \"" + file.getFullPathName()
+                     + "\" was not loaded; the loaded preset stays as it was");
         return;
     }
 
@@ -253,11 +261,13 @@ void QRVGlobalSettingsPopupMenu::initializePreset (juce::String presetFileName)
     log (QRVLogLevel::warn, "Initialize Preset: there is no \"" + file.getFullPathName() + "\"");
 
     processor->getActionableIssueManager()->addIssue (
-        std::make_shared<QRVIssues::Notification> (
-            processor, QRVIssues::WarningIcon, "Default Preset Not Found",
-            "Missing \"" + baseName + "\" preset in the User folder.",
-            "Please save a \"" + baseName + "\" preset and try again."),
-        true, true);
+        std::make_shared<QRVIssues::Notification> (processor,
+                                                   QRVIssues::WarningIcon,
+                                                   "Default Preset Not Found",
+                                                   "Missing \"" + baseName + "\" preset in the User folder.",
+                                                   "Please save a \"" + baseName + "\" preset and try again."),
+        true,
+        true);
 }
 
 void QRVGlobalSettingsPopupMenu::setOversampling (int index)

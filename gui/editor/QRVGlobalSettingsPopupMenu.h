@@ -87,7 +87,10 @@ private:
     int nextItemId() const noexcept { return (int) tickRecords.size() + 1; }
 
     void _addItem (int id, juce::String text, std::function<void()> action, std::function<bool()> ticked);
-    juce::PopupMenu::Item _createItem (int id, juce::String text, std::function<void()> action, std::function<bool()> ticked);
+    juce::PopupMenu::Item _createItem (int id,
+                                       juce::String text,
+                                       std::function<void()> action,
+                                       std::function<bool()> ticked);
     juce::PopupMenu::Item _createOversamplingItem (int index);
     juce::PopupMenu::Item _createResizeUiItem (int index);
     juce::PopupMenu::Item _createFrameRateItem (int index);

@@ -25,15 +25,9 @@ void QRVOpenGLStartWatch::start()
     startTimer (watchTickMilliseconds);
 }
 
-void QRVOpenGLStartWatch::stop()
-{
-    stopTimer();
-}
+void QRVOpenGLStartWatch::stop() { stopTimer(); }
 
-void QRVOpenGLStartWatch::newOpenGLContextCreated()
-{
-    started = true;
-}
+void QRVOpenGLStartWatch::newOpenGLContextCreated() { started = true; }
 
 void QRVOpenGLStartWatch::timerCallback()
 {

@@ -25,21 +25,16 @@ namespace QRVOpenGLSupport
 
         switch (probe.support)
         {
-            case QRVPlatformOpenGL::Support::hardware:
-                return { true, {} };
+            case QRVPlatformOpenGL::Support::hardware: return { true, {} };
 
             case QRVPlatformOpenGL::Support::softwareRasteriser:
                 return { false, "the OpenGL renderer is a software rasteriser (" + probe.renderer + ")" };
 
-            case QRVPlatformOpenGL::Support::unavailable:
-                break;
+            case QRVPlatformOpenGL::Support::unavailable: break;
         }
 
         return { false, "no OpenGL context can be used: " + probe.reason };
     }
 
-    void noteContextDidNotStart()
-    {
-        contextFailedToStart = true;
-    }
+    void noteContextDidNotStart() { contextFailedToStart = true; }
 }

@@ -1,10 +1,6 @@
 #include "gui/editor/QRVTooltipWindow.h"
 
-QRVTooltipWindow::QRVTooltipWindow (juce::Component* parent)
-    : juce::TooltipWindow (parent, 750)
-{
-    setOpaque (false);
-}
+QRVTooltipWindow::QRVTooltipWindow (juce::Component* parent) : juce::TooltipWindow (parent, 750) { setOpaque (false); }
 
 juce::String QRVTooltipWindow::getTipFor (juce::Component& component)
 {

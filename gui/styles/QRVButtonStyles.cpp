@@ -24,10 +24,7 @@ std::unique_ptr<QRVButtonStyleBase> createButtonStyle (int number, QRVButton& ow
 }
 
 //==============================================================================
-QRVBS_NeumorphicText::QRVBS_NeumorphicText (QRVButton& o) : QRVButtonStyleBase (o)
-{
-    attachShadow (0, 10);
-}
+QRVBS_NeumorphicText::QRVBS_NeumorphicText (QRVButton& o) : QRVButtonStyleBase (o) { attachShadow (0, 10); }
 
 void QRVBS_NeumorphicText::attachShadow (int lightPreset, int darkPreset)
 {
@@ -47,10 +44,7 @@ void QRVBS_NeumorphicText::buttonResized()
     outlineChanged();
 }
 
-void QRVBS_NeumorphicText::outlineChanged()
-{
-    shadow->setCustomOutline (outline);
-}
+void QRVBS_NeumorphicText::outlineChanged() { shadow->setCustomOutline (outline); }
 
 juce::ColourGradient QRVBS_NeumorphicText::vertical (juce::Colour top, juce::Colour bottom) const
 {
@@ -87,7 +81,9 @@ QRVBS_NeumorphicText::Look QRVBS_NeumorphicText::getLook (bool dark, bool on, bo
         if (! on)
         {
             look.fill = vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a));
-            look.stroke = highlighted ? juce::FillType (P3) : juce::FillType (vertical (juce::Colour (0xff5a6475), juce::Colour (0xff444d59)));
+            look.stroke = highlighted
+                              ? juce::FillType (P3)
+                              : juce::FillType (vertical (juce::Colour (0xff5a6475), juce::Colour (0xff444d59)));
         }
         else
         {
@@ -174,8 +170,16 @@ void QRVBS_NeumorphicTextAlt1::buttonResized()
 {
     const auto height = (float) owner.getHeight();
     outline.clear();
-    outline.addRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (owner.getWidth() - 2, 0), (float) juce::jmax (owner.getHeight() - 2, 0),
-                                 height * 0.5f, height * 0.5f, true, true, true, true);
+    outline.addRoundedRectangle (1.0f,
+                                 1.0f,
+                                 (float) juce::jmax (owner.getWidth() - 2, 0),
+                                 (float) juce::jmax (owner.getHeight() - 2, 0),
+                                 height * 0.5f,
+                                 height * 0.5f,
+                                 true,
+                                 true,
+                                 true,
+                                 true);
     outlineChanged();
 }
 
@@ -220,7 +224,13 @@ void QRVBS_NeumorphicTextAlt1::paint (juce::Graphics& g, bool highlighted, bool)
     {
         g.setColour (P11);
         g.setFont (ThemeFonts::F0);
-        g.drawText (owner.getButtonText(), 0, 0, owner.getWidth(), owner.getHeight(), juce::Justification::centred, true);
+        g.drawText (owner.getButtonText(),
+                    0,
+                    0,
+                    owner.getWidth(),
+                    owner.getHeight(),
+                    juce::Justification::centred,
+                    true);
     }
 }
 

@@ -25,7 +25,8 @@ namespace
         if (productKnobLookCreator != nullptr)
             return productKnobLookCreator (knob);
 
-        QRVLogStream::write (knob.getProcessorInterface(), QRVLogLevel::warn,
+        QRVLogStream::write (knob.getProcessorInterface(),
+                             QRVLogLevel::warn,
                              "KNOB STYLE " + juce::String ((int) QRVKnobStyle::tarvexDryWet)
                                  + " IS THE PRODUCT'S OWN LOOK AND NO PRODUCT HANDED IT OVER");
         return nullptr;
@@ -64,7 +65,8 @@ void QRVKnobStyleFactory::setProductLookCreator (ProductLookCreator creator) noe
     productKnobLookCreator = creator;
 }
 
-std::unique_ptr<QRVKnobLayerGroupBase> QRVKnobStyleFactory::createLayerGroup (QRVKnobStyle style, QRVParameterKnob& knob) const
+std::unique_ptr<QRVKnobLayerGroupBase> QRVKnobStyleFactory::createLayerGroup (QRVKnobStyle style,
+                                                                              QRVParameterKnob& knob) const
 {
     return createKnobLayerGroup (style, knob);
 }

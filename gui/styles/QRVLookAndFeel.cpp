@@ -31,7 +31,9 @@ namespace
     }
 
     /** Fills the shape with one brush and strokes its outline 1 pixel wide with another. */
-    void fillAndOutline (juce::Graphics& g, const juce::Path& shape, const juce::ColourGradient& fill,
+    void fillAndOutline (juce::Graphics& g,
+                         const juce::Path& shape,
+                         const juce::ColourGradient& fill,
                          const juce::ColourGradient& outline)
     {
         g.setGradientFill (fill);
@@ -70,9 +72,17 @@ juce::TextLayout QRVLookAndFeel::createTooltipLayout (const juce::String& text)
 }
 
 //==============================================================================
-void QRVLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
-                                    bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
-                                    bool isMouseOver, bool)
+void QRVLookAndFeel::drawScrollbar (juce::Graphics& g,
+                                    juce::ScrollBar& scrollbar,
+                                    int x,
+                                    int y,
+                                    int width,
+                                    int height,
+                                    bool isScrollbarVertical,
+                                    int thumbStartPosition,
+                                    int thumbSize,
+                                    bool isMouseOver,
+                                    bool)
 {
     const auto track = roundedRectangle (juce::Rectangle<int> (x, y, width, height).toFloat(), 2.0f);
     g.setColour (scrollbar.findColour (juce::ScrollBar::backgroundColourId));
@@ -93,10 +103,7 @@ void QRVLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollba
     g.fillRoundedRectangle (thumb.toFloat(), juce::jmin (2.0f, thickness / 2.0f));
 }
 
-int QRVLookAndFeel::getDefaultScrollbarWidth()
-{
-    return 6;
-}
+int QRVLookAndFeel::getDefaultScrollbarWidth() { return 6; }
 
 juce::Typeface::Ptr QRVLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
@@ -130,9 +137,7 @@ void QRVLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 16.0f);
 }
 
-void QRVLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
-{
-}
+void QRVLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
 
 juce::CaretComponent* QRVLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {
@@ -142,10 +147,7 @@ juce::CaretComponent* QRVLookAndFeel::createCaretComponent (juce::Component* key
 }
 
 //==============================================================================
-bool QRVLookAndFeel::canShowSeeThroughMenus() const
-{
-    return juce::Desktop::canUseSemiTransparentWindows();
-}
+bool QRVLookAndFeel::canShowSeeThroughMenus() const { return juce::Desktop::canUseSemiTransparentWindows(); }
 
 void QRVLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
@@ -170,10 +172,17 @@ void QRVLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int 
     strokeOutline (g, edge, outline);
 }
 
-void QRVLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                        bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                        const juce::String& text, const juce::String& shortcutKeyText,
-                                        const juce::Drawable* icon, const juce::Colour*)
+void QRVLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
+                                        const juce::Rectangle<int>& area,
+                                        bool isSeparator,
+                                        bool isActive,
+                                        bool isHighlighted,
+                                        bool isTicked,
+                                        bool hasSubMenu,
+                                        const juce::String& text,
+                                        const juce::String& shortcutKeyText,
+                                        const juce::Drawable* icon,
+                                        const juce::Colour*)
 {
     if (isSeparator)
     {
@@ -211,8 +220,10 @@ void QRVLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
 
     if (icon != nullptr)
     {
-        icon->drawWithin (g, iconArea.toFloat(),
-                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        icon->drawWithin (g,
+                          iconArea.toFloat(),
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
         r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
     }
     else if (isTicked)
@@ -261,19 +272,29 @@ void QRVLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
     }
 }
 
-void QRVLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
+void QRVLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g,
+                                                 const juce::Rectangle<int>& area,
+                                                 const juce::String& sectionName)
 {
     const auto prefixAt = sectionName.indexOfIgnoreCase (headerPrefix);
     const auto title = prefixAt >= 0 ? sectionName.substring (prefixAt + headerPrefix.length()) : juce::String();
 
     g.setFont (ThemeFonts::F12);
     g.setColour (ThemePalette::P11);
-    g.drawFittedText (title, area.getX() + 28, area.getY(), area.getWidth() - 28, area.getHeight(),
-                      juce::Justification::centredLeft, 1);
+    g.drawFittedText (title,
+                      area.getX() + 28,
+                      area.getY(),
+                      area.getWidth() - 28,
+                      area.getHeight(),
+                      juce::Justification::centredLeft,
+                      1);
 }
 
-void QRVLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                                int& idealWidth, int& idealHeight)
+void QRVLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text,
+                                                bool isSeparator,
+                                                int standardMenuItemHeight,
+                                                int& idealWidth,
+                                                int& idealHeight)
 {
     if (isSeparator)
     {
@@ -295,22 +316,23 @@ void QRVLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool i
 }
 
 //==============================================================================
-juce::Font QRVLookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return ThemeFonts::F0;
-}
+juce::Font QRVLookAndFeel::getComboBoxFont (juce::ComboBox&) { return ThemeFonts::F0; }
 
 juce::PopupMenu::Options QRVLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label&)
 {
-    return juce::PopupMenu::Options().withTargetComponent (&box).withItemThatMustBeVisible (box.getSelectedId()).withMinimumWidth ((int) ((double) box.getWidth() * 1.2)).withMaximumNumColumns (1).withStandardItemHeight (21);
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&box)
+        .withItemThatMustBeVisible (box.getSelectedId())
+        .withMinimumWidth ((int) ((double) box.getWidth() * 1.2))
+        .withMaximumNumColumns (1)
+        .withStandardItemHeight (21);
 }
 
-void QRVLookAndFeel::drawCornerResizer (juce::Graphics&, int, int, bool, bool)
-{
-}
+void QRVLookAndFeel::drawCornerResizer (juce::Graphics&, int, int, bool, bool) {}
 
 //==============================================================================
-juce::Rectangle<int> QRVLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+juce::Rectangle<int> QRVLookAndFeel::getTooltipBounds (const juce::String& tipText,
+                                                       juce::Point<int> screenPos,
                                                        juce::Rectangle<int> parentArea)
 {
     const auto layout = createTooltipLayout (tipText);
@@ -318,8 +340,10 @@ juce::Rectangle<int> QRVLookAndFeel::getTooltipBounds (const juce::String& tipTe
     const auto h = (int) (layout.getHeight() + 15.0f);
 
     // Open away from the nearer edges, so the tip stays beside the pointer.
-    const auto x = screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - (w + 12) : screenPos.x + 24;
-    const auto y = screenPos.y > parentArea.getY() + parentArea.getHeight() / 2 ? screenPos.y - (h + 6) : screenPos.y + 6;
+    const auto x =
+        screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - (w + 12) : screenPos.x + 24;
+    const auto y =
+        screenPos.y > parentArea.getY() + parentArea.getHeight() / 2 ? screenPos.y - (h + 6) : screenPos.y + 6;
 
     return juce::Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
 }
@@ -329,7 +353,9 @@ void QRVLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, i
     juce::Path shape;
     shape.addRectangle (outlineArea (width, height));
 
-    fillAndOutline (g, shape, verticalGradient (0xff4e5766, 0xff39404a, width, height),
+    fillAndOutline (g,
+                    shape,
+                    verticalGradient (0xff4e5766, 0xff39404a, width, height),
                     verticalGradient (0xff5a6475, 0xff444d59, width, height));
 
     createTooltipLayout (text).draw (g, { 12.0f, 7.0f, (float) width, (float) height });

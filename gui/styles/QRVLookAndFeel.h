@@ -32,9 +32,17 @@ public:
     static juce::TextLayout createTooltipLayout (const juce::String& text);
 
     //==============================================================================
-    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
-                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
-                        bool isMouseOver, bool isMouseDown) override;
+    void drawScrollbar (juce::Graphics&,
+                        juce::ScrollBar&,
+                        int x,
+                        int y,
+                        int width,
+                        int height,
+                        bool isScrollbarVertical,
+                        int thumbStartPosition,
+                        int thumbSize,
+                        bool isMouseOver,
+                        bool isMouseDown) override;
     int getDefaultScrollbarWidth() override;
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
     juce::Path getTickShape (float height) override;
@@ -46,20 +54,33 @@ public:
     /** The menu's gradient under a 1-pixel outline: a rounded rectangle (corner size 8) where
         menu windows can be see-through, else a square one that reaches the window's edge. */
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
-                            bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                            const juce::String& text, const juce::String& shortcutKeyText,
-                            const juce::Drawable* icon, const juce::Colour* textColour) override;
-    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
-    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                    int& idealWidth, int& idealHeight) override;
+    void drawPopupMenuItem (juce::Graphics&,
+                            const juce::Rectangle<int>& area,
+                            bool isSeparator,
+                            bool isActive,
+                            bool isHighlighted,
+                            bool isTicked,
+                            bool hasSubMenu,
+                            const juce::String& text,
+                            const juce::String& shortcutKeyText,
+                            const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&,
+                                     const juce::Rectangle<int>& area,
+                                     const juce::String& sectionName) override;
+    void getIdealPopupMenuItemSize (const juce::String& text,
+                                    bool isSeparator,
+                                    int standardMenuItemHeight,
+                                    int& idealWidth,
+                                    int& idealHeight) override;
 
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
 
     void drawCornerResizer (juce::Graphics&, int width, int height, bool isMouseOver, bool isMouseDragging) override;
 
-    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText,
+                                           juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 

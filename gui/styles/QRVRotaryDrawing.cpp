@@ -4,10 +4,7 @@
 
 namespace QRVRotaryDrawing
 {
-    double getValueProportion (juce::Slider& slider)
-    {
-        return slider.valueToProportionOfLength (slider.getValue());
-    }
+    double getValueProportion (juce::Slider& slider) { return slider.valueToProportionOfLength (slider.getValue()); }
 
     float getAngleForProportion (const juce::Slider& slider, double proportion)
     {
@@ -35,8 +32,10 @@ namespace QRVRotaryDrawing
         return ray;
     }
 
-    void drawConicGradient (juce::Graphics& g, const juce::ColourGradient& gradient,
-                            juce::Rectangle<int> area, float turns)
+    void drawConicGradient (juce::Graphics& g,
+                            const juce::ColourGradient& gradient,
+                            juce::Rectangle<int> area,
+                            float turns)
     {
         if (area.isEmpty() || g.getClipBounds().isEmpty())
             return;
@@ -59,8 +58,9 @@ namespace QRVRotaryDrawing
                 for (int column = 0; column < area.getWidth(); ++column)
                 {
                     const auto dx = (double) (area.getX() + column - cx);
-                    auto t = (std::atan2 (dy, dx) + juce::MathConstants<double>::pi) / juce::MathConstants<double>::twoPi
-                             + offset;
+                    auto t =
+                        (std::atan2 (dy, dx) + juce::MathConstants<double>::pi) / juce::MathConstants<double>::twoPi
+                        + offset;
                     t = juce::jlimit (0.0, 0.9999999, t - std::floor (t));
 
                     // Round half to even, as the default floating-point rounding mode does.

@@ -30,8 +30,10 @@ namespace QRVRotaryDrawing
         gradient's colour table has as many entries as JUCE uses for that gradient untransformed
         (three per pixel between its two points, at most 256 per step between stops); its stops
         must be opaque. Nothing is drawn when the graphics clip is empty. */
-    void drawConicGradient (juce::Graphics& g, const juce::ColourGradient& gradient,
-                            juce::Rectangle<int> area, float turns);
+    void drawConicGradient (juce::Graphics& g,
+                            const juce::ColourGradient& gradient,
+                            juce::Rectangle<int> area,
+                            float turns);
 
     /** A closed crescent about (0, 0): the right half of an ellipse of x-radius innerRadiusX and
         y-radius radius, back along the right half of a circle of that radius; then turned by the

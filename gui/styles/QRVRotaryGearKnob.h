@@ -54,8 +54,11 @@ private:
         bool operator== (const ShadowInputs& other) const noexcept;
     };
 
-    void renderShadow (juce::Graphics& g, QRVShadowRenderer& renderer, ShadowInputs& madeFor,
-                       const ShadowInputs& inputs, const juce::Path& shape);
+    void renderShadow (juce::Graphics& g,
+                       QRVShadowRenderer& renderer,
+                       ShadowInputs& madeFor,
+                       const ShadowInputs& inputs,
+                       const juce::Path& shape);
 
     juce::Path gearOutline;
     int outlineGeneration = 0;

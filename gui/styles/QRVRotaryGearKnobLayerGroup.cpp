@@ -11,10 +11,7 @@ namespace
     const juce::Point<float> gearKnobCentre { 55.0f, 42.0f };
 }
 
-QRVRotaryGearKnobLayerGroup::QRVRotaryGearKnobLayerGroup()
-    : QRVRotaryKnobLayerGroup (Layout::gear)
-{
-}
+QRVRotaryGearKnobLayerGroup::QRVRotaryGearKnobLayerGroup() : QRVRotaryKnobLayerGroup (Layout::gear) {}
 
 juce::Path QRVRotaryGearKnobLayerGroup::makeGearOutline (juce::Point<float> centre)
 {

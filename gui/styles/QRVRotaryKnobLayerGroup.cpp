@@ -19,16 +19,23 @@ namespace
 
     const LayoutValues& valuesFor (Layout layout)
     {
-        static const LayoutValues gear { { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f, { { 55.0f, 42.0f }, 3.0f, 1.0f, 2.0f, 42.0f, 27.0f } };
-        static const LayoutValues steelMini { { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, { { 23.0f, 23.0f }, 2.5f, 0.0f, 1.5f, 32.0f, 20.0f } };
+        static const LayoutValues gear { { 0, 0, 110, 89 },
+                                         { 0, 0, 110, 72 },
+                                         { 7, 13, 15, 15 },
+                                         { 7, 28, 15, 15 },
+                                         0.8f,
+                                         { { 55.0f, 42.0f }, 3.0f, 1.0f, 2.0f, 42.0f, 27.0f } };
+        static const LayoutValues steelMini { { 0, 0, 88, 66 },
+                                              { 21, 7, 46, 46 },
+                                              { 6, 8, 15, 15 },
+                                              { 6, 23, 15, 15 },
+                                              0.85f,
+                                              { { 23.0f, 23.0f }, 2.5f, 0.0f, 1.5f, 32.0f, 20.0f } };
         return layout == Layout::gear ? gear : steelMini;
     }
 }
 
-QRVRotaryKnobLayerGroup::QRVRotaryKnobLayerGroup (Layout l)
-    : layout (l)
-{
-}
+QRVRotaryKnobLayerGroup::QRVRotaryKnobLayerGroup (Layout l) : layout (l) {}
 
 QRVRotaryKnobLayerGroup::~QRVRotaryKnobLayerGroup() = default;
 
@@ -67,8 +74,14 @@ void QRVRotaryKnobLayerGroup::repaintOverlay()
 juce::Slider::SliderStyle QRVRotaryKnobLayerGroup::getSliderStyle() const { return juce::Slider::LinearVertical; }
 juce::Rectangle<int> QRVRotaryKnobLayerGroup::getTotalBounds() const { return valuesFor (layout).total; }
 juce::Rectangle<int> QRVRotaryKnobLayerGroup::getKnobBounds() const { return valuesFor (layout).knob; }
-juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationSliderBounds() const { return valuesFor (layout).modulationSlider; }
-juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationDropdownBounds() const { return valuesFor (layout).modulationDropdown; }
+juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationSliderBounds() const
+{
+    return valuesFor (layout).modulationSlider;
+}
+juce::Rectangle<int> QRVRotaryKnobLayerGroup::getModulationDropdownBounds() const
+{
+    return valuesFor (layout).modulationDropdown;
+}
 bool QRVRotaryKnobLayerGroup::hasFixedSize() const { return true; }
 bool QRVRotaryKnobLayerGroup::showsValueLabel() const { return true; }
 float QRVRotaryKnobLayerGroup::getLabelWidthRatio() const { return valuesFor (layout).labelWidthRatio; }
@@ -79,7 +92,10 @@ juce::Font QRVRotaryKnobLayerGroup::getLabelFont() const
     return layout == Layout::gear ? ThemeFonts::F0.get() : ThemeFonts::F1.get();
 }
 
-juce::Justification QRVRotaryKnobLayerGroup::getLabelJustification() const { return juce::Justification::centredBottom; }
+juce::Justification QRVRotaryKnobLayerGroup::getLabelJustification() const
+{
+    return juce::Justification::centredBottom;
+}
 
 QRVKnobLayerGroupBase::LabelPlacement QRVRotaryKnobLayerGroup::getLabelPlacement() const
 {

@@ -43,10 +43,7 @@ int QRVRotaryModulationRings::getShownModulationSlot() const
 }
 
 //==================================================================================================
-void QRVRotaryModulationRings::modulatorSelectionChanged()
-{
-    repaint();
-}
+void QRVRotaryModulationRings::modulatorSelectionChanged() { repaint(); }
 
 void QRVRotaryModulationRings::modulationChanged (int parameterIndex, int modulatorIndex)
 {
@@ -87,7 +84,8 @@ void QRVRotaryModulationRings::paint (juce::Graphics& g)
     const auto trackColour = dark ? ThemePalette::P8 : ThemePalette::P7;
     const auto valueColour = dark ? ThemePalette::P7 : ThemePalette::P8;
     const auto rotary = knob.getRotaryParameters();
-    const juce::PathStrokeType roundStroke (geometry.valueTrackWidth, juce::PathStrokeType::mitered,
+    const juce::PathStrokeType roundStroke (geometry.valueTrackWidth,
+                                            juce::PathStrokeType::mitered,
                                             juce::PathStrokeType::rounded);
 
     g.setColour (trackColour);
@@ -95,10 +93,12 @@ void QRVRotaryModulationRings::paint (juce::Graphics& g)
     g.setColour (valueColour);
     _strokeArc (g, geometry.valueTrackRadius, rotary.startAngleRadians, modulatedAngle, roundStroke);
 
-    g.strokePath (QRVRotaryDrawing::makeRayPath (geometry.ringsCentre, 0.5f * geometry.faceDiameter,
-                                                 geometry.valueTrackRadius + 0.5f * geometry.valueTrackWidth, a),
-                  juce::PathStrokeType (geometry.valueTrackWidth, juce::PathStrokeType::mitered,
-                                        juce::PathStrokeType::butt));
+    g.strokePath (
+        QRVRotaryDrawing::makeRayPath (geometry.ringsCentre,
+                                       0.5f * geometry.faceDiameter,
+                                       geometry.valueTrackRadius + 0.5f * geometry.valueTrackWidth,
+                                       a),
+        juce::PathStrokeType (geometry.valueTrackWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void QRVRotaryModulationRings::_paintModulation (juce::Graphics& g, double p, int slot)
@@ -128,7 +128,8 @@ void QRVRotaryModulationRings::_paintModulation (juce::Graphics& g, double p, in
     const auto k = bipolar ? 2.0 * further : further;
 
     const auto radius = getDepthRingRadius();
-    const juce::PathStrokeType stroke (geometry.depthRingWidth, juce::PathStrokeType::mitered,
+    const juce::PathStrokeType stroke (geometry.depthRingWidth,
+                                       juce::PathStrokeType::mitered,
                                        juce::PathStrokeType::butt);
     const auto depthFrom = bipolar ? p - d / 2.0 : p;
     const auto depthTo = bipolar ? p + d / 2.0 : p + d;
@@ -172,7 +173,10 @@ void QRVRotaryModulationRings::_paintModulation (juce::Graphics& g, double p, in
     }
 }
 
-void QRVRotaryModulationRings::_strokeArc (juce::Graphics& g, float radius, float fromAngle, float toAngle,
+void QRVRotaryModulationRings::_strokeArc (juce::Graphics& g,
+                                           float radius,
+                                           float fromAngle,
+                                           float toAngle,
                                            const juce::PathStrokeType& stroke)
 {
     const auto c = geometry.ringsCentre;

@@ -66,7 +66,10 @@ public:
 
 private:
     void _paintModulation (juce::Graphics& g, double proportion, int slot);
-    void _strokeArc (juce::Graphics& g, float radius, float fromAngle, float toAngle,
+    void _strokeArc (juce::Graphics& g,
+                     float radius,
+                     float fromAngle,
+                     float toAngle,
                      const juce::PathStrokeType& stroke);
     float _angle (double proportion) const;
 

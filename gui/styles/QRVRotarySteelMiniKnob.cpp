@@ -11,8 +11,7 @@ namespace
 }
 
 QRVRotarySteelMiniKnob::QRVRotarySteelMiniKnob (QRVParameterKnob& owner, juce::Colour sweepColour)
-    : QRVRotaryKnobFace (owner),
-      capSweepColour (sweepColour)
+    : QRVRotaryKnobFace (owner), capSweepColour (sweepColour)
 {
 }
 
@@ -35,12 +34,16 @@ void QRVRotarySteelMiniKnob::paint (juce::Graphics& g)
     outerShadowA.render (g, bounds, shadowShape);
     outerShadowB.render (g, bounds, shadowShape);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff99a7be), c.y - d / 2.0f,
-                                                       juce::Colour (0xff656f81), c.y + d / 2.0f));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff99a7be),
+                                                       c.y - d / 2.0f,
+                                                       juce::Colour (0xff656f81),
+                                                       c.y + d / 2.0f));
     g.fillEllipse (c.x - d / 2.0f, c.y - d / 2.0f, d, d);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff4b5461), c.y - 14.0f,
-                                                       juce::Colour (0xff1d2127), c.y + 14.0f));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff4b5461),
+                                                       c.y - 14.0f,
+                                                       juce::Colour (0xff1d2127),
+                                                       c.y + 14.0f));
     g.fillEllipse (c.x - 14.0f, c.y - 14.0f, 28.0f, 28.0f);
 
     // The cap: its shadow, then the steel sweep that turns with the value, clipped to the cap.
@@ -57,8 +60,10 @@ void QRVRotarySteelMiniKnob::paint (juce::Graphics& g)
         sweep.addColour (0.5, capSteel);
         sweep.addColour (0.75, capSweepColour);
 
-        const auto area = juce::Rectangle<float> (c.x - capSweepHalfSide, c.y - capSweepHalfSide,
-                                                  2.0f * capSweepHalfSide, 2.0f * capSweepHalfSide)
+        const auto area = juce::Rectangle<float> (c.x - capSweepHalfSide,
+                                                  c.y - capSweepHalfSide,
+                                                  2.0f * capSweepHalfSide,
+                                                  2.0f * capSweepHalfSide)
                               .toNearestInt();
         QRVRotaryDrawing::drawConicGradient (g, sweep, area, 0.9f * (float) (1.0 - p));
     }

@@ -28,7 +28,11 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalDryWetLayerGroup::crea
 {
     // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
     // lines, rounded value bar, dark and light value bar colours.
-    return makeThreeLayerLook<QRVSliderHorizontalDryWetLayerGroup, QRVSliderHorizontalDryWetTrack, QRVSliderHorizontalDryWetThumb> (
-        knob, { 26.0f, 7.0f, 187.0f, 5.0f }, { 26.0f, 7.0f, 187.0f, 5.0f },
+    return makeThreeLayerLook<QRVSliderHorizontalDryWetLayerGroup,
+                              QRVSliderHorizontalDryWetTrack,
+                              QRVSliderHorizontalDryWetThumb> (
+        knob,
+        { 26.0f, 7.0f, 187.0f, 5.0f },
+        { 26.0f, 7.0f, 187.0f, 5.0f },
         { 3.0f, 1.5f, 3.0f, true, false, false, true, ThemePalette::P32, ThemePalette::P8 });
 }

@@ -2,7 +2,8 @@
 
 #include "theme/ThemePalette.h"
 
-QRVSliderHorizontalDryWetThumb::QRVSliderHorizontalDryWetThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderHorizontalDryWetThumb::QRVSliderHorizontalDryWetThumb (QRVProcessorInterface* processorInterface,
+                                                                QRVParameterKnob* owner)
     : QRVSliderLayerBase (processorInterface, owner, true)
 {
 }

@@ -28,7 +28,11 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalLargeLayerGroup::creat
 {
     // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
     // lines, rounded value bar, dark and light value bar colours.
-    return makeThreeLayerLook<QRVSliderHorizontalLargeLayerGroup, QRVSliderHorizontalLargeTrack, QRVSliderHorizontalLargeThumb> (
-        knob, { 6.0f, 5.0f, 177.0f, 15.0f }, { 6.0f, 5.0f, 177.0f, 15.0f },
+    return makeThreeLayerLook<QRVSliderHorizontalLargeLayerGroup,
+                              QRVSliderHorizontalLargeTrack,
+                              QRVSliderHorizontalLargeThumb> (
+        knob,
+        { 6.0f, 5.0f, 177.0f, 15.0f },
+        { 6.0f, 5.0f, 177.0f, 15.0f },
         { 4.0f, 2.0f, 4.0f, false, false, true, true, ThemePalette::P28, ThemePalette::P8 });
 }

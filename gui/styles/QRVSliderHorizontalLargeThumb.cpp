@@ -2,15 +2,16 @@
 
 #include "theme/ThemePalette.h"
 
-QRVSliderHorizontalLargeThumb::QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderHorizontalLargeThumb::QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface,
+                                                              QRVParameterKnob* owner)
     : QRVSliderHorizontalLargeThumb (processorInterface, owner, { 12.0f, 24.0f, 8.0f, 2.0f, -1.3f, 5.0f, 4.0f, 3 })
 {
 }
 
-QRVSliderHorizontalLargeThumb::QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner,
+QRVSliderHorizontalLargeThumb::QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface,
+                                                              QRVParameterKnob* owner,
                                                               const Shape& s)
-    : QRVSliderLayerBase (processorInterface, owner, true),
-      shape (s)
+    : QRVSliderLayerBase (processorInterface, owner, true), shape (s)
 {
 }
 
@@ -36,5 +37,8 @@ void QRVSliderHorizontalLargeThumb::paint (juce::Graphics& g)
     g.setColour (dark ? ThemePalette::P31 : ThemePalette::P9);
 
     for (int i = 0; i < 4; ++i)
-        g.fillEllipse (x + shape.gripLeft, shape.gripTop + (float) i * shape.gripStep, shape.gripDiameter, shape.gripDiameter);
+        g.fillEllipse (x + shape.gripLeft,
+                       shape.gripTop + (float) i * shape.gripStep,
+                       shape.gripDiameter,
+                       shape.gripDiameter);
 }

@@ -26,7 +26,9 @@ protected:
         int lightShadowPreset;        ///< -1: no shadow in light mode
     };
 
-    QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob, const Shape& shape);
+    QRVSliderHorizontalLargeThumb (QRVProcessorInterface* processorInterface,
+                                   QRVParameterKnob* ownerKnob,
+                                   const Shape& shape);
 
 private:
     Shape shape;

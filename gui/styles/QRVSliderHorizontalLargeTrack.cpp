@@ -2,15 +2,16 @@
 
 #include "theme/ThemePalette.h"
 
-QRVSliderHorizontalLargeTrack::QRVSliderHorizontalLargeTrack (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderHorizontalLargeTrack::QRVSliderHorizontalLargeTrack (QRVProcessorInterface* processorInterface,
+                                                              QRVParameterKnob* owner)
     : QRVSliderHorizontalLargeTrack (processorInterface, owner, 1)
 {
 }
 
-QRVSliderHorizontalLargeTrack::QRVSliderHorizontalLargeTrack (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner,
+QRVSliderHorizontalLargeTrack::QRVSliderHorizontalLargeTrack (QRVProcessorInterface* processorInterface,
+                                                              QRVParameterKnob* owner,
                                                               int lightPreset)
-    : QRVSliderLayerBase (processorInterface, owner, true),
-      lightShadowPreset (lightPreset)
+    : QRVSliderLayerBase (processorInterface, owner, true), lightShadowPreset (lightPreset)
 {
 }
 

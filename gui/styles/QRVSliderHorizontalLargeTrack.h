@@ -17,7 +17,9 @@ public:
 
 protected:
     /** A track like this one whose light mode draws another shadow preset. */
-    QRVSliderHorizontalLargeTrack (QRVProcessorInterface* processorInterface, QRVParameterKnob* ownerKnob, int lightShadowPreset);
+    QRVSliderHorizontalLargeTrack (QRVProcessorInterface* processorInterface,
+                                   QRVParameterKnob* ownerKnob,
+                                   int lightShadowPreset);
 
 private:
     int lightShadowPreset;

@@ -40,11 +40,13 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalMeterLargeLayerGroup::
 
     // Line thickness, line corner, corner, clip to strip, vertical, centred lines, rounded value
     // bar, dark (fully transparent) and light value bar colours.
-    const QRVSliderModulationLines::Settings lines { 3.0f, 1.5f, 1.5f, false, false, true, true,
-                                                     ThemePalette::P28.withAlpha ((juce::uint8) 0), ThemePalette::P8 };
+    const QRVSliderModulationLines::Settings lines {
+        3.0f, 1.5f, 1.5f, false, false, true, true, ThemePalette::P28.withAlpha ((juce::uint8) 0), ThemePalette::P8
+    };
 
     group->addMeterLayers (makeModulationLines (knob, { 2.0f, 4.0f, 152.0f, 3.0f }, lines),
                            makeModulationLines (knob, { 2.0f, 23.0f, 152.0f, 3.0f }, lines),
-                           std::move (track), std::move (thumb));
+                           std::move (track),
+                           std::move (thumb));
     return group;
 }

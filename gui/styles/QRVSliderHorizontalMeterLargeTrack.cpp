@@ -21,7 +21,4 @@ void QRVSliderHorizontalMeterLargeTrack::paint (juce::Graphics& g)
     g.fillRect (x, (int) (area.getY() + area.getHeight() - 5.0f), width, 5);
 }
 
-void QRVSliderHorizontalMeterLargeTrack::resized()
-{
-    meter.setBounds (getLocalBounds());
-}
+void QRVSliderHorizontalMeterLargeTrack::resized() { meter.setBounds (getLocalBounds()); }

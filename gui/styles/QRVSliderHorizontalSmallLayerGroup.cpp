@@ -28,7 +28,11 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalSmallLayerGroup::creat
 {
     // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
     // lines, rounded value bar, dark and light value bar colours.
-    return makeThreeLayerLook<QRVSliderHorizontalSmallLayerGroup, QRVSliderHorizontalSmallTrack, QRVSliderHorizontalSmallThumb> (
-        knob, { 9.0f, 4.0f, 97.0f, 9.0f }, { 9.0f, 4.0f, 97.0f, 9.0f },
+    return makeThreeLayerLook<QRVSliderHorizontalSmallLayerGroup,
+                              QRVSliderHorizontalSmallTrack,
+                              QRVSliderHorizontalSmallThumb> (
+        knob,
+        { 9.0f, 4.0f, 97.0f, 9.0f },
+        { 9.0f, 4.0f, 97.0f, 9.0f },
         { 3.75f, 1.875f, 4.0f, false, false, true, true, ThemePalette::P28, ThemePalette::P8 });
 }

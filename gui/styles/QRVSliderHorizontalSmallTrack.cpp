@@ -1,6 +1,7 @@
 #include "gui/styles/QRVSliderHorizontalSmallTrack.h"
 
-QRVSliderHorizontalSmallTrack::QRVSliderHorizontalSmallTrack (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderHorizontalSmallTrack::QRVSliderHorizontalSmallTrack (QRVProcessorInterface* processorInterface,
+                                                              QRVParameterKnob* owner)
     : QRVSliderHorizontalLargeTrack (processorInterface, owner, 0)
 {
 }

@@ -28,7 +28,11 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalTinyLayerGroup::create
 {
     // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
     // lines, rounded value bar, dark and light value bar colours.
-    return makeThreeLayerLook<QRVSliderHorizontalTinyLayerGroup, QRVSliderHorizontalTinyTrack, QRVSliderHorizontalTinyThumb> (
-        knob, { 0.0f, 5.0f, 93.0f, 5.0f }, { 0.0f, 5.0f, 93.0f, 5.0f },
+    return makeThreeLayerLook<QRVSliderHorizontalTinyLayerGroup,
+                              QRVSliderHorizontalTinyTrack,
+                              QRVSliderHorizontalTinyThumb> (
+        knob,
+        { 0.0f, 5.0f, 93.0f, 5.0f },
+        { 0.0f, 5.0f, 93.0f, 5.0f },
         { 3.0f, 1.5f, 2.5f, true, false, false, false, ThemePalette::P32, ThemePalette::P8 });
 }

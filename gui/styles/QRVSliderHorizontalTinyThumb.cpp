@@ -2,7 +2,8 @@
 
 #include "theme/ThemePalette.h"
 
-QRVSliderHorizontalTinyThumb::QRVSliderHorizontalTinyThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderHorizontalTinyThumb::QRVSliderHorizontalTinyThumb (QRVProcessorInterface* processorInterface,
+                                                            QRVParameterKnob* owner)
     : QRVSliderLayerBase (processorInterface, owner, true)
 {
 }

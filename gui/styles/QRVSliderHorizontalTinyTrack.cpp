@@ -2,12 +2,10 @@
 
 #include "theme/ThemePalette.h"
 
-QRVSliderHorizontalTinyTrack::QRVSliderHorizontalTinyTrack (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderHorizontalTinyTrack::QRVSliderHorizontalTinyTrack (QRVProcessorInterface* processorInterface,
+                                                            QRVParameterKnob* owner)
     : QRVSliderLayerBase (processorInterface, owner, true)
 {
 }
 
-void QRVSliderHorizontalTinyTrack::paint (juce::Graphics& g)
-{
-    fillSunkenTrack (g, 2.5f, ThemePalette::P31);
-}
+void QRVSliderHorizontalTinyTrack::paint (juce::Graphics& g) { fillSunkenTrack (g, 2.5f, ThemePalette::P31); }

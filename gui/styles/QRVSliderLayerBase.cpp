@@ -16,10 +16,7 @@ float QRVSliderLayerBase::getValueProportion() const
     return (float) ownerKnob->valueToProportionOfLength (ownerKnob->getValue());
 }
 
-bool QRVSliderLayerBase::isDarkMode() const
-{
-    return isDarkTheme (getProcessorInterface());
-}
+bool QRVSliderLayerBase::isDarkMode() const { return isDarkTheme (getProcessorInterface()); }
 
 float QRVSliderLayerBase::getHorizontalValuePosition() const
 {
@@ -46,15 +43,29 @@ void QRVSliderLayerBase::fillSunkenTrack (juce::Graphics& g, float cornerSize, j
     drawShadow (g, 17, shape);
 }
 
-void QRVSliderLayerBase::drawMeterThumbTab (juce::Graphics& g, juce::Rectangle<float> tab, bool topLeft, bool topRight,
-                                            bool bottomLeft, bool bottomRight, juce::Point<float> from,
-                                            juce::Point<float> to, bool reversed)
+void QRVSliderLayerBase::drawMeterThumbTab (juce::Graphics& g,
+                                            juce::Rectangle<float> tab,
+                                            bool topLeft,
+                                            bool topRight,
+                                            bool bottomLeft,
+                                            bool bottomRight,
+                                            juce::Point<float> from,
+                                            juce::Point<float> to,
+                                            bool reversed)
 {
     const juce::Colour darker (0xff616c80), lighter (0xff909cb3);
 
     juce::Path shape;
-    shape.addRoundedRectangle (tab.getX(), tab.getY(), tab.getWidth(), tab.getHeight(), 2.0f, 2.0f,
-                               topLeft, topRight, bottomLeft, bottomRight);
+    shape.addRoundedRectangle (tab.getX(),
+                               tab.getY(),
+                               tab.getWidth(),
+                               tab.getHeight(),
+                               2.0f,
+                               2.0f,
+                               topLeft,
+                               topRight,
+                               bottomLeft,
+                               bottomRight);
 
     g.setGradientFill ({ reversed ? lighter : darker, from, reversed ? darker : lighter, to, false });
     g.fillPath (shape);

@@ -50,8 +50,14 @@ protected:
     /** Fills one tab of a meter slider's thumb (corner size 2 at the corners asked for) with a
         gradient between ff616c80 and ff909cb3 from one point to another (the darker first unless
         reversed) and rims it 1 pixel wide in ff2f353f. */
-    static void drawMeterThumbTab (juce::Graphics& g, juce::Rectangle<float> tab, bool topLeft, bool topRight,
-                                   bool bottomLeft, bool bottomRight, juce::Point<float> from, juce::Point<float> to,
+    static void drawMeterThumbTab (juce::Graphics& g,
+                                   juce::Rectangle<float> tab,
+                                   bool topLeft,
+                                   bool topRight,
+                                   bool bottomLeft,
+                                   bool bottomRight,
+                                   juce::Point<float> from,
+                                   juce::Point<float> to,
                                    bool reversed);
 
     /** Draws the shadow preset (0..32) of the shape into the layer's whole bounds. */

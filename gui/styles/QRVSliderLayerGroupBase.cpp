@@ -2,10 +2,7 @@
 
 #include "gui/controls/QRVParameterKnob.h"
 
-QRVSliderLayerGroupBase::QRVSliderLayerGroupBase (const Geometry& g)
-    : geometry (g)
-{
-}
+QRVSliderLayerGroupBase::QRVSliderLayerGroupBase (const Geometry& g) : geometry (g) {}
 
 juce::Rectangle<int> QRVSliderLayerGroupBase::besideMiddle (juce::Rectangle<int> t, int x)
 {
@@ -24,8 +21,10 @@ void QRVSliderLayerGroupBase::repaintOverlay()
         modulationLinesLayer->repaint();
 }
 
-std::unique_ptr<QRVSliderModulationLines> QRVSliderLayerGroupBase::makeModulationLines (QRVParameterKnob& knob, juce::Rectangle<float> area,
-                                                                                        const QRVSliderModulationLines::Settings& settings)
+std::unique_ptr<QRVSliderModulationLines> QRVSliderLayerGroupBase::makeModulationLines (
+    QRVParameterKnob& knob,
+    juce::Rectangle<float> area,
+    const QRVSliderModulationLines::Settings& settings)
 {
     auto lines = std::make_unique<QRVSliderModulationLines> (knob.getProcessorInterface(), &knob);
     lines->setArea (area);
@@ -33,7 +32,8 @@ std::unique_ptr<QRVSliderModulationLines> QRVSliderLayerGroupBase::makeModulatio
     return lines;
 }
 
-void QRVSliderLayerGroupBase::addThreeLayers (std::unique_ptr<QRVKnobLayerBase> track, std::unique_ptr<QRVSliderModulationLines> lines,
+void QRVSliderLayerGroupBase::addThreeLayers (std::unique_ptr<QRVKnobLayerBase> track,
+                                              std::unique_ptr<QRVSliderModulationLines> lines,
                                               std::unique_ptr<QRVKnobLayerBase> thumb)
 {
     trackLayer = addLayer (std::move (track));
@@ -43,7 +43,8 @@ void QRVSliderLayerGroupBase::addThreeLayers (std::unique_ptr<QRVKnobLayerBase> 
 
 void QRVSliderLayerGroupBase::addMeterLayers (std::unique_ptr<QRVSliderModulationLines> lines,
                                               std::unique_ptr<QRVSliderModulationLines> secondLines,
-                                              std::unique_ptr<QRVKnobLayerBase> track, std::unique_ptr<QRVKnobLayerBase> thumb)
+                                              std::unique_ptr<QRVKnobLayerBase> track,
+                                              std::unique_ptr<QRVKnobLayerBase> thumb)
 {
     modulationLinesLayer = addLayer (std::move (lines));
     secondModulationLinesLayer = addLayer (std::move (secondLines));

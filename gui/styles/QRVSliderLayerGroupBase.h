@@ -62,13 +62,16 @@ public:
 
 protected:
     /** Makes a modulation-lines layer for the knob with the look's settings. */
-    static std::unique_ptr<QRVSliderModulationLines> makeModulationLines (QRVParameterKnob& knob, juce::Rectangle<float> area,
-                                                                          const QRVSliderModulationLines::Settings& settings);
+    static std::unique_ptr<QRVSliderModulationLines> makeModulationLines (
+        QRVParameterKnob& knob,
+        juce::Rectangle<float> area,
+        const QRVSliderModulationLines::Settings& settings);
 
     /** A three-layer look of the group type for the knob: its track and thumb with their areas,
         and the modulation lines over the track area with the look's settings. */
     template <typename Group, typename Track, typename Thumb>
-    static std::unique_ptr<QRVKnobLayerGroupBase> makeThreeLayerLook (QRVParameterKnob& knob, juce::Rectangle<float> trackArea,
+    static std::unique_ptr<QRVKnobLayerGroupBase> makeThreeLayerLook (QRVParameterKnob& knob,
+                                                                      juce::Rectangle<float> trackArea,
                                                                       juce::Rectangle<float> thumbArea,
                                                                       const QRVSliderModulationLines::Settings& lines)
     {
@@ -82,12 +85,15 @@ protected:
     }
 
     /** Adds the layers of a three-layer look, bottom to top: track, modulation lines, thumb. */
-    void addThreeLayers (std::unique_ptr<QRVKnobLayerBase> track, std::unique_ptr<QRVSliderModulationLines> lines,
+    void addThreeLayers (std::unique_ptr<QRVKnobLayerBase> track,
+                         std::unique_ptr<QRVSliderModulationLines> lines,
                          std::unique_ptr<QRVKnobLayerBase> thumb);
 
     /** Adds the layers of a meter look, bottom to top: both modulation lines, track, thumb. */
-    void addMeterLayers (std::unique_ptr<QRVSliderModulationLines> lines, std::unique_ptr<QRVSliderModulationLines> secondLines,
-                         std::unique_ptr<QRVKnobLayerBase> track, std::unique_ptr<QRVKnobLayerBase> thumb);
+    void addMeterLayers (std::unique_ptr<QRVSliderModulationLines> lines,
+                         std::unique_ptr<QRVSliderModulationLines> secondLines,
+                         std::unique_ptr<QRVKnobLayerBase> track,
+                         std::unique_ptr<QRVKnobLayerBase> thumb);
 
 private:
     Geometry geometry;

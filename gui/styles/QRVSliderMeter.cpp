@@ -54,9 +54,7 @@ namespace
 }
 
 QRVSliderMeter::QRVSliderMeter (QRVKnobLayerBase& owner)
-    : QRVComponent (owner.getProcessorInterface()),
-      ownerLayer (owner),
-      clock (&juce::Time::getMillisecondCounterHiRes)
+    : QRVComponent (owner.getProcessorInterface()), ownerLayer (owner), clock (&juce::Time::getMillisecondCounterHiRes)
 {
     setInterceptsMouseClicks (false, false);
     setCallVBlankCallback (true);
@@ -143,8 +141,12 @@ void QRVSliderMeter::_follow (float left, float right) noexcept
 std::array<float, 7> QRVSliderMeter::_shown() const noexcept
 {
     return { floorDb,
-             channels[0].levelDb, channels[0].peakDb, getClipMarkAlpha (Channel::left),
-             channels[1].levelDb, channels[1].peakDb, getClipMarkAlpha (Channel::right) };
+             channels[0].levelDb,
+             channels[0].peakDb,
+             getClipMarkAlpha (Channel::left),
+             channels[1].levelDb,
+             channels[1].peakDb,
+             getClipMarkAlpha (Channel::right) };
 }
 
 void QRVSliderMeter::paint (juce::Graphics& g)
@@ -181,10 +183,7 @@ void QRVSliderMeter::paint (juce::Graphics& g)
     }
 }
 
-void QRVSliderMeter::resized()
-{
-    horizontal = getWidth() > getHeight();
-}
+void QRVSliderMeter::resized() { horizontal = getWidth() > getHeight(); }
 
 //==================================================================================================
 bool QRVSliderMeter::_readPeaks (float& left, float& right)

@@ -59,7 +59,10 @@ void QRVSliderModulationLines::paint (juce::Graphics& g)
 
     if (! connection.depthModulated)
     {
-        drawModulationBar (g, connection, theme->getColoursFor (connection.parameterIndex, connection.slot).first, outline);
+        drawModulationBar (g,
+                           connection,
+                           theme->getColoursFor (connection.parameterIndex, connection.slot).first,
+                           outline);
         strokeTrackOutline (g, outline);
         return;
     }
@@ -158,12 +161,17 @@ void QRVSliderModulationLines::clipToModulationArea (juce::Graphics& g) const
 void QRVSliderModulationLines::drawValueBar (juce::Graphics& g, float v) const
 {
     const auto bar = settings.vertical
-                         ? juce::Rectangle<float> (area.getX(), area.getBottom() - v * area.getHeight(), area.getWidth(), v * area.getHeight())
+                         ? juce::Rectangle<float> (area.getX(),
+                                                   area.getBottom() - v * area.getHeight(),
+                                                   area.getWidth(),
+                                                   v * area.getHeight())
                          : juce::Rectangle<float> (area.getX(), area.getY(), v * area.getWidth(), area.getHeight());
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (roundedRectangle ({ area.getX() - 0.5f, area.getY() - 0.5f,
-                                            juce::jmax (0.0f, area.getWidth() + 1.0f), juce::jmax (0.0f, area.getHeight() + 1.0f) },
+    g.reduceClipRegion (roundedRectangle ({ area.getX() - 0.5f,
+                                            area.getY() - 0.5f,
+                                            juce::jmax (0.0f, area.getWidth() + 1.0f),
+                                            juce::jmax (0.0f, area.getHeight() + 1.0f) },
                                           settings.cornerSize));
     g.setColour (isDarkMode() ? settings.darkColour : settings.lightColour);
 
@@ -173,7 +181,9 @@ void QRVSliderModulationLines::drawValueBar (juce::Graphics& g, float v) const
         g.fillRect (bar);
 }
 
-void QRVSliderModulationLines::drawModulationBar (juce::Graphics& g, const Connection& c, juce::Colour colour,
+void QRVSliderModulationLines::drawModulationBar (juce::Graphics& g,
+                                                  const Connection& c,
+                                                  juce::Colour colour,
                                                   juce::Path& outline) const
 {
     auto* modulation = getProcessorInterface()->getModulationManager();
@@ -198,7 +208,9 @@ void QRVSliderModulationLines::drawModulationBar (juce::Graphics& g, const Conne
     g.fillRect (bar);
 }
 
-juce::Path QRVSliderModulationLines::drawModulationRange (juce::Graphics& g, const Connection& c, juce::Colour colour) const
+juce::Path QRVSliderModulationLines::drawModulationRange (juce::Graphics& g,
+                                                          const Connection& c,
+                                                          juce::Colour colour) const
 {
     auto* modulation = getProcessorInterface()->getModulationManager();
     const auto amount = modulation->getModulationAmount (c.parameterIndex, c.slot);
@@ -219,9 +231,11 @@ juce::Path QRVSliderModulationLines::drawModulationRange (juce::Graphics& g, con
         const auto value = barAt (valueProportion, 0.0f, false);
 
         if (settings.vertical)
-            span = span.withTop (juce::jmin (span.getY(), value.getY())).withBottom (juce::jmax (span.getBottom(), value.getY()));
+            span = span.withTop (juce::jmin (span.getY(), value.getY()))
+                       .withBottom (juce::jmax (span.getBottom(), value.getY()));
         else
-            span = span.withLeft (juce::jmin (span.getX(), value.getX())).withRight (juce::jmax (span.getRight(), value.getX()));
+            span = span.withLeft (juce::jmin (span.getX(), value.getX()))
+                       .withRight (juce::jmax (span.getRight(), value.getX()));
     }
 
     juce::Path endMarks;

@@ -11,16 +11,17 @@ namespace
 }
 
 QRVSliderVerticalMeterLargeLayerGroup::QRVSliderVerticalMeterLargeLayerGroup()
-    : QRVSliderLayerGroupBase ({ juce::Slider::LinearVertical,
-                                 verticalMeterLargeBounds,
-                                 { 5, 0, 30, 156 },
-                                 { 0, verticalMeterLargeBounds.getHeight() - 15, 15, 15 },
-                                 { verticalMeterLargeBounds.getWidth() - 19, verticalMeterLargeBounds.getHeight() - 16, 17, 17 },
-                                 1.0f,
-                                 224,
-                                 ThemeFonts::F0,
-                                 juce::Justification::centredBottom,
-                                 LabelPlacement::centredOnControl })
+    : QRVSliderLayerGroupBase (
+        { juce::Slider::LinearVertical,
+          verticalMeterLargeBounds,
+          { 5, 0, 30, 156 },
+          { 0, verticalMeterLargeBounds.getHeight() - 15, 15, 15 },
+          { verticalMeterLargeBounds.getWidth() - 19, verticalMeterLargeBounds.getHeight() - 16, 17, 17 },
+          1.0f,
+          224,
+          ThemeFonts::F0,
+          juce::Justification::centredBottom,
+          LabelPlacement::centredOnControl })
 {
 }
 
@@ -40,11 +41,13 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderVerticalMeterLargeLayerGroup::cr
 
     // Line thickness, line corner, corner, clip to strip, vertical, centred lines, rounded value
     // bar, dark (fully transparent) and light value bar colours.
-    const QRVSliderModulationLines::Settings lines { 2.0f, 1.0f, 1.0f, true, true, true, true,
-                                                     ThemePalette::P28.withAlpha ((juce::uint8) 0), ThemePalette::P8 };
+    const QRVSliderModulationLines::Settings lines {
+        2.0f, 1.0f, 1.0f, true, true, true, true, ThemePalette::P28.withAlpha ((juce::uint8) 0), ThemePalette::P8
+    };
 
     group->addMeterLayers (makeModulationLines (knob, { 0.0f, 2.0f, 3.0f, 152.0f }, lines),
                            makeModulationLines (knob, { 18.0f, 2.0f, 3.0f, 152.0f }, lines),
-                           std::move (track), std::move (thumb));
+                           std::move (track),
+                           std::move (thumb));
     return group;
 }

@@ -25,7 +25,4 @@ void QRVSliderVerticalMeterLargeTrack::paint (juce::Graphics& g)
     g.fillRect (rightStripArea);
 }
 
-void QRVSliderVerticalMeterLargeTrack::resized()
-{
-    meter.setBounds (getLocalBounds());
-}
+void QRVSliderVerticalMeterLargeTrack::resized() { meter.setBounds (getLocalBounds()); }

@@ -28,7 +28,11 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderVerticalSmallLayerGroup::createF
 {
     // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
     // lines, rounded value bar, dark and light value bar colours.
-    return makeThreeLayerLook<QRVSliderVerticalSmallLayerGroup, QRVSliderVerticalSmallTrack, QRVSliderVerticalSmallThumb> (
-        knob, { 15.0f, 0.0f, 4.0f, 70.0f }, { 15.0f, 0.0f, 4.0f, 70.0f },
+    return makeThreeLayerLook<QRVSliderVerticalSmallLayerGroup,
+                              QRVSliderVerticalSmallTrack,
+                              QRVSliderVerticalSmallThumb> (
+        knob,
+        { 15.0f, 0.0f, 4.0f, 70.0f },
+        { 15.0f, 0.0f, 4.0f, 70.0f },
         { 2.0f, 1.0f, 2.0f, true, true, true, true, ThemePalette::P32, ThemePalette::P32 });
 }

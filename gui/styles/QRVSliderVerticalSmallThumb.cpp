@@ -2,7 +2,8 @@
 
 #include "theme/ThemePalette.h"
 
-QRVSliderVerticalSmallThumb::QRVSliderVerticalSmallThumb (QRVProcessorInterface* processorInterface, QRVParameterKnob* owner)
+QRVSliderVerticalSmallThumb::QRVSliderVerticalSmallThumb (QRVProcessorInterface* processorInterface,
+                                                          QRVParameterKnob* owner)
     : QRVSliderLayerBase (processorInterface, owner, true)
 {
 }

@@ -50,9 +50,8 @@ struct TarvexAAXInstance
 
     juce::AudioProcessorParameter* getParameter (int32_t index) const
     {
-        return juce::isPositiveAndBelow (index, processor->getParameters().size())
-                   ? processor->getParameters()[index]
-                   : nullptr;
+        return juce::isPositiveAndBelow (index, processor->getParameters().size()) ? processor->getParameters()[index]
+                                                                                   : nullptr;
     }
 
     /** Called from process() as well, so only for a block longer than the prepared maximum. */
@@ -60,8 +59,8 @@ struct TarvexAAXInstance
     {
         const juce::ScopedLock sl (processor->getCallbackLock());
 
-        const auto channels = juce::jmax (processor->getTotalNumInputChannels(),
-                                          processor->getTotalNumOutputChannels());
+        const auto channels =
+            juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
         sampleRate = newSampleRate;
         maxBlockSize = newMaxBlockSize;
         buffer.setSize (channels, maxBlockSize, false, true, false);
@@ -148,7 +147,8 @@ namespace
     int32_t getParameterName (TarvexAAXInstance* instance, int32_t index, char* buffer, int32_t bufferSize)
     {
         auto* parameter = findParameter (instance, index);
-        return parameter != nullptr ? copyString (parameter->getName (1024), buffer, bufferSize) : TarvexAAX_BadArgument;
+        return parameter != nullptr ? copyString (parameter->getName (1024), buffer, bufferSize)
+                                    : TarvexAAX_BadArgument;
     }
 
     int32_t getParameterText (TarvexAAXInstance* instance, int32_t index, char* buffer, int32_t bufferSize)
@@ -189,11 +189,14 @@ namespace
         return TarvexAAX_OK;
     }
 
-    int32_t process (TarvexAAXInstance* instance, const float* const* inputs, float* const* outputs,
-                     int32_t numChannels, int32_t numSamples)
+    int32_t process (TarvexAAXInstance* instance,
+                     const float* const* inputs,
+                     float* const* outputs,
+                     int32_t numChannels,
+                     int32_t numSamples)
     {
-        if (instance == nullptr || ! instance->prepared || inputs == nullptr || outputs == nullptr
-            || numChannels < 0 || numSamples < 0)
+        if (instance == nullptr || ! instance->prepared || inputs == nullptr || outputs == nullptr || numChannels < 0
+            || numSamples < 0)
             return TarvexAAX_BadArgument;
 
         if (numSamples == 0)
@@ -297,8 +300,8 @@ namespace
 
     int32_t resizeEditor (TarvexAAXInstance* instance, int32_t* width, int32_t* height)
     {
-        if (instance == nullptr || instance->editor == nullptr || width == nullptr || height == nullptr
-            || *width <= 0 || *height <= 0)
+        if (instance == nullptr || instance->editor == nullptr || width == nullptr || height == nullptr || *width <= 0
+            || *height <= 0)
             return TarvexAAX_BadArgument;
 
         // The editor's own constrainer decides, as a resize by its corner would.
@@ -333,20 +336,35 @@ namespace
                 mm->runDispatchLoopUntil (1);
     }
 
-    const TarvexAAXClassFactory classFactory {
-        sizeof (TarvexAAXClassFactory),
-        createInstance, destroyInstance, getWrapperType, getName, getNumParameters,
-        getParameterID, getParameterName, getParameterText, getParameterValue, setParameterValue,
-        getLatencySamples, prepare, process, getState, setState, idle,
-        openEditor, resizeEditor, closeEditor,
-        getEditorSize
-    };
+    const TarvexAAXClassFactory classFactory { sizeof (TarvexAAXClassFactory),
+                                               createInstance,
+                                               destroyInstance,
+                                               getWrapperType,
+                                               getName,
+                                               getNumParameters,
+                                               getParameterID,
+                                               getParameterName,
+                                               getParameterText,
+                                               getParameterValue,
+                                               setParameterValue,
+                                               getLatencySamples,
+                                               prepare,
+                                               process,
+                                               getState,
+                                               setState,
+                                               idle,
+                                               openEditor,
+                                               resizeEditor,
+                                               closeEditor,
+                                               getEditorSize };
 
-    const TarvexAAXPluginDescription pluginDescription {
-        sizeof (TarvexAAXPluginDescription),
-        pluginIdentifier, JucePlugin_Name, JucePlugin_Manufacturer,
-        (uint32_t) JucePlugin_ManufacturerCode, (uint32_t) JucePlugin_VersionCode, 1
-    };
+    const TarvexAAXPluginDescription pluginDescription { sizeof (TarvexAAXPluginDescription),
+                                                         pluginIdentifier,
+                                                         JucePlugin_Name,
+                                                         JucePlugin_Manufacturer,
+                                                         (uint32_t) JucePlugin_ManufacturerCode,
+                                                         (uint32_t) JucePlugin_VersionCode,
+                                                         1 };
 
     /** Filled on first use from a processor that is created and deleted right away, as an AAX
         host's registration pass does through JUCE's AAX wrapper. */
@@ -363,8 +381,10 @@ namespace
             return false;
 
         componentDescription = { sizeof (TarvexAAXComponentDescription),
-                                 pluginIdentifier, JucePlugin_Name,
-                                 (uint32_t) JucePlugin_ManufacturerCode, (uint32_t) JucePlugin_PluginCode,
+                                 pluginIdentifier,
+                                 JucePlugin_Name,
+                                 (uint32_t) JucePlugin_ManufacturerCode,
+                                 (uint32_t) JucePlugin_PluginCode,
                                  (int32_t) processor->getMainBusNumInputChannels(),
                                  (int32_t) processor->getMainBusNumOutputChannels() };
         return true;
@@ -444,10 +464,7 @@ int32_t ACFGetClassFactory (void*, const char* componentID, const TarvexAAXClass
     return TarvexAAX_OK;
 }
 
-int32_t ACFCanUnloadNow (void*)
-{
-    return liveInstances.load() == 0 ? TarvexAAX_OK : TarvexAAX_False;
-}
+int32_t ACFCanUnloadNow (void*) { return liveInstances.load() == 0 ? TarvexAAX_OK : TarvexAAX_False; }
 
 int32_t ACFGetSDKVersion (uint64_t* version)
 {

@@ -99,8 +99,11 @@ extern "C"
         /** Prepares for blocks of up to maxBlockSize samples; a longer block later re-prepares. */
         int32_t (*prepare) (TarvexAAXInstance*, double sampleRate, int32_t maxBlockSize);
         /** Processes one block of non-interleaved float channels; inputs and outputs may be the same. */
-        int32_t (*process) (TarvexAAXInstance*, const float* const* inputs, float* const* outputs,
-                            int32_t numChannels, int32_t numSamples);
+        int32_t (*process) (TarvexAAXInstance*,
+                            const float* const* inputs,
+                            float* const* outputs,
+                            int32_t numChannels,
+                            int32_t numSamples);
 
         /** Writes the state blob when bufferSize is large enough; always sets *size to its length. */
         int32_t (*getState) (TarvexAAXInstance*, void* buffer, int32_t bufferSize, int32_t* size);
@@ -131,8 +134,12 @@ extern "C"
     TARVEX_AAX_EXPORT int32_t ACFStartup (void* host);
     TARVEX_AAX_EXPORT int32_t ACFShutdown (void* host);
     TARVEX_AAX_EXPORT int32_t ACFRegisterPlugin (void* host, const TarvexAAXPluginDescription** description);
-    TARVEX_AAX_EXPORT int32_t ACFRegisterComponent (void* host, uint32_t index, const TarvexAAXComponentDescription** description);
-    TARVEX_AAX_EXPORT int32_t ACFGetClassFactory (void* host, const char* componentID, const TarvexAAXClassFactory** factory);
+    TARVEX_AAX_EXPORT int32_t ACFRegisterComponent (void* host,
+                                                    uint32_t index,
+                                                    const TarvexAAXComponentDescription** description);
+    TARVEX_AAX_EXPORT int32_t ACFGetClassFactory (void* host,
+                                                  const char* componentID,
+                                                  const TarvexAAXClassFactory** factory);
     TARVEX_AAX_EXPORT int32_t ACFCanUnloadNow (void* host);
     TARVEX_AAX_EXPORT int32_t ACFGetSDKVersion (uint64_t* version);
 

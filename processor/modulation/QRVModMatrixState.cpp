@@ -5,7 +5,9 @@ QRVModMatrixState::QRVModMatrixState (QRVProcessorInterface* processorInterface)
 {
 }
 
-void QRVModMatrixState::showForParameter (int parameterIndex, juce::Rectangle<float> anchor, juce::Rectangle<float> popup)
+void QRVModMatrixState::showForParameter (int parameterIndex,
+                                          juce::Rectangle<float> anchor,
+                                          juce::Rectangle<float> popup)
 {
     if (parameterIndex >= 0)
     {
@@ -23,8 +25,8 @@ void QRVModMatrixState::showForParameter (int parameterIndex, juce::Rectangle<fl
 
     matrixParameter = parameterIndex;
     anchorBounds = anchor;
-    popupBounds = popup.withY (juce::jmin (anchor.getY(), anchor.getBottom()))
-                      .withHeight (juce::jmax (0.0f, anchor.getHeight()));
+    popupBounds =
+        popup.withY (juce::jmin (anchor.getY(), anchor.getBottom())).withHeight (juce::jmax (0.0f, anchor.getHeight()));
 
     contents.clearQuick();
     contentLayout.fill (0.0);

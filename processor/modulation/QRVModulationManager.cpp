@@ -21,8 +21,7 @@ namespace
 }
 
 //==================================================================================================
-QRVModulationManager::Listener::Listener (QRVProcessorInterface* processorInterface)
-    : processor (processorInterface)
+QRVModulationManager::Listener::Listener (QRVProcessorInterface* processorInterface) : processor (processorInterface)
 {
     if (auto* manager = processor->getModulationManager())
         manager->addListener (this);
@@ -62,7 +61,10 @@ float QRVModulationManager::getModulationAmount (int p, int m) { return toFloat 
 bool QRVModulationManager::isBipolar (int p, int m) { return (bool) _read (p, m, bipolarKind); }
 float QRVModulationManager::getDepthModulationRange (int p, int m) { return toFloat (_read (p, m, depthRangeKind)); }
 
-void QRVModulationManager::setModulationAmount (int p, int m, float amount) { _write (p, m, amountKind, (double) amount); }
+void QRVModulationManager::setModulationAmount (int p, int m, float amount)
+{
+    _write (p, m, amountKind, (double) amount);
+}
 void QRVModulationManager::setBipolar (int p, int m, bool bipolar) { _write (p, m, bipolarKind, bipolar); }
 
 QRVModulationRemoval QRVModulationManager::clearModulationSlot (int p, int m)
@@ -104,8 +106,11 @@ void QRVModulationManager::addDepthModulation (int p, int m)
 
     // The graph refuses connections from a source node it does not hold; the assignment is set up
     // either way, as the controls expect.
-    getProcessorInterface()->getAudioGraphManager()->addConnection (modulationSourceNode, 0, (juce::uint32) definition.nodeId,
-                                                                    definition.modulationChannelOffset + m, false);
+    getProcessorInterface()->getAudioGraphManager()->addConnection (modulationSourceNode,
+                                                                    0,
+                                                                    (juce::uint32) definition.nodeId,
+                                                                    definition.modulationChannelOffset + m,
+                                                                    false);
 
     _write (p, m, depthRangeKind, (double) getModulationAmount (p, m));
     setModulationAmount (p, m, 0.0f);
@@ -192,7 +197,10 @@ void QRVModulationManager::showModulatorQuickView (int p, int m)
 
     auto* graph = getProcessorInterface()->getAudioGraphManager();
 
-    if (! graph->isConnected (modulationSourceNode, 0, (juce::uint32) definition.nodeId, definition.modulationChannelOffset + m))
+    if (! graph->isConnected (modulationSourceNode,
+                              0,
+                              (juce::uint32) definition.nodeId,
+                              definition.modulationChannelOffset + m))
         return;
 
     if (std::find (quickViewModulators.begin(), quickViewModulators.end(), m) == quickViewModulators.end())
@@ -236,7 +244,9 @@ juce::Identifier QRVModulationManager::getPropertyName (const QRVParameterDefini
     juce::String xmlName;
 
     for (auto c : name)
-        xmlName += juce::XmlElement::isValidXmlName (juce::String ("_") + juce::String::charToString (c)) ? c : (juce::juce_wchar) '_';
+        xmlName += juce::XmlElement::isValidXmlName (juce::String ("_") + juce::String::charToString (c))
+                       ? c
+                       : (juce::juce_wchar) '_';
 
     if (! juce::XmlElement::isValidXmlName (xmlName))
         xmlName = "_" + xmlName;
@@ -258,7 +268,8 @@ QRVParameter& QRVModulationManager::_getParameter (int parameterIndex)
 
 juce::ValueTree QRVModulationManager::_getNodeState (QRVParameter& parameter)
 {
-    if (auto* node = getProcessorInterface()->getAudioGraphManager()->getProcessorNode ((juce::uint32) parameter.getDefinition().nodeId))
+    if (auto* node = getProcessorInterface()->getAudioGraphManager()->getProcessorNode (
+            (juce::uint32) parameter.getDefinition().nodeId))
         return node->stateTree;
 
     return {};
@@ -287,8 +298,11 @@ void QRVModulationManager::_write (int p, int m, int kind, const juce::var& valu
 void QRVModulationManager::_removeModulationConnection (QRVParameter& parameter, int m)
 {
     const auto& definition = parameter.getDefinition();
-    getProcessorInterface()->getAudioGraphManager()->removeConnection (modulationSourceNode, 0, (juce::uint32) definition.nodeId,
-                                                                       definition.modulationChannelOffset + m, false);
+    getProcessorInterface()->getAudioGraphManager()->removeConnection (modulationSourceNode,
+                                                                       0,
+                                                                       (juce::uint32) definition.nodeId,
+                                                                       definition.modulationChannelOffset + m,
+                                                                       false);
 }
 
 void QRVModulationManager::_notifySelectionChanged()

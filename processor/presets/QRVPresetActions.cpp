@@ -30,8 +30,7 @@ namespace
     constexpr int defaultInternalBlockSize = 5;
 }
 
-QRVPresetActions::QRVPresetActions (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface)
+QRVPresetActions::QRVPresetActions (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface)
 {
 }
 
@@ -49,23 +48,31 @@ bool QRVPresetActions::isRefusedVersion (const juce::String& stateVersion)
 }
 
 //==============================================================================
-bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state, bool fromHost, juce::File presetFile,
-                                                juce::String name, juce::String uid, juce::String pack)
+bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state,
+                                                bool fromHost,
+                                                juce::File presetFile,
+                                                juce::String name,
+                                                juce::String uid,
+                                                juce::String pack)
 {
     const auto version = getStateVersion (state);
 
     if (isRefusedVersion (version))
     {
-        _log (QRVLogLevel::warn, "Refused to load \"" + name + "\": it was written by version " + version
-                                     + ", newer than " + JucePlugin_VersionString);
+        _log (QRVLogLevel::warn,
+              "Refused to load \"" + name + "\": it was written by version " + version + ", newer than "
+                  + JucePlugin_VersionString);
 
         processor->getActionableIssueManager()->addIssue (
-            std::make_shared<QRVIssues::Notification> (
-                processor, QRVIssues::BellIcon, "Update Required",
-                juce::String ("This preset requires ") + JucePlugin_Name + " v"
-                    + version.upToFirstOccurrenceOf (".", false, false) + " or later to load.",
-                "Please update and try again."),
-            true, true);
+            std::make_shared<QRVIssues::Notification> (processor,
+                                                       QRVIssues::BellIcon,
+                                                       "Update Required",
+                                                       juce::String ("This preset requires ") + JucePlugin_Name + " v"
+                                                           + version.upToFirstOccurrenceOf (".", false, false)
+                                                           + " or later to load.",
+                                                       "Please update and try again."),
+            true,
+            true);
         return false;
     }
 
@@ -88,8 +95,9 @@ bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state, bool fro
     const auto appState = state.getChildWithName (QRVStateKeys::appState);
 
     if (! appState.isValid())
-        _log (QRVLogLevel::warn, "The state of \"" + name + "\" has no " + QRVStateKeys::appState
-                                     + ": every node takes its default state, the parameters keep their values");
+        _log (QRVLogLevel::warn,
+              "The state of \"" + name + "\" has no " + QRVStateKeys::appState
+                  + ": every node takes its default state, the parameters keep their values");
 
     for (int i = 0; i < GraphStateSectionNames.size(); ++i)
     {
@@ -155,8 +163,10 @@ void QRVPresetActions::_applyNodeProperties (const juce::ValueTree& section, boo
 void QRVPresetActions::_applyGlobalProperties (const juce::ValueTree& section)
 {
     auto* properties = processor->getGlobalProperties();
-    properties->setOversamplingFactor ((int) section.getProperty (ProgramKeys::OversamplingFactor, defaultOversamplingFactor));
-    properties->setInternalBlockSize ((int) section.getProperty (ProgramKeys::InternalBlockSize, defaultInternalBlockSize));
+    properties->setOversamplingFactor (
+        (int) section.getProperty (ProgramKeys::OversamplingFactor, defaultOversamplingFactor));
+    properties->setInternalBlockSize (
+        (int) section.getProperty (ProgramKeys::InternalBlockSize, defaultInternalBlockSize));
 }
 
 void QRVPresetActions::_applyConnections (const juce::ValueTree& section, bool hasAppState)
@@ -194,10 +204,13 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
 
         _raiseLater ([fileName] (QRVProcessorInterface* p) {
             p->getActionableIssueManager()->addIssue (
-                std::make_shared<QRVIssues::Notification> (
-                    p, QRVIssues::WarningIcon, "Unable To Locate Preset File", "\"" + fileName + "\"",
-                    "Please check if preset exists and try again."),
-                true, true);
+                std::make_shared<QRVIssues::Notification> (p,
+                                                           QRVIssues::WarningIcon,
+                                                           "Unable To Locate Preset File",
+                                                           "\"" + fileName + "\"",
+                                                           "Please check if preset exists and try again."),
+                true,
+                true);
         });
         return false;
     }
@@ -206,15 +219,23 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
 
     if (parsed.element == nullptr)
     {
-        _log (QRVLogLevel::warn, "Cannot load the preset \"" + file.getFullPathName() + "\": the file " + parsed.problem);
+        _log (QRVLogLevel::warn,
+              "Cannot load the preset \"" + file.getFullPathName() + "\": the file " + parsed.problem);
 
         _raiseLater ([file, fileName] (QRVProcessorInterface* p) {
             p->getActionableIssueManager()->addIssue (
                 std::make_shared<QRVIssues::YesNo> (
-                    p, "Error Loading Preset", "\"" + fileName + "\" is either corrupted or unknown file format.",
-                    "Would you like to reveal the file?", [file] { file.revealToUser(); }, nullptr,
-                    "Yes", "No", QRVIssues::WarningIcon),
-                true, true);
+                    p,
+                    "Error Loading Preset",
+                    "\"" + fileName + "\" is either corrupted or unknown file format.",
+                    "Would you like to reveal the file?",
+                    [file] { file.revealToUser(); },
+                    nullptr,
+                    "Yes",
+                    "No",
+                    QRVIssues::WarningIcon),
+                true,
+                true);
         });
         return false;
     }
@@ -228,10 +249,11 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
 
 void QRVPresetActions::_raiseLater (std::function<void (QRVProcessorInterface*)> raise)
 {
-    juce::MessageManager::callAsync ([alive = std::weak_ptr<int> (aliveToken), p = processor, raise = std::move (raise)] {
-        if (alive.lock() != nullptr)
-            raise (p);
-    });
+    juce::MessageManager::callAsync (
+        [alive = std::weak_ptr<int> (aliveToken), p = processor, raise = std::move (raise)] {
+            if (alive.lock() != nullptr)
+                raise (p);
+        });
 }
 
 void QRVPresetActions::_log (int level, const juce::String& text)

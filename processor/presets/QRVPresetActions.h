@@ -33,8 +33,12 @@ public:
     /** Loads a state; presetFile, name, uid and pack describe it for the loaded-preset record. May
         write locked node values into state (editor loads). Returns true when the state was applied,
         false when it was refused. */
-    bool loadPresetFromValueTree (juce::ValueTree& state, bool fromHost, juce::File presetFile,
-                                  juce::String name, juce::String uid, juce::String pack);
+    bool loadPresetFromValueTree (juce::ValueTree& state,
+                                  bool fromHost,
+                                  juce::File presetFile,
+                                  juce::String name,
+                                  juce::String uid,
+                                  juce::String pack);
 
     /** Reads a preset file and loads it as an editor load. A missing file raises "Unable To Locate
         Preset File", one that cannot be read or is no (safe) XML raises "Error Loading Preset";

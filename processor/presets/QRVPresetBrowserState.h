@@ -12,7 +12,9 @@
 class QRVPresetBrowserState : public QRVProcessorAccess
 {
 public:
-    explicit QRVPresetBrowserState (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface) {}
+    explicit QRVPresetBrowserState (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface)
+    {
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVPresetBrowserState)

@@ -13,7 +13,8 @@ QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterf
     // A list of paths: anything larger than this is not ours.
     constexpr size_t maximumBytes = (size_t) 1 << 20;
 
-    if (QRVPlatformFileRead::readRegularFile (getFavouritesFile(), maximumBytes, bytes) == QRVPlatformFileRead::Outcome::read)
+    if (QRVPlatformFileRead::readRegularFile (getFavouritesFile(), maximumBytes, bytes)
+        == QRVPlatformFileRead::Outcome::read)
         QRVSafeXml::decodeUtf8 (bytes.getData(), bytes.getSize(), text);
 
     juce::StringArray pieces;
@@ -23,10 +24,7 @@ QRVPresetFavourites::QRVPresetFavourites (QRVProcessorInterface* processorInterf
         files.add (juce::File::isAbsolutePath (piece) ? juce::File (piece) : juce::File());
 }
 
-juce::File QRVPresetFavourites::getFavouritesFile()
-{
-    return getProductFolder().getChildFile ("Favorites");
-}
+juce::File QRVPresetFavourites::getFavouritesFile() { return getProductFolder().getChildFile ("Favorites"); }
 
 bool QRVPresetFavourites::contains (const juce::File& file) const
 {

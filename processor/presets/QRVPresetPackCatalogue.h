@@ -12,7 +12,10 @@
 class QRVPresetPackCatalogue : public QRVProcessorAccess
 {
 public:
-    explicit QRVPresetPackCatalogue (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface) {}
+    explicit QRVPresetPackCatalogue (QRVProcessorInterface* processorInterface)
+        : QRVProcessorAccess (processorInterface)
+    {
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVPresetPackCatalogue)

@@ -24,21 +24,26 @@ QRVPresetTagIndex::QRVPresetTagIndex (QRVProcessorInterface* processorInterface,
     jassert (favourites != nullptr);
     constexpr auto followLinks = juce::File::FollowSymlinks::noCycles;
 
-    for (const auto& pack : sorted (getPresetsFolder().findChildFiles (juce::File::findDirectories, false, "*", followLinks)))
+    for (const auto& pack :
+         sorted (getPresetsFolder().findChildFiles (juce::File::findDirectories, false, "*", followLinks)))
     {
         for (const auto& file : sorted (pack.findChildFiles (juce::File::findFiles, true, "*.xml", followLinks)))
         {
             const auto parsed = QRVSafeXml::parseFile (file);
 
             if (parsed.element == nullptr)
-                QRVLogStream::write (processor, QRVLogLevel::warn, "PRESET SKIPPED BY THE TAG INDEX: " + file.getFullPathName() + " " + parsed.problem);
+                QRVLogStream::write (processor,
+                                     QRVLogLevel::warn,
+                                     "PRESET SKIPPED BY THE TAG INDEX: " + file.getFullPathName() + " "
+                                         + parsed.problem);
 
             index[file] = readTags (parsed.element.get(), file, *favourites);
         }
     }
 }
 
-juce::StringArray QRVPresetTagIndex::readTags (const juce::XmlElement* presetXml, const juce::File& file,
+juce::StringArray QRVPresetTagIndex::readTags (const juce::XmlElement* presetXml,
+                                               const juce::File& file,
                                                const QRVPresetFavourites& favouriteFiles)
 {
     const auto* meta = presetXml != nullptr ? presetXml->getChildByName (QRVStateKeys::meta) : nullptr;

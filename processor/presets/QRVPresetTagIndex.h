@@ -38,7 +38,8 @@ public:
     QRVPresetTagIndex (QRVProcessorInterface* processorInterface, QRVPresetFavourites* favourites);
 
     /** The tags of one preset file, worked out as the index does (used for every indexed file). */
-    static juce::StringArray readTags (const juce::XmlElement* presetXml, const juce::File& file,
+    static juce::StringArray readTags (const juce::XmlElement* presetXml,
+                                       const juce::File& file,
                                        const QRVPresetFavourites& favourites);
 
     /** Every indexed file with its tags. */

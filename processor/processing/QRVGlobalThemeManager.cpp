@@ -36,7 +36,9 @@ const QRVColourPair& QRVGlobalThemeManager::getColoursFor (int parameterIndex, i
     return getColoursFor (parameterIndex, modulatorIndex, modulatorIndex);
 }
 
-const QRVColourPair& QRVGlobalThemeManager::getColoursFor (int parameterIndex, int modulatorIndex, int fallbackModulatorIndex)
+const QRVColourPair& QRVGlobalThemeManager::getColoursFor (int parameterIndex,
+                                                           int modulatorIndex,
+                                                           int fallbackModulatorIndex)
 {
     if (processor->getModulationManager()->isModulated (parameterIndex, modulatorIndex))
         return modulatedColours;
@@ -59,7 +61,4 @@ void QRVGlobalThemeManager::setThemeMode (int mode)
     bus->postMessage ("THEME_CHANGED");
 }
 
-int QRVGlobalThemeManager::getThemeMode()
-{
-    return themeMode;
-}
+int QRVGlobalThemeManager::getThemeMode() { return themeMode; }

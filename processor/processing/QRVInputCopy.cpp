@@ -6,10 +6,7 @@
 #include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
-QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface)
-{
-}
+QRVInputCopy::QRVInputCopy (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface) {}
 
 void QRVInputCopy::prepare (int maximumBlockSize)
 {
@@ -32,7 +29,9 @@ void QRVInputCopy::prepare (int maximumBlockSize)
     }
 }
 
-QRV_HOT_PATH void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept
+QRV_HOT_PATH void QRVInputCopy::fill (const juce::AudioBuffer<float>& hostBuffer,
+                                      int startSample,
+                                      int numSamples) noexcept
 {
     jassert (numSamples <= buffer.getNumSamples());
 

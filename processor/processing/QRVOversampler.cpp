@@ -15,7 +15,9 @@ namespace
     /** Half the order of each stage's filter (its group delay at the stage's output rate),
         divided by the factor reached at that stage and summed: the delay in host samples. */
     template <typename OrderOfStage>
-    int sumStageDelays (const std::vector<std::unique_ptr<QRVHalfBandStage>>& stages, int numStages, OrderOfStage orderOf)
+    int sumStageDelays (const std::vector<std::unique_ptr<QRVHalfBandStage>>& stages,
+                        int numStages,
+                        OrderOfStage orderOf)
     {
         double delay = 0.0;
         int cumulativeFactor = 1;
@@ -35,14 +37,10 @@ QRVOversampler::StageFilter QRVOversampler::getStageFilter (int stageIndex) noex
     const bool first = stageIndex == 0;
     const auto shallower = 8.0f * (float) stageIndex;
 
-    return { first ? 0.06f : 0.12f, -70.0f + shallower,
-             first ? 0.075f : 0.15f, -60.0f + shallower };
+    return { first ? 0.06f : 0.12f, -70.0f + shallower, first ? 0.075f : 0.15f, -60.0f + shallower };
 }
 
-QRVOversampler::QRVOversampler (QRVProcessorInterface* processorInterface)
-    : QRVProcessorAccess (processorInterface)
-{
-}
+QRVOversampler::QRVOversampler (QRVProcessorInterface* processorInterface) : QRVProcessorAccess (processorInterface) {}
 
 QRVOversampler::~QRVOversampler() = default;
 
@@ -63,8 +61,10 @@ void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numSt
         {
             const auto spec = getStageFilter (index);
             stages.push_back (std::make_unique<QRVHalfBandStage> (numInputChannels,
-                                                                  spec.upTransitionWidth, spec.upStopbandDb,
-                                                                  spec.downTransitionWidth, spec.downStopbandDb));
+                                                                  spec.upTransitionWidth,
+                                                                  spec.upStopbandDb,
+                                                                  spec.downTransitionWidth,
+                                                                  spec.downStopbandDb));
         }
 
         auto& stage = *stages[(size_t) index];
@@ -88,7 +88,8 @@ void QRVOversampler::prepare (double sampleRate, int maximumBlockSize, int numSt
     pendingOutputMidi.clear();
 
     inputMidiOffset = sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getUpOrder(); });
-    outputMidiOffset = sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getDownOrder(); });
+    outputMidiOffset =
+        sumStageDelays (stages, activeStages, [] (const QRVHalfBandStage& s) { return s.getDownOrder(); });
 }
 
 void QRVOversampler::reset() noexcept
@@ -145,10 +146,7 @@ QRV_HOT_PATH void QRVOversampler::processSamplesDown (float* const* output, int 
     stages.front()->processDown (output, channels, numSamples);
 }
 
-double QRVOversampler::getLatencyInHostSamples() const noexcept
-{
-    return (double) latency;
-}
+double QRVOversampler::getLatencyInHostSamples() const noexcept { return (double) latency; }
 
 double QRVOversampler::getLatencyInHostSamples (int numStages)
 {
@@ -161,8 +159,11 @@ double QRVOversampler::getLatencyInHostSamples (int numStages)
         for (int index = 0; index < (int) result.size() - 1; ++index)
         {
             const auto spec = getStageFilter (index);
-            const QRVHalfBandStage stage (2, spec.upTransitionWidth, spec.upStopbandDb,
-                                          spec.downTransitionWidth, spec.downStopbandDb);
+            const QRVHalfBandStage stage (2,
+                                          spec.upTransitionWidth,
+                                          spec.upStopbandDb,
+                                          spec.downTransitionWidth,
+                                          spec.downStopbandDb);
             rate *= 2;
             sum += stage.getLatencyInSamples() / (float) rate;
             result[(size_t) index + 1] = sum;
@@ -183,7 +184,10 @@ void QRVOversampler::moveNonNegativeEvents (juce::MidiBuffer& from, juce::MidiBu
     from.clear();
 }
 
-QRV_HOT_PATH void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
+QRV_HOT_PATH void QRVOversampler::collectInputMidi (const juce::MidiBuffer& hostMidi,
+                                                    int hostStart,
+                                                    int numSamples,
+                                                    bool lastChunk)
 {
     oversampledMidi.clear();
 
@@ -193,7 +197,10 @@ QRV_HOT_PATH void QRVOversampler::collectInputMidi (const juce::MidiBuffer& host
 }
 
 // Out of line, so the event loops stay away from the code every block runs.
-[[gnu::noinline]] void QRVOversampler::_collectInputEvents (const juce::MidiBuffer& hostMidi, int hostStart, int numSamples, bool lastChunk)
+[[gnu::noinline]] void QRVOversampler::_collectInputEvents (const juce::MidiBuffer& hostMidi,
+                                                            int hostStart,
+                                                            int numSamples,
+                                                            bool lastChunk)
 {
     const auto m = numSamples * factor;
     const auto chunkEnd = lastChunk ? std::numeric_limits<int>::max() : hostStart + numSamples;
@@ -224,7 +231,10 @@ QRV_HOT_PATH void QRVOversampler::collectInputMidi (const juce::MidiBuffer& host
     }
 }
 
-void QRVOversampler::collectOutputMidi (juce::MidiBuffer& destination, int hostStart, int numSamples, int hostBlockLength)
+void QRVOversampler::collectOutputMidi (juce::MidiBuffer& destination,
+                                        int hostStart,
+                                        int numSamples,
+                                        int hostBlockLength)
 {
     if (hostStart == 0)
         moveNonNegativeEvents (pendingOutputMidi, destination, 0);

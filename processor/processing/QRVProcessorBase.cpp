@@ -64,8 +64,10 @@ QRVProcessorBase::QRVProcessorBase (ProcessingGraphFactory createGraph)
     instanceId = QRVSession::makeId();
     stepDone ("set instance ID");
 
-    audioGraphManager->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(),
-                                             initialSampleRate, initialBlockSize);
+    audioGraphManager->setPlayConfigDetails (getTotalNumInputChannels(),
+                                             getTotalNumOutputChannels(),
+                                             initialSampleRate,
+                                             initialBlockSize);
     stepDone ("set graph play configuration");
 
     createGraph (audioGraphManager.get());
@@ -134,7 +136,11 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
-        getLogStream().setLevel (QRVLogLevel::warn).append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside " + juce::String (lowestSampleRate, 0) + " to " + juce::String (highestSampleRate, 0) + " Hz; the output stays silent");
+        getLogStream()
+            .setLevel (QRVLogLevel::warn)
+            .append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside "
+                     + juce::String (lowestSampleRate, 0) + " to " + juce::String (highestSampleRate, 0)
+                     + " Hz; the output stays silent");
         return;
     }
 
@@ -156,7 +162,9 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     for (int stages = maximumOversamplingStages; stages >= 0; --stages)
         for (const auto index : { largestInternalBlockSizeIndex, 0 })
-            prepareStages (stages, computeGraphBlockSize (index, preparedSampleRate * (1 << stages), preparedBlockSize * (1 << stages)));
+            prepareStages (
+                stages,
+                computeGraphBlockSize (index, preparedSampleRate * (1 << stages), preparedBlockSize * (1 << stages)));
 
     prepareStages (stagesInForce, getGraphBlockSize (stagesInForce));
     reportLatency (false);
@@ -177,7 +185,8 @@ void QRVProcessorBase::prepareStages (int stages, int graphBlockSize)
 
 int QRVProcessorBase::getGraphBlockSize (int stages) const noexcept
 {
-    return computeGraphBlockSize (globalProperties->getInternalBlockSize(), preparedSampleRate * (1 << stages),
+    return computeGraphBlockSize (globalProperties->getInternalBlockSize(),
+                                  preparedSampleRate * (1 << stages),
                                   preparedBlockSize * (1 << stages));
 }
 
@@ -202,13 +211,17 @@ void QRVProcessorBase::noteBlockOutputAsSilence (int numSamples, int announcedSa
 
 void QRVProcessorBase::logBlockOutputAsSilence()
 {
-    QRVLogStream::write (this, QRVLogLevel::warn,
-                         "THE HOST SENT A BLOCK OF " + juce::String (silencedBlockSamples.load (std::memory_order_relaxed))
-                             + " SAMPLES, LONGER THAN THE " + juce::String (silencedBlockAnnounced.load (std::memory_order_relaxed))
-                             + " IT ANNOUNCED, ON BUSES THAT DO NOT FIT THE ROOM PREPARED FOR THEM: IT WAS OUTPUT AS SILENCE");
+    QRVLogStream::write (
+        this,
+        QRVLogLevel::warn,
+        "THE HOST SENT A BLOCK OF " + juce::String (silencedBlockSamples.load (std::memory_order_relaxed))
+            + " SAMPLES, LONGER THAN THE " + juce::String (silencedBlockAnnounced.load (std::memory_order_relaxed))
+            + " IT ANNOUNCED, ON BUSES THAT DO NOT FIT THE ROOM PREPARED FOR THEM: IT WAS OUTPUT AS SILENCE");
 }
 
-int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept
+int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex,
+                                             double oversampledRate,
+                                             int oversampledBlockSize) noexcept
 {
     static constexpr int blockSizes[] { 8, 16, 32, 64, 128, 256 };
     const auto base = juce::isPositiveAndBelow (internalBlockSizeIndex, (int) std::size (blockSizes))
@@ -290,7 +303,8 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
         audioGraphManager->triggerRebuild();
 }
 
-QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
+QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                                    int numSamples)
 {
     // A play head that gives no position counts as absent for this block.
     if (position.hasValue() && position->getIsPlaying())
@@ -429,7 +443,9 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
 // The rarely taken paths of processBlock, out of line so its every-block code stays compact.
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept
 {
-    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+    for (auto channel = getTotalNumInputChannels();
+         channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+         ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
@@ -445,8 +461,12 @@ QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buff
     fadeOutEnded.store (true, std::memory_order_release);
 }
 
-QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                                                  int start, int numSamples, bool lastChunk, BlockOptions options)
+QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer,
+                                                  const juce::MidiBuffer& hostMidi,
+                                                  int start,
+                                                  int numSamples,
+                                                  bool lastChunk,
+                                                  BlockOptions options)
 {
     inputCopy->fill (buffer, start, numSamples);
 
@@ -503,7 +523,9 @@ void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     root.appendChild (sessionInfo->tree.createCopy(), nullptr);
 
     root.appendChild (juce::ValueTree (juce::Identifier (SessionPresetKeys::sessionPresetMeta))
-                          .setProperty (juce::Identifier (SessionPresetKeys::presetFilePath), record.presetFile.getFullPathName(), nullptr)
+                          .setProperty (juce::Identifier (SessionPresetKeys::presetFilePath),
+                                        record.presetFile.getFullPathName(),
+                                        nullptr)
                           .setProperty (juce::Identifier (SessionPresetKeys::presetFileName), record.name, nullptr)
                           .setProperty (juce::Identifier (SessionPresetKeys::presetFilePack), record.pack, nullptr)
                           .setProperty (juce::Identifier (SessionPresetKeys::presetFileUid), record.uid, nullptr),
@@ -529,7 +551,9 @@ juce::ValueTree QRVProcessorBase::getPresetStateSection (int type)
         // The graph writes a node's bypass state into its tree only once it sets it, which every
         // load does: saved from the first state on, the state a host reloads saves the same bytes.
         if (! nodeState.hasProperty (NodePropertyIds[0]))
-            nodeState.setProperty (NodePropertyIds[0], audioGraphManager->isNodeBypassed ((juce::uint32) node->nodeId), nullptr);
+            nodeState.setProperty (NodePropertyIds[0],
+                                   audioGraphManager->isNodeBypassed ((juce::uint32) node->nodeId),
+                                   nullptr);
 
         section.appendChild (nodeState, nullptr);
     }
@@ -561,7 +585,9 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
             sessionInfo->replaceContent (std::move (saved));
         }
         else
-            getLogStream().setLevel (QRVLogLevel::warn).append ("The host state has no " + ProgramKeys::SessionInfo + ": the present locks stay");
+            getLogStream()
+                .setLevel (QRVLogLevel::warn)
+                .append ("The host state has no " + ProgramKeys::SessionInfo + ": the present locks stay");
     }
 
     const auto* presetMeta = blob.element->getChildByName (SessionPresetKeys::sessionPresetMeta);
@@ -625,5 +651,11 @@ void QRVProcessorBase::reportRestoredLatency()
 
 float QRVProcessorBase::getBpm() { return tempo.load (std::memory_order_relaxed); }
 bool QRVProcessorBase::hasPlayheadJumped() { return playheadJumped.load (std::memory_order_relaxed); }
-void QRVProcessorBase::setClipOversampledOutput (bool shouldClip) { clipOversampledOutput.store (shouldClip, std::memory_order_relaxed); }
-void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi) { midiOutputEnabled.store (shouldOutputMidi, std::memory_order_relaxed); }
+void QRVProcessorBase::setClipOversampledOutput (bool shouldClip)
+{
+    clipOversampledOutput.store (shouldClip, std::memory_order_relaxed);
+}
+void QRVProcessorBase::setMidiOutputEnabled (bool shouldOutputMidi)
+{
+    midiOutputEnabled.store (shouldOutputMidi, std::memory_order_relaxed);
+}

@@ -113,7 +113,9 @@ public:
     /** The graph's block size for an InternalBlockSize index (8, 16, 32, 64, 128 or 256 samples;
         any index outside 0..5 gives 256), scaled by max (44100, oversampledRate) / 44100,
         truncated, and limited to the oversampled block size. */
-    static int computeGraphBlockSize (int internalBlockSizeIndex, double oversampledRate, int oversampledBlockSize) noexcept;
+    static int computeGraphBlockSize (int internalBlockSizeIndex,
+                                      double oversampledRate,
+                                      int oversampledBlockSize) noexcept;
 
     /** The longest block the input copy and the oversampler hold; 0 before the first prepareToPlay. */
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
@@ -181,8 +183,12 @@ private:
         bool outputMidi = false;
     };
 
-    void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi,
-                       int start, int numSamples, bool lastChunk, BlockOptions options);
+    void processChunk (juce::AudioBuffer<float>& buffer,
+                       const juce::MidiBuffer& hostMidi,
+                       int start,
+                       int numSamples,
+                       bool lastChunk,
+                       BlockOptions options);
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
@@ -220,7 +226,9 @@ private:
     // The latency the audio thread found, handed to the host on the message thread. Declared
     // last, so that no delivery runs once the rest is torn down.
     std::atomic<int> pendingLatency { 0 };
-    QRVAsyncNotifier latencyNotifier { [this] { setLatencySamples (pendingLatency.load (std::memory_order_relaxed)); } };
+    QRVAsyncNotifier latencyNotifier { [this] {
+        setLatencySamples (pendingLatency.load (std::memory_order_relaxed));
+    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVProcessorBase)
 };

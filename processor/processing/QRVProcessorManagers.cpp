@@ -37,8 +37,7 @@ juce::AudioProcessor::BusesProperties QRVProcessorManagers::makeDefaultBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-QRVProcessorManagers::QRVProcessorManagers()
-    : QRVProcessorOverrides (makeDefaultBuses())
+QRVProcessorManagers::QRVProcessorManagers() : QRVProcessorOverrides (makeDefaultBuses())
 {
     // The folder test only decides whether the user is told about an unusable data folder at the
     // end; everything is built either way.
@@ -77,7 +76,8 @@ QRVProcessorManagers::QRVProcessorManagers()
     audioGraphManager = std::make_unique<QRVAudioGraphManager> (this);
     stepDone ("create QRVAudioGraphManager");
 
-    parameterManager = std::make_unique<QRVParameterManager> (this, std::make_unique<QRVGraphParameterNodeLookup> (this));
+    parameterManager =
+        std::make_unique<QRVParameterManager> (this, std::make_unique<QRVGraphParameterNodeLookup> (this));
     createParameters();
     stepDone ("create QRVParameterManager");
 
@@ -141,10 +141,7 @@ void QRVProcessorManagers::createParameters()
     }
 }
 
-void QRVProcessorManagers::stepDone (const char* step) const
-{
-    QRVLifecycleObserver::notifyStepDone (this, step);
-}
+void QRVProcessorManagers::stepDone (const char* step) const { QRVLifecycleObserver::notifyStepDone (this, step); }
 
 void QRVProcessorManagers::queueHealthPing()
 {
@@ -164,7 +161,10 @@ void QRVProcessorManagers::stopAllJobs()
 
 juce::AudioProcessor* QRVProcessorManagers::getAudioProcessor() { return this; }
 QRVGlobalProperties* QRVProcessorManagers::getGlobalProperties() { return globalProperties.get(); }
-QRVActionableIssueManagerInterface* QRVProcessorManagers::getActionableIssueManager() { return actionableIssueManager.get(); }
+QRVActionableIssueManagerInterface* QRVProcessorManagers::getActionableIssueManager()
+{
+    return actionableIssueManager.get();
+}
 QRVAudioGraphManagerInterface* QRVProcessorManagers::getAudioGraphManager() { return audioGraphManager.get(); }
 QRVGlobalInfoInterface* QRVProcessorManagers::getGlobalInfo() { return globalInfo.get(); }
 QRVMessageManagerInterface* QRVProcessorManagers::getMessageManager() { return messageManager.get(); }

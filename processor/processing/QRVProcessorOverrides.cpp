@@ -1,14 +1,8 @@
 #include "processor/processing/QRVProcessorOverrides.h"
 
-QRVProcessorOverrides::QRVProcessorOverrides (const BusesProperties& ioLayouts)
-    : juce::AudioProcessor (ioLayouts)
-{
-}
+QRVProcessorOverrides::QRVProcessorOverrides (const BusesProperties& ioLayouts) : juce::AudioProcessor (ioLayouts) {}
 
-const juce::String QRVProcessorOverrides::getName() const
-{
-    return JucePlugin_Name;
-}
+const juce::String QRVProcessorOverrides::getName() const { return JucePlugin_Name; }
 
 bool QRVProcessorOverrides::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

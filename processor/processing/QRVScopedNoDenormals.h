@@ -20,8 +20,7 @@ class QRVScopedNoDenormals
 {
 public:
 #if JUCE_USE_SSE_INTRINSICS
-    QRVScopedNoDenormals() noexcept
-        : saved (_mm_getcsr())
+    QRVScopedNoDenormals() noexcept : saved (_mm_getcsr())
     {
         if ((saved & flushAndZeroBits) != flushAndZeroBits)
             _mm_setcsr (saved | flushAndZeroBits);

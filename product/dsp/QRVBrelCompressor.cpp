@@ -10,14 +10,12 @@ namespace
     float timeScaleFor (float k, float c) noexcept
     {
         if (k > 0.0f)
-            return c <= 0.5f ? 1.0f + 4.0f * k - 8.0f * k * c
-                             : 1.0f - 1.6f * k * (c - 0.5f);
+            return c <= 0.5f ? 1.0f + 4.0f * k - 8.0f * k * c : 1.0f - 1.6f * k * (c - 0.5f);
 
         if (k < 0.0f)
         {
             const auto m = -k;
-            return c <= 0.5f ? 1.0f - 0.8f * m + 1.6f * m * c
-                             : 1.0f + 8.0f * m * (c - 0.5f);
+            return c <= 0.5f ? 1.0f - 0.8f * m + 1.6f * m * c : 1.0f + 8.0f * m * (c - 0.5f);
         }
 
         return 1.0f;
@@ -51,8 +49,11 @@ void QRVBrelCompressor::prepare (float newSampleRate, float newBlockSize)
         band.compressor.prepare (newSampleRate, newBlockSize);
 }
 
-void QRVBrelCompressor::setLayout (const juce::Array<float>& newCrossoverFrequencies, int newNumBands, float tiltDb,
-                                   float newTimeScaling, bool immediate) noexcept
+void QRVBrelCompressor::setLayout (const juce::Array<float>& newCrossoverFrequencies,
+                                   int newNumBands,
+                                   float tiltDb,
+                                   float newTimeScaling,
+                                   bool immediate) noexcept
 {
     tilt = tiltDb;
     timeScaling = newTimeScaling;
@@ -81,7 +82,8 @@ void QRVBrelCompressor::setLayout (const juce::Array<float>& newCrossoverFrequen
 void QRVBrelCompressor::_layOutBands() noexcept
 {
     for (size_t i = 0; i < bands.size(); ++i)
-        bands[i].upperFrequency = (int) i < crossoverFrequencies.size() ? crossoverFrequencies.getUnchecked ((int) i) : 22050.0f;
+        bands[i].upperFrequency =
+            (int) i < crossoverFrequencies.size() ? crossoverFrequencies.getUnchecked ((int) i) : 22050.0f;
 
     for (int i = 0; i < numBands; ++i)
     {
@@ -103,7 +105,8 @@ void QRVBrelCompressor::_layOutBands() noexcept
     layoutChanged = false;
 }
 
-void QRVBrelCompressor::setBandSettings (const std::array<QRVBandSettings, maxNumBands>& settings, bool immediate) noexcept
+void QRVBrelCompressor::setBandSettings (const std::array<QRVBandSettings, maxNumBands>& settings,
+                                         bool immediate) noexcept
 {
     for (int i = 0; i < numBands; ++i)
         bands[(size_t) i].targetSettings = settings[(size_t) i];

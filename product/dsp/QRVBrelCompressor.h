@@ -51,8 +51,11 @@ public:
         tone tilt in dB and the strength of the band-dependent time scaling; lays the bands out on
         the normalised frequency scale and sets the bank's crossovers in use. Without `immediate`
         changed crossovers glide. Allocates nothing (the list holds at most eight entries). */
-    void setLayout (const juce::Array<float>& newCrossoverFrequencies, int newNumBands, float tiltDb,
-                    float newTimeScaling, bool immediate) noexcept;
+    void setLayout (const juce::Array<float>& newCrossoverFrequencies,
+                    int newNumBands,
+                    float tiltDb,
+                    float newTimeScaling,
+                    bool immediate) noexcept;
 
     /** Hands every band in use its settings (entry b for band b), after solo and bypass, the
         tilt of its downward threshold and the scaling of its times. Call setLayout() first. */

@@ -19,8 +19,11 @@ namespace
         return range;
     }
 
-    QRVBandSettings makeTemplate (float upwardThreshold, float downwardThreshold, float downwardRatio,
-                                  float kneeWidth, float gainDb)
+    QRVBandSettings makeTemplate (float upwardThreshold,
+                                  float downwardThreshold,
+                                  float downwardRatio,
+                                  float kneeWidth,
+                                  float gainDb)
     {
         QRVBandSettings s;
         s.upwardThreshold = upwardThreshold;

@@ -6,8 +6,7 @@
 #include "foundation/interfaces/QRVThemeManagerInterface.h"
 
 QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
-    : QRVComponent (processorInterface),
-      productView (std::make_unique<QRVTarvexCompressorView> (processorInterface))
+    : QRVComponent (processorInterface), productView (std::make_unique<QRVTarvexCompressorView> (processorInterface))
 {
     addAndMakeVisible (*productView);
     setOpaque (productView->isOpaque());
@@ -17,12 +16,6 @@ QRVMainView::QRVMainView (QRVProcessorInterface* processorInterface)
             theme->setThemeMode (1);
 }
 
-QRVMainView::~QRVMainView()
-{
-    productView.reset();
-}
+QRVMainView::~QRVMainView() { productView.reset(); }
 
-void QRVMainView::resized()
-{
-    productView->setBounds (getLocalBounds());
-}
+void QRVMainView::resized() { productView->setBounds (getLocalBounds()); }

@@ -52,8 +52,8 @@ QRVTarvexCompressorView::QRVTarvexCompressorView (QRVProcessorInterface* process
     configureReadout (*depthReadout, depthIndex, "DEPTH");
     // Turned to read upwards along the pad's left edge: a point (x, y) of its bounds is drawn at
     // (y, 204 - x), and a drag along its own horizontal axis (vertical on screen) changes Depth.
-    depthReadout->setTransform (juce::AffineTransform::rotation (1.5f * juce::MathConstants<float>::pi)
-                                    .translated (0.0f, 204.0f));
+    depthReadout->setTransform (
+        juce::AffineTransform::rotation (1.5f * juce::MathConstants<float>::pi).translated (0.0f, 204.0f));
     depthReadout->getSlider().setSliderStyle (juce::Slider::RotaryHorizontalDrag);
     addAndMakeVisible (*depthReadout);
 

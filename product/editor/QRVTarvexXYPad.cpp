@@ -17,8 +17,7 @@ namespace
     constexpr int thumbShadowMargin = 16;
 }
 
-QRVTarvexXYPad::QRVTarvexXYPad (QRVProcessorInterface* processorInterface)
-    : QRVXYPad (processorInterface)
+QRVTarvexXYPad::QRVTarvexXYPad (QRVProcessorInterface* processorInterface) : QRVXYPad (processorInterface)
 {
     if (auto* parameters = processorInterface != nullptr ? processorInterface->getParameterManager() : nullptr)
         setParameters (parameters->getParameter (toneIndex), parameters->getParameter (depthIndex), nullptr);
@@ -38,7 +37,12 @@ void QRVTarvexXYPad::resized()
     QRVXYPad::resized();
 
     backgroundPath.clear();
-    backgroundPath.addRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (getWidth() - 2, 0), (float) juce::jmax (getHeight() - 2, 0), 24.0f, 24.0f);
+    backgroundPath.addRoundedRectangle (1.0f,
+                                        1.0f,
+                                        (float) juce::jmax (getWidth() - 2, 0),
+                                        (float) juce::jmax (getHeight() - 2, 0),
+                                        24.0f,
+                                        24.0f);
 }
 
 void QRVTarvexXYPad::paintThumb (juce::Graphics& g, bool over, bool isDraggingThumb)
@@ -51,7 +55,8 @@ void QRVTarvexXYPad::paintThumb (juce::Graphics& g, bool over, bool isDraggingTh
         thumbShadow.invalidate();
     }
 
-    const juce::Colour light (0xff9f8fff), outlineDark (isDraggingThumb || over ? 0xff3a2fd5 : 0xff302fd5), outlineLight (0xffb5a8ff);
+    const juce::Colour light (0xff9f8fff), outlineDark (isDraggingThumb || over ? 0xff3a2fd5 : 0xff302fd5),
+        outlineLight (0xffb5a8ff);
     const auto fillFrom = isDraggingThumb ? light : ThemePalette::P1;
     const auto fillTo = isDraggingThumb ? ThemePalette::P1 : (over ? light : juce::Colour (0xff8d7aff));
 
@@ -62,7 +67,8 @@ void QRVTarvexXYPad::paintThumb (juce::Graphics& g, bool over, bool isDraggingTh
     // the same, but a frame at 200 % no longer scales a pad-sized, mostly empty image.
     const auto shadowBox = t.getSmallestIntegerContainer().expanded (thumbShadowMargin);
     auto shadowShape = shape;
-    shadowShape.applyTransform (juce::AffineTransform::translation ((float) -shadowBox.getX(), (float) -shadowBox.getY()));
+    shadowShape.applyTransform (
+        juce::AffineTransform::translation ((float) -shadowBox.getX(), (float) -shadowBox.getY()));
 
     thumbShadow.render (g, shadowBox, shadowShape, *this);
 
@@ -70,5 +76,9 @@ void QRVTarvexXYPad::paintThumb (juce::Graphics& g, bool over, bool isDraggingTh
     g.fillPath (shape);
 
     g.setGradientFill (juce::ColourGradient (outlineDark, t.getBottomRight(), outlineLight, t.getTopLeft(), false));
-    g.drawEllipse ({ t.getX() + 0.5f, t.getY() + 0.5f, juce::jmax (t.getWidth() - 1.0f, 0.0f), juce::jmax (t.getHeight() - 1.0f, 0.0f) }, 1.0f);
+    g.drawEllipse ({ t.getX() + 0.5f,
+                     t.getY() + 0.5f,
+                     juce::jmax (t.getWidth() - 1.0f, 0.0f),
+                     juce::jmax (t.getHeight() - 1.0f, 0.0f) },
+                   1.0f);
 }

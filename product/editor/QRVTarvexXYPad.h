@@ -29,7 +29,10 @@ public:
 
     /** Whether the shadow may be drawn from its cache at device scale (on by default); off, it is
         always scaled from the renderer's picture, for tests to compare with. */
-    void setDeviceShadowCacheEnabled (bool shouldBeEnabled) noexcept { thumbShadow.setDeviceScaleCopyEnabled (shouldBeEnabled); }
+    void setDeviceShadowCacheEnabled (bool shouldBeEnabled) noexcept
+    {
+        thumbShadow.setDeviceScaleCopyEnabled (shouldBeEnabled);
+    }
 
     /** How many times the shadow's cache at device scale has been built since construction. */
     int getDeviceShadowBuildCount() const noexcept { return thumbShadow.getDeviceScaleCopyBuildCount(); }

@@ -28,10 +28,7 @@ namespace
     /** A frame gap longer than this (a stalled message thread) counts as this long. */
     constexpr double longestFrameMs = 250.0;
 
-    float wrapPhase (float p)
-    {
-        return juce::jlimit (0.0f, maximumPhase, p - std::floor (p));
-    }
+    float wrapPhase (float p) { return juce::jlimit (0.0f, maximumPhase, p - std::floor (p)); }
 
     const juce::Identifier& outputLeftId()
     {
@@ -45,10 +42,9 @@ namespace
     }
 }
 
-QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation (QRVProcessorInterface* processorInterface, QRVTarvexXYPad* padToFollow)
-    : QRVComponent (processorInterface),
-      pad (padToFollow),
-      clock (&juce::Time::getMillisecondCounterHiRes)
+QRVTarvexXYPadAnimation::QRVTarvexXYPadAnimation (QRVProcessorInterface* processorInterface,
+                                                  QRVTarvexXYPad* padToFollow)
+    : QRVComponent (processorInterface), pad (padToFollow), clock (&juce::Time::getMillisecondCounterHiRes)
 {
     setCallVBlankCallback (true);
     setInterceptsMouseClicks (false, false);
@@ -191,7 +187,8 @@ void QRVTarvexXYPadAnimation::paint (juce::Graphics& g)
         {
             auto c = background;
             if (intensity > invisibleIntensity)
-                c = background.interpolatedWith (level, std::pow (1.0f - position, (2.0f - depthAmount) * (1.0f / intensity)));
+                c = background.interpolatedWith (level,
+                                                 std::pow (1.0f - position, (2.0f - depthAmount) * (1.0f / intensity)));
             rings.addColour (position, c);
             if (k < 1.0f)
                 rings.addColour (0.0, background.interpolatedWith (c, k));

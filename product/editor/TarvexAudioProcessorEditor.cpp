@@ -4,8 +4,7 @@
 
 TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (juce::AudioProcessor& processorToEdit,
                                                         QRVProcessorInterface* processorInterface)
-    : QRVEditorBase (processorToEdit, processorInterface),
-      mainView (std::make_unique<QRVMainView> (processorInterface))
+    : QRVEditorBase (processorToEdit, processorInterface), mainView (std::make_unique<QRVMainView> (processorInterface))
 {
     mainView->setBounds (0, 0, logicalWidth, logicalHeight);
     addAndMakeVisible (*mainView);
@@ -13,10 +12,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (juce::AudioProcessor& pr
     setBaseSize (logicalWidth, logicalHeight);
 }
 
-TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor()
-{
-    mainView.reset();
-}
+TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor() { mainView.reset(); }
 
 void TarvexAudioProcessorEditor::resized()
 {
@@ -31,7 +27,8 @@ void TarvexAudioProcessorEditor::resized()
     mainView->setBounds (0, 0, mainView->getWidth(), mainView->getHeight());
 }
 
-juce::AudioProcessorEditor* createTarvexEditor (juce::AudioProcessor& processor, QRVProcessorInterface* processorInterface)
+juce::AudioProcessorEditor* createTarvexEditor (juce::AudioProcessor& processor,
+                                                QRVProcessorInterface* processorInterface)
 {
     return new TarvexAudioProcessorEditor (processor, processorInterface);
 }

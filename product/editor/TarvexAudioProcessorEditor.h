@@ -32,4 +32,5 @@ private:
 };
 
 /** The editor a Tarvex processor hands to its host: what createEditor returns. The host owns it. */
-juce::AudioProcessorEditor* createTarvexEditor (juce::AudioProcessor& processor, QRVProcessorInterface* processorInterface);
+juce::AudioProcessorEditor* createTarvexEditor (juce::AudioProcessor& processor,
+                                                QRVProcessorInterface* processorInterface);

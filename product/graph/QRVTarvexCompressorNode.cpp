@@ -50,7 +50,8 @@ void QRVTarvexCompressorNode::prepareToPlay (double sampleRate, int maximumBlock
     {
         // The window counts blocks: about 100 ms when every block has the prepared size. Only a
         // rate far beyond audio reaches the limit.
-        const auto length = std::round (std::clamp (meterWindowSeconds / (bs / sr), 1.0f, (float) maximumMeterWindowLength));
+        const auto length =
+            std::round (std::clamp (meterWindowSeconds / (bs / sr), 1.0f, (float) maximumMeterWindowLength));
 
         for (auto& window : peakWindows)
             window.setLength ((size_t) length);
@@ -135,10 +136,7 @@ void QRVTarvexCompressorNode::stateLoadFinished (bool)
     }
 }
 
-void QRVTarvexCompressorNode::pushParametersToDSP()
-{
-    compressor.setDepthAndTone (depthSetting, toneSetting, true);
-}
+void QRVTarvexCompressorNode::pushParametersToDSP() { compressor.setDepthAndTone (depthSetting, toneSetting, true); }
 
 void QRVTarvexCompressorNode::snapParameterValues()
 {
@@ -162,12 +160,6 @@ void QRVTarvexCompressorNode::readParameterValues()
     mixSetting = parameterHandler->readValue (mixSlot);
 }
 
-void QRVTarvexCompressorNode::readParameterValuesAlt()
-{
-    readParameterValues();
-}
+void QRVTarvexCompressorNode::readParameterValuesAlt() { readParameterValues(); }
 
-void QRVTarvexCompressorNode::firstPrepare()
-{
-    firstPrepareDone = true;
-}
+void QRVTarvexCompressorNode::firstPrepare() { firstPrepareDone = true; }

@@ -3,18 +3,8 @@
 #include "product/editor/TarvexAudioProcessorEditor.h"
 #include "product/graph/TarvexProcessingGraph.h"
 
-TarvexAudioProcessor::TarvexAudioProcessor()
-    : QRVProcessorBase (createProcessingGraph)
-{
-    startBackgroundWork();
-}
+TarvexAudioProcessor::TarvexAudioProcessor() : QRVProcessorBase (createProcessingGraph) { startBackgroundWork(); }
 
-TarvexAudioProcessor::~TarvexAudioProcessor()
-{
-    stopBackgroundWork();
-}
+TarvexAudioProcessor::~TarvexAudioProcessor() { stopBackgroundWork(); }
 
-juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
-{
-    return createTarvexEditor (*this, this);
-}
+juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor() { return createTarvexEditor (*this, this); }

@@ -29,8 +29,12 @@ std::unique_ptr<QRVKnobLayerGroupBase> QRVSliderHorizontalTarvexDryWetLayerGroup
 {
     // Modulation lines: line thickness, line corner, corner, clip to strip, vertical, centred
     // lines, rounded value bar, dark and light value bar colours.
-    return makeThreeLayerLook<QRVSliderHorizontalTarvexDryWetLayerGroup, QRVSliderHorizontalTarvexDryWetTrack, QRVSliderHorizontalTarvexDryWetThumb> (
-        knob, { 40.0f, 9.0f, 122.0f, 6.0f }, { 40.0f, 8.5f, 122.0f, 6.0f },
+    return makeThreeLayerLook<QRVSliderHorizontalTarvexDryWetLayerGroup,
+                              QRVSliderHorizontalTarvexDryWetTrack,
+                              QRVSliderHorizontalTarvexDryWetThumb> (
+        knob,
+        { 40.0f, 9.0f, 122.0f, 6.0f },
+        { 40.0f, 8.5f, 122.0f, 6.0f },
         { 3.0f, 1.5f, 3.0f, true, false, false, true, ThemePalette::P32, ThemePalette::P8 });
 }
 

@@ -5,8 +5,8 @@
 #include "gui/styles/QRVSliderLayerGroupBase.h"
 
 /**
-    The product's dry/wet slider (style 13, QRVKnobStyle::tarvexDryWet): a 212 x 24 horizontal slider with the "DRY" caption,
-    a thin track, the value bar and a violet pill thumb; the container's value label at its right
+    The product's dry/wet slider (style 13, QRVKnobStyle::tarvexDryWet): a 212 x 24 horizontal
+    slider with the "DRY" caption, a thin track, the value bar and a violet pill thumb; the container's value label at its right
     end carries the "WET" suffix.
 
     Threads: message thread only.

@@ -22,10 +22,7 @@ QRVSliderHorizontalTarvexDryWetThumb::QRVSliderHorizontalTarvexDryWetThumb (QRVP
 {
 }
 
-float QRVSliderHorizontalTarvexDryWetThumb::getPillX() const
-{
-    return getHorizontalValuePosition() - pillWidth * 0.5f;
-}
+float QRVSliderHorizontalTarvexDryWetThumb::getPillX() const { return getHorizontalValuePosition() - pillWidth * 0.5f; }
 
 void QRVSliderHorizontalTarvexDryWetThumb::paint (juce::Graphics& g)
 {

@@ -23,13 +23,18 @@ namespace
 
 TEST (ConstantsCore, OrderedListsHoldTheirEntriesInOrder)
 {
-    expectList (ProductParameterIds, { "QRVTarvexCompressorNode_Main_Depth",
-                                       "QRVTarvexCompressorNode_Main_Tone",
-                                       "QRVTarvexCompressorNode_Main_Mix" });
+    expectList (ProductParameterIds,
+                { "QRVTarvexCompressorNode_Main_Depth",
+                  "QRVTarvexCompressorNode_Main_Tone",
+                  "QRVTarvexCompressorNode_Main_Mix" });
 
-    expectList (GraphStateSectionNames, { "Node_Properties", "Processor_Group_States",
-                                          "Processor_Group_Bank_States", "Parameters",
-                                          "Global_Properties", "Connections" });
+    expectList (GraphStateSectionNames,
+                { "Node_Properties",
+                  "Processor_Group_States",
+                  "Processor_Group_Bank_States",
+                  "Parameters",
+                  "Global_Properties",
+                  "Connections" });
 
     ASSERT_EQ (NodePropertyIds.size(), 2u);
     EXPECT_EQ (NodePropertyIds[0].toString(), "Bypassed");

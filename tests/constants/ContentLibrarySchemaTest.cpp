@@ -23,11 +23,18 @@ namespace
 
     ExpectedColumn text (const char* name) { return { name, Kind::text }; }
     ExpectedColumn flag (const char* name) { return { name, Kind::boolean }; }
-    ExpectedColumn flagDefaultFalse (const char* name) { return { name, Kind::boolean, Constraint::Type::defaultValue, false }; }
-    ExpectedColumn textDefaultEmpty (const char* name) { return { name, Kind::text, Constraint::Type::defaultValue, std::string() }; }
+    ExpectedColumn flagDefaultFalse (const char* name)
+    {
+        return { name, Kind::boolean, Constraint::Type::defaultValue, false };
+    }
+    ExpectedColumn textDefaultEmpty (const char* name)
+    {
+        return { name, Kind::text, Constraint::Type::defaultValue, std::string() };
+    }
 
     template <typename Row>
-    void expectColumns (const ContentTableSchema<Row>& schema, const std::string& tableName,
+    void expectColumns (const ContentTableSchema<Row>& schema,
+                        const std::string& tableName,
                         const std::vector<ExpectedColumn>& expected)
     {
         SCOPED_TRACE (tableName);
@@ -50,7 +57,8 @@ namespace
         name, which shows which member of the row record a column maps.
     */
     template <typename Row>
-    std::string textFieldWrittenBy (const ContentTableSchema<Row>& schema, const std::string& columnName,
+    std::string textFieldWrittenBy (const ContentTableSchema<Row>& schema,
+                                    const std::string& columnName,
                                     std::string Row::*member)
     {
         for (const auto& column : schema.columns)
@@ -125,9 +133,15 @@ TEST (ContentLibrarySchema, LinkTablesHaveNoPrimaryKey)
 {
     using namespace ContentLibrarySchema;
 
-    expectColumns (favorite, "favorite", { text ("taggable_uuid"), text ("taggable_type"), { "needs_sync", Kind::boolean, Constraint::Type::defaultValue, true } });
+    expectColumns (favorite,
+                   "favorite",
+                   { text ("taggable_uuid"),
+                     text ("taggable_type"),
+                     { "needs_sync", Kind::boolean, Constraint::Type::defaultValue, true } });
     expectColumns (tagging, "tagging", { text ("tag_uuid"), text ("taggable_uuid"), text ("taggable_type") });
-    expectColumns (preset_content, "preset_content", { text ("preset_uuid"), text ("preset_type"), text ("content_uuid"), text ("content_type") });
+    expectColumns (preset_content,
+                   "preset_content",
+                   { text ("preset_uuid"), text ("preset_type"), text ("content_uuid"), text ("content_type") });
 }
 
 TEST (ContentLibrarySchema, TagAndAuthorTablesKeyOnUuid)

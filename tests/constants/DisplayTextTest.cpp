@@ -86,7 +86,8 @@ TEST (FixedCaseWords, HoldsTheTwentySixWordsInOrderWithThreeMixedCase)
 {
     ASSERT_EQ (FixedCaseWords.size(), 26);
 
-    const std::pair<int, const char*> edges[] = { { 0, "dB" }, { 1, "Hz" }, { 2, "kHz" }, { 3, "ADSR" }, { 18, "MP3" }, { 20, "MIDI" }, { 25, "PWM" }, { 26, "" } };
+    const std::pair<int, const char*> edges[] = { { 0, "dB" },   { 1, "Hz" },    { 2, "kHz" },  { 3, "ADSR" },
+                                                  { 18, "MP3" }, { 20, "MIDI" }, { 25, "PWM" }, { 26, "" } };
 
     for (const auto& [index, word] : edges)
         EXPECT_EQ (FixedCaseWords[index], juce::String (word)) << index;

@@ -232,7 +232,8 @@ TEST (PitchClassNameSets, ThirteenSetsOfTwelveNamesWithTheirBlackKeySpellings)
     // clang-format on
 
     const int blackKeyIndices[] = { 1, 3, 6, 8, 10 };
-    const std::pair<int, const char*> naturals[] = { { 0, "C" }, { 2, "D" }, { 4, "E" }, { 5, "F" }, { 7, "G" }, { 9, "A" }, { 11, "B" } };
+    const std::pair<int, const char*> naturals[] = { { 0, "C" }, { 2, "D" }, { 4, "E" }, { 5, "F" },
+                                                     { 7, "G" }, { 9, "A" }, { 11, "B" } };
 
     for (size_t s = 0; s < std::size (sets); ++s)
     {

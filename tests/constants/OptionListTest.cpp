@@ -24,9 +24,18 @@ TEST (OptionLists, SizesAndEdgeEntries)
     const Case cases[] = {
         { "WindowShapeNames", WindowShapeNames, 7, { { 0, "Tukey" }, { 5, "BlackmanNutall" }, { 6, "Gaussian" } } },
         { "FilterTypeShortNames", FilterTypeNames::FilterTypeShortNames, 4, { { 0, "LPF12" }, { 3, "HPF24" } } },
-        { "FilterTypeLongNames", FilterTypeNames::FilterTypeLongNames, 7, { { 0, "Lowpass" }, { 5, "Low Shelf" }, { 6, "High Shelf" } } },
-        { "PercentStepNames", PercentStepNames, 12, { { 0, "0%" }, { 1, "12.5%" }, { 9, "400%" }, { 10, "600%" }, { 11, "800%" } } },
-        { "RatioStepNames", RatioStepNames, 12, { { 0, "0:0" }, { 4, "1:1.5" }, { 5, "1:1" }, { 6, "1.5:1" }, { 11, "8:1" } } },
+        { "FilterTypeLongNames",
+          FilterTypeNames::FilterTypeLongNames,
+          7,
+          { { 0, "Lowpass" }, { 5, "Low Shelf" }, { 6, "High Shelf" } } },
+        { "PercentStepNames",
+          PercentStepNames,
+          12,
+          { { 0, "0%" }, { 1, "12.5%" }, { 9, "400%" }, { 10, "600%" }, { 11, "800%" } } },
+        { "RatioStepNames",
+          RatioStepNames,
+          12,
+          { { 0, "0:0" }, { 4, "1:1.5" }, { 5, "1:1" }, { 6, "1.5:1" }, { 11, "8:1" } } },
         { "PitchModeNames", PitchModeNames, 4, { { 0, "Key" }, { 3, "Scale" } } },
         { "EffectTypeNames", EffectTypeNames, 6, { { 0, "Wobble" }, { 5, "Frequency Shift" } } },
     };
@@ -52,7 +61,10 @@ TEST (ScaleGridValues, LevelAndFrequencyGrids)
     for (int i = 0; i < LevelGridValues.size(); ++i)
         EXPECT_EQ (LevelGridValues[i], -72.0f + 12.0f * (float) i) << i;
 
-    const std::pair<int, float> frequencies[] = { { 0, 30.0f }, { 6, 90.0f }, { 7, 100.0f }, { 15, 900.0f }, { 16, 1000.0f }, { 24, 9000.0f }, { 25, 10000.0f }, { 26, 20000.0f } };
+    const std::pair<int, float> frequencies[] = {
+        { 0, 30.0f },    { 6, 90.0f },    { 7, 100.0f },    { 15, 900.0f },
+        { 16, 1000.0f }, { 24, 9000.0f }, { 25, 10000.0f }, { 26, 20000.0f }
+    };
 
     for (const auto& [index, hertz] : frequencies)
         EXPECT_EQ (FrequencyGridValues[index], hertz) << index;

@@ -19,7 +19,10 @@ TEST (ServiceConstants, FailureMessagesAreATitleAndAnAdviceLine)
     const Case cases[] = {
         { RequestFailureMessages::ConnectionFailureMessage, "Connection Failure", "Please try again", 35 },
         { RequestFailureMessages::MaintenanceModeMessage, "Maintenance Mode", "Please try again later", 39 },
-        { RequestFailureMessages::PermissionsFailureMessage, "Permissions failure", "Please check directory permissions", 54 },
+        { RequestFailureMessages::PermissionsFailureMessage,
+          "Permissions failure",
+          "Please check directory permissions",
+          54 },
     };
 
     for (const auto& c : cases)
@@ -62,7 +65,7 @@ TEST (ServiceConstants, BuildAndSettingTexts)
 
 TEST (ServiceConstants, SixPoolKindsInTypeOrder)
 {
-    const juce::StringArray expected { "Primary Action", "Primary Download", "Background Download",
+    const juce::StringArray expected { "Primary Action",    "Primary Download",        "Background Download",
                                        "Bulk Download Job", "Preset Content Download", "Local File Manipulation" };
     EXPECT_EQ (DownloadJobKinds, expected);
     EXPECT_TRUE (DownloadJobKinds[6].isEmpty());

@@ -31,10 +31,7 @@ namespace DspTestHelpers
 
     constexpr double pi = 3.141592653589793238;
 
-    inline double toDecibels (double gain)
-    {
-        return 20.0 * std::log10 (gain);
-    }
+    inline double toDecibels (double gain) { return 20.0 * std::log10 (gain); }
 
     /** Complex response of an impulse response at frequency f. */
     inline std::complex<double> responseAt (const std::vector<float>& impulseResponse, double f, double sampleRate)
@@ -50,7 +47,8 @@ namespace DspTestHelpers
 
     /** Runs a unit impulse through a stereo in-place process function in blocks of blockSize
         and returns the left channel's impulse response of the given length. */
-    inline std::vector<float> impulseResponse (int length, int blockSize,
+    inline std::vector<float> impulseResponse (int length,
+                                               int blockSize,
                                                const std::function<void (float*, float*, int)>& process)
     {
         std::vector<float> left ((size_t) length, 0.0f), right ((size_t) length, 0.0f);
@@ -76,10 +74,7 @@ namespace DspTestHelpers
         return result;
     }
 
-    inline float dbToGain (float db)
-    {
-        return std::pow (10.0f, db / 20.0f);
-    }
+    inline float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
 
     /** Uniform noise in [-amplitude, amplitude], the same for the same seed. */
     inline std::vector<float> noise (int n, float amplitude, unsigned seed)

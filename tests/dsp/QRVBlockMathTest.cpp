@@ -26,10 +26,7 @@ namespace
     }
 
     /** The level from the library's log10f, which itself is up to 2 ulps off the true value. */
-    float libraryLevel (float v)
-    {
-        return v > 0.0f ? std::max (20.0f * std::log10 (v), -200.0f) : -200.0f;
-    }
+    float libraryLevel (float v) { return v > 0.0f ? std::max (20.0f * std::log10 (v), -200.0f) : -200.0f; }
 
     /** The level from the correctly rounded logarithm. */
     float roundedLevel (float v)
@@ -67,8 +64,8 @@ TEST (QRVBlockMath, LevelsAgreeWithTheRoundedLogarithm)
 {
     // Log-spaced magnitudes over the whole range that reaches above the -200 dB floor, plus
     // random ones, plus the special cases; an odd count exercises the tail.
-    std::vector<float> values { 0.0f, -0.0f, 1.0e-45f, 1.0e-38f, 1.0e-10f, 1.0000001e-10f, 1.0f, 2.0f, 0.5f,
-                                1.4142135f, 1.4142137f, std::numeric_limits<float>::max() };
+    std::vector<float> values { 0.0f, -0.0f, 1.0e-45f, 1.0e-38f,   1.0e-10f,   1.0000001e-10f,
+                                1.0f, 2.0f,  0.5f,     1.4142135f, 1.4142137f, std::numeric_limits<float>::max() };
     juce::Random random (11);
 
     for (int i = 0; i < 200001; ++i)
@@ -92,7 +89,10 @@ TEST (QRVBlockMath, PowersAgreeWithTheLibraryPowerWithinOneUlp)
 
     int differing = 0;
     const auto worst = compare (
-        values, QRVBlockMath::powersOfTen, [] (float y) { return std::pow (10.0f, y); }, differing);
+        values,
+        QRVBlockMath::powersOfTen,
+        [] (float y) { return std::pow (10.0f, y); },
+        differing);
 
     EXPECT_LE (worst, 1);
     EXPECT_LT (differing, (int) values.size() / 1000);
@@ -125,7 +125,8 @@ namespace
     /** Runs a level and a power function over random magnitudes and exponents (and a zero and a
         far too large exponent) with the best and with the portable instructions; the bits must
         agree. Returns the magnitudes and the levels found. */
-    std::pair<std::vector<float>, std::vector<float>> expectPortableBits (BlockFunction levelsOf, BlockFunction powersOf)
+    std::pair<std::vector<float>, std::vector<float>> expectPortableBits (BlockFunction levelsOf,
+                                                                          BlockFunction powersOf)
     {
         juce::Random random (13);
         std::vector<float> magnitudes, exponents;
@@ -140,7 +141,8 @@ namespace
         exponents.push_back (1000.0f);
 
         const auto n = (int) magnitudes.size();
-        std::vector<float> levels ((size_t) n), powers ((size_t) n), portableLevels ((size_t) n), portablePowers ((size_t) n);
+        std::vector<float> levels ((size_t) n), powers ((size_t) n), portableLevels ((size_t) n),
+            portablePowers ((size_t) n);
 
         levelsOf (magnitudes.data(), levels.data(), n);
         powersOf (exponents.data(), powers.data(), n);
@@ -169,7 +171,8 @@ namespace
     double ulpError (float result, double exact)
     {
         const auto nearest = (float) exact;
-        const auto ulp = (double) std::nextafter (std::abs (nearest), std::numeric_limits<float>::infinity()) - (double) std::abs (nearest);
+        const auto ulp = (double) std::nextafter (std::abs (nearest), std::numeric_limits<float>::infinity())
+                         - (double) std::abs (nearest);
         return std::abs ((double) result - exact) / ulp;
     }
 
@@ -196,10 +199,7 @@ namespace
         return worst;
     }
 
-    double exactLevel (float v)
-    {
-        return v > 0.0f ? std::max (20.0 * std::log10 ((double) v), -200.0) : -200.0;
-    }
+    double exactLevel (float v) { return v > 0.0f ? std::max (20.0 * std::log10 ((double) v), -200.0) : -200.0; }
 }
 
 TEST (QRVBlockMath, FastLevelsAreWithinOneAndAHalfUlpsOfTheExactLevel)
@@ -208,8 +208,11 @@ TEST (QRVBlockMath, FastLevelsAreWithinOneAndAHalfUlpsOfTheExactLevel)
         // The whole float range: zero, subnormals, the -200 dB floor at 1e-10 and around it, every
         // float just above and below 1 (where the level is tiny and only the logarithm's own error
         // counts), the sqrt(2) seam of the mantissa reduction, and random magnitudes over all binades.
-        std::vector<float> values { 0.0f, -0.0f, 1.0e-45f, 1.0e-38f, 1.0e-30f, 1.0e-10f, 1.0000001e-10f, 0.99999994e-10f,
-                                    1.0f, 2.0f, 0.5f, 1.4142135f, 1.4142137f, 0.70710677f, std::numeric_limits<float>::max() };
+        std::vector<float> values {
+            0.0f,     -0.0f,          1.0e-45f,        1.0e-38f,    1.0e-30f,
+            1.0e-10f, 1.0000001e-10f, 0.99999994e-10f, 1.0f,        2.0f,
+            0.5f,     1.4142135f,     1.4142137f,      0.70710677f, std::numeric_limits<float>::max()
+        };
 
         for (float up = 1.0f, down = 1.0f; up < 1.0001f;)
         {
@@ -232,7 +235,8 @@ TEST (QRVBlockMath, FastLevelsAreWithinOneAndAHalfUlpsOfTheExactLevel)
 
         double shareNotRounded = 0.0;
         EXPECT_LE (worstUlpError (values, QRVBlockMath::fastLevelsInDecibels, exactLevel, shareNotRounded), 1.5);
-        RecordProperty ("levels_not_correctly_rounded_percent", juce::String (shareNotRounded * 100.0, 3).toStdString());
+        RecordProperty ("levels_not_correctly_rounded_percent",
+                        juce::String (shareNotRounded * 100.0, 3).toStdString());
     });
 }
 
@@ -241,7 +245,9 @@ TEST (QRVBlockMath, FastPowersAreWithinOneAndAHalfUlpsOfTheExactPower)
     DspTestHelpers::withEveryInstructionSet ([] {
         // The exponents the band compressors and gains use (-20 .. 8), and beyond down to
         // subnormal results and up to the largest float; exactly 0 must give exactly 1.
-        std::vector<float> values { 0.0f, -0.0f, 1.0f, -1.0f, 0.05f, -0.05f, 2.0f, -10.0f, 30.0f, -37.0f, 38.5f, -44.0f };
+        std::vector<float> values {
+            0.0f, -0.0f, 1.0f, -1.0f, 0.05f, -0.05f, 2.0f, -10.0f, 30.0f, -37.0f, 38.5f, -44.0f
+        };
         juce::Random random (32);
 
         for (int i = 0; i < 500001; ++i)
@@ -256,7 +262,8 @@ TEST (QRVBlockMath, FastPowersAreWithinOneAndAHalfUlpsOfTheExactPower)
         double shareNotRounded = 0.0;
         const auto exact = [] (float y) { return std::pow (10.0, (double) y); };
         EXPECT_LE (worstUlpError (values, QRVBlockMath::fastPowersOfTen, exact, shareNotRounded), 1.5);
-        RecordProperty ("powers_not_correctly_rounded_percent", juce::String (shareNotRounded * 100.0, 3).toStdString());
+        RecordProperty ("powers_not_correctly_rounded_percent",
+                        juce::String (shareNotRounded * 100.0, 3).toStdString());
 
         // The limits: far below every float 0, above the largest infinity.
         const std::vector<float> ends { -60.0f, -46.0f, 39.0f, 60.0f };
@@ -276,7 +283,8 @@ TEST (QRVBlockMath, FastPowersAreWithinOneAndAHalfUlpsOfTheExactPower)
 
 TEST (QRVBlockMath, FastFormsGiveTheSameBitsWithPortableInstructionsAndAnyBlockLength)
 {
-    const auto [magnitudes, levels] = expectPortableBits (QRVBlockMath::fastLevelsInDecibels, QRVBlockMath::fastPowersOfTen);
+    const auto [magnitudes, levels] =
+        expectPortableBits (QRVBlockMath::fastLevelsInDecibels, QRVBlockMath::fastPowersOfTen);
 
     // Every length up to two groups of eight, starting anywhere: the tail gives the same values.
     for (int length = 0; length <= 17; ++length)

@@ -23,7 +23,7 @@ TEST (QRVDSPBase, RampLengthIsTheFloatFactorTimesTheRateFloored)
     {
         float rate;
         int steps;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         { 44100.0f, 255 },
         { 48000.0f, 278 },
@@ -43,7 +43,7 @@ TEST (QRVDSPBase, RampLengthStaysAnIntForRatesFarBeyondAudio)
     {
         float rate;
         int steps;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         { 5.0e11f, std::numeric_limits<int>::max() },
         { FLT_MAX, std::numeric_limits<int>::max() },
@@ -208,7 +208,8 @@ TEST (QRVDSPBase, NonFiniteParameterValuesAreIgnored)
     block.setSmoothedParameter (0, 3.0f, true);
     block.setSmoothedParameter (1, 3.0f, true);
 
-    for (auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    for (auto bad : { std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity() })
     {
         for (int i = 0; i < 2; ++i)

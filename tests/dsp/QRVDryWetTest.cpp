@@ -96,7 +96,8 @@ TEST (QRVDryWet, MixIntoGivesMixSampleOfEachStepWhetherMixGlidesOrHasSettled)
                 const auto m = steps.getMixValue();
 
                 for (int ch = 0; ch < 2; ++ch)
-                    ASSERT_EQ (wet.getSample (ch, i), dryWet.mixSample (dry.getSample (ch, i), original.getSample (ch, i), m))
+                    ASSERT_EQ (wet.getSample (ch, i),
+                               dryWet.mixSample (dry.getSample (ch, i), original.getSample (ch, i), m))
                         << block << " " << ch << " " << i;
             }
 

@@ -64,7 +64,8 @@ TEST_F (QRVDualCompressorTest, BypassedAtUnityPassesTheBandBitExact)
     // The first block runs the per-sample path (gain recomputed once), later blocks the constant one.
     for (int block = 0; block < 2; ++block)
     {
-        auto left = DspTestHelpers::noise (512, 0.9f, 1 + (unsigned) block), right = DspTestHelpers::noise (512, 0.9f, 7 + (unsigned) block);
+        auto left = DspTestHelpers::noise (512, 0.9f, 1 + (unsigned) block),
+             right = DspTestHelpers::noise (512, 0.9f, 7 + (unsigned) block);
         const auto inLeft = left, inRight = right;
         compressor.process (left.data(), right.data(), 512);
         EXPECT_EQ (left, inLeft);
@@ -235,7 +236,8 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
 
         for (const auto& row : rows)
         {
-            SCOPED_TRACE (testing::Message() << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
+            SCOPED_TRACE (testing::Message()
+                          << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
 
             QRVDualCompressor chunked, reference;
             const auto first = settingsFor (row.link, row.knee, 3.0f);
@@ -308,10 +310,24 @@ namespace
 
         void applySettings (const QRVBandSettings& s, bool immediate)
         {
-            up.configure (QRVDynamicsHQ::upward, 0.0f, s.release, s.upwardThreshold, s.upwardRatio,
-                          s.stereoLink, s.upwardRange, s.kneeWidth, immediate);
-            down.configure (QRVDynamicsHQ::downward, s.attack, s.release, s.downwardThreshold, s.downwardRatio,
-                            s.stereoLink, 0.0f, s.kneeWidth, immediate);
+            up.configure (QRVDynamicsHQ::upward,
+                          0.0f,
+                          s.release,
+                          s.upwardThreshold,
+                          s.upwardRatio,
+                          s.stereoLink,
+                          s.upwardRange,
+                          s.kneeWidth,
+                          immediate);
+            down.configure (QRVDynamicsHQ::downward,
+                            s.attack,
+                            s.release,
+                            s.downwardThreshold,
+                            s.downwardRatio,
+                            s.stereoLink,
+                            0.0f,
+                            s.kneeWidth,
+                            immediate);
             gain.setGainDecibels (s.gainDb, immediate);
 
             if (gain.isRamping() || immediate)
@@ -332,7 +348,8 @@ namespace
                 curves (down, QRVDynamicsHQ::downward, a, b, m, downLeft, downRight, unusedRange);
 
                 // The Upward followers smooth the distance from full boost, the Downward ones the change.
-                const auto upOut = follow (up, { upRange - std::min (upRange, upLeft), upRange - std::min (upRange, upRight) });
+                const auto upOut =
+                    follow (up, { upRange - std::min (upRange, upLeft), upRange - std::min (upRange, upRight) });
                 const auto downOut = follow (down, { downLeft, downRight });
 
                 const auto boostLeft = std::max (0.0f, upRange - upOut[0]);
@@ -352,8 +369,14 @@ namespace
 
     private:
         /** One computer's gain changes (dB) for both channels, and its range for this sample. */
-        static void curves (QRVDynamicsHQ& computer, QRVDynamicsHQ::Mode mode, float a, float b, float m,
-                            float& changeLeft, float& changeRight, float& range)
+        static void curves (QRVDynamicsHQ& computer,
+                            QRVDynamicsHQ::Mode mode,
+                            float a,
+                            float b,
+                            float m,
+                            float& changeLeft,
+                            float& changeRight,
+                            float& range)
         {
             float t, ratio, k, link;
             computer.fillParameters (&t, &ratio, &range, &k, &link, 1);
@@ -437,7 +460,8 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
 
         for (const auto& row : rows)
         {
-            SCOPED_TRACE (testing::Message() << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
+            SCOPED_TRACE (testing::Message()
+                          << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
             constexpr int length = 6000;
 
             auto left = DspTestHelpers::noise (length, 1.0f, 31), right = DspTestHelpers::noise (length, 1.0f, 32);
@@ -446,8 +470,9 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
             {
                 const auto envelope = std::pow (10.0f, -3.0f * (0.5f + 0.5f * std::sin ((float) i * 0.004f)));
                 left[(size_t) i] *= envelope;
-                right[(size_t) i] = (i / 700) % 4 == 1 ? 0.0f : (i / 700) % 4 == 2 ? left[(size_t) i]
-                                                                                   : right[(size_t) i] * envelope * 0.4f;
+                right[(size_t) i] = (i / 700) % 4 == 1   ? 0.0f
+                                    : (i / 700) % 4 == 2 ? left[(size_t) i]
+                                                         : right[(size_t) i] * envelope * 0.4f;
             }
 
             left[90] = std::numeric_limits<float>::quiet_NaN();
@@ -558,7 +583,9 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
             std::vector<int> blockSizes; // in turn
             int length;
         };
-        const Row rows[] { { "long blocks", { 200, 77, 77 }, 4096 }, { "one sample", { 1 }, 1500 }, { "a few samples", { 3, 1, 2, 3, 5 }, 1500 } };
+        const Row rows[] { { "long blocks", { 200, 77, 77 }, 4096 },
+                           { "one sample", { 1 }, 1500 },
+                           { "a few samples", { 3, 1, 2, 3, 5 }, 1500 } };
 
         for (const auto& row : rows)
         {
@@ -616,7 +643,9 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
                     compressors[(size_t) b] = &together[(size_t) b];
                     l[(size_t) b] = lefts[(size_t) b].data() + start;
                     r[(size_t) b] = rights[(size_t) b].data() + start;
-                    alone[(size_t) b].process (aloneLefts[(size_t) b].data() + start, aloneRights[(size_t) b].data() + start, n);
+                    alone[(size_t) b].process (aloneLefts[(size_t) b].data() + start,
+                                               aloneRights[(size_t) b].data() + start,
+                                               n);
                 }
 
                 QRVDualCompressor::processSideBySide (compressors.data(), l.data(), r.data(), numBands, n);
@@ -628,10 +657,13 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
                 SCOPED_TRACE (b);
                 EXPECT_EQ (bitsOf (lefts[(size_t) b]), bitsOf (aloneLefts[(size_t) b]));
                 EXPECT_EQ (bitsOf (rights[(size_t) b]), bitsOf (aloneRights[(size_t) b]));
-                EXPECT_EQ (together[(size_t) b].getDownward().getGainDb (1), alone[(size_t) b].getDownward().getGainDb (1));
+                EXPECT_EQ (together[(size_t) b].getDownward().getGainDb (1),
+                           alone[(size_t) b].getDownward().getGainDb (1));
                 EXPECT_EQ (together[(size_t) b].getUpward().getGainDb (0), alone[(size_t) b].getUpward().getGainDb (0));
-                EXPECT_EQ (together[(size_t) b].getUpward().getFollower (0).peak, alone[(size_t) b].getUpward().getFollower (0).peak);
-                EXPECT_EQ (together[(size_t) b].getDownward().getThreshold(), alone[(size_t) b].getDownward().getThreshold());
+                EXPECT_EQ (together[(size_t) b].getUpward().getFollower (0).peak,
+                           alone[(size_t) b].getUpward().getFollower (0).peak);
+                EXPECT_EQ (together[(size_t) b].getDownward().getThreshold(),
+                           alone[(size_t) b].getDownward().getThreshold());
             }
         }
     });

@@ -230,7 +230,8 @@ TEST (QRVDynamicsHQ, NonFiniteSamplesAreMeasuredAsSilence)
         c->configure (QRVDynamicsHQ::downward, 0.002f, 0.05f, -24.0f, 4.0f, 0.5f, 0.0f, 6.0f, true);
     }
 
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity() };
 
     for (int i = 0; i < 64; ++i)
@@ -250,15 +251,16 @@ TEST (QRVDynamicsHQ, NonFiniteSamplesAreMeasuredAsSilence)
 TEST (QRVDynamicsHQ, SettledParametersAreTheTargetsOnceEveryRampEndsAndFollowEachNewSetting)
 {
     // The record is kept between blocks: every way a smoother can be set again must drop it.
-    const auto expectSettled = [] (QRVDynamicsHQ& computer, float threshold, float ratio, float range, float knee, float link) {
-        const auto* settled = computer.findSettledParameters();
-        ASSERT_NE (settled, nullptr);
-        EXPECT_EQ (settled->threshold, threshold);
-        EXPECT_EQ (settled->ratio, ratio);
-        EXPECT_EQ (settled->range, range);
-        EXPECT_EQ (settled->kneeHalfWidth, knee);
-        EXPECT_EQ (settled->link, link);
-    };
+    const auto expectSettled =
+        [] (QRVDynamicsHQ& computer, float threshold, float ratio, float range, float knee, float link) {
+            const auto* settled = computer.findSettledParameters();
+            ASSERT_NE (settled, nullptr);
+            EXPECT_EQ (settled->threshold, threshold);
+            EXPECT_EQ (settled->ratio, ratio);
+            EXPECT_EQ (settled->range, range);
+            EXPECT_EQ (settled->kneeHalfWidth, knee);
+            EXPECT_EQ (settled->link, link);
+        };
 
     auto computer = makeInstant ({ QRVDynamicsHQ::upward, -30.0f, 2.0f, 6.0f, 12.0f }, 0.5f);
     expectSettled (computer, -30.0f, 2.0f, 12.0f, 3.0f, 0.5f);

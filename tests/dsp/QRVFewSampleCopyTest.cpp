@@ -26,7 +26,9 @@ namespace
         std::vector<float> samples;
 
         for (int c = 0; c < buffer.getNumChannels(); ++c)
-            samples.insert (samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + buffer.getNumSamples());
+            samples.insert (samples.end(),
+                            buffer.getReadPointer (c),
+                            buffer.getReadPointer (c) + buffer.getNumSamples());
 
         return samples;
     }

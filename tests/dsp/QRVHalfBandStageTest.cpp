@@ -28,8 +28,10 @@ namespace
 
         for (const auto& d : designs)
             reference->addOversamplingStage (Reference::filterHalfBandFIREquiripple,
-                                             d.upTransitionWidth, d.upStopbandDb,
-                                             d.downTransitionWidth, d.downStopbandDb);
+                                             d.upTransitionWidth,
+                                             d.upStopbandDb,
+                                             d.downTransitionWidth,
+                                             d.downStopbandDb);
 
         reference->setUsingIntegerLatency (false);
         reference->initProcessing ((size_t) maximumBlockSize);
@@ -51,8 +53,8 @@ namespace
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < numSamples; ++i)
-                channels[c][i] = impulseFirst ? (i == 0 ? 1.0f - 1.5f * (float) c : 0.0f)
-                                              : 2.0f * random.nextFloat() - 1.0f;
+                channels[c][i] =
+                    impulseFirst ? (i == 0 ? 1.0f - 1.5f * (float) c : 0.0f) : 2.0f * random.nextFloat() - 1.0f;
     }
 
     /** The first (channel, sample) where two blocks differ in any bit, as text; empty if none. */
@@ -113,7 +115,8 @@ TEST_P (HalfBandMatchesJuce, UpAndDownGiveJucesBitsBlockAfterBlock)
             ourIo.copyFrom (ch, 0, input, ch, 0, n);
 
         auto& ourUp = ours.processSamplesUp (ourIo.getArrayOfWritePointers(), n);
-        auto theirUp = reference->processSamplesUp (juce::dsp::AudioBlock<const float> (input).getSubBlock (0, (size_t) n));
+        auto theirUp =
+            reference->processSamplesUp (juce::dsp::AudioBlock<const float> (input).getSubBlock (0, (size_t) n));
 
         ASSERT_EQ (ourUp.getNumSamples(), m);
         ASSERT_EQ ((int) theirUp.getNumSamples(), m);
@@ -127,7 +130,9 @@ TEST_P (HalfBandMatchesJuce, UpAndDownGiveJucesBitsBlockAfterBlock)
             for (int ch = 0; ch < 2; ++ch)
             {
                 ourUp.copyFrom (ch, 0, graphNoise, ch, 0, m);
-                juce::FloatVectorOperations::copy (theirUp.getChannelPointer ((size_t) ch), graphNoise.getReadPointer (ch), m);
+                juce::FloatVectorOperations::copy (theirUp.getChannelPointer ((size_t) ch),
+                                                   graphNoise.getReadPointer (ch),
+                                                   m);
             }
         }
 
@@ -139,26 +144,30 @@ TEST_P (HalfBandMatchesJuce, UpAndDownGiveJucesBitsBlockAfterBlock)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Oversampler, HalfBandMatchesJuce,
-    ::testing::Values (MatchCase { "passThrough", 0, changingSizes, false },
-                       MatchCase { "x2FullBlocks", 1, repeated (maximumBlockSize, 4), false },
-                       MatchCase { "x2SingleSamples", 1, repeated (1, 200), false },
-                       MatchCase { "x2OddSamples", 1, repeated (37, 12), false },
-                       MatchCase { "x2ChangingSizes", 1, changingSizes, false },
-                       MatchCase { "x2ImpulseResponse", 1, repeated (48, 4), true },
-                       MatchCase { "x4FullBlocks", 2, repeated (maximumBlockSize, 4), false },
-                       MatchCase { "x4SingleSamples", 2, repeated (1, 200), false },
-                       MatchCase { "x4OddSamples", 2, repeated (37, 12), false },
-                       MatchCase { "x4ChangingSizes", 2, changingSizes, false },
-                       MatchCase { "x4ImpulseResponse", 2, repeated (48, 4), true }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (Oversampler,
+                          HalfBandMatchesJuce,
+                          ::testing::Values (MatchCase { "passThrough", 0, changingSizes, false },
+                                             MatchCase { "x2FullBlocks", 1, repeated (maximumBlockSize, 4), false },
+                                             MatchCase { "x2SingleSamples", 1, repeated (1, 200), false },
+                                             MatchCase { "x2OddSamples", 1, repeated (37, 12), false },
+                                             MatchCase { "x2ChangingSizes", 1, changingSizes, false },
+                                             MatchCase { "x2ImpulseResponse", 1, repeated (48, 4), true },
+                                             MatchCase { "x4FullBlocks", 2, repeated (maximumBlockSize, 4), false },
+                                             MatchCase { "x4SingleSamples", 2, repeated (1, 200), false },
+                                             MatchCase { "x4OddSamples", 2, repeated (37, 12), false },
+                                             MatchCase { "x4ChangingSizes", 2, changingSizes, false },
+                                             MatchCase { "x4ImpulseResponse", 2, repeated (48, 4), true }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (HalfBandStage, ShortDesignsMatchJucesStageToo)
 {
     // Filters with fewer side taps than a vector holds, and a short odd-sample history.
     const QRVOversampler::StageFilter design { 0.25f, -30.0f, 0.2f, -40.0f };
-    QRVHalfBandStage ours (2, design.upTransitionWidth, design.upStopbandDb, design.downTransitionWidth, design.downStopbandDb);
+    QRVHalfBandStage ours (2,
+                           design.upTransitionWidth,
+                           design.upStopbandDb,
+                           design.downTransitionWidth,
+                           design.downStopbandDb);
     ours.prepare (maximumBlockSize);
     const auto reference = makeReference ({ design });
 
@@ -172,7 +181,8 @@ TEST (HalfBandStage, ShortDesignsMatchJucesStageToo)
     {
         fill (random, input.getArrayOfWritePointers(), n, false);
         ours.processUp (input.getArrayOfReadPointers(), 2, n);
-        const auto theirUp = reference->processSamplesUp (juce::dsp::AudioBlock<const float> (input).getSubBlock (0, (size_t) n));
+        const auto theirUp =
+            reference->processSamplesUp (juce::dsp::AudioBlock<const float> (input).getSubBlock (0, (size_t) n));
         const float* theirUpChannels[] { theirUp.getChannelPointer (0), theirUp.getChannelPointer (1) };
         ASSERT_EQ (firstDifference (ours.getBlock(), theirUpChannels, 2 * n), "") << n;
 
@@ -241,12 +251,21 @@ TEST_P (OversamplerForgets, LikeAFreshOneAndNeitherBlocksNorForgettingAllocate)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Oversampler, OversamplerForgets,
+    Oversampler,
+    OversamplerForgets,
     ::testing::Values (ForgetCase { "x2Reset", 1, [] (QRVOversampler& o) { o.reset(); } },
                        ForgetCase { "x4Reset", 2, [] (QRVOversampler& o) { o.reset(); } },
                        ForgetCase { "x4PreparedAgain", 2, [] (QRVOversampler& o) { o.prepare (44100.0, 256, 2); } },
-                       ForgetCase { "x4ViaPassThrough", 2, [] (QRVOversampler& o) { o.prepare (44100.0, maximumBlockSize, 0);
-                                                                                   o.prepare (44100.0, maximumBlockSize, 2); } },
-                       ForgetCase { "x2ViaX4", 1, [] (QRVOversampler& o) { o.prepare (44100.0, maximumBlockSize, 2);
-                                                                          o.prepare (44100.0, maximumBlockSize, 1); } }),
+                       ForgetCase { "x4ViaPassThrough",
+                                    2,
+                                    [] (QRVOversampler& o) {
+                                        o.prepare (44100.0, maximumBlockSize, 0);
+                                        o.prepare (44100.0, maximumBlockSize, 2);
+                                    } },
+                       ForgetCase { "x2ViaX4",
+                                    1,
+                                    [] (QRVOversampler& o) {
+                                        o.prepare (44100.0, maximumBlockSize, 2);
+                                        o.prepare (44100.0, maximumBlockSize, 1);
+                                    } }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -19,7 +19,11 @@ namespace
         return (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
     }
 
-    QRVIIRCoefficients design (QRVIIRFilterType type, double f, double fs = 48000.0, double q = 0.70710677, double gain = 1.0)
+    QRVIIRCoefficients design (QRVIIRFilterType type,
+                               double f,
+                               double fs = 48000.0,
+                               double q = 0.70710677,
+                               double gain = 1.0)
     {
         QRVIIRCoefficients c;
         makeIIRCoefficients (c, type, fs, f, q, gain);
@@ -58,15 +62,15 @@ TEST (QRVIIRCoefficients, ResponsesHaveTheirDefiningGains)
         int64_t order;
         double atDc, atCutoff, atNyquist;
     } cases[] = {
-        { QRVIIRFilterType::lowPass, 0.70710677, 1.0, 2, 1.0, std::sqrt (0.5), 0.0 },            // lowpass, -3 dB at the cutoff
-        { QRVIIRFilterType::bandPass, 2.0, 1.0, 2, 0.0, 2.0, 0.0 },                              // bandpass, peak gain q
-        { QRVIIRFilterType::highPass, 0.70710677, 1.0, 2, 0.0, std::sqrt (0.5), 1.0 },           // highpass
-        { QRVIIRFilterType::notch, 0.70710677, 1.0, 2, 1.0, 0.0, 1.0 },                          // notch
-        { QRVIIRFilterType::peak, 1.0, 4.0, 2, 1.0, 4.0, 1.0 },                                  // peak: the gain factor at the centre
-        { QRVIIRFilterType::lowShelf, 0.70710677, 4.0, 2, 4.0, 2.0, 1.0 },                       // low shelf
-        { QRVIIRFilterType::highShelf, 0.70710677, 4.0, 2, 1.0, 2.0, 4.0 },                      // high shelf
-        { QRVIIRFilterType::bandPassUnityPeak, 2.0, 1.0, 2, 0.0, 1.0, 0.0 },                     // bandpass, 0 dB peak
-        { QRVIIRFilterType::allPass, 0.70710677, 1.0, 2, 1.0, 1.0, 1.0 },                        // allpass
+        { QRVIIRFilterType::lowPass, 0.70710677, 1.0, 2, 1.0, std::sqrt (0.5), 0.0 },  // lowpass, -3 dB at the cutoff
+        { QRVIIRFilterType::bandPass, 2.0, 1.0, 2, 0.0, 2.0, 0.0 },                    // bandpass, peak gain q
+        { QRVIIRFilterType::highPass, 0.70710677, 1.0, 2, 0.0, std::sqrt (0.5), 1.0 }, // highpass
+        { QRVIIRFilterType::notch, 0.70710677, 1.0, 2, 1.0, 0.0, 1.0 },                // notch
+        { QRVIIRFilterType::peak, 1.0, 4.0, 2, 1.0, 4.0, 1.0 },              // peak: the gain factor at the centre
+        { QRVIIRFilterType::lowShelf, 0.70710677, 4.0, 2, 4.0, 2.0, 1.0 },   // low shelf
+        { QRVIIRFilterType::highShelf, 0.70710677, 4.0, 2, 1.0, 2.0, 4.0 },  // high shelf
+        { QRVIIRFilterType::bandPassUnityPeak, 2.0, 1.0, 2, 0.0, 1.0, 0.0 }, // bandpass, 0 dB peak
+        { QRVIIRFilterType::allPass, 0.70710677, 1.0, 2, 1.0, 1.0, 1.0 },    // allpass
         { QRVIIRFilterType::firstOrderLowPass, 0.70710677, 1.0, 1, 1.0, std::sqrt (0.5), 0.0 },  // first-order lowpass
         { QRVIIRFilterType::firstOrderHighPass, 0.70710677, 1.0, 1, 0.0, std::sqrt (0.5), 1.0 }, // first-order highpass
         { QRVIIRFilterType::firstOrderAllPass, 0.70710677, 1.0, 1, 1.0, 1.0, 1.0 },              // first-order allpass
@@ -94,14 +98,17 @@ TEST (QRVIIRCoefficients, AllpassHasUnitMagnitudeEverywhere)
     for (double fs : { 44100.0, 96000.0, 384000.0 })
         for (double fc : { 120.0, 480.0, 2880.0 })
             for (double f = 10.0; f < fs / 2.0; f *= 1.1)
-                EXPECT_NEAR (std::abs (response (design (QRVIIRFilterType::allPass, fc, fs), f, fs)), 1.0, 1.0e-9) << fs << " " << fc << " " << f;
+                EXPECT_NEAR (std::abs (response (design (QRVIIRFilterType::allPass, fc, fs), f, fs)), 1.0, 1.0e-9)
+                    << fs << " " << fc << " " << f;
 }
 
 TEST (QRVIIRCoefficients, SquaredLowpassPlusSquaredHighpassIsTheAllpass)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        const auto lp = design (QRVIIRFilterType::lowPass, 480.0, fs), hp = design (QRVIIRFilterType::highPass, 480.0, fs), ap = design (QRVIIRFilterType::allPass, 480.0, fs);
+        const auto lp = design (QRVIIRFilterType::lowPass, 480.0, fs),
+                   hp = design (QRVIIRFilterType::highPass, 480.0, fs),
+                   ap = design (QRVIIRFilterType::allPass, 480.0, fs);
 
         for (double f = 10.0; f < fs / 2.0; f *= 1.05)
         {

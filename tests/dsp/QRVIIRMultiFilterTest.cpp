@@ -58,7 +58,9 @@ TEST (QRVIIRMultiFilter, PrepareStandsAtLowpassTwentyTwoKilohertzDesignedAtTheFi
 
     runOne (filter);
     EXPECT_FALSE (filter.needsCoefficientUpdate());
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 44100.0, (double) filter.getMaxCutoff())));
+    EXPECT_TRUE (
+        DspTestHelpers::sameSet (filter.getCoefficients (0),
+                                 designed (QRVIIRFilterType::lowPass, 44100.0, (double) filter.getMaxCutoff())));
 }
 
 TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
@@ -69,12 +71,14 @@ TEST (QRVIIRMultiFilter, CutoffsAreLimitedWhenSetAndWhenDesigned)
     filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 0.5f, true);
     EXPECT_EQ (filter.getTargetCutoff(), 1.0f);
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 44100.0, 2.5)));
+    EXPECT_TRUE (
+        DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 44100.0, 2.5)));
 
     filter.setTypeAndCutoff (QRVIIRFilterType::allPass, 30000.0f, true);
     EXPECT_EQ (filter.getTargetCutoff(), 22050.0f);
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 44100.0, (double) (22050.0f * 0.995f))));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0),
+                                          designed (QRVIIRFilterType::allPass, 44100.0, (double) (22050.0f * 0.995f))));
 }
 
 TEST (QRVIIRMultiFilter, CutoffGlideTakesTheRampWithAConstantRatioAndRedesignsEverySample)
@@ -97,7 +101,9 @@ TEST (QRVIIRMultiFilter, CutoffGlideTakesTheRampWithAConstantRatioAndRedesignsEv
         const double cutoff = filter.getCurrentCutoff();
         EXPECT_NEAR (cutoff / previousCutoff, ratio, 1.0e-5) << i;
         EXPECT_FALSE (DspTestHelpers::sameSet (filter.getCoefficients (0), previousSet)) << i;
-        EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 44100.0, (double) (float) cutoff))) << i;
+        EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0),
+                                              designed (QRVIIRFilterType::lowPass, 44100.0, (double) (float) cutoff)))
+            << i;
         EXPECT_EQ (filter.needsCoefficientUpdate(), i < 255) << i;
         previousCutoff = cutoff;
         previousSet = filter.getCoefficients (0);
@@ -161,7 +167,8 @@ TEST (QRVIIRMultiFilter, ImmediateChangeIsDesignedAtTheNextSampleWithoutGlide)
     filter.setTypeAndCutoff (QRVIIRFilterType::lowPass, 5000.0f, true);
     EXPECT_TRUE (filter.needsCoefficientUpdate());
     runOne (filter);
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 48000.0, 5000.0)));
+    EXPECT_TRUE (
+        DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::lowPass, 48000.0, 5000.0)));
     EXPECT_FALSE (filter.needsCoefficientUpdate());
 }
 
@@ -201,8 +208,10 @@ TEST (QRVIIRMultiFilter, WithoutSpreadBothChannelsShareOneDesign)
     // A spread moves the two channels' cutoffs apart.
     filter.setSpread (0.5f);
     filter.updateCoefficients();
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0), designed (QRVIIRFilterType::allPass, 96000.0, 2880.0 * 0.75)));
-    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (1), designed (QRVIIRFilterType::allPass, 96000.0, 2880.0 * 2.0)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (0),
+                                          designed (QRVIIRFilterType::allPass, 96000.0, 2880.0 * 0.75)));
+    EXPECT_TRUE (DspTestHelpers::sameSet (filter.getCoefficients (1),
+                                          designed (QRVIIRFilterType::allPass, 96000.0, 2880.0 * 2.0)));
 }
 
 TEST (QRVIIRMultiFilter, UnknownTypeKeepsThePreviousResponse)
@@ -241,7 +250,8 @@ TEST (QRVIIRMultiFilter, LinkwitzRileyPairSumsToTheAllpass)
         Fourth lowPass, highPass;
         Second allPass;
 
-        for (auto* f : { static_cast<QRVDSPBase<4>*> (&lowPass), static_cast<QRVDSPBase<4>*> (&highPass),
+        for (auto* f : { static_cast<QRVDSPBase<4>*> (&lowPass),
+                         static_cast<QRVDSPBase<4>*> (&highPass),
                          static_cast<QRVDSPBase<4>*> (&allPass) })
             f->prepare (fs, 512.0f);
 
@@ -293,10 +303,13 @@ TEST (QRVIIRMultiFilter, LowCrossoverStaysAccurateUpToThreeHundredEightyFourKilo
         lowPass.prepare (fs, 512.0f);
         lowPass.setTypeAndCutoff (QRVIIRFilterType::lowPass, 120.0f, true);
 
-        const auto ir = DspTestHelpers::impulseResponse ((int) fs / 4, 512, [&] (float* l, float* r, int n) { lowPass.process (l, r, n); });
+        const auto ir = DspTestHelpers::impulseResponse ((int) fs / 4, 512, [&] (float* l, float* r, int n) {
+            lowPass.process (l, r, n);
+        });
 
         EXPECT_NEAR (std::abs (DspTestHelpers::responseAt (ir, 1.0, fs)), 1.0, 1.0e-4) << fs;
-        EXPECT_NEAR (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, 120.0, fs))), -6.0206, 0.01) << fs;
+        EXPECT_NEAR (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, 120.0, fs))), -6.0206, 0.01)
+            << fs;
         EXPECT_LT (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, 1200.0, fs))), -78.0) << fs;
     }
 }
@@ -326,7 +339,9 @@ TEST (QRVIIRMultiFilter, VectorPathMatchesTheSampleBySampleReferenceExactly)
 
             if (block == 3)
                 for (auto* f : { &fast, &reference })
-                    f->setTypeAndCutoff (QRVIIRFilterType::highPass, 2880.0f, false); // a new type at once, the cutoff glides
+                    f->setTypeAndCutoff (QRVIIRFilterType::highPass,
+                                         2880.0f,
+                                         false); // a new type at once, the cutoff glides
 
             if (block == 9)
                 for (auto* f : { &fast, &reference })

@@ -125,8 +125,8 @@ TEST (QRVMultiBandBank, SetBandsGivesEachCrossoverItsFourFilters)
         for (auto cutoff : { c.bandAllPass.getCurrentCutoff(), c.dryAllPass.getCurrentCutoff() })
             EXPECT_EQ (cutoff, f) << i;
 
-        EXPECT_FALSE (c.lowPass.isCutoffGliding() || c.highPass.isCutoffGliding()
-                      || c.bandAllPass.isCutoffGliding() || c.dryAllPass.isCutoffGliding())
+        EXPECT_FALSE (c.lowPass.isCutoffGliding() || c.highPass.isCutoffGliding() || c.bandAllPass.isCutoffGliding()
+                      || c.dryAllPass.isCutoffGliding())
             << i;
     }
 
@@ -172,12 +172,16 @@ TEST (QRVMultiBandBank, SummedBandsAreFlatAcrossTheAudioRange)
     for (float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
     {
         FourBandBank four (rate);
-        const auto ir = DspTestHelpers::impulseResponse ((int) rate / 2, 512, [&] (float* l, float* r, int n) { four.splitAndSum (l, r, n); });
+        const auto ir = DspTestHelpers::impulseResponse ((int) rate / 2, 512, [&] (float* l, float* r, int n) {
+            four.splitAndSum (l, r, n);
+        });
 
         double worst = 0.0;
 
         for (auto f : DspTestHelpers::logFrequencies (20.0, 20000.0, 12))
-            worst = std::max (worst, std::abs (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, f, rate)))));
+            worst =
+                std::max (worst,
+                          std::abs (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, f, rate)))));
 
         // Only band 0 misses the 2880 Hz allpass; in theory that costs at most 0.0192 dB (near 158 Hz).
         EXPECT_LT (worst, 0.02) << rate;
@@ -191,13 +195,15 @@ TEST (QRVMultiBandBank, DryCompensationIsAnExactAllpass)
         FourBandBank four (rate);
         four.bank.splitIntoBands (four.buffer); // compensation runs over the split block's length
 
-        const auto ir = DspTestHelpers::impulseResponse (512 * ((int) rate / 1024), 512, [&] (float* l, float* r, int n) {
-            ASSERT_EQ (n, 512);
-            four.bank.compensateDryPhase (l, r);
-        });
+        const auto ir =
+            DspTestHelpers::impulseResponse (512 * ((int) rate / 1024), 512, [&] (float* l, float* r, int n) {
+                ASSERT_EQ (n, 512);
+                four.bank.compensateDryPhase (l, r);
+            });
 
         for (auto f : DspTestHelpers::logFrequencies (20.0, 20000.0, 12))
-            EXPECT_NEAR (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, f, rate))), 0.0, 1.0e-4) << rate << " " << f;
+            EXPECT_NEAR (DspTestHelpers::toDecibels (std::abs (DspTestHelpers::responseAt (ir, f, rate))), 0.0, 1.0e-4)
+                << rate << " " << f;
     }
 }
 
@@ -227,7 +233,10 @@ TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
     {
         const auto& c = four.bank.getCrossover (i);
 
-        for (auto* f : { &c.lowPass.getSection (0), &c.highPass.getSection (3), &c.bandAllPass.getSection (1), &c.dryAllPass.getSection (0) })
+        for (auto* f : { &c.lowPass.getSection (0),
+                         &c.highPass.getSection (3),
+                         &c.bandAllPass.getSection (1),
+                         &c.dryAllPass.getSection (0) })
             states.push_back (f->s1 + 3.0 * f->s2);
     }
 
@@ -242,7 +251,10 @@ TEST (QRVMultiBandBank, ZeroLengthBlockChangesNoFilterState)
     {
         const auto& c = four.bank.getCrossover (i);
 
-        for (auto* f : { &c.lowPass.getSection (0), &c.highPass.getSection (3), &c.bandAllPass.getSection (1), &c.dryAllPass.getSection (0) })
+        for (auto* f : { &c.lowPass.getSection (0),
+                         &c.highPass.getSection (3),
+                         &c.bandAllPass.getSection (1),
+                         &c.dryAllPass.getSection (0) })
             EXPECT_EQ (f->s1 + 3.0 * f->s2, states[k++]);
     }
 }
@@ -264,7 +276,8 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
             const int numCrossovers = numBands - 1;
             const juce::Array<float> frequencies { 120.0f, 480.0f, 2880.0f, 6000.0f, 12000.0f };
             const juce::Array<float> moved { 150.0f, 600.0f, 2000.0f, 7000.0f, 10000.0f };
-            const int blockLengths[] = { blockSize, 1, 97, 3, 2, 5, blockSize, 7, blockSize, blockSize, 97, blockSize, 4, 6, blockSize };
+            const int blockLengths[] = { blockSize, 1,         97, 3,         2, 5, blockSize, 7,
+                                         blockSize, blockSize, 97, blockSize, 4, 6, blockSize };
 
             QRVMultiBandBank bank;
             bank.setMaxNumBands (6);
@@ -286,8 +299,10 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
             };
 
             for (auto& c : ref)
-                for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass), static_cast<QRVDSPBase<4>*> (&c.highPass),
-                                 static_cast<QRVDSPBase<4>*> (&c.bandAllPass), static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
+                for (auto* f : { static_cast<QRVDSPBase<4>*> (&c.lowPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.highPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.bandAllPass),
+                                 static_cast<QRVDSPBase<4>*> (&c.dryAllPass) })
                     f->prepare (rate, (float) blockSize);
 
             setReference (frequencies, true);
@@ -296,7 +311,8 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
 
             for (const auto n : blockLengths)
             {
-                auto left = DspTestHelpers::noise (n, 0.8f, 40 + (unsigned) block), right = DspTestHelpers::noise (n, 0.8f, 90 + (unsigned) block);
+                auto left = DspTestHelpers::noise (n, 0.8f, 40 + (unsigned) block),
+                     right = DspTestHelpers::noise (n, 0.8f, 90 + (unsigned) block);
                 auto dryLeft = left, dryRight = right, refDryLeft = left, refDryRight = right;
 
                 // Half-way the crossovers glide to new frequencies, which the reference follows too.
@@ -334,7 +350,9 @@ TEST (QRVMultiBandBank, SettledSplitAndDryPathMatchTheFilterByFilterReferenceExa
                 for (int b = 0; b < numBands; ++b)
                     for (int ch = 0; ch < 2; ++ch)
                         for (int j = 0; j < n; ++j)
-                            ASSERT_EQ (bank.getBandReadPointer (b, ch)[j], band (b, ch)[j]) << "bands " << numBands << " block " << block << " band " << b << " ch " << ch << " j " << j << " n " << n;
+                            ASSERT_EQ (bank.getBandReadPointer (b, ch)[j], band (b, ch)[j])
+                                << "bands " << numBands << " block " << block << " band " << b << " ch " << ch << " j "
+                                << j << " n " << n;
 
                 ASSERT_EQ (dryLeft, refDryLeft) << numBands << " " << block;
                 ASSERT_EQ (dryRight, refDryRight) << numBands << " " << block;
@@ -363,9 +381,19 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
         { "jump", [&] (QRVMultiBandBank& b) { b.setBands (4, jumped, true); } },
         { "glide", [] (QRVMultiBandBank& b) { b.setBands (4, productCrossovers, false); } },
         { "fewer bands", [&] (QRVMultiBandBank& b) { b.setBands (3, jumped, true); } },
-        { "more bands", [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
-        { "new rate", [] (QRVMultiBandBank& b) { b.prepare (96000.0f, 64.0f); b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
-        { "same again", [] (QRVMultiBandBank& b) { b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true); } },
+        { "more bands",
+          [] (QRVMultiBandBank& b) {
+              b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true);
+          } },
+        { "new rate",
+          [] (QRVMultiBandBank& b) {
+              b.prepare (96000.0f, 64.0f);
+              b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true);
+          } },
+        { "same again",
+          [] (QRVMultiBandBank& b) {
+              b.setBands (5, { 100.0f, 400.0f, 1600.0f, 6400.0f }, true);
+          } },
     };
 
     QRVMultiBandBank fast, reference;
@@ -383,7 +411,8 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
     const auto run = [&] (const char* after) {
         for (int block = 0; block < 3; ++block)
         {
-            const auto left = DspTestHelpers::noise (64, 0.8f, seed++), right = DspTestHelpers::noise (64, 0.8f, seed++);
+            const auto left = DspTestHelpers::noise (64, 0.8f, seed++),
+                       right = DspTestHelpers::noise (64, 0.8f, seed++);
             auto fastDry = std::array<std::vector<float>, 2> { left, right }, referenceDry = fastDry;
 
             for (auto* buffer : { &fastBuffer, &referenceBuffer })
@@ -438,7 +467,8 @@ TEST (QRVMultiBandBank, SumAddsTheBandsInOrderToSilenceForEveryBandCount)
 
         for (int block = 0; block < 2; ++block)
         {
-            const auto left = DspTestHelpers::noise (97, 0.8f, 7 + (unsigned) block), right = DspTestHelpers::noise (97, 0.8f, 17 + (unsigned) block);
+            const auto left = DspTestHelpers::noise (97, 0.8f, 7 + (unsigned) block),
+                       right = DspTestHelpers::noise (97, 0.8f, 17 + (unsigned) block);
             buffer.copyFrom (0, 0, left.data(), 97);
             buffer.copyFrom (1, 0, right.data(), 97);
             bank.splitIntoBands (buffer);
@@ -453,7 +483,8 @@ TEST (QRVMultiBandBank, SumAddsTheBandsInOrderToSilenceForEveryBandCount)
                     for (int b = 0; b < numBands; ++b)
                         expected += bank.getBandReadPointer (b, ch)[i];
 
-                    ASSERT_EQ (buffer.getSample (ch, i), expected) << numBands << " bands, channel " << ch << ", sample " << i;
+                    ASSERT_EQ (buffer.getSample (ch, i), expected)
+                        << numBands << " bands, channel " << ch << ", sample " << i;
                 }
             }
         }

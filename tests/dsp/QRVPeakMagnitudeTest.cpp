@@ -30,20 +30,73 @@ namespace
     };
 
     const Pattern patterns[] {
-        { "noise", [] (auto& x, int, auto& r) { std::uniform_real_distribution<float> d (-1.0f, 1.0f); for (auto& v : x) v = d (r); } },
+        { "noise",
+          [] (auto& x, int, auto& r) {
+              std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+              for (auto& v : x)
+                  v = d (r);
+          } },
         { "+0", [] (auto& x, int, auto&) { std::fill (x.begin(), x.end(), 0.0f); } },
         { "-0", [] (auto& x, int, auto&) { std::fill (x.begin(), x.end(), -0.0f); } },
-        { "-0 with one +0", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), -0.0f); x[(size_t) p] = 0.0f; } },
-        { "+0 with one -0", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), 0.0f); x[(size_t) p] = -0.0f; } },
-        { "one subnormal", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), -0.0f); x[(size_t) p] = -subnormal; } },
-        { "subnormals", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), subnormal); x[(size_t) p] = -2.0f * subnormal; } },
-        { "peak among tiny", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), subnormal); x[(size_t) p] = -0.5f; } },
-        { "equal +-peaks", [] (auto& x, int p, auto& r) { std::uniform_real_distribution<float> d (-0.1f, 0.1f); for (auto& v : x) v = d (r); x[(size_t) p] = -0.75f; x[0] = 0.75f; } },
-        { "NaN in noise", [] (auto& x, int p, auto& r) { std::uniform_real_distribution<float> d (-1.0f, 1.0f); for (auto& v : x) v = d (r); x[(size_t) p] = nan; } },
-        { "-NaN in zeros", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), 0.0f); x[(size_t) p] = -nan; } },
+        { "-0 with one +0",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), -0.0f);
+              x[(size_t) p] = 0.0f;
+          } },
+        { "+0 with one -0",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), 0.0f);
+              x[(size_t) p] = -0.0f;
+          } },
+        { "one subnormal",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), -0.0f);
+              x[(size_t) p] = -subnormal;
+          } },
+        { "subnormals",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), subnormal);
+              x[(size_t) p] = -2.0f * subnormal;
+          } },
+        { "peak among tiny",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), subnormal);
+              x[(size_t) p] = -0.5f;
+          } },
+        { "equal +-peaks",
+          [] (auto& x, int p, auto& r) {
+              std::uniform_real_distribution<float> d (-0.1f, 0.1f);
+              for (auto& v : x)
+                  v = d (r);
+              x[(size_t) p] = -0.75f;
+              x[0] = 0.75f;
+          } },
+        { "NaN in noise",
+          [] (auto& x, int p, auto& r) {
+              std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+              for (auto& v : x)
+                  v = d (r);
+              x[(size_t) p] = nan;
+          } },
+        { "-NaN in zeros",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), 0.0f);
+              x[(size_t) p] = -nan;
+          } },
         { "NaN only", [] (auto& x, int, auto&) { std::fill (x.begin(), x.end(), nan); } },
-        { "-infinity", [] (auto& x, int p, auto& r) { std::uniform_real_distribution<float> d (-1.0f, 1.0f); for (auto& v : x) v = d (r); x[(size_t) p] = -infinity; } },
-        { "infinity and NaN", [] (auto& x, int p, auto&) { std::fill (x.begin(), x.end(), 0.25f); x[(size_t) p] = infinity; x[0] = nan; } },
+        { "-infinity",
+          [] (auto& x, int p, auto& r) {
+              std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+              for (auto& v : x)
+                  v = d (r);
+              x[(size_t) p] = -infinity;
+          } },
+        { "infinity and NaN",
+          [] (auto& x, int p, auto&) {
+              std::fill (x.begin(), x.end(), 0.25f);
+              x[(size_t) p] = infinity;
+              x[0] = nan;
+          } },
     };
 }
 

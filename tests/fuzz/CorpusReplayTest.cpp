@@ -23,12 +23,6 @@ namespace
     }
 }
 
-TEST (FuzzCorpus, EveryStateSeedRestoresAndSavesStably)
-{
-    replay ("state", StateFuzzEntries::restoreHostState);
-}
+TEST (FuzzCorpus, EveryStateSeedRestoresAndSavesStably) { replay ("state", StateFuzzEntries::restoreHostState); }
 
-TEST (FuzzCorpus, EveryPresetSeedLoadsAndSavesStably)
-{
-    replay ("preset", StateFuzzEntries::loadPresetText);
-}
+TEST (FuzzCorpus, EveryPresetSeedLoadsAndSavesStably) { replay ("preset", StateFuzzEntries::loadPresetText); }

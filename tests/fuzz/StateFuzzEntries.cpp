@@ -49,8 +49,8 @@ namespace
                 notices->removeIssue (issue);
 
             if (first != second)
-                return "the saved state changed when it was restored and saved again:\n"
-                       + first.toString() + "\n" + second.toString();
+                return "the saved state changed when it was restored and saved again:\n" + first.toString() + "\n"
+                       + second.toString();
 
             return {};
         }
@@ -99,7 +99,4 @@ juce::String StateFuzzEntries::loadPresetText (const void* data, size_t numBytes
     return fuzzed.checkSavedStateIsStable();
 }
 
-void StateFuzzEntries::releaseProcessor()
-{
-    delete std::exchange (instance, nullptr);
-}
+void StateFuzzEntries::releaseProcessor() { delete std::exchange (instance, nullptr); }

@@ -10,8 +10,13 @@ class CountingNode : public QRVProcessorNodeBase
 {
 public:
     explicit CountingNode (QRVProcessorInterface* processorInterface)
-        : QRVProcessorNodeBase (BusesProperties().withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true).withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true),
-                                processorInterface, "CountingNode_Main", 3, 3)
+        : QRVProcessorNodeBase (BusesProperties()
+                                    .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
+                                    .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true),
+                                processorInterface,
+                                "CountingNode_Main",
+                                3,
+                                3)
     {
     }
 
@@ -35,7 +40,10 @@ public:
     void playbackStopped() override { calls.push_back ("stopped"); }
     void handleReset (bool jumped) override { calls.push_back (jumped ? "reset(jumped)" : "reset"); }
     void snapParameterValues() override { calls.push_back ("snap"); }
-    void advanceParameterValues (juce::AudioBuffer<float>& b) override { calls.push_back ("advance " + std::to_string (b.getNumSamples())); }
+    void advanceParameterValues (juce::AudioBuffer<float>& b) override
+    {
+        calls.push_back ("advance " + std::to_string (b.getNumSamples()));
+    }
     void readParameterValues() override { calls.push_back ("read"); }
     void readParameterValuesAlt() override { calls.push_back ("read"); }
     void loadDefaultState() override { calls.push_back ("default"); }

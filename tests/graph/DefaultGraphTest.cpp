@@ -13,8 +13,11 @@ TEST (DefaultGraph, FiveFixedNodesJoinedOneToThreeToFourInStereo)
 
     ASSERT_EQ (graph->getNumNodes(), 5);
 
-    const IOProcessor::IOKind kinds[] { IOProcessor::audioInput, IOProcessor::midiInput, IOProcessor::audioInput,
-                                        IOProcessor::audioOutput, IOProcessor::midiOutput };
+    const IOProcessor::IOKind kinds[] { IOProcessor::audioInput,
+                                        IOProcessor::midiInput,
+                                        IOProcessor::audioInput,
+                                        IOProcessor::audioOutput,
+                                        IOProcessor::midiOutput };
 
     for (juce::uint32 id = 1; id <= 5; ++id)
     {

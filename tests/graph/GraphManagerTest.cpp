@@ -140,10 +140,14 @@ TEST (GraphManager, RejectedConnectionsChangeNothingButTheProcessingNodesRecords
         SCOPED_TRACE (c.name);
         UnconnectedGraph g;
 
-        EXPECT_NO_THROW (g.graph->addConnection (c.c.sourceNodeID, c.c.sourceChannel, c.c.destinationNodeID,
-                                                 c.c.destinationChannel, false));
+        EXPECT_NO_THROW (g.graph->addConnection (c.c.sourceNodeID,
+                                                 c.c.sourceChannel,
+                                                 c.c.destinationNodeID,
+                                                 c.c.destinationChannel,
+                                                 false));
         EXPECT_TRUE (g.graph->getSortedConnections().empty());
-        EXPECT_FALSE (g.graph->isConnected (c.c.sourceNodeID, c.c.sourceChannel, c.c.destinationNodeID, c.c.destinationChannel));
+        EXPECT_FALSE (
+            g.graph->isConnected (c.c.sourceNodeID, c.c.sourceChannel, c.c.destinationNodeID, c.c.destinationChannel));
 
         for (int input = 0; input < 2; ++input)
             EXPECT_EQ (g.graph->isInputFlagSet (3, input), input == c.recordedInput) << "input " << input;

@@ -226,7 +226,10 @@ TEST (GraphRebuild, OfflineBlockWaitsABoundedTimeForASuspendedRebuild)
     // The suspension ends while an offline block waits: that block renders.
     std::atomic<bool> started { false };
     bool rendered = false;
-    std::thread waiting ([&] { started = true; rendered = rendersInput (*graph); });
+    std::thread waiting ([&] {
+        started = true;
+        rendered = rendersInput (*graph);
+    });
 
     while (! started)
         std::this_thread::yield();

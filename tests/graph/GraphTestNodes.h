@@ -134,7 +134,8 @@ private:
 using IOProcessor = CorvaneAudio::AudioProcessorGraph::AudioGraphIOProcessor;
 
 /** A graph manager with a stereo play configuration of 44.1 kHz and 512 samples, as at creation. */
-inline std::unique_ptr<QRVAudioGraphManager> makeGraph (int numIns = 2, int numOuts = 2,
+inline std::unique_ptr<QRVAudioGraphManager> makeGraph (int numIns = 2,
+                                                        int numOuts = 2,
                                                         QRVProcessorInterface* processorInterface = nullptr)
 {
     auto graph = std::make_unique<QRVAudioGraphManager> (processorInterface);

@@ -17,10 +17,7 @@ NodeTestHost::NodeTestHost (NodeFactory factory)
     }
 }
 
-NodeTestHost::~NodeTestHost()
-{
-    node.reset();
-}
+NodeTestHost::~NodeTestHost() { node.reset(); }
 
 void NodeTestHost::prepare (double rate, int blockSize, double nodeRate, int nodeBlockSize)
 {
@@ -32,10 +29,7 @@ void NodeTestHost::prepare (double rate, int blockSize, double nodeRate, int nod
     prepareNode ((juce::uint32) node->getNodeId());
 }
 
-void NodeTestHost::setParameter (int index, float value)
-{
-    parameters[(size_t) index]->setValue (value);
-}
+void NodeTestHost::setParameter (int index, float value) { parameters[(size_t) index]->setValue (value); }
 
 void NodeTestHost::processBlock (float* left, float* right, int numSamples)
 {
@@ -59,10 +53,7 @@ QRVProcessorNodeBase* NodeTestHost::getProcessorNode (juce::uint32 nodeID)
     return node != nullptr && nodeID == (juce::uint32) node->getNodeId() ? node.get() : nullptr;
 }
 
-juce::Array<QRVProcessorNodeBase*> NodeTestHost::getProcessorNodes()
-{
-    return { node.get() };
-}
+juce::Array<QRVProcessorNodeBase*> NodeTestHost::getProcessorNodes() { return { node.get() }; }
 
 void NodeTestHost::prepareNode (juce::uint32 nodeID)
 {

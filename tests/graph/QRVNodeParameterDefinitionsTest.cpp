@@ -13,10 +13,7 @@ namespace
     using ProductParameterIndices::mix;
     using ProductParameterIndices::tone;
 
-    const QRVParameterMapping& onlyMapping (const QRVParameterDefinition& d)
-    {
-        return d.mappings.getReference (0);
-    }
+    const QRVParameterMapping& onlyMapping (const QRVParameterDefinition& d) { return d.mappings.getReference (0); }
 }
 
 TEST (QRVNodeParameterDefinitions, DescribeDepthToneAndMix)

@@ -12,8 +12,10 @@ using namespace CorvaneAudio;
 
 namespace
 {
-    juce::ValueTree connectionChild (const juce::String& sourceNode, const juce::String& sourceChannel,
-                                     const juce::String& destinationNode, const juce::String& destinationChannel,
+    juce::ValueTree connectionChild (const juce::String& sourceNode,
+                                     const juce::String& sourceChannel,
+                                     const juce::String& destinationNode,
+                                     const juce::String& destinationChannel,
                                      const juce::Identifier& type = GraphConnectionIds::Connection)
     {
         juce::ValueTree child { type };
@@ -115,12 +117,17 @@ TEST (SavedConnections, DamagedChildrenAreSkippedAndTheRestIsRestored)
     const Case cases[] {
         { "source named ERROR", connectionChild ("ERROR", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
         { "empty source name", connectionChild ("", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
-        { "node name in other case", connectionChild ("audioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
+        { "node name in other case",
+          connectionChild ("audioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0") },
         { "unknown destination node", connectionChild ("AudioInputNode", "0", "Compressor", "AudioIn0") },
-        { "type in other case", connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0", "connection") },
-        { "unknown compressor input", connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn7") },
-        { "compressor input in case", connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "audioin0") },
-        { "compressor output as number", connectionChild ("QRVTarvexCompressorNode_Main", "0", "AudioOutputNode", "0") },
+        { "type in other case",
+          connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0", "connection") },
+        { "unknown compressor input",
+          connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn7") },
+        { "compressor input in case",
+          connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "audioin0") },
+        { "compressor output as number",
+          connectionChild ("QRVTarvexCompressorNode_Main", "0", "AudioOutputNode", "0") },
         { "no properties at all", juce::ValueTree { GraphConnectionIds::Connection } },
     };
 
@@ -155,17 +162,20 @@ TEST (SavedConnections, DecimalChannelTextReadsLikeTheCLibrary)
         Fixture f (false);
 
         // With the output connection, so that the section leaves the compressor on the audio path.
-        f.graph->restoreConnectionsState (section ({ connectionChild ("AudioInputNode", c.text, "QRVTarvexCompressorNode_Main", "AudioIn0"),
-                                                     connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut0", "AudioOutputNode", "0") }));
+        f.graph->restoreConnectionsState (
+            section ({ connectionChild ("AudioInputNode", c.text, "QRVTarvexCompressorNode_Main", "AudioIn0"),
+                       connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut0", "AudioOutputNode", "0") }));
 
-        EXPECT_EQ (f.graph->getSortedConnections(), (std::vector<GraphConnection> { { 1, (juce::int32) c.channel, 3, 0 }, { 3, 0, 4, 0 } }));
+        EXPECT_EQ (f.graph->getSortedConnections(),
+                   (std::vector<GraphConnection> { { 1, (juce::int32) c.channel, 3, 0 }, { 3, 0, 4, 0 } }));
     }
 }
 
 TEST (SavedConnections, RejectedConnectionIsStillRecordedOnTheCompressorInput)
 {
     Fixture f (false);
-    f.graph->restoreConnectionsState (section ({ connectionChild ("AudioInputNode", "5", "QRVTarvexCompressorNode_Main", "AudioIn0") }));
+    f.graph->restoreConnectionsState (
+        section ({ connectionChild ("AudioInputNode", "5", "QRVTarvexCompressorNode_Main", "AudioIn0") }));
 
     EXPECT_TRUE (f.graph->getSortedConnections().empty());
     ASSERT_EQ (f.node->inputChannelRecords[0].peers.size(), 1u);
@@ -333,7 +343,8 @@ TEST (SavedConnections, RepeatsCollapseAsTheyAreReadIntoOneConnectionAndOnePeerE
             EXPECT_EQ (record.peers.size(), 1u);
 
     EXPECT_TRUE (passesTheSignal (*f.graph));
-    EXPECT_EQ (f.graphLines(), juce::StringArray ("skipped " + juce::String (4 * (copies - 1)) + " repeats of saved connections"));
+    EXPECT_EQ (f.graphLines(),
+               juce::StringArray ("skipped " + juce::String (4 * (copies - 1)) + " repeats of saved connections"));
 
     // What it saves is the list without the repeats.
     EXPECT_TRUE (f.graph->getConnectionsState ("Connections").isEquivalentTo (defaults));
@@ -349,13 +360,19 @@ TEST (SavedConnections, ASectionThatLeavesTheCompressorOffTheAudioPathKeepsThePr
 
     // A tree has one parent: each section gets children of its own.
     const auto in0 = [] { return connectionChild ("AudioInputNode", "0", "QRVTarvexCompressorNode_Main", "AudioIn0"); };
-    const auto out0 = [] { return connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut0", "AudioOutputNode", "0"); };
+    const auto out0 = [] {
+        return connectionChild ("QRVTarvexCompressorNode_Main", "AudioOut0", "AudioOutputNode", "0");
+    };
     const Case cases[] {
-        { "input only", section ({ in0(), connectionChild ("AudioInputNode", "1", "QRVTarvexCompressorNode_Main", "AudioIn1") }) },
+        { "input only",
+          section ({ in0(), connectionChild ("AudioInputNode", "1", "QRVTarvexCompressorNode_Main", "AudioIn1") }) },
         { "output only", section ({ out0() }) },
-        { "around the compressor", section ({ connectionChild ("AudioInputNode", "0", "AudioOutputNode", "0"), out0() }) },
-        { "MIDI only", section ({ connectionChild ("MidiInputNode", "4096", "QRVTarvexCompressorNode_Main", "MidiChannelIndex") }) },
-        { "input through a rejected channel", section ({ connectionChild ("AudioInputNode", "5", "QRVTarvexCompressorNode_Main", "AudioIn0"), out0() }) },
+        { "around the compressor",
+          section ({ connectionChild ("AudioInputNode", "0", "AudioOutputNode", "0"), out0() }) },
+        { "MIDI only",
+          section ({ connectionChild ("MidiInputNode", "4096", "QRVTarvexCompressorNode_Main", "MidiChannelIndex") }) },
+        { "input through a rejected channel",
+          section ({ connectionChild ("AudioInputNode", "5", "QRVTarvexCompressorNode_Main", "AudioIn0"), out0() }) },
     };
 
     for (const auto& c : cases)
@@ -370,7 +387,9 @@ TEST (SavedConnections, ASectionThatLeavesTheCompressorOffTheAudioPathKeepsThePr
 
         const auto lines = f.graphLines();
         ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
-        EXPECT_EQ (lines[0], "the saved connections leave node 3 unconnected from the audio input or output; the present connections stay");
+        EXPECT_EQ (lines[0],
+                   "the saved connections leave node 3 unconnected from the audio input or output; the present "
+                   "connections stay");
     }
 
     // A section that keeps the compressor on the path in one channel only is taken as it is.

@@ -74,7 +74,8 @@ namespace
 
         for (const auto& op : compiled.ops)
             if (op.startsWith ("process "))
-                order.add (op.fromFirstOccurrenceOf ("process ", false, false).upToFirstOccurrenceOf (" ", false, false));
+                order.add (
+                    op.fromFirstOccurrenceOf ("process ", false, false).upToFirstOccurrenceOf (" ", false, false));
 
         return order.joinIntoString (",");
     }
@@ -131,7 +132,11 @@ TEST (SequenceBuilder, NodesRunAfterEverythingTheyDependOn)
         addNodes (*graph, { { 1, 1, 0 }, { 1, 1, 0 }, { 1, 1, 0 } });
 
         for (const auto& conn : c.connections)
-            graph->addConnection (conn.sourceNodeID, conn.sourceChannel, conn.destinationNodeID, conn.destinationChannel, false);
+            graph->addConnection (conn.sourceNodeID,
+                                  conn.sourceChannel,
+                                  conn.destinationNodeID,
+                                  conn.destinationChannel,
+                                  false);
 
         ASSERT_EQ (graph->getSortedConnections().size(), c.connections.size());
         EXPECT_EQ (processOrder (compile (*graph)), juce::String (c.order));
@@ -169,22 +174,17 @@ TEST (SequenceBuilder, InputsAreProcessedInPlaceUnlessALaterNodeReadsTheSource)
         { "fan-out copies for the earlier reader",
           { { 0, 1, 0 }, { 1, 1, 0 }, { 1, 1, 0 } },
           { { 1, 0, 2, 0 }, { 1, 0, 3, 0 } },
-          "clearMidi 1; process 1 [1] midi 1; copy 1>2; clearMidi 1; process 2 [2] midi 1; clearMidi 1; process 3 [1] midi 1" },
+          "clearMidi 1; process 1 [1] midi 1; copy 1>2; clearMidi 1; process 2 [2] midi 1; clearMidi 1; process 3 [1] "
+          "midi 1" },
         // An input without a source: cleared fresh slot when it is also an output channel,
         // otherwise the shared silence slot.
-        { "unconnected inputs",
-          { { 2, 1, 0 } },
-          {},
-          "clear 1; clearMidi 1; process 1 [1,0] midi 1" },
+        { "unconnected inputs", { { 2, 1, 0 } }, {}, "clear 1; clearMidi 1; process 1 [1,0] midi 1" },
         // A node with 2 inputs and 4 outputs gets four channels, the extra outputs in fresh slots.
         { "more outputs than inputs",
           { { 2, 4, 0 } },
           {},
           "clear 1; clear 2; clearMidi 1; process 1 [1,2,3,4] midi 1" },
-        { "no channels at all reads the silence slot",
-          { { 0, 0, 0 } },
-          {},
-          "clearMidi 1; process 1 [0] midi 1" },
+        { "no channels at all reads the silence slot", { { 0, 0, 0 } }, {}, "clearMidi 1; process 1 [0] midi 1" },
     };
 
     for (const auto& c : cases)
@@ -200,7 +200,11 @@ TEST (SequenceBuilder, InputsAreProcessedInPlaceUnlessALaterNodeReadsTheSource)
         }
 
         for (const auto& conn : c.connections)
-            graph->addConnection (conn.sourceNodeID, conn.sourceChannel, conn.destinationNodeID, conn.destinationChannel, false);
+            graph->addConnection (conn.sourceNodeID,
+                                  conn.sourceChannel,
+                                  conn.destinationNodeID,
+                                  conn.destinationChannel,
+                                  false);
 
         EXPECT_EQ (compile (*graph).ops.joinIntoString ("; "), juce::String (c.ops));
     }

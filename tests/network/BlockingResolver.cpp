@@ -17,7 +17,8 @@ namespace
     bool isHeldName (const char* name)
     {
         const auto nameLength = std::strlen (name), suffixLength = std::strlen (BlockingResolver::suffix);
-        return nameLength >= suffixLength && std::strcmp (name + nameLength - suffixLength, BlockingResolver::suffix) == 0;
+        return nameLength >= suffixLength
+               && std::strcmp (name + nameLength - suffixLength, BlockingResolver::suffix) == 0;
     }
 }
 

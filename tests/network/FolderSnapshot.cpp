@@ -19,8 +19,9 @@ FolderSnapshot::FolderSnapshot (const juce::File& root, const juce::Array<juce::
         if (isExcluded (file))
             continue;
 
-        entries[file.getRelativePathFrom (root)] = entry.isDirectory() ? juce::String ("folder")
-                                                                       : juce::String (file.getSize()) + " " + juce::SHA256 (file).toHexString();
+        entries[file.getRelativePathFrom (root)] =
+            entry.isDirectory() ? juce::String ("folder")
+                                : juce::String (file.getSize()) + " " + juce::SHA256 (file).toHexString();
     }
 }
 

@@ -67,7 +67,8 @@ namespace
         std::atomic<int> successes { 0 }, failures { 0 };
     };
 
-    std::shared_ptr<QRVRequestBase> makeCountingRequest (QRVProcessorInterface* processor, const juce::String& url,
+    std::shared_ptr<QRVRequestBase> makeCountingRequest (QRVProcessorInterface* processor,
+                                                         const juce::String& url,
                                                          const std::shared_ptr<Outcome>& outcome)
     {
         auto request = std::make_shared<QRVRequestBase> ("Counting Request", processor);
@@ -154,9 +155,14 @@ TEST_F (InstanceTeardownTest, AnAnswerThatArrivesAfterItsInstanceWentIsDropped)
         if (c.queued)
             instance->getRequestManager()->addRequest (request);
         else
-            ownThread = std::thread ([request] { request->runState = 1; request->perform(); request->runState = 2; });
+            ownThread = std::thread ([request] {
+                request->runState = 1;
+                request->perform();
+                request->runState = 2;
+            });
 
-        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! server.getRequestsFor ("/late").empty(); }, 5000));
+        ASSERT_TRUE (
+            TestEnvironment::pumpMessagesUntil ([&] { return ! server.getRequestsFor ("/late").empty(); }, 5000));
 
         if (! c.instanceStays)
             instance.reset();
@@ -172,7 +178,9 @@ TEST_F (InstanceTeardownTest, AnAnswerThatArrivesAfterItsInstanceWentIsDropped)
 
         if (instance != nullptr)
         {
-            EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return instance->getRequestManager()->isConnectionStateKnown(); }, 5000));
+            EXPECT_TRUE (TestEnvironment::pumpMessagesUntil (
+                [&] { return instance->getRequestManager()->isConnectionStateKnown(); },
+                5000));
             EXPECT_FALSE (instance->getRequestManager()->isConnected()) << "the late 503 reached the instance";
         }
 

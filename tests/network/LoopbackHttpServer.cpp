@@ -130,10 +130,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
         t.join();
 }
 
-juce::String LoopbackHttpServer::getBaseUrl() const
-{
-    return "http://127.0.0.1:" + juce::String (port);
-}
+juce::String LoopbackHttpServer::getBaseUrl() const { return "http://127.0.0.1:" + juce::String (port); }
 
 void LoopbackHttpServer::setResponses (const juce::String& path, std::vector<Response> list)
 {
@@ -166,8 +163,9 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::getRequestsFor (con
 bool LoopbackHttpServer::waitForRequests (size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock (mutex);
-    return requestArrived.wait_for (lock, std::chrono::milliseconds (timeoutMs),
-                                    [&] { return requests.size() >= count; });
+    return requestArrived.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] {
+        return requests.size() >= count;
+    });
 }
 
 void LoopbackHttpServer::acceptLoop()
@@ -183,14 +181,12 @@ void LoopbackHttpServer::acceptLoop()
             continue;
 
         std::lock_guard<std::mutex> lock (mutex);
-        connectionThreads.emplace_back ([this, s = socket.release()] { serve (std::unique_ptr<juce::StreamingSocket> (s)); });
+        connectionThreads.emplace_back (
+            [this, s = socket.release()] { serve (std::unique_ptr<juce::StreamingSocket> (s)); });
     }
 }
 
-bool LoopbackHttpServer::sleepUnlessStopping (int milliseconds)
-{
-    return ! stopEvent.wait (milliseconds);
-}
+bool LoopbackHttpServer::sleepUnlessStopping (int milliseconds) { return ! stopEvent.wait (milliseconds); }
 
 bool LoopbackHttpServer::readRequest (juce::StreamingSocket& socket, Request& request)
 {
@@ -241,7 +237,8 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& socket, Request& re
         }
     }
 
-    request.body = juce::String::fromUTF8 (static_cast<const char*> (received.getData()) + headerEnd + 4, (int) contentLength);
+    request.body =
+        juce::String::fromUTF8 (static_cast<const char*> (received.getData()) + headerEnd + 4, (int) contentLength);
     return true;
 }
 
@@ -298,9 +295,7 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
 
     switch (response.kind)
     {
-        case Kind::hang:
-            stopEvent.wait (60000);
-            return;
+        case Kind::hang: stopEvent.wait (60000); return;
 
         case Kind::garbage:
         {
@@ -339,7 +334,8 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
             sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
 
             for (size_t sent = 0; sent < response.hugeBytes; sent += 10)
-                if (! sleepUnlessStopping (100) || ! sendAll (socket, "xxxxxxxxxx", juce::jmin ((size_t) 10, response.hugeBytes - sent)))
+                if (! sleepUnlessStopping (100)
+                    || ! sendAll (socket, "xxxxxxxxxx", juce::jmin ((size_t) 10, response.hugeBytes - sent)))
                     return;
 
             return;
@@ -366,8 +362,9 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
         case Kind::normal:
         {
             const auto bodyBytes = (juce::int64) response.body.getNumBytesAsUTF8();
-            const auto announced = response.kind == Kind::normal ? (response.announcedBytes >= 0 ? response.announcedBytes : bodyBytes)
-                                                                 : bodyBytes + 1000;
+            const auto announced = response.kind == Kind::normal
+                                       ? (response.announcedBytes >= 0 ? response.announcedBytes : bodyBytes)
+                                       : bodyBytes + 1000;
             juce::String head;
             head << "HTTP/1.1 " << response.status << " " << reasonPhrase (response.status) << "\r\n"
                  << "Content-Type: text/plain\r\nConnection: close\r\n";

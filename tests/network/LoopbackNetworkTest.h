@@ -19,13 +19,11 @@ protected:
     LoopbackNetworkTest()
     {
         LogFileLines::resetProductFolder();
-        processor = std::make_unique<NetworkTestProcessor> (std::vector<std::pair<const char*, juce::var>> { { "LOG_LEVEL", 1 } });
+        processor = std::make_unique<NetworkTestProcessor> (
+            std::vector<std::pair<const char*, juce::var>> { { "LOG_LEVEL", 1 } });
     }
 
-    ~LoopbackNetworkTest() override
-    {
-        processor.reset();
-    }
+    ~LoopbackNetworkTest() override { processor.reset(); }
 
     juce::String at (const juce::String& path) const { return server.getBaseUrl() + path; }
 
@@ -35,7 +33,8 @@ protected:
         juce::StringArray texts;
 
         for (auto& line : LogFileLines::read())
-            texts.add (line.startsWith ("[") && line.contains ("] ") ? line.fromFirstOccurrenceOf ("] ", false, false) : line);
+            texts.add (line.startsWith ("[") && line.contains ("] ") ? line.fromFirstOccurrenceOf ("] ", false, false)
+                                                                     : line);
 
         return texts;
     }

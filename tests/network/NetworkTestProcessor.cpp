@@ -18,10 +18,7 @@ NetworkTestProcessor::NetworkTestProcessor (std::vector<std::pair<const char*, j
     requestManager = std::make_unique<QRVRequestManager> (this);
 }
 
-NetworkTestProcessor::~NetworkTestProcessor()
-{
-    shutDown();
-}
+NetworkTestProcessor::~NetworkTestProcessor() { shutDown(); }
 
 void NetworkTestProcessor::shutDown()
 {
@@ -51,8 +48,7 @@ MessageRecorder::MessageRecorder (QRVProcessorInterface* processorInterface, con
 
 int MessageRecorder::count (const juce::String& messageId) const
 {
-    return (int) std::count_if (received.begin(), received.end(),
-                                [&] (const Entry& e) { return e.id == messageId; });
+    return (int) std::count_if (received.begin(), received.end(), [&] (const Entry& e) { return e.id == messageId; });
 }
 
 juce::StringArray MessageRecorder::ids() const

@@ -1,6 +1,8 @@
 #include "tests/network/NetworkTestRequests.h"
 
-ProbeRequest::ProbeRequest (QRVProcessorInterface* processorInterface, const juce::String& address, bool shouldRetryOnce)
+ProbeRequest::ProbeRequest (QRVProcessorInterface* processorInterface,
+                            const juce::String& address,
+                            bool shouldRetryOnce)
     : QRVRequestBase ("Probe", processorInterface), retry (shouldRetryOnce)
 {
     url = address;
@@ -24,12 +26,12 @@ std::vector<RequestOutcome> ProbeRequest::getOutcomes()
     return outcomes;
 }
 
-bool ProbeRequest::waitForOutcome (int timeoutMs)
-{
-    return called.wait (timeoutMs);
-}
+bool ProbeRequest::waitForOutcome (int timeoutMs) { return called.wait (timeoutMs); }
 
-FinishedRequest::FinishedRequest (QRVProcessorInterface* processorInterface, int status, bool tracksConnection, bool suppressNotice)
+FinishedRequest::FinishedRequest (QRVProcessorInterface* processorInterface,
+                                  int status,
+                                  bool tracksConnection,
+                                  bool suppressNotice)
     : QRVRequestBase ("Finished", processorInterface)
 {
     statusCode = status;

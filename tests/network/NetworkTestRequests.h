@@ -41,5 +41,8 @@ private:
 class FinishedRequest : public QRVRequestBase
 {
 public:
-    FinishedRequest (QRVProcessorInterface* processorInterface, int status, bool tracksConnection = true, bool suppressNotice = false);
+    FinishedRequest (QRVProcessorInterface* processorInterface,
+                     int status,
+                     bool tracksConnection = true,
+                     bool suppressNotice = false);
 };

@@ -101,12 +101,14 @@ TEST (ProcessExit, AProcessThatEndsAsItsOnlyInstanceSetsTheHttpLibraryUpEndsClea
 
         EXPECT_EXIT (
             {
-                auto instance = std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
+                auto instance =
+                    std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
                 const bool loaded = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
                 instance.reset();
                 std::exit (loaded ? 0 : 3);
             },
-            ::testing::ExitedWithCode (0), "");
+            ::testing::ExitedWithCode (0),
+            "");
     }
 }
 #endif
@@ -131,7 +133,8 @@ TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
             instance.reset();
             std::exit (loadedForTheFirst ? 3 : (loadedForTheNext ? 0 : 4));
         },
-        ::testing::ExitedWithCode (0), "");
+        ::testing::ExitedWithCode (0),
+        "");
 }
 #endif
 
@@ -167,6 +170,7 @@ TEST (ProcessExit, AnInstanceGoesAtOnceWhileTheHttpLibraryIsSetUpAndTheLastOneWa
 
             std::exit (! wentWhileHeld ? 4 : (setUpEndedBeforeTheLastWent ? 0 : 5));
         },
-        ::testing::ExitedWithCode (0), "");
+        ::testing::ExitedWithCode (0),
+        "");
 }
 #endif

@@ -71,8 +71,9 @@ TEST_F (ProcessorNetworkTest, CreationPingsTheServiceAndTheSessionOwnerPostsItsF
 
     // Events run side by side on their pool, so they may arrive in any order.
     eventNames.sort (false);
-    EXPECT_EQ (eventNames, juce::StringArray ({ "SESSION_START_DAW", "SESSION_START_OS",
-                                                "SESSION_START_REGION", "SESSION_START_WRAPPER" }));
+    EXPECT_EQ (eventNames,
+               juce::StringArray (
+                   { "SESSION_START_DAW", "SESSION_START_OS", "SESSION_START_REGION", "SESSION_START_WRAPPER" }));
 
     // The ping answered: the connection is known and no notice is queued.
     auto* requests = processor->getRequestManager();

@@ -36,7 +36,8 @@ TEST (DownloadAddress, OnlyHttpsOrLoopbackHttpUnderTheTestOverrideIsPermitted)
         ScopedServiceBaseUrl base (overridden ? "http://127.0.0.1:9" : "");
 
         for (const auto& row : rows)
-            EXPECT_EQ (QRVDownloadAddress::isPermitted (row.address), overridden ? row.withOverride : row.withoutOverride)
+            EXPECT_EQ (QRVDownloadAddress::isPermitted (row.address),
+                       overridden ? row.withOverride : row.withoutOverride)
                 << row.address << (overridden ? " with" : " without") << " the override";
     }
 }

@@ -38,8 +38,8 @@ namespace
 
     bool isDashedLowerCaseUuid (const juce::String& id)
     {
-        return id.length() == 36 && id.containsOnly ("0123456789abcdef-")
-               && id[8] == '-' && id[13] == '-' && id[18] == '-' && id[23] == '-';
+        return id.length() == 36 && id.containsOnly ("0123456789abcdef-") && id[8] == '-' && id[13] == '-'
+               && id[18] == '-' && id[23] == '-';
     }
 }
 
@@ -178,7 +178,13 @@ TEST_F (RequestTest, ARetryingRequestCallsBackOnceAfterItsSecondAttempt)
     };
     const Row rows[] = {
         { "fails then succeeds", { Response::withStatus (500, "a"), Response::withStatus (200, "b") }, true, 200, 0 },
-        { "fails twice", { Response::withStatus (500, "a"), Response::withStatus (404, "b"), Response::withStatus (200, "never asked") }, false, 404, 1 },
+        { "fails twice",
+          { Response::withStatus (500, "a"),
+            Response::withStatus (404, "b"),
+            Response::withStatus (200, "never asked") },
+          false,
+          404,
+          1 },
     };
 
     for (const auto& row : rows)
@@ -300,7 +306,10 @@ TEST_F (RequestTest, EveryCallbackThatThrowsWritesOneErrorLineWithWhatItSaid)
     const Case cases[] = {
         { 200, true, false, { "SUCCESS CALLBACK THREW: bad answer" } },
         { 500, false, true, { "FAILURE CALLBACK THREW: an exception that is no std::exception" } },
-        { 200, true, true, { "SUCCESS CALLBACK THREW: bad answer", "FAILURE CALLBACK THREW: an exception that is no std::exception" } },
+        { 200,
+          true,
+          true,
+          { "SUCCESS CALLBACK THREW: bad answer", "FAILURE CALLBACK THREW: an exception that is no std::exception" } },
         { 200, false, false, {} },
     };
 
@@ -449,8 +458,10 @@ TEST (RequestEndpoints, StagingSettingPicksTheStagingHostsUnlessOverridden)
     for (bool staging : { false, true })
     {
         NetworkTestProcessor processor ({ { "POINT_TO_STAGING", staging } });
-        const juce::String api = staging ? QRVServiceEndpoints::stagingApiBaseUrl : QRVServiceEndpoints::productionApiBaseUrl;
-        const juce::String events = staging ? QRVServiceEndpoints::stagingEventsBaseUrl : QRVServiceEndpoints::productionEventsBaseUrl;
+        const juce::String api =
+            staging ? QRVServiceEndpoints::stagingApiBaseUrl : QRVServiceEndpoints::productionApiBaseUrl;
+        const juce::String events =
+            staging ? QRVServiceEndpoints::stagingEventsBaseUrl : QRVServiceEndpoints::productionEventsBaseUrl;
 
         EXPECT_EQ (QRVPingTestRequest (&processor).url, api + "/api/v1/health");
         EXPECT_EQ (QRVEventRequest (&processor, "A", "B").url, events + "/api/v2/events");

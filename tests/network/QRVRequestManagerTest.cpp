@@ -19,23 +19,18 @@ namespace Ids = QRVNetworkMessageIds;
 
 namespace
 {
-    const juce::StringArray networkMessages {
-        Ids::networkingRequestsStarted, Ids::requestFinished, Ids::allNetworkingRequestsCompleted,
-        Ids::networkConnectionLost, Ids::networkConnectionGained
-    };
+    const juce::StringArray networkMessages { Ids::networkingRequestsStarted,
+                                              Ids::requestFinished,
+                                              Ids::allNetworkingRequestsCompleted,
+                                              Ids::networkConnectionLost,
+                                              Ids::networkConnectionGained };
 
     class RequestManagerTest : public LoopbackNetworkTest
     {
     protected:
-        RequestManagerTest()
-        {
-            recorder = std::make_unique<MessageRecorder> (processor.get(), networkMessages);
-        }
+        RequestManagerTest() { recorder = std::make_unique<MessageRecorder> (processor.get(), networkMessages); }
 
-        ~RequestManagerTest() override
-        {
-            recorder.reset();
-        }
+        ~RequestManagerTest() override { recorder.reset(); }
 
         QRVRequestManager& manager() { return *processor->requestManager; }
         QRVActionableIssueManager& notices() { return *processor->issueManager; }
@@ -52,8 +47,9 @@ namespace
 
         bool pumpUntilAllCompleted (int timeoutMs = 8000)
         {
-            return TestEnvironment::pumpMessagesUntil ([this] { return recorder->count (Ids::allNetworkingRequestsCompleted) > 0; },
-                                                       timeoutMs);
+            return TestEnvironment::pumpMessagesUntil (
+                [this] { return recorder->count (Ids::allNetworkingRequestsCompleted) > 0; },
+                timeoutMs);
         }
 
         std::unique_ptr<MessageRecorder> recorder;
@@ -125,7 +121,9 @@ TEST_F (RequestManagerTest, AddingTheSameRequestAgainWhileActiveRunsItOnce)
     int ignored = 0, started = 0;
     for (auto& line : LogFileLines::read())
     {
-        ignored += line.endsWith ("REQUEST IGNORED DUE TO MATCHING DATA STRING: " + juce::String (probe->getDataString())) ? 1 : 0;
+        ignored +=
+            line.endsWith ("REQUEST IGNORED DUE TO MATCHING DATA STRING: " + juce::String (probe->getDataString())) ? 1
+                                                                                                                    : 0;
         started += line.endsWith ("STARTING REQUEST: Probe RID: " + probe->requestId) ? 1 : 0;
     }
 
@@ -222,8 +220,7 @@ TEST_F (RequestManagerTest, PingAnsweredWithMaintenanceLosesTheConnectionQuietly
     // ... and a download answered 200 brings it back.
     server.setResponse ("/files/a", Response::withStatus (200, "abc"));
     auto download = std::make_shared<QRVDownloadRequest> (processor.get());
-    download->initialize (at ("/files/a"), "Installer",
-                          TestEnvironment::makeTempFolder ("dl").getChildFile ("a.bin"));
+    download->initialize (at ("/files/a"), "Installer", TestEnvironment::makeTempFolder ("dl").getChildFile ("a.bin"));
     recorder->received.clear();
     manager().addRequest (download);
     ASSERT_TRUE (pumpUntilAllCompleted());
@@ -272,8 +269,7 @@ TEST_F (RequestManagerTest, StoppingThePoolsEndsAHangingRequestAtOnceWithoutARep
     server.setResponse ("/hang", Response::hang());
     auto probe = std::make_shared<ProbeRequest> (processor.get(), at ("/hang"));
     auto download = std::make_shared<QRVDownloadRequest> (processor.get());
-    download->initialize (at ("/hang"), "Installer",
-                          TestEnvironment::makeTempFolder ("dl").getChildFile ("a.bin"));
+    download->initialize (at ("/hang"), "Installer", TestEnvironment::makeTempFolder ("dl").getChildFile ("a.bin"));
     int downloadCallbacks = 0;
     download->onSuccess = download->onFailure = [&] (int, const juce::String&) { ++downloadCallbacks; };
 

@@ -32,8 +32,10 @@ namespace
     const juce::String previousInstaller = "the previous installer";
 
     /** The service's record with four string members. */
-    juce::String recordJson (const juce::String& version, const juce::String& forcedVersion,
-                             const juce::String& downloadUrl, const juce::String& changelog = "Faster start-up.")
+    juce::String recordJson (const juce::String& version,
+                             const juce::String& forcedVersion,
+                             const juce::String& downloadUrl,
+                             const juce::String& changelog = "Faster start-up.")
     {
         auto object = std::make_unique<juce::DynamicObject>();
         object->setProperty ("version", version);
@@ -43,23 +45,14 @@ namespace
         return juce::JSON::toString (juce::var (object.release()));
     }
 
-    juce::String installerBytes()
-    {
-        return juce::String::repeatedString ("MZ installer bytes ", 5000);
-    }
+    juce::String installerBytes() { return juce::String::repeatedString ("MZ installer bytes ", 5000); }
 
     class UpdateRoadTest : public LoopbackNetworkTest
     {
     protected:
-        UpdateRoadTest()
-        {
-            restart();
-        }
+        UpdateRoadTest() { restart(); }
 
-        ~UpdateRoadTest() override
-        {
-            recorder.reset();
-        }
+        ~UpdateRoadTest() override { recorder.reset(); }
 
         /** A fresh processor over an empty product folder, with a recorder of the road's messages. */
         void restart()
@@ -67,16 +60,16 @@ namespace
             recorder.reset();
             processor.reset();
             LogFileLines::resetProductFolder();
-            processor = std::make_unique<NetworkTestProcessor> (std::vector<std::pair<const char*, juce::var>> { { "LOG_LEVEL", 1 } });
-            recorder = std::make_unique<MessageRecorder> (processor.get(), juce::StringArray {
-                                                                               Ids::showActionableIssuePopup, Ids::hideActionableIssuePopup,
-                                                                               Ids::installerDownloadStarted, Ids::installerDownloadFinished });
+            processor = std::make_unique<NetworkTestProcessor> (
+                std::vector<std::pair<const char*, juce::var>> { { "LOG_LEVEL", 1 } });
+            recorder = std::make_unique<MessageRecorder> (processor.get(),
+                                                          juce::StringArray { Ids::showActionableIssuePopup,
+                                                                              Ids::hideActionableIssuePopup,
+                                                                              Ids::installerDownloadStarted,
+                                                                              Ids::installerDownloadFinished });
         }
 
-        void runCheck()
-        {
-            QRVCheckForUpdateJob (processor.get()).runJob();
-        }
+        void runCheck() { QRVCheckForUpdateJob (processor.get()).runJob(); }
 
         void runDownload (int timeLimitMs = 20000)
         {
@@ -104,9 +97,9 @@ namespace
             would reach. Its snapshot leaves out Updates, the log and the settings file. */
         FolderSnapshot snapshotOutsideUpdates()
         {
-            return FolderSnapshot (getMakerFolder().getParentDirectory(),
-                                   { getUpdatesFolder(), getLogFile().getParentDirectory(),
-                                     processor->settingsStore->getSettingsFile() });
+            return FolderSnapshot (
+                getMakerFolder().getParentDirectory(),
+                { getUpdatesFolder(), getLogFile().getParentDirectory(), processor->settingsStore->getSettingsFile() });
         }
 
         std::unique_ptr<MessageRecorder> recorder;
@@ -135,9 +128,14 @@ TEST_F (UpdateRoadTest, CheckOffersTheDownloadWhoseInstallerThenOffersTheInstall
 
     // "Download" runs the download job on the pool.
     EXPECT_TRUE (press (*offer, "Download"));
-    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return recorder->count (Ids::installerDownloadFinished) == 1; }, 10000));
-    EXPECT_EQ (recorder->ids(), juce::StringArray ({ Ids::showActionableIssuePopup, Ids::installerDownloadStarted,
-                                                     Ids::installerDownloadFinished, Ids::showActionableIssuePopup }));
+    ASSERT_TRUE (
+        TestEnvironment::pumpMessagesUntil ([&] { return recorder->count (Ids::installerDownloadFinished) == 1; },
+                                            10000));
+    EXPECT_EQ (recorder->ids(),
+               juce::StringArray ({ Ids::showActionableIssuePopup,
+                                    Ids::installerDownloadStarted,
+                                    Ids::installerDownloadFinished,
+                                    Ids::showActionableIssuePopup }));
 
     EXPECT_EQ (installer.loadFileAsString(), payload);
     EXPECT_TRUE (QRVInstallerFiles::isReady (installer));
@@ -230,8 +228,18 @@ TEST_F (UpdateRoadTest, HostileAnswersNeverTouchAnythingOutsideUpdatesNorTheOldI
     const Row rows[] = {
         { "bad JSON", Response::withStatus (200, "{ \"version\": \"1.2.0\", "), {}, false, false, 0 },
         { "not an object", Response::withStatus (200, "[\"1.2.0\"]"), {}, false, false, 0 },
-        { "non-string members", Response::withStatus (200, "{ \"version\": 1.2, \"changelog\": [], \"download_url_win\": 7 }"), {}, false, false, 0 },
-        { "non-string changelog", Response::withStatus (200, "{ \"version\": \"1.2.0\", \"changelog\": null, \"download_url_win\": 7 }"), {}, false, false, 0 },
+        { "non-string members",
+          Response::withStatus (200, "{ \"version\": 1.2, \"changelog\": [], \"download_url_win\": 7 }"),
+          {},
+          false,
+          false,
+          0 },
+        { "non-string changelog",
+          Response::withStatus (200, "{ \"version\": \"1.2.0\", \"changelog\": null, \"download_url_win\": 7 }"),
+          {},
+          false,
+          false,
+          0 },
         { "version ../1.0.0", record ("../1.0.0"), {}, false, false, 0 },
         { "version ../../x", record ("../../sentinel"), {}, false, false, 0 },
         { "absolute version", record (sentinel.getChildFile ("1.2.0").getFullPathName()), {}, false, false, 0 },
@@ -240,14 +248,39 @@ TEST_F (UpdateRoadTest, HostileAnswersNeverTouchAnythingOutsideUpdatesNorTheOldI
         { "version 1..2", record ("1..2"), {}, false, false, 0 },
         { "oversize record", Response::huge (2u << 20), {}, false, false, 0 },
         { "http URL", record ("1.2.0", "http://downloads.tarvex.example/setup.exe"), {}, true, false, 0 },
-        { "file URL", record ("1.2.0", "file://" + sentinel.getChildFile ("keep.txt").getFullPathName()), {}, true, false, 0 },
-        { "redirect to http", record ("1.2.0"), { Response::redirect (302, "http://downloads.tarvex.example/x.exe") }, true, true, 1 },
-        { "redirect to https", record ("1.2.0"), { Response::redirect (301, "https" + at (installerPath).fromFirstOccurrenceOf ("http", false, false)) }, true, true, 1 },
+        { "file URL",
+          record ("1.2.0", "file://" + sentinel.getChildFile ("keep.txt").getFullPathName()),
+          {},
+          true,
+          false,
+          0 },
+        { "redirect to http",
+          record ("1.2.0"),
+          { Response::redirect (302, "http://downloads.tarvex.example/x.exe") },
+          true,
+          true,
+          1 },
+        { "redirect to https",
+          record ("1.2.0"),
+          { Response::redirect (301, "https" + at (installerPath).fromFirstOccurrenceOf ("http", false, false)) },
+          true,
+          true,
+          1 },
         { "redirect to file", record ("1.2.0"), { Response::redirect (307, "file:///etc/passwd") }, true, true, 1 },
-        { "redirect loop", record ("1.2.0"), { Response::redirect (302, installerPath) }, true, true, (size_t) QRVInstallerDownloadRequest::maxRedirects + 1 },
+        { "redirect loop",
+          record ("1.2.0"),
+          { Response::redirect (302, installerPath) },
+          true,
+          true,
+          (size_t) QRVInstallerDownloadRequest::maxRedirects + 1 },
         { "not found", record ("1.2.0"), { Response::withStatus (404, "nope") }, true, true, 2 },
         { "cut-off download", record ("1.2.0"), { Response::truncated (payload) }, true, true, 2 },
-        { "announced 2 GiB", record ("1.2.0"), { Response::announcing ((juce::int64) 2 << 30, payload) }, true, true, 1 },
+        { "announced 2 GiB",
+          record ("1.2.0"),
+          { Response::announcing ((juce::int64) 2 << 30, payload) },
+          true,
+          true,
+          1 },
         { "hang in the body", record ("1.2.0"), { Response::stall (payload) }, true, true, 1 },
         { "endless trickle", record ("1.2.0"), { Response::trickle (64u << 20) }, true, true, 1 },
     };
@@ -257,7 +290,9 @@ TEST_F (UpdateRoadTest, HostileAnswersNeverTouchAnythingOutsideUpdatesNorTheOldI
         SCOPED_TRACE (row.label);
         restart();
         server.setResponse (latestPath, row.latest);
-        server.setResponses (installerPath, row.file.empty() ? std::vector<Response> { Response::withStatus (200, payload) } : row.file);
+        server.setResponses (installerPath,
+                             row.file.empty() ? std::vector<Response> { Response::withStatus (200, payload) }
+                                              : row.file);
         const auto transfersBefore = server.getRequestsFor (installerPath).size();
 
         sentinel.getChildFile ("keep.txt").replaceWithText ("sentinel");
@@ -282,7 +317,9 @@ TEST_F (UpdateRoadTest, HostileAnswersNeverTouchAnythingOutsideUpdatesNorTheOldI
 
         if (! row.offered)
         {
-            EXPECT_GE (countLogLines ("UPDATE CHECK FAILED: ") + countLogLines ("====================   BEGIN ERROR LOG"), 1);
+            EXPECT_GE (countLogLines ("UPDATE CHECK FAILED: ")
+                           + countLogLines ("====================   BEGIN ERROR LOG"),
+                       1);
             EXPECT_EQ (getLastKnownVersion (processor.get()), "0.0.0") << "nothing of a refused record is stored";
             EXPECT_EQ (installer.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
         }
@@ -306,9 +343,24 @@ TEST_F (UpdateRoadTest, OnlyAnInstallerMatchingOurOwnRecordCountsAsDownloaded)
     const Row rows[] = {
         { "our own download", ours, true },
         { "foreign file", [] (const juce::File& f) { f.replaceWithText (installerBytes()); }, false },
-        { "tampered", [&] (const juce::File& f) { ours (f); f.replaceWithText (installerBytes().replace ("MZ", "ZM")); }, false },
-        { "partial", [&] (const juce::File& f) { ours (f); f.replaceWithText (installerBytes().dropLastCharacters (10)); }, false },
-        { "foreign record", [&] (const juce::File& f) { ours (f); QRVInstallerFiles::getRecordFile (f).replaceWithText ("sha256 x\nsize 1\n"); }, false },
+        { "tampered",
+          [&] (const juce::File& f) {
+              ours (f);
+              f.replaceWithText (installerBytes().replace ("MZ", "ZM"));
+          },
+          false },
+        { "partial",
+          [&] (const juce::File& f) {
+              ours (f);
+              f.replaceWithText (installerBytes().dropLastCharacters (10));
+          },
+          false },
+        { "foreign record",
+          [&] (const juce::File& f) {
+              ours (f);
+              QRVInstallerFiles::getRecordFile (f).replaceWithText ("sha256 x\nsize 1\n");
+          },
+          false },
         { "a folder", [] (const juce::File& f) { f.createDirectory(); }, false },
     };
 
@@ -415,7 +467,8 @@ TEST_F (UpdateRoadTest, StoppingThePoolsEndsAHangingDownloadAtOnceAndKeepsTheOld
 
     EXPECT_LT (elapsed, (juce::uint32) QRVRequestBase::connectionTimeoutMs - 500) << elapsed << " ms";
     EXPECT_EQ (installer.loadFileAsString(), previousInstaller);
-    EXPECT_EQ (installer.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+    EXPECT_EQ (installer.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
+        << "no temporary file left";
     EXPECT_TRUE (queued<QRVIssues::InstallNewVersion>().empty());
     EXPECT_FALSE (processor->requestManager->isConnectionStateKnown()) << "a stopped download does not report";
 }

@@ -9,10 +9,7 @@ ScopedServiceBaseUrl::ScopedServiceBaseUrl (const juce::String& baseUrl)
     set (baseUrl);
 }
 
-ScopedServiceBaseUrl::~ScopedServiceBaseUrl()
-{
-    set (previous);
-}
+ScopedServiceBaseUrl::~ScopedServiceBaseUrl() { set (previous); }
 
 void ScopedServiceBaseUrl::set (const juce::String& value)
 {

@@ -22,7 +22,9 @@ namespace
     {
     public:
         TestIssue (juce::String t, bool forcedFlag = false, bool showFlag = true)
-            : IssueBase (nullptr), title (std::move (t)), forced (forcedFlag), show (showFlag) {}
+            : IssueBase (nullptr), title (std::move (t)), forced (forcedFlag), show (showFlag)
+        {
+        }
 
         std::vector<ButtonDescription> getButtonDescriptions() override { return {}; }
         juce::String getTitle() override { return title; }
@@ -44,7 +46,15 @@ namespace
     Ptr yesNo (const char* title)
     {
         return std::make_shared<QRVIssues::YesNo> (
-            nullptr, title, "", "", [] {}, nullptr, "Yes", "No", QRVIssues::WarningIcon);
+            nullptr,
+            title,
+            "",
+            "",
+            [] {},
+            nullptr,
+            "Yes",
+            "No",
+            QRVIssues::WarningIcon);
     }
 
     class IssueQueueTest : public ::testing::Test

@@ -26,15 +26,44 @@ TEST (Notices, EachClassShowsItsOwnTextsIconFlagsAndButtons)
     };
 
     const Row rows[] = {
-        { std::make_shared<NoDiskAccess> (nullptr), { "Missing Support Directory", "The required support directory is unavailable.", "Please quit and re-install the plugin to resolve the issue.", WarningIcon, true, { "Download Installer" } } },
-        { std::make_shared<Notification> (nullptr, BellIcon, "Update Required", "Needs 2.0.0", "Please update and try again."),
+        { std::make_shared<NoDiskAccess> (nullptr),
+          { "Missing Support Directory",
+            "The required support directory is unavailable.",
+            "Please quit and re-install the plugin to resolve the issue.",
+            WarningIcon,
+            true,
+            { "Download Installer" } } },
+        { std::make_shared<Notification> (nullptr,
+                                          BellIcon,
+                                          "Update Required",
+                                          "Needs 2.0.0",
+                                          "Please update and try again."),
           { "Update Required", "Needs 2.0.0", "Please update and try again.", BellIcon, true, { "Dismiss" } } },
         { std::make_shared<YesNo> (
-              nullptr, "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?",
-              [] {}, nullptr, "Yes", "No", WarningIcon),
-          { "Error Loading Preset", "\"x\" is broken", "Would you like to reveal the file?", WarningIcon, true, { "No", "Yes" } } },
-        { std::make_shared<ConnectionFailed> (nullptr), { "Connection Failed", "Please check your internet connection.", "", WarningIcon, false, { "Dismiss" } } },
-        { std::make_shared<MaintenanceMode> (nullptr), { "Maintenance Mode", "We're in maintenance mode, please try again later.", "", WarningIcon, false, { "Dismiss" } } },
+              nullptr,
+              "Error Loading Preset",
+              "\"x\" is broken",
+              "Would you like to reveal the file?",
+              [] {},
+              nullptr,
+              "Yes",
+              "No",
+              WarningIcon),
+          { "Error Loading Preset",
+            "\"x\" is broken",
+            "Would you like to reveal the file?",
+            WarningIcon,
+            true,
+            { "No", "Yes" } } },
+        { std::make_shared<ConnectionFailed> (nullptr),
+          { "Connection Failed", "Please check your internet connection.", "", WarningIcon, false, { "Dismiss" } } },
+        { std::make_shared<MaintenanceMode> (nullptr),
+          { "Maintenance Mode",
+            "We're in maintenance mode, please try again later.",
+            "",
+            WarningIcon,
+            false,
+            { "Dismiss" } } },
     };
 
     for (const auto& row : rows)
@@ -49,7 +78,11 @@ TEST (Notices, EachClassShowsItsOwnTextsIconFlagsAndButtons)
 
 TEST (Notices, IdentifierIsTitleThenMessageExceptForTheMissingFolderNotice)
 {
-    Notification preset (nullptr, WarningIcon, "Unable To Locate Preset File", "\"a\"", "Please check if preset exists and try again.");
+    Notification preset (nullptr,
+                         WarningIcon,
+                         "Unable To Locate Preset File",
+                         "\"a\"",
+                         "Please check if preset exists and try again.");
     EXPECT_EQ (preset.getIdentifier(), std::string ("Unable To Locate Preset File\"a\""));
     EXPECT_EQ (preset.getIdentifier().size(), 31u);
 
@@ -65,7 +98,15 @@ TEST (Notices, YesNoButtonsRunTheirActionsAndAnEmptyNoActionIsHarmless)
 {
     int yes = 0, no = 0;
     YesNo withBoth (
-        nullptr, "T", "M", "Q", [&] { ++yes; }, [&] { ++no; }, "Yes", "No", WarningIcon);
+        nullptr,
+        "T",
+        "M",
+        "Q",
+        [&] { ++yes; },
+        [&] { ++no; },
+        "Yes",
+        "No",
+        WarningIcon);
     auto buttons = withBoth.getButtonDescriptions();
     ASSERT_EQ (buttons.size(), 2u);
     EXPECT_TRUE (buttons[0].action());
@@ -75,7 +116,15 @@ TEST (Notices, YesNoButtonsRunTheirActionsAndAnEmptyNoActionIsHarmless)
     EXPECT_EQ (yes, 1);
 
     YesNo withoutNo (
-        nullptr, "T", "M", "Q", [&] { ++yes; }, nullptr, "Yes", "No", WarningIcon);
+        nullptr,
+        "T",
+        "M",
+        "Q",
+        [&] { ++yes; },
+        nullptr,
+        "Yes",
+        "No",
+        WarningIcon);
     EXPECT_TRUE (withoutNo.getButtonDescriptions()[0].action());
     EXPECT_EQ (yes, 1);
 }
@@ -152,7 +201,8 @@ TEST (Notices, IconsAreWhiteSvgDocumentsOfTheirCanvasSize)
         auto svg = juce::parseXML (text);
         ASSERT_NE (svg, nullptr);
         EXPECT_TRUE (svg->hasTagName ("svg"));
-        EXPECT_EQ (svg->getStringAttribute ("viewBox"), "0 0 " + juce::String (row.width) + " " + juce::String (row.height));
+        EXPECT_EQ (svg->getStringAttribute ("viewBox"),
+                   "0 0 " + juce::String (row.width) + " " + juce::String (row.height));
         EXPECT_TRUE (text.contains ("fill=\"white\""));
         EXPECT_NE (juce::Drawable::createFromSVG (*svg), nullptr);
     }

@@ -79,7 +79,8 @@ TEST (QRVParameterConcurrency, AutomationWhileTheAudioThreadRenders)
                 if (p->takeChanged())
                     p->snapSmoother();
 
-                for (auto v : { p->advanceSmoother (64), p->readSmoother(), p->getValue(), p->getMappedValue() / 10.0f })
+                for (auto v :
+                     { p->advanceSmoother (64), p->readSmoother(), p->getValue(), p->getMappedValue() / 10.0f })
                     if (! (v >= 0.0f && v <= 1.0f))
                         ++valuesOutOfRange;
 

@@ -17,8 +17,7 @@ namespace
 {
     // The saved ids themselves: ProductParameterIds is built at load in another source file, so it
     // cannot be read while this file's own objects are initialised (the tests below check the list).
-    const juce::String depthId { "QRVTarvexCompressorNode_Main_Depth" },
-        toneId { "QRVTarvexCompressorNode_Main_Tone" },
+    const juce::String depthId { "QRVTarvexCompressorNode_Main_Depth" }, toneId { "QRVTarvexCompressorNode_Main_Tone" },
         mixId { "QRVTarvexCompressorNode_Main_Mix" };
 
     /** Counts what the host hears of each parameter (JUCE's parameter listeners are the host's). */
@@ -173,11 +172,14 @@ TEST_F (ParameterManagerTest, LockedParametersKeepTheirValuesUnlessForced)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (juce::String (row.lockValue == nullptr ? "missing" : row.lockValue) + (row.force ? " forced" : ""));
+        SCOPED_TRACE (juce::String (row.lockValue == nullptr ? "missing" : row.lockValue)
+                      + (row.force ? " forced" : ""));
 
         session->tree.removeAllProperties (nullptr);
         if (row.lockValue != nullptr)
-            session->tree.setProperty ("PARAM_LOCK_" + mixId, juce::var (juce::String (row.lockValue).getIntValue() != 0), nullptr);
+            session->tree.setProperty ("PARAM_LOCK_" + mixId,
+                                       juce::var (juce::String (row.lockValue).getIntValue() != 0),
+                                       nullptr);
 
         manager->getParameter (2)->setValue (1.0f);
         manager->getParameter (0)->setValue (0.5f);
@@ -302,7 +304,10 @@ TEST (ParameterNotificationsAtShutdown, DestroyingTheProcessorDropsQueuedNotific
             manager->getParameter (i)->addListener (&counter);
 
         // Automation from a host thread leaves notifications queued for the message thread.
-        std::thread ([&] { for (int i = 0; i < 3; ++i) manager->getParameter (i)->setValue (0.1f); }).join();
+        std::thread ([&] {
+            for (int i = 0; i < 3; ++i)
+                manager->getParameter (i)->setValue (0.1f);
+        }).join();
 
         if (destroyOnOtherThread)
             std::thread ([&] { processor.reset(); }).join();

@@ -27,7 +27,10 @@ namespace
     {
         void valueChanged (const juce::String& id) override { record ("value " + id); }
         void mappingChanged (const juce::String& id) override { record ("mapping " + id); }
-        void modulatorConnectionChanged (const juce::String& id, int slot) override { record ("modulator " + id + " " + juce::String (slot)); }
+        void modulatorConnectionChanged (const juce::String& id, int slot) override
+        {
+            record ("modulator " + id + " " + juce::String (slot));
+        }
         void lockStateChanged (const juce::String& id) override { record ("lock " + id); }
 
         void record (const juce::String& event)
@@ -353,7 +356,9 @@ TEST (QRVParameter, MappingSwitch)
     // Switching re-expresses the value in the new mapping, snapped to its steps, and ends the ramp.
     EXPECT_TRUE (p->setCurrentMappingSkipModel (1));
     EXPECT_EQ (p->getActiveMappingIndex(), 1);
-    EXPECT_EQ (listener.events, (juce::StringArray { "mapping QRVTarvexCompressorNode_Main_Mix", "value QRVTarvexCompressorNode_Main_Mix" }));
+    EXPECT_EQ (
+        listener.events,
+        (juce::StringArray { "mapping QRVTarvexCompressorNode_Main_Mix", "value QRVTarvexCompressorNode_Main_Mix" }));
     EXPECT_FLOAT_EQ (p->getMappedValue(), 6.0f);
     EXPECT_FLOAT_EQ (p->getValue(), 0.6f);
     EXPECT_FALSE (p->getSmoother().isSmoothing());
@@ -394,9 +399,10 @@ TEST (QRVParameter, OnTheMessageThreadListenersAreCalledAtOnceInTheOrderAdded)
     p->sendLockStateChangedMessage();
 
     EXPECT_EQ (order, (juce::StringArray { "a", "b", "c" }));
-    EXPECT_EQ (first.events, (juce::StringArray { "value QRVTarvexCompressorNode_Main_Tone",
-                                                  "modulator QRVTarvexCompressorNode_Main_Tone 3",
-                                                  "lock QRVTarvexCompressorNode_Main_Tone" }));
+    EXPECT_EQ (first.events,
+               (juce::StringArray { "value QRVTarvexCompressorNode_Main_Tone",
+                                    "modulator QRVTarvexCompressorNode_Main_Tone 3",
+                                    "lock QRVTarvexCompressorNode_Main_Tone" }));
     EXPECT_TRUE (second.events.isEmpty());
 
     p->removeListener (&second); // never added: nothing happens
@@ -434,10 +440,11 @@ TEST (QRVParameter, FromOtherThreadsNotificationsArriveLaterOnTheMessageThreadMe
     TestEnvironment::pumpMessagesFor (3 * QRVAsyncNotifier::pollIntervalMs);
 
     EXPECT_TRUE (listener.allOnMessageThread);
-    EXPECT_EQ (listener.events, (juce::StringArray { "value QRVTarvexCompressorNode_Main_Depth",
-                                                     "modulator QRVTarvexCompressorNode_Main_Depth 2",
-                                                     "modulator QRVTarvexCompressorNode_Main_Depth 5",
-                                                     "lock QRVTarvexCompressorNode_Main_Depth" }));
+    EXPECT_EQ (listener.events,
+               (juce::StringArray { "value QRVTarvexCompressorNode_Main_Depth",
+                                    "modulator QRVTarvexCompressorNode_Main_Depth 2",
+                                    "modulator QRVTarvexCompressorNode_Main_Depth 5",
+                                    "lock QRVTarvexCompressorNode_Main_Depth" }));
 
     // Each later change is told again.
     listener.events.clear();

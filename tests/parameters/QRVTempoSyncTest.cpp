@@ -202,8 +202,9 @@ TEST (QRVTempoSync, TableOrderMatchesTheDivisionNames)
             name = name.dropLastCharacters (2);
         }
 
-        const auto beats = name.endsWith (" Bar") ? 4.0 * name.upToFirstOccurrenceOf (" ", false, false).getDoubleValue()
-                                                  : 4.0 / name.fromFirstOccurrenceOf ("/", false, false).getDoubleValue();
+        const auto beats = name.endsWith (" Bar")
+                               ? 4.0 * name.upToFirstOccurrenceOf (" ", false, false).getDoubleValue()
+                               : 4.0 / name.fromFirstOccurrenceOf ("/", false, false).getDoubleValue();
         return beats * factor;
     };
 

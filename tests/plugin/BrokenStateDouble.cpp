@@ -65,7 +65,8 @@ namespace
 
     int32_t getParameterText (TarvexAAXInstance* i, int32_t index, char* b, int32_t s)
     {
-        return isParameter (i, index) ? copyText (std::to_string (i->gain * 2.0f).c_str(), b, s) : TarvexAAX_BadArgument;
+        return isParameter (i, index) ? copyText (std::to_string (i->gain * 2.0f).c_str(), b, s)
+                                      : TarvexAAX_BadArgument;
     }
 
     float getParameterValue (TarvexAAXInstance* i, int32_t index) { return isParameter (i, index) ? i->gain : 0.0f; }
@@ -106,15 +107,38 @@ namespace
     void idle() {}
 
     const TarvexAAXClassFactory factory { sizeof (TarvexAAXClassFactory),
-                                          createInstance, destroyInstance, getWrapperType, getName, getNumParameters, getParameterID,
-                                          getParameterName, getParameterText, getParameterValue, setParameterValue, getLatencySamples,
-                                          prepare, process, getState, setState, idle };
+                                          createInstance,
+                                          destroyInstance,
+                                          getWrapperType,
+                                          getName,
+                                          getNumParameters,
+                                          getParameterID,
+                                          getParameterName,
+                                          getParameterText,
+                                          getParameterValue,
+                                          setParameterValue,
+                                          getLatencySamples,
+                                          prepare,
+                                          process,
+                                          getState,
+                                          setState,
+                                          idle };
 
     const TarvexAAXPluginDescription plugin { sizeof (TarvexAAXPluginDescription),
-                                              "com.Corvane.brokenstatedouble", "BrokenStateDouble", "Corvane", 0x4372766e, 0x10000, 1 };
+                                              "com.Corvane.brokenstatedouble",
+                                              "BrokenStateDouble",
+                                              "Corvane",
+                                              0x4372766e,
+                                              0x10000,
+                                              1 };
 
     const TarvexAAXComponentDescription component { sizeof (TarvexAAXComponentDescription),
-                                                    "com.Corvane.brokenstatedouble", "BrokenStateDouble", 0x4372766e, 0x54424c44, 2, 2 };
+                                                    "com.Corvane.brokenstatedouble",
+                                                    "BrokenStateDouble",
+                                                    0x4372766e,
+                                                    0x54424c44,
+                                                    2,
+                                                    2 };
 }
 
 int32_t ACFStartup (void*)

@@ -16,10 +16,7 @@ namespace BuiltPlugins
             return std::make_unique<juce::VSTPluginFormat>();
         }
 
-        juce::String pathOf (Format format)
-        {
-            return format == Format::vst3 ? TARVEX_BUILT_VST3 : TARVEX_BUILT_VST2;
-        }
+        juce::String pathOf (Format format) { return format == Format::vst3 ? TARVEX_BUILT_VST3 : TARVEX_BUILT_VST2; }
     }
 
     juce::PluginDescription describe (Format format)
@@ -73,7 +70,8 @@ namespace BuiltPlugins
         return signal;
     }
 
-    juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& signal,
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance,
+                                     const juce::AudioBuffer<float>& signal,
                                      const std::vector<int>& blockLengths)
     {
         auto output = signal;

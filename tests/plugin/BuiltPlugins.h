@@ -35,6 +35,7 @@ namespace BuiltPlugins
 
     /** Renders the signal through the instance in host blocks of the given lengths, one after the
         other (the lengths are repeated until the signal ends), and gives the output. */
-    juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& signal,
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance,
+                                     const juce::AudioBuffer<float>& signal,
                                      const std::vector<int>& blockLengths);
 }

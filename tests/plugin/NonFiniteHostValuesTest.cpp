@@ -37,7 +37,8 @@ namespace
     /** A text a host can show as a value: it has digits and does not spell NaN or an infinity. */
     bool isNumberText (const juce::String& text)
     {
-        return text.containsAnyOf ("0123456789") && ! text.containsIgnoreCase ("nan") && ! text.containsIgnoreCase ("inf");
+        return text.containsAnyOf ("0123456789") && ! text.containsIgnoreCase ("nan")
+               && ! text.containsIgnoreCase ("inf");
     }
 
     /** The built VST3's audio component and edit controller, made and connected as a host makes
@@ -64,7 +65,8 @@ namespace
 
             void* object = nullptr;
 
-            if (module.factory->createInstance (controllerClass, Vst::IEditController::iid, &object) != kResultOk || object == nullptr)
+            if (module.factory->createInstance (controllerClass, Vst::IEditController::iid, &object) != kResultOk
+                || object == nullptr)
             {
                 ADD_FAILURE() << "the edit controller cannot be created";
                 return;
@@ -124,7 +126,8 @@ namespace
             if (controller->getParamStringByValue (id, value, text) != kResultOk)
                 return {};
 
-            return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+            return juce::String (
+                juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
         }
 
         /** The processor's value of the parameter, as the controller takes it from the component's
@@ -200,8 +203,10 @@ TEST_P (NonFiniteHostValues, Vst2ParameterHoldsAFiniteValueWithANumberAsItsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Values, NonFiniteHostValues,
-                          ::testing::Values (ValueCase { "NotANumber", std::numeric_limits<double>::quiet_NaN(), heldValue },
-                                             ValueCase { "PlusInfinity", std::numeric_limits<double>::infinity(), 1.0 },
-                                             ValueCase { "MinusInfinity", -std::numeric_limits<double>::infinity(), 0.0 }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Values,
+    NonFiniteHostValues,
+    ::testing::Values (ValueCase { "NotANumber", std::numeric_limits<double>::quiet_NaN(), heldValue },
+                       ValueCase { "PlusInfinity", std::numeric_limits<double>::infinity(), 1.0 },
+                       ValueCase { "MinusInfinity", -std::numeric_limits<double>::infinity(), 0.0 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -11,5 +11,6 @@ TEST (PluginVersion, ScansRecordTheProductVersion)
     const juce::String product (TARVEX_PRODUCT_VERSION);
 
     EXPECT_EQ (BuiltPlugins::describe (BuiltPlugins::Format::vst3).version.toStdString(), product.toStdString());
-    EXPECT_EQ (BuiltPlugins::describe (BuiltPlugins::Format::vst2).version.toStdString(), (product + ".0").toStdString());
+    EXPECT_EQ (BuiltPlugins::describe (BuiltPlugins::Format::vst2).version.toStdString(),
+               (product + ".0").toStdString());
 }

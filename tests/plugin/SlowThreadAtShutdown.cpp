@@ -155,9 +155,7 @@ namespace
     {
         heldThread = ::syscall (SYS_gettid);
 
-        while (::sem_wait (&letGo) != 0)
-        {
-        }
+        while (::sem_wait (&letGo) != 0) {}
 
         cameBack = true;
     }
@@ -228,10 +226,7 @@ namespace
         return text;
     }
 
-    bool reportsKilledThread (const std::string& text)
-    {
-        return text.find ("killing thread") != std::string::npos;
-    }
+    bool reportsKilledThread (const std::string& text) { return text.find ("killing thread") != std::string::npos; }
 
     //==============================================================================================
     int destroyWhileTimerThreadIsHeld (Format format, const char* path)

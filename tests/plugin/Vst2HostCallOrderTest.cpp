@@ -79,8 +79,7 @@ namespace
     };
 
     class Vst2ProcessWhileSuspended : public testing::TestWithParam<SuspendedCase>
-    {
-    };
+    {};
 
     // 8 blocks of the announced size, then 2 far longer: silence, written into every output sample
     // of every block, with nothing allocated; once resumed, the same blocks are processed.
@@ -141,7 +140,8 @@ namespace
         EXPECT_TRUE (anySound) << "once resumed, the effect must process again";
     }
 
-    INSTANTIATE_TEST_SUITE_P (HostCallOrders, Vst2ProcessWhileSuspended,
+    INSTANTIATE_TEST_SUITE_P (HostCallOrders,
+                              Vst2ProcessWhileSuspended,
                               testing::Values (SuspendedCase { "AfterProcessing", true },
                                                SuspendedCase { "BeforeAnyResume", false }),
                               [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -46,10 +46,13 @@ TEST_P (Vst3LongBlocks, AreProcessedInPiecesOfTheAnnouncedSize)
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < signal.getNumSamples(); ++i)
-            ASSERT_EQ (wholeOutput.getSample (c, i), piecesOutput.getSample (c, i)) << "channel " << c << ", sample " << i;
+            ASSERT_EQ (wholeOutput.getSample (c, i), piecesOutput.getSample (c, i))
+                << "channel " << c << ", sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (HostBlocks, Vst3LongBlocks, ::testing::Values (513, 600, 1024, 2048, 4096, 8192),
+INSTANTIATE_TEST_SUITE_P (HostBlocks,
+                          Vst3LongBlocks,
+                          ::testing::Values (513, 600, 1024, 2048, 4096, 8192),
                           [] (const auto& testInfo) { return "Of" + std::to_string (testInfo.param); });
 
 namespace
@@ -60,7 +63,8 @@ namespace
     juce::StringArray productLogLinesWith (const juce::String& text)
     {
         const auto* config = std::getenv ("XDG_CONFIG_HOME");
-        const auto file = juce::File (juce::String (config != nullptr ? config : "")).getChildFile ("Corvane/Tarvex/Logs/Tarvex.log");
+        const auto file =
+            juce::File (juce::String (config != nullptr ? config : "")).getChildFile ("Corvane/Tarvex/Logs/Tarvex.log");
         juce::StringArray found;
 
         for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
@@ -75,9 +79,9 @@ TEST (Vst3LongBlocks, ThatCannotBeSplitAreSilenceAndLoggedOnceFromTheMessageThre
 {
     using namespace Steinberg;
     constexpr int hostBlock = 2 * announced;
-    const juce::String expected = "THE HOST SENT A BLOCK OF " + juce::String (hostBlock) + " SAMPLES, LONGER THAN THE "
-                                  + juce::String (announced) + " IT ANNOUNCED, ON BUSES THAT DO NOT FIT THE ROOM PREPARED "
-                                  + "FOR THEM: IT WAS OUTPUT AS SILENCE";
+    const juce::String expected =
+        "THE HOST SENT A BLOCK OF " + juce::String (hostBlock) + " SAMPLES, LONGER THAN THE " + juce::String (announced)
+        + " IT ANNOUNCED, ON BUSES THAT DO NOT FIT THE ROOM PREPARED " + "FOR THEM: IT WAS OUTPUT AS SILENCE";
     const auto linesBefore = productLogLinesWith ("OUTPUT AS SILENCE").size();
 
     auto instance = BuiltPlugins::load (BuiltPlugins::Format::vst3, 48000.0, announced);
@@ -103,7 +107,10 @@ TEST (Vst3LongBlocks, ThatCannotBeSplitAreSilenceAndLoggedOnceFromTheMessageThre
     auto input = BuiltPlugins::makeSignal (hostBlock);
     juce::AudioBuffer<float> output (4, hostBlock);
     float* inputChannels[] { input.getWritePointer (0), input.getWritePointer (1) };
-    float* outputChannels[] { output.getWritePointer (0), output.getWritePointer (1), output.getWritePointer (2), output.getWritePointer (3) };
+    float* outputChannels[] { output.getWritePointer (0),
+                              output.getWritePointer (1),
+                              output.getWritePointer (2),
+                              output.getWritePointer (3) };
     Vst3StereoBlock block (inputChannels, outputChannels, hostBlock);
     block.output.numChannels = 4;
 

@@ -22,7 +22,8 @@ namespace
         auto* component = static_cast<Vst::IComponent*> (BuiltPlugins::getVst3Component (instance));
         Vst::IAudioProcessor* processor = nullptr;
 
-        if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
+        if (component == nullptr
+            || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
             return nullptr;
 
         return processor;
@@ -84,7 +85,10 @@ TEST (Vst3ProcessAllocations, NoneWhenTheWrapperOutputsABlockAsSilence)
     auto input = BuiltPlugins::makeSignal (longBlock);
     juce::AudioBuffer<float> output (4, longBlock);
     float* inputChannels[] { input.getWritePointer (0), input.getWritePointer (1) };
-    float* outputChannels[] { output.getWritePointer (0), output.getWritePointer (1), output.getWritePointer (2), output.getWritePointer (3) };
+    float* outputChannels[] { output.getWritePointer (0),
+                              output.getWritePointer (1),
+                              output.getWritePointer (2),
+                              output.getWritePointer (3) };
 
     // Ordinary blocks warm the thread up; then a long block on four output channels, where two were
     // prepared, cannot be split and is output as silence, which the plug-in is told of at once.

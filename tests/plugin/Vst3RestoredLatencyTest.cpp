@@ -99,6 +99,7 @@ TEST_P (Vst3RestoredLatency, IsReportedForTheRestoredFactorBeforeTheFirstBlock)
     EXPECT_EQ (afterBlocks, param.latency);
 }
 
-INSTANTIATE_TEST_SUITE_P (Factors, Vst3RestoredLatency,
+INSTANTIATE_TEST_SUITE_P (Factors,
+                          Vst3RestoredLatency,
                           ::testing::Values (LatencyCase { 0, 0 }, LatencyCase { 1, 31 }, LatencyCase { 2, 38 }),
                           [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param.factor); });

@@ -31,7 +31,8 @@ TEST_P (Vst3UnusableRates, GiveSilenceWithoutACrash)
         EXPECT_EQ (output.getMagnitude (c, 0, output.getNumSamples()), 0.0f) << "channel " << c;
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, Vst3UnusableRates,
+INSTANTIATE_TEST_SUITE_P (Rates,
+                          Vst3UnusableRates,
                           ::testing::Values (RateCase { "Of500GHz", 5.0e11 },
                                              RateCase { "Of1THz", 1.0e12 },
                                              RateCase { "Of100Hz", 100.0 },

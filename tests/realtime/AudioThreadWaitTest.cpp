@@ -37,8 +37,8 @@ namespace
     {
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
-        auto tree = juce::ValueTree::fromXml (*juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8,
-                                                                                       (int) blob.getSize() - 9)));
+        auto tree = juce::ValueTree::fromXml (*juce::parseXML (
+            juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9)));
         auto appState = tree.getChildWithName ("App_State");
 
         for (auto parameter : appState.getChildWithName ("Parameters"))
@@ -74,7 +74,8 @@ TEST (AudioThreadWaits, StateChangesNeverMakeTheAudioThreadWaitOrAllocate)
     const auto fourTimes = stateWith (*processor, 0.9, false, 2);
 
     const auto presetFile = TestEnvironment::makeTempFolder ("waits").getChildFile ("Preset.xml");
-    presetFile.replaceWithText (juce::String::fromUTF8 (static_cast<const char*> (plain.getData()) + 8, (int) plain.getSize() - 9));
+    presetFile.replaceWithText (
+        juce::String::fromUTF8 (static_cast<const char*> (plain.getData()) + 8, (int) plain.getSize() - 9));
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -101,9 +102,7 @@ TEST (AudioThreadWaits, StateChangesNeverMakeTheAudioThreadWaitOrAllocate)
             // Busy-waits a little between callbacks, as a paced host would (never sleeping).
             const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds (200);
 
-            while (std::chrono::steady_clock::now() < due)
-            {
-            }
+            while (std::chrono::steady_clock::now() < due) {}
 
             if (jump.exchange (false))
                 harness.playHead.jumpTo (1000000);

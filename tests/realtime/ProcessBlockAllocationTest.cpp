@@ -73,8 +73,8 @@ namespace
 
     void report (const char* what, const MallocCounter::Counts& counts)
     {
-        std::cout << "[ measured ] " << what << ": " << counts.allocations << " allocations, "
-                  << counts.bytes << " bytes" << std::endl;
+        std::cout << "[ measured ] " << what << ": " << counts.allocations << " allocations, " << counts.bytes
+                  << " bytes" << std::endl;
     }
 }
 
@@ -127,7 +127,14 @@ const RealtimeCase realtimeCases[] {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProcessBlockAllocations, ::testing::ValuesIn (realtimeCases), [] (const auto& testInfo) { const auto& c = testInfo.param; return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo") + (c.midiOutput ? "MidiOut" : ""); });
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          ProcessBlockAllocations,
+                          ::testing::ValuesIn (realtimeCases),
+                          [] (const auto& testInfo) {
+                              const auto& c = testInfo.param;
+                              return "Times" + std::to_string (1 << c.stages) + (c.monoInput ? "Mono" : "Stereo")
+                                     + (c.midiOutput ? "MidiOut" : "");
+                          });
 
 TEST (ProcessBlockAllocations, TheBlockAfterAnOversamplingChangeAllocatesNothing)
 {
@@ -252,8 +259,8 @@ TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothing
     // Before the first switch, once the compressor has settled; then everything from there on.
     const auto steady = largestStep (blocksBeforeSwitches / 2, blocksBeforeSwitches);
     const auto switching = largestStep (blocksBeforeSwitches, blocksDone.load());
-    std::cout << "[ measured ] largest step from one sample to the next: " << steady << " steady, "
-              << switching << " across the switches" << std::endl;
+    std::cout << "[ measured ] largest step from one sample to the next: " << steady << " steady, " << switching
+              << " across the switches" << std::endl;
     EXPECT_GT (steady, 0.0f);
     EXPECT_LT (switching, 1.5f * steady);
 }

@@ -52,21 +52,14 @@ namespace
 
 namespace AllocationCounter
 {
-    ScopedCount::ScopedCount() noexcept
-        : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)
+    ScopedCount::ScopedCount() noexcept : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)
     {
         countingOnThisThread = true;
     }
 
-    ScopedCount::~ScopedCount() noexcept
-    {
-        countingOnThisThread = wasCounting;
-    }
+    ScopedCount::~ScopedCount() noexcept { countingOnThisThread = wasCounting; }
 
-    std::size_t ScopedCount::getCount() const noexcept
-    {
-        return allocationsOnThisThread - startCount;
-    }
+    std::size_t ScopedCount::getCount() const noexcept { return allocationsOnThisThread - startCount; }
 }
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
@@ -75,8 +68,14 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return a
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocate (size, (std::size_t) a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocate (size, (std::size_t) a);
+}
 
 void operator delete (void* p) noexcept { release (p); }
 void operator delete[] (void* p) noexcept { release (p); }

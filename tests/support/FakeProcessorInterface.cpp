@@ -27,7 +27,4 @@ FakeProcessorInterface::FakeProcessorInterface (juce::AudioProcessor::WrapperTyp
 
 FakeProcessorInterface::~FakeProcessorInterface() = default;
 
-juce::AudioProcessor* FakeProcessorInterface::getAudioProcessor()
-{
-    return audioProcessor.get();
-}
+juce::AudioProcessor* FakeProcessorInterface::getAudioProcessor() { return audioProcessor.get(); }

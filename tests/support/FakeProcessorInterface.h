@@ -13,7 +13,8 @@
 class FakeProcessorInterface : public QRVProcessorInterface
 {
 public:
-    explicit FakeProcessorInterface (juce::AudioProcessor::WrapperType wrapperType = juce::AudioProcessor::wrapperType_Undefined);
+    explicit FakeProcessorInterface (
+        juce::AudioProcessor::WrapperType wrapperType = juce::AudioProcessor::wrapperType_Undefined);
     ~FakeProcessorInterface() override;
 
     QRVGlobalInfoInterface* globalInfo = nullptr;

@@ -12,11 +12,12 @@ class FileReplacementCounter
 {
 public:
     explicit FileReplacementCounter (const juce::File& fileToWatch)
-        : file (fileToWatch),
-          descriptor (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+        : file (fileToWatch), descriptor (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
     {
         if (descriptor >= 0)
-            ::inotify_add_watch (descriptor, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_MOVED_TO | IN_CLOSE_WRITE);
+            ::inotify_add_watch (descriptor,
+                                 file.getParentDirectory().getFullPathName().toRawUTF8(),
+                                 IN_MOVED_TO | IN_CLOSE_WRITE);
     }
 
     ~FileReplacementCounter()

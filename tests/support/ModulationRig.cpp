@@ -13,7 +13,9 @@ namespace
     {
     public:
         RigParameterManager (std::vector<std::unique_ptr<QRVParameter>>& p, QRVAudioGraphManager& g)
-            : parameters (p), graph (g) {}
+            : parameters (p), graph (g)
+        {
+        }
 
         QRVParameter* getParameter (int index) override { return parameters.at ((size_t) index).get(); }
         float getModulatedValue (int index) override { return getParameter (index)->getValue(); }
@@ -57,8 +59,10 @@ ModulationRig::ModulationRig (Naming naming)
         auto definition = makeNodeParameterDefinition (i);
 
         if (naming == Naming::distinct)
-            definition.modulationPropertyPrefixes = { definition.name + "ModAmount", definition.name + "ModOn",
-                                                      definition.name + "ModBipolar", definition.name + "ModFurther",
+            definition.modulationPropertyPrefixes = { definition.name + "ModAmount",
+                                                      definition.name + "ModOn",
+                                                      definition.name + "ModBipolar",
+                                                      definition.name + "ModFurther",
                                                       definition.name + "ModDepthRange" };
 
         parameters.push_back (std::make_unique<QRVParameter> (this, std::move (definition), i));
@@ -82,18 +86,14 @@ ModulationRig::~ModulationRig()
     bus.reset();
 }
 
-juce::ValueTree ModulationRig::nodeState()
-{
-    return graph->getProcessorNode (nodeId)->stateTree;
-}
+juce::ValueTree ModulationRig::nodeState() { return graph->getProcessorNode (nodeId)->stateTree; }
 
-void ModulationRig::removeNodes()
-{
-    graph->clear();
-}
+void ModulationRig::removeNodes() { graph->clear(); }
 
-NamedBusRecorder::NamedBusRecorder (QRVProcessorInterface* processorInterface, juce::StringArray& log,
-                                    const juce::String& name, const juce::StringArray& ids)
+NamedBusRecorder::NamedBusRecorder (QRVProcessorInterface* processorInterface,
+                                    juce::StringArray& log,
+                                    const juce::String& name,
+                                    const juce::StringArray& ids)
     : QRVMessageListener (processorInterface)
 {
     handler = [&log, name] (const QRVMessage* message) { log.add (name + ":" + message->messageId); };

@@ -62,6 +62,8 @@ public:
 class NamedBusRecorder : public QRVMessageListener
 {
 public:
-    NamedBusRecorder (QRVProcessorInterface* processorInterface, juce::StringArray& log,
-                      const juce::String& name, const juce::StringArray& ids);
+    NamedBusRecorder (QRVProcessorInterface* processorInterface,
+                      juce::StringArray& log,
+                      const juce::String& name,
+                      const juce::StringArray& ids);
 };

@@ -51,7 +51,8 @@ public:
 
     /** Sets a main input of the given layout with a stereo output, tells the processor the rate and
         block size as a wrapper does, and prepares it. */
-    void prepare (double sampleRate, int blockSize,
+    void prepare (double sampleRate,
+                  int blockSize,
                   const juce::AudioChannelSet& input = juce::AudioChannelSet::stereo())
     {
         juce::AudioProcessor::BusesLayout layout;

@@ -17,7 +17,8 @@ void QuietXErrors::install()
 {
     // The same libX11 that JUCE loads at run time; it is never linked into the tests.
     if (auto* library = ::dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* setHandler = reinterpret_cast<XErrorHandler (*) (XErrorHandler)> (::dlsym (library, "XSetErrorHandler")))
+        if (auto* setHandler =
+                reinterpret_cast<XErrorHandler (*) (XErrorHandler)> (::dlsym (library, "XSetErrorHandler")))
             setHandler (ignoreError);
 }
 #else

@@ -54,10 +54,7 @@ ScopedMountNamespace::ScopedMountNamespace()
 #endif
 }
 
-ScopedMountNamespace::~ScopedMountNamespace()
-{
-    leave();
-}
+ScopedMountNamespace::~ScopedMountNamespace() { leave(); }
 
 void ScopedMountNamespace::leave()
 {

@@ -4,8 +4,7 @@
 #include <sys/mount.h>
 #endif
 
-ScopedReadOnlyFolder::ScopedReadOnlyFolder (const juce::File& f)
-    : folder (f)
+ScopedReadOnlyFolder::ScopedReadOnlyFolder (const juce::File& f) : folder (f)
 {
     permissionsCleared = folder.setReadOnly (true);
 

@@ -9,7 +9,9 @@
 #include <unistd.h>
 #endif
 
-ScopedRefusingFileSystem::ScopedRefusingFileSystem (const juce::File& f, Refusal refusal, const juce::StringArray& keptWritable)
+ScopedRefusingFileSystem::ScopedRefusingFileSystem (const juce::File& f,
+                                                    Refusal refusal,
+                                                    const juce::StringArray& keptWritable)
     : folder (f)
 {
     setUp (refusal, keptWritable);
@@ -25,7 +27,8 @@ void ScopedRefusingFileSystem::setUp (Refusal refusal, const juce::StringArray& 
     // What the tmpfs will hide: the folder's plain files are copied onto it.
     std::map<juce::String, juce::MemoryBlock> files;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
         entry.getFile().loadFileAsData (files[entry.getFile().getFileName()]);
 
     for (const auto& name : keptWritable)
@@ -48,7 +51,9 @@ void ScopedRefusingFileSystem::setUp (Refusal refusal, const juce::StringArray& 
     std::vector<std::pair<juce::String, int>> kept;
 
     for (const auto& name : keptWritable)
-        kept.emplace_back (name, ::open (folder.getChildFile (name).getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        kept.emplace_back (
+            name,
+            ::open (folder.getChildFile (name).getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 
     if (::mount ("tarvex-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
         reason = ScopedMountNamespace::systemError ("mounting a 64 KiB tmpfs");
@@ -97,7 +102,9 @@ void ScopedRefusingFileSystem::setUp (Refusal refusal, const juce::StringArray& 
 void ScopedRefusingFileSystem::fill()
 {
 #if defined(__linux__)
-    const int fd = ::open (folder.getChildFile (fillerName).getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open (folder.getChildFile (fillerName).getFullPathName().toRawUTF8(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                           0644);
 
     if (fd < 0)
     {
@@ -109,9 +116,7 @@ void ScopedRefusingFileSystem::fill()
     char block[4096] = {};
 
     for (size_t size : { sizeof (block), (size_t) 1 })
-        while (::write (fd, block, size) > 0)
-        {
-        }
+        while (::write (fd, block, size) > 0) {}
 
     if (errno != ENOSPC)
         reason = ScopedMountNamespace::systemError ("filling the tmpfs");

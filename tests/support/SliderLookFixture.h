@@ -29,11 +29,15 @@ namespace SliderLookTesting
     inline bool near (juce::Colour a, juce::Colour b, int tolerance)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-               && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance
+               && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
     }
 
     /** The colour of a two-stop linear gradient at a pixel centre (logical coordinates). */
-    inline juce::Colour gradientAt (juce::Colour c1, juce::Point<float> p1, juce::Colour c2, juce::Point<float> p2,
+    inline juce::Colour gradientAt (juce::Colour c1,
+                                    juce::Point<float> p1,
+                                    juce::Colour c2,
+                                    juce::Point<float> p2,
                                     juce::Point<float> at)
     {
         const auto d = p2 - p1;

@@ -19,8 +19,12 @@ class SpyProcessorNode : public PassiveProcessingNode
 {
 public:
     explicit SpyProcessorNode (int idInGraph)
-        : PassiveProcessingNode (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo()),
-                                 nullptr, "Spy", idInGraph)
+        : PassiveProcessingNode (BusesProperties()
+                                     .withInput ("Input", juce::AudioChannelSet::stereo())
+                                     .withOutput ("Output", juce::AudioChannelSet::stereo()),
+                                 nullptr,
+                                 "Spy",
+                                 idInGraph)
     {
     }
 

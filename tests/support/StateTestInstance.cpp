@@ -11,10 +11,7 @@
 #include "foundation/interfaces/QRVPresetManagerInterface.h"
 #include "foundation/session/QRVSessionInfo.h"
 
-StateTestInstance::StateTestInstance()
-    : audioProcessor (createPluginFilter())
-{
-}
+StateTestInstance::StateTestInstance() : audioProcessor (createPluginFilter()) {}
 
 StateTestInstance::~StateTestInstance()
 {
@@ -62,8 +59,8 @@ juce::String StateTestInstance::snapshot()
          << services().getSessionInfo()->tree.toXmlString (format);
 
     const auto& record = *services().getPresetManager()->getLoadedPresetInfo();
-    text << record.presetFile.getFullPathName() << "|" << record.name << "|" << record.uid << "|"
-         << record.pack << "|" << record.version;
+    text << record.presetFile.getFullPathName() << "|" << record.name << "|" << record.uid << "|" << record.pack << "|"
+         << record.version;
     return text;
 }
 

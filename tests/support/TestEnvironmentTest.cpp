@@ -19,7 +19,8 @@ TEST (TestEnvironment, ADeathTestsProgramWorksInsideThisRunsFolder)
             std::fprintf (stderr, "folder %s\n", TestEnvironment::getTempRoot().getFullPathName().toRawUTF8());
             std::exit (TestEnvironment::getTempRoot().isDirectory() ? 0 : 1);
         },
-        ::testing::ExitedWithCode (0), ::testing::HasSubstr ("folder " + ours + "/tarvex-tests-"));
+        ::testing::ExitedWithCode (0),
+        ::testing::HasSubstr ("folder " + ours + "/tarvex-tests-"));
 
     GTEST_FLAG_SET (death_test_style, style);
 }

@@ -6,10 +6,7 @@ namespace
 }
 
 /** Exported by the GUI test program (tests/CMakeLists.txt): the answer a test has set, or null. */
-extern "C" __attribute__ ((visibility ("default"))) const char* tarvexTestHostOpenGLProbe()
-{
-    return answer;
-}
+extern "C" __attribute__ ((visibility ("default"))) const char* tarvexTestHostOpenGLProbe() { return answer; }
 
 namespace TestHostOpenGLAnswer
 {

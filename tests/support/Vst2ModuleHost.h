@@ -90,7 +90,12 @@ public:
     Vst2::AEffect* effect = nullptr;
 
 private:
-    static Vst2::VstIntPtr answerHost (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
+    static Vst2::VstIntPtr answerHost (Vst2::AEffect*,
+                                       Vst2::VstInt32 opcode,
+                                       Vst2::VstInt32,
+                                       Vst2::VstIntPtr,
+                                       void*,
+                                       float)
     {
         return opcode == Vst2::audioMasterVersion ? 2400 : 0;
     }

@@ -36,7 +36,8 @@ struct Vst3ModuleHost
         {
             Steinberg::PClassInfo info {};
 
-            if (factory->getClassInfo (i, &info) == Steinberg::kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            if (factory->getClassInfo (i, &info) == Steinberg::kResultOk
+                && std::strcmp (info.category, kVstAudioEffectClass) == 0)
             {
                 std::memcpy (audioComponent, info.cid, sizeof (Steinberg::TUID));
                 return nullptr;
@@ -51,7 +52,8 @@ struct Vst3ModuleHost
     {
         void* object = nullptr;
 
-        if (factory->createInstance (audioComponent, Steinberg::Vst::IComponent_iid, &object) != Steinberg::kResultOk || object == nullptr)
+        if (factory->createInstance (audioComponent, Steinberg::Vst::IComponent_iid, &object) != Steinberg::kResultOk
+            || object == nullptr)
             return nullptr;
 
         auto* component = static_cast<Steinberg::Vst::IComponent*> (object);

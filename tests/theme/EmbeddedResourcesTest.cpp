@@ -92,10 +92,7 @@ namespace
         { "ExtraIconResources::X1", ExtraIconResources::X1, ExtraIconResources::X1Size, Kind::SvgSized, 10, 10 },
     };
 
-    juce::uint32 readBigEndian32 (const char* p)
-    {
-        return juce::ByteOrder::bigEndianInt (p);
-    }
+    juce::uint32 readBigEndian32 (const char* p) { return juce::ByteOrder::bigEndianInt (p); }
 }
 
 TEST (EmbeddedResources, EveryEntryIsAlignedAndZeroTerminated)
@@ -185,7 +182,8 @@ TEST (EmbeddedResources, SvgEntriesAreWholeDocumentsWithTheirViewBox)
         ASSERT_NE (drawable, nullptr);
         const auto bounds = drawable->getDrawableBounds();
         EXPECT_FALSE (bounds.isEmpty()) << "the icon draws something";
-        EXPECT_TRUE (juce::Rectangle<float> (-1.0f, -1.0f, (float) r.width + 2.0f, (float) r.height + 2.0f).contains (bounds))
+        EXPECT_TRUE (
+            juce::Rectangle<float> (-1.0f, -1.0f, (float) r.width + 2.0f, (float) r.height + 2.0f).contains (bounds))
             << "the drawing stays on its canvas: " << bounds.toString();
     }
 }

@@ -429,10 +429,7 @@ namespace
 
     juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
-    juce::String bodyOf (const CatalogueEntry& e)
-    {
-        return e.text->substring (juce::String (e.title).length());
-    }
+    juce::String bodyOf (const CatalogueEntry& e) { return e.text->substring (juce::String (e.title).length()); }
 
     int countEntries (std::function<bool (const CatalogueEntry&)> predicate)
     {
@@ -468,23 +465,26 @@ TEST (HelpTexts, EntriesReadByTheProduct)
 {
     EXPECT_EQ (HelpTexts::viewModulationConnections, "VIEW MODULATION CONNECTIONS");
 
-    EXPECT_EQ (HelpTexts::modulationSlider,
-               "MODULATION SLIDER\n\nAdjust how much modulation is applied to the parameter by dragging the circular slider.\n\n"
-               "Right-click to show options for bipolar modulation and update the modulation assignment.\n\n"
-               "Drop another modulator onto this slider to modulate its depth.\n\n"
-               "Depth modulation is the process of using a second modulator to affect the level of the first modulator. "
-               "So, if you assign an LFO to a parameter and then drop a MACRO onto the modulation slider, the MACRO will "
-               "now control how much modulation the LFO applies to the parameter.\n");
+    EXPECT_EQ (
+        HelpTexts::modulationSlider,
+        "MODULATION SLIDER\n\nAdjust how much modulation is applied to the parameter by dragging the circular "
+        "slider.\n\n"
+        "Right-click to show options for bipolar modulation and update the modulation assignment.\n\n"
+        "Drop another modulator onto this slider to modulate its depth.\n\n"
+        "Depth modulation is the process of using a second modulator to affect the level of the first modulator. "
+        "So, if you assign an LFO to a parameter and then drop a MACRO onto the modulation slider, the MACRO will "
+        "now control how much modulation the LFO applies to the parameter.\n");
     EXPECT_EQ (HelpTexts::modulationSlider.getNumBytesAsUTF8(), 537u);
 
-    EXPECT_EQ (HelpTexts::depthModulationSlider,
-               "DEPTH MODULATION SLIDER\n\nAdjust the amount of depth modulation being applied to the primary modulator by "
-               "dragging the circular slider.\n\nDepth modulation is the process of using a second modulator to affect the "
-               "level of the first modulator. So, if you assign an LFO to a parameter and then drop a MACRO onto the "
-               "modulation slider, the MACRO will now control how much modulation the LFO applies to the parameter.\n\n"
-               "To adjust the original modulation as if there were no depth modulation assigned, hold down the shift key "
-               "and drag the modulation slider.\n\nRight-click to show options for bipolar modulation and update the "
-               "modulation assignment.");
+    EXPECT_EQ (
+        HelpTexts::depthModulationSlider,
+        "DEPTH MODULATION SLIDER\n\nAdjust the amount of depth modulation being applied to the primary modulator by "
+        "dragging the circular slider.\n\nDepth modulation is the process of using a second modulator to affect the "
+        "level of the first modulator. So, if you assign an LFO to a parameter and then drop a MACRO onto the "
+        "modulation slider, the MACRO will now control how much modulation the LFO applies to the parameter.\n\n"
+        "To adjust the original modulation as if there were no depth modulation assigned, hold down the shift key "
+        "and drag the modulation slider.\n\nRight-click to show options for bipolar modulation and update the "
+        "modulation assignment.");
     EXPECT_EQ (HelpTexts::depthModulationSlider.getNumBytesAsUTF8(), 638u);
 }
 

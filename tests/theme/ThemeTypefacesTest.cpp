@@ -114,7 +114,8 @@ TEST (ThemeTypefaces, TypefacesAreMadeOncePerLibrary)
 
 TEST (ThemeTypefaces, ReportedNamesDoNotChangeHowATypefaceDraws)
 {
-    const auto original = juce::Typeface::createSystemTypefaceFor (ThemeResources::R22, (size_t) ThemeResources::R22Size);
+    const auto original =
+        juce::Typeface::createSystemTypefaceFor (ThemeResources::R22, (size_t) ThemeResources::R22Size);
     ASSERT_NE (original, nullptr);
 
     juce::Typeface::Ptr renamed (new QRVNamedTypeface (original, "Inter", "Semi Bold Renamed"));
@@ -142,14 +143,20 @@ TEST (ThemeTypefaces, UnreadableFontDataGivesNoTypeface)
     EXPECT_EQ (ThemeTypefaces::createFromFontData (nullptr, 0, "Inter", "Regular"), nullptr);
 
     // A font file cut short: its tables reach past the end of the data.
-    EXPECT_EQ (ThemeTypefaces::createFromFontData (ThemeResources::R20, (size_t) ThemeResources::R20Size / 2, "Inter", "Regular"), nullptr);
+    EXPECT_EQ (ThemeTypefaces::createFromFontData (ThemeResources::R20,
+                                                   (size_t) ThemeResources::R20Size / 2,
+                                                   "Inter",
+                                                   "Regular"),
+               nullptr);
 
     // A header that claims a font file but whose table directory is missing.
     const char headerOnly[] = "\x00\x01\x00\x00\x00\x10\x01\x00\x00\x04\x00\x00";
     EXPECT_EQ (ThemeTypefaces::createFromFontData (headerOnly, sizeof (headerOnly) - 1, "Inter", "Regular"), nullptr);
 
     // The whole file still makes the typeface.
-    EXPECT_NE (ThemeTypefaces::createFromFontData (ThemeResources::R20, (size_t) ThemeResources::R20Size, "Inter", "Regular"), nullptr);
+    EXPECT_NE (
+        ThemeTypefaces::createFromFontData (ThemeResources::R20, (size_t) ThemeResources::R20Size, "Inter", "Regular"),
+        nullptr);
 }
 
 TEST (ThemeFonts, EveryFontHasItsTypefaceHeightAndKerning)

@@ -33,8 +33,14 @@ namespace
     }
 }
 
-void nlmsFilter (float* error, const float* x, const float* desired, float* weights, float* history, int n,
-                 int order, float mu)
+void nlmsFilter (float* error,
+                 const float* x,
+                 const float* desired,
+                 float* weights,
+                 float* history,
+                 int n,
+                 int order,
+                 float mu)
 {
     if (n <= 0 || order < 0)
         return;
@@ -76,8 +82,13 @@ void nlmsFilter (float* error, const float* x, const float* desired, float* weig
     }
 }
 
-void matchingPursuit (float* coefficients, int* indices, int iterations, const float* dictionary, int numAtoms,
-                      float* residual, int atomLength)
+void matchingPursuit (float* coefficients,
+                      int* indices,
+                      int iterations,
+                      const float* dictionary,
+                      int numAtoms,
+                      float* residual,
+                      int atomLength)
 {
     if (iterations <= 0 || numAtoms < 1)
         return;
@@ -102,7 +113,13 @@ void matchingPursuit (float* coefficients, int* indices, int iterations, const f
     }
 }
 
-void pllTrack (const float* x, float* iq, int n, float bandwidth, float minCutoff, float* frequency, float* phase,
+void pllTrack (const float* x,
+               float* iq,
+               int n,
+               float bandwidth,
+               float minCutoff,
+               float* frequency,
+               float* phase,
                float* lowpass)
 {
     const float u = nextDither();

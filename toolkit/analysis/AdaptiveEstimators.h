@@ -17,21 +17,38 @@
     filter output before that sample's adaptation. history holds the order inputs before the
     block, oldest first (zeros for a fresh filter), and is updated. mu is the step size. n <= 0 or
     order < 0 does nothing. */
-void nlmsFilter (float* error, const float* x, const float* desired, float* weights, float* history, int n,
-                 int order, float mu);
+void nlmsFilter (float* error,
+                 const float* x,
+                 const float* desired,
+                 float* weights,
+                 float* history,
+                 int n,
+                 int order,
+                 float mu);
 
 /** Greedy decomposition of residual[0 .. atomLength - 1] over numAtoms unit-energy atoms stored
     one after another in dictionary: each iteration picks the first atom with the largest |dot
     product|, records it in indices[t] and the dot product in coefficients[t], and subtracts its
     share from residual. An atom may be picked again. iterations <= 0 or numAtoms < 1 does
     nothing. */
-void matchingPursuit (float* coefficients, int* indices, int iterations, const float* dictionary, int numAtoms,
-                      float* residual, int atomLength);
+void matchingPursuit (float* coefficients,
+                      int* indices,
+                      int iterations,
+                      const float* dictionary,
+                      int numAtoms,
+                      float* residual,
+                      int atomLength);
 
 /** Tracks the tone in x[0 .. n - 1]: *frequency (cycles per sample) and *phase (radians) are the
     loop's oscillator, lowpass[0 .. 1] the demodulator's low-pass outputs I and Q, all updated;
     iq[2i], iq[2i + 1] receive I and Q after sample i. bandwidth sets the loop gains (largest from
     1/19.5 up); the demodulator's cutoff is twice the bandwidth, at least minCutoff. On return the
     phase lies in [-π, π] and the frequency in [-0.5, 0.5]. */
-void pllTrack (const float* x, float* iq, int n, float bandwidth, float minCutoff, float* frequency, float* phase,
+void pllTrack (const float* x,
+               float* iq,
+               int n,
+               float bandwidth,
+               float minCutoff,
+               float* frequency,
+               float* phase,
                float* lowpass);

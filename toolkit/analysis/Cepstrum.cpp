@@ -83,8 +83,14 @@ void cepstrumToSpectrum (float* values, int n) noexcept
     vectorExp (values, n + 1);
 }
 
-void mfccFromSpectrum (const float* spectrum, float* coefficients, int numBins, int numBands, int numCoefs,
-                       float sampleRate, float highFrequency, float lowFrequency) noexcept
+void mfccFromSpectrum (const float* spectrum,
+                       float* coefficients,
+                       int numBins,
+                       int numBands,
+                       int numCoefs,
+                       float sampleRate,
+                       float highFrequency,
+                       float lowFrequency) noexcept
 {
     // The peak search and the clip need a first band; a caller's count of 0 gets nothing.
     if (numBands < 1 || numCoefs < 1 || numBins < 0)
@@ -110,7 +116,8 @@ void mfccFromSpectrum (const float* spectrum, float* coefficients, int numBins, 
     }
 
     for (int m = 0; m < numBands; ++m)
-        energy[static_cast<std::size_t> (m)] = bandEnergy (spectrum, edges[static_cast<std::size_t> (m)],
+        energy[static_cast<std::size_t> (m)] = bandEnergy (spectrum,
+                                                           edges[static_cast<std::size_t> (m)],
                                                            edges[static_cast<std::size_t> (m) + 1],
                                                            edges[static_cast<std::size_t> (m) + 2]);
 

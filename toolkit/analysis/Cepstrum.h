@@ -28,5 +28,11 @@ void cepstrumToSpectrum (float* values, int n) noexcept;
     their edge bins; the band edges are limited to 0 .. numBins. coefficients[0] is the sum of the
     log band energies. numBands < 1 or numCoefs < 1 writes nothing, as does a failed scratch
     allocation. */
-void mfccFromSpectrum (const float* spectrum, float* coefficients, int numBins, int numBands, int numCoefs,
-                       float sampleRate, float highFrequency, float lowFrequency) noexcept;
+void mfccFromSpectrum (const float* spectrum,
+                       float* coefficients,
+                       int numBins,
+                       int numBands,
+                       int numCoefs,
+                       float sampleRate,
+                       float highFrequency,
+                       float lowFrequency) noexcept;

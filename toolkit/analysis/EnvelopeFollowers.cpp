@@ -5,10 +5,7 @@
 
 namespace
 {
-    float onePoleCoefficient (float time) noexcept
-    {
-        return 1.0f / std::max (1.0f, time);
-    }
+    float onePoleCoefficient (float time) noexcept { return 1.0f / std::max (1.0f, time); }
 
     /** One step of a follower towards target, rising with rise and falling with fall. */
     float follow (float env, float target, float rise, float fall) noexcept
@@ -35,13 +32,18 @@ void envelopeFollow (const float* x, float* out, float* state, int n, float atta
         *state = env;
 }
 
-void envelopeFollow (const float* x, float* out, float* state, int n, float attack, float release,
-                     EnvelopeMode mode)
+void envelopeFollow (const float* x, float* out, float* state, int n, float attack, float release, EnvelopeMode mode)
 {
     envelopeFollow (x, out, state, n, attack, release, static_cast<int> (mode));
 }
 
-void onsetDetect (const float* x, float* out, float* state, int n, float attack, float release, float holdTime,
+void onsetDetect (const float* x,
+                  float* out,
+                  float* state,
+                  int n,
+                  float attack,
+                  float release,
+                  float holdTime,
                   float offset)
 {
     const float ca = onePoleCoefficient (attack), cr = onePoleCoefficient (release);

@@ -21,13 +21,18 @@ enum class EnvelopeMode
     power otherwise). The target is |x| + 1e-15 (mode 0), x² + 1e-15 (mode 1) or x² + 1e-30 (any
     other mode, reported as the root). n <= 0 does nothing. */
 void envelopeFollow (const float* x, float* out, float* state, int n, float attack, float release, int mode);
-void envelopeFollow (const float* x, float* out, float* state, int n, float attack, float release,
-                     EnvelopeMode mode);
+void envelopeFollow (const float* x, float* out, float* state, int n, float attack, float release, EnvelopeMode mode);
 
 /** out[t] = max (0, 1.4·(fast/(slow + offset) - 1)), the onset strength of a fast envelope of |x|
     (attack and release) over a slow one (release both ways). After a strength above 1 the slow
     envelope is pinned to the fast one for holdTime samples, so a strong onset is reported once.
     state holds three floats: fast envelope, slow envelope, samples of hold left. n <= 0 does
     nothing. */
-void onsetDetect (const float* x, float* out, float* state, int n, float attack, float release, float holdTime,
+void onsetDetect (const float* x,
+                  float* out,
+                  float* state,
+                  int n,
+                  float attack,
+                  float release,
+                  float holdTime,
                   float offset);

@@ -185,11 +185,14 @@ void lsfSynthesisFilter (float* x, const float* lsf, double* state, int n, int p
 
     for (int t = 0; t < n; ++t)
         x[t] = lsfSample (
-            x[t], state, p, [cf] (int i, double v) { return cf[i] * v; }, [] (int) {});
+            x[t],
+            state,
+            p,
+            [cf] (int i, double v) { return cf[i] * v; },
+            [] (int) {});
 }
 
-void lsfSynthesisFilterInterpolated (float* x, const float* lsfStart, const float* lsfEnd, double* state,
-                                     int n, int p)
+void lsfSynthesisFilterInterpolated (float* x, const float* lsfStart, const float* lsfEnd, double* state, int n, int p)
 {
     if (n <= 0 || p < 0)
         return;

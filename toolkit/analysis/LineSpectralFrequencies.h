@@ -32,5 +32,4 @@ void lsfSynthesisFilter (float* x, const float* lsf, double* state, int n, int p
 
 /** As lsfSynthesisFilter, with every frequency moving linearly from lsfStart (first sample) to
     lsfEnd (last sample); a single sample uses the midpoint. */
-void lsfSynthesisFilterInterpolated (float* x, const float* lsfStart, const float* lsfEnd, double* state,
-                                     int n, int p);
+void lsfSynthesisFilterInterpolated (float* x, const float* lsfStart, const float* lsfEnd, double* state, int n, int p);

@@ -117,8 +117,7 @@ void latticeSynthesisFilter (float* x, double* g, const double* k, int n, int p)
         x[t] = latticeSample (x[t], g, k, p);
 }
 
-void latticeSynthesisFilterInterpolated (float* x, double* g, const double* kStart, const double* kEnd,
-                                         int n, int p)
+void latticeSynthesisFilterInterpolated (float* x, double* g, const double* kStart, const double* kEnd, int n, int p)
 {
     if (n <= 0 || p <= 0)
         return;

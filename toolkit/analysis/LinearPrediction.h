@@ -40,5 +40,4 @@ void latticeSynthesisFilter (float* x, double* g, const double* k, int n, int p)
 /** As latticeSynthesisFilter, with sample t using kStart + t·(kEnd - kStart)/(n - 1): kStart at
     the first sample, kEnd at the last; a single sample uses the midpoint. n <= 0 or p <= 0 does
     nothing. */
-void latticeSynthesisFilterInterpolated (float* x, double* g, const double* kStart, const double* kEnd,
-                                         int n, int p);
+void latticeSynthesisFilterInterpolated (float* x, double* g, const double* kStart, const double* kEnd, int n, int p);

@@ -74,7 +74,13 @@ namespace
 
     /** Adds n samples of a·cos θ(k) into out: a from a0 by amplitudeStep per sample, θ from phase0
         with first, second and third differences d1, d2 and d3, advanced by phasor rotation. */
-    void addPartial (float* out, int n, double a0, double amplitudeStep, double phase0, double d1, double d2,
+    void addPartial (float* out,
+                     int n,
+                     double a0,
+                     double amplitudeStep,
+                     double phase0,
+                     double d1,
+                     double d2,
                      double d3) noexcept
     {
         Phasor theta (phase0), step (d1), stepChange (d2);

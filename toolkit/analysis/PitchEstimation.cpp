@@ -303,8 +303,7 @@ int pitchOctaveCorrect (const float* magnitudes, int n, float f0)
     return bin[2];
 }
 
-float inharmonicityEstimate (int* partialBins, int count, const float* magnitudes, const float* freqs, int n,
-                             float f0)
+float inharmonicityEstimate (int* partialBins, int count, const float* magnitudes, const float* freqs, int n, float f0)
 {
     const int half = n >> 1;
     const float fundamental = static_cast<float> (n) * f0;

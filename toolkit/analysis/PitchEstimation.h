@@ -43,8 +43,7 @@ int pitchOctaveCorrect (const float* magnitudes, int n, float f0);
     h·f0·(1 + B·(h² - 1)) in magnitudes, writing its bin to partialBins[h - 1], and fits the
     inharmonicity coefficient B from the partials' frequencies freqs[bin]; returns B. Partials at
     or beyond n/2 get bin n/2 - 1. */
-float inharmonicityEstimate (int* partialBins, int count, const float* magnitudes, const float* freqs, int n,
-                             float f0);
+float inharmonicityEstimate (int* partialBins, int count, const float* magnitudes, const float* freqs, int n, float f0);
 
 /** Sign changes per sample of x[0 .. n - 1], located between samples by linear interpolation (a
     tone of frequency f gives about 2f); *previous carries the last sample from block to block (0

@@ -46,8 +46,7 @@ namespace
     bool isPowerOfTwo (int n) noexcept { return n > 0 && (n & (n - 1)) == 0; }
 }
 
-void spectralPeakSetup (float* window, float* freqWindow, float* timeWindow, PeakAmplitudeCorrection* correction,
-                        int a)
+void spectralPeakSetup (float* window, float* freqWindow, float* timeWindow, PeakAmplitudeCorrection* correction, int a)
 {
     if (a < 16)
         return;
@@ -89,8 +88,15 @@ void spectralPeakSetup (float* window, float* freqWindow, float* timeWindow, Pea
     correction->coef8 = static_cast<float> (c[8] / c[0]);
 }
 
-void spectralPeakAnalysis (float* frame, float* freqOut, float* peaksOut, float* timeOut, int n,
-                           const float* window, const float* freqWindow, const float* timeWindow, float* scratch,
+void spectralPeakAnalysis (float* frame,
+                           float* freqOut,
+                           float* peaksOut,
+                           float* timeOut,
+                           int n,
+                           const float* window,
+                           const float* freqWindow,
+                           const float* timeWindow,
+                           float* scratch,
                            const PeakAmplitudeCorrection* correction)
 {
     if (n < 4 || ! isPowerOfTwo (n))
@@ -171,11 +177,9 @@ void spectralPeakAnalysis (float* frame, float* freqOut, float* peaksOut, float*
         }
 
         const float e = offset * offset;
-        const float factor = ((((correction->coef8 * e + correction->coef6) * e + correction->coef4) * e
-                               + correction->coef2)
-                                  * e
-                              + 1.0f)
-                             * 2.0f;
+        const float factor =
+            ((((correction->coef8 * e + correction->coef6) * e + correction->coef4) * e + correction->coef2) * e + 1.0f)
+            * 2.0f;
         peaksOut[i] = std::sqrt (p) * factor;
         i += 2;
     }

@@ -23,7 +23,10 @@ struct PeakAmplitudeCorrection
     the unscaled derivative and 0.5), and fits the amplitude correction to the window's main lobe.
     a is the frame length, a multiple of 16 (other lengths space the lobe table less exactly);
     a < 16 does nothing. */
-void spectralPeakSetup (float* window, float* freqWindow, float* timeWindow, PeakAmplitudeCorrection* correction,
+void spectralPeakSetup (float* window,
+                        float* freqWindow,
+                        float* timeWindow,
+                        PeakAmplitudeCorrection* correction,
                         int a);
 
 /** frame (n samples, n a power of two >= 4) becomes the packed spectrum of the windowed frame,
@@ -35,6 +38,13 @@ void spectralPeakSetup (float* window, float* freqWindow, float* timeWindow, Pea
     With freqOut, a bin whose reassigned frequency lies a bin or more from its centre is no peak.
     scratch (n floats) is used when freqOut or timeOut is given; freqWindow, timeWindow and
     correction only with their outputs. Other n do nothing. */
-void spectralPeakAnalysis (float* frame, float* freqOut, float* peaksOut, float* timeOut, int n,
-                           const float* window, const float* freqWindow, const float* timeWindow, float* scratch,
+void spectralPeakAnalysis (float* frame,
+                           float* freqOut,
+                           float* peaksOut,
+                           float* timeOut,
+                           int n,
+                           const float* window,
+                           const float* freqWindow,
+                           const float* timeWindow,
+                           float* scratch,
                            const PeakAmplitudeCorrection* correction);

@@ -46,8 +46,7 @@ void analogPrototypeFirstOrder (float* a, float* b, float frequency, FilterType 
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 
     a[0] = a0;
@@ -136,8 +135,7 @@ void analogPrototypeBiquad (float* a, float* b, float frequency, float q, Filter
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 
     a[0] = a0;

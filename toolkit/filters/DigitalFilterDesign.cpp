@@ -57,8 +57,7 @@ void iirDesignFirstOrder (float* a, float* b, float frequency, FilterType type, 
         case FilterType::BandPass:
         case FilterType::Notch:
         case FilterType::Peak:
-        default:
-            break;
+        default: break;
     }
 
     a[0] = 1.0f;
@@ -86,7 +85,8 @@ void iirDesignBiquad (double* a, double* b, float frequency, float q, FilterType
     }
 
     // The band types correct their bandwidth for the bilinear frequency warping.
-    if (type == FilterType::BandPass || type == FilterType::Notch || type == FilterType::Peak || type == FilterType::AllPass)
+    if (type == FilterType::BandPass || type == FilterType::Notch || type == FilterType::Peak
+        || type == FilterType::AllPass)
         bw = (w0 / sn) * (1.0 / (0.03225 * w0 * w0 * w0 + 1.0 / bw));
 
     const double alpha = sn * std::sinh (bw * 0.34657359027997264);
@@ -180,8 +180,7 @@ void iirDesignBiquad (double* a, double* b, float frequency, float q, FilterType
             a2 = 1.0 - alpha;
             break;
 
-        default:
-            break;
+        default: break;
     }
 
     const double v = 1.0 / a0;

@@ -184,8 +184,14 @@ void phaseUnwrap (float* p, int n)
     }
 }
 
-void freqResponseDigital (float* mag, float* phase, const float* freq, int n,
-                          const double* a, int orderA, const double* b, int orderB)
+void freqResponseDigital (float* mag,
+                          float* phase,
+                          const float* freq,
+                          int n,
+                          const double* a,
+                          int orderA,
+                          const double* b,
+                          int orderB)
 {
     if (n <= 0 || orderA < 0 || orderB < 0)
         return;
@@ -194,8 +200,14 @@ void freqResponseDigital (float* mag, float* phase, const float* freq, int n,
         writeResponse (mag, phase, values.get(), values.get() + 2 * n, n);
 }
 
-void freqResponseAnalog (float* mag, float* phase, float* freq, int n,
-                         const float* a, int orderA, const float* b, int orderB)
+void freqResponseAnalog (float* mag,
+                         float* phase,
+                         float* freq,
+                         int n,
+                         const float* a,
+                         int orderA,
+                         const float* b,
+                         int orderB)
 {
     if (n <= 0 || orderA < 0 || orderB < 0)
         return;
@@ -204,8 +216,13 @@ void freqResponseAnalog (float* mag, float* phase, float* freq, int n,
         writeResponse (mag, phase, values.get(), values.get() + 2 * n, n);
 }
 
-void groupDelayDigital (float* delay, const float* freq, int n,
-                        const double* a, int orderA, const double* b, int orderB)
+void groupDelayDigital (float* delay,
+                        const float* freq,
+                        int n,
+                        const double* a,
+                        int orderA,
+                        const double* b,
+                        int orderB)
 {
     if (n <= 0 || orderA < 0 || orderB < 0)
         return;
@@ -223,8 +240,10 @@ void groupDelayDigital (float* delay, const float* freq, int n,
     for (int k = 0; k <= orderB; ++k)
         weightedB[k] = k * b[k];
 
-    const auto values = evaluateAt<double> (n, { { a, orderA }, { b, orderB }, { weightedA.get(), orderA }, { weightedB.get(), orderB } },
-                                            digitalPoints (freq));
+    const auto values =
+        evaluateAt<double> (n,
+                            { { a, orderA }, { b, orderB }, { weightedA.get(), orderA }, { weightedB.get(), orderB } },
+                            digitalPoints (freq));
 
     if (values == nullptr)
         return;
@@ -238,8 +257,7 @@ void groupDelayDigital (float* delay, const float* freq, int n,
         delay[i] = realQuotient (Bk, B, i) - realQuotient (Ak, A, i);
 }
 
-void groupDelayAnalog (float* delay, float* freq, int n,
-                       const float* a, int orderA, const float* b, int orderB)
+void groupDelayAnalog (float* delay, float* freq, int n, const float* a, int orderA, const float* b, int orderB)
 {
     if (n <= 0 || orderA < 0 || orderB < 0)
         return;
@@ -254,8 +272,10 @@ void groupDelayAnalog (float* delay, float* freq, int n,
     polyDerivative (derivativeA.get(), orderA);
     polyDerivative (derivativeB.get(), orderB);
 
-    const auto values = evaluateAt<float> (n, { { a, orderA }, { b, orderB }, { derivativeA.get(), orderA }, { derivativeB.get(), orderB } },
-                                           analogPoints (freq));
+    const auto values = evaluateAt<float> (
+        n,
+        { { a, orderA }, { b, orderB }, { derivativeA.get(), orderA }, { derivativeB.get(), orderB } },
+        analogPoints (freq));
 
     if (values == nullptr)
         return;

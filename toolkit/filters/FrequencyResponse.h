@@ -21,19 +21,35 @@
 void phaseUnwrap (float* p, int n);
 
 /** Magnitude and unwrapped phase of B/A at the n digital frequencies freq (read only). */
-void freqResponseDigital (float* mag, float* phase, const float* freq, int n,
-                          const double* a, int orderA, const double* b, int orderB);
+void freqResponseDigital (float* mag,
+                          float* phase,
+                          const float* freq,
+                          int n,
+                          const double* a,
+                          int orderA,
+                          const double* b,
+                          int orderB);
 
 /** Magnitude and unwrapped phase of B/A at the n analog frequencies freq. The frequencies are
     multiplied by 2π in place: on return freq holds angular frequencies.
 */
-void freqResponseAnalog (float* mag, float* phase, float* freq, int n,
-                         const float* a, int orderA, const float* b, int orderB);
+void freqResponseAnalog (float* mag,
+                         float* phase,
+                         float* freq,
+                         int n,
+                         const float* a,
+                         int orderA,
+                         const float* b,
+                         int orderB);
 
 /** Group delay of B/A, in samples, at the n digital frequencies freq (read only). */
-void groupDelayDigital (float* delay, const float* freq, int n,
-                        const double* a, int orderA, const double* b, int orderB);
+void groupDelayDigital (float* delay,
+                        const float* freq,
+                        int n,
+                        const double* a,
+                        int orderA,
+                        const double* b,
+                        int orderB);
 
 /** Group delay of B/A at the n analog frequencies freq, which are multiplied by 2π in place. */
-void groupDelayAnalog (float* delay, float* freq, int n,
-                       const float* a, int orderA, const float* b, int orderB);
+void groupDelayAnalog (float* delay, float* freq, int n, const float* a, int orderA, const float* b, int orderB);

@@ -115,7 +115,13 @@ float sectionsHighpassScale (float* freq, float cutoff, int count, float sampleR
     return w;
 }
 
-void sectionsBandpassTransform (float* freq, float* q, float* gain, float centre, float bandwidth, int count, float sampleRate)
+void sectionsBandpassTransform (float* freq,
+                                float* q,
+                                float* gain,
+                                float centre,
+                                float bandwidth,
+                                int count,
+                                float sampleRate)
 {
     if (sampleRate > 0.0f)
     {

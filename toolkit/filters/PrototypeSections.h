@@ -39,4 +39,10 @@ float sectionsHighpassScale (float* freq, float cutoff, int count, float sampleR
     product is centre²; a first-order one becomes a band-pass at centre with Q centre/bandwidth
     and a section with Q 0.
 */
-void sectionsBandpassTransform (float* freq, float* q, float* gain, float centre, float bandwidth, int count, float sampleRate);
+void sectionsBandpassTransform (float* freq,
+                                float* q,
+                                float* gain,
+                                float centre,
+                                float bandwidth,
+                                int count,
+                                float sampleRate);

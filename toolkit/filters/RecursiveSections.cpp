@@ -64,8 +64,13 @@ void iirFilterFirstOrder (float* x, int n, const float* a, const float* b, float
     *state = s;
 }
 
-void iirFilterFirstOrderRamped (float* x, int n, const float* aStart, const float* aEnd,
-                                const float* bStart, const float* bEnd, float* state)
+void iirFilterFirstOrderRamped (float* x,
+                                int n,
+                                const float* aStart,
+                                const float* aEnd,
+                                const float* bStart,
+                                const float* bEnd,
+                                float* state)
 {
     if (n <= 0)
         return;

@@ -22,8 +22,13 @@ void iirFilterFirstOrder (float* x, int n, const float* a, const float* b, float
     the end set (last sample) within the block; the caller passes the end set as the start set of
     the next block. n <= 0 does nothing.
 */
-void iirFilterFirstOrderRamped (float* x, int n, const float* aStart, const float* aEnd,
-                                const float* bStart, const float* bEnd, float* state);
+void iirFilterFirstOrderRamped (float* x,
+                                int n,
+                                const float* aStart,
+                                const float* aEnd,
+                                const float* bStart,
+                                const float* bEnd,
+                                float* state);
 
 /** Transposed direct form II biquad in double; state is (s1, s2). The guard offset is scaled by the
     smaller of the denominator's magnitudes at DC and at half the sample rate, so a pole near

@@ -16,7 +16,8 @@ namespace
             return static_cast<std::uint32_t> (static_cast<std::int64_t> (rounded));
 
         if (std::isfinite (rounded))
-            return static_cast<std::uint32_t> (static_cast<std::int64_t> (std::fmod (static_cast<double> (rounded), 4294967296.0)));
+            return static_cast<std::uint32_t> (
+                static_cast<std::int64_t> (std::fmod (static_cast<double> (rounded), 4294967296.0)));
 
         return 0;
     }

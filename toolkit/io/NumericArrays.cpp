@@ -32,7 +32,8 @@ namespace
         if (n < 0)
             return nullptr;
 
-        return static_cast<T*> (std::malloc (static_cast<std::size_t> (static_cast<std::int64_t> (n) * std::int64_t (sizeof (T)))));
+        return static_cast<T*> (
+            std::malloc (static_cast<std::size_t> (static_cast<std::int64_t> (n) * std::int64_t (sizeof (T)))));
     }
 }
 

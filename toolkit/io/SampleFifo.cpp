@@ -22,10 +22,7 @@ SampleFifo* SampleFifo::init (int capacity) noexcept
     return this;
 }
 
-void SampleFifo::release() noexcept
-{
-    delete[] data;
-}
+void SampleFifo::release() noexcept { delete[] data; }
 
 void SampleFifo::clear() noexcept
 {

@@ -28,10 +28,7 @@ namespace
         return File (std::fopen (path, mode));
     }
 
-    std::size_t sampleCount (int count) noexcept
-    {
-        return count > 0 ? static_cast<std::size_t> (count) : 0;
-    }
+    std::size_t sampleCount (int count) noexcept { return count > 0 ? static_cast<std::size_t> (count) : 0; }
 }
 
 int sampleFileWrite (const float* samples, int count, const char* path, bool append)

@@ -10,7 +10,11 @@ namespace
     using Table14 = double[14];
 
     /** J0 (order 0) or J1 (order 1) of w = |x| from the fitted segments; the near range gives J1/w. */
-    double besselFromTables (double w, const Table13* near, const Table14* middle, const Table13* asymptotic, bool odd) noexcept
+    double besselFromTables (double w,
+                             const Table13* near,
+                             const Table14* middle,
+                             const Table13* asymptotic,
+                             bool odd) noexcept
     {
         using specialFunctionTables::horner;
 
@@ -102,9 +106,8 @@ namespace
     /** Even start order of the downward recurrence for order s ≥ 2. */
     int millerStartOrder (int s) noexcept
     {
-        static constexpr int startForOrder[30] { 12, 12, 12, 14, 16, 18, 20, 20, 22, 24,
-                                                 26, 28, 28, 30, 30, 32, 34, 36, 36, 38,
-                                                 38, 40, 40, 42, 42, 44, 46, 48, 48, 50 };
+        static constexpr int startForOrder[30] { 12, 12, 12, 14, 16, 18, 20, 20, 22, 24, 26, 28, 28, 30, 30,
+                                                 32, 34, 36, 36, 38, 38, 40, 40, 42, 42, 44, 46, 48, 48, 50 };
         if (s <= 29)
             return startForOrder[s];
 

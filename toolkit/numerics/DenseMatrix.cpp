@@ -21,8 +21,13 @@ namespace
     // dst[0..count) = Σ over l of weights[l]·rows[l·stride + 0..count), summed in ascending l from
     // 0, for every column independently: the SIMD lanes are columns, so each element sees the
     // same additions in the same order as the scalar tail.
-    void accumulateRows (float* dst, const float* weights, int weightStride, const float* rows,
-                         int rowStride, int rowCount, int count)
+    void accumulateRows (float* dst,
+                         const float* weights,
+                         int weightStride,
+                         const float* rows,
+                         int rowStride,
+                         int rowCount,
+                         int count)
     {
         int k = 0;
 
@@ -32,8 +37,9 @@ namespace
             __m128 sum = _mm_setzero_ps();
 
             for (int l = 0; l < rowCount; ++l)
-                sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (weights[l * weightStride]),
-                                                   _mm_loadu_ps (rows + static_cast<std::ptrdiff_t> (l) * rowStride + k)));
+                sum = _mm_add_ps (sum,
+                                  _mm_mul_ps (_mm_set1_ps (weights[l * weightStride]),
+                                              _mm_loadu_ps (rows + static_cast<std::ptrdiff_t> (l) * rowStride + k)));
 
             _mm_storeu_ps (dst + k, sum);
         }
@@ -97,7 +103,8 @@ void matrixTranspose (float* M, int r, int c)
 
     for (int i = 0; i < r; ++i)
         for (int j = 0; j < c; ++j)
-            scratch[static_cast<std::size_t> (j) * static_cast<std::size_t> (r) + static_cast<std::size_t> (i)] = M[static_cast<std::size_t> (i) * static_cast<std::size_t> (c) + static_cast<std::size_t> (j)];
+            scratch[static_cast<std::size_t> (j) * static_cast<std::size_t> (r) + static_cast<std::size_t> (i)] =
+                M[static_cast<std::size_t> (i) * static_cast<std::size_t> (c) + static_cast<std::size_t> (j)];
 
     std::memcpy (M, scratch.get(), count * sizeof (float));
 }
@@ -180,7 +187,13 @@ void matrixMultiply (float* R, const float* A, const float* B, int rA, int cA, i
         return;
 
     for (int i = 0; i < rA; ++i)
-        accumulateRows (R + static_cast<std::ptrdiff_t> (i) * cB, A + static_cast<std::ptrdiff_t> (i) * cA, 1, B, cB, cA, cB);
+        accumulateRows (R + static_cast<std::ptrdiff_t> (i) * cB,
+                        A + static_cast<std::ptrdiff_t> (i) * cA,
+                        1,
+                        B,
+                        cB,
+                        cA,
+                        cB);
 }
 
 namespace

@@ -35,10 +35,7 @@ namespace
     }
 }
 
-float statsMean (const float* x, int n) noexcept
-{
-    return vectorSum (x, n) / static_cast<float> (n);
-}
+float statsMean (const float* x, int n) noexcept { return vectorSum (x, n) / static_cast<float> (n); }
 
 float statsWeightedMean (const float* w, const float* x, int n) noexcept
 {
@@ -57,7 +54,10 @@ float statsVariance (const float* x, int n) noexcept
         return 0.0f;
 
     const float m = statsMean (x, n);
-    const double sum = sumOfBlocksOf4 (n, [&] (int i) { const float d = x[i] - m; return d * d; });
+    const double sum = sumOfBlocksOf4 (n, [&] (int i) {
+        const float d = x[i] - m;
+        return d * d;
+    });
     return static_cast<float> (sum) / static_cast<float> (n - 1);
 }
 
@@ -66,7 +66,10 @@ float statsWeightedVariance (const float* w, const float* x, int n) noexcept
     const float m = statsWeightedMean (w, x, n);
     const double v1 = sumOfBlocksOf4 (n, [&] (int i) { return w[i]; });
     const double v2 = sumOfBlocksOf4 (n, [&] (int i) { return w[i] * w[i]; });
-    const double s = sumOfBlocksOf4 (n, [&] (int i) { const float d = x[i] - m; return w[i] * (d * d); });
+    const double s = sumOfBlocksOf4 (n, [&] (int i) {
+        const float d = x[i] - m;
+        return w[i] * (d * d);
+    });
 
     if (v1 * v1 > v2)
         return static_cast<float> (s * v1 / (v1 * v1 - v2));

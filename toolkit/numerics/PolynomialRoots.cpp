@@ -36,13 +36,18 @@ namespace
     };
 
     template <typename T>
-    Complex<T> scaled (T factor, Complex<T> z) { return { factor * z.re, factor * z.im }; }
+    Complex<T> scaled (T factor, Complex<T> z)
+    {
+        return { factor * z.re, factor * z.im };
+    }
 
     // A restart point, spread evenly over [−1, 1] on the real axis.
     template <typename T>
     Complex<T> restartPoint()
     {
-        return { static_cast<T> (2) * static_cast<T> (platformRandom15Bit()) / static_cast<T> (32767) - static_cast<T> (1), T (0) };
+        return { static_cast<T> (2) * static_cast<T> (platformRandom15Bit()) / static_cast<T> (32767)
+                     - static_cast<T> (1),
+                 T (0) };
     }
 
     template <typename T>

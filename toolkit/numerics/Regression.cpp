@@ -18,10 +18,7 @@ namespace
     constexpr float largestFloat = std::numeric_limits<float>::max();
 
     /** A determinant that lets the solution stand: anything but exactly 0 (NaN included). */
-    bool solved (float determinant) noexcept
-    {
-        return ! (determinant == 0.0f);
-    }
+    bool solved (float determinant) noexcept { return ! (determinant == 0.0f); }
 
     void fillZeros (float* values, int count) noexcept
     {
@@ -64,8 +61,14 @@ namespace
     }
 }
 
-RegressionResult statsLinearRegression (float* coefficients, const float* predictors, float* y, int n, int k,
-                                        float* fTest, float* standardErrors, float* gramCache) noexcept
+RegressionResult statsLinearRegression (float* coefficients,
+                                        const float* predictors,
+                                        float* y,
+                                        int n,
+                                        int k,
+                                        float* fTest,
+                                        float* standardErrors,
+                                        float* gramCache) noexcept
 {
     if (k < 0)
         return { 0.0f, 0.0f };
@@ -184,7 +187,12 @@ RegressionResult statsLinearRegression (float* coefficients, const float* predic
     return result;
 }
 
-void statsPolynomialDetrend (float* coefficients, int degree, int n, const float* x, float* y, const float* weights) noexcept
+void statsPolynomialDetrend (float* coefficients,
+                             int degree,
+                             int n,
+                             const float* x,
+                             float* y,
+                             const float* weights) noexcept
 {
     if (degree < 0)
         return;

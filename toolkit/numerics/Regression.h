@@ -24,8 +24,14 @@ struct RegressionResult
     gramCache ((k + 1)² floats): used as the normal matrix when its first element is above 0,
     otherwise filled with the matrix built here (set its first element to 0 to force a rebuild).
 */
-RegressionResult statsLinearRegression (float* coefficients, const float* predictors, float* y, int n, int k,
-                                        float* fTest, float* standardErrors, float* gramCache) noexcept;
+RegressionResult statsLinearRegression (float* coefficients,
+                                        const float* predictors,
+                                        float* y,
+                                        int n,
+                                        int k,
+                                        float* fTest,
+                                        float* standardErrors,
+                                        float* gramCache) noexcept;
 
 /** Fits a polynomial of the given degree in x to y with optional weights (null for 1) by least
     squares on abscissae scaled into [−1, 1], writes its degree + 1 coefficients in ascending
@@ -33,4 +39,9 @@ RegressionResult statsLinearRegression (float* coefficients, const float* predic
     every x is 0 only the constant term can be fitted: the weighted mean of y; n < 1 gives zero
     coefficients.
 */
-void statsPolynomialDetrend (float* coefficients, int degree, int n, const float* x, float* y, const float* weights) noexcept;
+void statsPolynomialDetrend (float* coefficients,
+                             int degree,
+                             int n,
+                             const float* x,
+                             float* y,
+                             const float* weights) noexcept;

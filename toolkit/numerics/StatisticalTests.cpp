@@ -25,16 +25,10 @@ namespace
     }
 
     /** A doubled one-sided probability folded back into [0, 1] from above. */
-    float twoSided (float q) noexcept
-    {
-        return q > 1.0f ? 2.0f - q : q;
-    }
+    float twoSided (float q) noexcept { return q > 1.0f ? 2.0f - q : q; }
 
     /** 1 when 2·tail exceeds 1, else 2·tail. */
-    float doubledTail (float tail) noexcept
-    {
-        return 2.0f * tail > 1.0f ? 1.0f : 2.0f * tail;
-    }
+    float doubledTail (float tail) noexcept { return 2.0f * tail > 1.0f ? 1.0f : 2.0f * tail; }
 
     /** |x − centre| for each element of the sample, the centre being its median or its mean. */
     std::unique_ptr<float[]> absoluteDeviations (const float* x, int n, bool aboutMedian) noexcept
@@ -50,8 +44,15 @@ namespace
     }
 }
 
-TTestResult statsTTest (float mu0, int nA, float meanA, float varA, bool oneSided,
-                        int nB, float meanB, float varB, float* tOut) noexcept
+TTestResult statsTTest (float mu0,
+                        int nA,
+                        float meanA,
+                        float varA,
+                        bool oneSided,
+                        int nB,
+                        float meanB,
+                        float varB,
+                        float* tOut) noexcept
 {
     const float countA = static_cast<float> (std::max (nA, 2));
     const float varianceA = std::max (varA, smallestNormal);
@@ -125,8 +126,15 @@ float statsLeveneTest (const float* xA, int nA, const float* xB, int nB, bool on
     if (a == nullptr || b == nullptr)
         return notANumber;
 
-    return statsTTest (0.0f, nA, statsMean (a.get(), nA), statsVariance (a.get(), nA), oneSided,
-                       nB, statsMean (b.get(), nB), statsVariance (b.get(), nB), nullptr)
+    return statsTTest (0.0f,
+                       nA,
+                       statsMean (a.get(), nA),
+                       statsVariance (a.get(), nA),
+                       oneSided,
+                       nB,
+                       statsMean (b.get(), nB),
+                       statsVariance (b.get(), nB),
+                       nullptr)
         .pValue;
 }
 
@@ -179,7 +187,8 @@ float statsGrubbsTest (const float* x, int n, int* extremeIndex, const float* me
 
     const float d = x[extreme] - mean;
     const float count = static_cast<float> (n);
-    const float tSquared = (count - 2.0f) * d * d * count / (variance * (count - 1.0f) * (count - 1.0f) - d * d * count);
+    const float tSquared =
+        (count - 2.0f) * d * d * count / (variance * (count - 1.0f) * (count - 1.0f) - d * d * count);
     const float t = std::sqrt (tSquared);
     const float nu = std::min (count - 2.0f, 1e6f);
 

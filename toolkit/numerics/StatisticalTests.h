@@ -40,8 +40,15 @@ struct ConfidenceInterval
     below the smallest normal float as that value. One-sided p is P(T > t) (above 0.5 for a
     negative t). t is written to a non-null tOut.
 */
-TTestResult statsTTest (float mu0, int nA, float meanA, float varA, bool oneSided,
-                        int nB, float meanB, float varB, float* tOut) noexcept;
+TTestResult statsTTest (float mu0,
+                        int nA,
+                        float meanA,
+                        float varA,
+                        bool oneSided,
+                        int nB,
+                        float meanB,
+                        float varB,
+                        float* tOut) noexcept;
 
 /** F-test of varA (nA samples) against varB (nB samples); with nB <= 0 the chi-square test of
     varA against the known variance varB. One-sided p is P(F > varA/varB).
@@ -57,7 +64,11 @@ float statsLeveneTest (const float* xA, int nA, const float* xB, int nB, bool on
     place to the observed total first; constraints is subtracted from n for the degrees of freedom
     (at least 1). yates applies the continuity correction.
 */
-ChiSquareResult statsChiSquareTest (const float* observed, float* expected, int n, int constraints, bool yates) noexcept;
+ChiSquareResult statsChiSquareTest (const float* observed,
+                                    float* expected,
+                                    int n,
+                                    int constraints,
+                                    bool yates) noexcept;
 
 /** Exact binomial test of k successes in n trials against success probability p0; one-sided
     gives P(X >= k). 0 when k > n.

@@ -18,12 +18,11 @@ namespace statisticsSupport
     template <typename Term>
     double sumOfBlocksOf4 (int n, Term&& term) noexcept
     {
-        return toolkit_detail::blockedTotal<float> (n, 4, [&term] (std::int64_t i) { return term (static_cast<int> (i)); });
+        return toolkit_detail::blockedTotal<float> (n, 4, [&term] (std::int64_t i) {
+            return term (static_cast<int> (i));
+        });
     }
 
     /** Ascending order with NaN last: a strict weak order even for data holding NaN. */
-    inline bool ascendingNanLast (float a, float b) noexcept
-    {
-        return a < b || (! std::isnan (a) && std::isnan (b));
-    }
+    inline bool ascendingNanLast (float a, float b) noexcept { return a < b || (! std::isnan (a) && std::isnan (b)); }
 }

@@ -74,9 +74,8 @@ void AllpassDelay::process (const float* in, float* out, int count, float rampFa
     // A ramp factor above 1/count would carry the position past the target: it stops at the
     // ends of the buffer instead of leaving it.
     const auto highest = static_cast<std::int64_t> (static_cast<double> (maxDelay) * positionScale);
-    const auto step = static_cast<std::int64_t> (std::isfinite (stepValue) && std::abs (stepValue) < 2147483648.0
-                                                     ? static_cast<int> (stepValue)
-                                                     : 0);
+    const auto step = static_cast<std::int64_t> (
+        std::isfinite (stepValue) && std::abs (stepValue) < 2147483648.0 ? static_cast<int> (stepValue) : 0);
     std::int64_t position = delayPosition;
 
     for (int i = 0; i < count; ++i)

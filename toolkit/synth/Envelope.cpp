@@ -27,7 +27,8 @@ void Envelope::init (float maxTime, float minTime, int segments) noexcept
     times = new (std::nothrow) float[(size_t) n + 1]();
     timeModulations = new (std::nothrow) float[(size_t) n + 1]();
 
-    if (shapes == nullptr || nextSegments == nullptr || levels == nullptr || times == nullptr || timeModulations == nullptr)
+    if (shapes == nullptr || nextSegments == nullptr || levels == nullptr || times == nullptr
+        || timeModulations == nullptr)
     {
         free();
         segmentCount = 0;
@@ -97,18 +98,21 @@ void Envelope::setParameter (int kind, float newValue, int index) noexcept
         case segmentSuccessor:
             if (inRange)
             {
-                nextSegments[index] = std::clamp (roundToInt (clampOrLow (newValue, -1.0f, (float) segmentCount + 1.0f)), 0, segmentCount);
+                nextSegments[index] =
+                    std::clamp (roundToInt (clampOrLow (newValue, -1.0f, (float) segmentCount + 1.0f)),
+                                0,
+                                segmentCount);
                 setGate (stop);
             }
             break;
 
         case releaseSegmentChoice:
-            releaseSegment = std::clamp (roundToInt (clampOrLow (newValue, -1.0f, (float) segmentCount + 1.0f)), 0, segmentCount);
+            releaseSegment =
+                std::clamp (roundToInt (clampOrLow (newValue, -1.0f, (float) segmentCount + 1.0f)), 0, segmentCount);
             setGate (stop);
             break;
 
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -20,8 +20,8 @@ namespace toolkit_detail
     const float* acquireFilterNoise (SharedTable table, int& noiseIndex) noexcept
     {
         int before = 0;
-        const auto* noise = static_cast<const float*> (sharedTableAcquire (table, 4096 * sizeof (float),
-                                                                           buildFilterNoiseTable, &before));
+        const auto* noise = static_cast<const float*> (
+            sharedTableAcquire (table, 4096 * sizeof (float), buildFilterNoiseTable, &before));
         noiseIndex = (before * 2531) & 4095;
         return noise != nullptr ? noise : silentFilterNoise;
     }

@@ -10,10 +10,7 @@ void GainCurve::init() noexcept
     denormalGuard.build();
 }
 
-void GainCurve::setCurve (int newCurve) noexcept
-{
-    requestedCurve = std::clamp (newCurve, 0, 2);
-}
+void GainCurve::setCurve (int newCurve) noexcept { requestedCurve = std::clamp (newCurve, 0, 2); }
 
 void GainCurve::process (float* values, int count, float rampFactor, float gain) noexcept
 {

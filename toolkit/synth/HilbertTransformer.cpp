@@ -2,9 +2,9 @@
 
 namespace
 {
-    constexpr float coefficientsA[8] = { 0.9995336f, 0.9970231f, 0.99118406f, 0.9755971f,
+    constexpr float coefficientsA[8] = { 0.9995336f,  0.9970231f,  0.99118406f, 0.9755971f,
                                          0.93388945f, 0.82755935f, 0.59095794f, 0.21985206f };
-    constexpr float coefficientsB[8] = { 0.9984784f, 0.9947861f, 0.9852872f, 0.9597163f,
+    constexpr float coefficientsB[8] = { 0.9984784f, 0.9947861f,  0.9852872f,  0.9597163f,
                                          0.8924666f, 0.72967243f, 0.41320083f, 0.06199008f };
 
     /** x through eight sections (z^-2 − c) / (1 − c z^-2) in order. */

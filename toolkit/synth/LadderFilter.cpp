@@ -18,10 +18,7 @@ void LadderFilter::init (float sampleRate, float cutoff) noexcept
     lastInput = 0.0f;
 }
 
-void LadderFilter::releaseTable() noexcept
-{
-    sharedTableReleaseHeld (SharedTable::ladderNoise, noiseTable);
-}
+void LadderFilter::releaseTable() noexcept { sharedTableReleaseHeld (SharedTable::ladderNoise, noiseTable); }
 
 void LadderFilter::process (float* values, int count, float rampFactor, float cutoff, float newResonance) noexcept
 {

@@ -23,16 +23,16 @@ struct LadderFilter
     float feedbackTap = 0.0f;                                         ///< last half-step output
     float saturation = 0.0f;                                          ///< input level follower, -1..1
     float outputState = 0.0f;                                         ///< last output
-    float lastHalfOutput = 0.0f;                                      ///< second half-step output of the previous sample
-    float previousHalfOutput = 0.0f;                                  ///< first half-step output of the previous sample
-    float cutoffScale = 1.0f;                                         ///< coefficient root at cutoff parameter 0
-    float cutoffLogRange = 0.0f;                                      ///< -ln (cutoffScale)
-    float frequency = 1.0f;                                           ///< coefficient root in use
-    float frequencyStep = 0.0f;                                       ///< its per-sample step
-    float resonance = 0.0f;                                           ///< resonance in use
-    float resonanceStep = 0.0f;                                       ///< its per-sample step
-    float lastInput = 0.0f;                                           ///< last input sample with noise
-    const float* noiseTable = nullptr;                                ///< the shared noise table while this instance holds it
+    float lastHalfOutput = 0.0f;       ///< second half-step output of the previous sample
+    float previousHalfOutput = 0.0f;   ///< first half-step output of the previous sample
+    float cutoffScale = 1.0f;          ///< coefficient root at cutoff parameter 0
+    float cutoffLogRange = 0.0f;       ///< -ln (cutoffScale)
+    float frequency = 1.0f;            ///< coefficient root in use
+    float frequencyStep = 0.0f;        ///< its per-sample step
+    float resonance = 0.0f;            ///< resonance in use
+    float resonanceStep = 0.0f;        ///< its per-sample step
+    float lastInput = 0.0f;            ///< last input sample with noise
+    const float* noiseTable = nullptr; ///< the shared noise table while this instance holds it
 
     /** Acquires the shared noise table and clears the state; cutoff (Hz) at sampleRate (Hz) is
         where the cutoff parameter 0 lies. */

@@ -8,10 +8,7 @@ void NoiseGenerator::init() noexcept
     s1 = s2 = s3 = 0.0f;
 }
 
-void NoiseGenerator::setColoured (int on) noexcept
-{
-    coloured = on > 0 ? 1 : 0;
-}
+void NoiseGenerator::setColoured (int on) noexcept { coloured = on > 0 ? 1 : 0; }
 
 void NoiseGenerator::render (float* out, int count) noexcept
 {

@@ -10,10 +10,7 @@
 namespace toolkit_detail
 {
     /** x limited to lo..hi; NaN gives lo, so no later integer conversion sees it. */
-    inline float clampOrLow (float x, float lo, float hi) noexcept
-    {
-        return x > lo ? (x < hi ? x : hi) : lo;
-    }
+    inline float clampOrLow (float x, float lo, float hi) noexcept { return x > lo ? (x < hi ? x : hi) : lo; }
 
     /** x truncated towards zero, saturated to the int32 range (NaN gives 0). */
     inline std::int32_t truncateToInt32 (double x) noexcept
@@ -37,7 +34,8 @@ namespace toolkit_detail
     inline float exponentialIncrement (float pitch, float logFrequencyRange, float baseIncrement) noexcept
     {
         const float x = clampOrLow (pitch, 0.0f, 1.0f) * logFrequencyRange;
-        float e = ((((1.0856791e-8f * x + 6.0184965e-7f) * x + 4.08663e-5f) * x + 0.0019527233f) * x + 0.062500305f) * x + 1.0f;
+        float e = ((((1.0856791e-8f * x + 6.0184965e-7f) * x + 4.08663e-5f) * x + 0.0019527233f) * x + 0.062500305f) * x
+                  + 1.0f;
         e *= e;
         e *= e;
         e *= e;
@@ -53,7 +51,11 @@ namespace toolkit_detail
         float baseIncrement;     ///< phase increment of the lower end
     };
 
-    inline PitchRange pitchRangeFor (float frequencyA, float frequencyB, float sampleRate, float lowest, float highest) noexcept
+    inline PitchRange pitchRangeFor (float frequencyA,
+                                     float frequencyB,
+                                     float sampleRate,
+                                     float lowest,
+                                     float highest) noexcept
     {
         const float low = lowest * sampleRate, high = highest * sampleRate;
         const float lower = std::clamp (std::min (frequencyA, frequencyB), low, high);

@@ -39,7 +39,11 @@ void PhaseModulationInput::init (float sampleRate, float cutoff) noexcept
     depth = state = 0.0f;
 }
 
-void PhaseModulationInput::process (const float* in, std::int32_t* out, int count, float rampFactor, float amount) noexcept
+void PhaseModulationInput::process (const float* in,
+                                    std::int32_t* out,
+                                    int count,
+                                    float rampFactor,
+                                    float amount) noexcept
 {
     if (count <= 0)
         return;

@@ -30,7 +30,11 @@ void PhaseOscillator::resetPhase (float position) noexcept
     ++resetRequests;
 }
 
-void PhaseOscillator::render (float* out, int count, float rampFactor, float pitch, const std::int32_t* phaseModulation) noexcept
+void PhaseOscillator::render (float* out,
+                              int count,
+                              float rampFactor,
+                              float pitch,
+                              const std::int32_t* phaseModulation) noexcept
 {
     const float target = exponentialIncrement (pitch, logFrequencyRange, baseIncrement);
     const std::int32_t incrementStep = truncateToInt32 (((double) target - increment) * rampFactor);

@@ -22,8 +22,10 @@ namespace
 
     constexpr LineLengths tankInputAllpassALength { 0.022579886428547427, {} };
     constexpr LineLengths tankInputAllpassBLength { 0.030509727495715868, {} };
-    constexpr LineLengths tankDelayA1Length { 0.14962534861059776, { 0.01186116057928161, 0.12187090487550821, 0.06686603272739491 } };
-    constexpr LineLengths tankDelayB1Length { 0.14169550754342933, { 0.008937871711300024, 0.09992943785491079, 0.0709317563253923 } };
+    constexpr LineLengths tankDelayA1Length { 0.14962534861059776,
+                                              { 0.01186116057928161, 0.12187090487550821, 0.06686603272739491 } };
+    constexpr LineLengths tankDelayB1Length { 0.14169550754342933,
+                                              { 0.008937871711300024, 0.09992943785491079, 0.0709317563253923 } };
     constexpr LineLengths tankAllpassALength { 0.060481838647894894, { 0.006283391015086859, 0.04126205436645274 } };
     constexpr LineLengths tankAllpassBLength { 0.08924431302711602, { 0.011256342192802662, 0.06427875407412385 } };
     constexpr LineLengths tankDelayA2Length { 0.12499579987231611, { 0.0358186888881422, 0.08981553039212392 } };
@@ -125,9 +127,18 @@ int base64DecodeChar (char c) noexcept
 template <typename Visit>
 void PlateReverb::forEachLine (Visit&& visit) noexcept
 {
-    for (auto* line : { &inputAllpass1, &inputAllpass2, &inputAllpass3, &inputAllpass4,
-                        &tankInputAllpassA, &tankInputAllpassB, &tankDelayA1, &tankDelayB1,
-                        &tankAllpassA, &tankAllpassB, &tankDelayA2, &tankDelayB2 })
+    for (auto* line : { &inputAllpass1,
+                        &inputAllpass2,
+                        &inputAllpass3,
+                        &inputAllpass4,
+                        &tankInputAllpassA,
+                        &tankInputAllpassB,
+                        &tankDelayA1,
+                        &tankDelayB1,
+                        &tankAllpassA,
+                        &tankAllpassB,
+                        &tankDelayA2,
+                        &tankDelayB2 })
         visit (*line);
 }
 
@@ -163,8 +174,7 @@ bool PlateReverb::init (double rate) noexcept
     dampingStateA = dampingStateB = 0.0;
     writeIndex = 0;
     // NaN fails the first test and lands on the minimum as well.
-    sampleRate = rate >= minimumSampleRate ? (rate < maximumSampleRate ? rate : maximumSampleRate)
-                                           : minimumSampleRate;
+    sampleRate = rate >= minimumSampleRate ? (rate < maximumSampleRate ? rate : maximumSampleRate) : minimumSampleRate;
 
     bool allocated = true;
     ReverbDelayLine* inputLines[] = { &inputAllpass1, &inputAllpass2, &inputAllpass3, &inputAllpass4 };
@@ -214,15 +224,19 @@ void PlateReverb::process (double input) noexcept
     x = inputAllpass4.allpass (n, inputDiffusion2, x);
 
     // The two halves differ only in their lines and damping state; B starts from A's new output.
-    auto runHalf = [&] (ReverbDelayLine& inputAllpass, ReverbDelayLine& delay1, double& dampingState,
-                        ReverbDelayLine& allpass, ReverbDelayLine& delay2, const ReverbDelayLine& feedback) {
+    auto runHalf = [&] (ReverbDelayLine& inputAllpass,
+                        ReverbDelayLine& delay1,
+                        double& dampingState,
+                        ReverbDelayLine& allpass,
+                        ReverbDelayLine& delay2,
+                        const ReverbDelayLine& feedback) {
         const double a = feedback.read (n) * decay + x;
         double d = inputAllpass.read (n);
         double v = d * decayDiffusion1 + a;
         inputAllpass.write (n, v);
 
-        const double damped = onePoleStep (&dampingState, dampingCoefficient,
-                                           delay1.writeRead (n, d - v * decayDiffusion1));
+        const double damped =
+            onePoleStep (&dampingState, dampingCoefficient, delay1.writeRead (n, d - v * decayDiffusion1));
         const double w = damped * decay;
         d = allpass.read (n);
         v = w - d * decayDiffusion2;
@@ -240,9 +254,12 @@ namespace
 {
     /** One output: three taps of the near half's lines, minus the far half's; the two outputs
         mirror each other with the halves exchanged. Summed in this order. */
-    double sumOutputTaps (const ReverbDelayLine& nearDelay1, const ReverbDelayLine& nearAllpass,
-                          const ReverbDelayLine& nearDelay2, const ReverbDelayLine& farDelay1,
-                          const ReverbDelayLine& farAllpass, const ReverbDelayLine& farDelay2,
+    double sumOutputTaps (const ReverbDelayLine& nearDelay1,
+                          const ReverbDelayLine& nearAllpass,
+                          const ReverbDelayLine& nearDelay2,
+                          const ReverbDelayLine& farDelay1,
+                          const ReverbDelayLine& farAllpass,
+                          const ReverbDelayLine& farDelay2,
                           std::uint32_t n) noexcept
     {
         return nearDelay1.readTap (1, n) + nearDelay1.readTap (2, n) - nearAllpass.readTap (2, n)
@@ -253,12 +270,24 @@ namespace
 
 double PlateReverb::outputLeft() const noexcept
 {
-    return ready ? sumOutputTaps (tankDelayB1, tankAllpassB, tankDelayB2, tankDelayA1, tankAllpassA, tankDelayA2, writeIndex)
+    return ready ? sumOutputTaps (tankDelayB1,
+                                  tankAllpassB,
+                                  tankDelayB2,
+                                  tankDelayA1,
+                                  tankAllpassA,
+                                  tankDelayA2,
+                                  writeIndex)
                  : 0.0;
 }
 
 double PlateReverb::outputRight() const noexcept
 {
-    return ready ? sumOutputTaps (tankDelayA1, tankAllpassA, tankDelayA2, tankDelayB1, tankAllpassB, tankDelayB2, writeIndex)
+    return ready ? sumOutputTaps (tankDelayA1,
+                                  tankAllpassA,
+                                  tankDelayA2,
+                                  tankDelayB1,
+                                  tankAllpassB,
+                                  tankDelayB2,
+                                  writeIndex)
                  : 0.0;
 }

@@ -71,10 +71,7 @@ void PolyBLEP::setPhase (double position) noexcept
     phase = position >= 0.0 ? frac (position) : position + 1.0 - std::trunc (position);
 }
 
-void PolyBLEP::advancePhase() noexcept
-{
-    phase = frac (phase + phaseIncrement);
-}
+void PolyBLEP::advancePhase() noexcept { phase = frac (phase + phaseIncrement); }
 
 double PolyBLEP::nextSample() noexcept
 {
@@ -182,7 +179,8 @@ double PolyBLEP::trianglePulseWave() const noexcept
     double value = u >= w ? -w : (4.0 * u < 2.0 * w ? 4.0 * u / w : 4.0 - 4.0 * u / w) - w;
 
     if (w > 0.0)
-        value += 2.0 * phaseIncrement / w * (blamp (u) - 2.0 * blamp (frac (1.0 + u - 0.5 * w)) + blamp (frac (1.0 + u - w)));
+        value += 2.0 * phaseIncrement / w
+                 * (blamp (u) - 2.0 * blamp (frac (1.0 + u - 0.5 * w)) + blamp (frac (1.0 + u - w)));
 
     return amplitude * value;
 }
@@ -192,7 +190,9 @@ double PolyBLEP::trapezoidWave() const noexcept
     const double t = phase, dt = phaseIncrement;
     const double d = frac (0.125 + t);
     const double a = frac (t + 0.375);
-    return amplitude * (4.0 * dt * (blamp (a) - blamp (frac (0.5 + a))) + (blamp (d) - blamp (frac (0.5 + d))) * 4.0 * dt + std::clamp (2.0 * tri (t), -1.0, 1.0));
+    return amplitude
+           * (4.0 * dt * (blamp (a) - blamp (frac (0.5 + a))) + (blamp (d) - blamp (frac (0.5 + d))) * 4.0 * dt
+              + std::clamp (2.0 * tri (t), -1.0, 1.0));
 }
 
 double PolyBLEP::variableTrapezoidWave() const noexcept
@@ -202,5 +202,7 @@ double PolyBLEP::variableTrapezoidWave() const noexcept
     const double k = 1.0 / (1.0 - p);
     const double e = frac (t + 0.25 - 0.25 * p);
     const double b = frac (t + 0.25 + 0.25 * p);
-    return amplitude * (2.0 * k * dt * (blamp (b) - blamp (frac (0.5 + b))) + (2.0 * k * dt * (blamp (e) - blamp (frac (0.5 + e))) + std::clamp (k * tri (t), -1.0, 1.0)));
+    return amplitude
+           * (2.0 * k * dt * (blamp (b) - blamp (frac (0.5 + b)))
+              + (2.0 * k * dt * (blamp (e) - blamp (frac (0.5 + e))) + std::clamp (k * tri (t), -1.0, 1.0)));
 }

@@ -19,7 +19,10 @@ namespace
         either side. The correction falls with half the distance d to the jump as a fraction of
         the increment; before the jump it is subtracted and after it added, so both sides meet
         at the jump's midpoint. inverse is about 2^49 / increment. */
-    inline float correctedSawtooth (std::uint32_t s, std::int32_t increment, std::int64_t inverse, const float* table) noexcept
+    inline float correctedSawtooth (std::uint32_t s,
+                                    std::int32_t increment,
+                                    std::int64_t inverse,
+                                    const float* table) noexcept
     {
         float value = (float) (std::int32_t) s;
         const auto fromJump = (std::int32_t) (s + 0x80000000u); // negative before the jump
@@ -38,7 +41,7 @@ namespace
 
 void buildShapingTable (void* table) noexcept
 {
-    static const float coefficients[] { 0.9998599887f, -2.9756600857f, -0.2392999977f, 7.8352899551f,
+    static const float coefficients[] { 0.9998599887f,  -2.9756600857f,  -0.2392999977f, 7.8352899551f,
                                         -3.2509400845f, -11.5128297806f, 13.5037603378f, -4.3602299690f };
     auto* values = static_cast<float*> (table);
 
@@ -52,9 +55,8 @@ void buildShapingTable (void* table) noexcept
 
 void PulseOscillator::init (float frequencyA, float frequencyB, float sampleRate) noexcept
 {
-    const auto* table = static_cast<const float*> (sharedTableAcquire (SharedTable::shaping,
-                                                                       shapingTableSize * sizeof (float),
-                                                                       buildShapingTable));
+    const auto* table = static_cast<const float*> (
+        sharedTableAcquire (SharedTable::shaping, shapingTableSize * sizeof (float), buildShapingTable));
     shapingTable = table != nullptr ? table : silentShaping;
 
     const auto range = pitchRangeFor (frequencyA, frequencyB, sampleRate, 6.11e-5f, 0.333f);
@@ -71,15 +73,9 @@ void PulseOscillator::init (float frequencyA, float frequencyB, float sampleRate
     pulseMode = sawtooth;
 }
 
-void PulseOscillator::releaseTable() noexcept
-{
-    sharedTableReleaseHeld (SharedTable::shaping, shapingTable);
-}
+void PulseOscillator::releaseTable() noexcept { sharedTableReleaseHeld (SharedTable::shaping, shapingTable); }
 
-void PulseOscillator::setPulse (int on) noexcept
-{
-    pulseMode = on > 0 ? pulse : sawtooth;
-}
+void PulseOscillator::setPulse (int on) noexcept { pulseMode = on > 0 ? pulse : sawtooth; }
 
 void PulseOscillator::resetPhase (float position) noexcept
 {
@@ -87,12 +83,17 @@ void PulseOscillator::resetPhase (float position) noexcept
     ++resetRequests;
 }
 
-void PulseOscillator::render (float* out, int count, float rampFactor, float pitch, float width,
+void PulseOscillator::render (float* out,
+                              int count,
+                              float rampFactor,
+                              float pitch,
+                              float width,
                               const std::int32_t* phaseModulation) noexcept
 {
     const float target = exponentialIncrement (pitch, logFrequencyRange, baseIncrement);
     const std::int32_t incrementStep = truncateToInt32 (((double) target - increment) * rampFactor);
-    const std::int32_t inverseStep = truncateToInt32 (((double) (562949953421312.0f / target) - inverseIncrement) * rampFactor);
+    const std::int32_t inverseStep =
+        truncateToInt32 (((double) (562949953421312.0f / target) - inverseIncrement) * rampFactor);
 
     if (resetRequests != resetsTaken)
     {
@@ -125,7 +126,8 @@ void PulseOscillator::render (float* out, int count, float rampFactor, float pit
         {
             const std::uint32_t p = phase + (std::uint32_t) phaseModulation[i];
             const std::uint32_t q = 2u * (std::uint32_t) pulseState - p;
-            y = (correctedSawtooth (p, increment, inverse, table) + correctedSawtooth (q, increment, inverse, table)) * 3.5820099664185534e-10f
+            y = (correctedSawtooth (p, increment, inverse, table) + correctedSawtooth (q, increment, inverse, table))
+                    * 3.5820099664185534e-10f
                 + y * -0.5384615f;
             out[i] = y;
             pulseState = addSaturated (pulseState, pulseStep);
@@ -138,5 +140,6 @@ void PulseOscillator::render (float* out, int count, float rampFactor, float pit
     outputState = y;
 
     if (count > 0)
-        inverseIncrement = (std::int32_t) ((std::uint32_t) inverseIncrement + (std::uint32_t) count * (std::uint32_t) inverseStep);
+        inverseIncrement =
+            (std::int32_t) ((std::uint32_t) inverseIncrement + (std::uint32_t) count * (std::uint32_t) inverseStep);
 }

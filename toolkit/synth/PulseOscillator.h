@@ -54,7 +54,11 @@ struct PulseOscillator
 
     /** Writes count samples; width 0..1 (pulse mode; 0.5 is a square, 0 silence) glides with
         rampFactor like the pitch. phaseModulation holds count offsets. */
-    void render (float* out, int count, float rampFactor, float pitch, float width,
+    void render (float* out,
+                 int count,
+                 float rampFactor,
+                 float pitch,
+                 float width,
                  const std::int32_t* phaseModulation) noexcept;
 };
 

@@ -48,10 +48,12 @@ namespace
         }
     }
 
-    constexpr float emphasisHighRate[17] = { 0.0028f, -0.0119f, 0.0322f, -0.0709f, 0.1375f, -0.2544f, 0.4384f, -0.6334f, 1.7224f,
-                                             -0.6334f, 0.4384f, -0.2544f, 0.1375f, -0.0709f, 0.0322f, -0.0119f, 0.0028f };
-    constexpr float emphasisLowRate[17] = { 0.0074f, -0.0251f, 0.0561f, -0.1067f, 0.1849f, -0.3117f, 0.5023f, -0.7006f, 1.7897f,
-                                            -0.7006f, 0.5023f, -0.3117f, 0.1849f, -0.1067f, 0.0561f, -0.0251f, 0.0074f };
+    constexpr float emphasisHighRate[17] = { 0.0028f, -0.0119f, 0.0322f, -0.0709f, 0.1375f, -0.2544f,
+                                             0.4384f, -0.6334f, 1.7224f, -0.6334f, 0.4384f, -0.2544f,
+                                             0.1375f, -0.0709f, 0.0322f, -0.0119f, 0.0028f };
+    constexpr float emphasisLowRate[17] = { 0.0074f, -0.0251f, 0.0561f, -0.1067f, 0.1849f, -0.3117f,
+                                            0.5023f, -0.7006f, 1.7897f, -0.7006f, 0.5023f, -0.3117f,
+                                            0.1849f, -0.1067f, 0.0561f, -0.0251f, 0.0074f };
 
     std::int64_t fixedSpeed (float speed) noexcept
     {
@@ -63,17 +65,13 @@ namespace
 void SamplePlayer::init() noexcept
 {
     if (sincTable == nullptr)
-        sincTable = static_cast<const float*> (sharedTableAcquire (SharedTable::sincKernel,
-                                                                   prototypeLength * sizeof (float),
-                                                                   buildSincKernel));
+        sincTable = static_cast<const float*> (
+            sharedTableAcquire (SharedTable::sincKernel, prototypeLength * sizeof (float), buildSincKernel));
     position = 0;
     increment = one;
 }
 
-void SamplePlayer::releaseTable() noexcept
-{
-    sharedTableReleaseHeld (SharedTable::sincKernel, sincTable);
-}
+void SamplePlayer::releaseTable() noexcept { sharedTableReleaseHeld (SharedTable::sincKernel, sincTable); }
 
 void SamplePlayer::prepareSample (float* samples, int length, int loopLength, float sampleRate) noexcept
 {
@@ -89,8 +87,14 @@ void SamplePlayer::prepareSample (float* samples, int length, int loopLength, fl
     firFilter (samples, length + 16, sampleRate > 47500.0f ? emphasisHighRate : emphasisLowRate, 16, history);
 }
 
-int SamplePlayer::render (float* out, const float* source, int count, float rampFactor, float speed,
-                          int length, int start, float loopLength) noexcept
+int SamplePlayer::render (float* out,
+                          const float* source,
+                          int count,
+                          float rampFactor,
+                          float speed,
+                          int length,
+                          int start,
+                          float loopLength) noexcept
 {
     const std::int64_t samples = length > 0 ? length : 0;
 
@@ -164,7 +168,8 @@ int SamplePlayer::render (float* out, const float* source, int count, float ramp
         out[n] = sum;
         position += increment;
         increment += step;
-        increment = increment > largestIncrement ? largestIncrement : (increment < -largestIncrement ? -largestIncrement : increment);
+        increment = increment > largestIncrement ? largestIncrement
+                                                 : (increment < -largestIncrement ? -largestIncrement : increment);
     }
 
     return playing;

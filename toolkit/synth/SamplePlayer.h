@@ -51,6 +51,12 @@ struct SamplePlayer
         reached by rampFactor of the distance per sample; start >= 0 restarts at that sample
         (clamped to length) at once, < 0 continues; loopLength in samples (0 = no loop) repeats
         the end. Returns a RenderResult; the samples after the end or start are zeros. */
-    int render (float* out, const float* source, int count, float rampFactor, float speed,
-                int length, int start, float loopLength) noexcept;
+    int render (float* out,
+                const float* source,
+                int count,
+                float rampFactor,
+                float speed,
+                int length,
+                int start,
+                float loopLength) noexcept;
 };

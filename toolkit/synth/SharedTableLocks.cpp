@@ -10,13 +10,7 @@ namespace toolkit_detail
         PlatformLock tableLocks[5];
     }
 
-    SharedTableLock::SharedTableLock (int table) noexcept : held (table)
-    {
-        tableLocks[held].enter();
-    }
+    SharedTableLock::SharedTableLock (int table) noexcept : held (table) { tableLocks[held].enter(); }
 
-    SharedTableLock::~SharedTableLock() noexcept
-    {
-        tableLocks[held].leave();
-    }
+    SharedTableLock::~SharedTableLock() noexcept { tableLocks[held].leave(); }
 }

@@ -27,7 +27,9 @@ using SharedTableBuilder = void (*) (void* table);
     `build` when it does not exist. Returns the table, or null when it could not be allocated
     (the user is counted all the same, so its release stays balanced). When usersBefore is given,
     it receives the count before this user. */
-void* sharedTableAcquire (SharedTable table, std::size_t bytes, SharedTableBuilder build,
+void* sharedTableAcquire (SharedTable table,
+                          std::size_t bytes,
+                          SharedTableBuilder build,
                           int* usersBefore = nullptr) noexcept;
 
 /** Counts one user fewer; the release that leaves no user frees the table. A release without a

@@ -25,9 +25,8 @@ void buildCosineTable (void* table) noexcept
 
 void SineOscillator::init (float frequencyA, float frequencyB, float sampleRate) noexcept
 {
-    const auto* table = static_cast<const std::int16_t*> (sharedTableAcquire (SharedTable::cosine,
-                                                                              cosineTableSize * sizeof (std::int16_t),
-                                                                              buildCosineTable));
+    const auto* table = static_cast<const std::int16_t*> (
+        sharedTableAcquire (SharedTable::cosine, cosineTableSize * sizeof (std::int16_t), buildCosineTable));
     cosineTable = table != nullptr ? table : silentCosine;
 
     const auto range = pitchRangeFor (frequencyA, frequencyB, sampleRate, 2.3e-5f, 0.4999f);
@@ -41,10 +40,7 @@ void SineOscillator::init (float frequencyA, float frequencyB, float sampleRate)
     amplitude = 0.0f;
 }
 
-void SineOscillator::releaseTable() noexcept
-{
-    sharedTableReleaseHeld (SharedTable::cosine, cosineTable);
-}
+void SineOscillator::releaseTable() noexcept { sharedTableReleaseHeld (SharedTable::cosine, cosineTable); }
 
 void SineOscillator::resetPhase (float position) noexcept
 {
@@ -53,8 +49,14 @@ void SineOscillator::resetPhase (float position) noexcept
 }
 
 template <typename Output>
-void SineOscillator::run (int count, float rampFactor, float pitch, float feedback, const std::int32_t* phaseModulation,
-                          std::int32_t depthStep, float amplitudeStep, Output&& output) noexcept
+void SineOscillator::run (int count,
+                          float rampFactor,
+                          float pitch,
+                          float feedback,
+                          const std::int32_t* phaseModulation,
+                          std::int32_t depthStep,
+                          float amplitudeStep,
+                          Output&& output) noexcept
 {
     const float target = exponentialIncrement (pitch, logFrequencyRange, baseIncrement);
     const std::int32_t incrementStep = truncateToInt32 (((double) target - increment) * rampFactor);
@@ -72,8 +74,8 @@ void SineOscillator::run (int count, float rampFactor, float pitch, float feedba
 
     for (int i = 0; i < count; ++i)
     {
-        const std::uint32_t p = phase + (std::uint32_t) phaseModulation[i]
-                                + (std::uint32_t) ((feedbackAmount >> 15) * lastSample);
+        const std::uint32_t p =
+            phase + (std::uint32_t) phaseModulation[i] + (std::uint32_t) ((feedbackAmount >> 15) * lastSample);
         const std::int32_t j = (std::int32_t) p >> 17; // -16384 .. 16383
         const std::int32_t v = table[std::abs (j)];
         lastSample = v;
@@ -87,21 +89,45 @@ void SineOscillator::run (int count, float rampFactor, float pitch, float feedba
     }
 }
 
-void SineOscillator::render (float* out, int count, float rampFactor, float pitch, float newAmplitude, float feedback,
-                             const std::int32_t* phaseModulation, bool add) noexcept
+void SineOscillator::render (float* out,
+                             int count,
+                             float rampFactor,
+                             float pitch,
+                             float newAmplitude,
+                             float feedback,
+                             const std::int32_t* phaseModulation,
+                             bool add) noexcept
 {
     const float amplitudeStep = (std::clamp (newAmplitude, 1e-8f, 1.0f) * 6.1020255e-05f - amplitude) * rampFactor;
 
     if (add)
-        run (count, rampFactor, pitch, feedback, phaseModulation, 0, amplitudeStep,
+        run (count,
+             rampFactor,
+             pitch,
+             feedback,
+             phaseModulation,
+             0,
+             amplitudeStep,
              [out, this] (int i, std::int32_t v) { out[i] += (float) v * amplitude; });
     else
-        run (count, rampFactor, pitch, feedback, phaseModulation, 0, amplitudeStep,
+        run (count,
+             rampFactor,
+             pitch,
+             feedback,
+             phaseModulation,
+             0,
+             amplitudeStep,
              [out, this] (int i, std::int32_t v) { out[i] = (float) v * amplitude; });
 }
 
-void SineOscillator::renderPhaseModulation (std::int32_t* out, int count, float rampFactor, float pitch, float depth,
-                                            float feedback, const std::int32_t* phaseModulation, bool add) noexcept
+void SineOscillator::renderPhaseModulation (std::int32_t* out,
+                                            int count,
+                                            float rampFactor,
+                                            float pitch,
+                                            float depth,
+                                            float feedback,
+                                            const std::int32_t* phaseModulation,
+                                            bool add) noexcept
 {
     const double depthTarget = depth > 0.0f ? std::min (depth, 1.0f) * 2147483520.0 : 0.0;
     const std::int32_t depthStep = truncateToInt32 ((depthTarget - modulationDepth) * rampFactor);
@@ -112,9 +138,21 @@ void SineOscillator::renderPhaseModulation (std::int32_t* out, int count, float 
     };
 
     if (add)
-        run (count, rampFactor, pitch, feedback, phaseModulation, depthStep, 0.0f,
+        run (count,
+             rampFactor,
+             pitch,
+             feedback,
+             phaseModulation,
+             depthStep,
+             0.0f,
              [out, offset] (int i, std::int32_t v) { out[i] = (std::int32_t) ((std::uint32_t) out[i] + offset (v)); });
     else
-        run (count, rampFactor, pitch, feedback, phaseModulation, depthStep, 0.0f,
+        run (count,
+             rampFactor,
+             pitch,
+             feedback,
+             phaseModulation,
+             depthStep,
+             0.0f,
              [out, offset] (int i, std::int32_t v) { out[i] = (std::int32_t) offset (v); });
 }

@@ -46,18 +46,36 @@ struct SineOscillator
 
     /** Audio: amplitude and feedback are 0..1 and glide with rampFactor like the pitch;
         phaseModulation holds count offsets. Written to out, or added when add is true. */
-    void render (float* out, int count, float rampFactor, float pitch, float amplitude, float feedback,
-                 const std::int32_t* phaseModulation, bool add) noexcept;
+    void render (float* out,
+                 int count,
+                 float rampFactor,
+                 float pitch,
+                 float amplitude,
+                 float feedback,
+                 const std::int32_t* phaseModulation,
+                 bool add) noexcept;
 
     /** Phase modulation for another oscillator: depth 0..1 (full depth swings about 8 cycles),
         in phase units with 32-bit wrap-around; written to out or added. */
-    void renderPhaseModulation (std::int32_t* out, int count, float rampFactor, float pitch, float depth, float feedback,
-                                const std::int32_t* phaseModulation, bool add) noexcept;
+    void renderPhaseModulation (std::int32_t* out,
+                                int count,
+                                float rampFactor,
+                                float pitch,
+                                float depth,
+                                float feedback,
+                                const std::int32_t* phaseModulation,
+                                bool add) noexcept;
 
 private:
     template <typename Output>
-    void run (int count, float rampFactor, float pitch, float feedback, const std::int32_t* phaseModulation,
-              std::int32_t depthStep, float amplitudeStep, Output&& output) noexcept;
+    void run (int count,
+              float rampFactor,
+              float pitch,
+              float feedback,
+              const std::int32_t* phaseModulation,
+              std::int32_t depthStep,
+              float amplitudeStep,
+              Output&& output) noexcept;
 };
 
 /** Builds the shared cosine table: value i = (int16) (cosf (i x pi / 16384) x 16383 + 0.5). */

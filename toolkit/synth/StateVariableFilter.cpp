@@ -16,22 +16,20 @@ void StateVariableFilter::init (float sampleRate, float cutoff) noexcept
     mode = lowPass;
 }
 
-void StateVariableFilter::releaseTable() noexcept
-{
-    sharedTableReleaseHeld (SharedTable::filterNoise, noiseTable);
-}
+void StateVariableFilter::releaseTable() noexcept { sharedTableReleaseHeld (SharedTable::filterNoise, noiseTable); }
 
-void StateVariableFilter::setMode (int newMode) noexcept
-{
-    mode = newMode;
-}
+void StateVariableFilter::setMode (int newMode) noexcept { mode = newMode; }
 
 void StateVariableFilter::process (float* values, int count, float rampFactor, float cutoff, float resonance) noexcept
 {
     run<false> (values, count, rampFactor, cutoff, resonance);
 }
 
-void StateVariableFilter::processSaturated (float* values, int count, float rampFactor, float cutoff, float resonance) noexcept
+void StateVariableFilter::processSaturated (float* values,
+                                            int count,
+                                            float rampFactor,
+                                            float cutoff,
+                                            float resonance) noexcept
 {
     run<true> (values, count, rampFactor, cutoff, resonance);
 }

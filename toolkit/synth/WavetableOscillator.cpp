@@ -43,8 +43,11 @@ namespace
     }
 }
 
-WavetableOscillator* WavetableOscillator::init (int sizeRequest, int frameCountRequest, float frequencyA,
-                                                float frequencyB, float fs) noexcept
+WavetableOscillator* WavetableOscillator::init (int sizeRequest,
+                                                int frameCountRequest,
+                                                float frequencyA,
+                                                float frequencyB,
+                                                float fs) noexcept
 {
     free();
 
@@ -194,7 +197,12 @@ void WavetableOscillator::resetPhase (float position) noexcept
     ++resetRequests;
 }
 
-void WavetableOscillator::render (float* out, int count, float rampFactor, float pitch, float pitchOffset, float morph,
+void WavetableOscillator::render (float* out,
+                                  int count,
+                                  float rampFactor,
+                                  float pitch,
+                                  float pitchOffset,
+                                  float morph,
                                   const std::int32_t* phaseModulation) noexcept
 {
     if (resetRequests != resetsTaken)
@@ -210,11 +218,11 @@ void WavetableOscillator::render (float* out, int count, float rampFactor, float
     const int level = (int) std::round ((double) (position * levelScale)) >> 16;
     const float* const levelBase = table + level * levelStride;
 
-    const float targetIncrement = exponentialIncrement (clampOrLow (pitch + pitchOffset, 0.0f, 1.0f),
-                                                        logFrequencyRange, baseIncrement);
+    const float targetIncrement =
+        exponentialIncrement (clampOrLow (pitch + pitchOffset, 0.0f, 1.0f), logFrequencyRange, baseIncrement);
     const std::int32_t incrementStep = truncateToInt32 (((double) targetIncrement - increment) * rampFactor);
-    const std::int32_t frameStep = truncateToInt32 ((clampOrLow (morph, 0.0f, 1.0f) * framePositionMax - framePosition)
-                                                    * rampFactor);
+    const std::int32_t frameStep =
+        truncateToInt32 ((clampOrLow (morph, 0.0f, 1.0f) * framePositionMax - framePosition) * rampFactor);
     const std::int32_t frameLimit = (std::int32_t) framePositionMax;
 
     for (int i = 0; i < count; ++i)

@@ -54,7 +54,11 @@ struct WavetableOscillator
         needs. The frequencies (Hz) may come in either order. A table that cannot be allocated,
         a size beyond 2^30 samples, a table beyond 2^31 - 1 floats or a sample rate that is not
         positive gives a silent oscillator of two 4-sample frames instead. Returns this record. */
-    WavetableOscillator* init (int sizeRequest, int frameCountRequest, float frequencyA, float frequencyB, float sampleRate) noexcept;
+    WavetableOscillator* init (int sizeRequest,
+                               int frameCountRequest,
+                               float frequencyA,
+                               float frequencyB,
+                               float sampleRate) noexcept;
 
     /** Releases the table. */
     void free() noexcept;
@@ -71,7 +75,12 @@ struct WavetableOscillator
         only, not the level; rampFactor is the fraction of the distance to the targets covered
         per sample (1/count reaches them at the block's end; the frame position never leaves its
         range, whatever the factor). phaseModulation holds count offsets and is always read. */
-    void render (float* out, int count, float rampFactor, float pitch, float pitchOffset, float morph,
+    void render (float* out,
+                 int count,
+                 float rampFactor,
+                 float pitch,
+                 float pitchOffset,
+                 float morph,
                  const std::int32_t* phaseModulation) noexcept;
 
 private:

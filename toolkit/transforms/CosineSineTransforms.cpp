@@ -47,8 +47,12 @@ namespace
         const T factor = T (2) * sinStep;
 
         const auto fromAngle = [] (T c, T s) { return Cx { T (0.5) * (c - s), T (0.5) * (c + s) }; };
-        const auto turned = [cosStep, sinStep] (Cx w) { return Cx { w.re * cosStep - w.im * sinStep, w.re * sinStep + w.im * cosStep }; };
-        const auto advance = [factor] (Cx older, Cx latest) { return Cx { older.re - factor * latest.im, older.im + factor * latest.re }; };
+        const auto turned = [cosStep, sinStep] (Cx w) {
+            return Cx { w.re * cosStep - w.im * sinStep, w.re * sinStep + w.im * cosStep };
+        };
+        const auto advance = [factor] (Cx older, Cx latest) {
+            return Cx { older.re - factor * latest.im, older.im + factor * latest.re };
+        };
 
         Cx even { T (0.5), T (0.5) };          // at p = 0
         Cx odd = fromAngle (cosStep, sinStep); // at p = 1

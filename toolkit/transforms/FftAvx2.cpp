@@ -35,8 +35,14 @@ namespace
         TARVEX_FFT_INLINE TwoFloatBlocks at (int offset) const noexcept { return { a + offset, b + offset }; }
         TARVEX_FFT_INLINE Lane load (int offset) const noexcept { return Lane::loadHalves (a + offset, b + offset); }
         TARVEX_FFT_INLINE void store (Lane x, int offset) const noexcept { x.storeHalves (a + offset, b + offset); }
-        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept { return Lane::loadTwoHalves (a, b, first, second); }
-        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept { x.storeTwoHalves (a, b, first, second); }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept
+        {
+            return Lane::loadTwoHalves (a, b, first, second);
+        }
+        TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept
+        {
+            x.storeTwoHalves (a, b, first, second);
+        }
     };
 
     /** Two lanes of any types run side by side: every operation on both. With the twiddles of
@@ -56,35 +62,80 @@ namespace
     };
 
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a + y.a, x.b + y.b }; }
+    TARVEX_FFT_INLINE LanePair<A, B> operator+ (LanePair<A, B> x, LanePair<A, B> y) noexcept
+    {
+        return { x.a + y.a, x.b + y.b };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a - y.a, x.b - y.b }; }
+    TARVEX_FFT_INLINE LanePair<A, B> operator- (LanePair<A, B> x, LanePair<A, B> y) noexcept
+    {
+        return { x.a - y.a, x.b - y.b };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { x.a * y.a, x.b * y.b }; }
+    TARVEX_FFT_INLINE LanePair<A, B> operator* (LanePair<A, B> x, LanePair<A, B> y) noexcept
+    {
+        return { x.a * y.a, x.b * y.b };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept { return { cmul (x.a, w.a), cmul (x.b, w.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> cmul (LanePair<A, B> x, LanePair<A, B> w) noexcept
+    {
+        return { cmul (x.a, w.a), cmul (x.b, w.b) };
+    }
     template <typename A, typename B, typename T>
-    TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, T c) noexcept { return { scaled (x.a, c), scaled (x.b, c) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> scaled (LanePair<A, B> x, T c) noexcept
+    {
+        return { scaled (x.a, c), scaled (x.b, c) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept { return { timesI (x.a), timesI (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> timesI (LanePair<A, B> x) noexcept
+    {
+        return { timesI (x.a), timesI (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> partsExchanged (LanePair<A, B> x) noexcept { return { partsExchanged (x.a), partsExchanged (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> partsExchanged (LanePair<A, B> x) noexcept
+    {
+        return { partsExchanged (x.a), partsExchanged (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept { return { conj (x.a), conj (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> conj (LanePair<A, B> x) noexcept
+    {
+        return { conj (x.a), conj (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept { return { swapped (x.a), swapped (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> swapped (LanePair<A, B> x) noexcept
+    {
+        return { swapped (x.a), swapped (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept { return { reversedParts (x.a), reversedParts (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> reversedParts (LanePair<A, B> x) noexcept
+    {
+        return { reversedParts (x.a), reversedParts (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> negated (LanePair<A, B> x) noexcept { return { negated (x.a), negated (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> negated (LanePair<A, B> x) noexcept
+    {
+        return { negated (x.a), negated (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> withinLane (LanePair<A, B> x) noexcept { return { withinLane (x.a), withinLane (x.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> withinLane (LanePair<A, B> x) noexcept
+    {
+        return { withinLane (x.a), withinLane (x.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> blendHigh (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { blendHigh (x.a, y.a), blendHigh (x.b, y.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> blendHigh (LanePair<A, B> x, LanePair<A, B> y) noexcept
+    {
+        return { blendHigh (x.a, y.a), blendHigh (x.b, y.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> firstOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept
+    {
+        return { firstOfEach (x.a, y.a), firstOfEach (x.b, y.b) };
+    }
     template <typename A, typename B>
-    TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept { return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) }; }
+    TARVEX_FFT_INLINE LanePair<A, B> secondOfEach (LanePair<A, B> x, LanePair<A, B> y) noexcept
+    {
+        return { secondOfEach (x.a, y.a), secondOfEach (x.b, y.b) };
+    }
 
     /** Two places side by side, read and written as one LanePair. */
     template <typename P, typename Q>
@@ -101,7 +152,10 @@ namespace
             one.store (x.a, offset);
             other.store (x.b, offset);
         }
-        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept { return { one.loadTwo (first, second), other.loadTwo (first, second) }; }
+        TARVEX_FFT_INLINE Lane loadTwo (int first, int second) const noexcept
+        {
+            return { one.loadTwo (first, second), other.loadTwo (first, second) };
+        }
         TARVEX_FFT_INLINE void storeTwo (Lane x, int first, int second) const noexcept
         {
             one.storeTwo (x.a, first, second);
@@ -151,8 +205,10 @@ namespace
         {
             const auto t0 = _mm256_unpacklo_pd (r[0], r[2]), t1 = _mm256_unpackhi_pd (r[0], r[2]);
             const auto t2 = _mm256_unpacklo_pd (r[1], r[3]), t3 = _mm256_unpackhi_pd (r[1], r[3]);
-            const __m256d rows[4] = { _mm256_permute2f128_pd (t0, t2, 0x20), _mm256_permute2f128_pd (t0, t2, 0x31),
-                                      _mm256_permute2f128_pd (t1, t3, 0x20), _mm256_permute2f128_pd (t1, t3, 0x31) };
+            const __m256d rows[4] = { _mm256_permute2f128_pd (t0, t2, 0x20),
+                                      _mm256_permute2f128_pd (t0, t2, 0x31),
+                                      _mm256_permute2f128_pd (t1, t3, 0x20),
+                                      _mm256_permute2f128_pd (t1, t3, 0x31) };
 
             for (int t = 0; t < 4; ++t)
             {
@@ -184,10 +240,14 @@ namespace
         {
             // Column c of the rows in the order 0, 2, 1, 3: (r0[c], r2[c] | r1[c], r3[c]).
             const __m256d rows[4][2] = {
-                { _mm256_permute2f128_pd (low[0], low[2], 0x20), _mm256_permute2f128_pd (low[1], low[3], 0x20) },     // column 0
-                { _mm256_permute2f128_pd (high[0], high[2], 0x20), _mm256_permute2f128_pd (high[1], high[3], 0x20) }, // column 2
-                { _mm256_permute2f128_pd (low[0], low[2], 0x31), _mm256_permute2f128_pd (low[1], low[3], 0x31) },     // column 1
-                { _mm256_permute2f128_pd (high[0], high[2], 0x31), _mm256_permute2f128_pd (high[1], high[3], 0x31) }, // column 3
+                { _mm256_permute2f128_pd (low[0], low[2], 0x20),
+                  _mm256_permute2f128_pd (low[1], low[3], 0x20) }, // column 0
+                { _mm256_permute2f128_pd (high[0], high[2], 0x20),
+                  _mm256_permute2f128_pd (high[1], high[3], 0x20) }, // column 2
+                { _mm256_permute2f128_pd (low[0], low[2], 0x31),
+                  _mm256_permute2f128_pd (low[1], low[3], 0x31) }, // column 1
+                { _mm256_permute2f128_pd (high[0], high[2], 0x31),
+                  _mm256_permute2f128_pd (high[1], high[3], 0x31) }, // column 3
             };
 
             for (int t = 0; t < 4; ++t)
@@ -261,7 +321,11 @@ namespace
         }
 
         /** The columns of the four rows x0 .. x3. */
-        static TARVEX_FFT_INLINE void transpose (__m256d x0, __m256d x1, __m256d x2, __m256d x3, __m256d (&columns)[4]) noexcept
+        static TARVEX_FFT_INLINE void transpose (__m256d x0,
+                                                 __m256d x1,
+                                                 __m256d x2,
+                                                 __m256d x3,
+                                                 __m256d (&columns)[4]) noexcept
         {
             const auto t0 = _mm256_unpacklo_pd (x0, x1), t1 = _mm256_unpackhi_pd (x0, x1);
             const auto t2 = _mm256_unpacklo_pd (x2, x3), t3 = _mm256_unpackhi_pd (x2, x3);
@@ -541,13 +605,22 @@ namespace
         static constexpr bool enabled = true;
 
         template <StageKind, typename Engine>
-        static bool stageInBlockPairs (int, double*, StageStep<double>) noexcept { return false; }
+        static bool stageInBlockPairs (int, double*, StageStep<double>) noexcept
+        {
+            return false;
+        }
 
         template <typename Engine>
-        static void finish64Or128 (int n, double* a) noexcept { Engine::finish64Or128InOrder (n, a); }
+        static void finish64Or128 (int n, double* a) noexcept
+        {
+            Engine::finish64Or128InOrder (n, a);
+        }
 
         template <bool conjugate>
-        static void bitReverse (int n, double* a) noexcept { bitReverseByRows<double, conjugate> (n, a); }
+        static void bitReverse (int n, double* a) noexcept
+        {
+            bitReverseByRows<double, conjugate> (n, a);
+        }
     };
 
     /*  Float: single blocks run on FftSseLane (4 floats), and wherever two blocks of the same
@@ -604,8 +677,10 @@ namespace
                 {
                     const int p = 2 * (32 * b + j) + 1;
                     const int direct = 2 * p, mirror = 2 * (q - p - 1);
-                    Engine::template iteration<kind> (tw, TwoFloatBlocks { a + direct, a + direct + 128 },
-                                                      TwoFloatBlocks { a + mirror, a + mirror - 128 }, quarter);
+                    Engine::template iteration<kind> (tw,
+                                                      TwoFloatBlocks { a + direct, a + direct + 128 },
+                                                      TwoFloatBlocks { a + mirror, a + mirror - 128 },
+                                                      quarter);
                 }
 
                 if (! last)
@@ -619,7 +694,10 @@ namespace
                 single.odd = tw.odd.low();
 
                 const int p = 2 * (32 * b + 31) + 1;
-                Engine::template iteration<kind> (single, Single { a + 2 * p }, Single { a + 2 * (q - p - 1) }, quarter);
+                Engine::template iteration<kind> (single,
+                                                  Single { a + 2 * p },
+                                                  Single { a + 2 * (q - p - 1) },
+                                                  quarter);
 
                 const auto latestOdd = tw.odd.high();
                 Engine::template stageMiddle<kind> (Single { a }, q, latestOdd.first(), latestOdd.second());
@@ -653,7 +731,11 @@ namespace
                 // one load holds the mirrors of i + 1 in its low half, those of i in its high one.
                 const int p = 2 * i + 1, direct = 2 * p, mirror = 2 * (q - p - 1);
                 Engine::template directLane<kind> (AdjacentLanes { a + direct }, quarter, 0, w1, w3);
-                Engine::template mirrorLane<kind> (AdjacentLanes { a + mirror - 4 }, quarter, 0, halvesExchanged (w1), halvesExchanged (w3));
+                Engine::template mirrorLane<kind> (AdjacentLanes { a + mirror - 4 },
+                                                   quarter,
+                                                   0,
+                                                   halvesExchanged (w1),
+                                                   halvesExchanged (w3));
             }
 
             if (i < iterations)
@@ -680,7 +762,10 @@ namespace
         }
 
         template <bool conjugate>
-        static void bitReverse (int n, float* a) noexcept { bitReverseFloat<conjugate> (n, a); }
+        static void bitReverse (int n, float* a) noexcept
+        {
+            bitReverseFloat<conjugate> (n, a);
+        }
     };
 
     using FloatEngine = Engine<float, FftSseLane, FloatWide>;
@@ -711,31 +796,64 @@ namespace
 namespace toolkit_detail
 {
     template <typename T>
-    void FftAvx2Path<T>::pass (int n, int direction, T* a) noexcept { EngineFor<T>::pass (n, direction, a); }
+    void FftAvx2Path<T>::pass (int n, int direction, T* a) noexcept
+    {
+        EngineFor<T>::pass (n, direction, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::splitStage (int n, T* a) noexcept { EngineFor<T>::splitStage (n, a); }
+    void FftAvx2Path<T>::splitStage (int n, T* a) noexcept
+    {
+        EngineFor<T>::splitStage (n, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::splitStageRotated (int n, T* a) noexcept { EngineFor<T>::splitStageRotated (n, a); }
+    void FftAvx2Path<T>::splitStageRotated (int n, T* a) noexcept
+    {
+        EngineFor<T>::splitStageRotated (n, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::firstStageNegative (int n, T* a) noexcept { EngineFor<T>::firstStageNegative (n, a); }
+    void FftAvx2Path<T>::firstStageNegative (int n, T* a) noexcept
+    {
+        EngineFor<T>::firstStageNegative (n, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::finish64Or128 (int n, T* a) noexcept { EngineFor<T>::finish64Or128 (n, a); }
+    void FftAvx2Path<T>::finish64Or128 (int n, T* a) noexcept
+    {
+        EngineFor<T>::finish64Or128 (n, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::leaf (int n, int type, T* a) noexcept { EngineFor<T>::leaf (n, type, a); }
+    void FftAvx2Path<T>::leaf (int n, int type, T* a) noexcept
+    {
+        EngineFor<T>::leaf (n, type, a);
+    }
     template <typename T>
-    int FftAvx2Path<T>::treeStep (int m, int j, int k, T* a) noexcept { return EngineFor<T>::treeStep (m, j, k, a); }
+    int FftAvx2Path<T>::treeStep (int m, int j, int k, T* a) noexcept
+    {
+        return EngineFor<T>::treeStep (m, j, k, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::recursiveBlocks (int n, T* a) noexcept { EngineFor<T>::recursiveBlocks (n, a); }
+    void FftAvx2Path<T>::recursiveBlocks (int n, T* a) noexcept
+    {
+        EngineFor<T>::recursiveBlocks (n, a);
+    }
     template <typename T>
-    void FftAvx2Path<T>::real (int n, int direction, T* a) noexcept { PassesFor<T>::real (n, direction, a, pass); }
+    void FftAvx2Path<T>::real (int n, int direction, T* a) noexcept
+    {
+        PassesFor<T>::real (n, direction, a, pass);
+    }
 
     template <typename T>
     template <bool conjugate>
-    void FftAvx2Path<T>::bitReverse (int n, T* a) noexcept { EngineFor<T>::template bitReverse<conjugate> (n, a); }
+    void FftAvx2Path<T>::bitReverse (int n, T* a) noexcept
+    {
+        EngineFor<T>::template bitReverse<conjugate> (n, a);
+    }
 
     template <typename T>
     template <bool post>
-    void FftAvx2Path<T>::realPass (int n, T* a) noexcept { PassesFor<T>::template pass<post> (n, a); }
+    void FftAvx2Path<T>::realPass (int n, T* a) noexcept
+    {
+        PassesFor<T>::template pass<post> (n, a);
+    }
 
     template struct FftAvx2Path<float>;
     template struct FftAvx2Path<double>;

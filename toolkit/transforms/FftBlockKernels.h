@@ -22,15 +22,24 @@ namespace toolkit_detail
         using C = FftConstants<T>;
 
         template <typename V>
-        static TARVEX_FFT_INLINE V pair (T re0, T im0, T re1, T im1) noexcept { return V::of (Cx { re0, im0 }, Cx { re1, im1 }); }
+        static TARVEX_FFT_INLINE V pair (T re0, T im0, T re1, T im1) noexcept
+        {
+            return V::of (Cx { re0, im0 }, Cx { re1, im1 });
+        }
 
         /** Two points of type 1: (z0 + z1, z0 - z1). */
         template <typename V>
-        static TARVEX_FFT_INLINE V block2Type1 (V z) noexcept { return withinLane (z); }
+        static TARVEX_FFT_INLINE V block2Type1 (V z) noexcept
+        {
+            return withinLane (z);
+        }
 
         /** Two points of type 2: (z0 + i·z1, z0 - i·z1). */
         template <typename V>
-        static TARVEX_FFT_INLINE V block2Type2 (V z) noexcept { return withinLane (blendHigh (z, timesI (z))); }
+        static TARVEX_FFT_INLINE V block2Type2 (V z) noexcept
+        {
+            return withinLane (blendHigh (z, timesI (z)));
+        }
 
         /** The 2-point butterflies of (p0, q0) and (p1, q1), for p = (p0, p1) and q = (q0, q1):
             (p0 + q0, p0 - q0) into low, (p1 + q1, p1 - q1) into high. */
@@ -57,7 +66,8 @@ namespace toolkit_detail
                 return;
             }
 
-            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference); // (x0, x1), (x2, x3)
+            const auto evens = firstOfEach (sum, difference),
+                       odds = secondOfEach (sum, difference); // (x0, x1), (x2, x3)
             crossButterflies (evens, blendHigh (odds, timesI (odds)), low, high);
         }
 
@@ -76,8 +86,12 @@ namespace toolkit_detail
                 return;
             }
 
-            const auto evens = firstOfEach (sum, difference), odds = secondOfEach (sum, difference); // (X0, X1), (X2, X3)
-            crossButterflies (evens, blendHigh (timesEighthTurn<V, T> (odds), timesThreeEighthsTurn<V, T> (odds)), low, high);
+            const auto evens = firstOfEach (sum, difference),
+                       odds = secondOfEach (sum, difference); // (X0, X1), (X2, X3)
+            crossButterflies (evens,
+                              blendHigh (timesEighthTurn<V, T> (odds), timesThreeEighthsTurn<V, T> (odds)),
+                              low,
+                              high);
         }
 
         template <bool rotated, typename Place>
@@ -87,9 +101,19 @@ namespace toolkit_detail
             auto q0 = place.load (0), q1 = place.load (4), q2 = place.load (8), q3 = place.load (12);
 
             if (rotated)
-                butterflyType2<V, T, true> (q0, q1, q2, q3, pair<V> (1, 0, C::cos1_8, C::sin1_8), pair<V> (1, 0, C::sin1_8, C::cos1_8));
+                butterflyType2<V, T, true> (q0,
+                                            q1,
+                                            q2,
+                                            q3,
+                                            pair<V> (1, 0, C::cos1_8, C::sin1_8),
+                                            pair<V> (1, 0, C::sin1_8, C::cos1_8));
             else
-                butterflyType1<V, true> (q0, q1, q2, q3, pair<V> (1, 0, C::cos1_4, C::cos1_4), pair<V> (1, 0, -C::cos1_4, C::cos1_4));
+                butterflyType1<V, true> (q0,
+                                         q1,
+                                         q2,
+                                         q3,
+                                         pair<V> (1, 0, C::cos1_4, C::cos1_4),
+                                         pair<V> (1, 0, -C::cos1_4, C::cos1_4));
 
             place.store (block2Type1 (q0), 0);
             place.store (block2Type2 (q1), 4);
@@ -109,15 +133,33 @@ namespace toolkit_detail
             if (rotated)
             {
                 // u^p = e^{i·pi·p/16} and u^{3p} for p = 0, 1 and 2, 3.
-                butterflyType2<V, T, true> (a0, b0, c0, d0, pair<V> (1, 0, C::cos1_16, C::sin1_16), pair<V> (1, 0, C::cos3_16, C::sin3_16));
-                butterflyType2<V, T> (a1, b1, c1, d1, pair<V> (C::cos1_8, C::sin1_8, C::cos3_16, C::sin3_16),
+                butterflyType2<V, T, true> (a0,
+                                            b0,
+                                            c0,
+                                            d0,
+                                            pair<V> (1, 0, C::cos1_16, C::sin1_16),
+                                            pair<V> (1, 0, C::cos3_16, C::sin3_16));
+                butterflyType2<V, T> (a1,
+                                      b1,
+                                      c1,
+                                      d1,
+                                      pair<V> (C::cos1_8, C::sin1_8, C::cos3_16, C::sin3_16),
                                       pair<V> (C::sin1_8, C::cos1_8, -C::sin1_16, C::cos1_16));
             }
             else
             {
                 // w^p = e^{i·pi·p/8} and w^{3p} for p = 0, 1 and 2, 3.
-                butterflyType1<V, true> (a0, b0, c0, d0, pair<V> (1, 0, C::cos1_8, C::sin1_8), pair<V> (1, 0, C::sin1_8, C::cos1_8));
-                butterflyType1 (a1, b1, c1, d1, pair<V> (C::cos1_4, C::cos1_4, C::sin1_8, C::cos1_8),
+                butterflyType1<V, true> (a0,
+                                         b0,
+                                         c0,
+                                         d0,
+                                         pair<V> (1, 0, C::cos1_8, C::sin1_8),
+                                         pair<V> (1, 0, C::sin1_8, C::cos1_8));
+                butterflyType1 (a1,
+                                b1,
+                                c1,
+                                d1,
+                                pair<V> (C::cos1_4, C::cos1_4, C::sin1_8, C::cos1_8),
                                 pair<V> (-C::cos1_4, C::cos1_4, -C::cos1_8, -C::sin1_8));
             }
 

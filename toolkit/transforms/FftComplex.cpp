@@ -129,7 +129,8 @@ namespace
     template <typename T>
     void complexPassWith (FftInstructions instructions, int n, int direction, T* a) noexcept
     {
-        fftOnPath<T, DefaultEngine<T>, PortableEngine<T>> (instructions, [=] (auto path) { path.pass (n, direction, a); });
+        fftOnPath<T, DefaultEngine<T>, PortableEngine<T>> (instructions,
+                                                           [=] (auto path) { path.pass (n, direction, a); });
     }
 }
 
@@ -146,7 +147,10 @@ void toolkit_detail::fftComplexWith (FftInstructions instructions, int n, int di
 bool toolkit_detail::fftAvx2Available() noexcept
 {
 #if TARVEX_TOOLKIT_AVX2_SOURCE
-    static const bool available = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
     return available;
 #else
     return false;

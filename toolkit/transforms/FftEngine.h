@@ -36,8 +36,14 @@ namespace toolkit_detail
             TARVEX_FFT_INLINE OneBlock at (int offset) const noexcept { return { a + offset }; }
             TARVEX_FFT_INLINE V load (int offset) const noexcept { return V::load (a + offset); }
             TARVEX_FFT_INLINE void store (V x, int offset) const noexcept { x.store (a + offset); }
-            TARVEX_FFT_INLINE V loadTwo (int first, int second) const noexcept { return V::loadTwo (a + first, a + second); }
-            TARVEX_FFT_INLINE void storeTwo (V x, int first, int second) const noexcept { x.storeTwo (a + first, a + second); }
+            TARVEX_FFT_INLINE V loadTwo (int first, int second) const noexcept
+            {
+                return V::loadTwo (a + first, a + second);
+            }
+            TARVEX_FFT_INLINE void storeTwo (V x, int first, int second) const noexcept
+            {
+                x.storeTwo (a + first, a + second);
+            }
         };
 
         /** A stage's step angle with its cosine and sine from the platform functions: computed
@@ -97,7 +103,8 @@ namespace toolkit_detail
             {
                 const T angle = T (p0) * delta;
                 atStart = { std::cos (angle), std::sin (angle) };
-                atNext = { atStart.re * cosDelta - atStart.im * sinDelta, atStart.im * cosDelta + atStart.re * sinDelta };
+                atNext = { atStart.re * cosDelta - atStart.im * sinDelta,
+                           atStart.im * cosDelta + atStart.re * sinDelta };
             }
 
             /** Restarts the sequences at the block of direct indices beginning at p0. */
@@ -112,7 +119,10 @@ namespace toolkit_detail
             older.re + latest.im·(-s) and older.im + latest.re·s. The sign sits in the step
             factors, off the chain from one value to the next; latest.im·(-s) is exactly
             -(s·latest.im). */
-            static TARVEX_FFT_INLINE V advance (V older, V latest, V stepFactors) noexcept { return older + partsExchanged (latest) * stepFactors; }
+            static TARVEX_FFT_INLINE V advance (V older, V latest, V stepFactors) noexcept
+            {
+                return older + partsExchanged (latest) * stepFactors;
+            }
 
             /** From (p0, p0 + 1) to (p0 + 2, p0 + 1): the even values move on. */
             TARVEX_FFT_INLINE void advanceEven() noexcept { even = advance (even, odd, steps); }
@@ -127,10 +137,16 @@ namespace toolkit_detail
 
         /** Mirror twiddles of a type-1 stage: w^{q-p} = i·conj(w^p), w^{3(q-p)} = -i·conj(w^{3p}). */
         template <typename T>
-        FftComplexLane<T> mirrored1 (FftComplexLane<T> w) noexcept { return { w.im, w.re }; }
+        FftComplexLane<T> mirrored1 (FftComplexLane<T> w) noexcept
+        {
+            return { w.im, w.re };
+        }
 
         template <typename T>
-        FftComplexLane<T> mirrored3 (FftComplexLane<T> w) noexcept { return { -w.im, -w.re }; }
+        FftComplexLane<T> mirrored3 (FftComplexLane<T> w) noexcept
+        {
+            return { -w.im, -w.re };
+        }
 
         //==============================================================================
         /*  Exchanges every pair {p, rev_N(p)} once, without scratch storage. Indices are split into
@@ -202,13 +218,17 @@ namespace toolkit_detail
             {
                 for (int t = 0; t < 4; ++t)
                     for (int s = 0; s < 4; ++s)
-                        exchangePoints<T, conjugate> (a, t * quarter + 4 * m + s, reversed2[s] * quarter + 4 * mr + reversed2[t]);
+                        exchangePoints<T, conjugate> (a,
+                                                      t * quarter + 4 * m + s,
+                                                      reversed2[s] * quarter + 4 * mr + reversed2[t]);
 
                 return;
             }
 
             for (const auto& ts : pairsInGroup)
-                exchangePoints<T, conjugate> (a, ts[0] * quarter + 4 * m + ts[1], reversed2[ts[1]] * quarter + 4 * m + reversed2[ts[0]]);
+                exchangePoints<T, conjugate> (a,
+                                              ts[0] * quarter + 4 * m + ts[1],
+                                              reversed2[ts[1]] * quarter + 4 * m + reversed2[ts[0]]);
 
             if (conjugate)
                 for (const auto& ts : fixedInGroup)
@@ -219,7 +239,9 @@ namespace toolkit_detail
         void bitReverseComplexPointwise (int n, T* a) noexcept
         {
             const int quarter = n / 8;
-            bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) { exchangeGroupsPointwise<T, conjugate> (a, quarter, m, mr); });
+            bitReverseComplex<T, conjugate> (n, a, [=] (int m, int mr) {
+                exchangeGroupsPointwise<T, conjugate> (a, quarter, m, mr);
+            });
         }
 
         //==============================================================================
@@ -260,7 +282,8 @@ namespace toolkit_detail
             template <StageKind kind, typename Place, typename L = typename Place::Lane>
             static TARVEX_FFT_INLINE void directLane (Place place, int quarter, int offset, L w1, L w3) noexcept
             {
-                auto z0 = place.load (offset), z1 = place.load (offset + quarter), z2 = place.load (offset + 2 * quarter), z3 = place.load (offset + 3 * quarter);
+                auto z0 = place.load (offset), z1 = place.load (offset + quarter),
+                     z2 = place.load (offset + 2 * quarter), z3 = place.load (offset + 3 * quarter);
                 butterflies<kind> (z0, z1, z2, z3, w1, w3);
                 place.store (z0, offset);
                 place.store (z1, offset + quarter);
@@ -275,7 +298,8 @@ namespace toolkit_detail
             template <StageKind kind, typename Place, typename L = typename Place::Lane>
             static TARVEX_FFT_INLINE void mirrorLane (Place place, int quarter, int offset, L w1, L w3) noexcept
             {
-                auto z0 = place.load (offset), z1 = place.load (offset + quarter), z2 = place.load (offset + 2 * quarter), z3 = place.load (offset + 3 * quarter);
+                auto z0 = place.load (offset), z1 = place.load (offset + quarter),
+                     z2 = place.load (offset + 2 * quarter), z3 = place.load (offset + 3 * quarter);
 
                 if (kind == StageKind::type2)
                     butterflyType2Mirror<L, T> (z0, z1, z2, z3, conj (swapped (w1)), conj (swapped (w3)));
@@ -291,7 +315,10 @@ namespace toolkit_detail
             /** Iteration i of a stage's loop: butterflies p, p + 1 (p = 2i + 1) and their mirrors
             q - p - 1, q - p, with the twiddles advanced to them. */
             template <StageKind kind, typename Place, typename L = typename Place::Lane>
-            static TARVEX_FFT_INLINE void iteration (StageTwiddles<T, L>& tw, Place direct, Place mirror, int quarter) noexcept
+            static TARVEX_FFT_INLINE void iteration (StageTwiddles<T, L>& tw,
+                                                     Place direct,
+                                                     Place mirror,
+                                                     int quarter) noexcept
             {
                 tw.advanceEven();
                 const auto w1 = tw.directSingle(), w3 = tw.directTriple();
@@ -313,7 +340,8 @@ namespace toolkit_detail
                 {
                     const int first = 0, second = 2 * (middle - 1);
                     auto z0 = place.loadTwo (first, second), z1 = place.loadTwo (quarter + first, quarter + second);
-                    auto z2 = place.loadTwo (2 * quarter + first, 2 * quarter + second), z3 = place.loadTwo (3 * quarter + first, 3 * quarter + second);
+                    auto z2 = place.loadTwo (2 * quarter + first, 2 * quarter + second),
+                         z3 = place.loadTwo (3 * quarter + first, 3 * quarter + second);
                     butterflies<kind, true> (z0, z1, z2, z3, L::of (one, odd1), L::of (one, odd3));
                     place.storeTwo (z0, first, second);
                     place.storeTwo (z1, quarter + first, quarter + second);
@@ -344,7 +372,10 @@ namespace toolkit_detail
             }
 
             /** The step of the stage of the given kind on a block of n values. */
-            static StageStep<T> stepOf (StageKind kind, int n) noexcept { return StageStep<T>::of (stepAngle (kind, n / 2)); }
+            static StageStep<T> stepOf (StageKind kind, int n) noexcept
+            {
+                return StageStep<T>::of (stepAngle (kind, n / 2));
+            }
 
             /** The stage of the given kind on the block of n values at the place (or on each of its
             blocks, which then share the twiddles), from the step computed by the caller. */

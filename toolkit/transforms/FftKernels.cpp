@@ -57,13 +57,25 @@ namespace
     using DefaultBlock = OneBlock<T, FftDefaultLane<T>>;
 
     template <typename T>
-    void kernel8 (T* a) noexcept { FftBlockKernels<T>::template kernel8<false> (DefaultBlock<T> { a }); }
+    void kernel8 (T* a) noexcept
+    {
+        FftBlockKernels<T>::template kernel8<false> (DefaultBlock<T> { a });
+    }
     template <typename T>
-    void kernel8Rotated (T* a) noexcept { FftBlockKernels<T>::template kernel8<true> (DefaultBlock<T> { a }); }
+    void kernel8Rotated (T* a) noexcept
+    {
+        FftBlockKernels<T>::template kernel8<true> (DefaultBlock<T> { a });
+    }
     template <typename T>
-    void kernel16 (T* a) noexcept { FftBlockKernels<T>::template kernel16<false> (DefaultBlock<T> { a }); }
+    void kernel16 (T* a) noexcept
+    {
+        FftBlockKernels<T>::template kernel16<false> (DefaultBlock<T> { a });
+    }
     template <typename T>
-    void kernel16Rotated (T* a) noexcept { FftBlockKernels<T>::template kernel16<true> (DefaultBlock<T> { a }); }
+    void kernel16Rotated (T* a) noexcept
+    {
+        FftBlockKernels<T>::template kernel16<true> (DefaultBlock<T> { a });
+    }
 
     //==============================================================================
     /** Position k receives the point from position source[k]. */

@@ -99,19 +99,34 @@ namespace toolkit_detail
     };
 
     template <typename T>
-    TARVEX_FFT_INLINE FftComplexLane<T> operator+ (FftComplexLane<T> x, FftComplexLane<T> y) noexcept { return { x.re + y.re, x.im + y.im }; }
+    TARVEX_FFT_INLINE FftComplexLane<T> operator+ (FftComplexLane<T> x, FftComplexLane<T> y) noexcept
+    {
+        return { x.re + y.re, x.im + y.im };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftComplexLane<T> operator- (FftComplexLane<T> x, FftComplexLane<T> y) noexcept { return { x.re - y.re, x.im - y.im }; }
+    TARVEX_FFT_INLINE FftComplexLane<T> operator- (FftComplexLane<T> x, FftComplexLane<T> y) noexcept
+    {
+        return { x.re - y.re, x.im - y.im };
+    }
 
     /** i·x */
     template <typename T>
-    TARVEX_FFT_INLINE FftComplexLane<T> timesI (FftComplexLane<T> x) noexcept { return { -x.im, x.re }; }
+    TARVEX_FFT_INLINE FftComplexLane<T> timesI (FftComplexLane<T> x) noexcept
+    {
+        return { -x.im, x.re };
+    }
 
     /** (im, re): i·x without the sign change. */
     template <typename T>
-    TARVEX_FFT_INLINE FftComplexLane<T> partsExchanged (FftComplexLane<T> x) noexcept { return { x.im, x.re }; }
+    TARVEX_FFT_INLINE FftComplexLane<T> partsExchanged (FftComplexLane<T> x) noexcept
+    {
+        return { x.im, x.re };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftComplexLane<T> conj (FftComplexLane<T> x) noexcept { return { x.re, -x.im }; }
+    TARVEX_FFT_INLINE FftComplexLane<T> conj (FftComplexLane<T> x) noexcept
+    {
+        return { x.re, -x.im };
+    }
 
     /** x·w = (xr·wr - xi·wi, xr·wi + xi·wr) */
     template <typename T>
@@ -121,7 +136,10 @@ namespace toolkit_detail
     }
 
     template <typename T>
-    TARVEX_FFT_INLINE FftComplexLane<T> scaled (FftComplexLane<T> x, T c) noexcept { return { x.re * c, x.im * c }; }
+    TARVEX_FFT_INLINE FftComplexLane<T> scaled (FftComplexLane<T> x, T c) noexcept
+    {
+        return { x.re * c, x.im * c };
+    }
 
     //==============================================================================
     template <typename T>
@@ -135,10 +153,16 @@ namespace toolkit_detail
             lo.store (p);
             hi.store (p + 2);
         }
-        static TARVEX_FFT_INLINE FftPairLane of (FftComplexLane<T> first, FftComplexLane<T> second) noexcept { return { first, second }; }
+        static TARVEX_FFT_INLINE FftPairLane of (FftComplexLane<T> first, FftComplexLane<T> second) noexcept
+        {
+            return { first, second };
+        }
 
         /** Two points from separate places. */
-        static TARVEX_FFT_INLINE FftPairLane loadTwo (const T* first, const T* second) noexcept { return { FftComplexLane<T>::load (first), FftComplexLane<T>::load (second) }; }
+        static TARVEX_FFT_INLINE FftPairLane loadTwo (const T* first, const T* second) noexcept
+        {
+            return { FftComplexLane<T>::load (first), FftComplexLane<T>::load (second) };
+        }
         TARVEX_FFT_INLINE void storeTwo (T* first, T* second) const noexcept
         {
             lo.store (first);
@@ -150,19 +174,40 @@ namespace toolkit_detail
     };
 
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> operator+ (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo + y.lo, x.hi + y.hi }; }
+    TARVEX_FFT_INLINE FftPairLane<T> operator+ (FftPairLane<T> x, FftPairLane<T> y) noexcept
+    {
+        return { x.lo + y.lo, x.hi + y.hi };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> operator- (FftPairLane<T> x, FftPairLane<T> y) noexcept { return { x.lo - y.lo, x.hi - y.hi }; }
+    TARVEX_FFT_INLINE FftPairLane<T> operator- (FftPairLane<T> x, FftPairLane<T> y) noexcept
+    {
+        return { x.lo - y.lo, x.hi - y.hi };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> timesI (FftPairLane<T> x) noexcept { return { timesI (x.lo), timesI (x.hi) }; }
+    TARVEX_FFT_INLINE FftPairLane<T> timesI (FftPairLane<T> x) noexcept
+    {
+        return { timesI (x.lo), timesI (x.hi) };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> partsExchanged (FftPairLane<T> x) noexcept { return { partsExchanged (x.lo), partsExchanged (x.hi) }; }
+    TARVEX_FFT_INLINE FftPairLane<T> partsExchanged (FftPairLane<T> x) noexcept
+    {
+        return { partsExchanged (x.lo), partsExchanged (x.hi) };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> conj (FftPairLane<T> x) noexcept { return { conj (x.lo), conj (x.hi) }; }
+    TARVEX_FFT_INLINE FftPairLane<T> conj (FftPairLane<T> x) noexcept
+    {
+        return { conj (x.lo), conj (x.hi) };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> cmul (FftPairLane<T> x, FftPairLane<T> w) noexcept { return { cmul (x.lo, w.lo), cmul (x.hi, w.hi) }; }
+    TARVEX_FFT_INLINE FftPairLane<T> cmul (FftPairLane<T> x, FftPairLane<T> w) noexcept
+    {
+        return { cmul (x.lo, w.lo), cmul (x.hi, w.hi) };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> scaled (FftPairLane<T> x, T c) noexcept { return { scaled (x.lo, c), scaled (x.hi, c) }; }
+    TARVEX_FFT_INLINE FftPairLane<T> scaled (FftPairLane<T> x, T c) noexcept
+    {
+        return { scaled (x.lo, c), scaled (x.hi, c) };
+    }
 
     /** Slot by slot products. */
     template <typename T>
@@ -173,28 +218,49 @@ namespace toolkit_detail
 
     /** (a.lo, b.lo) and (a.hi, b.hi). */
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> firstOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.lo, b.lo }; }
+    TARVEX_FFT_INLINE FftPairLane<T> firstOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept
+    {
+        return { a.lo, b.lo };
+    }
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> secondOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.hi, b.hi }; }
+    TARVEX_FFT_INLINE FftPairLane<T> secondOfEach (FftPairLane<T> a, FftPairLane<T> b) noexcept
+    {
+        return { a.hi, b.hi };
+    }
 
     /** The two complex values in the other order. */
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> swapped (FftPairLane<T> x) noexcept { return { x.hi, x.lo }; }
+    TARVEX_FFT_INLINE FftPairLane<T> swapped (FftPairLane<T> x) noexcept
+    {
+        return { x.hi, x.lo };
+    }
 
     /** The four numbers in reverse order: (hi.im, hi.re, lo.im, lo.re). */
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> reversedParts (FftPairLane<T> x) noexcept { return { { x.hi.im, x.hi.re }, { x.lo.im, x.lo.re } }; }
+    TARVEX_FFT_INLINE FftPairLane<T> reversedParts (FftPairLane<T> x) noexcept
+    {
+        return { { x.hi.im, x.hi.re }, { x.lo.im, x.lo.re } };
+    }
 
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> negated (FftPairLane<T> x) noexcept { return { { -x.lo.re, -x.lo.im }, { -x.hi.re, -x.hi.im } }; }
+    TARVEX_FFT_INLINE FftPairLane<T> negated (FftPairLane<T> x) noexcept
+    {
+        return { { -x.lo.re, -x.lo.im }, { -x.hi.re, -x.hi.im } };
+    }
 
     /** The first value of a, the second of b. */
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> blendHigh (FftPairLane<T> a, FftPairLane<T> b) noexcept { return { a.lo, b.hi }; }
+    TARVEX_FFT_INLINE FftPairLane<T> blendHigh (FftPairLane<T> a, FftPairLane<T> b) noexcept
+    {
+        return { a.lo, b.hi };
+    }
 
     /** The 2-point butterfly inside the lane: (lo + hi, lo - hi). */
     template <typename T>
-    TARVEX_FFT_INLINE FftPairLane<T> withinLane (FftPairLane<T> x) noexcept { return { x.lo + x.hi, x.lo - x.hi }; }
+    TARVEX_FFT_INLINE FftPairLane<T> withinLane (FftPairLane<T> x) noexcept
+    {
+        return { x.lo + x.hi, x.lo - x.hi };
+    }
 
 #if TARVEX_TOOLKIT_SSE2
     //==============================================================================
@@ -228,18 +294,28 @@ namespace toolkit_detail
 
         TARVEX_FFT_INLINE FftComplexLane<float> second() const noexcept
         {
-            return { _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 2, 2))), _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3))) };
+            return { _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 2, 2))),
+                     _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3))) };
         }
     };
 
     /** Sign bits of the real slots, and of the imaginary slots. */
-    TARVEX_FFT_INLINE __m128 fftSignOfReals() noexcept { return _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u)); }
-    TARVEX_FFT_INLINE __m128 fftSignOfImaginaries() noexcept { return _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000u, 0, (int) 0x80000000u, 0)); }
+    TARVEX_FFT_INLINE __m128 fftSignOfReals() noexcept
+    {
+        return _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u));
+    }
+    TARVEX_FFT_INLINE __m128 fftSignOfImaginaries() noexcept
+    {
+        return _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000u, 0, (int) 0x80000000u, 0));
+    }
 
     TARVEX_FFT_INLINE FftSseLane operator+ (FftSseLane x, FftSseLane y) noexcept { return { _mm_add_ps (x.v, y.v) }; }
     TARVEX_FFT_INLINE FftSseLane operator- (FftSseLane x, FftSseLane y) noexcept { return { _mm_sub_ps (x.v, y.v) }; }
 
-    TARVEX_FFT_INLINE FftSseLane partsExchanged (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
+    TARVEX_FFT_INLINE FftSseLane partsExchanged (FftSseLane x) noexcept
+    {
+        return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) };
+    }
 
     TARVEX_FFT_INLINE FftSseLane timesI (FftSseLane x) noexcept
     {
@@ -258,19 +334,37 @@ namespace toolkit_detail
         return { _mm_add_ps (_mm_mul_ps (xr, w.v), _mm_xor_ps (_mm_mul_ps (xi, ws), fftSignOfReals())) };
     }
 
-    TARVEX_FFT_INLINE FftSseLane scaled (FftSseLane x, float c) noexcept { return { _mm_mul_ps (x.v, _mm_set1_ps (c)) }; }
+    TARVEX_FFT_INLINE FftSseLane scaled (FftSseLane x, float c) noexcept
+    {
+        return { _mm_mul_ps (x.v, _mm_set1_ps (c)) };
+    }
 
-    TARVEX_FFT_INLINE FftSseLane swapped (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
+    TARVEX_FFT_INLINE FftSseLane swapped (FftSseLane x) noexcept
+    {
+        return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 3, 2)) };
+    }
 
     TARVEX_FFT_INLINE FftSseLane operator* (FftSseLane x, FftSseLane y) noexcept { return { _mm_mul_ps (x.v, y.v) }; }
-    TARVEX_FFT_INLINE FftSseLane firstOfEach (FftSseLane a, FftSseLane b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
-    TARVEX_FFT_INLINE FftSseLane secondOfEach (FftSseLane a, FftSseLane b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
+    TARVEX_FFT_INLINE FftSseLane firstOfEach (FftSseLane a, FftSseLane b) noexcept
+    {
+        return { _mm_movelh_ps (a.v, b.v) };
+    }
+    TARVEX_FFT_INLINE FftSseLane secondOfEach (FftSseLane a, FftSseLane b) noexcept
+    {
+        return { _mm_movehl_ps (b.v, a.v) };
+    }
 
-    TARVEX_FFT_INLINE FftSseLane reversedParts (FftSseLane x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
+    TARVEX_FFT_INLINE FftSseLane reversedParts (FftSseLane x) noexcept
+    {
+        return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) };
+    }
 
     TARVEX_FFT_INLINE FftSseLane negated (FftSseLane x) noexcept { return { _mm_xor_ps (x.v, _mm_set1_ps (-0.0f)) }; }
 
-    TARVEX_FFT_INLINE FftSseLane blendHigh (FftSseLane a, FftSseLane b) noexcept { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 2, 1, 0)) }; }
+    TARVEX_FFT_INLINE FftSseLane blendHigh (FftSseLane a, FftSseLane b) noexcept
+    {
+        return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 2, 1, 0)) };
+    }
 
     TARVEX_FFT_INLINE FftSseLane withinLane (FftSseLane x) noexcept
     {
@@ -287,32 +381,48 @@ namespace toolkit_detail
     {
         __m128d lo, hi;
 
-        static TARVEX_FFT_INLINE FftSseDoubleLane load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
+        static TARVEX_FFT_INLINE FftSseDoubleLane load (const double* p) noexcept
+        {
+            return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) };
+        }
         TARVEX_FFT_INLINE void store (double* p) const noexcept
         {
             _mm_storeu_pd (p, lo);
             _mm_storeu_pd (p + 2, hi);
         }
-        static TARVEX_FFT_INLINE FftSseDoubleLane of (FftComplexLane<double> first, FftComplexLane<double> second) noexcept
+        static TARVEX_FFT_INLINE FftSseDoubleLane of (FftComplexLane<double> first,
+                                                      FftComplexLane<double> second) noexcept
         {
             return { _mm_set_pd (first.im, first.re), _mm_set_pd (second.im, second.re) };
         }
-        static TARVEX_FFT_INLINE FftSseDoubleLane loadTwo (const double* first, const double* second) noexcept { return { _mm_loadu_pd (first), _mm_loadu_pd (second) }; }
+        static TARVEX_FFT_INLINE FftSseDoubleLane loadTwo (const double* first, const double* second) noexcept
+        {
+            return { _mm_loadu_pd (first), _mm_loadu_pd (second) };
+        }
         TARVEX_FFT_INLINE void storeTwo (double* first, double* second) const noexcept
         {
             _mm_storeu_pd (first, lo);
             _mm_storeu_pd (second, hi);
         }
 
-        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept { return { _mm_cvtsd_f64 (lo), _mm_cvtsd_f64 (_mm_unpackhi_pd (lo, lo)) }; }
-        TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept { return { _mm_cvtsd_f64 (hi), _mm_cvtsd_f64 (_mm_unpackhi_pd (hi, hi)) }; }
+        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept
+        {
+            return { _mm_cvtsd_f64 (lo), _mm_cvtsd_f64 (_mm_unpackhi_pd (lo, lo)) };
+        }
+        TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept
+        {
+            return { _mm_cvtsd_f64 (hi), _mm_cvtsd_f64 (_mm_unpackhi_pd (hi, hi)) };
+        }
     };
 
     TARVEX_FFT_INLINE __m128d fftSignOfReal() noexcept { return _mm_set_pd (0.0, -0.0); }
     TARVEX_FFT_INLINE __m128d fftSignOfImaginary() noexcept { return _mm_set_pd (-0.0, 0.0); }
 
     /** i·x for one complex double: (-im, re). */
-    TARVEX_FFT_INLINE __m128d fftTimesI (__m128d x) noexcept { return _mm_xor_pd (_mm_shuffle_pd (x, x, 1), fftSignOfReal()); }
+    TARVEX_FFT_INLINE __m128d fftTimesI (__m128d x) noexcept
+    {
+        return _mm_xor_pd (_mm_shuffle_pd (x, x, 1), fftSignOfReal());
+    }
 
     /** x·w as (xr·wr, xr·wi) + (-(xi·wi), xi·wr), slot by slot the scalar rounding steps. */
     TARVEX_FFT_INLINE __m128d fftTimes (__m128d x, __m128d w) noexcept
@@ -321,39 +431,81 @@ namespace toolkit_detail
         return _mm_add_pd (_mm_mul_pd (xr, w), _mm_xor_pd (_mm_mul_pd (xi, _mm_shuffle_pd (w, w, 1)), fftSignOfReal()));
     }
 
-    TARVEX_FFT_INLINE FftSseDoubleLane operator+ (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_add_pd (x.lo, y.lo), _mm_add_pd (x.hi, y.hi) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane operator- (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_sub_pd (x.lo, y.lo), _mm_sub_pd (x.hi, y.hi) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane timesI (FftSseDoubleLane x) noexcept { return { fftTimesI (x.lo), fftTimesI (x.hi) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane partsExchanged (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.lo, x.lo, 1), _mm_shuffle_pd (x.hi, x.hi, 1) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane conj (FftSseDoubleLane x) noexcept { return { _mm_xor_pd (x.lo, fftSignOfImaginary()), _mm_xor_pd (x.hi, fftSignOfImaginary()) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane cmul (FftSseDoubleLane x, FftSseDoubleLane w) noexcept { return { fftTimes (x.lo, w.lo), fftTimes (x.hi, w.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane operator+ (FftSseDoubleLane x, FftSseDoubleLane y) noexcept
+    {
+        return { _mm_add_pd (x.lo, y.lo), _mm_add_pd (x.hi, y.hi) };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane operator- (FftSseDoubleLane x, FftSseDoubleLane y) noexcept
+    {
+        return { _mm_sub_pd (x.lo, y.lo), _mm_sub_pd (x.hi, y.hi) };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane timesI (FftSseDoubleLane x) noexcept
+    {
+        return { fftTimesI (x.lo), fftTimesI (x.hi) };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane partsExchanged (FftSseDoubleLane x) noexcept
+    {
+        return { _mm_shuffle_pd (x.lo, x.lo, 1), _mm_shuffle_pd (x.hi, x.hi, 1) };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane conj (FftSseDoubleLane x) noexcept
+    {
+        return { _mm_xor_pd (x.lo, fftSignOfImaginary()), _mm_xor_pd (x.hi, fftSignOfImaginary()) };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane cmul (FftSseDoubleLane x, FftSseDoubleLane w) noexcept
+    {
+        return { fftTimes (x.lo, w.lo), fftTimes (x.hi, w.hi) };
+    }
     TARVEX_FFT_INLINE FftSseDoubleLane scaled (FftSseDoubleLane x, double c) noexcept
     {
         const auto f = _mm_set1_pd (c);
         return { _mm_mul_pd (x.lo, f), _mm_mul_pd (x.hi, f) };
     }
-    TARVEX_FFT_INLINE FftSseDoubleLane operator* (FftSseDoubleLane x, FftSseDoubleLane y) noexcept { return { _mm_mul_pd (x.lo, y.lo), _mm_mul_pd (x.hi, y.hi) }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane firstOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.lo, b.lo }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane secondOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.hi, b.hi }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane operator* (FftSseDoubleLane x, FftSseDoubleLane y) noexcept
+    {
+        return { _mm_mul_pd (x.lo, y.lo), _mm_mul_pd (x.hi, y.hi) };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane firstOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept
+    {
+        return { a.lo, b.lo };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane secondOfEach (FftSseDoubleLane a, FftSseDoubleLane b) noexcept
+    {
+        return { a.hi, b.hi };
+    }
     TARVEX_FFT_INLINE FftSseDoubleLane swapped (FftSseDoubleLane x) noexcept { return { x.hi, x.lo }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane reversedParts (FftSseDoubleLane x) noexcept { return { _mm_shuffle_pd (x.hi, x.hi, 1), _mm_shuffle_pd (x.lo, x.lo, 1) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane reversedParts (FftSseDoubleLane x) noexcept
+    {
+        return { _mm_shuffle_pd (x.hi, x.hi, 1), _mm_shuffle_pd (x.lo, x.lo, 1) };
+    }
     TARVEX_FFT_INLINE FftSseDoubleLane negated (FftSseDoubleLane x) noexcept
     {
         const auto s = _mm_set1_pd (-0.0);
         return { _mm_xor_pd (x.lo, s), _mm_xor_pd (x.hi, s) };
     }
-    TARVEX_FFT_INLINE FftSseDoubleLane blendHigh (FftSseDoubleLane a, FftSseDoubleLane b) noexcept { return { a.lo, b.hi }; }
-    TARVEX_FFT_INLINE FftSseDoubleLane withinLane (FftSseDoubleLane x) noexcept { return { _mm_add_pd (x.lo, x.hi), _mm_sub_pd (x.lo, x.hi) }; }
+    TARVEX_FFT_INLINE FftSseDoubleLane blendHigh (FftSseDoubleLane a, FftSseDoubleLane b) noexcept
+    {
+        return { a.lo, b.hi };
+    }
+    TARVEX_FFT_INLINE FftSseDoubleLane withinLane (FftSseDoubleLane x) noexcept
+    {
+        return { _mm_add_pd (x.lo, x.hi), _mm_sub_pd (x.lo, x.hi) };
+    }
 #endif
 
     //==============================================================================
     /** e^{i·pi/4}·x = cos(pi/4)·(xr - xi, xr + xi) */
     template <typename V, typename T>
-    TARVEX_FFT_INLINE V timesEighthTurn (V x) noexcept { return scaled (x + timesI (x), FftConstants<T>::cos1_4); }
+    TARVEX_FFT_INLINE V timesEighthTurn (V x) noexcept
+    {
+        return scaled (x + timesI (x), FftConstants<T>::cos1_4);
+    }
 
     /** e^{3i·pi/4}·x = cos(pi/4)·(-xr - xi, xr - xi) */
     template <typename V, typename T>
-    TARVEX_FFT_INLINE V timesThreeEighthsTurn (V x) noexcept { return scaled (timesI (x) - x, FftConstants<T>::cos1_4); }
+    TARVEX_FFT_INLINE V timesThreeEighthsTurn (V x) noexcept
+    {
+        return scaled (timesI (x) - x, FftConstants<T>::cos1_4);
+    }
 
     /** x·w; with firstUntwiddled (pair lanes only) the first value of the lane stays as it is,
         for a lane that starts at butterfly index 0, which takes no twiddle. */

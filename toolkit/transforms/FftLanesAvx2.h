@@ -31,7 +31,8 @@ namespace toolkit_detail
 
         static TARVEX_FFT_INLINE FftAvxDoubleLane load (const double* p) noexcept { return { _mm256_loadu_pd (p) }; }
         TARVEX_FFT_INLINE void store (double* p) const noexcept { _mm256_storeu_pd (p, v); }
-        static TARVEX_FFT_INLINE FftAvxDoubleLane of (FftComplexLane<double> first, FftComplexLane<double> second) noexcept
+        static TARVEX_FFT_INLINE FftAvxDoubleLane of (FftComplexLane<double> first,
+                                                      FftComplexLane<double> second) noexcept
         {
             return { _mm256_set_pd (second.im, second.re, first.im, first.re) };
         }
@@ -47,8 +48,14 @@ namespace toolkit_detail
             _mm_storeu_pd (second, _mm256_extractf128_pd (v, 1));
         }
 
-        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept { return complexOf (_mm256_castpd256_pd128 (v)); }
-        TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept { return complexOf (_mm256_extractf128_pd (v, 1)); }
+        TARVEX_FFT_INLINE FftComplexLane<double> first() const noexcept
+        {
+            return complexOf (_mm256_castpd256_pd128 (v));
+        }
+        TARVEX_FFT_INLINE FftComplexLane<double> second() const noexcept
+        {
+            return complexOf (_mm256_extractf128_pd (v, 1));
+        }
 
         static TARVEX_FFT_INLINE FftComplexLane<double> complexOf (__m128d x) noexcept
         {
@@ -67,18 +74,33 @@ namespace toolkit_detail
     TARVEX_FFT_INLINE __m256d fftAvxSignOfReals() noexcept { return _mm256_set_pd (0.0, -0.0, 0.0, -0.0); }
     TARVEX_FFT_INLINE __m256d fftAvxSignOfImaginaries() noexcept { return _mm256_set_pd (-0.0, 0.0, -0.0, 0.0); }
 
-    TARVEX_FFT_INLINE FftAvxDoubleLane operator+ (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_add_pd (x.v, y.v) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane operator- (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_sub_pd (x.v, y.v) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane operator* (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept { return { _mm256_mul_pd (x.v, y.v) }; }
+    TARVEX_FFT_INLINE FftAvxDoubleLane operator+ (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept
+    {
+        return { _mm256_add_pd (x.v, y.v) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane operator- (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept
+    {
+        return { _mm256_sub_pd (x.v, y.v) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane operator* (FftAvxDoubleLane x, FftAvxDoubleLane y) noexcept
+    {
+        return { _mm256_mul_pd (x.v, y.v) };
+    }
 
-    TARVEX_FFT_INLINE FftAvxDoubleLane partsExchanged (FftAvxDoubleLane x) noexcept { return { _mm256_permute_pd (x.v, 0b0101) }; }
+    TARVEX_FFT_INLINE FftAvxDoubleLane partsExchanged (FftAvxDoubleLane x) noexcept
+    {
+        return { _mm256_permute_pd (x.v, 0b0101) };
+    }
 
     TARVEX_FFT_INLINE FftAvxDoubleLane timesI (FftAvxDoubleLane x) noexcept
     {
         return { _mm256_xor_pd (_mm256_permute_pd (x.v, 0b0101), fftAvxSignOfReals()) };
     }
 
-    TARVEX_FFT_INLINE FftAvxDoubleLane conj (FftAvxDoubleLane x) noexcept { return { _mm256_xor_pd (x.v, fftAvxSignOfImaginaries()) }; }
+    TARVEX_FFT_INLINE FftAvxDoubleLane conj (FftAvxDoubleLane x) noexcept
+    {
+        return { _mm256_xor_pd (x.v, fftAvxSignOfImaginaries()) };
+    }
 
     /** x·w as (xr·wr - xi·wi, xr·wi + xi·wr): one subtraction and one addition of the
         products, the scalar rounding steps slot by slot. */
@@ -89,13 +111,34 @@ namespace toolkit_detail
         return { _mm256_addsub_pd (_mm256_mul_pd (xr, w.v), _mm256_mul_pd (xi, ws)) };
     }
 
-    TARVEX_FFT_INLINE FftAvxDoubleLane scaled (FftAvxDoubleLane x, double c) noexcept { return { _mm256_mul_pd (x.v, _mm256_set1_pd (c)) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane swapped (FftAvxDoubleLane x) noexcept { return { _mm256_permute4x64_pd (x.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane firstOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept { return { _mm256_permute2f128_pd (a.v, b.v, 0x20) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane secondOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept { return { _mm256_permute2f128_pd (a.v, b.v, 0x31) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane reversedParts (FftAvxDoubleLane x) noexcept { return { _mm256_permute4x64_pd (x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane negated (FftAvxDoubleLane x) noexcept { return { _mm256_xor_pd (x.v, _mm256_set1_pd (-0.0)) }; }
-    TARVEX_FFT_INLINE FftAvxDoubleLane blendHigh (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept { return { _mm256_blend_pd (a.v, b.v, 0b1100) }; }
+    TARVEX_FFT_INLINE FftAvxDoubleLane scaled (FftAvxDoubleLane x, double c) noexcept
+    {
+        return { _mm256_mul_pd (x.v, _mm256_set1_pd (c)) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane swapped (FftAvxDoubleLane x) noexcept
+    {
+        return { _mm256_permute4x64_pd (x.v, _MM_SHUFFLE (1, 0, 3, 2)) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane firstOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept
+    {
+        return { _mm256_permute2f128_pd (a.v, b.v, 0x20) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane secondOfEach (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept
+    {
+        return { _mm256_permute2f128_pd (a.v, b.v, 0x31) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane reversedParts (FftAvxDoubleLane x) noexcept
+    {
+        return { _mm256_permute4x64_pd (x.v, _MM_SHUFFLE (0, 1, 2, 3)) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane negated (FftAvxDoubleLane x) noexcept
+    {
+        return { _mm256_xor_pd (x.v, _mm256_set1_pd (-0.0)) };
+    }
+    TARVEX_FFT_INLINE FftAvxDoubleLane blendHigh (FftAvxDoubleLane a, FftAvxDoubleLane b) noexcept
+    {
+        return { _mm256_blend_pd (a.v, b.v, 0b1100) };
+    }
 
     TARVEX_FFT_INLINE FftAvxDoubleLane withinLane (FftAvxDoubleLane x) noexcept
     {
@@ -128,7 +171,9 @@ namespace toolkit_detail
         /** The same pair lane in both halves. */
         static TARVEX_FFT_INLINE FftAvxFloatLane of (FftComplexLane<float> first, FftComplexLane<float> second) noexcept
         {
-            return { _mm256_set_ps (second.im, second.re, first.im, first.re, second.im, second.re, first.im, first.re) };
+            return {
+                _mm256_set_ps (second.im, second.re, first.im, first.re, second.im, second.re, first.im, first.re)
+            };
         }
 
         static TARVEX_FFT_INLINE FftAvxFloatLane ofHalves (FftSseLane low, FftSseLane high) noexcept
@@ -140,9 +185,13 @@ namespace toolkit_detail
         TARVEX_FFT_INLINE FftSseLane high() const noexcept { return { _mm256_extractf128_ps (v, 1) }; }
 
         /** Points at first and second of each half's place: low half (low[first], low[second]). */
-        static TARVEX_FFT_INLINE FftAvxFloatLane loadTwoHalves (const float* low, const float* high, int first, int second) noexcept
+        static TARVEX_FFT_INLINE FftAvxFloatLane loadTwoHalves (const float* low,
+                                                                const float* high,
+                                                                int first,
+                                                                int second) noexcept
         {
-            return ofHalves (FftSseLane::loadTwo (low + first, low + second), FftSseLane::loadTwo (high + first, high + second));
+            return ofHalves (FftSseLane::loadTwo (low + first, low + second),
+                             FftSseLane::loadTwo (high + first, high + second));
         }
 
         TARVEX_FFT_INLINE void storeTwoHalves (float* lowPlace, float* highPlace, int first, int second) const noexcept
@@ -156,21 +205,42 @@ namespace toolkit_detail
         TARVEX_FFT_INLINE FftComplexLane<float> second() const noexcept { return low().second(); }
     };
 
-    TARVEX_FFT_INLINE __m256 fftAvxSignOfRealFloats() noexcept { return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x80000000ll)); }
-    TARVEX_FFT_INLINE __m256 fftAvxSignOfImaginaryFloats() noexcept { return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x8000000000000000ull)); }
+    TARVEX_FFT_INLINE __m256 fftAvxSignOfRealFloats() noexcept
+    {
+        return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x80000000ll));
+    }
+    TARVEX_FFT_INLINE __m256 fftAvxSignOfImaginaryFloats() noexcept
+    {
+        return _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x8000000000000000ull));
+    }
 
-    TARVEX_FFT_INLINE FftAvxFloatLane operator+ (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_add_ps (x.v, y.v) }; }
-    TARVEX_FFT_INLINE FftAvxFloatLane operator- (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_sub_ps (x.v, y.v) }; }
-    TARVEX_FFT_INLINE FftAvxFloatLane operator* (FftAvxFloatLane x, FftAvxFloatLane y) noexcept { return { _mm256_mul_ps (x.v, y.v) }; }
+    TARVEX_FFT_INLINE FftAvxFloatLane operator+ (FftAvxFloatLane x, FftAvxFloatLane y) noexcept
+    {
+        return { _mm256_add_ps (x.v, y.v) };
+    }
+    TARVEX_FFT_INLINE FftAvxFloatLane operator- (FftAvxFloatLane x, FftAvxFloatLane y) noexcept
+    {
+        return { _mm256_sub_ps (x.v, y.v) };
+    }
+    TARVEX_FFT_INLINE FftAvxFloatLane operator* (FftAvxFloatLane x, FftAvxFloatLane y) noexcept
+    {
+        return { _mm256_mul_ps (x.v, y.v) };
+    }
 
-    TARVEX_FFT_INLINE FftAvxFloatLane partsExchanged (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
+    TARVEX_FFT_INLINE FftAvxFloatLane partsExchanged (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) };
+    }
 
     TARVEX_FFT_INLINE FftAvxFloatLane timesI (FftAvxFloatLane x) noexcept
     {
         return { _mm256_xor_ps (_mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)), fftAvxSignOfRealFloats()) };
     }
 
-    TARVEX_FFT_INLINE FftAvxFloatLane conj (FftAvxFloatLane x) noexcept { return { _mm256_xor_ps (x.v, fftAvxSignOfImaginaryFloats()) }; }
+    TARVEX_FFT_INLINE FftAvxFloatLane conj (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_xor_ps (x.v, fftAvxSignOfImaginaryFloats()) };
+    }
 
     TARVEX_FFT_INLINE FftAvxFloatLane cmul (FftAvxFloatLane x, FftAvxFloatLane w) noexcept
     {
@@ -181,8 +251,14 @@ namespace toolkit_detail
         return { _mm256_addsub_ps (_mm256_mul_ps (xr, w.v), _mm256_mul_ps (xi, ws)) };
     }
 
-    TARVEX_FFT_INLINE FftAvxFloatLane scaled (FftAvxFloatLane x, float c) noexcept { return { _mm256_mul_ps (x.v, _mm256_set1_ps (c)) }; }
-    TARVEX_FFT_INLINE FftAvxFloatLane swapped (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
+    TARVEX_FFT_INLINE FftAvxFloatLane scaled (FftAvxFloatLane x, float c) noexcept
+    {
+        return { _mm256_mul_ps (x.v, _mm256_set1_ps (c)) };
+    }
+    TARVEX_FFT_INLINE FftAvxFloatLane swapped (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 3, 2)) };
+    }
 
     TARVEX_FFT_INLINE FftAvxFloatLane firstOfEach (FftAvxFloatLane a, FftAvxFloatLane b) noexcept
     {
@@ -201,17 +277,30 @@ namespace toolkit_detail
     }
 
     /** The two halves in the other order. */
-    TARVEX_FFT_INLINE FftAvxFloatLane halvesExchanged (FftAvxFloatLane x) noexcept { return { _mm256_permute2f128_ps (x.v, x.v, 0x01) }; }
+    TARVEX_FFT_INLINE FftAvxFloatLane halvesExchanged (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_permute2f128_ps (x.v, x.v, 0x01) };
+    }
 
-    TARVEX_FFT_INLINE FftAvxFloatLane reversedParts (FftAvxFloatLane x) noexcept { return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
-    TARVEX_FFT_INLINE FftAvxFloatLane negated (FftAvxFloatLane x) noexcept { return { _mm256_xor_ps (x.v, _mm256_set1_ps (-0.0f)) }; }
-    TARVEX_FFT_INLINE FftAvxFloatLane blendHigh (FftAvxFloatLane a, FftAvxFloatLane b) noexcept { return { _mm256_blend_ps (a.v, b.v, 0b11001100) }; }
+    TARVEX_FFT_INLINE FftAvxFloatLane reversedParts (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) };
+    }
+    TARVEX_FFT_INLINE FftAvxFloatLane negated (FftAvxFloatLane x) noexcept
+    {
+        return { _mm256_xor_ps (x.v, _mm256_set1_ps (-0.0f)) };
+    }
+    TARVEX_FFT_INLINE FftAvxFloatLane blendHigh (FftAvxFloatLane a, FftAvxFloatLane b) noexcept
+    {
+        return { _mm256_blend_ps (a.v, b.v, 0b11001100) };
+    }
 
     TARVEX_FFT_INLINE FftAvxFloatLane withinLane (FftAvxFloatLane x) noexcept
     {
         const auto lo = _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 0, 1, 0));
         const auto hi = _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (3, 2, 3, 2));
-        const auto signOfSecond = _mm256_castsi256_ps (_mm256_set_epi32 ((int) 0x80000000u, (int) 0x80000000u, 0, 0, (int) 0x80000000u, (int) 0x80000000u, 0, 0));
+        const auto signOfSecond = _mm256_castsi256_ps (
+            _mm256_set_epi32 ((int) 0x80000000u, (int) 0x80000000u, 0, 0, (int) 0x80000000u, (int) 0x80000000u, 0, 0));
         return { _mm256_add_ps (lo, _mm256_xor_ps (hi, signOfSecond)) };
     }
 }

@@ -14,17 +14,26 @@ namespace
     {
         using Passes = RealPasses<T, FftDefaultLane<T>>;
 
-        static void complexPass (int n, int direction, T* a) noexcept { fftComplexWith (FftInstructions::sse2, n, direction, a); }
+        static void complexPass (int n, int direction, T* a) noexcept
+        {
+            fftComplexWith (FftInstructions::sse2, n, direction, a);
+        }
         static void real (int n, int direction, T* a) noexcept { Passes::real (n, direction, a, complexPass); }
 
         template <bool post>
-        static void realPass (int n, T* a) noexcept { Passes::template pass<post> (n, a); }
+        static void realPass (int n, T* a) noexcept
+        {
+            Passes::template pass<post> (n, a);
+        }
     };
 
     template <typename T>
     struct PortableReal
     {
-        static void real (int n, int direction, T* a) noexcept { RealPasses<T, FftPairLane<T>>::real (n, direction, a, fftComplexPortable); }
+        static void real (int n, int direction, T* a) noexcept
+        {
+            RealPasses<T, FftPairLane<T>>::real (n, direction, a, fftComplexPortable);
+        }
     };
 
     bool isPassLength (int n) noexcept { return n >= 8 && fftIsPowerOfTwo (n); }
@@ -52,15 +61,23 @@ void fftRealPostPass (int n, double* a) noexcept { realPass<true> (n, a); }
 void fftRealPrePass (int n, float* a) noexcept { realPass<false> (n, a); }
 void fftRealPrePass (int n, double* a) noexcept { realPass<false> (n, a); }
 
-void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept { PortableReal<float>::real (n, direction, a); }
-void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept { PortableReal<double>::real (n, direction, a); }
+void toolkit_detail::fftRealPortable (int n, int direction, float* a) noexcept
+{
+    PortableReal<float>::real (n, direction, a);
+}
+void toolkit_detail::fftRealPortable (int n, int direction, double* a) noexcept
+{
+    PortableReal<double>::real (n, direction, a);
+}
 
 void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, float* a) noexcept
 {
-    fftOnPath<float, Sse2Real<float>, PortableReal<float>> (instructions, [=] (auto path) { path.real (n, direction, a); });
+    fftOnPath<float, Sse2Real<float>, PortableReal<float>> (instructions,
+                                                            [=] (auto path) { path.real (n, direction, a); });
 }
 
 void toolkit_detail::fftRealWith (FftInstructions instructions, int n, int direction, double* a) noexcept
 {
-    fftOnPath<double, Sse2Real<double>, PortableReal<double>> (instructions, [=] (auto path) { path.real (n, direction, a); });
+    fftOnPath<double, Sse2Real<double>, PortableReal<double>> (instructions,
+                                                               [=] (auto path) { path.real (n, direction, a); });
 }

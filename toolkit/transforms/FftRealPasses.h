@@ -21,8 +21,7 @@ namespace toolkit_detail
 
         /** No wider lane: the passes run a pair lane at a time. */
         struct NoWideRealLane
-        {
-        };
+        {};
 
         /*  The untangling butterflies of the real transform over the N = n/2 points Z(k): for
         k = 1 .. N/2 - 1, with U = Z(k), V = Z(N - k), D = U - conj(V) and

@@ -65,8 +65,10 @@ namespace
     }
 
 #if TARVEX_TOOLKIT_SSE2
-    const __m128 evenSigns = _mm_castsi128_ps (_mm_set_epi32 (0, static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u)));
-    const __m128 oddSigns = _mm_castsi128_ps (_mm_set_epi32 (static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u), 0));
+    const __m128 evenSigns =
+        _mm_castsi128_ps (_mm_set_epi32 (0, static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u)));
+    const __m128 oddSigns =
+        _mm_castsi128_ps (_mm_set_epi32 (static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u), 0));
 
     /** Two interleaved values z times two values w (lane pairs), each as Multiply forms it:
         (wr*re + -(wi*im), wr*im + wi*re). */
@@ -282,14 +284,23 @@ namespace
 #define TARVEX_COMPLEX_WITH_CONSTANT(vectorExpression, scalarOp) \
     const auto pattern = _mm_setr_ps (c.re, c.im, c.re, c.im);   \
     applyOneArray (                                              \
-        values, n, [pattern] (__m128 z) { (void) z; return vectorExpression; }, scalarOp)
+        values,                                                  \
+        n,                                                       \
+        [pattern] (__m128 z) {                                   \
+            (void) z;                                            \
+            return vectorExpression;                             \
+        },                                                       \
+        scalarOp)
 #else
 #define TARVEX_COMPLEX_WITH_CONSTANT(vectorExpression, scalarOp) applyOneArray (values, n, scalarOp)
 #endif
 
 void complexFill (float* values, ComplexFloat c, int n) noexcept
 {
-    TARVEX_COMPLEX_WITH_CONSTANT (pattern, ([c] (float& re, float& im) { re = c.re; im = c.im; }));
+    TARVEX_COMPLEX_WITH_CONSTANT (pattern, ([c] (float& re, float& im) {
+                                      re = c.re;
+                                      im = c.im;
+                                  }));
 }
 
 void complexCopy (float* dst, const float* src, int n) noexcept
@@ -324,12 +335,18 @@ void complexSwap (float* a, float* b, int n) noexcept
 
 void complexAddScalar (float* values, ComplexFloat c, int n) noexcept
 {
-    TARVEX_COMPLEX_WITH_CONSTANT (_mm_add_ps (z, pattern), ([c] (float& re, float& im) { re += c.re; im += c.im; }));
+    TARVEX_COMPLEX_WITH_CONSTANT (_mm_add_ps (z, pattern), ([c] (float& re, float& im) {
+                                      re += c.re;
+                                      im += c.im;
+                                  }));
 }
 
 void complexSubtractScalar (float* values, ComplexFloat c, int n) noexcept
 {
-    TARVEX_COMPLEX_WITH_CONSTANT (_mm_sub_ps (z, pattern), ([c] (float& re, float& im) { re -= c.re; im -= c.im; }));
+    TARVEX_COMPLEX_WITH_CONSTANT (_mm_sub_ps (z, pattern), ([c] (float& re, float& im) {
+                                      re -= c.re;
+                                      im -= c.im;
+                                  }));
 }
 
 #if TARVEX_TOOLKIT_SSE2
@@ -338,12 +355,15 @@ void complexSubtractScalar (float* values, ComplexFloat c, int n) noexcept
 #define TARVEX_COMPLEX_TWO_ARRAYS(vectorOp, scalarOp) applyTwoArrays (values, other, n, scalarOp)
 #endif
 
-void complexAdd (float* values, const float* other, int n) noexcept
+void complexAdd (float* values, const float* other, int n) noexcept { TARVEX_COMPLEX_TWO_ARRAYS (AddPs {}, Add {}); }
+void complexSubtract (float* values, const float* other, int n) noexcept
 {
-    TARVEX_COMPLEX_TWO_ARRAYS (AddPs {}, Add {});
+    TARVEX_COMPLEX_TWO_ARRAYS (SubtractPs {}, Subtract {});
 }
-void complexSubtract (float* values, const float* other, int n) noexcept { TARVEX_COMPLEX_TWO_ARRAYS (SubtractPs {}, Subtract {}); }
-void complexMultiply (float* values, const float* other, int n) noexcept { TARVEX_COMPLEX_TWO_ARRAYS (MultiplyPs {}, Multiply {}); }
+void complexMultiply (float* values, const float* other, int n) noexcept
+{
+    TARVEX_COMPLEX_TWO_ARRAYS (MultiplyPs {}, Multiply {});
+}
 
 void complexAddScaled (float* values, const float* other, ComplexFloat c, int n) noexcept
 {
@@ -355,7 +375,8 @@ void complexAddScaled (float* values, const float* other, ComplexFloat c, int n)
 void complexScale (float* values, ComplexFloat c, int n) noexcept
 {
     // z * c in the same operand order as Multiply with w = c: re' = re*c.re - im*c.im.
-    TARVEX_COMPLEX_WITH_CONSTANT (multiplyPairs (z, pattern), ([c] (float& re, float& im) { Multiply {}(re, im, c.re, c.im); }));
+    TARVEX_COMPLEX_WITH_CONSTANT (multiplyPairs (z, pattern),
+                                  ([c] (float& re, float& im) { Multiply {}(re, im, c.re, c.im); }));
 }
 
 #undef TARVEX_COMPLEX_WITH_CONSTANT
@@ -406,7 +427,9 @@ void complexReplaceSmall (float* values, float threshold, float value, int n) no
     const auto replacement = _mm_setr_ps (value, 0.0f, value, 0.0f);
 
     applyOneArray (
-        values, n, [limits, replacement] (__m128 z) {
+        values,
+        n,
+        [limits, replacement] (__m128 z) {
             const auto squares = _mm_mul_ps (z, z);
             const auto s = _mm_add_ps (squares, _mm_shuffle_ps (squares, squares, _MM_SHUFFLE (2, 3, 0, 1)));
             const auto small = _mm_cmpge_ps (limits, s); // both lanes of a value agree; NaN gives false
@@ -434,7 +457,10 @@ ComplexFloat complexSum (const float* values, int n) noexcept
         return {};
 
     constexpr Index block = 8;
-    const auto term = [values] (Index k, float& re, float& im) { re += values[2 * k]; im += values[2 * k + 1]; };
+    const auto term = [values] (Index k, float& re, float& im) {
+        re += values[2 * k];
+        im += values[2 * k + 1];
+    };
     const auto head = n % block;
     auto total = headPartial (head, term);
     auto start = head;

@@ -74,7 +74,8 @@ namespace
 #if TARVEX_TOOLKIT_SSE2
         if (! toolkit_detail::arraysOverlap (x, kernel, size))
         {
-            const auto oddSigns = _mm_castsi128_ps (_mm_set_epi32 (0, static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u)));
+            const auto oddSigns =
+                _mm_castsi128_ps (_mm_set_epi32 (0, static_cast<int> (0x80000000u), 0, static_cast<int> (0x80000000u)));
 
             for (; i + 4 <= size; i += 4)
             {
@@ -105,10 +106,7 @@ namespace
         return nextPowerOfTwo (static_cast<int> (required));
     }
 
-    void zeroFill (float* values, int from, int to) noexcept
-    {
-        std::fill (values + from, values + to, 0.0f);
-    }
+    void zeroFill (float* values, int from, int to) noexcept { std::fill (values + from, values + to, 0.0f); }
 
     /** The part both two-array FFT forms share: transform, multiply, transform back. */
     void multiplyThroughFft (float* values, float* kernel, int n, int m, bool conjugateKernel) noexcept

@@ -37,17 +37,17 @@ namespace
         return { static_cast<float> (0.5 * coeff * s1 - s2), static_cast<float> (s * s1) };
     }
 
-    bool isHaarLength (int n) noexcept
-    {
-        return n >= 2 && (n & (n - 1)) == 0;
-    }
+    bool isHaarLength (int n) noexcept { return n >= 2 && (n & (n - 1)) == 0; }
 
     /** One forward level of length a >= 8 over the front of t: details to values[h + i],
         approximations back to t[i]. Pairs go four at a time; each step reads its eight inputs
         before writing, and t[i] never lies ahead of the pairs still to be read. Returns the
         first pair left for the scalar loop. */
     template <typename T>
-    int forwardPairsSimd (T*, T*, int) noexcept { return 0; }
+    int forwardPairsSimd (T*, T*, int) noexcept
+    {
+        return 0;
+    }
 
 #if TARVEX_TOOLKIT_SSE2
     template <>
@@ -118,7 +118,10 @@ namespace
         pairs from the highest down so each approximation is read before it is overwritten.
         Returns how many pairs (from 0) are left for the scalar loop. */
     template <typename T>
-    int inversePairsSimd (T*, const T*, int l) noexcept { return l; }
+    int inversePairsSimd (T*, const T*, int l) noexcept
+    {
+        return l;
+    }
 
 #if TARVEX_TOOLKIT_SSE2
     template <>

@@ -177,7 +177,8 @@ namespace
                 b1 = next;
             }
 
-            _mm_storeu_ps (x + i, _mm_sub_ps (_mm_add_ps (_mm_mul_ps (_mm_mul_ps (t, half), b1), _mm_set1_ps (c[0])), b2));
+            _mm_storeu_ps (x + i,
+                           _mm_sub_ps (_mm_add_ps (_mm_mul_ps (_mm_mul_ps (t, half), b1), _mm_set1_ps (c[0])), b2));
         }
 
         return i;
@@ -218,10 +219,7 @@ namespace
     int chebyshevEvalSse (float*, int, const float*, int) { return 0; }
 #endif
 
-    int polyEvalComplexSse (float*, int, const double*, int)
-    {
-        return 0;
-    }
+    int polyEvalComplexSse (float*, int, const double*, int) { return 0; }
     int chebyshevEvalSse (float*, int, const double*, int) { return 0; }
 
     template <typename C>

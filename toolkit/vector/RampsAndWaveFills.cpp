@@ -27,8 +27,13 @@ namespace
         and each advances by step (added or multiplied) after every four samples. Both paths round
         the same double operations, so they give the same bits.
     */
-    void fillFromLanes (float* values, int n, const double (&first)[4], double step, LaneStep kind,
-                        double scale, double offset)
+    void fillFromLanes (float* values,
+                        int n,
+                        const double (&first)[4],
+                        double step,
+                        LaneStep kind,
+                        double scale,
+                        double offset)
     {
         double lane[4] = { first[0], first[1], first[2], first[3] };
         const bool plainLanes = scale == 1.0 && offset == 0.0;
@@ -99,10 +104,7 @@ namespace
     }
 
     /** Phase of the span's last sample in [0, 1), formed in float. */
-    float wrapPhase (float phase)
-    {
-        return phase - std::floor (phase);
-    }
+    float wrapPhase (float phase) { return phase - std::floor (phase); }
 
     /** Rotates the unit phasor at theta0 by h per sample; stores the sine, or (cos, sin) pairs. */
     void fillRotation (float* values, int n, double theta0, double h, bool pairs)
@@ -174,8 +176,8 @@ void rampExponential (float* values, int n, float start, float end, float curve)
 
     if (n == 1)
     {
-        values[0] = curve < floatFromBits (0x3D00766Cu) ? end
-                                                        : start + (end - start) / (1.0f + std::exp (-0.5f / curve));
+        values[0] =
+            curve < floatFromBits (0x3D00766Cu) ? end : start + (end - start) / (1.0f + std::exp (-0.5f / curve));
         return;
     }
 

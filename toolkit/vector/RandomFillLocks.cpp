@@ -28,13 +28,7 @@ namespace toolkit_detail
         }
     }
 
-    RandomFillLock::RandomFillLock (RandomGenerator generator) noexcept : held (generator)
-    {
-        lockOf (held).enter();
-    }
+    RandomFillLock::RandomFillLock (RandomGenerator generator) noexcept : held (generator) { lockOf (held).enter(); }
 
-    RandomFillLock::~RandomFillLock() noexcept
-    {
-        lockOf (held).leave();
-    }
+    RandomFillLock::~RandomFillLock() noexcept { lockOf (held).leave(); }
 }

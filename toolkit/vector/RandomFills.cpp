@@ -44,10 +44,7 @@ namespace
 
     /** The value in [-1, 1) a new seed gives: the float in [2, 4) whose mantissa is the seed's top
         23 bits, minus 3. */
-    inline float uniformValue (std::uint32_t seed) noexcept
-    {
-        return floatFromBits ((seed >> 9) | 0x40000000u) - 3.0f;
-    }
+    inline float uniformValue (std::uint32_t seed) noexcept { return floatFromBits ((seed >> 9) | 0x40000000u) - 3.0f; }
 
     //==============================================================================
     // The fast logarithm: (E - 127)·ln 2 plus a degree-7 polynomial in the mantissa fraction.
@@ -66,7 +63,8 @@ namespace
         const auto bits = bitsFromFloat (x);
         const auto exponent = static_cast<int> ((bits >> 23) & 0xFFu) - 127;
         const auto m = static_cast<float> (static_cast<int> (bits & 0x7FFFFFu)) * mantissaScale;
-        const auto polynomial = m * (logC1 + m * (logC2 + m * (logC3 + m * (logC4 + m * (logC5 + m * (logC6 + m * logC7))))));
+        const auto polynomial =
+            m * (logC1 + m * (logC2 + m * (logC3 + m * (logC4 + m * (logC5 + m * (logC6 + m * logC7))))));
         return static_cast<float> (exponent) * logLn2 + polynomial;
     }
 
@@ -92,8 +90,10 @@ namespace
     inline __m128 logFast4 (__m128 x) noexcept
     {
         const auto bits = _mm_castps_si128 (x);
-        const auto exponent = _mm_sub_epi32 (_mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xFF)), _mm_set1_epi32 (127));
-        const auto m = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (bits, _mm_set1_epi32 (0x7FFFFF))), _mm_set1_ps (mantissaScale));
+        const auto exponent =
+            _mm_sub_epi32 (_mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xFF)), _mm_set1_epi32 (127));
+        const auto m =
+            _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (bits, _mm_set1_epi32 (0x7FFFFF))), _mm_set1_ps (mantissaScale));
 
         auto p = _mm_add_ps (_mm_set1_ps (logC6), _mm_mul_ps (m, _mm_set1_ps (logC7)));
         p = _mm_add_ps (_mm_set1_ps (logC5), _mm_mul_ps (m, p));
@@ -117,7 +117,8 @@ namespace
         const auto a = _mm_set1_ps (tanA), b = _mm_set1_ps (tanB), c = _mm_set1_ps (tanC);
 
         const auto v2 = _mm_mul_ps (v, v);
-        const auto direct = _mm_div_ps (_mm_mul_ps (v, _mm_sub_ps (_mm_mul_ps (_mm_mul_ps (a, v), v), b)), _mm_sub_ps (v2, c));
+        const auto direct =
+            _mm_div_ps (_mm_mul_ps (v, _mm_sub_ps (_mm_mul_ps (_mm_mul_ps (a, v), v), b)), _mm_sub_ps (v2, c));
 
         // +1.0000001 where v > 0, -1.0000001 elsewhere (NaN included, as the scalar form).
         const auto positive = _mm_cmpgt_ps (v, _mm_setzero_ps());
@@ -189,8 +190,8 @@ void randomGaussian (float* values, int n, int terms) noexcept
 
         for (; k + 4 <= m; k += 4)
         {
-            sum += ((seed * multiplier) >> 9) + ((seed * multiplier2) >> 9)
-                   + ((seed * multiplier3) >> 9) + ((seed * multiplier4) >> 9);
+            sum += ((seed * multiplier) >> 9) + ((seed * multiplier2) >> 9) + ((seed * multiplier3) >> 9)
+                   + ((seed * multiplier4) >> 9);
             seed *= multiplier4;
         }
 

@@ -73,8 +73,8 @@ void vectorLerp (float* a, const float* b, const float* t, int n)
 #if TARVEX_TOOLKIT_SSE2
     // Four at a time only where no element written can be one read later; with overlapping ranges
     // the ascending element order decides what each step reads.
-    const bool independent = (b == a || ! toolkit_detail::arraysOverlap (a, b, n))
-                             && (t == a || ! toolkit_detail::arraysOverlap (a, t, n));
+    const bool independent =
+        (b == a || ! toolkit_detail::arraysOverlap (a, b, n)) && (t == a || ! toolkit_detail::arraysOverlap (a, t, n));
 
     if (independent)
     {

@@ -125,9 +125,13 @@ std::int32_t vectorFindValleys (const float* values, std::int32_t* out, int n)
     return findExtrema (values, out, n, [] (float left, float v, float right) { return left > v && v <= right; });
 }
 
-std::int32_t vectorPartitionBySign (const float* src, const float* sel,
-                                    float* dstPos, float* dstNeg,
-                                    std::int32_t* idxPos, std::int32_t* idxNeg, int n)
+std::int32_t vectorPartitionBySign (const float* src,
+                                    const float* sel,
+                                    float* dstPos,
+                                    float* dstNeg,
+                                    std::int32_t* idxPos,
+                                    std::int32_t* idxNeg,
+                                    int n)
 {
     // Which arrays each group fills: values and indices, values only, or indices only. The
     // rejected group follows the same mode and exists only when dstNeg is given.

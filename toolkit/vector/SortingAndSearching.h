@@ -50,6 +50,10 @@ std::int32_t vectorFindValleys (const float* values, std::int32_t* out, int n);
     groups keep the input order; an output that the mode needs but that is absent is skipped.
     Returns the number of selected elements.
 */
-std::int32_t vectorPartitionBySign (const float* src, const float* sel,
-                                    float* dstPos, float* dstNeg,
-                                    std::int32_t* idxPos, std::int32_t* idxNeg, int n);
+std::int32_t vectorPartitionBySign (const float* src,
+                                    const float* sel,
+                                    float* dstPos,
+                                    float* dstNeg,
+                                    std::int32_t* idxPos,
+                                    std::int32_t* idxNeg,
+                                    int n);

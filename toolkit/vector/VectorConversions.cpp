@@ -48,8 +48,10 @@ void vectorGatherOdd (float* dst, const float* src, int n) noexcept
 #if TARVEX_TOOLKIT_SSE2
     // Each step loads its eight source floats before storing four, so a destination at or before
     // the source (in place included) gives the ascending loop's result.
-    const auto separate = ! toolkit_detail::rangesOverlap (dst, static_cast<std::size_t> (n) * sizeof (float),
-                                                           src, 2 * static_cast<std::size_t> (n) * sizeof (float));
+    const auto separate = ! toolkit_detail::rangesOverlap (dst,
+                                                           static_cast<std::size_t> (n) * sizeof (float),
+                                                           src,
+                                                           2 * static_cast<std::size_t> (n) * sizeof (float));
     if (separate || dst <= src)
     {
         for (; i + 4 <= n; i += 4)
@@ -162,7 +164,8 @@ void vectorFloatToInt (std::int32_t* dst, const float* src, int n) noexcept
         const auto above = _mm_castps_si128 (_mm_cmpgt_ps (v, upper));
         const auto notBelow = _mm_castps_si128 (_mm_cmpge_ps (v, lower));
         result = _mm_and_si128 (result, notBelow);
-        result = _mm_or_si128 (result, _mm_andnot_si128 (notBelow, _mm_set1_epi32 (std::numeric_limits<std::int32_t>::min())));
+        result = _mm_or_si128 (result,
+                               _mm_andnot_si128 (notBelow, _mm_set1_epi32 (std::numeric_limits<std::int32_t>::min())));
         result = _mm_or_si128 (_mm_and_si128 (above, largest), _mm_andnot_si128 (above, result));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + i), result);
     }
@@ -179,8 +182,8 @@ void vectorIntToFloat (float* dst, const std::int32_t* src, int n) noexcept
 void vectorScatterStrided (float* dst, const float* src, int n, int stride, int offset) noexcept
 {
     forEach (0, n, [=] (Index i) {
-        const auto index = static_cast<std::int32_t> (static_cast<std::uint32_t> (offset)
-                                                      + static_cast<std::uint32_t> (i) * static_cast<std::uint32_t> (stride));
+        const auto index = static_cast<std::int32_t> (
+            static_cast<std::uint32_t> (offset) + static_cast<std::uint32_t> (i) * static_cast<std::uint32_t> (stride));
         dst[index] = src[i];
     });
 }

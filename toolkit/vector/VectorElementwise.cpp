@@ -15,27 +15,42 @@ namespace
     struct Add
     {
         template <typename T>
-        T operator() (T v, T o) const noexcept { return o + v; }
+        T operator() (T v, T o) const noexcept
+        {
+            return o + v;
+        }
     };
     struct Subtract
     {
         template <typename T>
-        T operator() (T v, T o) const noexcept { return v - o; }
+        T operator() (T v, T o) const noexcept
+        {
+            return v - o;
+        }
     };
     struct Multiply
     {
         template <typename T>
-        T operator() (T v, T o) const noexcept { return o * v; }
+        T operator() (T v, T o) const noexcept
+        {
+            return o * v;
+        }
     };
     struct ElementMax
     {
         template <typename T>
-        T operator() (T v, T o) const noexcept { return v > o ? v : o; }
+        T operator() (T v, T o) const noexcept
+        {
+            return v > o ? v : o;
+        }
     };
     struct ElementMin
     {
         template <typename T>
-        T operator() (T v, T o) const noexcept { return v < o ? v : o; }
+        T operator() (T v, T o) const noexcept
+        {
+            return v < o ? v : o;
+        }
     };
 
     template <typename T>
@@ -187,8 +202,9 @@ namespace
         for (int i = 0; i < n; ++i)
         {
             // Wrapping 32-bit index arithmetic, as the callers' offsets and strides are defined.
-            const auto index = static_cast<std::int32_t> (static_cast<std::uint32_t> (offset)
-                                                          + static_cast<std::uint32_t> (i) * static_cast<std::uint32_t> (stride));
+            const auto index =
+                static_cast<std::int32_t> (static_cast<std::uint32_t> (offset)
+                                           + static_cast<std::uint32_t> (i) * static_cast<std::uint32_t> (stride));
             dst[i] = src[index];
         }
     }
@@ -254,7 +270,10 @@ void vectorAddScalar (float* values, float value, int n) noexcept
 #if TARVEX_TOOLKIT_SSE2
     const auto v = _mm_set1_ps (value);
     applyOneArray (
-        values, n, [v] (__m128 x) { return _mm_add_ps (x, v); }, [value] (float x) { return x + value; });
+        values,
+        n,
+        [v] (__m128 x) { return _mm_add_ps (x, v); },
+        [value] (float x) { return x + value; });
 #else
     applyOneArray (values, n, [value] (float x) { return x + value; });
 #endif
@@ -270,7 +289,10 @@ void vectorSubtractScalar (float* values, float value, int n) noexcept
 #if TARVEX_TOOLKIT_SSE2
     const auto v = _mm_set1_ps (value);
     applyOneArray (
-        values, n, [v] (__m128 x) { return _mm_sub_ps (x, v); }, [value] (float x) { return x - value; });
+        values,
+        n,
+        [v] (__m128 x) { return _mm_sub_ps (x, v); },
+        [value] (float x) { return x - value; });
 #else
     applyOneArray (values, n, [value] (float x) { return x - value; });
 #endif
@@ -287,19 +309,40 @@ void vectorSubtractScalar (double* values, double value, int n) noexcept
 #define TARVEX_TWO_ARRAY_FLOAT(vectorOp, scalarOp) applyTwoArrays (values, other, n, scalarOp)
 #endif
 
-void vectorAdd (float* values, const float* other, int n) noexcept
-{
-    TARVEX_TWO_ARRAY_FLOAT (AddPs {}, Add {});
-}
+void vectorAdd (float* values, const float* other, int n) noexcept { TARVEX_TWO_ARRAY_FLOAT (AddPs {}, Add {}); }
 void vectorAdd (double* values, const double* other, int n) noexcept { applyTwoArrays (values, other, n, Add {}); }
-void vectorSubtract (float* values, const float* other, int n) noexcept { TARVEX_TWO_ARRAY_FLOAT (SubtractPs {}, Subtract {}); }
-void vectorSubtract (double* values, const double* other, int n) noexcept { applyTwoArrays (values, other, n, Subtract {}); }
-void vectorMultiply (float* values, const float* other, int n) noexcept { TARVEX_TWO_ARRAY_FLOAT (MultiplyPs {}, Multiply {}); }
-void vectorMultiply (double* values, const double* other, int n) noexcept { applyTwoArrays (values, other, n, Multiply {}); }
-void vectorElementMax (float* values, const float* other, int n) noexcept { TARVEX_TWO_ARRAY_FLOAT (ElementMaxPs {}, ElementMax {}); }
-void vectorElementMax (double* values, const double* other, int n) noexcept { applyTwoArrays (values, other, n, ElementMax {}); }
-void vectorElementMin (float* values, const float* other, int n) noexcept { TARVEX_TWO_ARRAY_FLOAT (ElementMinPs {}, ElementMin {}); }
-void vectorElementMin (double* values, const double* other, int n) noexcept { applyTwoArrays (values, other, n, ElementMin {}); }
+void vectorSubtract (float* values, const float* other, int n) noexcept
+{
+    TARVEX_TWO_ARRAY_FLOAT (SubtractPs {}, Subtract {});
+}
+void vectorSubtract (double* values, const double* other, int n) noexcept
+{
+    applyTwoArrays (values, other, n, Subtract {});
+}
+void vectorMultiply (float* values, const float* other, int n) noexcept
+{
+    TARVEX_TWO_ARRAY_FLOAT (MultiplyPs {}, Multiply {});
+}
+void vectorMultiply (double* values, const double* other, int n) noexcept
+{
+    applyTwoArrays (values, other, n, Multiply {});
+}
+void vectorElementMax (float* values, const float* other, int n) noexcept
+{
+    TARVEX_TWO_ARRAY_FLOAT (ElementMaxPs {}, ElementMax {});
+}
+void vectorElementMax (double* values, const double* other, int n) noexcept
+{
+    applyTwoArrays (values, other, n, ElementMax {});
+}
+void vectorElementMin (float* values, const float* other, int n) noexcept
+{
+    TARVEX_TWO_ARRAY_FLOAT (ElementMinPs {}, ElementMin {});
+}
+void vectorElementMin (double* values, const double* other, int n) noexcept
+{
+    applyTwoArrays (values, other, n, ElementMin {});
+}
 
 void vectorAddScaled (float* values, const float* other, float scale, int n) noexcept
 {
@@ -321,7 +364,10 @@ void vectorClip (float* values, int n, float upper, float lower) noexcept
     const auto up = _mm_set1_ps (upper), lo = _mm_set1_ps (lower);
     // minps (x, upper) = x < upper ? x : upper; maxps (v, lower) = v > lower ? v : lower.
     applyOneArray (
-        values, n, [up, lo] (__m128 x) { return _mm_max_ps (_mm_min_ps (x, up), lo); }, scalar);
+        values,
+        n,
+        [up, lo] (__m128 x) { return _mm_max_ps (_mm_min_ps (x, up), lo); },
+        scalar);
 #else
     applyOneArray (values, n, scalar);
 #endif
@@ -343,7 +389,9 @@ void vectorReplaceSmall (float* values, float threshold, float replacement, int 
     const auto zero = _mm_setzero_ps();
 
     applyOneArray (
-        values, n, [=] (__m128 x) {
+        values,
+        n,
+        [=] (__m128 x) {
             const auto small = _mm_cmple_ps (_mm_andnot_ps (signMask, x), limit); // false for NaN
             const auto nonNegative = _mm_cmpge_ps (x, zero);                      // true for both zeros
             const auto replaced = _mm_or_ps (_mm_and_ps (nonNegative, positive), _mm_andnot_ps (nonNegative, negative));
@@ -357,7 +405,9 @@ void vectorReplaceSmall (float* values, float threshold, float replacement, int 
 
 void vectorReplaceSmall (double* values, double threshold, double replacement, int n) noexcept
 {
-    applyOneArray (values, n, [threshold, replacement] (double x) { return replaceSmallValue (x, threshold, replacement); });
+    applyOneArray (values, n, [threshold, replacement] (double x) {
+        return replaceSmallValue (x, threshold, replacement);
+    });
 }
 
 void vectorAbs (float* values, int n) noexcept
@@ -365,7 +415,10 @@ void vectorAbs (float* values, int n) noexcept
 #if TARVEX_TOOLKIT_SSE2
     const auto signMask = _mm_set1_ps (-0.0f);
     applyOneArray (
-        values, n, [signMask] (__m128 x) { return _mm_andnot_ps (signMask, x); }, [] (float x) { return std::fabs (x); });
+        values,
+        n,
+        [signMask] (__m128 x) { return _mm_andnot_ps (signMask, x); },
+        [] (float x) { return std::fabs (x); });
 #else
     applyOneArray (values, n, [] (float x) { return std::fabs (x); });
 #endif
@@ -382,7 +435,9 @@ void vectorSign (float* values, int n) noexcept
     const auto signMask = _mm_set1_ps (-0.0f);
     const auto one = _mm_set1_ps (1.0f);
     applyOneArray (
-        values, n, [signMask, one] (__m128 x) { return _mm_or_ps (_mm_and_ps (x, signMask), one); },
+        values,
+        n,
+        [signMask, one] (__m128 x) { return _mm_or_ps (_mm_and_ps (x, signMask), one); },
         [] (float x) { return std::copysign (1.0f, x); });
 #else
     applyOneArray (values, n, [] (float x) { return std::copysign (1.0f, x); });
@@ -399,7 +454,10 @@ void vectorReciprocal (float* values, int n) noexcept
 #if TARVEX_TOOLKIT_SSE2
     const auto one = _mm_set1_ps (1.0f);
     applyOneArray (
-        values, n, [one] (__m128 x) { return _mm_div_ps (one, x); }, [] (float x) { return 1.0f / x; });
+        values,
+        n,
+        [one] (__m128 x) { return _mm_div_ps (one, x); },
+        [] (float x) { return 1.0f / x; });
 #else
     applyOneArray (values, n, [] (float x) { return 1.0f / x; });
 #endif
@@ -457,7 +515,8 @@ void vectorGatherEven (float* dst, const float* src, int n) noexcept
     // the source (in place included) gives the ascending loop's result. src holds only 2n - 1
     // floats: the last step that reads src[2i + 7] must stop short of the final element.
     const auto sourceBytes = (2 * static_cast<std::size_t> (n) - 1) * sizeof (float);
-    const auto separate = ! toolkit_detail::rangesOverlap (dst, static_cast<std::size_t> (n) * sizeof (float), src, sourceBytes);
+    const auto separate =
+        ! toolkit_detail::rangesOverlap (dst, static_cast<std::size_t> (n) * sizeof (float), src, sourceBytes);
 
     if (separate || dst <= src)
     {
@@ -475,5 +534,11 @@ void vectorGatherEven (float* dst, const float* src, int n) noexcept
 
 void vectorGatherEven (double* dst, const double* src, int n) noexcept { gatherEvenScalar (dst, src, 0, n); }
 
-void vectorGatherStrided (float* dst, const float* src, int n, int stride, int offset) noexcept { gatherStrided (dst, src, n, stride, offset); }
-void vectorGatherStrided (double* dst, const double* src, int n, int stride, int offset) noexcept { gatherStrided (dst, src, n, stride, offset); }
+void vectorGatherStrided (float* dst, const float* src, int n, int stride, int offset) noexcept
+{
+    gatherStrided (dst, src, n, stride, offset);
+}
+void vectorGatherStrided (double* dst, const double* src, int n, int stride, int offset) noexcept
+{
+    gatherStrided (dst, src, n, stride, offset);
+}

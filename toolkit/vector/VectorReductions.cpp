@@ -178,8 +178,14 @@ double vectorSumOfSquares (const double* values, int n) noexcept
     return blockedTotal<double> (n, 8, [values] (std::int64_t k) { return values[k] * values[k]; });
 }
 
-float vectorMeanSquare (const float* values, int n) noexcept { return meanSquareOf (vectorSumOfSquares (values, n), n); }
-double vectorMeanSquare (const double* values, int n) noexcept { return meanSquareOf (vectorSumOfSquares (values, n), n); }
+float vectorMeanSquare (const float* values, int n) noexcept
+{
+    return meanSquareOf (vectorSumOfSquares (values, n), n);
+}
+double vectorMeanSquare (const double* values, int n) noexcept
+{
+    return meanSquareOf (vectorSumOfSquares (values, n), n);
+}
 float vectorRms (const float* values, int n) noexcept { return std::sqrt (vectorMeanSquare (values, n)); }
 double vectorRms (const double* values, int n) noexcept { return std::sqrt (vectorMeanSquare (values, n)); }
 float vectorNorm (const float* values, int n) noexcept { return std::sqrt (vectorSumOfSquares (values, n)); }
@@ -213,7 +219,9 @@ float vectorDot (const float* a, const float* b, int n) noexcept
 {
     const auto term = [a, b] (std::int64_t k) { return a[k] * b[k]; };
 #if TARVEX_TOOLKIT_SSE2
-    return blockedSumFloat<16> (n, term, [a, b] (std::int64_t k) { return _mm_mul_ps (_mm_loadu_ps (a + k), _mm_loadu_ps (b + k)); });
+    return blockedSumFloat<16> (n, term, [a, b] (std::int64_t k) {
+        return _mm_mul_ps (_mm_loadu_ps (a + k), _mm_loadu_ps (b + k));
+    });
 #else
     return blockedSumFloat<16> (n, term);
 #endif

@@ -84,7 +84,9 @@ void windowBlackmanHarris4 (float* values, int n) noexcept
 
 void windowFlatTop (float* values, int n) noexcept
 {
-    fillCosineSum (values, n, 1.0, [] (double g) { return (((0.0555 * g + 0.3344) * g + 0.5005) * g + 0.1651) * g - 0.0555; });
+    fillCosineSum (values, n, 1.0, [] (double g) {
+        return (((0.0555 * g + 0.3344) * g + 0.5005) * g + 0.1651) * g - 0.0555;
+    });
 }
 
 void windowCosineTwoTerm (float* values, int n, double a0, double a1) noexcept

@@ -48,8 +48,8 @@ std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, ju
 
     if (getSDKVersion (&version) != TarvexAAX_OK || version != TARVEX_AAX_STANDIN_VERSION)
     {
-        error = "the AAX stand-in speaks interface version " + juce::String ((juce::int64) version)
-                + ", this host " + juce::String (TARVEX_AAX_STANDIN_VERSION);
+        error = "the AAX stand-in speaks interface version " + juce::String ((juce::int64) version) + ", this host "
+                + juce::String (TARVEX_AAX_STANDIN_VERSION);
         return nullptr;
     }
 
@@ -85,14 +85,18 @@ std::unique_ptr<PluginLoader> AAXStandInLoader::open (const juce::File& file, ju
     return loader;
 }
 
-AAXStandInLoader::~AAXStandInLoader()
-{
-    unload();
-}
+AAXStandInLoader::~AAXStandInLoader() { unload(); }
 
 PluginLoader::Identity AAXStandInLoader::getIdentity()
 {
-    return { "AAX stand-in", juce::String::fromUTF8 (plugin->name), juce::String::fromUTF8 (plugin->manufacturerName), codeToString (component->manufacturerCode), codeToString (component->productCode), juce::String::fromUTF8 (plugin->identifier), {}, {} };
+    return { "AAX stand-in",
+             juce::String::fromUTF8 (plugin->name),
+             juce::String::fromUTF8 (plugin->manufacturerName),
+             codeToString (component->manufacturerCode),
+             codeToString (component->productCode),
+             juce::String::fromUTF8 (plugin->identifier),
+             {},
+             {} };
 }
 
 std::unique_ptr<HostedPlugin> AAXStandInLoader::createInstance (juce::String& error)
@@ -108,12 +112,14 @@ std::unique_ptr<HostedPlugin> AAXStandInLoader::createInstance (juce::String& er
     if (const auto type = factory->getWrapperType (instance); type != TARVEX_AAX_WRAPPER_TYPE)
     {
         factory->destroyInstance (instance);
-        error = "the AAX stand-in created a processor of wrapper type " + juce::String (type)
-                + ", not AAX (" + juce::String (TARVEX_AAX_WRAPPER_TYPE) + ")";
+        error = "the AAX stand-in created a processor of wrapper type " + juce::String (type) + ", not AAX ("
+                + juce::String (TARVEX_AAX_WRAPPER_TYPE) + ")";
         return nullptr;
     }
 
-    return std::make_unique<AAXStandInPlugin> (*factory, instance, component->numInputChannels,
+    return std::make_unique<AAXStandInPlugin> (*factory,
+                                               instance,
+                                               component->numInputChannels,
                                                component->numOutputChannels);
 }
 

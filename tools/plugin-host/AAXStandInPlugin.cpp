@@ -36,8 +36,10 @@ std::optional<int> AAXStandInPlugin::getWrapperType() { return factory.getWrappe
 
 HostedPlugin::Parameter AAXStandInPlugin::getParameter (int index)
 {
-    return { readString (factory.getParameterID, index), readString (factory.getParameterName, index),
-             readString (factory.getParameterText, index), factory.getParameterValue (instance, index) };
+    return { readString (factory.getParameterID, index),
+             readString (factory.getParameterName, index),
+             readString (factory.getParameterText, index),
+             factory.getParameterValue (instance, index) };
 }
 
 bool AAXStandInPlugin::setParameterValue (int index, float value)
@@ -53,8 +55,11 @@ juce::String AAXStandInPlugin::prepare (double sampleRate, int maxBlockSize)
 
 void AAXStandInPlugin::process (juce::AudioBuffer<float>& block)
 {
-    factory.process (instance, block.getArrayOfReadPointers(), block.getArrayOfWritePointers(),
-                     block.getNumChannels(), block.getNumSamples());
+    factory.process (instance,
+                     block.getArrayOfReadPointers(),
+                     block.getArrayOfWritePointers(),
+                     block.getNumChannels(),
+                     block.getNumSamples());
 }
 
 juce::MemoryBlock AAXStandInPlugin::getState()
@@ -80,8 +85,8 @@ namespace
     /** Whether the stand-in's factory is new enough to show an editor. */
     bool hasEditorCalls (const TarvexAAXClassFactory& factory)
     {
-        return factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize)
-               && factory.openEditor != nullptr && factory.resizeEditor != nullptr && factory.closeEditor != nullptr;
+        return factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize) && factory.openEditor != nullptr
+               && factory.resizeEditor != nullptr && factory.closeEditor != nullptr;
     }
 }
 
@@ -103,8 +108,9 @@ juce::String AAXStandInPlugin::openEditor (juce::Component& window)
 juce::Rectangle<int> AAXStandInPlugin::getEditorBounds()
 {
     // A stand-in of version 3 tells the size its editor gave itself.
-    const auto hasSizeQuery = factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize) + sizeof (factory.getEditorSize)
-                              && factory.getEditorSize != nullptr;
+    const auto hasSizeQuery =
+        factory.structSize >= offsetof (TarvexAAXClassFactory, getEditorSize) + sizeof (factory.getEditorSize)
+        && factory.getEditorSize != nullptr;
     int32_t width = 0, height = 0;
 
     if (editorOpen && hasSizeQuery && factory.getEditorSize (instance, &width, &height) == TarvexAAX_OK)

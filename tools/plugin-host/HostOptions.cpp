@@ -73,7 +73,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
             if (! needs (1))
                 return {};
 
-            auto& file = arg == "--wav" ? options.inputWav : (arg == "--out" ? options.outputWav : options.editorSnapshot);
+            auto& file =
+                arg == "--wav" ? options.inputWav : (arg == "--out" ? options.outputWav : options.editorSnapshot);
             file = cwd.getChildFile (args[++i]);
         }
         else if (arg == "--set")
@@ -85,7 +86,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
             const auto index = assignment.upToFirstOccurrenceOf ("=", false, false);
             const auto value = assignment.fromFirstOccurrenceOf ("=", false, false);
 
-            if (! assignment.contains ("=") || ! index.containsOnly ("0123456789") || index.isEmpty() || ! isNumber (value))
+            if (! assignment.contains ("=") || ! index.containsOnly ("0123456789") || index.isEmpty()
+                || ! isNumber (value))
             {
                 error = "--set needs INDEX=VALUE, not \"" + assignment + "\"";
                 return {};
@@ -165,7 +167,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
         error = "--scale must lie between 0.25 and 4";
     else if (! (options.audioSeconds >= 0.0 && options.audioSeconds <= 600.0))
         error = "--run-audio must lie between 0 and 600";
-    else if ((options.checkView || options.toggleOpenGL || options.audioSeconds > 0.0) && options.editorSnapshot == juce::File())
+    else if ((options.checkView || options.toggleOpenGL || options.audioSeconds > 0.0)
+             && options.editorSnapshot == juce::File())
         error = "--check-view, --toggle-opengl and --run-audio go with --editor-snapshot";
     else
         return options;

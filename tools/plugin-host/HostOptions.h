@@ -16,13 +16,13 @@ struct HostOptions
     juce::String expectedName;                                 // --expect-name
     juce::String expectedManufacturerCode, expectedPluginCode; // --expect-codes
     bool expectPassthrough = false;                            // --expect-passthrough
-    juce::File editorSnapshot;                                 // --editor-snapshot: PNG of the editor instead of rendering
-    double editorScale = 1.0;                                  // --scale, times the size the editor opens at
-    bool driveEditor = false;                                  // --drive-editor: use the product's editor as a user would
-    bool checkView = false;                                    // --check-view: the snapshot must show the product view
-    bool toggleOpenGL = false;                                 // --toggle-opengl: switch "Enable OpenGL" off and on again in the editor
-    double audioSeconds = 0.0;                                 // --run-audio: seconds the editor stays open with audio running
-    juce::String openGLProbe;                                  // --opengl-probe: the OpenGL answer the plug-in gets from the host
+    juce::File editorSnapshot; // --editor-snapshot: PNG of the editor instead of rendering
+    double editorScale = 1.0;  // --scale, times the size the editor opens at
+    bool driveEditor = false;  // --drive-editor: use the product's editor as a user would
+    bool checkView = false;    // --check-view: the snapshot must show the product view
+    bool toggleOpenGL = false; // --toggle-opengl: switch "Enable OpenGL" off and on again in the editor
+    double audioSeconds = 0.0; // --run-audio: seconds the editor stays open with audio running
+    juce::String openGLProbe;  // --opengl-probe: the OpenGL answer the plug-in gets from the host
 
     /** Parses the arguments after the program name; relative paths are taken from the
         current directory. On failure returns nothing and sets the error text. */

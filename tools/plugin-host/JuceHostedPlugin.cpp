@@ -1,9 +1,6 @@
 #include "JuceHostedPlugin.h"
 
-JuceHostedPlugin::JuceHostedPlugin (std::unique_ptr<juce::AudioPluginInstance> i)
-    : instance (std::move (i))
-{
-}
+JuceHostedPlugin::JuceHostedPlugin (std::unique_ptr<juce::AudioPluginInstance> i) : instance (std::move (i)) {}
 
 JuceHostedPlugin::~JuceHostedPlugin()
 {
@@ -33,7 +30,9 @@ HostedPlugin::Parameter JuceHostedPlugin::getParameter (int index)
     auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
 
     return { hosted != nullptr ? hosted->getParameterID() : juce::String (index),
-             parameter->getName (1024), parameter->getCurrentValueAsText(), parameter->getValue(),
+             parameter->getName (1024),
+             parameter->getCurrentValueAsText(),
+             parameter->getValue(),
              parameter == instance->getBypassParameter() };
 }
 
@@ -108,7 +107,4 @@ void JuceHostedPlugin::resizeEditor (int width, int height)
         editor->setSize (width, height);
 }
 
-void JuceHostedPlugin::closeEditor()
-{
-    editor.reset();
-}
+void JuceHostedPlugin::closeEditor() { editor.reset(); }

@@ -9,8 +9,7 @@
 #include <sys/utsname.h>
 #endif
 
-JucePluginLoader::JucePluginLoader (Format f, juce::File pluginFile)
-    : format (f), file (std::move (pluginFile))
+JucePluginLoader::JucePluginLoader (Format f, juce::File pluginFile) : format (f), file (std::move (pluginFile))
 {
     if (format == Format::vst3)
         formatManager.addFormat (new juce::VST3PluginFormat());
@@ -28,11 +27,13 @@ std::unique_ptr<PluginLoader> JucePluginLoader::open (const juce::File& file, Fo
     // JUCE 7.0.5 on Windows only takes the DLL inside a VST3 bundle, which its folder scan finds.
     if (format == Format::vst3 && file.isDirectory())
     {
-        const auto found = pluginFormat.searchPathsForPlugins (juce::FileSearchPath (file.getFullPathName()), true, false);
+        const auto found =
+            pluginFormat.searchPathsForPlugins (juce::FileSearchPath (file.getFullPathName()), true, false);
 
         if (found.size() != 1)
         {
-            error = "expected one VST3 module in the bundle, found " + juce::String (found.size()) + ": " + fileOrIdentifier;
+            error = "expected one VST3 module in the bundle, found " + juce::String (found.size()) + ": "
+                    + fileOrIdentifier;
             return nullptr;
         }
 
@@ -45,8 +46,8 @@ std::unique_ptr<PluginLoader> JucePluginLoader::open (const juce::File& file, Fo
 
     if (types.size() != 1)
     {
-        error = "expected one " + pluginFormat.getName() + " plug-in in " + fileOrIdentifier
-                + ", found " + juce::String (types.size());
+        error = "expected one " + pluginFormat.getName() + " plug-in in " + fileOrIdentifier + ", found "
+                + juce::String (types.size());
         return nullptr;
     }
 
@@ -68,8 +69,8 @@ std::unique_ptr<PluginLoader> JucePluginLoader::open (const juce::File& file, Fo
 bool JucePluginLoader::readVST3ClassCodes (juce::String& error)
 {
 #if JUCE_WINDOWS
-    const auto module = file.isDirectory() ? file.getChildFile ("Contents/x86_64-win").getChildFile (file.getFileName())
-                                           : file;
+    const auto module =
+        file.isDirectory() ? file.getChildFile ("Contents/x86_64-win").getChildFile (file.getFileName()) : file;
 #else
     struct utsname machine
     {};
@@ -129,7 +130,14 @@ bool JucePluginLoader::readVST3ClassCodes (juce::String& error)
 PluginLoader::Identity JucePluginLoader::getIdentity()
 {
     // JUCE names a VST2 plug-in after its file; the name the plug-in itself reports is the descriptive name.
-    return { format == Format::vst3 ? "VST3" : "VST2", description.descriptiveName, description.manufacturerName, manufacturerCode, pluginCode, {}, description.version, juce::File (description.fileOrIdentifier).getVersion() };
+    return { format == Format::vst3 ? "VST3" : "VST2",
+             description.descriptiveName,
+             description.manufacturerName,
+             manufacturerCode,
+             pluginCode,
+             {},
+             description.version,
+             juce::File (description.fileOrIdentifier).getVersion() };
 }
 
 std::unique_ptr<HostedPlugin> JucePluginLoader::createInstance (juce::String& error)
@@ -147,7 +155,4 @@ std::unique_ptr<HostedPlugin> JucePluginLoader::createInstance (juce::String& er
     return std::make_unique<JuceHostedPlugin> (std::move (instance));
 }
 
-void JucePluginLoader::idle (int milliseconds)
-{
-    HostMessageLoop::runFor (milliseconds);
-}
+void JucePluginLoader::idle (int milliseconds) { HostMessageLoop::runFor (milliseconds); }

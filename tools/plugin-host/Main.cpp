@@ -29,8 +29,7 @@ int main (int argc, char* argv[])
 
     if (! options.has_value())
     {
-        std::cerr << "plugin-host: " << error << "\n"
-                  << HostOptions::usage() << std::endl;
+        std::cerr << "plugin-host: " << error << "\n" << HostOptions::usage() << std::endl;
         return 2;
     }
 

@@ -17,27 +17,26 @@ namespace
     constexpr float parameterTolerance = 1.0e-5f;
     constexpr float sampleTolerance = 1.0e-6f;
 
-    void print (const juce::String& line)
-    {
-        std::cout << line << std::endl;
-    }
+    void print (const juce::String& line) { std::cout << line << std::endl; }
 
     juce::String wrapperTypeName (int type)
     {
-        const char* names[] = { "Undefined", "VST", "VST3", "AudioUnit", "AudioUnitv3", "AAX", "Standalone", "Unity", "LV2" };
+        const char* names[] = { "Undefined", "VST",        "VST3",  "AudioUnit", "AudioUnitv3",
+                                "AAX",       "Standalone", "Unity", "LV2" };
         return juce::isPositiveAndBelow (type, (int) std::size (names)) ? names[type] : "unknown";
     }
 
     /** Runs the host's (and the stand-in's) message loops for the time given. */
-    void letRun (PluginLoader& loader, int milliseconds)
-    {
-        loader.idle (milliseconds);
-    }
+    void letRun (PluginLoader& loader, int milliseconds) { loader.idle (milliseconds); }
 
     /** Runs the message loops until the window shows more than one colour, that is until the
         editor has painted in it, or until the limit; false when the limit came first. A slow build
         (the sanitizers') can take seconds to paint a new editor, and input sent before then is lost. */
-    bool letRunUntilPainted (PluginLoader& loader, juce::Component& window, int width, int height, int limitMilliseconds)
+    bool letRunUntilPainted (PluginLoader& loader,
+                             juce::Component& window,
+                             int width,
+                             int height,
+                             int limitMilliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
 
@@ -70,7 +69,10 @@ namespace
     void playUserInput (PluginLoader& loader, std::function<void()> input)
     {
         std::atomic<bool> done { false };
-        std::thread user ([&] { input(); done = true; });
+        std::thread user ([&] {
+            input();
+            done = true;
+        });
 
         while (! done)
         {
@@ -82,10 +84,7 @@ namespace
         letRun (loader, 300);
     }
 
-    void pause (int milliseconds)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
-    }
+    void pause (int milliseconds) { std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds)); }
 
     /** A click of the left button at a point of the screen. */
     void clickAt (juce::Point<int> point)
@@ -132,7 +131,8 @@ namespace
         const auto passes = hostLoopPasses.load();
 
         for (const auto start = juce::Time::getMillisecondCounter();
-             juce::Time::getMillisecondCounter() - start < limitMilliseconds; pause (20))
+             juce::Time::getMillisecondCounter() - start < limitMilliseconds;
+             pause (20))
             if (hostLoopPasses.load() != passes)
                 return true;
 
@@ -204,8 +204,11 @@ namespace
 
     /** The first sample (from firstSample on) where two stereo signals differ by more than the
         tolerance, as text. */
-    juce::String findDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
-                                 int offsetInB, float tolerance, int firstSample = 0)
+    juce::String findDifference (const juce::AudioBuffer<float>& a,
+                                 const juce::AudioBuffer<float>& b,
+                                 int offsetInB,
+                                 float tolerance,
+                                 int firstSample = 0)
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = firstSample; i < a.getNumSamples(); ++i)
@@ -264,7 +267,8 @@ juce::String PluginCheck::run()
             return error;
 
         if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
-            return "--rate " + juce::String (*options.sampleRate) + " differs from the file's rate " + juce::String (fileRate);
+            return "--rate " + juce::String (*options.sampleRate) + " differs from the file's rate "
+                   + juce::String (fileRate);
 
         input = std::move (*audio);
         sampleRate = fileRate;
@@ -332,8 +336,8 @@ juce::String PluginCheck::describe (PluginLoader& loader)
     if (identity.identifier.isNotEmpty())
         print ("identifier: " + identity.identifier);
 
-    print ("codes: " + (identity.manufacturerCode.isNotEmpty() ? identity.manufacturerCode : juce::String ("-"))
-           + " " + identity.pluginCode
+    print ("codes: " + (identity.manufacturerCode.isNotEmpty() ? identity.manufacturerCode : juce::String ("-")) + " "
+           + identity.pluginCode
            + (identity.manufacturerCode.isEmpty() ? " (this format carries no manufacturer code)" : ""));
 
     if (identity.version.isNotEmpty())
@@ -386,7 +390,8 @@ juce::String PluginCheck::applyParameterValues (HostedPlugin& instance, bool mov
     for (const auto& [index, value] : options.parameterValues)
     {
         if (! juce::isPositiveAndBelow (index, numParameters) || ! instance.setParameterValue (index, value))
-            return "--set " + juce::String (index) + ": the plug-in has " + juce::String (numParameters) + " parameters";
+            return "--set " + juce::String (index) + ": the plug-in has " + juce::String (numParameters)
+                   + " parameters";
 
         given[(size_t) index] = true;
     }
@@ -407,8 +412,8 @@ void PluginCheck::printParameters (HostedPlugin& instance)
     for (int i = 0; i < numParameters; ++i)
     {
         const auto p = instance.getParameter (i);
-        print ("  " + juce::String (i) + "  id=" + p.id + "  name=" + p.name + "  value="
-               + juce::String (p.value, 6) + "  text=" + p.text + (p.isBypass ? "  (bypass)" : ""));
+        print ("  " + juce::String (i) + "  id=" + p.id + "  name=" + p.name + "  value=" + juce::String (p.value, 6)
+               + "  text=" + p.text + (p.isBypass ? "  (bypass)" : ""));
     }
 
     if (const auto type = instance.getWrapperType())
@@ -449,7 +454,8 @@ juce::String PluginCheck::render (HostedPlugin& instance, juce::AudioBuffer<floa
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
             if (! std::isfinite (output.getSample (ch, i)))
-                return "the output holds a non-finite sample at channel " + juce::String (ch) + ", sample " + juce::String (i);
+                return "the output holds a non-finite sample at channel " + juce::String (ch) + ", sample "
+                       + juce::String (i);
 
     return {};
 }
@@ -474,7 +480,8 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
         return failure;
 
     const auto state = original->getState();
-    print ("state: " + juce::String ((int) state.getSize()) + " bytes saved after moving the parameters away from their defaults");
+    print ("state: " + juce::String ((int) state.getSize())
+           + " bytes saved after moving the parameters away from their defaults");
 
     if (auto failure = createInstance (loader, restored); failure.isNotEmpty())
         return failure;
@@ -507,7 +514,8 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
         if (again->getState() != settled)
             return "state restore: the state does not settle: each restore saves a different state";
 
-        print ("state: completed by its first load (" + juce::String ((int) settled.getSize()) + " bytes), stable from then on");
+        print ("state: completed by its first load (" + juce::String ((int) settled.getSize())
+               + " bytes), stable from then on");
     }
 
     if (restored->getLatencySamples() != original->getLatencySamples())
@@ -526,7 +534,8 @@ juce::String PluginCheck::checkStateRoundTrip (PluginLoader& loader)
     // with that fade-in, so the two renders agree from its end on.
     const auto loadFadeEnd = (int) std::ceil (0.04 * sampleRate) + 1;
 
-    if (auto difference = findDifference (restoredOutput, originalOutput, 0, sampleTolerance, loadFadeEnd); difference.isNotEmpty())
+    if (auto difference = findDifference (restoredOutput, originalOutput, 0, sampleTolerance, loadFadeEnd);
+        difference.isNotEmpty())
         return "state restore: the restored instance renders differently: " + difference;
 
     print ("state: restored into a fresh instance: parameters, state and output equal");
@@ -566,8 +575,8 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
     if (auto failure = writeEditorPicture (loader, window, shown, options.editorSnapshot); failure.isNotEmpty())
         return failure;
 
-    print ("editor: " + juce::String (shown.getWidth()) + " x " + juce::String (shown.getHeight())
-           + " at scale " + juce::String (options.editorScale) + " written to " + options.editorSnapshot.getFullPathName());
+    print ("editor: " + juce::String (shown.getWidth()) + " x " + juce::String (shown.getHeight()) + " at scale "
+           + juce::String (options.editorScale) + " written to " + options.editorSnapshot.getFullPathName());
 
     if (options.toggleOpenGL)
     {
@@ -577,19 +586,21 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
         // The settings menu's entries: 0 Initialize Preset, 1 Oversampling, 2 Window Size,
         // 3 Frame Rate, 4 Enable OpenGL (separators are skipped).
         constexpr int enableOpenGLEntry = 4;
-        const EditorOnScreen editor { window.getScreenPosition(), (double) shown.getWidth() / (double) opened.getWidth() };
+        const EditorOnScreen editor { window.getScreenPosition(),
+                                      (double) shown.getWidth() / (double) opened.getWidth() };
 
         for (const auto* step : { "off", "on" })
         {
             playUserInput (loader, [&] { chooseSettingsMenuEntry (editor, enableOpenGLEntry); });
 
-            const auto file = options.editorSnapshot.getSiblingFile (options.editorSnapshot.getFileNameWithoutExtension()
-                                                                     + "-opengl-toggled-" + step + ".png");
+            const auto file = options.editorSnapshot.getSiblingFile (
+                options.editorSnapshot.getFileNameWithoutExtension() + "-opengl-toggled-" + step + ".png");
 
             if (auto failure = writeEditorPicture (loader, window, shown, file); failure.isNotEmpty())
                 return "after toggling \"Enable OpenGL\" " + juce::String (step) + ": " + failure;
 
-            print ("editor: \"Enable OpenGL\" toggled " + juce::String (step) + ", written to " + file.getFullPathName());
+            print ("editor: \"Enable OpenGL\" toggled " + juce::String (step) + ", written to "
+                   + file.getFullPathName());
         }
     }
 
@@ -603,8 +614,9 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
 
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         const auto cpu = RealTimeAudio::getProcessCpuSeconds() - cpuAtStart;
-        print ("editor: open " + juce::String (wall, 2) + " s with audio in real time (" + juce::String (audio.getBlocksRendered())
-               + " blocks): CPU " + juce::String (cpu, 3) + " s, " + juce::String (100.0 * cpu / wall, 1) + " % of one core");
+        print ("editor: open " + juce::String (wall, 2) + " s with audio in real time ("
+               + juce::String (audio.getBlocksRendered()) + " blocks): CPU " + juce::String (cpu, 3) + " s, "
+               + juce::String (100.0 * cpu / wall, 1) + " % of one core");
     }
 
     instance->closeEditor();
@@ -627,8 +639,10 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
     return {};
 }
 
-juce::String PluginCheck::writeEditorPicture (PluginLoader& loader, juce::Component& window,
-                                              juce::Rectangle<int> shown, const juce::File& file)
+juce::String PluginCheck::writeEditorPicture (PluginLoader& loader,
+                                              juce::Component& window,
+                                              juce::Rectangle<int> shown,
+                                              const juce::File& file)
 {
     // With --check-view the editor gets a few seconds to show the product view: a slow machine
     // may take a while to paint, and an OpenGL context that does not start is only given up
@@ -761,8 +775,8 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     letRun (loader, 300);
 
     const auto depthAfter = instance->getParameter (depth).value, toneAfter = instance->getParameter (tone).value;
-    print ("editor: pad drag: Tone " + juce::String (toneBefore, 6) + " -> " + juce::String (toneAfter, 6)
-           + ", Depth " + juce::String (depthBefore, 6) + " -> " + juce::String (depthAfter, 6));
+    print ("editor: pad drag: Tone " + juce::String (toneBefore, 6) + " -> " + juce::String (toneAfter, 6) + ", Depth "
+           + juce::String (depthBefore, 6) + " -> " + juce::String (depthAfter, 6));
 
     if (! (toneAfter < toneBefore - 0.05f && depthAfter > depthBefore + 0.05f))
         return "the pad drag to the upper left did not lower Tone and raise Depth";
@@ -782,7 +796,8 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
         return failure;
 
     const auto latencyAfter = instance->getLatencySamples();
-    print ("editor: 4x chosen: latency " + juce::String (latencyBefore) + " -> " + juce::String (latencyAfter) + " samples");
+    print ("editor: 4x chosen: latency " + juce::String (latencyBefore) + " -> " + juce::String (latencyAfter)
+           + " samples");
 
     if (latencyAfter <= latencyBefore)
         return "choosing 4x oversampling did not add latency";
@@ -801,10 +816,12 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
             return failure;
 
         if (restored->getLatencySamples() != latencyAfter)
-            return "a fresh instance restored from the saved state reports " + juce::String (restored->getLatencySamples())
-                   + " samples of latency, not " + juce::String (latencyAfter);
+            return "a fresh instance restored from the saved state reports "
+                   + juce::String (restored->getLatencySamples()) + " samples of latency, not "
+                   + juce::String (latencyAfter);
 
-        print ("editor: the saved state carries 4x: a fresh instance restored from it reports " + juce::String (latencyAfter) + " samples");
+        print ("editor: the saved state carries 4x: a fresh instance restored from it reports "
+               + juce::String (latencyAfter) + " samples");
     }
 
     // 3. Choose the 150 % window size.

@@ -34,7 +34,10 @@ private:
     juce::String checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const;
     juce::String checkStateRoundTrip (PluginLoader&);
     juce::String snapshotEditor (PluginLoader&);
-    juce::String writeEditorPicture (PluginLoader&, juce::Component& window, juce::Rectangle<int> shown, const juce::File&);
+    juce::String writeEditorPicture (PluginLoader&,
+                                     juce::Component& window,
+                                     juce::Rectangle<int> shown,
+                                     const juce::File&);
     juce::String driveEditor (PluginLoader&);
     juce::String openEditorWindow (PluginLoader&, HostedPlugin&, juce::Component& window);
 

@@ -26,7 +26,10 @@ std::unique_ptr<PluginLoader> PluginLoader::open (const juce::File& file, juce::
 
 juce::String PluginLoader::codeToString (uint32_t code)
 {
-    char text[5] = { (char) ((code >> 24) & 0xff), (char) ((code >> 16) & 0xff),
-                     (char) ((code >> 8) & 0xff), (char) (code & 0xff), 0 };
+    char text[5] = { (char) ((code >> 24) & 0xff),
+                     (char) ((code >> 16) & 0xff),
+                     (char) ((code >> 8) & 0xff),
+                     (char) (code & 0xff),
+                     0 };
     return juce::String::fromUTF8 (text, 4);
 }

@@ -2,10 +2,7 @@
 
 namespace
 {
-    bool isLit (juce::Colour c)
-    {
-        return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) >= 16;
-    }
+    bool isLit (juce::Colour c) { return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) >= 16; }
 
     /** The accent of the pad's ball and the dry/wet bar: a saturated violet blue. */
     bool isAccent (juce::Colour c)
@@ -39,14 +36,16 @@ namespace
     };
 }
 
-juce::String ProductViewProbes::check (const juce::Image& picture, double scale,
+juce::String ProductViewProbes::check (const juce::Image& picture,
+                                       double scale,
                                        const std::function<void (const juce::String&)>& report)
 {
     juce::StringArray failed;
 
     for (const auto& probe : probes)
     {
-        const auto area = (probe.area.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds());
+        const auto area =
+            (probe.area.toDouble() * scale).getSmallestIntegerContainer().getIntersection (picture.getBounds());
         int passing = 0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -57,9 +56,9 @@ juce::String ProductViewProbes::check (const juce::Image& picture, double scale,
         const auto ok = passing >= needed;
 
         if (report != nullptr)
-            report ("probe " + juce::String (probe.what) + " at " + probe.area.toString() + ": " + juce::String (passing)
-                    + " of " + juce::String (area.getWidth() * area.getHeight()) + " pixels, at least "
-                    + juce::String (needed) + " needed: " + (ok ? "ok" : "FAILED"));
+            report ("probe " + juce::String (probe.what) + " at " + probe.area.toString() + ": "
+                    + juce::String (passing) + " of " + juce::String (area.getWidth() * area.getHeight())
+                    + " pixels, at least " + juce::String (needed) + " needed: " + (ok ? "ok" : "FAILED"));
 
         if (! ok)
             failed.add (probe.what);

@@ -14,5 +14,7 @@ namespace ProductViewProbes
 {
     /** Checks the picture, drawn at the scale (window width / 400); each probe's result goes to
         report when given. Returns the failed probes' names, or empty when all passed. */
-    juce::String check (const juce::Image& picture, double scale, const std::function<void (const juce::String&)>& report);
+    juce::String check (const juce::Image& picture,
+                        double scale,
+                        const std::function<void (const juce::String&)>& report);
 }

@@ -11,8 +11,7 @@
 #endif
 
 RealTimeAudio::RealTimeAudio (HostedPlugin& i, double rate, int block)
-    : instance (i), sampleRate (rate), blockSize (block),
-      signal (TestSignal::generate (rate, juce::roundToInt (rate)))
+    : instance (i), sampleRate (rate), blockSize (block), signal (TestSignal::generate (rate, juce::roundToInt (rate)))
 {
     instance.prepare (sampleRate, blockSize);
     thread = std::thread ([this] { run(); });

@@ -10,8 +10,7 @@
 namespace ScreenCapture
 {
 #if JUCE_WINDOWS
-    void installQuietErrorHandler()
-    {}
+    void installQuietErrorHandler() {}
 
     juce::Image capture (juce::Component& window, int width, int height)
     {
@@ -88,10 +87,7 @@ namespace ScreenCapture
         }
     }
 
-    void installQuietErrorHandler()
-    {
-        ::XSetErrorHandler (ignoreError);
-    }
+    void installQuietErrorHandler() { ::XSetErrorHandler (ignoreError); }
 
     juce::Image capture (juce::Component& window, int width, int height)
     {
@@ -108,8 +104,14 @@ namespace ScreenCapture
         juce::Image image;
         const auto root = DefaultRootWindow (display);
 
-        if (auto* shot = ::XGetImage (display, root, area.getX(), area.getY(), (unsigned) area.getWidth(),
-                                      (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+        if (auto* shot = ::XGetImage (display,
+                                      root,
+                                      area.getX(),
+                                      area.getY(),
+                                      (unsigned) area.getWidth(),
+                                      (unsigned) area.getHeight(),
+                                      AllPlanes,
+                                      ZPixmap))
         {
             image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
             const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
@@ -118,7 +120,11 @@ namespace ScreenCapture
                 for (int x = 0; x < area.getWidth(); ++x)
                 {
                     const auto pixel = XGetPixel (shot, x, y);
-                    data.setPixelColour (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask), channel (pixel, shot->blue_mask)));
+                    data.setPixelColour (x,
+                                         y,
+                                         juce::Colour (channel (pixel, shot->red_mask),
+                                                       channel (pixel, shot->green_mask),
+                                                       channel (pixel, shot->blue_mask)));
                 }
 
             XDestroyImage (shot);
@@ -129,8 +135,7 @@ namespace ScreenCapture
     }
 
 #else
-    void installQuietErrorHandler()
-    {}
+    void installQuietErrorHandler() {}
     juce::Image capture (juce::Component&, int, int) { return {}; }
 #endif
 }

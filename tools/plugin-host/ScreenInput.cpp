@@ -11,15 +11,9 @@
 namespace ScreenInput
 {
 #if JUCE_WINDOWS
-    bool isAvailable()
-    {
-        return true;
-    }
+    bool isAvailable() { return true; }
 
-    void moveTo (juce::Point<int> p)
-    {
-        ::SetCursorPos (p.x, p.y);
-    }
+    void moveTo (juce::Point<int> p) { ::SetCursorPos (p.x, p.y); }
 
     void setButtonDown (bool isDown)
     {

@@ -14,17 +14,11 @@ namespace
 }
 
 /** What a plug-in is told about OpenGL on this display: null for no answer (it probes itself). */
-TARVEX_HOST_EXPORT const char* tarvexTestHostOpenGLProbe()
-{
-    return answer.empty() ? nullptr : answer.c_str();
-}
+TARVEX_HOST_EXPORT const char* tarvexTestHostOpenGLProbe() { return answer.empty() ? nullptr : answer.c_str(); }
 
 namespace TestHostOpenGLProbe
 {
-    void setAnswer (const juce::String& text)
-    {
-        answer = text.toStdString();
-    }
+    void setAnswer (const juce::String& text) { answer = text.toStdString(); }
 
     bool isAnswer (const juce::String& text)
     {

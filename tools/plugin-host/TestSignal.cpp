@@ -70,8 +70,9 @@ namespace TestSignal
         std::unique_ptr<juce::AudioFormatWriter> writer;
 
         if (stream != nullptr)
-            writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(),
-                                                                  32, {}, 0));
+            writer.reset (
+                juce::WavAudioFormat()
+                    .createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
 
         if (writer == nullptr)
         {

@@ -4,7 +4,4 @@
 // reports could be neither read nor suppressed, and what it still held through its own globals
 // would count as leaked. This dlclose, exported by the executable, comes before the C library's for
 // every library, so each one loaded stays loaded until the process ends.
-extern "C" __attribute__ ((visibility ("default"))) int dlclose (void*)
-{
-    return 0;
-}
+extern "C" __attribute__ ((visibility ("default"))) int dlclose (void*) { return 0; }

@@ -32,8 +32,8 @@ namespace
         juce::MemoryBlock data;
         {
             juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (data, false),
-                                                                                  sampleRate, 2, 16, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (new juce::MemoryOutputStream (data, false), sampleRate, 2, 16, {}, 0));
             writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
         }
 
@@ -62,7 +62,9 @@ namespace
     struct TrackedStream : public juce::MemoryInputStream
     {
         TrackedStream (const juce::MemoryBlock& source, bool& deletedFlag)
-            : juce::MemoryInputStream (source, true), deleted (deletedFlag) {}
+            : juce::MemoryInputStream (source, true), deleted (deletedFlag)
+        {
+        }
         ~TrackedStream() override { deleted = true; }
         bool& deleted;
     };
@@ -76,7 +78,8 @@ namespace
 
     std::unique_ptr<juce::AudioFormatReader> readerFor (juce::AudioFormat& format, const juce::MemoryBlock& data)
     {
-        return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (new juce::MemoryInputStream (data, true), true));
+        return std::unique_ptr<juce::AudioFormatReader> (
+            format.createReaderFor (new juce::MemoryInputStream (data, true), true));
     }
 
     juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
@@ -206,7 +209,12 @@ TEST_F (ScrambledFiles, RandomBytesNeverCrash)
                 ++numOpened;
                 juce::AudioBuffer<float> buffer ((int) reader->numChannels, 4096);
                 reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-                reader->read (&buffer, 0, buffer.getNumSamples(), juce::jmax ((juce::int64) 0, reader->lengthInSamples - 100), true, true);
+                reader->read (&buffer,
+                              0,
+                              buffer.getNumSamples(),
+                              juce::jmax ((juce::int64) 0, reader->lengthInSamples - 100),
+                              true,
+                              true);
             }
         }
     }
@@ -284,7 +292,8 @@ TEST (QRVCorvaneFormats, SourceOwnershipFollowsJuceRules)
     {
         // Success: the reader is in charge of the source either way (as the format manager expects).
         bool deleted = false;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new TrackedStream (good, deleted), flag));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format.createReaderFor (new TrackedStream (good, deleted), flag));
         ASSERT_NE (reader, nullptr);
         EXPECT_FALSE (deleted);
         reader.reset();
@@ -311,7 +320,8 @@ TEST (QRVCipherStreamInput, UnscramblesFromAnyPosition)
         char bytes[8] = {};
         const auto numRead = stream.read (bytes, 8);
         EXPECT_EQ (numRead, juce::jmin (8, 1000 - position));
-        EXPECT_EQ (std::memcmp (bytes, static_cast<const char*> (plain.getData()) + position, (size_t) numRead), 0) << position;
+        EXPECT_EQ (std::memcmp (bytes, static_cast<const char*> (plain.getData()) + position, (size_t) numRead), 0)
+            << position;
     }
 
     EXPECT_TRUE (stream.isExhausted());

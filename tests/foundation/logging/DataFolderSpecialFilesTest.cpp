@@ -111,7 +111,10 @@ namespace
 
 #if ! JUCE_WINDOWS
         const std::vector<SpecialFileCase> posixOnly {
-            { "settingsLinkToZeroDevice", Target::settings, makeLinkToZeroDevice, "SETTINGS FILE IS NOT A REGULAR FILE" },
+            { "settingsLinkToZeroDevice",
+              Target::settings,
+              makeLinkToZeroDevice,
+              "SETTINGS FILE IS NOT A REGULAR FILE" },
             { "settingsFifo", Target::settings, makeFifo, "SETTINGS FILE IS NOT A REGULAR FILE" },
             { "settingsSocket", Target::settings, makeSocket, "SETTINGS FILE" },
             { "presetLinkToZeroDevice", Target::preset, makeLinkToZeroDevice, "PRESET SKIPPED BY THE TAG INDEX" },
@@ -147,10 +150,9 @@ TEST_P (DataFolderSpecialFile, CreationCompletesInTimeAndAudioFlows)
 
     // A host creates instances on its message thread; a hang here is a hung scan.
     auto creation = std::async (std::launch::async, [] { return createTarvexProcessor(); });
-    const bool created = TestEnvironment::pumpMessagesUntil ([&] {
-        return creation.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
-    },
-                                                             20000);
+    const bool created = TestEnvironment::pumpMessagesUntil (
+        [&] { return creation.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
+        20000);
 
 #if ! JUCE_WINDOWS
     if (! created)
@@ -187,5 +189,7 @@ TEST_P (DataFolderSpecialFile, CreationCompletesInTimeAndAudioFlows)
     processor->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Fixtures, DataFolderSpecialFile, ::testing::ValuesIn (specialFileCases()),
+INSTANTIATE_TEST_SUITE_P (Fixtures,
+                          DataFolderSpecialFile,
+                          ::testing::ValuesIn (specialFileCases()),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -31,18 +31,16 @@ namespace
 
         QRVFolderAccessProbe probe()
         {
-            return {
-                [this] (const juce::File& f) { return ! unreadable.contains (f); },
-                [this] (const juce::File& f) { return ! unwritable.contains (f); },
-                [this] (const juce::File& f) {
-                    repaired.add (f);
+            return { [this] (const juce::File& f) { return ! unreadable.contains (f); },
+                     [this] (const juce::File& f) { return ! unwritable.contains (f); },
+                     [this] (const juce::File& f) {
+                         repaired.add (f);
 
-                    if (repair == Repair::works)
-                        unwritable.removeAllInstancesOf (f);
+                         if (repair == Repair::works)
+                             unwritable.removeAllInstancesOf (f);
 
-                    return repair != Repair::fails;
-                }
-            };
+                         return repair != Repair::fails;
+                     } };
         }
     };
 
@@ -104,20 +102,41 @@ TEST_F (FolderAccessTest, ProblemsAreLoggedAndDecideTheResult)
     const Case cases[] = {
         { "all accessible", [] (auto&, auto&, auto&) {}, true, {} },
         { "file does not exist yet", [] (auto&, auto&, auto& f) { f.deleteFile(); }, true, {} },
-        { "parent unreadable", [] (auto& s, auto& p, auto&) { s.unreadable.add (p); }, false, { "[ERROR] PARENT MISSING READ ACCESS: %P" } },
-        { "parent unwritable, repaired", [] (auto& s, auto& p, auto&) { s.unwritable.add (p); }, true, { "[WARN ] PARENT MISSING WRITE ACCESS: %P" } },
+        { "parent unreadable",
+          [] (auto& s, auto& p, auto&) { s.unreadable.add (p); },
+          false,
+          { "[ERROR] PARENT MISSING READ ACCESS: %P" } },
+        { "parent unwritable, repaired",
+          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); },
+          true,
+          { "[WARN ] PARENT MISSING WRITE ACCESS: %P" } },
         { "parent unwritable, repair changes nothing",
-          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::reportsSuccessButChangesNothing; },
+          [] (auto& s, auto& p, auto&) {
+              s.unwritable.add (p);
+              s.repair = Repair::reportsSuccessButChangesNothing;
+          },
           false,
           { "[WARN ] PARENT MISSING WRITE ACCESS: %P", "[ERROR] PARENT FAILED TO ADD WRITE ACCESS: %P" } },
         { "parent unwritable, repair fails",
-          [] (auto& s, auto& p, auto&) { s.unwritable.add (p); s.repair = Repair::fails; },
+          [] (auto& s, auto& p, auto&) {
+              s.unwritable.add (p);
+              s.repair = Repair::fails;
+          },
           false,
           { "[WARN ] PARENT MISSING WRITE ACCESS: %P", "[ERROR] PARENT FAILED TO ADD WRITE ACCESS: %P" } },
-        { "file unreadable", [] (auto& s, auto&, auto& f) { s.unreadable.add (f); }, false, { "[ERROR] MISSING READ ACCESS: %F" } },
-        { "file read-only, repaired", [] (auto& s, auto&, auto& f) { s.unwritable.add (f); }, true, { "[WARN ] MISSING WRITE ACCESS: %F" } },
+        { "file unreadable",
+          [] (auto& s, auto&, auto& f) { s.unreadable.add (f); },
+          false,
+          { "[ERROR] MISSING READ ACCESS: %F" } },
+        { "file read-only, repaired",
+          [] (auto& s, auto&, auto& f) { s.unwritable.add (f); },
+          true,
+          { "[WARN ] MISSING WRITE ACCESS: %F" } },
         { "file read-only, repair fails",
-          [] (auto& s, auto&, auto& f) { s.unwritable.add (f); s.repair = Repair::fails; },
+          [] (auto& s, auto&, auto& f) {
+              s.unwritable.add (f);
+              s.repair = Repair::fails;
+          },
           false,
           { "[WARN ] MISSING WRITE ACCESS: %F", "[ERROR] FAILED TO ADD WRITE ACCESS: %F" } },
     };
@@ -135,7 +154,8 @@ TEST_F (FolderAccessTest, ProblemsAreLoggedAndDecideTheResult)
         juce::StringArray expected;
 
         for (auto record : c.records)
-            expected.add ("[T:Tarvex]" + record.replace ("%P", folder.getFullPathName()).replace ("%F", settings.getFullPathName()));
+            expected.add ("[T:Tarvex]"
+                          + record.replace ("%P", folder.getFullPathName()).replace ("%F", settings.getFullPathName()));
 
         EXPECT_EQ (LogFileLines::readWithoutTime(), expected) << c.name;
     }
@@ -150,7 +170,8 @@ TEST_F (FolderAccessTest, ParentThatIsAFileFails)
     EXPECT_FALSE (checkFolderAccess (notAFolder.getChildFile ("global.settings"), access.probe()));
 
     EXPECT_EQ (LogFileLines::readWithoutTime(),
-               juce::StringArray ("[T:Tarvex][ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: " + notAFolder.getFullPathName()));
+               juce::StringArray ("[T:Tarvex][ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: "
+                                  + notAFolder.getFullPathName()));
 }
 
 TEST_F (FolderAccessTest, MissingProductFolderPassesOnlyWhileTheMakerFolderExists)

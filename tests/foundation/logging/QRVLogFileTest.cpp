@@ -187,7 +187,9 @@ TEST_F (LogFileTest, TrimStartsAboveTenMebibytesAndKeepsTheWholeLinesOfTheLastMe
             auto start = (size_t) (c.size - logFileKeptTail);
 
             if (all[start - 1] != '\n')
-                start = (size_t) (static_cast<const char*> (std::memchr (all + start, '\n', (size_t) logFileKeptTail)) - all) + 1;
+                start = (size_t) (static_cast<const char*> (std::memchr (all + start, '\n', (size_t) logFileKeptTail))
+                                  - all)
+                        + 1;
 
             ASSERT_EQ (after.getSize(), (size_t) c.size - start) << c.size;
             EXPECT_GT (after.getSize(), (size_t) logFileKeptTail - 512) << c.size;
@@ -243,7 +245,9 @@ TEST_F (LogFileTest, FooterIsThreeFramedLinesOf61Characters)
     const auto lines = juce::StringArray::fromTokens (writeLogFooter(), "\n", "");
     ASSERT_EQ (lines.size(), 4);
     EXPECT_EQ (lines[0], juce::String::repeatedString ("=", 61));
-    EXPECT_EQ (lines[1], juce::String::repeatedString ("=", 20) + "       END LOG       " + juce::String::repeatedString ("=", 20));
+    EXPECT_EQ (lines[1],
+               juce::String::repeatedString ("=", 20) + "       END LOG       "
+                   + juce::String::repeatedString ("=", 20));
     EXPECT_EQ (lines[2], lines[0]);
     EXPECT_TRUE (lines[3].isEmpty());
 

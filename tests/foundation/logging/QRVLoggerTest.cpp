@@ -18,10 +18,7 @@ namespace
     class LoggerTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            LogFileLines::resetProductFolder();
-        }
+        void SetUp() override { LogFileLines::resetProductFolder(); }
 
         void startSettings (std::initializer_list<std::pair<const char*, juce::var>> settings = {})
         {
@@ -112,7 +109,8 @@ TEST_F (LoggerTest, BannerDescribesTheInstanceAndEveryRecordEndsWithTheLoggerId)
     logger.reset();
     const auto after = LogFileLines::readWithoutTime();
     ASSERT_EQ (after.size(), 20);
-    EXPECT_EQ (after[18], "[T:Tarvex:AAX:" + id + "][INFO ] ====================       END LOG       ====================");
+    EXPECT_EQ (after[18],
+               "[T:Tarvex:AAX:" + id + "][INFO ] ====================       END LOG       ====================");
 }
 
 TEST_F (LoggerTest, ThresholdFiltersBannersAndRecords)
@@ -218,7 +216,11 @@ TEST_F (LoggerTest, StreamAcceptsStdAndUtf8Text)
     auto logger = startLogger();
     getLogFile().deleteFile();
 
-    fake.getLogStream().setLevel (QRVLogLevel::info).append (std::string ("std ")).append ("caf\xc3\xa9 ").append (juce::String ("juce"));
+    fake.getLogStream()
+        .setLevel (QRVLogLevel::info)
+        .append (std::string ("std "))
+        .append ("caf\xc3\xa9 ")
+        .append (juce::String ("juce"));
 
     const auto lines = LogFileLines::readWithoutTime();
     ASSERT_EQ (lines.size(), 1);
@@ -242,7 +244,8 @@ TEST_F (LoggerTest, HugeLogIsCutToItsTailAtStart)
 
     EXPECT_LT (getLogFile().getSize(), (juce::int64) logFileKeptTail + 4096);
     EXPECT_GT (getLogFile().getSize(), (juce::int64) logFileKeptTail);
-    EXPECT_TRUE (getLogFile().loadFileAsString().startsWith (juce::String::repeatedString ("x", 99) + "\n")) << "whole lines only";
+    EXPECT_TRUE (getLogFile().loadFileAsString().startsWith (juce::String::repeatedString ("x", 99) + "\n"))
+        << "whole lines only";
     EXPECT_TRUE (getLogFile().loadFileAsString().contains ("BEGIN LOG"));
 }
 
@@ -304,12 +307,13 @@ TEST_F (LoggerTest, UnhandledExceptionIsLoggedThenThePreviousHandlerRuns)
     GTEST_FLAG_SET (death_test_style, "fast");
     startSettings ({ { "CRASH_LOG", true } });
 
-    EXPECT_DEATH ({
-        std::set_terminate (previousTerminateHandler);
-        QRVLogger logger (&fake);
-        std::terminate();
-    },
-                  "previous handler ran");
+    EXPECT_DEATH (
+        {
+            std::set_terminate (previousTerminateHandler);
+            QRVLogger logger (&fake);
+            std::terminate();
+        },
+        "previous handler ran");
 
     const auto text = LogFileLines::read().joinIntoString ("\n");
     EXPECT_TRUE (text.contains ("][ERROR] Crash: ")) << text;

@@ -56,8 +56,11 @@ TEST (SharedLogFile, InstancesInEightProcessesLoseNoBannerAndTearNoLine)
     for (int i = 0; i < numProcesses; ++i)
     {
         auto child = std::make_unique<juce::ChildProcess>();
-        const juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                            "--gtest_filter=SharedLogFileChild.*", "--gtest_also_run_disabled_tests" };
+        const juce::StringArray arguments {
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+            "--gtest_filter=SharedLogFileChild.*",
+            "--gtest_also_run_disabled_tests"
+        };
         ASSERT_TRUE (child->start (arguments, juce::ChildProcess::wantStdOut));
         children.push_back (std::move (child));
     }

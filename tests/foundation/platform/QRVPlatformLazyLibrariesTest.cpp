@@ -27,7 +27,11 @@ namespace
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (channel, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (channel + 1) * i / sampleRate));
+                buffer.setSample (channel,
+                                  i,
+                                  0.5f
+                                      * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (channel + 1) * i
+                                                          / sampleRate));
 
         return buffer;
     }
@@ -53,14 +57,15 @@ namespace
         juce::MemoryBlock encoded;
 
         {
-            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (new juce::MemoryOutputStream (encoded, false),
-                                                                                      sampleRate, 2, 24, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format->createWriterFor (new juce::MemoryOutputStream (encoded, false), sampleRate, 2, 24, {}, 0));
 
             if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (original, 0, numSamples))
                 return {};
         }
 
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (new juce::MemoryInputStream (encoded, false), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format->createReaderFor (new juce::MemoryInputStream (encoded, false), true));
 
         if (reader == nullptr)
             return {};
@@ -114,7 +119,9 @@ namespace
     std::string nameOf (const ::testing::TestParamInfo<Library>& info)
     {
         std::string name (QRVPlatformLazyLibraries::getSoname (info.param));
-        name.erase (std::remove_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }), name.end());
+        name.erase (
+            std::remove_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }),
+            name.end());
         return name;
     }
 
@@ -129,8 +136,10 @@ TEST_P (LazyLibraryTest, OpensAndBindsEveryFunctionJuceCalls)
     EXPECT_TRUE (QRVPlatformLazyLibraries::open (GetParam())) << "a second open finds everything bound";
 }
 
-INSTANTIATE_TEST_SUITE_P (QRVPlatformLazyLibraries, LazyLibraryTest,
-                          ::testing::ValuesIn (QRVPlatformLazyLibraries::allLibraries), nameOf);
+INSTANTIATE_TEST_SUITE_P (QRVPlatformLazyLibraries,
+                          LazyLibraryTest,
+                          ::testing::ValuesIn (QRVPlatformLazyLibraries::allLibraries),
+                          nameOf);
 
 TEST (QRVPlatformLazyLibraries, OpensOnFirstUseOnLinuxX64Only)
 {
@@ -203,5 +212,6 @@ TEST (QRVPlatformLazyLibraries, FirstCallsFromManyThreadsAtOnceAllWork)
 
             std::exit (failures.load() == 0 ? 0 : 1);
         },
-        ::testing::ExitedWithCode (0), "");
+        ::testing::ExitedWithCode (0),
+        "");
 }

@@ -40,7 +40,10 @@ TEST (QRVAsyncNotifier, ATriggerDuringTheCallbackIsDeliveredAgain)
 {
     int calls = 0;
     std::unique_ptr<QRVAsyncNotifier> notifier;
-    notifier = std::make_unique<QRVAsyncNotifier> ([&] { if (++calls == 1) notifier->trigger(); });
+    notifier = std::make_unique<QRVAsyncNotifier> ([&] {
+        if (++calls == 1)
+            notifier->trigger();
+    });
 
     notifier->trigger();
     EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return calls == 2; }));
@@ -56,7 +59,10 @@ TEST (QRVAsyncNotifier, DestroyingDropsAQueuedDelivery)
     auto onMessageThread = std::make_unique<QRVAsyncNotifier> ([&] { ++calls; });
     auto onOtherThread = std::make_unique<QRVAsyncNotifier> ([&] { ++calls; });
 
-    std::thread ([&] { onMessageThread->trigger(); onOtherThread->trigger(); }).join();
+    std::thread ([&] {
+        onMessageThread->trigger();
+        onOtherThread->trigger();
+    }).join();
     onMessageThread.reset();
     std::thread ([&] { onOtherThread.reset(); }).join();
 

@@ -77,7 +77,11 @@ TEST (QRVListenerList, ListenersMayChangeTheListDuringACall)
         list.add (r);
 
     // b removes itself and d (not called yet), and adds a latecomer; nobody is called twice.
-    b.onCall = [&] { list.remove (&b); list.remove (&d); list.add (&late); };
+    b.onCall = [&] {
+        list.remove (&b);
+        list.remove (&d);
+        list.add (&late);
+    };
     EXPECT_EQ (callAll (list, log), (std::vector<int> { 1, 2, 3, 5 }));
 
     // c removes a, which this pass has already called.
@@ -101,7 +105,11 @@ TEST (QRVListenerList, NestedCallsStayInStep)
             return;
 
         nested = true;
-        list.call ([&] (Recorder& r) { log.push_back (r.id * 10); if (r.id == 2) list.remove (&a); });
+        list.call ([&] (Recorder& r) {
+            log.push_back (r.id * 10);
+            if (r.id == 2)
+                list.remove (&a);
+        });
     };
 
     EXPECT_EQ (callAll (list, log), (std::vector<int> { 1, 10, 20, 30, 2, 3 }));
@@ -117,14 +125,22 @@ TEST (QRVListenerList, LeavingAndJoiningAgainDuringAPassCallsOnce)
     auto& list = three.list;
     Recorder &a = three.recorders[0], &b = three.recorders[1], &c = three.recorders[2];
 
-    b.onCall = [&] { list.remove (&b); list.add (&b); };
+    b.onCall = [&] {
+        list.remove (&b);
+        list.add (&b);
+    };
     EXPECT_EQ (callAll (list, log), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ (list.size(), 3);
     b.onCall = nullptr;
     EXPECT_EQ (callAll (list, log), (std::vector<int> { 1, 3, 2 }));
 
     // a takes b (now last) out and back in before b's turn: b is still called, once.
-    a.onCall = [&] { list.remove (&b); list.add (&b); list.remove (&b); list.add (&b); };
+    a.onCall = [&] {
+        list.remove (&b);
+        list.add (&b);
+        list.remove (&b);
+        list.add (&b);
+    };
     EXPECT_EQ (callAll (list, log), (std::vector<int> { 1, 3, 2 }));
     a.onCall = nullptr;
 

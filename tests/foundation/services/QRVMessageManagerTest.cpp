@@ -36,10 +36,7 @@ namespace
     class MessageBusTest : public ::testing::Test
     {
     protected:
-        MessageBusTest()
-        {
-            fake.messageManager = bus.get();
-        }
+        MessageBusTest() { fake.messageManager = bus.get(); }
 
         std::unique_ptr<RecordingListener> makeListener (const juce::String& name)
         {
@@ -138,12 +135,11 @@ TEST_F (MessageBusTest, ChangesMadeByAHandlerApplyFromTheNextMessage)
     };
 
     const Case cases[] = {
-        { "unsubscribes the third", [] (Listeners& l, QRVMessageManager& b) { b.removeListener ("X", l[2].get()); },
+        { "unsubscribes the third",
+          [] (Listeners& l, QRVMessageManager& b) { b.removeListener ("X", l[2].get()); },
           "a,b,c | a,b" },
-        { "destroys the third", [] (Listeners& l, QRVMessageManager&) { l[2].reset(); },
-          "a,b | a,b" },
-        { "subscribes a fourth", [] (Listeners& l, QRVMessageManager&) { l[3]->subscribe ("X"); },
-          "a,b,c | a,b,c,d" },
+        { "destroys the third", [] (Listeners& l, QRVMessageManager&) { l[2].reset(); }, "a,b | a,b" },
+        { "subscribes a fourth", [] (Listeners& l, QRVMessageManager&) { l[3]->subscribe ("X"); }, "a,b,c | a,b,c,d" },
     };
 
     for (const auto& c : cases)

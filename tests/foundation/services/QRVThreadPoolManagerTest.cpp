@@ -34,7 +34,12 @@ namespace
         };
 
         ProbeJob (std::shared_ptr<Report> r, bool honourExit = true, int ignoreExitForMs = 0)
-            : QRVThreadPoolJobBase ("probe"), report (std::move (r)), honoursExit (honourExit), ignoreMs (ignoreExitForMs) {}
+            : QRVThreadPoolJobBase ("probe"),
+              report (std::move (r)),
+              honoursExit (honourExit),
+              ignoreMs (ignoreExitForMs)
+        {
+        }
 
         ~ProbeJob() override
         {
@@ -88,12 +93,10 @@ namespace
             listener.subscribe ("JOB_ENDED");
         }
 
-        ~ThreadPoolTest() override
-        {
-            manager.reset();
-        }
+        ~ThreadPoolTest() override { manager.reset(); }
 
-        std::pair<std::shared_ptr<ProbeJob>, std::shared_ptr<ProbeJob::Report>> makeJob (bool honourExit = true, int ignoreMs = 0)
+        std::pair<std::shared_ptr<ProbeJob>, std::shared_ptr<ProbeJob::Report>> makeJob (bool honourExit = true,
+                                                                                         int ignoreMs = 0)
         {
             auto report = std::make_shared<ProbeJob::Report>();
             return { std::make_shared<ProbeJob> (report, honourExit, ignoreMs), report };
@@ -395,7 +398,9 @@ TEST (JobPool, JobsThatFindNoIdleWorkerStartMoreUpToThePoolSize)
         pool.addJob (jobs.back());
     }
 
-    const auto numStarted = [&] { return std::count_if (jobs.begin(), jobs.end(), [] (auto& j) { return j->started.load(); }); };
+    const auto numStarted = [&] {
+        return std::count_if (jobs.begin(), jobs.end(), [] (auto& j) { return j->started.load(); });
+    };
     ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return numStarted() == 3; }));
     TestEnvironment::pumpMessagesFor (50);
     EXPECT_EQ (numStarted(), 3) << "the pool's size bounds the jobs that run at once";
@@ -437,7 +442,10 @@ namespace
     /** A job that throws what it was given to throw. */
     struct ThrowingJob : QRVThreadPoolJobBase
     {
-        explicit ThrowingJob (std::function<void()> throwIt) : QRVThreadPoolJobBase ("thrower"), doThrow (std::move (throwIt)) {}
+        explicit ThrowingJob (std::function<void()> throwIt)
+            : QRVThreadPoolJobBase ("thrower"), doThrow (std::move (throwIt))
+        {
+        }
 
         JobStatus runJob() override
         {
@@ -478,7 +486,9 @@ TEST_F (ThreadPoolTest, AJobThatThrowsIsLoggedThroughTheProcessorsLogWithWhatItS
 
     const auto lines = logLinesWith ("STOPPED BY AN EXCEPTION");
     ASSERT_EQ (lines.size(), 1) << LogFileLines::read().joinIntoString ("\n");
-    EXPECT_TRUE (lines[0].endsWith (":" + logger.getLoggerId() + "][ERROR] JOB thrower STOPPED BY AN EXCEPTION: the record ends early")) << lines[0];
+    EXPECT_TRUE (lines[0].endsWith (":" + logger.getLoggerId()
+                                    + "][ERROR] JOB thrower STOPPED BY AN EXCEPTION: the record ends early"))
+        << lines[0];
 
     manager.reset();
     fake.logger = nullptr;
@@ -511,8 +521,9 @@ TEST (JobPool, AJobThatThrowsIsLoggedAndThePoolRunsTheNextJob)
         EXPECT_TRUE (pool.stop (1000));
 
         // Without a processor, the pool writes to the product's log file itself.
-        EXPECT_EQ (LogFileLines::readWithoutTime(),
-                   juce::StringArray ("[T:Tarvex][ERROR] JOB thrower STOPPED BY AN EXCEPTION: " + juce::String (c.logged)));
+        EXPECT_EQ (
+            LogFileLines::readWithoutTime(),
+            juce::StringArray ("[T:Tarvex][ERROR] JOB thrower STOPPED BY AN EXCEPTION: " + juce::String (c.logged)));
     }
 }
 

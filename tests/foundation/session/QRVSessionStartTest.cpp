@@ -25,9 +25,14 @@ namespace
         };
 
         RecordingRequestManager (std::vector<Event>& sink, std::mutex& sinkLock, juce::String session)
-            : events (sink), lock (sinkLock), sessionId (std::move (session)) {}
+            : events (sink), lock (sinkLock), sessionId (std::move (session))
+        {
+        }
 
-        std::shared_ptr<QRVRequestBase> addRequest (std::shared_ptr<QRVRequestBase> request) override { return request; }
+        std::shared_ptr<QRVRequestBase> addRequest (std::shared_ptr<QRVRequestBase> request) override
+        {
+            return request;
+        }
         bool isConnected() override { return false; }
         bool isConnectionStateKnown() override { return false; }
         void onRequestFinished (QRVRequestBase*) override {}
@@ -44,8 +49,10 @@ namespace
         const juce::String sessionId;
     };
 
-    const std::vector<juce::String> sessionStartEvents { "SESSION_START_DAW", "SESSION_START_OS",
-                                                         "SESSION_START_REGION", "SESSION_START_WRAPPER" };
+    const std::vector<juce::String> sessionStartEvents { "SESSION_START_DAW",
+                                                         "SESSION_START_OS",
+                                                         "SESSION_START_REGION",
+                                                         "SESSION_START_WRAPPER" };
 
     /** What a processor does about its identity: it joins the session, takes an instance ID and,
         as the session's owner, posts the session-start events through its request manager. */
@@ -55,7 +62,8 @@ namespace
             : requests (sink, sinkLock, session.getId())
         {
             if (session.isOwner())
-                QRVSessionStart::postEvents (requests, QRVSessionStart::describe (juce::AudioProcessor::wrapperType_VST3));
+                QRVSessionStart::postEvents (requests,
+                                             QRVSessionStart::describe (juce::AudioProcessor::wrapperType_VST3));
         }
 
         QRVSession session;
@@ -104,7 +112,8 @@ TEST (QRVSessionStart, DescribesTheHostTheSystemTheRegionAndTheWrapper)
         const auto facts = QRVSessionStart::describe (type);
 
         EXPECT_EQ (facts.wrapper, name) << (int) type;
-        EXPECT_EQ (facts.host, juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension());
+        EXPECT_EQ (facts.host,
+                   juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension());
         EXPECT_FALSE (facts.host.containsChar ('.'));
         EXPECT_EQ (facts.operatingSystem, juce::SystemStats::getOperatingSystemName());
         EXPECT_EQ (facts.region, QRVPlatformLocale::getUserRegion());

@@ -79,7 +79,10 @@ const PropertyCase propertyCases[] {
     { "BlockSizeNineWhenAtNine", Property::internalBlockSize, 9, 9, 9, false },
 };
 
-INSTANTIATE_TEST_SUITE_P (Table, GlobalPropertiesSetters, ::testing::ValuesIn (propertyCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table,
+                          GlobalPropertiesSetters,
+                          ::testing::ValuesIn (propertyCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (GlobalProperties, TellsTreeListenersBeforeTheFlagIsRaised)
 {

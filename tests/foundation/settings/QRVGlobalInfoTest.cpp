@@ -12,7 +12,8 @@
 namespace
 {
     const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
-    const juce::String firstStart = header + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>\r\n";
+    const juce::String firstStart =
+        header + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>\r\n";
 
     class GlobalInfoTest : public ::testing::Test
     {
@@ -53,9 +54,9 @@ TEST_F (GlobalInfoTest, FirstStartWritesTheDefaultsAndLaterKeysInOrder)
     store->setPropertyIfMissing ("LOG_LEVEL", 2);
     store->setPropertyIfMissing ("DARK_MODE_ACTIVE", true);
 
-    EXPECT_EQ (readSettings(), header
-                                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
-                                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"1\"/>\r\n");
+    EXPECT_EQ (readSettings(),
+               header + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
+                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"1\"/>\r\n");
 }
 
 TEST_F (GlobalInfoTest, TheMissingDefaultsAreWrittenInOneWrite)
@@ -90,9 +91,9 @@ TEST_F (GlobalInfoTest, HeldWritesReachTheFileOnceWhenTheOwnerReleasesThem)
     EXPECT_FALSE (settingsFile().exists()) << "only the owner's release ends the first hold";
 
     store->releaseWrites();
-    EXPECT_EQ (readSettings(), header
-                                   + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
-                                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"0\"/>\r\n");
+    EXPECT_EQ (readSettings(),
+               header + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\" LOG_LEVEL=\"2\"\r\n"
+                   + juce::String::repeatedString (" ", 12) + " DARK_MODE_ACTIVE=\"0\"/>\r\n");
     EXPECT_EQ (writes.count(), 1);
 
     store->setProperty ("DARK_MODE_ACTIVE", true);
@@ -117,7 +118,8 @@ TEST_F (GlobalInfoTest, LoadingKeepsPresentKeysAndDerivesTheFrameRate)
         { "<GLOBAL_INFO FRAME_RATE_INDEX=\"-1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 60.0 },
         { "<GLOBAL_INFO FRAME_RATE_INDEX=\"3\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 60.0 },
         { "<GLOBAL_INFO CRASH_LOG=\"1\"/>",
-          "<GLOBAL_INFO CRASH_LOG=\"1\" FRAME_RATE_INDEX=\"2\" ENABLE_OPEN_GL=\"1\"/>\r\n", 60.0 },
+          "<GLOBAL_INFO CRASH_LOG=\"1\" FRAME_RATE_INDEX=\"2\" ENABLE_OPEN_GL=\"1\"/>\r\n",
+          60.0 },
         { "<OTHER FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>", nullptr, 30.0 },
     };
 
@@ -172,7 +174,8 @@ TEST_F (GlobalInfoTest, SettingTheFrameRateIndexUpdatesRateAndInterval)
 
 TEST_F (GlobalInfoTest, OnlyARealChangeRewritesTheFile)
 {
-    const juce::String handWritten = "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"1\" SCALE=\"1.5\"/>\n";
+    const juce::String handWritten =
+        "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"1\" SCALE=\"1.5\"/>\n";
     writeSettings (handWritten);
     auto store = start();
 
@@ -276,7 +279,8 @@ TEST_F (GlobalInfoTest, DeveloperFeaturesOnlyInDeveloperMode)
         EXPECT_FALSE (readSettings().contains ("DEV_FEATURES_VALUE_TREE"));
     }
 
-    writeSettings ("<GLOBAL_INFO DEV_FEATURES_MODE=\"1\" FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>");
+    writeSettings (
+        "<GLOBAL_INFO DEV_FEATURES_MODE=\"1\" FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>");
     auto store = start();
 
     EXPECT_TRUE (store->isDevFeaturesMode());

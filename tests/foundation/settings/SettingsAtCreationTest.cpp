@@ -11,10 +11,7 @@
 
 namespace
 {
-    juce::File createdSettingsFile()
-    {
-        return getProductFolder().getChildFile ("global.settings");
-    }
+    juce::File createdSettingsFile() { return getProductFolder().getChildFile ("global.settings"); }
 
     /** The names of the settings file's attributes, in the file's order. */
     juce::StringArray settingsAttributeNames (const juce::File& file)
@@ -28,7 +25,11 @@ namespace
         return names;
     }
 
-    const juce::StringArray managerDefaults { "FRAME_RATE_INDEX", "CRASH_LOG", "ENABLE_OPEN_GL", "LOG_LEVEL", "DARK_MODE_ACTIVE" };
+    const juce::StringArray managerDefaults { "FRAME_RATE_INDEX",
+                                              "CRASH_LOG",
+                                              "ENABLE_OPEN_GL",
+                                              "LOG_LEVEL",
+                                              "DARK_MODE_ACTIVE" };
 }
 
 TEST (SettingsAtCreation, TheMissingDefaultsOfEveryManagerAreWrittenOnce)

@@ -33,7 +33,8 @@ namespace
     {
         juce::StringArray names;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
             names.add (entry.getFile().getFileName());
 
         names.sort (false);
@@ -82,8 +83,14 @@ namespace
         };
 
         return {
-            { "settings lacking a default at creation", getProductFolder, { "Logs" }, settingsFile,
-              [] { writeBytes (settingsFile(), settingsHeader + "<GLOBAL_INFO FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\"/>\r\n"); },
+            { "settings lacking a default at creation",
+              getProductFolder,
+              { "Logs" },
+              settingsFile,
+              [] {
+                  writeBytes (settingsFile(),
+                              settingsHeader + "<GLOBAL_INFO FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\"/>\r\n");
+              },
               [startStore] {
                   // The processor holds the store's writes while it is built and releases them once.
                   auto store = startStore (QRVGlobalInfo::Writes::heldByOwner);
@@ -91,24 +98,40 @@ namespace
                   EXPECT_TRUE ((bool) store->getProperty ("ENABLE_OPEN_GL", false)) << "the default is in effect";
                   return saved;
               } },
-            { "settings change from the menu", getProductFolder, { "Logs" }, settingsFile,
-              [] { writeBytes (settingsFile(), settingsHeader + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>\r\n"); },
+            { "settings change from the menu",
+              getProductFolder,
+              { "Logs" },
+              settingsFile,
+              [] {
+                  writeBytes (settingsFile(),
+                              settingsHeader
+                                  + "<GLOBAL_INFO FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>\r\n");
+              },
               [startStore] {
                   auto store = startStore (QRVGlobalInfo::Writes::immediate);
                   const bool saved = store->setProperty (ProgramKeys::FrameRateIndex, 0);
                   EXPECT_EQ (store->getFrameRate(), 15.0) << "the change is in effect in memory";
                   return saved;
               } },
-            { "installer record", updatesFolder, {}, [] { return QRVInstallerFiles::getRecordFile (installer()); },
+            { "installer record",
+              updatesFolder,
+              {},
+              [] { return QRVInstallerFiles::getRecordFile (installer()); },
               [] {
                   writeBytes (installer(), "installer v1");
                   ASSERT_TRUE (QRVInstallerFiles::writeRecord (installer()));
                   writeBytes (installer(), "installer v2, longer");
               },
               [] { return QRVInstallerFiles::writeRecord (installer()); } },
-            { "any other file of the product folder", updatesFolder, {}, [] { return updatesFolder().getChildFile ("Changelog.txt"); },
+            { "any other file of the product folder",
+              updatesFolder,
+              {},
+              [] { return updatesFolder().getChildFile ("Changelog.txt"); },
               [] { writeBytes (updatesFolder().getChildFile ("Changelog.txt"), "1.1.0: the old notes\r\n"); },
-              [] { return QRVCheckedSave::replaceWithText (updatesFolder().getChildFile ("Changelog.txt"), "1.2.0: new notes\n"); } },
+              [] {
+                  return QRVCheckedSave::replaceWithText (updatesFolder().getChildFile ("Changelog.txt"),
+                                                          "1.2.0: new notes\n");
+              } },
         };
     }
 
@@ -129,7 +152,8 @@ TEST_F (CheckedSaveTest, ReplacesTheWholeFileKeepingItsPermissionsAndLeavesNothi
     EXPECT_TRUE (QRVCheckedSave::replaceWithText (file, "one\ntwo\r\nthree"));
 
     EXPECT_EQ (bytesOf (file).toString(), "one\r\ntwo\r\nthree");
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0640u);
     EXPECT_EQ (namesIn (getProductFolder()).joinIntoString ("|"), before.joinIntoString ("|"));
@@ -152,7 +176,8 @@ TEST_F (CheckedSaveTest, ASaveInPiecesReachesTheFileOnlyWhenCommitted)
     }
 
     EXPECT_EQ (bytesOf (file).toString(), "old") << "an uncommitted save changes nothing";
-    EXPECT_EQ (namesIn (getProductFolder()).joinIntoString ("|"), before.joinIntoString ("|")) << "and leaves no temporary file";
+    EXPECT_EQ (namesIn (getProductFolder()).joinIntoString ("|"), before.joinIntoString ("|"))
+        << "and leaves no temporary file";
 
     QRVCheckedSave save (file);
     EXPECT_TRUE (save.write ("new ", 4));
@@ -181,7 +206,8 @@ TEST_F (CheckedSaveTest, AFullOrReadOnlyFileSystemKeepsEveryKindOfFileWhole)
     for (const auto refusal : { Refusal::full, Refusal::readOnly })
     {
         const juce::String refusalName = refusal == Refusal::full ? "full" : "read-only";
-        const juce::String systemReason = refusal == Refusal::full ? "No space left on device" : "Read-only file system";
+        const juce::String systemReason =
+            refusal == Refusal::full ? "No space left on device" : "Read-only file system";
         FakeProcessorInterface fake;
 
         for (const auto& kind : kinds (fake))
@@ -212,7 +238,8 @@ TEST_F (CheckedSaveTest, AFullOrReadOnlyFileSystemKeepsEveryKindOfFileWhole)
                     expectedNames.sort (false);
                 }
 
-                EXPECT_EQ (namesIn (kind.folder()).joinIntoString ("|"), expectedNames.joinIntoString ("|")) << "no temporary file is left";
+                EXPECT_EQ (namesIn (kind.folder()).joinIntoString ("|"), expectedNames.joinIntoString ("|"))
+                    << "no temporary file is left";
             }
 
             EXPECT_FALSE (saved) << "the caller learns that the save failed";
@@ -227,7 +254,9 @@ TEST_F (CheckedSaveTest, AFullOrReadOnlyFileSystemKeepsEveryKindOfFileWhole)
 
 TEST_F (CheckedSaveTest, CreatingAnInstanceOnAFullDiskKeepsTheSettingsFile)
 {
-    const auto settings = settingsHeader + "<GLOBAL_INFO FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" LOG_LEVEL=\"2\" DARK_MODE_ACTIVE=\"1\"/>\r\n";
+    const auto settings =
+        settingsHeader
+        + "<GLOBAL_INFO FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" LOG_LEVEL=\"2\" DARK_MODE_ACTIVE=\"1\"/>\r\n";
     writeBytes (settingsFile(), settings);
 
     {

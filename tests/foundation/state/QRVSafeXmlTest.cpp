@@ -46,8 +46,10 @@ TEST_P (SafeXmlText, PassesOnlyWhatJuceCanParseSafely)
 }
 
 const TextCase textCases[] {
-    { "declarationCommentsAndSelfClosing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>", true },
+    { "declarationCommentsAndSelfClosing",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!-- c --><A x=\"1\" y='&lt;&amp;&#65;&#x42;'><B/><!-- c --><C>t&gt;<![CDATA[<not/>]]></C></A>",
+      true },
     { "textAfterTheOuterElementIsIgnored", "<a/>whatever <b", true },
     { "nestingAtTheLimit", nested (QRVSafeXml::maximumDepth), true },
     { "nestingOneBeyondTheLimit", nested (QRVSafeXml::maximumDepth + 1), false },
@@ -142,10 +144,13 @@ TEST (SafeXml, AHugeTextKeepsEveryAttributeWithItsValue)
         ASSERT_NE (result.element, nullptr) << result.problem;
 
         const auto expected = numAttributes > 1000
-                                  ? "<Root" + inNameOrder.toString() + " x=\"first\" x=\"second\"><Child a=\"1\" b=\"2\"/>text<Other/></Root>"
-                                  : "<Root x=\"first\"" + inTextOrder.toString() + " x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
+                                  ? "<Root" + inNameOrder.toString()
+                                        + " x=\"first\" x=\"second\"><Child a=\"1\" b=\"2\"/>text<Other/></Root>"
+                                  : "<Root x=\"first\"" + inTextOrder.toString()
+                                        + " x=\"second\"><Child b=\"2\" a=\"1\"/>text<Other/></Root>";
 
-        EXPECT_EQ (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), expected) << numAttributes;
+        EXPECT_EQ (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), expected)
+            << numAttributes;
     }
 }
 
@@ -161,9 +166,17 @@ TEST (SafeXml, AHugeElementsAttributesComeInTheOrderOfAPlainStableSortByName)
     };
 
     const Family families[] {
-        { "far behind a shared prefix", [] (int i) { return "PARAM_LOCK_SHARED_PART_" + juce::String (i % 7) + "_LONG_TAIL_" + juce::String (i); } },
-        { "beginning one another", [] (int i) { return juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substring (0, 1 + i % 26) + juce::String (i / 26 % 3 == 0 ? "" : "_" + juce::String (i)); } },
-        { "punctuated and repeated", [] (int i) { return "N" + juce::String::charToString (juce::String ("-.:_9Az")[i % 7]) + juce::String (i % 50); } },
+        { "far behind a shared prefix",
+          [] (int i) { return "PARAM_LOCK_SHARED_PART_" + juce::String (i % 7) + "_LONG_TAIL_" + juce::String (i); } },
+        { "beginning one another",
+          [] (int i) {
+              return juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substring (0, 1 + i % 26)
+                     + juce::String (i / 26 % 3 == 0 ? "" : "_" + juce::String (i));
+          } },
+        { "punctuated and repeated",
+          [] (int i) {
+              return "N" + juce::String::charToString (juce::String ("-.:_9Az")[i % 7]) + juce::String (i % 50);
+          } },
     };
 
     for (const auto& family : families)
@@ -182,7 +195,9 @@ TEST (SafeXml, AHugeElementsAttributesComeInTheOrderOfAPlainStableSortByName)
         for (const auto& [name, value] : attributes)
             text << ' ' << juce::String::fromUTF8 (name.data(), (int) name.size()) << "=\"" << value << '"';
 
-        std::stable_sort (attributes.begin(), attributes.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort (attributes.begin(), attributes.end(), [] (const auto& a, const auto& b) {
+            return a.first < b.first;
+        });
 
         for (const auto& [name, value] : attributes)
             expected << ' ' << juce::String::fromUTF8 (name.data(), (int) name.size()) << "=\"" << value << '"';
@@ -192,7 +207,8 @@ TEST (SafeXml, AHugeElementsAttributesComeInTheOrderOfAPlainStableSortByName)
 
         const auto result = QRVSafeXml::parseText (text.toString());
         ASSERT_NE (result.element, nullptr) << family.name << ": " << result.problem;
-        EXPECT_TRUE (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) == expected.toString())
+        EXPECT_TRUE (result.element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                     == expected.toString())
             << family.name;
     }
 }

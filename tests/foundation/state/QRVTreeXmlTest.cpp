@@ -37,8 +37,15 @@ namespace
     juce::ValueTree treeWithAwkwardValues()
     {
         juce::ValueTree tree ("Values");
-        const char* values[] = { "&amp; stays text", "\"quoted\" and 'apostrophes'", "<tag> & >", "line\nbreak\r\ntab\t",
-                                 "   spaces   ", "", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "&#65; &unknown;", "]]>" };
+        const char* values[] = { "&amp; stays text",
+                                 "\"quoted\" and 'apostrophes'",
+                                 "<tag> & >",
+                                 "line\nbreak\r\ntab\t",
+                                 "   spaces   ",
+                                 "",
+                                 "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5",
+                                 "&#65; &unknown;",
+                                 "]]>" };
 
         for (int i = 0; i < (int) std::size (values); ++i)
             tree.setProperty ("V" + juce::String (i), juce::String::fromUTF8 (values[i]), nullptr);
@@ -80,9 +87,16 @@ namespace
         // fromXml keeps a repeated attribute twice; JUCE writes it once, where it first stood.
         { "RepeatedName", [] { return treeFromText ("<T a=\"1\" b=\"2\" a=\"3\"><C x=\"1\" x=\"2\"/></T>"); } },
         { "NamesWithPunctuation", [] { return treeFromText ("<n.s:T-1 a-b=\"1\" c.d=\"2\" e:f=\"3\" _g=\"4\"/>"); } },
-        { "NonAsciiName", [] { return juce::ValueTree ("T").setProperty (juce::String::fromUTF8 ("n\xc3\xa4me"), 1, nullptr); } },
-        { "NonAsciiType", [] { return juce::ValueTree (juce::String::fromUTF8 ("T\xc3\xa4")).setProperty ("a", 1, nullptr); } },
-        { "Deep", [] { auto t = treeFromText ("<A x=\"1\"><B><C y=\"2\"><D/></C></B><E z=\"a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9\" w=\"1\"/></A>"); return t; } },
+        { "NonAsciiName",
+          [] { return juce::ValueTree ("T").setProperty (juce::String::fromUTF8 ("n\xc3\xa4me"), 1, nullptr); } },
+        { "NonAsciiType",
+          [] { return juce::ValueTree (juce::String::fromUTF8 ("T\xc3\xa4")).setProperty ("a", 1, nullptr); } },
+        { "Deep",
+          [] {
+              auto t = treeFromText ("<A x=\"1\"><B><C y=\"2\"><D/></C></B><E z=\"a b c d e f g h i j k l m n o p q r "
+                                     "s t u v w x y z 0 1 2 3 4 5 6 7 8 9\" w=\"1\"/></A>");
+              return t;
+          } },
     };
 
     class TreeXml : public ::testing::TestWithParam<TreeXmlCase>
@@ -102,14 +116,20 @@ TEST_P (TreeXml, IsWhatJuceWritesInEveryTextFormat)
     custom.dtd = "<!DOCTYPE T>";
     custom.newLineChars = "\n";
 
-    const juce::XmlElement::TextFormat formats[] { {}, juce::XmlElement::TextFormat().singleLine(), juce::XmlElement::TextFormat().withoutHeader(), narrow, custom, custom.singleLine() };
+    const juce::XmlElement::TextFormat formats[] { {},
+                                                   juce::XmlElement::TextFormat().singleLine(),
+                                                   juce::XmlElement::TextFormat().withoutHeader(),
+                                                   narrow,
+                                                   custom,
+                                                   custom.singleLine() };
 
     for (const auto& format : formats)
         EXPECT_EQ (QRVTreeXml::toString (tree, format), reference->toString (format));
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, TreeXml, ::testing::ValuesIn (treeXmlCases),
-                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, TreeXml, ::testing::ValuesIn (treeXmlCases), [] (const auto& caseInfo) {
+    return std::string (caseInfo.param.name);
+});
 
 TEST (TreeXmlInvalid, AnInvalidTreeWritesNothing)
 {

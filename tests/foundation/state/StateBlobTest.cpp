@@ -86,14 +86,17 @@ TEST (StateBlob, AFreshInstanceWritesTheLayoutAndTreeInOrder)
     EXPECT_EQ (meta->getStringAttribute ("VERSION"), "1.0.0");
 
     const auto* appState = xml->getChildByName ("App_State");
-    EXPECT_EQ (childTags (*appState).joinIntoString (","),
-               "Parameters,Node_Properties,Connections,Processor_Group_States,Processor_Group_Bank_States,Global_Properties");
-    EXPECT_EQ (childTags (*appState->getChildByName ("Parameters")).joinIntoString (","), ProductParameterIds.joinIntoString (","));
+    EXPECT_EQ (
+        childTags (*appState).joinIntoString (","),
+        "Parameters,Node_Properties,Connections,Processor_Group_States,Processor_Group_Bank_States,Global_Properties");
+    EXPECT_EQ (childTags (*appState->getChildByName ("Parameters")).joinIntoString (","),
+               ProductParameterIds.joinIntoString (","));
     EXPECT_EQ (appState->getChildByName ("Global_Properties")->getStringAttribute ("OversamplingFactor"), "0");
     EXPECT_EQ (appState->getChildByName ("Global_Properties")->getStringAttribute ("InternalBlockSize"), "5");
 
     const auto* presetMeta = xml->getChildByName ("session_preset_meta");
-    EXPECT_EQ (attributeNames (*presetMeta).joinIntoString (","), "preset_file_path,preset_file_name,preset_file_pack,preset_file_uid");
+    EXPECT_EQ (attributeNames (*presetMeta).joinIntoString (","),
+               "preset_file_path,preset_file_name,preset_file_pack,preset_file_uid");
     EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_path"), "");
     EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_name"), "Default");
     EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_pack"), "");
@@ -239,17 +242,31 @@ TEST_P (HostStateRefused, ChangesNothingAndSaysWhy)
 
 const BadBlobCase badBlobCases[] {
     { "empty", [] (auto&) { return juce::MemoryBlock(); }, "the blob is too short (0 bytes)" },
-    { "onlyMagicAndLength", [] (auto& v) { return juce::MemoryBlock (v.getData(), 8); }, "the blob is too short (8 bytes)" },
+    { "onlyMagicAndLength",
+      [] (auto& v) { return juce::MemoryBlock (v.getData(), 8); },
+      "the blob is too short (8 bytes)" },
     { "magicByte0", [] (auto& v) { return withByte (v, 0, 'v'); }, "the blob does not start with \"VC2!\"" },
     { "magicByte3", [] (auto& v) { return withByte (v, 3, '?'); }, "the blob does not start with \"VC2!\"" },
     { "lengthZero", [] (auto& v) { return withLength (v, 0); }, "the blob stores a text length of 0" },
-    { "lengthNegative", [] (auto& v) { return withLength (v, 0x80000000u); }, "the blob stores a text length of -2147483648" },
-    { "lengthCutsTheText", [] (auto& v) { return withLength (v, (juce::uint32) v.getSize() / 2); }, "Ignored the host state: the blob holds text that " },
+    { "lengthNegative",
+      [] (auto& v) { return withLength (v, 0x80000000u); },
+      "the blob stores a text length of -2147483648" },
+    { "lengthCutsTheText",
+      [] (auto& v) { return withLength (v, (juce::uint32) v.getSize() / 2); },
+      "Ignored the host state: the blob holds text that " },
     { "notXml", [] (auto&) { return withText ("not a state at all"); }, "the blob holds text that has no element" },
-    { "notUtf8", [] (auto&) { return withText ("<Tarvex>\xff</Tarvex>"); }, "the blob holds text that is not UTF-8 text" },
-    { "nestedTooDeep", [] (auto&) { return withText (juce::String ("<a>").repeatedString ("<a>", 100000).toStdString()); }, "the blob holds text that nests elements more than 128 deep" },
-    { "documentType", [] (auto&) { return withText ("<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>"); }, "the blob holds text that has a document type declaration" },
-    { "newerMajorVersion", [] (auto&) { return otherStateOfVersion ("2.0.0"); }, "it was written by version 2.0.0, newer than 1.0.0" },
+    { "notUtf8",
+      [] (auto&) { return withText ("<Tarvex>\xff</Tarvex>"); },
+      "the blob holds text that is not UTF-8 text" },
+    { "nestedTooDeep",
+      [] (auto&) { return withText (juce::String ("<a>").repeatedString ("<a>", 100000).toStdString()); },
+      "the blob holds text that nests elements more than 128 deep" },
+    { "documentType",
+      [] (auto&) { return withText ("<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>"); },
+      "the blob holds text that has a document type declaration" },
+    { "newerMajorVersion",
+      [] (auto&) { return otherStateOfVersion ("2.0.0"); },
+      "it was written by version 2.0.0, newer than 1.0.0" },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, HostStateRefused, ::testing::ValuesIn (badBlobCases));
@@ -295,10 +312,25 @@ TEST (StateBlob, TheRestoredPresetNameFallsBackToAnExistingFilesName)
     };
 
     const NameCase cases[] {
-        { "emptyNameExistingFile", [&] (auto& m) { m.setAttribute ("preset_file_name", ""); m.setAttribute ("preset_file_path", existing.getFullPathName()); }, "Warm Pad" },
-        { "emptyNameMissingFile", [&] (auto& m) { m.setAttribute ("preset_file_name", ""); m.setAttribute ("preset_file_path", folder.getChildFile ("gone.xml").getFullPathName()); }, "" },
+        { "emptyNameExistingFile",
+          [&] (auto& m) {
+              m.setAttribute ("preset_file_name", "");
+              m.setAttribute ("preset_file_path", existing.getFullPathName());
+          },
+          "Warm Pad" },
+        { "emptyNameMissingFile",
+          [&] (auto& m) {
+              m.setAttribute ("preset_file_name", "");
+              m.setAttribute ("preset_file_path", folder.getChildFile ("gone.xml").getFullPathName());
+          },
+          "" },
         { "nameMissing", [&] (auto& m) { m.removeAttribute ("preset_file_name"); }, "Default" },
-        { "nameGiven", [&] (auto& m) { m.setAttribute ("preset_file_name", "Kept"); m.setAttribute ("preset_file_path", existing.getFullPathName()); }, "Kept" },
+        { "nameGiven",
+          [&] (auto& m) {
+              m.setAttribute ("preset_file_name", "Kept");
+              m.setAttribute ("preset_file_path", existing.getFullPathName());
+          },
+          "Kept" },
     };
 
     for (const auto& c : cases)
@@ -353,13 +385,16 @@ TEST (StateBlob, ManyLocksInAnyOrderComeBackWholeAndAreSavedInTheirOrder)
 
         for (int i = 0; i < numLocks; ++i)
         {
-            names.add ("PARAM_LOCK_" + juce::String (order.name) + juce::String (order.numberAt (i)).paddedLeft ('0', 6));
+            names.add ("PARAM_LOCK_" + juce::String (order.name)
+                       + juce::String (order.numberAt (i)).paddedLeft ('0', 6));
             locks << ' ' << names[i] << "=\"" << (i % 3 == 0 ? 0 : 1) << '"';
         }
 
         const auto blob = instance.save();
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
-        instance.restore (makeBlob (*juce::parseXML (text.replace ("<SessionInfo", "<SessionInfo" + locks.toString()))));
+        const auto text =
+            juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+        instance.restore (
+            makeBlob (*juce::parseXML (text.replace ("<SessionInfo", "<SessionInfo" + locks.toString()))));
 
         const auto& tree = instance.services().getSessionInfo()->tree;
         ASSERT_EQ (tree.getNumProperties(), numLocks) << order.name;

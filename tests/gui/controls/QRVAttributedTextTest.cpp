@@ -15,10 +15,7 @@ namespace
         bool symbolFont;
     };
 
-    juce::Font interMedium (float height)
-    {
-        return QRVFontOptions (ThemeTypefaces::T1).withHeight (height).toFont();
-    }
+    juce::Font interMedium (float height) { return QRVFontOptions (ThemeTypefaces::T1).withHeight (height).toFont(); }
 
     std::vector<TextRun> runsOf (const juce::AttributedString& s, const juce::Font& given, juce::Colour colour)
     {
@@ -64,7 +61,8 @@ TEST (AttributedTextTest, SharpsAndFlatsTakeTheSymbolFontAtTwoThirdsHeightAndEve
         { "Depth", { { "Depth", false } } },
         { "C" + SymbolGlyphs::doubleSharp, { { "C" + SymbolGlyphs::doubleSharp, false } } },
         { "E" + SymbolGlyphs::doubleFlat + " m", { { "E" + SymbolGlyphs::doubleFlat + " m", false } } },
-        { "A" + flat + " / G" + sharp + " 3", { { "A", false }, { flat, true }, { " / G", false }, { sharp, true }, { " 3", false } } },
+        { "A" + flat + " / G" + sharp + " 3",
+          { { "A", false }, { flat, true }, { " / G", false }, { sharp, true }, { " 3", false } } },
         { sharp + flat + "x", { { sharp + flat, true }, { "x", false } } },
         { "", {} },
     };

@@ -25,11 +25,13 @@ namespace
     constexpr int buttonWidth = 40, buttonHeight = 20;
 
     /** A filled 10 x 10 square. */
-    const juce::String squareIcon (R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" width="10" height="10">)"
-                                   R"(<rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)");
+    const juce::String squareIcon (
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" width="10" height="10">)"
+        R"(<rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)");
     /** A 10 x 10 box with only its top half filled: the dual style's second icon. */
-    const juce::String halfIcon (R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" width="10" height="10">)"
-                                 R"(<rect x="0" y="0" width="10" height="5" fill="#000000"/></svg>)");
+    const juce::String halfIcon (
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" width="10" height="10">)"
+        R"(<rect x="0" y="0" width="10" height="5" fill="#000000"/></svg>)");
 
     enum class MouseState
     {
@@ -71,11 +73,16 @@ namespace
     bool near (juce::Colour a, juce::Colour b, int tolerance)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-               && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance
+               && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
     }
 
     /** The colour of a two-stop linear gradient at a pixel centre. */
-    juce::Colour gradientAt (juce::Colour c1, juce::Point<float> p1, juce::Colour c2, juce::Point<float> p2, juce::Point<int> pixel)
+    juce::Colour gradientAt (juce::Colour c1,
+                             juce::Point<float> p1,
+                             juce::Colour c2,
+                             juce::Point<float> p2,
+                             juce::Point<int> pixel)
     {
         const auto d = p2 - p1;
         const auto q = pixel.toFloat() + juce::Point<float> (0.5f, 0.5f) - p1;
@@ -94,8 +101,10 @@ namespace
     }
 
     using GuiTestCommon::modeName;
-    const char* stateName (MouseState s) { return s == MouseState::down ? "down" : s == MouseState::over ? "over"
-                                                                                                         : "normal"; }
+    const char* stateName (MouseState s)
+    {
+        return s == MouseState::down ? "down" : s == MouseState::over ? "over" : "normal";
+    }
 }
 
 //==================================================================================================
@@ -115,27 +124,115 @@ TEST_F (ButtonTest, NeumorphicStylesFillTheCapsuleAndStrokeItPerStateAndMode)
 
     const juce::Colour none;
     const Row rows[] {
-        { 0, 1, false, MouseState::normal, vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), none },
-        { 0, 1, false, MouseState::over, vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), P3 },
-        { 0, 1, true, MouseState::normal, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), none },
-        { 0, 1, true, MouseState::over, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), P11 },
-        { 0, 0, false, MouseState::normal, vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), none },
-        { 0, 0, false, MouseState::over, vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), P3 },
-        { 0, 0, true, MouseState::normal, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), none },
-        { 0, 0, true, MouseState::over, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), P4 },
-        { 0, 0, true, MouseState::down, diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe), P4 },
-        { 1, 1, false, MouseState::over, vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe), P13 },
-        { 1, 0, false, MouseState::over, vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe), P13 },
-        { 1, 1, true, MouseState::normal, diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe), none },
-        { 1, 0, true, MouseState::over, diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe), P11 },
+        { 0,
+          1,
+          false,
+          MouseState::normal,
+          vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe),
+          none },
+        { 0,
+          1,
+          false,
+          MouseState::over,
+          vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe),
+          P3 },
+        { 0,
+          1,
+          true,
+          MouseState::normal,
+          diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe),
+          none },
+        { 0,
+          1,
+          true,
+          MouseState::over,
+          diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe),
+          P11 },
+        { 0,
+          0,
+          false,
+          MouseState::normal,
+          vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe),
+          none },
+        { 0,
+          0,
+          false,
+          MouseState::over,
+          vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe),
+          P3 },
+        { 0,
+          0,
+          true,
+          MouseState::normal,
+          diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe),
+          none },
+        { 0,
+          0,
+          true,
+          MouseState::over,
+          diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe),
+          P4 },
+        { 0,
+          0,
+          true,
+          MouseState::down,
+          diagonal (juce::Colour (0xff6156f1), juce::Colour (0xff8f7cff), fillProbe),
+          P4 },
+        { 1,
+          1,
+          false,
+          MouseState::over,
+          vertical (juce::Colour (0xff4e5766), juce::Colour (0xff39404a), fillProbe),
+          P13 },
+        { 1,
+          0,
+          false,
+          MouseState::over,
+          vertical (juce::Colour (0xfff2f2f5), juce::Colour (0xffebebf0), fillProbe),
+          P13 },
+        { 1,
+          1,
+          true,
+          MouseState::normal,
+          diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe),
+          none },
+        { 1,
+          0,
+          true,
+          MouseState::over,
+          diagonal (juce::Colour (0xffe63535), juce::Colour (0xffff8800), fillProbe),
+          P11 },
         { 3, 0, false, MouseState::normal, P30, none },
         { 3, 0, false, MouseState::over, P30, P3 },
-        { 3, 0, true, MouseState::over, diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe), P11 },
+        { 3,
+          0,
+          true,
+          MouseState::over,
+          diagonal (juce::Colour (0xff4f45da), juce::Colour (0xff8d7aff), fillProbe),
+          P11 },
         { 2, 1, false, MouseState::normal, P30, none },
         { 2, 0, false, MouseState::over, P8, juce::Colours::white },
         { 2, 1, false, MouseState::over, P30, P3 },
-        { 2, 1, true, MouseState::over, gradientAt (juce::Colour (0xff8d7aff), {}, juce::Colour (0xff4f45da), { buttonWidth, buttonHeight }, fillProbe), none },
-        { 2, 0, true, MouseState::normal, gradientAt (juce::Colour (0xff8f7cff), {}, juce::Colour (0xff6156f1), { buttonWidth, buttonHeight }, fillProbe), none },
+        { 2,
+          1,
+          true,
+          MouseState::over,
+          gradientAt (juce::Colour (0xff8d7aff),
+                      {},
+                      juce::Colour (0xff4f45da),
+                      { buttonWidth, buttonHeight },
+                      fillProbe),
+          none },
+        { 2,
+          0,
+          true,
+          MouseState::normal,
+          gradientAt (juce::Colour (0xff8f7cff),
+                      {},
+                      juce::Colour (0xff6156f1),
+                      { buttonWidth, buttonHeight },
+                      fillProbe),
+          none },
     };
 
     for (const auto& row : rows)
@@ -145,17 +242,20 @@ TEST_F (ButtonTest, NeumorphicStylesFillTheCapsuleAndStrokeItPerStateAndMode)
         button.setButtonStyle (row.style);
         button.setSize (buttonWidth, buttonHeight);
 
-        const auto name = "button-style" + juce::String (row.style) + "-" + modeName (row.mode) + (row.on ? "-on-" : "-off-") + stateName (row.state);
+        const auto name = "button-style" + juce::String (row.style) + "-" + modeName (row.mode)
+                          + (row.on ? "-on-" : "-off-") + stateName (row.state);
         const auto image = paint (button, row.on, row.state, name);
         const auto fill = image.getPixelAt (fillProbe.x, fillProbe.y);
-        EXPECT_TRUE (near (fill, row.fill, 3)) << name << ": fill " << fill.toString() << " expected " << row.fill.toString();
+        EXPECT_TRUE (near (fill, row.fill, 3))
+            << name << ": fill " << fill.toString() << " expected " << row.fill.toString();
 
         if (! row.stroke.isTransparent())
         {
             // The track-and-lens outline sits half a pixel lower, so its stroke covers the probe half.
             const auto stroke = image.getPixelAt (strokeProbe.x, strokeProbe.y);
             EXPECT_GE (stroke.getAlpha(), 0x7f) << name;
-            EXPECT_TRUE (near (stroke.withAlpha ((juce::uint8) 255), row.stroke, 3)) << name << ": stroke " << stroke.toString() << " expected " << row.stroke.toString();
+            EXPECT_TRUE (near (stroke.withAlpha ((juce::uint8) 255), row.stroke, 3))
+                << name << ": stroke " << stroke.toString() << " expected " << row.stroke.toString();
         }
 
         // Outside the capsule's rounded ends nothing is painted.
@@ -209,7 +309,8 @@ TEST_F (ButtonTest, FlatStylesDrawTheIconInTheColourOfStateAndMode)
         button.getStyle().icon.load (squareIcon.toRawUTF8(), squareIcon.getNumBytesAsUTF8());
         button.getStyle().secondIcon.load (halfIcon.toRawUTF8(), halfIcon.getNumBytesAsUTF8());
 
-        const auto name = "button-style" + juce::String (row.style) + "-" + modeName (row.mode) + (row.on ? "-on-" : "-off-") + stateName (row.state);
+        const auto name = "button-style" + juce::String (row.style) + "-" + modeName (row.mode)
+                          + (row.on ? "-on-" : "-off-") + stateName (row.state);
         const auto image = paint (button, row.on, row.state, name);
 
         // The 10 x 10 icon sits centred: x 15..25, y 5..15.
@@ -401,7 +502,8 @@ TEST_F (ButtonMouseTest, RightAndCtrlClicksWithACallbackDoNotToggle)
 {
     int right = 0, command = 0, doubles = 0;
 
-    EXPECT_TRUE (pressAndRelease (juce::ModifierKeys::rightButtonModifier, 14)) << "without a callback a right click toggles";
+    EXPECT_TRUE (pressAndRelease (juce::ModifierKeys::rightButtonModifier, 14))
+        << "without a callback a right click toggles";
     button->setToggleState (false, juce::dontSendNotification);
 
     button->onRightClick = [&] { ++right; };
@@ -412,7 +514,9 @@ TEST_F (ButtonMouseTest, RightAndCtrlClicksWithACallbackDoNotToggle)
     EXPECT_EQ (right, 1);
     EXPECT_FALSE (button->getToggleState());
 
-    pressAndRelease ((juce::ModifierKeys::Flags) (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), 38);
+    pressAndRelease (
+        (juce::ModifierKeys::Flags) (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier),
+        38);
     EXPECT_EQ (command, 1);
     EXPECT_FALSE (button->getToggleState());
 

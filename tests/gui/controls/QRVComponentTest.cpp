@@ -69,7 +69,8 @@ TEST_P (FrameThrottleTest, ThinsSixtyHertzBlanksOutToTheFrameRate)
     EXPECT_EQ (SteppingClock::reads, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P (FrameRates, FrameThrottleTest,
+INSTANTIATE_TEST_SUITE_P (FrameRates,
+                          FrameThrottleTest,
                           ::testing::Values (ThrottleCase { "Sixty", 1000.0 / 60.0, 1 },
                                              ThrottleCase { "Thirty", 1000.0 / 30.0, 2 },
                                              ThrottleCase { "Fifteen", 1000.0 / 15.0, 4 }),
@@ -135,10 +136,7 @@ namespace
             processor.reset();
         }
 
-        void setFrameRateIndex (int index)
-        {
-            processor->getGlobalInfo()->setProperty ("FRAME_RATE_INDEX", index);
-        }
+        void setFrameRateIndex (int index) { processor->getGlobalInfo()->setProperty ("FRAME_RATE_INDEX", index); }
 
         /** Runs the message loop until the peer has seen the given number of further blanks, and
             returns how many frames the component ran over exactly those blanks; clockReadsAtTarget
@@ -327,7 +325,8 @@ TEST (ComponentShadow, EveryComponentCastsAClickTransparentShadowBehindItselfTha
     component.setBounds (50, 60, 30, 40);
     parent.addAndMakeVisible (component);
     EXPECT_EQ (shadow->getParentComponent(), &parent);
-    EXPECT_EQ (parent.getIndexOfChildComponent (shadow) + 1, parent.getIndexOfChildComponent (&component)) << "directly behind";
+    EXPECT_EQ (parent.getIndexOfChildComponent (shadow) + 1, parent.getIndexOfChildComponent (&component))
+        << "directly behind";
     EXPECT_EQ (shadow->getBounds(), juce::Rectangle<int> (30, 40, 70, 80));
     EXPECT_EQ (parent.getComponentAt (60, 70), &component);
     EXPECT_EQ (parent.getComponentAt (35, 45), &parent) << "the shadow takes no clicks";

@@ -71,7 +71,9 @@ TEST_F (ControlBasesTest, BindingUpdatesOnceEvenWhenNothingChangedAndThenFollows
     settle();
 
     control.bindToParameter (mixIndex);
-    EXPECT_EQ (control.takeLog(), (juce::StringArray { "binding", "value 0.250 " + juce::String (parameter (mixIndex).getMappedValue(), 3) }));
+    EXPECT_EQ (
+        control.takeLog(),
+        (juce::StringArray { "binding", "value 0.250 " + juce::String (parameter (mixIndex).getMappedValue(), 3) }));
     EXPECT_EQ (control.getBoundParameterId(), ProductParameterIds[mixIndex]);
     EXPECT_EQ (control.getBoundParameter(), &parameter (mixIndex));
 
@@ -143,7 +145,10 @@ TEST_F (ControlBasesTest, ChangesFromOtherThreadsArriveWithThePresentValueAndSto
     control->bindToParameter (mixIndex);
     control->takeLog();
 
-    std::thread ([&] { parameter (mixIndex).setValue (0.1f); parameter (mixIndex).setValue (0.9f); }).join();
+    std::thread ([&] {
+        parameter (mixIndex).setValue (0.1f);
+        parameter (mixIndex).setValue (0.9f);
+    }).join();
     EXPECT_TRUE (control->log.isEmpty()) << "nothing is delivered on the writing thread";
 
     // Waits for the delivery rather than a fixed time: on a loaded machine the poll that delivers
@@ -164,7 +169,9 @@ namespace
     struct RecordingTreeControl : QRVValueTreeControlBase
     {
         RecordingTreeControl (QRVProcessorInterface* p, juce::StringArray& sharedLog)
-            : QRVValueTreeControlBase (p), log (sharedLog) {}
+            : QRVValueTreeControlBase (p), log (sharedLog)
+        {
+        }
 
         void propertyChanged (const juce::Identifier& property) override
         {
@@ -241,7 +248,8 @@ TEST_P (TreeControlBindingTest, ReadsWritesAndHearsTheBoundPropertyOfItsTree)
     EXPECT_EQ (control.getTreeId(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Trees, TreeControlBindingTest,
+INSTANTIATE_TEST_SUITE_P (Trees,
+                          TreeControlBindingTest,
                           ::testing::Values (TreeCase { "SessionInfo", QRVValueTreeControlBase::sessionInfoTreeId },
                                              TreeCase { "GlobalSettings", QRVValueTreeControlBase::globalInfoTreeId },
                                              TreeCase { "CompressorNode", compressorNodeId }),

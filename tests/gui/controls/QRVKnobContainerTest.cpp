@@ -94,7 +94,9 @@ namespace
 
         QRVParameter& mix() { return *processor->getParameterManager()->getParameter (mixIndex); }
 
-        void mouseTo (juce::Point<int> inWindow, juce::ModifierKeys mods = {}, juce::int64 timeMs = juce::Time::currentTimeMillis())
+        void mouseTo (juce::Point<int> inWindow,
+                      juce::ModifierKeys mods = {},
+                      juce::int64 timeMs = juce::Time::currentTimeMillis())
         {
             GuiMouse::sendTo (window, inWindow.toFloat(), mods, timeMs);
         }
@@ -132,7 +134,8 @@ TEST_F (KnobContainerTest, TheProductControlIsTheDryWetSliderWithItsValueLabelAt
     TestEnvironment::pumpMessagesFor (20);
     EXPECT_EQ (label.getTextColour().getARGB(), 0x99e4e4ebu);
 
-    GuiSnapshots::write (container->createComponentSnapshot (container->getLocalBounds(), true, 2.0f), "knob-container-style-13");
+    GuiSnapshots::write (container->createComponentSnapshot (container->getLocalBounds(), true, 2.0f),
+                         "knob-container-style-13");
 }
 
 // Name while the mouse is away, value text while it is over the control or drags the knob.
@@ -163,8 +166,10 @@ TEST_F (KnobContainerTest, TheLabelShowsTheNameOrTheValueTextByHoverAndDrag)
     {
         // Checked before the message loop runs: the warped pointer makes the X server report a
         // motion without buttons, which would end a synthetic drag early.
-        mouseTo (step.where, step.buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys());
-        const auto expectedMode = step.showsValue ? QRVParameterLabel::DisplayMode::value : QRVParameterLabel::DisplayMode::name;
+        mouseTo (step.where,
+                 step.buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys());
+        const auto expectedMode =
+            step.showsValue ? QRVParameterLabel::DisplayMode::value : QRVParameterLabel::DisplayMode::name;
         EXPECT_EQ (container->getValueLabel().getDisplayMode(), expectedMode) << step.what;
 
         if (! step.buttonDown)
@@ -200,8 +205,12 @@ TEST_F (KnobContainerTest, APlainDoubleClickResetsTheParameterWithoutTellingTheH
         bool resets;
     };
     const Case cases[] = {
-        { "shift", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier), false },
-        { "ctrl", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), false },
+        { "shift",
+          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier),
+          false },
+        { "ctrl",
+          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier),
+          false },
         { "alt", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier), false },
         { "plain", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true },
     };
@@ -244,7 +253,10 @@ TEST_F (KnobContainerTest, APlainDoubleClickResetsTheParameterWithoutTellingTheH
 TEST_F (KnobContainerTest, ARightClickOpensTheParameterMenuOnceExceptOnTheModulationSlider)
 {
     int menus = 0;
-    QRVParameterContextMenu::setMenuRunner ([&menus] (const juce::PopupMenu&, juce::Component&) { ++menus; return 0; });
+    QRVParameterContextMenu::setMenuRunner ([&menus] (const juce::PopupMenu&, juce::Component&) {
+        ++menus;
+        return 0;
+    });
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
     for (const auto point : { juce::Point<int> (20 + 60, 30 + 12), juce::Point<int> (20 + 190, 30 + 12) })
@@ -257,8 +269,21 @@ TEST_F (KnobContainerTest, ARightClickOpensTheParameterMenuOnceExceptOnTheModula
 
     menus = 0;
     auto& slider = container->getModulationSlider();
-    const juce::MouseEvent onSlider (juce::Desktop::getInstance().getMainMouseSource(), {}, right, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     &slider, &slider, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    const juce::MouseEvent onSlider (juce::Desktop::getInstance().getMainMouseSource(),
+                                     {},
+                                     right,
+                                     1.0f,
+                                     0.0f,
+                                     0.0f,
+                                     0.0f,
+                                     0.0f,
+                                     &slider,
+                                     &slider,
+                                     juce::Time::getCurrentTime(),
+                                     {},
+                                     juce::Time::getCurrentTime(),
+                                     1,
+                                     false);
     container->mouseDown (onSlider);
     EXPECT_EQ (menus, 0);
 }
@@ -324,8 +349,10 @@ TEST_F (KnobContainerTest, EachLookPlacesTheLabelBoxAndTheModulationControls)
         EXPECT_EQ (container->getValueLabel().getBounds(), row.labelBox) << "style " << row.style;
         EXPECT_EQ (container->getPropertyLabel().getBounds(), row.labelBox) << "style " << row.style;
         EXPECT_EQ (container->getKnob().getBounds(), group->getKnobBounds()) << "style " << row.style;
-        EXPECT_EQ (container->getModulationSlider().getBounds(), group->getModulationSliderBounds()) << "style " << row.style;
-        EXPECT_EQ (container->getModulationDropdown().getBounds(), group->getModulationDropdownBounds()) << "style " << row.style;
+        EXPECT_EQ (container->getModulationSlider().getBounds(), group->getModulationSliderBounds())
+            << "style " << row.style;
+        EXPECT_EQ (container->getModulationDropdown().getBounds(), group->getModulationDropdownBounds())
+            << "style " << row.style;
         EXPECT_EQ (container->getValueLabel().getFont(), group->getLabelFont()) << "style " << row.style;
         ++checked;
     }
@@ -338,7 +365,8 @@ TEST_F (KnobContainerTest, TheThemeMessageRecoloursTheLabelsByMode)
 {
     container->setStyle (QRVKnobStyle::horizontalLarge);
 
-    for (const auto& [mode, colour] : { std::pair<int, juce::Colour> { 0, ThemePalette::P30 }, { 1, ThemePalette::P38 } })
+    for (const auto& [mode, colour] :
+         { std::pair<int, juce::Colour> { 0, ThemePalette::P30 }, { 1, ThemePalette::P38 } })
     {
         processor->getThemeManager()->setThemeMode (mode);
         processor->getMessageManager()->postMessage ("THEME_CHANGED_NOTIFY");

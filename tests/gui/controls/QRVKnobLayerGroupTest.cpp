@@ -12,7 +12,9 @@ namespace
     struct RecordingLayer : QRVKnobLayerBase
     {
         RecordingLayer (QRVProcessorInterface* p, juce::String n, juce::StringArray& l, bool cached)
-            : QRVKnobLayerBase (p, nullptr, cached), name (std::move (n)), log (l) {}
+            : QRVKnobLayerBase (p, nullptr, cached), name (std::move (n)), log (l)
+        {
+        }
 
         ~RecordingLayer() override { log.add (name); }
 
@@ -69,7 +71,8 @@ TEST (KnobLayerGroup, LayersFillTheGroupLetClicksThroughAndAreDeletedTopFirst)
 
         EXPECT_NE (group->getLayer (0)->getCachedComponentImage(), nullptr);
         EXPECT_EQ (group->getLayer (1)->getCachedComponentImage(), nullptr);
-        EXPECT_GT (group->getIndexOfChildComponent (group->getLayer (1)), group->getIndexOfChildComponent (group->getLayer (0)));
+        EXPECT_GT (group->getIndexOfChildComponent (group->getLayer (1)),
+                   group->getIndexOfChildComponent (group->getLayer (0)));
 
         // Whatever point of the knob is hit, the knob itself is the target, not a layer.
         for (auto point : { juce::Point<int> (23, 23), juce::Point<int> (1, 1), juce::Point<int> (45, 45) })

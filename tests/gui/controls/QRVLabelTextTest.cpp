@@ -37,13 +37,18 @@ const AccidentalCase accidentalCases[] {
     { "Flat", "E" + SymbolGlyphs::flat + "3", "Eb3" },
     { "DoubleSharp", "C" + SymbolGlyphs::doubleSharp, "C##" },
     { "DoubleFlat", "B" + SymbolGlyphs::doubleFlat, "Bbb" },
-    { "Mixed", SymbolGlyphs::sharp + SymbolGlyphs::flat + SymbolGlyphs::doubleFlat + SymbolGlyphs::doubleSharp, "#bbb##" },
+    { "Mixed",
+      SymbolGlyphs::sharp + SymbolGlyphs::flat + SymbolGlyphs::doubleFlat + SymbolGlyphs::doubleSharp,
+      "#bbb##" },
     { "PlainText", "Mix 50 %", "Mix 50 %" },
     { "OtherSymbols", SymbolGlyphs::degree + SymbolGlyphs::bullet, SymbolGlyphs::degree + SymbolGlyphs::bullet },
     { "Empty", "", "" },
 };
 
-INSTANTIATE_TEST_SUITE_P (Signs, NormaliseAccidentalsTest, ::testing::ValuesIn (accidentalCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Signs,
+                          NormaliseAccidentalsTest,
+                          ::testing::ValuesIn (accidentalCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_P (ApplyTextCaseTest, WritesTheTextInItsCase)
 {
@@ -59,7 +64,10 @@ const TextCaseCase textCaseCases[] {
     { "TitleDigitStartsWord", "2nd take", QRVTextCase::title, "2nd Take" },
     { "TitleLowersTheRest", "LFO TO MW", QRVTextCase::title, "Lfo To Mw" },
     { "TitleRunsOfSpaces", "  two  spaces\tand tab", QRVTextCase::title, "  Two  Spaces\tAnd Tab" },
-    { "TitleNonAsciiStaysSmall", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 long"), QRVTextCase::title, juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 Long") },
+    { "TitleNonAsciiStaysSmall",
+      juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 long"),
+      QRVTextCase::title,
+      juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 Long") },
     { "FixedWords", "lfo to mw", QRVTextCase::titleKeepingFixedWords, "LFO To MW" },
     { "FixedWordsMixed", "adsr amount in khz", QRVTextCase::titleKeepingFixedWords, "ADSR Amount In kHz" },
     { "FixedWordsInBrackets", "(khz)", QRVTextCase::titleKeepingFixedWords, "(Khz)" },
@@ -68,4 +76,6 @@ const TextCaseCase textCaseCases[] {
     { "UnknownCase", "some Text", static_cast<QRVTextCase> (9), "some Text" },
 };
 
-INSTANTIATE_TEST_SUITE_P (Cases, ApplyTextCaseTest, ::testing::ValuesIn (textCaseCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, ApplyTextCaseTest, ::testing::ValuesIn (textCaseCases), [] (const auto& testInfo) {
+    return std::string (testInfo.param.name);
+});

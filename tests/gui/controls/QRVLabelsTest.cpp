@@ -203,7 +203,10 @@ TEST_F (LabelsTest, TheEditFieldIsARoundedFieldOfTheThemeWithWhiteTextOnDark)
 
         editor->setText ({}, false);
         const auto image = snapshot (label, juce::String ("label-editing-") + c.name);
-        EXPECT_EQ (GuiSnapshots::premultipliedAt (image, 80, 16).getNativeARGB(), juce::PixelARGB (c.centre >> 24, (c.centre >> 16) & 0xff, (c.centre >> 8) & 0xff, c.centre & 0xff).getNativeARGB()) << c.name;
+        EXPECT_EQ (GuiSnapshots::premultipliedAt (image, 80, 16).getNativeARGB(),
+                   juce::PixelARGB (c.centre >> 24, (c.centre >> 16) & 0xff, (c.centre >> 8) & 0xff, c.centre & 0xff)
+                       .getNativeARGB())
+            << c.name;
 
         // The corners lie outside the rounded field.
         EXPECT_EQ (GuiSnapshots::premultipliedAt (image, 0, 0).getAlpha(), 0) << c.name;
@@ -440,9 +443,21 @@ TEST_F (LabelsTest, TheTextEditorTakesTheFocusOnlyWhileTheUserWorksInIt)
         { "click elsewhere", [&] { clickAt (elsewhere.getBounds().getCentre()); }, false, false },
         { "second click elsewhere", [&] { clickAt (elsewhere.getBounds().getCentre()); }, false, false },
         { "click in again", [&] { clickAt (field.getBounds().getCentre()); }, true, true },
-        { "Return", [&] { field.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); TestEnvironment::pumpMessagesFor (20); }, false, false },
+        { "Return",
+          [&] {
+              field.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+              TestEnvironment::pumpMessagesFor (20);
+          },
+          false,
+          false },
         { "click in once more", [&] { clickAt (field.getBounds().getCentre()); }, true, true },
-        { "Escape", [&] { field.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); TestEnvironment::pumpMessagesFor (20); }, false, false },
+        { "Escape",
+          [&] {
+              field.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+              TestEnvironment::pumpMessagesFor (20);
+          },
+          false,
+          false },
     };
 
     for (const auto& step : steps)

@@ -70,7 +70,8 @@ namespace
 
             slider = std::make_unique<QRVModulationSlider> (&rig, &window);
             window.addAndMakeVisible (*slider);
-            slider->setBounds (juce::Rectangle<float> (sliderSize, sliderSize).withCentre (sliderCentreInWindow).toNearestInt());
+            slider->setBounds (
+                juce::Rectangle<float> (sliderSize, sliderSize).withCentre (sliderCentreInWindow).toNearestInt());
             pointAt (slot);
             rig.modulation->selectModulator (slot);
             TestEnvironment::pumpMessagesFor (20);
@@ -162,7 +163,8 @@ namespace
             && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
             return ::testing::AssertionSuccess();
 
-        return ::testing::AssertionFailure() << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
+        return ::testing::AssertionFailure()
+               << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
     }
 }
 
@@ -181,7 +183,8 @@ struct DragCase
     float amountAfter, depthAfter;
 };
 
-class ModulationSliderDrag : public ModulationSliderTest, public ::testing::WithParamInterface<DragCase>
+class ModulationSliderDrag : public ModulationSliderTest,
+                             public ::testing::WithParamInterface<DragCase>
 {};
 
 TEST_P (ModulationSliderDrag, AddsTheDragOffsetToTheAmountOrTheDepthWithinMinusOneToOne)
@@ -205,7 +208,8 @@ TEST_P (ModulationSliderDrag, AddsTheDragOffsetToTheAmountOrTheDepthWithinMinusO
     EXPECT_NEAR (depth(), c.depthAfter, 1.0e-5f);
     EXPECT_EQ (slider->getValue(), 0.0) << "the slider's own value rests at 0 between drags";
     EXPECT_FALSE (slider->isDragInProgress());
-    EXPECT_TRUE (host.values.empty() && host.begins == 0 && host.ends == 0) << "the host hears nothing of a modulation edit";
+    EXPECT_TRUE (host.values.empty() && host.begins == 0 && host.ends == 0)
+        << "the host hears nothing of a modulation edit";
 }
 
 const DragCase dragCases[] {
@@ -221,7 +225,9 @@ const DragCase dragCases[] {
     { "ShiftEditsTheAmountInstead", true, true, 0.3f, 0.2f, 50.0f, 0.62f, 0.2f },
 };
 
-INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::ValuesIn (dragCases), [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, ModulationSliderDrag, ::testing::ValuesIn (dragCases), [] (const auto& caseInfo) {
+    return std::string (caseInfo.param.name);
+});
 
 //==================================================================================================
 TEST_F (ModulationSliderTest, DoubleClickResetsAmountAndDepthUnlessAModifierIsHeld)
@@ -383,7 +389,8 @@ struct MenuCase
     const char* items;
 };
 
-class ModulationSliderMenu : public ModulationSliderTest, public ::testing::WithParamInterface<MenuCase>
+class ModulationSliderMenu : public ModulationSliderTest,
+                             public ::testing::WithParamInterface<MenuCase>
 {};
 
 TEST_P (ModulationSliderMenu, OffersTheItemsOfTheConnectionsState)
@@ -409,10 +416,16 @@ TEST_P (ModulationSliderMenu, OffersTheItemsOfTheConnectionsState)
 const MenuCase menuCases[] {
     { "Plain", false, false, false, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|Add Depth Mod >0" },
     { "BipolarBypassed", true, true, false, "2 Set Unipolar|4 Set Active|---|6 Remove: ERROR|Add Depth Mod >0" },
-    { "DepthModulated", false, false, true, "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" },
+    { "DepthModulated",
+      false,
+      false,
+      true,
+      "1 Set Bipolar|3 Set Bypassed|---|6 Remove: ERROR|7 Remove Depth Mod: ERROR" },
 };
 
-INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::ValuesIn (menuCases), [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (States, ModulationSliderMenu, ::testing::ValuesIn (menuCases), [] (const auto& caseInfo) {
+    return std::string (caseInfo.param.name);
+});
 
 TEST_F (ModulationSliderTest, MenuItemsChangeTheConnectionThroughTheModulationManager)
 {

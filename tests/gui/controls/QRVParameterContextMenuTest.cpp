@@ -22,7 +22,8 @@ namespace
     using ProductParameterIndices::toneIndex;
 
     /** A parameter-bound component that counts the lock notifications it receives. */
-    struct BoundControl : QRVComponent, QRVParameterControlBase
+    struct BoundControl : QRVComponent,
+                          QRVParameterControlBase
     {
         explicit BoundControl (QRVProcessorInterface* p) : QRVComponent (p), QRVParameterControlBase (p) {}
 
@@ -37,7 +38,8 @@ namespace
     {
         explicit ScriptedContextMenu (int choice)
         {
-            QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu, juce::Component& target) {
+            QRVParameterContextMenu::setMenuRunner ([this, choice] (const juce::PopupMenu& menu,
+                                                                    juce::Component& target) {
                 juce::StringArray items;
                 for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                     items.add (it.getItem().isSeparator ? juce::String ("---")
@@ -57,8 +59,21 @@ namespace
     juce::MouseEvent rightClickAt (juce::Component& component, juce::Point<float> position)
     {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
-        return { source, position, juce::ModifierKeys::rightButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &component, &component, juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), 1, false };
+        return { source,
+                 position,
+                 juce::ModifierKeys::rightButtonModifier,
+                 1.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 &component,
+                 &component,
+                 juce::Time::getCurrentTime(),
+                 position,
+                 juce::Time::getCurrentTime(),
+                 1,
+                 false };
     }
 
     struct ContextMenuCase
@@ -105,7 +120,10 @@ const ContextMenuCase contextMenuCases[] {
     { "LockableLocked", true, true, "2 Reset|3 Unlock" },
 };
 
-INSTANTIATE_TEST_SUITE_P (ControlKinds, ParameterContextMenuContents, ::testing::ValuesIn (contextMenuCases), [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (ControlKinds,
+                          ParameterContextMenuContents,
+                          ::testing::ValuesIn (contextMenuCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 // Lock and unlock write the session's lock entry, tell the parameter's listeners, and travel with
 // the host state; unlocking leaves the entry in place as false.
@@ -170,7 +188,8 @@ TEST (ParameterContextMenu, ResetReturnsToTheDefaultWithoutTellingTheHost)
 // matrix target to its parameter at its own bounds. Both open the matrix.
 TEST (ParameterContextMenu, ViewInModMatrixLetsAnAnchorPlaceTheMatrixAndOpensIt)
 {
-    struct AnchoredControl : BoundControl, QRVModulationMatrixAnchor
+    struct AnchoredControl : BoundControl,
+                             QRVModulationMatrixAnchor
     {
         using BoundControl::BoundControl;
         void anchorMatrixToParameter() override { ++anchored; }

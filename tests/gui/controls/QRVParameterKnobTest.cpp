@@ -15,9 +15,21 @@ namespace
 
     juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool dragged)
     {
-        return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
-                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), down,
-                 juce::Time::getCurrentTime(), 1, dragged };
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 p,
+                 juce::ModifierKeys::leftButtonModifier,
+                 1.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 &c,
+                 &c,
+                 juce::Time::getCurrentTime(),
+                 down,
+                 juce::Time::getCurrentTime(),
+                 1,
+                 dragged };
     }
 }
 

@@ -26,17 +26,34 @@ namespace
         /** Events go to the component and then, as JUCE does for a nested mouse listener, to the
             listener. */
         explicit Pointer (juce::Component& c, juce::MouseListener* l = nullptr)
-            : target (c), listener (l), frame (c.getTopLevelComponent()) {}
+            : target (c), listener (l), frame (c.getTopLevelComponent())
+        {
+        }
 
         juce::MouseEvent at (juce::Point<float> inParent, juce::ModifierKeys mods, int clicks, bool dragged) const
         {
             const auto local = target.getLocalPoint (frame, inParent);
             const auto down = target.getLocalPoint (frame, downInParent);
-            return { juce::Desktop::getInstance().getMainMouseSource(), local, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                     &target, &target, juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), clicks, dragged };
+            return { juce::Desktop::getInstance().getMainMouseSource(),
+                     local,
+                     mods,
+                     1.0f,
+                     0.0f,
+                     0.0f,
+                     0.0f,
+                     0.0f,
+                     &target,
+                     &target,
+                     juce::Time::getCurrentTime(),
+                     down,
+                     juce::Time::getCurrentTime(),
+                     clicks,
+                     dragged };
         }
 
-        void press (juce::Point<float> p, int clicks = 1, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        void press (juce::Point<float> p,
+                    int clicks = 1,
+                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
         {
             downInParent = p;
             const auto e = at (p, mods, clicks, false);
@@ -118,7 +135,8 @@ TEST_F (ReadoutTest, DragUpwardsOnScreenRaisesTheValueInBothOrientationsAsOneGes
         if (rotated)
         {
             readout->getSlider().setSliderStyle (juce::Slider::RotaryHorizontalDrag);
-            readout->setTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 100.0f, 100.0f));
+            readout->setTransform (
+                juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 100.0f, 100.0f));
         }
 
         ProcessorHostRecorder host;

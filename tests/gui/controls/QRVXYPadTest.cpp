@@ -101,7 +101,10 @@ namespace
         void wheel (juce::Point<float> inPad, float deltaY, bool reversed)
         {
             juce::MouseWheelDetails details { 0.0f, deltaY, reversed, false, false };
-            window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, inWindow (inPad), eventTime += 5, details);
+            window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                                inWindow (inPad),
+                                                eventTime += 5,
+                                                details);
         }
 
         std::unique_ptr<TarvexAudioProcessor> processor;

@@ -94,13 +94,15 @@ TEST_F (ComponentShadowTest, PaintsOnlyWhenSwitchedOnAndItsTargetIsEnabledWhereT
 {
     parent.addAndMakeVisible (target);
     const auto margin = shadow.getShadowMargin();
-    const juce::Point<int> probe { target.getRight() + 2, target.getBottom() + 2 }; // below right: dark preset 10 falls there
+    const juce::Point<int> probe { target.getRight() + 2,
+                                   target.getBottom() + 2 }; // below right: dark preset 10 falls there
 
     EXPECT_EQ (shadowAlphaAt (probe.x, probe.y), 0) << "a new shadow draws nothing";
 
     shadow.setDrawsShadow (true);
     EXPECT_GT (shadowAlphaAt (probe.x, probe.y), 0);
-    EXPECT_EQ (shadowAlphaAt (target.getX() - margin + 1, target.getY() - margin + 1), 0) << "nothing reaches the margin's far corner";
+    EXPECT_EQ (shadowAlphaAt (target.getX() - margin + 1, target.getY() - margin + 1), 0)
+        << "nothing reaches the margin's far corner";
 
     auto image = snapshot();
     GuiSnapshots::write (image, "component-shadow-dark");
@@ -178,7 +180,8 @@ TEST_F (ComponentShadowTest, LeavesTheParentWhenDeletedAndStopsFollowingAnEarlie
 
         temporary.setTarget (second);
         target.setBounds (0, 0, 50, 50);
-        EXPECT_EQ (temporary.getBounds(), juce::Rectangle<int> (-20, -20, 50, 50)) << "the earlier target no longer moves it";
+        EXPECT_EQ (temporary.getBounds(), juce::Rectangle<int> (-20, -20, 50, 50))
+            << "the earlier target no longer moves it";
     }
 
     EXPECT_EQ (parent.getIndexOfChildComponent (&shadow) >= 0, true);

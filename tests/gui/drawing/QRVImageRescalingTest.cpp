@@ -21,7 +21,8 @@ namespace
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 if (image.getPixelAt (x, y).getARGB() != expected.getARGB())
-                    return juce::String (x) + ", " + juce::String (y) + ": " + image.getPixelAt (x, y).toDisplayString (true);
+                    return juce::String (x) + ", " + juce::String (y) + ": "
+                           + image.getPixelAt (x, y).toDisplayString (true);
 
         return {};
     }
@@ -33,7 +34,10 @@ TEST (QRVImageRescaling, EveryPixelOfAPlainPictureKeepsItsColourUpToTheLastColum
     const auto picture = opaquePicture (colour, colour);
 
     // 600 x 648 is the editor's 150 %; the others are fractional scales of the same picture.
-    for (const auto size : { juce::Point<int> (600, 648), juce::Point<int> (500, 540), juce::Point<int> (333, 360), juce::Point<int> (799, 863) })
+    for (const auto size : { juce::Point<int> (600, 648),
+                             juce::Point<int> (500, 540),
+                             juce::Point<int> (333, 360),
+                             juce::Point<int> (799, 863) })
     {
         SCOPED_TRACE (size.toString());
         const auto scaled = QRVImageRescaling::rescaledOpaque (picture, size.x, size.y);

@@ -22,7 +22,9 @@ namespace
         return path;
     }
 
-    juce::Image renderCache (QRVShadowRenderer& renderer, const juce::Path& shape, juce::Rectangle<int> bounds = cacheBounds)
+    juce::Image renderCache (QRVShadowRenderer& renderer,
+                             const juce::Path& shape,
+                             juce::Rectangle<int> bounds = cacheBounds)
     {
         juce::Image target (juce::Image::ARGB, bounds.getRight(), bounds.getBottom(), true);
         juce::Graphics g (target);
@@ -38,7 +40,9 @@ namespace
         DropCoverage (const Shadow& s)
         {
             const auto shape = shapeArea.translated (margin, margin);
-            area = shape.translated (s.offsetX, s.offsetY).expanded (s.radius + 1).getIntersection (cacheBounds.expanded (s.radius + 1));
+            area = shape.translated (s.offsetX, s.offsetY)
+                       .expanded (s.radius + 1)
+                       .getIntersection (cacheBounds.expanded (s.radius + 1));
 
             plane.assign ((size_t) (area.getWidth() * area.getHeight()), 0);
             for (int y = 0; y < area.getHeight(); ++y)
@@ -59,7 +63,10 @@ namespace
     };
 
     /** The premultiplied pixel that the drop shadows give at (x, y), composited in list order. */
-    juce::PixelARGB expectedDropPixel (const juce::Array<Shadow>& shadows, const std::vector<DropCoverage>& coverages, int x, int y)
+    juce::PixelARGB expectedDropPixel (const juce::Array<Shadow>& shadows,
+                                       const std::vector<DropCoverage>& coverages,
+                                       int x,
+                                       int y)
     {
         juce::PixelARGB result (0, 0, 0, 0);
 
@@ -118,10 +125,14 @@ TEST_P (ShadowPresetTest, PresetDrawsItsBlurredShadowsWhereTheirOffsetsAndRadiiP
         // Probes on a line through the centre and across the four edges: the full colour under the
         // shape, the blur's ramps across each edge (shifted by the offsets) and nothing beyond reach.
         for (int x = shape.getX() - 40; x < shape.getRight() + 40; x += 3)
-            expectNear (GuiSnapshots::premultipliedAt (image, x, cy), expectedDropPixel (shadows, coverages, x, cy), "x " + juce::String (x));
+            expectNear (GuiSnapshots::premultipliedAt (image, x, cy),
+                        expectedDropPixel (shadows, coverages, x, cy),
+                        "x " + juce::String (x));
 
         for (int y = shape.getY() - 40; y < shape.getBottom() + 40; y += 3)
-            expectNear (GuiSnapshots::premultipliedAt (image, cx, y), expectedDropPixel (shadows, coverages, cx, y), "y " + juce::String (y));
+            expectNear (GuiSnapshots::premultipliedAt (image, cx, y),
+                        expectedDropPixel (shadows, coverages, cx, y),
+                        "y " + juce::String (y));
 
         // Beyond every shadow's reach the cache is empty.
         EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0);
@@ -146,8 +157,12 @@ TEST_P (ShadowPresetTest, PresetDrawsItsBlurredShadowsWhereTheirOffsetsAndRadiiP
         EXPECT_NEAR (top, bottom, 2) << "outlines moved up and down by the same amount darken both edges alike";
 }
 
-INSTANTIATE_TEST_SUITE_P (AllPresets, ShadowPresetTest, ::testing::Range (0, QRVShadowRenderer::noStyle),
-                          [] (const ::testing::TestParamInfo<int>& preset) { return "Preset" + std::to_string (preset.param); });
+INSTANTIATE_TEST_SUITE_P (AllPresets,
+                          ShadowPresetTest,
+                          ::testing::Range (0, QRVShadowRenderer::noStyle),
+                          [] (const ::testing::TestParamInfo<int>& preset) {
+                              return "Preset" + std::to_string (preset.param);
+                          });
 
 TEST (ShadowRendererTest, PresetListsHoldTheirDescriptionsAndUnknownStylesHoldNone)
 {
@@ -185,7 +200,8 @@ TEST (ShadowRendererTest, PresetListsHoldTheirDescriptionsAndUnknownStylesHoldNo
 
         const auto& first = renderer.getShadows().getReference (0);
         EXPECT_EQ (first.colour.getARGB(), c.firstColour) << "style " << c.style;
-        EXPECT_EQ (juce::Point<int> (first.offsetX, first.offsetY), juce::Point<int> (c.dx, c.dy)) << "style " << c.style;
+        EXPECT_EQ (juce::Point<int> (first.offsetX, first.offsetY), juce::Point<int> (c.dx, c.dy))
+            << "style " << c.style;
         EXPECT_EQ (first.radius, c.radius) << "style " << c.style;
         EXPECT_EQ (first.inner, c.inner) << "style " << c.style;
         EXPECT_EQ (first.spread, 0) << "style " << c.style;
@@ -263,7 +279,9 @@ TEST (ShadowRendererTest, DegenerateShapesAndBoundsDrawNothingAndNeverReachTheGr
     QRVShadowRenderer renderer;
     renderer.setStyle (20);
 
-    for (const auto bounds : { juce::Rectangle<int> (0, 0, 0, 40), juce::Rectangle<int> (0, 0, 40, 0), juce::Rectangle<int> (0, 0, -5, -5) })
+    for (const auto bounds : { juce::Rectangle<int> (0, 0, 0, 40),
+                               juce::Rectangle<int> (0, 0, 40, 0),
+                               juce::Rectangle<int> (0, 0, -5, -5) })
     {
         juce::Image target (juce::Image::ARGB, 50, 50, true);
         juce::Graphics g (target);

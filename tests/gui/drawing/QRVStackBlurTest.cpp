@@ -70,7 +70,8 @@ TEST (StackBlurTest, RunningSumsGiveExactlyTheDirectTriangularSumForEveryLengthA
             ShadowReference::blurLine (expected.data(), length, 1, radius);
 
             for (int i = 0; i < length; ++i)
-                ASSERT_EQ ((int) line[(size_t) i], expected[(size_t) i]) << "radius " << radius << ", length " << length << ", sample " << i;
+                ASSERT_EQ ((int) line[(size_t) i], expected[(size_t) i])
+                    << "radius " << radius << ", length " << length << ", sample " << i;
         }
     }
 }
@@ -101,7 +102,8 @@ TEST (StackBlurTest, MaskIsBlurredRowsFirstThenColumnsWithTheRadiusClampedToTwo)
 
         QRVStackBlur::blurMask (mask, c.radius);
 
-        EXPECT_EQ (ShadowReference::planeOf (mask), expected) << c.width << " x " << c.height << ", radius " << c.radius;
+        EXPECT_EQ (ShadowReference::planeOf (mask), expected)
+            << c.width << " x " << c.height << ", radius " << c.radius;
     }
 }
 

@@ -11,10 +11,7 @@ namespace
     const juce::Colour violet (0xff8d7aff);
 
     /** The text the icon should hold: the expected document in the serialiser's own format. */
-    juce::String serialised (const char* document)
-    {
-        return juce::parseXML (juce::String (document))->toString();
-    }
+    juce::String serialised (const char* document) { return juce::parseXML (juce::String (document))->toString(); }
 
     void load (QRVSvgIcon& icon, const juce::String& text)
     {
@@ -40,24 +37,29 @@ TEST (SvgIconTest, RecolourRewritesOnlyTheAttributesPresentOnTheFirstTwoLevels)
     const Case cases[] {
         { "fill and its opacity",
           R"(<svg fill="#000000"><path fill="#000000" fill-opacity="0.3" d="M0 0"/><path d="M1 1"/></svg>)",
-          violet, QRVSvgIcon::fillAndStroke,
+          violet,
+          QRVSvgIcon::fillAndStroke,
           R"(<svg fill="#000000"><path fill="#8D7AFF" fill-opacity="1" d="M0 0"/><path d="M1 1"/></svg>)" },
         { "half alpha keeps six digits",
           R"(<svg><path fill="#000" stroke="#fff" stroke-opacity="1"/></svg>)",
-          juce::Colour (0x808d7aff), QRVSvgIcon::fillAndStroke,
+          juce::Colour (0x808d7aff),
+          QRVSvgIcon::fillAndStroke,
           R"(<svg><path fill="#8D7AFF" stroke="#8D7AFF" stroke-opacity="0.5019608"/></svg>)" },
         { "fill only",
           R"(<svg><path fill="#000" stroke="#000" fill-opacity="1" stroke-opacity="1"/></svg>)",
-          violet, QRVSvgIcon::fillOnly,
+          violet,
+          QRVSvgIcon::fillOnly,
           R"(<svg><path fill="#8D7AFF" stroke="#000" fill-opacity="1" stroke-opacity="1"/></svg>)" },
         { "stroke only",
           R"(<svg><path fill="#000" stroke="#000"/></svg>)",
-          violet, QRVSvgIcon::strokeOnly,
+          violet,
+          QRVSvgIcon::strokeOnly,
           R"(<svg><path fill="#000" stroke="#8D7AFF"/></svg>)" },
         { "grandchildren but not deeper, style untouched",
           R"(<svg><g fill="#111"><path fill="#222"><path fill="#333"/></path></g>)"
           R"(<path style="fill:#000"/></svg>)",
-          violet, QRVSvgIcon::fillAndStroke,
+          violet,
+          QRVSvgIcon::fillAndStroke,
           R"(<svg><g fill="#8D7AFF"><path fill="#8D7AFF"><path fill="#333"/></path></g>)"
           R"(<path style="fill:#000"/></svg>)" },
     };
@@ -123,7 +125,8 @@ TEST (SvgIconTest, ABrokenDocumentGivesAnEmptyDrawableDrawsNothingAndIsLoggedOnc
     };
 
     // An empty document is no icon at all, not a broken one.
-    for (const auto& [text, logLines] : { Case { "<svg><path fill=\"#000", 1 }, Case { "not xml at all", 1 }, Case { "", 0 } })
+    for (const auto& [text, logLines] :
+         { Case { "<svg><path fill=\"#000", 1 }, Case { "not xml at all", 1 }, Case { "", 0 } })
     {
         LogFileLines::resetProductFolder();
         QRVSvgIcon icon;
@@ -134,12 +137,13 @@ TEST (SvgIconTest, ABrokenDocumentGivesAnEmptyDrawableDrawsNothingAndIsLoggedOnc
         EXPECT_TRUE (icon.isRecoloured());
 
         const auto lines = LogFileLines::readWithoutTime();
-        ASSERT_EQ (lines.size(), logLines) << text << "\n"
-                                           << lines.joinIntoString ("\n");
+        ASSERT_EQ (lines.size(), logLines) << text << "\n" << lines.joinIntoString ("\n");
 
         if (logLines > 0)
         {
-            EXPECT_TRUE (lines[0].startsWith ("[T:Tarvex][WARN ] SVG ICON OF " + juce::String (text.getNumBytesAsUTF8()) + " BYTES DOES NOT PARSE (")) << lines[0];
+            EXPECT_TRUE (lines[0].startsWith ("[T:Tarvex][WARN ] SVG ICON OF " + juce::String (text.getNumBytesAsUTF8())
+                                              + " BYTES DOES NOT PARSE ("))
+                << lines[0];
             EXPECT_TRUE (lines[0].endsWith ("); THE ICON STAYS EMPTY")) << lines[0];
         }
 

@@ -17,7 +17,8 @@ namespace ShadowReference
     inline std::uint32_t multiplierFor (int r)
     {
         const auto divisor = (std::uint64_t) (r + 1) * (std::uint64_t) (r + 1);
-        return (std::uint32_t) std::ceil (std::ldexp (1.0, (int) std::ceil (std::log2 (256.0 * (double) divisor + 1.0))) / (double) divisor);
+        return (std::uint32_t) std::ceil (std::ldexp (1.0, (int) std::ceil (std::log2 (256.0 * (double) divisor + 1.0)))
+                                          / (double) divisor);
     }
 
     inline int shiftFor (int r)
@@ -39,7 +40,8 @@ namespace ShadowReference
         {
             std::uint64_t sum = 0;
             for (int k = -r; k <= r; ++k)
-                sum += (std::uint64_t) (r + 1 - std::abs (k)) * (std::uint64_t) in[(size_t) juce::jlimit (0, n - 1, x + k)];
+                sum += (std::uint64_t) (r + 1 - std::abs (k))
+                       * (std::uint64_t) in[(size_t) juce::jlimit (0, n - 1, x + k)];
 
             samples[x * step] = (int) ((sum * mul) >> shift);
         }

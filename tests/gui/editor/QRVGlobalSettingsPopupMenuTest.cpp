@@ -29,10 +29,7 @@ namespace
     const juce::Identifier openGLKey { "ENABLE_OPEN_GL" };
 
     /** The menu as the product view fills it. */
-    void fillAsTheProduct (QRVGlobalSettingsPopupMenu& menu)
-    {
-        QRVTarvexCompressorView::fillSettingsMenu (menu);
-    }
+    void fillAsTheProduct (QRVGlobalSettingsPopupMenu& menu) { QRVTarvexCompressorView::fillSettingsMenu (menu); }
 
     /** One line per entry: "---" for a separator, "text=id" for an item (with "*" when ticked), a
         sub-menu as its name and its items in brackets. */
@@ -70,8 +67,7 @@ namespace
     /** Records the bus messages of the given names. */
     struct MessageRecorder : QRVMessageListener
     {
-        MessageRecorder (QRVProcessorInterface& services, juce::StringArray names)
-            : QRVMessageListener (&services)
+        MessageRecorder (QRVProcessorInterface& services, juce::StringArray names) : QRVMessageListener (&services)
         {
             handler = [this] (const QRVMessage* m) { received.add (m->messageId); };
             for (const auto& name : names)
@@ -87,8 +83,9 @@ namespace
         void SetUp() override
         {
             fillAsTheProduct (menu);
-            QRVDesktopShell::setHandlers ({ [this] (const juce::URL& u) { openedUrls.add (u.toString (true)); },
-                                            [this] (const juce::File& f) { revealedFiles.add (f.getFullPathName()); } });
+            QRVDesktopShell::setHandlers (
+                { [this] (const juce::URL& u) { openedUrls.add (u.toString (true)); },
+                  [this] (const juce::File& f) { revealedFiles.add (f.getFullPathName()); } });
         }
 
         void TearDown() override
@@ -193,7 +190,8 @@ TEST_F (SettingsMenuTest, OversamplingStoresTheFactorForTheAudioThreadAndIgnores
     EXPECT_EQ ((int) properties().tree[ProgramKeys::OversamplingFactor], 2);
     EXPECT_EQ (properties().getOversamplingFactor(), 2);
     EXPECT_TRUE (properties().reprepareFlag.load());
-    EXPECT_TRUE (instance.saveAsXml()->toString().contains ("OversamplingFactor=\"2\"")) << "the saved state carries it";
+    EXPECT_TRUE (instance.saveAsXml()->toString().contains ("OversamplingFactor=\"2\""))
+        << "the saved state carries it";
 }
 
 TEST_F (SettingsMenuTest, ANewFactorIsChosenWithTheOutputFadedOutAndBackIn)
@@ -274,7 +272,9 @@ TEST_F (SettingsMenuTest, WindowSizeFrameRateAndOpenGLWriteTheirSettingsAndPostT
     choose ("Enable OpenGL");
     EXPECT_EQ ((bool) settings().getProperty (openGLKey, false), openGLBefore);
 
-    EXPECT_EQ (messages.received, juce::StringArray ({ "EDITOR_SCALE_FACTOR_CHANGED", "ENABLE_OPEN_GL_CHANGED", "ENABLE_OPEN_GL_CHANGED" }));
+    EXPECT_EQ (
+        messages.received,
+        juce::StringArray ({ "EDITOR_SCALE_FACTOR_CHANGED", "ENABLE_OPEN_GL_CHANGED", "ENABLE_OPEN_GL_CHANGED" }));
 
     const auto saved = juce::parseXML (settings().getSettingsFile());
     ASSERT_NE (saved, nullptr) << "each setting is written to the settings file at once";
@@ -391,7 +391,8 @@ TEST_F (InitializePresetTest, AMissingDefaultRaisesOneNoticeAndChangesNothingEls
     choose ("Initialize Preset");
     choose ("Initialize Preset");
 
-    EXPECT_EQ (instance.noticeTitles(), juce::StringArray ("Default Preset Not Found")) << "the queue rejects the second";
+    EXPECT_EQ (instance.noticeTitles(), juce::StringArray ("Default Preset Not Found"))
+        << "the queue rejects the second";
     EXPECT_EQ (instance.snapshot(), before);
     EXPECT_TRUE (userFolder().isDirectory()) << "the User folder is created when missing";
 
@@ -435,7 +436,8 @@ TEST_F (InitializePresetTest, ARefusedOrUnreadableDefaultLeavesTheLoadedPresetRe
         EXPECT_EQ (fresh.snapshot(), before) << c.name;
         EXPECT_EQ (record.name, "Mine") << c.name;
         EXPECT_EQ (fresh.noticeTitles(), juce::StringArray (c.notice)) << c.name;
-        EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("the loaded preset stays as it was")) << c.name;
+        EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("the loaded preset stays as it was"))
+            << c.name;
     }
 
     userFolder().getChildFile ("DEFAULT.xml").deleteFile();

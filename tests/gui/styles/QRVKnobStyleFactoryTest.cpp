@@ -22,7 +22,9 @@ namespace
     struct StandInGroup : QRVKnobLayerGroupBase
     {
         StandInGroup (juce::Slider::SliderStyle s, Rect total, Rect knobArea, bool* deletedFlag = nullptr)
-            : style (s), totalBounds (total), knobBounds (knobArea), deleted (deletedFlag) {}
+            : style (s), totalBounds (total), knobBounds (knobArea), deleted (deletedFlag)
+        {
+        }
 
         ~StandInGroup() override
         {
@@ -116,7 +118,8 @@ TEST (KnobStyleFactory, InstallingAGroupReplacesTheOldOneAndFitsTheKnobAtItsPosi
     knob.setBounds (30, 40, 10, 10);
 
     bool rotaryDeleted = false;
-    knob.setLayerGroup (std::make_unique<StandInGroup> (vertical, Rect (0, 0, 110, 89), Rect (0, 0, 110, 72), &rotaryDeleted));
+    knob.setLayerGroup (
+        std::make_unique<StandInGroup> (vertical, Rect (0, 0, 110, 89), Rect (0, 0, 110, 72), &rotaryDeleted));
     EXPECT_EQ (knob.getSliderStyle(), vertical);
     EXPECT_EQ (knob.getBounds(), Rect (30, 40, 110, 72));
 
@@ -124,7 +127,8 @@ TEST (KnobStyleFactory, InstallingAGroupReplacesTheOldOneAndFitsTheKnobAtItsPosi
     EXPECT_TRUE (rotaryDeleted);
     EXPECT_EQ (countGroups (knob), 1);
     ASSERT_NE (knob.getLayerGroup(), nullptr);
-    EXPECT_EQ (knob.getChildren().getLast(), knob.getLayerGroup()) << "the group lies in front of the knob's other children";
+    EXPECT_EQ (knob.getChildren().getLast(), knob.getLayerGroup())
+        << "the group lies in front of the knob's other children";
     EXPECT_TRUE (knob.getLayerGroup()->isVisible());
     EXPECT_EQ (knob.getSliderStyle(), horizontal);
     EXPECT_EQ (knob.getBounds(), Rect (30, 40, 212, 24));
@@ -132,7 +136,8 @@ TEST (KnobStyleFactory, InstallingAGroupReplacesTheOldOneAndFitsTheKnobAtItsPosi
 
     // The look is the layers' alone: the knob draws no slider of its own under them.
     other.setVisible (false);
-    const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    const auto image =
+        knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
     GuiSnapshots::write (image, "knob-without-layers");
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)

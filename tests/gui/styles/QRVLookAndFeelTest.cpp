@@ -25,15 +25,31 @@ namespace
             return image;
         }
 
-        juce::Image menuItem (const juce::String& name, bool active, bool highlighted, bool ticked, bool subMenu = false)
+        juce::Image menuItem (const juce::String& name,
+                              bool active,
+                              bool highlighted,
+                              bool ticked,
+                              bool subMenu = false)
         {
             return draw (name, 200, 25, [&] (juce::Graphics& g) {
-                laf.drawPopupMenuItem (g, { 0, 0, 200, 25 }, false, active, highlighted, ticked, subMenu,
-                                       "Oversampling", {}, nullptr, nullptr);
+                laf.drawPopupMenuItem (g,
+                                       { 0, 0, 200, 25 },
+                                       false,
+                                       active,
+                                       highlighted,
+                                       ticked,
+                                       subMenu,
+                                       "Oversampling",
+                                       {},
+                                       nullptr,
+                                       nullptr);
             });
         }
 
-        static juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+        static juce::uint32 argbAt (const juce::Image& image, int x, int y)
+        {
+            return image.getPixelAt (x, y).getARGB();
+        }
 
         QRVLookAndFeel laf;
     };
@@ -90,7 +106,8 @@ TEST_F (LookAndFeelTest, InterFontsResolveToTheThemeTypefacesOnlyForTheirThreeSt
 
     const auto bold = laf.getTypefaceForFont (juce::Font ("Inter", "Bold", 12.0f));
     ASSERT_NE (bold, nullptr);
-    for (const auto& t : { ThemeTypefaces::T0.get(), ThemeTypefaces::T1.get(), ThemeTypefaces::T2.get(), ThemeTypefaces::T3.get() })
+    for (const auto& t :
+         { ThemeTypefaces::T0.get(), ThemeTypefaces::T1.get(), ThemeTypefaces::T2.get(), ThemeTypefaces::T3.get() })
         EXPECT_NE (bold.get(), t.get()) << "other styles go through the toolkit's own lookup";
 }
 
@@ -186,7 +203,8 @@ TEST_F (LookAndFeelTest, SeparatorIsOneFaintLineAcrossTheMiddle)
     for (const auto x : { 5, 100, 194 })
         EXPECT_EQ (argbAt (image, x, 4), 0x4cffffffu) << x;
 
-    for (const auto& p : { juce::Point<int> (4, 4), juce::Point<int> (195, 4), juce::Point<int> (100, 3), juce::Point<int> (100, 5) })
+    for (const auto& p :
+         { juce::Point<int> (4, 4), juce::Point<int> (195, 4), juce::Point<int> (100, 3), juce::Point<int> (100, 5) })
         EXPECT_EQ (argbAt (image, p.x, p.y), 0u) << p.toString();
 }
 
@@ -201,9 +219,10 @@ TEST_F (LookAndFeelTest, SectionHeaderShowsTheTitleAfterThePrefix28PixelsIn)
 
     for (const auto& c : cases)
     {
-        const auto image = draw ("header-" + juce::String (c.ink ? "titled" : "untitled"), 200, 21, [&] (juce::Graphics& g) {
-            laf.drawPopupMenuSectionHeader (g, { 0, 0, 200, 21 }, c.name);
-        });
+        const auto image =
+            draw ("header-" + juce::String (c.ink ? "titled" : "untitled"), 200, 21, [&] (juce::Graphics& g) {
+                laf.drawPopupMenuSectionHeader (g, { 0, 0, 200, 21 }, c.name);
+            });
 
         int leftInk = 0, rightInk = 0;
         for (int y = 0; y < 21; ++y)
@@ -287,8 +306,10 @@ TEST_F (LookAndFeelTest, MenuBackgroundIsRoundedOnlyWhereMenuWindowsCanBeSeeThro
     {
         SCOPED_TRACE (seeThrough ? "see-through menu windows" : "opaque menu windows");
         MenuWindowLookAndFeel look (seeThrough);
-        const auto menu = draw (seeThrough ? "menu-background" : "menu-background-square", 160, 120,
-                                [&] (juce::Graphics& g) { look.drawPopupMenuBackground (g, 160, 120); });
+        const auto menu =
+            draw (seeThrough ? "menu-background" : "menu-background-square", 160, 120, [&] (juce::Graphics& g) {
+                look.drawPopupMenuBackground (g, 160, 120);
+            });
 
         // The same gradient both ways, under the outline.
         expectColourNear (menu.getPixelAt (80, 2), juce::Colour (0xff495361), 4, "menu top");
@@ -297,15 +318,24 @@ TEST_F (LookAndFeelTest, MenuBackgroundIsRoundedOnlyWhereMenuWindowsCanBeSeeThro
 
         // An opaque menu window is filled white before the background is drawn: every corner pixel
         // must be covered, in the outline's colours.
-        for (const auto corner : { juce::Point<int> (0, 0), juce::Point<int> (159, 0), juce::Point<int> (0, 119), juce::Point<int> (159, 119) })
-            EXPECT_EQ (menu.getPixelAt (corner.x, corner.y).getAlpha(), seeThrough ? 0 : 255) << "corner " << corner.toString();
+        for (const auto corner : { juce::Point<int> (0, 0),
+                                   juce::Point<int> (159, 0),
+                                   juce::Point<int> (0, 119),
+                                   juce::Point<int> (159, 119) })
+            EXPECT_EQ (menu.getPixelAt (corner.x, corner.y).getAlpha(), seeThrough ? 0 : 255)
+                << "corner " << corner.toString();
 
         if (! seeThrough)
-            expectColourNear (menu.getPixelAt (1, 1), juce::Colour (0xff495361), 6, "the gradient right inside the corner");
+            expectColourNear (menu.getPixelAt (1, 1),
+                              juce::Colour (0xff495361),
+                              6,
+                              "the gradient right inside the corner");
     }
 
     // The look-and-feel itself asks the desktop (Xvfb without a compositor cannot show see-through windows).
-    const auto here = draw ("menu-background-this-desktop", 160, 120, [&] (juce::Graphics& g) { laf.drawPopupMenuBackground (g, 160, 120); });
+    const auto here = draw ("menu-background-this-desktop", 160, 120, [&] (juce::Graphics& g) {
+        laf.drawPopupMenuBackground (g, 160, 120);
+    });
     EXPECT_EQ (here.getPixelAt (0, 0).getAlpha(), juce::Desktop::canUseSemiTransparentWindows() ? 0 : 255);
 }
 

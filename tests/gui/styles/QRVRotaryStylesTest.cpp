@@ -43,8 +43,20 @@ namespace
 
     const Look looks[] {
         { "gear", &QRVRotaryGearKnobLayerGroup::createFor, { 55.0f, 42.0f }, 8.0f, 27.0f, 24.5f, 23.5f },
-        { "light-mini", &QRVRotaryLightSteelMiniKnobLayerGroup::createFor, { 23.0f, 23.0f }, 7.25f, 20.0f, 18.375f, 17.25f },
-        { "dark-mini", &QRVRotaryDarkSteelMiniKnobLayerGroup::createFor, { 23.0f, 23.0f }, 7.25f, 20.0f, 18.375f, 17.25f },
+        { "light-mini",
+          &QRVRotaryLightSteelMiniKnobLayerGroup::createFor,
+          { 23.0f, 23.0f },
+          7.25f,
+          20.0f,
+          18.375f,
+          17.25f },
+        { "dark-mini",
+          &QRVRotaryDarkSteelMiniKnobLayerGroup::createFor,
+          { 23.0f, 23.0f },
+          7.25f,
+          20.0f,
+          18.375f,
+          17.25f },
     };
 
     float angleOf (double proportion) { return 1.2f * pi + 1.6f * pi * (float) proportion; }
@@ -63,12 +75,14 @@ namespace
     /** The largest difference of one channel, alpha included. */
     int distance (juce::Colour a, juce::Colour b)
     {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+        return juce::jmax (std::abs (a.getRed() - b.getRed()),
+                           std::abs (a.getGreen() - b.getGreen()),
                            juce::jmax (std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha())));
     }
 
     /** A knob container stand-in that shows one modulator slot. */
-    struct SlotContainer : juce::Component, QRVModulationSlotDisplay
+    struct SlotContainer : juce::Component,
+                           QRVModulationSlotDisplay
     {
         int getShownModulationSlot() const override { return slot; }
         int slot = 0;
@@ -87,8 +101,8 @@ namespace
 
         bool isConnected (juce::uint32 s, juce::int32 sc, juce::uint32 d, juce::int32 dc) override
         {
-            return connected && s == QRVModulationManager::modulationSourceNode && sc == 0
-                   && d == connectedNode && dc == connectedChannel;
+            return connected && s == QRVModulationManager::modulationSourceNode && sc == 0 && d == connectedNode
+                   && dc == connectedChannel;
         }
 
         bool isInputFlagSet (juce::uint32 node, juce::int32 channel) override
@@ -100,13 +114,19 @@ namespace
         juce::Array<QRVProcessorNodeBase*> getProcessorNodes() override { return graph.getProcessorNodes(); }
         void addConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
         void removeConnection (juce::uint32, juce::int32, juce::uint32, juce::int32, bool) override {}
-        bool hasConnectionBetween (juce::uint32 s, juce::uint32 d) override { return graph.hasConnectionBetween (s, d); }
+        bool hasConnectionBetween (juce::uint32 s, juce::uint32 d) override
+        {
+            return graph.hasConnectionBetween (s, d);
+        }
         void removeConnectionsTo (juce::uint32, juce::int32) override {}
         juce::uint32 getSourceNodeOf (juce::uint32 d, juce::int32 c) override { return graph.getSourceNodeOf (d, c); }
         void setNodeBypassed (juce::uint32, bool) override {}
         bool isNodeBypassed (juce::uint32 id) override { return graph.isNodeBypassed (id); }
         QRVProcessorGroup* getProcessorGroup (juce::int32 i) override { return graph.getProcessorGroup (i); }
-        QRVProcessorGroupBank* getProcessorGroupBank (juce::int32 i) override { return graph.getProcessorGroupBank (i); }
+        QRVProcessorGroupBank* getProcessorGroupBank (juce::int32 i) override
+        {
+            return graph.getProcessorGroupBank (i);
+        }
         juce::ValueTree getConnectionsState (juce::String type) override { return graph.getConnectionsState (type); }
         void restoreConnectionsState (juce::ValueTree) override {}
         void setRebuildEnabled (bool) override {}
@@ -187,7 +207,8 @@ TEST (RotaryStyles, PointerTickAndTrackSitAtTheWorkedAnglesInBothThemes)
             {
                 SCOPED_TRACE (juce::String (look.name) + " " + modeName (mode) + " at " + juce::String (p));
                 LookFixture fixture (look, mode, p);
-                const auto image = fixture.render (juce::String (look.name) + "-" + modeName (mode) + "-" + juce::String (p));
+                const auto image =
+                    fixture.render (juce::String (look.name) + "-" + modeName (mode) + "-" + juce::String (p));
                 const auto a = angleOf (p);
 
                 // The pointer (the light gear's is a gradient: only its brightness is checked).
@@ -231,7 +252,9 @@ TEST (RotaryStyles, MiniKnobsDrawTheWorkedPointerAndTickSegments)
             const auto valueColour = mode == 0 ? ThemePalette::P8 : ThemePalette::P7;
 
             for (float t : { 0.1f, 0.5f, 0.9f })
-                EXPECT_EQ (probe (image, juce::Point<float> (7.78f, 18.06f) + (juce::Point<float> (3.27f, 16.59f) - juce::Point<float> (7.78f, 18.06f)) * t),
+                EXPECT_EQ (probe (image,
+                                  juce::Point<float> (7.78f, 18.06f)
+                                      + (juce::Point<float> (3.27f, 16.59f) - juce::Point<float> (7.78f, 18.06f)) * t),
                            valueColour)
                     << t;
         }
@@ -245,7 +268,8 @@ TEST (RotaryStyles, MiniKnobsDrawTheWorkedPointerAndTickSegments)
                                      Segment { 0.5, { 23.0f, 14.0f }, { 23.0f, 17.5f } } })
         {
             LookFixture fixture (looks[1], mode, segment.p);
-            const auto image = fixture.render ("light-mini-pointer-" + juce::String (segment.p) + "-" + modeName (mode));
+            const auto image =
+                fixture.render ("light-mini-pointer-" + juce::String (segment.p) + "-" + modeName (mode));
 
             for (float t : { 0.1f, 0.5f, 0.9f })
                 EXPECT_LE (distance (probe (image, segment.from + (segment.to - segment.from) * t), pointerColour), 2)
@@ -263,10 +287,8 @@ TEST (RotaryStyles, MiniCapSweepTurnsWithTheValueAndRestsAtTheTop)
     {
         const Look& look;
         juce::Colour sweep;
-    } minis[] {
-        { looks[1], QRVRotaryLightSteelMiniKnob::capSweepColour },
-        { looks[2], QRVRotaryDarkSteelMiniKnob::capSweepColour }
-    };
+    } minis[] { { looks[1], QRVRotaryLightSteelMiniKnob::capSweepColour },
+                { looks[2], QRVRotaryDarkSteelMiniKnob::capSweepColour } };
 
     for (const auto& mini : minis)
     {
@@ -296,8 +318,13 @@ TEST (RotaryStyles, GearOutlineTurnsWithTheValue)
     const auto gearAt = [&] (const juce::Image& image, float degrees, int mode) {
         // The gear's own fill: a diagonal gradient over its 32-pixel box.
         const auto point = onRay (centre, 14.6f, juce::degreesToRadians (degrees));
-        const juce::ColourGradient fill (juce::Colour (mode == 0 ? 0xffa3aec2 : 0xff6c788c), centre.x - 16.0f, centre.y - 16.0f,
-                                         juce::Colour (mode == 0 ? 0xff4e5766 : 0xff0b0c0e), centre.x + 16.0f, centre.y + 16.0f, false);
+        const juce::ColourGradient fill (juce::Colour (mode == 0 ? 0xffa3aec2 : 0xff6c788c),
+                                         centre.x - 16.0f,
+                                         centre.y - 16.0f,
+                                         juce::Colour (mode == 0 ? 0xff4e5766 : 0xff0b0c0e),
+                                         centre.x + 16.0f,
+                                         centre.y + 16.0f,
+                                         false);
         const auto t = ((point.x - centre.x + 16.0f) + (point.y - centre.y + 16.0f)) / 64.0f;
         return distance (probe (image, point), fill.getColourAtPosition (t)) <= 8;
     };
@@ -337,8 +364,10 @@ TEST (RotaryStyles, GearShadowsAreBlurredAgainOnlyWhenWhatTheyShowChanges)
     };
     using Counts = std::array<int, 4>;
     const auto rebuilds = [&] {
-        return Counts { face->getDarkRimShadow().getRebuildCount(), face->getDarkGearShadow().getRebuildCount(),
-                        face->getLightRimShadow().getRebuildCount(), face->getLightGearShadow().getRebuildCount() };
+        return Counts { face->getDarkRimShadow().getRebuildCount(),
+                        face->getDarkGearShadow().getRebuildCount(),
+                        face->getLightRimShadow().getRebuildCount(),
+                        face->getLightGearShadow().getRebuildCount() };
     };
 
     paintFace ("first");
@@ -422,9 +451,12 @@ TEST (RotaryModulationRings, DepthRingSpansTheWorkedProportions)
                 fixture.knob.setValue (0.5, juce::dontSendNotification);
                 fixture.knob.getLayerGroup()->repaintLayers();
 
-                const auto image = fixture.render (juce::String (look.name) + "-rings-" + c.name + "-" + modeName (mode));
+                const auto image =
+                    fixture.render (juce::String (look.name) + "-rings-" + c.name + "-" + modeName (mode));
                 const auto colours = rig.theme->getColoursFor (mixIndex, 0);
-                const auto at = [&] (double p) { return probe (image, onRay (look.centre, look.depthRadius, angleOf (p))); };
+                const auto at = [&] (double p) {
+                    return probe (image, onRay (look.centre, look.depthRadius, angleOf (p)));
+                };
 
                 for (auto p : c.primary)
                     EXPECT_EQ (at (p), colours.first) << "depth at " << p;
@@ -475,10 +507,12 @@ TEST (RotaryModulationRings, ValueArcFollowsTheModulatedValueAndTheTickTheKnob)
     GuiSnapshots::write (image, "rotary-dark-mini-modulated-value");
     const juce::Point<float> centre (23.0f, 23.0f);
 
-    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.7))), ThemePalette::P7);   // value arc past the knob value
-    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.9))), ThemePalette::P8);   // track after the modulated value
+    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.7))), ThemePalette::P7); // value arc past the knob value
+    EXPECT_EQ (probe (image, onRay (centre, 20.0f, angleOf (0.9))),
+               ThemePalette::P8); // track after the modulated value
     EXPECT_EQ (probe (image, onRay (centre, 18.375f, angleOf (0.5))), ThemePalette::P7); // tick at the knob value
-    EXPECT_NE (probe (image, onRay (centre, 18.375f, angleOf (0.8))), ThemePalette::P7); // no tick at the modulated value
+    EXPECT_NE (probe (image, onRay (centre, 18.375f, angleOf (0.8))),
+               ThemePalette::P7); // no tick at the modulated value
     knob.setLayerGroup (nullptr);
 }
 
@@ -495,9 +529,27 @@ TEST (RotaryStyles, GroupsReportTheirLayoutAndStackFaceUnderRings)
         float fontHeight;
     };
     const Expected expected[] {
-        { looks[0], { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f, ThemeFonts::F0->getHeight() },
-        { looks[1], { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, ThemeFonts::F1->getHeight() },
-        { looks[2], { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, ThemeFonts::F1->getHeight() },
+        { looks[0],
+          { 0, 0, 110, 89 },
+          { 0, 0, 110, 72 },
+          { 7, 13, 15, 15 },
+          { 7, 28, 15, 15 },
+          0.8f,
+          ThemeFonts::F0->getHeight() },
+        { looks[1],
+          { 0, 0, 88, 66 },
+          { 21, 7, 46, 46 },
+          { 6, 8, 15, 15 },
+          { 6, 23, 15, 15 },
+          0.85f,
+          ThemeFonts::F1->getHeight() },
+        { looks[2],
+          { 0, 0, 88, 66 },
+          { 21, 7, 46, 46 },
+          { 6, 8, 15, 15 },
+          { 6, 23, 15, 15 },
+          0.85f,
+          ThemeFonts::F1->getHeight() },
     };
 
     for (const auto& e : expected)
@@ -563,7 +615,8 @@ TEST (RotaryModulationRings, RepaintOnlyForTheirOwnParameterAndShownSlot)
             int parameter, slot;
             bool repaints;
         };
-        for (const auto& step : { Step { mixIndex, 1, inContainer }, Step { mixIndex, 0, false }, Step { 0, 1, false } })
+        for (const auto& step :
+             { Step { mixIndex, 1, inContainer }, Step { mixIndex, 0, false }, Step { 0, 1, false } })
         {
             repaints = 0;
             rig.modulation->notifyModulationChanged (step.parameter, step.slot);

@@ -32,7 +32,9 @@ namespace
         explicit PeakNode (int id)
             : TestNode (2, 2, id),
               left (addOutputValue (MeterIds::OUTPUT_AMP_LEFT)),
-              right (addOutputValue (MeterIds::OUTPUT_AMP_RIGHT)) {}
+              right (addOutputValue (MeterIds::OUTPUT_AMP_RIGHT))
+        {
+        }
 
         void setPeaks (float l, float r)
         {
@@ -292,8 +294,9 @@ TEST_F (SliderMeterTest, BarsSpanTheirShareOfTheScaleInBothOrientations)
 
         // -18 dB is 3/4 of the scale (114 of 152 pixels), -36 dB half of it (76 pixels).
         auto image = paintMeter (juce::String (c.name) + "-steady");
-        const auto at = [&] (int along, int across) { return c.horizontal ? image.getPixelAt (2 + along, across)
-                                                                          : image.getPixelAt (across, 2 + 151 - along); };
+        const auto at = [&] (int along, int across) {
+            return c.horizontal ? image.getPixelAt (2 + along, across) : image.getPixelAt (across, 2 + 151 - along);
+        };
         EXPECT_EQ (at (0, 11), ThemePalette::P3);
         EXPECT_EQ (at (113, 11), ThemePalette::P3);
         EXPECT_EQ (at (114, 11).getAlpha(), 0);

@@ -29,13 +29,17 @@ namespace
     class ModulatedGraph : public QRVAudioGraphManager
     {
     public:
-        ModulatedGraph (QRVProcessorInterface* owner, juce::int32 channel) : QRVAudioGraphManager (owner), modulatedChannel (channel)
+        ModulatedGraph (QRVProcessorInterface* owner, juce::int32 channel)
+            : QRVAudioGraphManager (owner), modulatedChannel (channel)
         {
             for (juce::uint32 id = 1; id <= compressorNode; ++id)
                 addNode (std::make_unique<TestNode> (2, 2, (int) id), id);
         }
 
-        bool isConnected (juce::uint32 source, juce::int32 sourceChannel, juce::uint32 destination, juce::int32 channel) override
+        bool isConnected (juce::uint32 source,
+                          juce::int32 sourceChannel,
+                          juce::uint32 destination,
+                          juce::int32 channel) override
         {
             return connected && source == QRVModulationManager::modulationSourceNode && sourceChannel == 0
                    && destination == compressorNode && channel == modulatedChannel;
@@ -54,7 +58,8 @@ namespace
     };
 
     /** A knob container's stand-in: it shows one modulator slot. */
-    struct SlotOwner : juce::Component, QRVModulationSlotDisplay
+    struct SlotOwner : juce::Component,
+                       QRVModulationSlotDisplay
     {
         int getShownModulationSlot() const override { return shownSlot; }
         int shownSlot = slot;
@@ -128,8 +133,10 @@ TEST_F (ModulationLinesTest, ModulationBarRunsFromTheValueByTheAmountAboveTheTra
         modulation.setModulationAmount (mixIndex, slot, row.amount);
         modulation.setBipolar (mixIndex, slot, row.bipolar);
         rig.nodeState().setProperty (QRVModulationManager::getPropertyName (rig.parameters[mixIndex]->getDefinition(),
-                                                                            QRVModulationManager::modulatedKind, slot),
-                                     row.bypassed, nullptr);
+                                                                            QRVModulationManager::modulatedKind,
+                                                                            slot),
+                                     row.bypassed,
+                                     nullptr);
         graph->connected = row.connected;
         owner.shownSlot = row.shownSlot;
 

@@ -46,8 +46,20 @@ TEST (QRVModMatrixState, OpeningForAParameterStoresItOnceAndSpansThePopupOverThe
         { "same parameter, same non-empty anchor", 1, anchor, -1, {}, 1, { 100.0f, 20.0f, 200.0f, 40.0f } },
         { "same parameter, a modulator showing", 1, anchor, 4, { "cleared" }, 1, { 100.0f, 20.0f, 200.0f, 40.0f } },
         { "another parameter, anchor upside down", 2, flipped, -1, { "changed" }, 2, { 100.0f, 20.0f, 200.0f, 0.0f } },
-        { "modulator showing, another parameter", 0, anchor, 3, { "cleared", "changed" }, 0, { 100.0f, 20.0f, 200.0f, 40.0f } },
-        { "no parameter keeps a showing modulator", -1, anchor, 5, { "changed" }, -1, { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "modulator showing, another parameter",
+          0,
+          anchor,
+          3,
+          { "cleared", "changed" },
+          0,
+          { 100.0f, 20.0f, 200.0f, 40.0f } },
+        { "no parameter keeps a showing modulator",
+          -1,
+          anchor,
+          5,
+          { "changed" },
+          -1,
+          { 100.0f, 20.0f, 200.0f, 40.0f } },
     };
 
     for (const auto& step : steps)

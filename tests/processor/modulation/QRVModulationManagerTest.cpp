@@ -11,7 +11,9 @@ namespace
     {
     public:
         SelectionRecorder (QRVProcessorInterface* p, std::vector<juce::String>& l, juce::String n)
-            : QRVModulationManager::Listener (p), log (l), name (std::move (n)) {}
+            : QRVModulationManager::Listener (p), log (l), name (std::move (n))
+        {
+        }
 
         void modulatorSelectionChanged() override
         {
@@ -47,7 +49,9 @@ namespace
     class ModulationManagerTest : public ::testing::Test
     {
     protected:
-        explicit ModulationManagerTest (ModulationRig::Naming naming = ModulationRig::Naming::distinct) : rig (naming) {}
+        explicit ModulationManagerTest (ModulationRig::Naming naming = ModulationRig::Naming::distinct) : rig (naming)
+        {
+        }
 
         QRVModulationManager& manager() { return *rig.modulation; }
 
@@ -214,8 +218,10 @@ TEST (QRVModulationManagerNaming, PropertyNamesAreValidXmlNames)
         if (c.slotName.isNotEmpty())
             definition.modulationSlotNames.push_back ({ c.slotName, c.slotName, c.slotName, c.slotName, c.slotName });
 
-        const auto name = QRVModulationManager::getPropertyName (definition, QRVModulationManager::amountKind, c.modulator);
-        EXPECT_EQ (name.toString(), c.expected) << "prefix '" << c.prefix << "' slot '" << c.slotName << "' " << c.modulator;
+        const auto name =
+            QRVModulationManager::getPropertyName (definition, QRVModulationManager::amountKind, c.modulator);
+        EXPECT_EQ (name.toString(), c.expected)
+            << "prefix '" << c.prefix << "' slot '" << c.slotName << "' " << c.modulator;
         EXPECT_TRUE (juce::XmlElement::isValidXmlName (name.toString()));
     }
 }
@@ -264,7 +270,12 @@ TEST_F (ModulationManagerTest, SelectionStepsAndTheirNotifications)
     };
 
     const Step steps[] {
-        { [] (ModulationRig& r) { r.modulation->deselectModulator (5); }, "deselect with nothing selected", -1, -1, -1, 1 },
+        { [] (ModulationRig& r) { r.modulation->deselectModulator (5); },
+          "deselect with nothing selected",
+          -1,
+          -1,
+          -1,
+          1 },
         { [] (ModulationRig& r) { r.modulation->selectModulator (2); }, "select 2", 2, 2, 2, 1 },
         { [] (ModulationRig& r) { r.modulation->selectModulator (2); }, "select 2 again", 2, 2, 2, 0 },
         { [] (ModulationRig& r) { r.modulation->clearHighlightedModulator(); }, "clear the highlight", -1, 2, 2, 1 },
@@ -273,7 +284,12 @@ TEST_F (ModulationManagerTest, SelectionStepsAndTheirNotifications)
         { [] (ModulationRig& r) { r.modulation->deselectModulator (2); }, "deselect 2", -1, 2, 2, 1 },
         { [] (ModulationRig& r) { r.modulation->selectModulator (3); }, "select 3", 3, 3, 3, 1 },
         { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_STARTED"); }, "another message", 3, 3, 3, 0 },
-        { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_FINISHED"); }, "a preset load finishes", -1, 3, 3, 1 },
+        { [] (ModulationRig& r) { r.bus->postMessage ("PRESET_LOAD_FINISHED"); },
+          "a preset load finishes",
+          -1,
+          3,
+          3,
+          1 },
     };
 
     for (const auto& step : steps)

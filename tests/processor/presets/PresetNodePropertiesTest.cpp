@@ -17,10 +17,7 @@ namespace
         return instance.services().getAudioGraphManager()->getProcessorNode ((juce::uint32) compressorNodeId);
     }
 
-    juce::ValueTree& nodeState (StateTestInstance& instance)
-    {
-        return findCompressorNode (instance)->stateTree;
-    }
+    juce::ValueTree& nodeState (StateTestInstance& instance) { return findCompressorNode (instance)->stateTree; }
 
     /** A saved state whose compressor node has SubPresetName "Preset", Colour "Red" and Size 3. */
     juce::ValueTree makePresetState()
@@ -35,8 +32,12 @@ namespace
 
     void loadNodePreset (StateTestInstance& instance, juce::ValueTree state, bool fromHost)
     {
-        instance.services().getPresetManager()->getPresetActions()->loadPresetFromValueTree (
-            state, fromHost, {}, "Preset", "uid", "User");
+        instance.services().getPresetManager()->getPresetActions()->loadPresetFromValueTree (state,
+                                                                                             fromHost,
+                                                                                             {},
+                                                                                             "Preset",
+                                                                                             "uid",
+                                                                                             "User");
     }
 
     class PresetNodeProperties : public ::testing::Test
@@ -126,5 +127,6 @@ TEST_F (PresetNodeProperties, AStateWhoseConnectionsAreAllUnusableKeepsThePresen
 
     loadNodePreset (instance, state, false);
 
-    EXPECT_TRUE (instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
+    EXPECT_TRUE (
+        instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
 }

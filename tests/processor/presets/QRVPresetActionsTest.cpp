@@ -44,7 +44,12 @@ namespace
     void load (StateTestInstance& instance, juce::ValueTree state, bool fromHost)
     {
         instance.services().getPresetManager()->getPresetActions()->loadPresetFromValueTree (
-            state, fromHost, juce::File ("/presets/User/Other.xml"), "Other", "uid-1", "User");
+            state,
+            fromHost,
+            juce::File ("/presets/User/Other.xml"),
+            "Other",
+            "uid-1",
+            "User");
     }
 
     class PresetLoad : public ::testing::Test
@@ -197,7 +202,8 @@ TEST_F (PresetLoad, AStateWithoutAppStateKeepsParametersAndConnectionsAndResetsO
     EXPECT_NEAR (instance.parameter (mix).getValue(), 0.4f, 1.0e-6f);
     EXPECT_EQ (instance.services().getGlobalProperties()->getOversamplingFactor(), 0);
     EXPECT_EQ (instance.services().getGlobalProperties()->getInternalBlockSize(), 5);
-    EXPECT_TRUE (instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
+    EXPECT_TRUE (
+        instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
 
     const auto log = LogFileLines::read().joinIntoString ("\n");
     EXPECT_TRUE (log.contains ("The state of \"Other\" has no App_State")) << log;
@@ -213,8 +219,10 @@ TEST_F (PresetLoad, AStateWithoutConnectionsKeepsThePresentOnesAndSaysSo)
     appState.removeChild (appState.getChildWithName ("Connections"), nullptr);
     load (instance, state, false);
 
-    EXPECT_TRUE (instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
-    EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains ("The state has no connections: the present connections stay"));
+    EXPECT_TRUE (
+        instance.services().getAudioGraphManager()->getConnectionsState ("Connections").isEquivalentTo (connections));
+    EXPECT_TRUE (LogFileLines::read().joinIntoString ("\n").contains (
+        "The state has no connections: the present connections stay"));
 }
 
 //==============================================================================
@@ -272,8 +280,14 @@ TEST_F (PresetFileLoad, AFileThatCannotBeLoadedRaisesItsNoticeLaterAndChangesNot
     const FileCase cases[] {
         { "missing", folder.getChildFile ("Gone.xml"), "Unable To Locate Preset File", "\"Gone.xml\"" },
         { "folder", folder, "Error Loading Preset", "\" is either corrupted or unknown file format." },
-        { "notXml", write ("Bad.xml", "<Tarvex><Meta"), "Error Loading Preset", "\"Bad.xml\" is either corrupted or unknown file format." },
-        { "notUtf8", writeBytes ("Latin.xml", { '<', 'T', '>', '\xe9', '<', '/', 'T', '>' }), "Error Loading Preset", nullptr },
+        { "notXml",
+          write ("Bad.xml", "<Tarvex><Meta"),
+          "Error Loading Preset",
+          "\"Bad.xml\" is either corrupted or unknown file format." },
+        { "notUtf8",
+          writeBytes ("Latin.xml", { '<', 'T', '>', '\xe9', '<', '/', 'T', '>' }),
+          "Error Loading Preset",
+          nullptr },
     };
 
     for (const auto& c : cases)
@@ -292,7 +306,8 @@ TEST_F (PresetFileLoad, AFileThatCannotBeLoadedRaisesItsNoticeLaterAndChangesNot
 
         if (c.message != nullptr)
         {
-            EXPECT_TRUE (issues.front()->getMessage().endsWith (c.message)) << c.name << ": " << issues.front()->getMessage();
+            EXPECT_TRUE (issues.front()->getMessage().endsWith (c.message))
+                << c.name << ": " << issues.front()->getMessage();
         }
 
         EXPECT_EQ (fresh.snapshot(), before) << c.name;
@@ -304,7 +319,9 @@ TEST_F (PresetFileLoad, ANoticePostedForAProcessorThatIsGoneDoesNothing)
 {
     {
         StateTestInstance shortLived;
-        shortLived.services().getPresetManager()->getPresetActions()->loadDiskBasedPresetFile (folder.getChildFile ("Gone.xml"), "Pack");
+        shortLived.services().getPresetManager()->getPresetActions()->loadDiskBasedPresetFile (
+            folder.getChildFile ("Gone.xml"),
+            "Pack");
     }
 
     TestEnvironment::pumpMessagesFor (50);
@@ -334,11 +351,16 @@ namespace
     {
     public:
         FadeRecordingServices (QRVProcessorInterface& realServices, juce::StringArray& eventList)
-            : real (realServices), events (eventList) {}
+            : real (realServices), events (eventList)
+        {
+        }
 
         juce::AudioProcessor* getAudioProcessor() override { return real.getAudioProcessor(); }
         QRVGlobalProperties* getGlobalProperties() override { return real.getGlobalProperties(); }
-        QRVActionableIssueManagerInterface* getActionableIssueManager() override { return real.getActionableIssueManager(); }
+        QRVActionableIssueManagerInterface* getActionableIssueManager() override
+        {
+            return real.getActionableIssueManager();
+        }
         QRVAudioGraphManagerInterface* getAudioGraphManager() override { return real.getAudioGraphManager(); }
         QRVGlobalInfoInterface* getGlobalInfo() override { return real.getGlobalInfo(); }
         QRVMessageManagerInterface* getMessageManager() override { return real.getMessageManager(); }

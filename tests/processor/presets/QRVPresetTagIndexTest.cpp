@@ -9,7 +9,8 @@ namespace
 {
     juce::String preset (const juce::String& metaAttributes)
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tarvex><Meta VERSION=\"1.0.0\" " + metaAttributes + "/><App_State/></Tarvex>";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tarvex><Meta VERSION=\"1.0.0\" " + metaAttributes
+               + "/><App_State/></Tarvex>";
     }
 
     /**
@@ -35,7 +36,8 @@ namespace
             write ("Keys/NoMeta.xml", "<Tarvex><App_State/></Tarvex>");
             write ("Keys/Notes.txt", preset ("TAGS=\"Text\""));
 
-            ASSERT_TRUE (presets.getChildFile ("Bass Pack").createSymbolicLink (presets.getChildFile ("Bass Pack/Nested/Loop"), true));
+            ASSERT_TRUE (presets.getChildFile ("Bass Pack")
+                             .createSymbolicLink (presets.getChildFile ("Bass Pack/Nested/Loop"), true));
         }
 
         void TearDown() override
@@ -94,11 +96,13 @@ TEST_F (PresetTagIndex, AddsFavoritesToListedFilesComparingPathsIgnoringCase)
 
     EXPECT_EQ (manager.getPresetTagIndex()->getTags (warm).joinIntoString (","), "Bass,Warm,Favorites");
     EXPECT_EQ (manager.getPresetTagIndex()->getTags (pad).joinIntoString (","), "Pad,Favorites");
-    EXPECT_EQ (manager.getPresetTagIndex()->getTags (presets.getChildFile ("Bass Pack/Cold.xml")).joinIntoString (","), "Bass");
+    EXPECT_EQ (manager.getPresetTagIndex()->getTags (presets.getChildFile ("Bass Pack/Cold.xml")).joinIntoString (","),
+               "Bass");
 
     // The same file, named in another case, finds the same entry.
-    EXPECT_EQ (manager.getPresetTagIndex()->getTags (juce::File (warm.getFullPathName().toLowerCase())).joinIntoString (","),
-               "Bass,Warm,Favorites");
+    EXPECT_EQ (
+        manager.getPresetTagIndex()->getTags (juce::File (warm.getFullPathName().toLowerCase())).joinIntoString (","),
+        "Bass,Warm,Favorites");
 }
 
 TEST_F (PresetTagIndex, NeverFollowsALinkRoundACycle)

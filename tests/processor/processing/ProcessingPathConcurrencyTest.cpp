@@ -18,8 +18,7 @@ namespace
     {
     public:
         AudioThread (Rig& r, int blockSize, int startDelayMs, int pauseMs)
-            : rig (r),
-              thread ([this, blockSize, startDelayMs, pauseMs] {
+            : rig (r), thread ([this, blockSize, startDelayMs, pauseMs] {
                   juce::AudioBuffer<float> buffer (2, blockSize);
                   juce::Thread::sleep (startDelayMs);
 

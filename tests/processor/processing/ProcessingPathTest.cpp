@@ -39,7 +39,8 @@ namespace
     }
 
     /** The first sample k where actual is not reference x gain(k), or -1. */
-    int firstMismatch (const std::vector<float>& actual, const std::vector<float>& reference,
+    int firstMismatch (const std::vector<float>& actual,
+                       const std::vector<float>& reference,
                        const std::function<double (int)>& gain)
     {
         for (size_t k = 0; k < actual.size(); ++k)
@@ -135,9 +136,12 @@ TEST_P (ProcessorFade, FadesOutOverItsLengthSuspendsAndFadesBackIn)
     EXPECT_EQ (firstMismatch (fadedR, referenceR, fadeIn), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, ProcessorFade,
+INSTANTIATE_TEST_SUITE_P (Rates,
+                          ProcessorFade,
                           ::testing::Values (FadeCase { 44100.0, 1764 }, FadeCase { 48000.0, 1920 }),
-                          [] (const auto& testInfo) { return "At" + std::to_string ((int) testInfo.param.sampleRate); });
+                          [] (const auto& testInfo) {
+                              return "At" + std::to_string ((int) testInfo.param.sampleRate);
+                          });
 
 TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockStartsFromSilence)
 {
@@ -183,7 +187,8 @@ TEST (ProcessorFades, FadeOutOfAnAlreadySilentOutputReturnsWithoutWaiting)
     {
         const auto calledAt = juce::Time::getMillisecondCounter();
         rig.processor->fadeOutAndSuspend();
-        EXPECT_LT (juce::Time::getMillisecondCounter() - calledAt, (juce::uint32) QRVProcessorBase::fadeOutWaitMs / 2) << call;
+        EXPECT_LT (juce::Time::getMillisecondCounter() - calledAt, (juce::uint32) QRVProcessorBase::fadeOutWaitMs / 2)
+            << call;
     }
 
     EXPECT_TRUE (rig.isSuspended());
@@ -245,18 +250,27 @@ TEST_P (ProcessorPlayHeadJumps, ResetsTheGraphOnceInTheBlockThatJumped)
 const JumpCase jumpCases[] {
     { "SteadyPlayback", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1536, false } } },
     { "ForwardByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1536, false }, { true, 2048, false } } },
-    { "ForwardByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } },
+    { "ForwardByMoreThanOneBlock",
+      { { true, 0, false }, { true, 512, false }, { true, 1537, true }, { true, 2049, false } } },
     { "BackByOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1024, false } } },
-    { "BackByMoreThanOneBlock", { { true, 0, false }, { true, 512, false }, { true, 1024, false }, { true, 1023, true }, { true, 1535, false } } },
+    { "BackByMoreThanOneBlock",
+      { { true, 0, false },
+        { true, 512, false },
+        { true, 1024, false },
+        { true, 1023, true },
+        { true, 1535, false } } },
     { "StartingFarIntoTheSong", { { true, 100000, true }, { true, 100512, false } } },
     { "NegativeTimeIsOnlyNoted", { { true, -50000, false }, { true, -49488, false }, { true, 10, true } } },
-    { "StoppedTransportIsIgnored", { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } },
+    { "StoppedTransportIsIgnored",
+      { { true, 0, false }, { true, 512, false }, { false, 999999, false }, { true, 1024, false } } },
     { "ResumingElsewhere", { { true, 0, false }, { false, 0, false }, { true, 80000, true } } },
     { "MissingTimeCountsAsZero", { { true, 5000, true }, { true, noTime, true }, { true, noTime, false } } },
     { "MissingPositionIsIgnored", { { true, 0, false }, { true, 400000, false, false }, { true, 512, false } } },
 };
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::ValuesIn (jumpCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, ProcessorPlayHeadJumps, ::testing::ValuesIn (jumpCases), [] (const auto& testInfo) {
+    return std::string (testInfo.param.name);
+});
 
 TEST (ProcessorPlayHead, ForwardsTransportStartAndStopOnceToPreparedNodes)
 {
@@ -267,7 +281,10 @@ TEST (ProcessorPlayHead, ForwardsTransportStartAndStopOnceToPreparedNodes)
     unprepared.releaseResources();
 
     juce::AudioBuffer<float> block (2, 256);
-    const auto render = [&] { block.clear(); rig.harness.process (block); };
+    const auto render = [&] {
+        block.clear();
+        rig.harness.process (block);
+    };
 
     rig.harness.playHead.stop();
     render();
@@ -377,7 +394,8 @@ namespace
 TEST_P (ProcessorGraphBlockSize, ScalesTheTableWithTheRateAndLimitsItToTheBlock)
 {
     const auto c = GetParam();
-    EXPECT_EQ (QRVProcessorBase::computeGraphBlockSize (c.index, c.oversampledRate, c.oversampledBlockSize), c.expected);
+    EXPECT_EQ (QRVProcessorBase::computeGraphBlockSize (c.index, c.oversampledRate, c.oversampledBlockSize),
+               c.expected);
 }
 
 // clang-format off
@@ -527,7 +545,9 @@ TEST_P (ProcessorLatency, ReportsTheDelayOfItsOutput)
     EXPECT_EQ (peak, 100 + latency);
 }
 
-INSTANTIATE_TEST_SUITE_P (Factors, ProcessorLatency, ::testing::Values (LatencyCase { 0, 0 }, LatencyCase { 1, 31 }, LatencyCase { 2, 38 }),
+INSTANTIATE_TEST_SUITE_P (Factors,
+                          ProcessorLatency,
+                          ::testing::Values (LatencyCase { 0, 0 }, LatencyCase { 1, 31 }, LatencyCase { 2, 38 }),
                           [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param.stages); });
 
 //==============================================================================
@@ -538,8 +558,11 @@ namespace
 {
     /** Renders the input through a processor in host blocks of the lengths lengthOf (k) gives for the
         k-th block (the last one shorter where the input ends), appending the output. */
-    void renderInBlocks (WrapperHarness& harness, const juce::AudioBuffer<float>& input, const std::function<int (int)>& lengthOf,
-                         std::vector<float>& left, std::vector<float>& right)
+    void renderInBlocks (WrapperHarness& harness,
+                         const juce::AudioBuffer<float>& input,
+                         const std::function<int (int)>& lengthOf,
+                         std::vector<float>& left,
+                         std::vector<float>& right)
     {
         for (int start = 0, k = 0; start < input.getNumSamples(); ++k)
         {
@@ -571,13 +594,23 @@ TEST_P (ProcessorBlockLengths, AnyHostBlockLengthGivesTheSameOutput)
 
     std::vector<float> variedL, variedR, steadyL, steadyR;
     renderInBlocks (
-        varied.harness, input, [] (int k) { return std::array { 1, 7, 512, 513, 4096 }[(size_t) k % 5]; }, variedL, variedR);
+        varied.harness,
+        input,
+        [] (int k) {
+            return std::array { 1, 7, 512, 513, 4096 }[(size_t) k % 5];
+        },
+        variedL,
+        variedR);
 
     // Longer blocks than prepared are processed in pieces, without re-preparing on the audio thread.
     EXPECT_EQ (varied.processor->getPreparedBlockSize(), 512);
 
     renderInBlocks (
-        steady.harness, input, [] (int) { return 512; }, steadyL, steadyR);
+        steady.harness,
+        input,
+        [] (int) { return 512; },
+        steadyL,
+        steadyR);
 
     const auto same = [] (int) { return 1.0; };
     EXPECT_EQ (firstMismatch (variedL, steadyL, same), -1);
@@ -622,17 +655,26 @@ TEST_P (ProcessorBlockLengths, CallsOfAFewSamplesGiveTheBitsOfLongBlocks)
     const auto input = noise (random, 3000);
     std::vector<float> fewL, fewR, steadyL, steadyR;
     renderInBlocks (
-        fewHarness, input, [] (int k) { return k < 1500 ? 1 : 1 + k % 3; }, fewL, fewR);
+        fewHarness,
+        input,
+        [] (int k) { return k < 1500 ? 1 : 1 + k % 3; },
+        fewL,
+        fewR);
     renderInBlocks (
-        steadyHarness, input, [] (int) { return 512; }, steadyL, steadyR);
+        steadyHarness,
+        input,
+        [] (int) { return 512; },
+        steadyL,
+        steadyR);
 
     ASSERT_EQ (fewL.size(), steadyL.size());
     EXPECT_EQ (0, std::memcmp (fewL.data(), steadyL.data(), sizeof (float) * fewL.size()));
     EXPECT_EQ (0, std::memcmp (fewR.data(), steadyR.data(), sizeof (float) * fewR.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P (Factors, ProcessorBlockLengths, ::testing::Values (0, 1, 2),
-                          [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param); });
+INSTANTIATE_TEST_SUITE_P (Factors, ProcessorBlockLengths, ::testing::Values (0, 1, 2), [] (const auto& testInfo) {
+    return "Times" + std::to_string (1 << testInfo.param);
+});
 
 #if JUCE_INTEL
 TEST (ProcessorBlock, FlushesDenormalsForTheBlockAndRestoresTheModeAfterwards)
@@ -699,7 +741,8 @@ TEST (ProcessorBlock, ClampsOversampledOutputOnlyWhenAskedAndOversampling)
         bool expectClamped;
     };
 
-    for (const auto c : { Case { 0, true, false }, Case { 1, false, false }, Case { 1, true, true }, Case { 2, true, true } })
+    for (const auto c :
+         { Case { 0, true, false }, Case { 1, false, false }, Case { 1, true, true }, Case { 2, true, true } })
     {
         Rig rig;
         rig.properties().setOversamplingFactor (c.stages);
@@ -757,7 +800,8 @@ TEST (ProcessorHostValues, ValuesThatAreNoFiniteNumberKeepTheOutputFiniteAndTheT
 
             parameter->setValue (given);
             EXPECT_EQ (parameter->getValue(), std::isnan (given) ? 0.3f : (given > 0.0f ? 1.0f : 0.0f));
-            EXPECT_TRUE (QRVValueText::isFiniteNumber (parameter->getText (given, 128))) << parameter->getText (given, 128);
+            EXPECT_TRUE (QRVValueText::isFiniteNumber (parameter->getText (given, 128)))
+                << parameter->getText (given, 128);
             EXPECT_EQ (parameter->getText (given, 128), parameter->getCurrentValueAsText());
             render();
         }
@@ -824,7 +868,16 @@ TEST_P (ProcessorUnusableRate, PreparesNothingLogsOnceAndStaysSilentUntilAUsable
     EXPECT_GT (peak, 0.01f) << "a usable rate prepares it again";
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, ProcessorUnusableRate, ::testing::Values (0.0, -48000.0, 999.0, 1.0e7 + 1.0, 5.0e11, 1.0e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()),
+INSTANTIATE_TEST_SUITE_P (Rates,
+                          ProcessorUnusableRate,
+                          ::testing::Values (0.0,
+                                             -48000.0,
+                                             999.0,
+                                             1.0e7 + 1.0,
+                                             5.0e11,
+                                             1.0e300,
+                                             std::numeric_limits<double>::infinity(),
+                                             std::numeric_limits<double>::quiet_NaN()),
                           [] (const auto& testInfo) { return "Case" + std::to_string (testInfo.index); });
 
 TEST (ProcessorSampleRate, TheLowestAndHighestUsableRatesRenderAtEveryFactor)

@@ -316,7 +316,9 @@ TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilled
     std::vector<std::thread> spinners;
 
     for (int i = 0; i < 2 * juce::SystemStats::getNumCpus(); ++i)
-        spinners.emplace_back ([&spinning] { while (spinning.load (std::memory_order_relaxed)) {} });
+        spinners.emplace_back ([&spinning] {
+            while (spinning.load (std::memory_order_relaxed)) {}
+        });
 
     constexpr int numThreads = 4, instancesPerThread = 6;
     std::atomic<juce::uint32> slowestTeardownMs { 0 };
@@ -331,7 +333,10 @@ TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilled
             processor.reset();
             const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
-            for (auto slowest = slowestTeardownMs.load(); elapsed > slowest && ! slowestTeardownMs.compare_exchange_weak (slowest, elapsed);) {}
+            for (auto slowest = slowestTeardownMs.load();
+                 elapsed > slowest && ! slowestTeardownMs.compare_exchange_weak (slowest, elapsed);)
+            {
+            }
         }
     };
 
@@ -340,10 +345,13 @@ TEST (ProcessorLifecycle, InstancesComeAndGoOnThreadsUnderFullLoadWithoutAKilled
     for (int t = 0; t < numThreads; ++t)
         running.push_back (std::async (std::launch::async, cycle));
 
-    const bool allDone = TestEnvironment::pumpMessagesUntil ([&] {
-        return std::all_of (running.begin(), running.end(), [] (auto& r) { return r.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
-    },
-                                                             120000);
+    const bool allDone = TestEnvironment::pumpMessagesUntil (
+        [&] {
+            return std::all_of (running.begin(), running.end(), [] (auto& r) {
+                return r.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+            });
+        },
+        120000);
 
     spinning = false;
 

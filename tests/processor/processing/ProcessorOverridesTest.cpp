@@ -82,7 +82,9 @@ const LayoutCase layoutCases[] {
     { "QuadToStereo", juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::stereo(), false },
 };
 
-INSTANTIATE_TEST_SUITE_P (Table, ProcessorBusLayouts, ::testing::ValuesIn (layoutCases), [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorBusLayouts, ::testing::ValuesIn (layoutCases), [] (const auto& testInfo) {
+    return std::string (testInfo.param.name);
+});
 
 TEST (ProcessorBusLayoutsWithoutBuses, RejectsALayoutWithoutAMainInput)
 {
@@ -121,9 +123,30 @@ TEST_P (ProcessorParameterIds, FollowTheWrapperType)
     EXPECT_EQ (parameterIdOf (*processor, 70000), "70000");
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ProcessorParameterIds, ::testing::Values (
-                                                            // The 34- and 33-character IDs lose their first characters: the last 31 reversed.
-                                                            ParameterIdCase { "AAX", juce::AudioProcessor::wrapperType_AAX, { "htpeD_niaM_edoNrosserpmoCxevraT", "enoT_niaM_edoNrosserpmoCxevraTV", "xiM_niaM_edoNrosserpmoCxevraTVR" } }, ParameterIdCase { "VST3", juce::AudioProcessor::wrapperType_VST3, { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }, ParameterIdCase { "VST", juce::AudioProcessor::wrapperType_VST, { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }, ParameterIdCase { "Undefined", juce::AudioProcessor::wrapperType_Undefined, { "QRVTarvexCompressorNode_Main_Depth", "QRVTarvexCompressorNode_Main_Tone", "QRVTarvexCompressorNode_Main_Mix" } }),
+INSTANTIATE_TEST_SUITE_P (Table,
+                          ProcessorParameterIds,
+                          ::testing::Values (
+                              // The 34- and 33-character IDs lose their first characters: the last 31 reversed.
+                              ParameterIdCase { "AAX",
+                                                juce::AudioProcessor::wrapperType_AAX,
+                                                { "htpeD_niaM_edoNrosserpmoCxevraT",
+                                                  "enoT_niaM_edoNrosserpmoCxevraTV",
+                                                  "xiM_niaM_edoNrosserpmoCxevraTVR" } },
+                              ParameterIdCase { "VST3",
+                                                juce::AudioProcessor::wrapperType_VST3,
+                                                { "QRVTarvexCompressorNode_Main_Depth",
+                                                  "QRVTarvexCompressorNode_Main_Tone",
+                                                  "QRVTarvexCompressorNode_Main_Mix" } },
+                              ParameterIdCase { "VST",
+                                                juce::AudioProcessor::wrapperType_VST,
+                                                { "QRVTarvexCompressorNode_Main_Depth",
+                                                  "QRVTarvexCompressorNode_Main_Tone",
+                                                  "QRVTarvexCompressorNode_Main_Mix" } },
+                              ParameterIdCase { "Undefined",
+                                                juce::AudioProcessor::wrapperType_Undefined,
+                                                { "QRVTarvexCompressorNode_Main_Depth",
+                                                  "QRVTarvexCompressorNode_Main_Tone",
+                                                  "QRVTarvexCompressorNode_Main_Mix" } }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorParameterIdsUnderAax, ReverseCharactersNotBytes)

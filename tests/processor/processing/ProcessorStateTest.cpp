@@ -39,7 +39,8 @@ TEST (ProcessorState, DataThatIsNoStateChangesNothing)
 namespace
 {
     /** The processor's own state with its "Connections" section replaced by the given children. */
-    juce::MemoryBlock stateWithConnections (TarvexAudioProcessor& processor, const std::vector<juce::XmlElement>& children,
+    juce::MemoryBlock stateWithConnections (TarvexAudioProcessor& processor,
+                                            const std::vector<juce::XmlElement>& children,
                                             int copiesOfEach)
     {
         juce::MemoryBlock blob;
@@ -57,7 +58,10 @@ namespace
         return hostile;
     }
 
-    juce::XmlElement connection (const char* sourceNode, const char* sourceChannel, const char* destinationNode, const char* destinationChannel)
+    juce::XmlElement connection (const char* sourceNode,
+                                 const char* sourceChannel,
+                                 const char* destinationNode,
+                                 const char* destinationChannel)
     {
         juce::XmlElement child ("Connection");
         child.setAttribute ("SourceNode", sourceNode);
@@ -111,7 +115,9 @@ TEST (ProcessorState, RepeatedConnectionsCollapseToTheUniqueOnesAndTheRestoredIn
     const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     const auto ordinaryXml = juce::AudioProcessor::getXmlFromBinary (ordinary.getData(), (int) ordinary.getSize());
     const auto* savedConnections = savedXml->getChildByName ("App_State")->getChildByName ("Connections");
-    EXPECT_TRUE (savedConnections->isEquivalentTo (ordinaryXml->getChildByName ("App_State")->getChildByName ("Connections"), false))
+    EXPECT_TRUE (
+        savedConnections->isEquivalentTo (ordinaryXml->getChildByName ("App_State")->getChildByName ("Connections"),
+                                          false))
         << savedConnections->toString();
 }
 
@@ -128,8 +134,12 @@ TEST (ProcessorState, ConnectionsThatLeaveTheCompressorOffTheAudioPathKeepTheDef
     {
         auto source = createTarvexProcessor();
         auto restored = createTarvexProcessor();
-        EXPECT_GT (renderedLevelAfterRestore (*restored, stateWithConnections (*source, children, 1000)), 0.05f) << children.size();
+        EXPECT_GT (renderedLevelAfterRestore (*restored, stateWithConnections (*source, children, 1000)), 0.05f)
+            << children.size();
         EXPECT_EQ (getGraph (*restored).getSortedConnections(),
-                   (std::vector<CorvaneAudio::GraphConnection> { { 1, 0, 3, 0 }, { 1, 1, 3, 1 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 } }));
+                   (std::vector<CorvaneAudio::GraphConnection> { { 1, 0, 3, 0 },
+                                                                 { 1, 1, 3, 1 },
+                                                                 { 3, 0, 4, 0 },
+                                                                 { 3, 1, 4, 1 } }));
     }
 }

@@ -113,7 +113,8 @@ TEST_F (ThemeManagerTest, ColoursFollowTheModeAndTheActiveModulator)
         if (c.selected >= 0)
             rig->modulation->selectModulator (c.selected);
 
-        const auto described = "mode " + juce::String (c.mode) + " selected " + juce::String (c.selected) + " asked " + juce::String (c.asked);
+        const auto described = "mode " + juce::String (c.mode) + " selected " + juce::String (c.selected) + " asked "
+                               + juce::String (c.asked);
         EXPECT_EQ (argb (theme().getColours (c.asked)), c.expected) << described;
     }
 
@@ -125,7 +126,8 @@ TEST_F (ThemeManagerTest, ModulatedParametersShowTheModulatedColoursWhateverTheS
 {
     auto setModulated = [this] (int p, int m, bool on) {
         const auto name = QRVModulationManager::getPropertyName (rig->parameters[(size_t) p]->getDefinition(),
-                                                                 QRVModulationManager::modulatedKind, m);
+                                                                 QRVModulationManager::modulatedKind,
+                                                                 m);
         rig->nodeState().setProperty (name, on, nullptr);
     };
 

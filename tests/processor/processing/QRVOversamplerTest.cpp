@@ -75,7 +75,8 @@ TEST_P (OversamplerStages, RunsAtTheFactorItReportsAndDelaysByItsLatency)
     EXPECT_NEAR (oversampler.inputMidiOffset + oversampler.outputMidiOffset, latency, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Stages, OversamplerStages,
+INSTANTIATE_TEST_SUITE_P (Stages,
+                          OversamplerStages,
                           ::testing::Values (StagesCase { 0, 1 }, StagesCase { 1, 2 }, StagesCase { 2, 4 }));
 
 TEST (Oversampler, PassesAudioBelowTheBandEdgeAtUnityGain)
@@ -93,7 +94,8 @@ TEST (Oversampler, PassesAudioBelowTheBandEdgeAtUnityGain)
         {
             for (int i = 0; i < 256; ++i)
             {
-                const auto v = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * 256 + i) / 44100.0);
+                const auto v =
+                    (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * 256 + i) / 44100.0);
                 block.setSample (0, i, v);
                 block.setSample (1, i, v);
                 if (b >= 20)

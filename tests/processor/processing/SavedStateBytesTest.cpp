@@ -50,7 +50,10 @@ TEST_P (SavedStateBytes, AreTheKeptBytes)
     EXPECT_EQ (instance.save(), readKeptState (GetParam().file));
 }
 
-INSTANTIATE_TEST_SUITE_P (Kept, SavedStateBytes,
+INSTANTIATE_TEST_SUITE_P (Kept,
+                          SavedStateBytes,
                           ::testing::Values (KeptState { "fresh-state.bin", false },
                                              KeptState { "edited-state.bin", true }),
-                          [] (const auto& caseInfo) { return caseInfo.param.edited ? std::string ("Edited") : std::string ("Fresh"); });
+                          [] (const auto& caseInfo) {
+                              return caseInfo.param.edited ? std::string ("Edited") : std::string ("Fresh");
+                          });

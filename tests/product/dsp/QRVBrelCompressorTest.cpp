@@ -65,7 +65,11 @@ TEST (QRVBrelCompressor, NeutralBandsReturnTheSplitSumUnchangedInLevel)
     {
         for (int i = 0; i < 512; ++i)
             for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) (block * 512 + i) / 48000.0f));
+                buffer.setSample (ch,
+                                  i,
+                                  0.5f
+                                      * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f
+                                                  * (float) (block * 512 + i) / 48000.0f));
 
         compressor.process (buffer);
 
@@ -159,7 +163,8 @@ TEST (QRVBrelCompressor, BandsRunTogetherGiveExactlyWhatEachBandGivesAlone)
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    ASSERT_EQ (buffer.getSample (ch, i), reference.getSample (ch, i)) << "block " << block << " ch " << ch << " i " << i;
+                    ASSERT_EQ (buffer.getSample (ch, i), reference.getSample (ch, i))
+                        << "block " << block << " ch " << ch << " i " << i;
         }
     }
 }

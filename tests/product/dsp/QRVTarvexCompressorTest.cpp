@@ -189,8 +189,14 @@ TEST_F (QRVTarvexCompressorTest, EveryBandFollowsTheMappingAcrossADepthAndToneGr
                 expectClose (s.release, (0.1 - 0.075 * d * d) * U, "release", b);
                 expectClose (s.upwardThreshold, templateThreshold[b] - 30.0 + 36.0 * d, "upward threshold", b);
                 expectClose (s.upwardRatio, 1.0 + 15.0 * std::pow (d, 1.0 / 0.43067655), "upward ratio", b);
-                expectClose (s.downwardThreshold, templateThreshold[b] - 6.0 + 12.0 * d + tilt * (10.0 * centre[b] - 5.0), "downward threshold", b);
-                expectClose (s.downwardRatio, downwardStart[b] + (downwardEnd[b] - downwardStart[b]) * std::pow (d, 1.0 / 0.31546488), "downward ratio", b);
+                expectClose (s.downwardThreshold,
+                             templateThreshold[b] - 6.0 + 12.0 * d + tilt * (10.0 * centre[b] - 5.0),
+                             "downward threshold",
+                             b);
+                expectClose (s.downwardRatio,
+                             downwardStart[b] + (downwardEnd[b] - downwardStart[b]) * std::pow (d, 1.0 / 0.31546488),
+                             "downward ratio",
+                             b);
                 expectClose (s.kneeWidth, (24.0 - 24.0 * d) + (templateKnee[b] / 2.0 - 24.0 + 24.0 * d) * d, "knee", b);
                 expectClose (s.stereoLink, 1.0 - d, "link", b);
                 expectClose (s.gainDb, templateGain[b] + depthTrim + toneTrim, "gain", b);
@@ -255,7 +261,12 @@ namespace
 {
     /** Runs `seconds` of a sine through a prepared chain in blocks of blockSize and returns the
         RMS of the left channel over the last 100 ms. */
-    double steadyRms (QRVTarvexCompressor& chain, float rate, int blockSize, float frequency, float amplitude, float seconds)
+    double steadyRms (QRVTarvexCompressor& chain,
+                      float rate,
+                      int blockSize,
+                      float frequency,
+                      float amplitude,
+                      float seconds)
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
         const auto total = (int) (rate * seconds);
@@ -269,7 +280,9 @@ namespace
 
             for (int i = 0; i < n; ++i)
             {
-                const auto x = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (start + i) / rate);
+                const auto x =
+                    amplitude
+                    * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (start + i) / rate);
                 buffer.setSample (0, i, x);
                 buffer.setSample (1, i, x);
             }
@@ -326,7 +339,8 @@ TEST (QRVTarvexCompressorChain, BlocksOfAnyLengthUpToThePreparedSizeGiveTheSameR
 
         for (int i = 0; i < n; ++i)
         {
-            const auto x = 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 300.0 * (start + i) / 48000.0);
+            const auto x =
+                0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 300.0 * (start + i) / 48000.0);
             buffer.setSample (0, i, x);
             buffer.setSample (1, i, x);
         }
@@ -352,7 +366,8 @@ TEST (QRVTarvexCompressorChain, NonFiniteSamplesAndSettingsNeverPoisonTheChain)
 
     juce::Random random (42);
     juce::AudioBuffer<float> buffer (2, 256), twinBuffer (2, 256);
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity() };
 
     for (int block = 0; block < 200; ++block)
@@ -371,11 +386,15 @@ TEST (QRVTarvexCompressorChain, NonFiniteSamplesAndSettingsNeverPoisonTheChain)
         const auto depth = 0.5f + 0.4f * std::sin (0.05f * (float) block);
 
         if (block % 7 == 3)
-            chain.setDepthAndTone (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), false);
+            chain.setDepthAndTone (std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::infinity(),
+                                   false);
         else
             chain.setDepthAndTone (depth, 0.3f, false);
 
-        twin.setDepthAndTone (block % 7 == 3 ? 0.5f + 0.4f * std::sin (0.05f * (float) (block - 1)) : depth, 0.3f, false);
+        twin.setDepthAndTone (block % 7 == 3 ? 0.5f + 0.4f * std::sin (0.05f * (float) (block - 1)) : depth,
+                              0.3f,
+                              false);
 
         chain.process (buffer);
         twin.process (twinBuffer);

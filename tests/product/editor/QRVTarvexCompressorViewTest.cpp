@@ -43,8 +43,9 @@ namespace
             QuietXErrors::install();
             LogFileLines::resetProductFolder();
             processor = std::make_unique<TarvexAudioProcessor>();
-            QRVDesktopShell::setHandlers ({ [this] (const juce::URL& u) { openedUrls.add (u.toString (true)); },
-                                            [this] (const juce::File& f) { revealedFiles.add (f.getFullPathName()); } });
+            QRVDesktopShell::setHandlers (
+                { [this] (const juce::URL& u) { openedUrls.add (u.toString (true)); },
+                  [this] (const juce::File& f) { revealedFiles.add (f.getFullPathName()); } });
         }
 
         void TearDown() override
@@ -149,7 +150,8 @@ TEST_F (ProductViewTest, EveryChildSitsAtItsLogicalBoundsInStackingOrderAtEveryS
         EXPECT_EQ (v.getDepthReadout().getBounds(), juce::Rectangle<int> (-153, 26, 100, 18));
 
         // On screen the DEPTH read-out runs up the pad's left edge.
-        const auto depthOnScreen = v.getLocalArea (&v.getDepthReadout(), v.getDepthReadout().getLocalBounds().toFloat());
+        const auto depthOnScreen =
+            v.getLocalArea (&v.getDepthReadout(), v.getDepthReadout().getLocalBounds().toFloat());
         EXPECT_NEAR (depthOnScreen.getX(), 26.0f, 1.0e-3f);
         EXPECT_NEAR (depthOnScreen.getY(), 257.0f, 1.0e-3f);
         EXPECT_NEAR (depthOnScreen.getWidth(), 18.0f, 1.0e-3f);
@@ -164,9 +166,9 @@ TEST_F (ProductViewTest, EveryChildSitsAtItsLogicalBoundsInStackingOrderAtEveryS
         EXPECT_EQ (v.getMixKnob().getPosition(), juce::Point<int> (99, 393));
         EXPECT_FALSE (v.getMixKnob().getBounds().isEmpty()) << "its look gives it a size";
 
-        const std::vector<juce::Component*> backToFront { &v.getPadAnimation(), &v.getXYPad(), &v.getDepthReadout(),
-                                                          &v.getToneReadout(), &v.getMixKnob(),
-                                                          &v.getLogoButton(), &v.getSettingsButton() };
+        const std::vector<juce::Component*> backToFront { &v.getPadAnimation(),  &v.getXYPad(),   &v.getDepthReadout(),
+                                                          &v.getToneReadout(),   &v.getMixKnob(), &v.getLogoButton(),
+                                                          &v.getSettingsButton() };
         // The view's other children are the controls' own shadows.
         std::vector<juce::Component*> children;
         for (auto* child : v.getChildren())
@@ -197,8 +199,9 @@ TEST_F (ProductViewTest, ReadoutsAndButtonsAreConfiguredAsTheProductShowsThem)
         juce::Slider::SliderStyle style;
     };
 
-    for (const auto& c : { ReadoutCase { &v.getDepthReadout(), depthIndex, "DEPTH", juce::Slider::RotaryHorizontalDrag },
-                           ReadoutCase { &v.getToneReadout(), toneIndex, "TONE", juce::Slider::RotaryVerticalDrag } })
+    for (const auto& c :
+         { ReadoutCase { &v.getDepthReadout(), depthIndex, "DEPTH", juce::Slider::RotaryHorizontalDrag },
+           ReadoutCase { &v.getToneReadout(), toneIndex, "TONE", juce::Slider::RotaryVerticalDrag } })
     {
         SCOPED_TRACE (c.title);
         auto& look = c.readout->getReadoutLookAndFeel();
@@ -207,7 +210,8 @@ TEST_F (ProductViewTest, ReadoutsAndButtonsAreConfiguredAsTheProductShowsThem)
         EXPECT_EQ (look.title, c.title);
         EXPECT_EQ (look.titleColour, juce::Colour (0x99e4e4ebu));
         EXPECT_EQ (look.justification, juce::Justification (juce::Justification::centredLeft));
-        EXPECT_EQ (c.readout->getLabel().getJustificationType(), juce::Justification (juce::Justification::centredLeft));
+        EXPECT_EQ (c.readout->getLabel().getJustificationType(),
+                   juce::Justification (juce::Justification::centredLeft));
         EXPECT_EQ (look.font, ThemeFonts::F3.get());
         EXPECT_EQ (c.readout->getSlider().getSliderStyle(), c.style);
     }
@@ -252,10 +256,13 @@ TEST_F (ProductViewTest, DraggingThePadWritesToneAndDepthAndTheReadoutsFollow)
     EXPECT_GE (host.begins, 2);
     EXPECT_EQ (host.begins, host.ends) << "every write is a gesture of its own";
 
-    for (auto [readout, index] : { std::pair { &v.getToneReadout(), toneIndex }, std::pair { &v.getDepthReadout(), depthIndex } })
+    for (auto [readout, index] :
+         { std::pair { &v.getToneReadout(), toneIndex }, std::pair { &v.getDepthReadout(), depthIndex } })
     {
         auto& p = parameter (index);
-        EXPECT_NEAR (readout->getSlider().getValue(), p.getActiveMapping().range.convertFrom0to1 (p.getValue()), 1.0e-4);
+        EXPECT_NEAR (readout->getSlider().getValue(),
+                     p.getActiveMapping().range.convertFrom0to1 (p.getValue()),
+                     1.0e-4);
     }
 }
 
@@ -272,9 +279,13 @@ TEST_F (ProductViewTest, TheBallsShadowFromItsCacheAtDeviceScaleHasTheSamePixels
     };
 
     for (const auto& [factor, cached] : { Case { 1.0, false }, Case { 1.5, false }, Case { 2.0, true } })
-        for (const auto& [tone, depth] : { std::pair { 0.5f, 0.5f }, std::pair { 0.51f, 0.51f }, std::pair { 0.137f, 0.803f }, std::pair { 0.911f, 0.063f } })
+        for (const auto& [tone, depth] : { std::pair { 0.5f, 0.5f },
+                                           std::pair { 0.51f, 0.51f },
+                                           std::pair { 0.137f, 0.803f },
+                                           std::pair { 0.911f, 0.063f } })
         {
-            const auto name = "ball-shadow-" + juce::String (juce::roundToInt (factor * 100)) + "-" + juce::String (tone, 3);
+            const auto name =
+                "ball-shadow-" + juce::String (juce::roundToInt (factor * 100)) + "-" + juce::String (tone, 3);
             SCOPED_TRACE (name);
             auto& e = open (factor);
             auto& pad = view().getXYPad();
@@ -283,8 +294,9 @@ TEST_F (ProductViewTest, TheBallsShadowFromItsCacheAtDeviceScaleHasTheSamePixels
             TestEnvironment::pumpMessagesFor (60);
 
             // The shadow's box in the window's pixels.
-            const auto box = e.getLocalArea (&pad, pad.getThumbBounds().getSmallestIntegerContainer().expanded (16).toFloat())
-                                 .getSmallestIntegerContainer();
+            const auto box =
+                e.getLocalArea (&pad, pad.getThumbBounds().getSmallestIntegerContainer().expanded (16).toFloat())
+                    .getSmallestIntegerContainer();
             const auto cut = box.withTrimmedLeft (box.getWidth() / 3 + 1).withTrimmedTop (7);
 
             pad.setDeviceShadowCacheEnabled (false);
@@ -307,12 +319,14 @@ TEST_F (ProductViewTest, TheBallsShadowFromItsCacheAtDeviceScaleHasTheSamePixels
                 for (int x = box.getX(); x < box.getRight(); ++x)
                 {
                     const auto expected = plain.getPixelAt (x, y).getARGB();
-                    differing += first.getPixelAt (x, y).getARGB() != expected || again.getPixelAt (x, y).getARGB() != expected;
+                    differing +=
+                        first.getPixelAt (x, y).getARGB() != expected || again.getPixelAt (x, y).getARGB() != expected;
 
                     if (cut.contains (x, y))
                     {
                         const auto inCut = juce::Point<int> (x, y) - cut.getPosition();
-                        differing += repaint.getPixelAt (inCut.x, inCut.y) != plainRepaint.getPixelAt (inCut.x, inCut.y);
+                        differing +=
+                            repaint.getPixelAt (inCut.x, inCut.y) != plainRepaint.getPixelAt (inCut.x, inCut.y);
                     }
                 }
 
@@ -483,7 +497,8 @@ TEST_F (ProductViewTest, SnapshotsOfTheWholeViewInBothThemesAtTwoScales)
 
             // The picture fills the view: a plain spot of the header and of the space beside the
             // pad show the artwork's own colours (one artwork pixel is half a logical unit).
-            for (const auto spot : { juce::Point<int> (200, 16), juce::Point<int> (20, 200), juce::Point<int> (380, 420) })
+            for (const auto spot :
+                 { juce::Point<int> (200, 16), juce::Point<int> (20, 200), juce::Point<int> (380, 420) })
             {
                 const auto expected = art.getPixelAt (spot.x * 2, spot.y * 2);
                 const auto seen = picture.getPixelAt (px (spot.x), px (spot.y));
@@ -494,7 +509,9 @@ TEST_F (ProductViewTest, SnapshotsOfTheWholeViewInBothThemesAtTwoScales)
 
             // The logo and the cog are drawn in the theme's icon colour.
             const auto iconColour = juce::Colour (mode == 0 ? 0xff70798au : 0xffe4e4ebu);
-            const auto scaled = [&] (juce::Rectangle<int> r) { return juce::Rectangle<int> (px (r.getX()), px (r.getY()), px (r.getWidth()), px (r.getHeight())); };
+            const auto scaled = [&] (juce::Rectangle<int> r) {
+                return juce::Rectangle<int> (px (r.getX()), px (r.getY()), px (r.getWidth()), px (r.getHeight()));
+            };
             const auto area = [factor] (int logicalPixels) { return (int) (logicalPixels * factor * factor); };
 
             EXPECT_GT (countNear (picture, scaled ({ 305, 5, 84, 22 }), iconColour, 12), area (60)) << "logo";

@@ -139,7 +139,8 @@ TEST_F (PadAnimationTest, DotGridAndSizesAtSilenceAndAtFullLevel)
     };
     const Case cases[] { { 0.0f, 0.0f, 8.0f }, { 1.0f, 0.0f, 2.0f }, { 0.0f, 1.0f, 16.0f }, { 1.0f, 1.0f, 2.0f } };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (QRVTarvexXYPadAnimation::dotDiameter (c.t, c.intensity), c.diameter) << c.t << ", " << c.intensity;
+        EXPECT_FLOAT_EQ (QRVTarvexXYPadAnimation::dotDiameter (c.t, c.intensity), c.diameter)
+            << c.t << ", " << c.intensity;
 
     parameter (toneIndex).setValueNotifyingHost (0.5f);
     parameter (depthIndex).setValueNotifyingHost (0.5f);

@@ -192,7 +192,8 @@ TEST_F (EditorTest, ConstrainerKeepsTheAspectRatioWithinHalfToFourTimesTheLogica
     {
         int width, height;
     };
-    const Case requests[] = { { 100, 100 }, { 5000, 5000 }, { 800, 864 }, { 800, 500 }, { 300, 900 }, { 1600, 1728 }, { 0, 0 } };
+    const Case requests[] = { { 100, 100 }, { 5000, 5000 }, { 800, 864 }, { 800, 500 },
+                              { 300, 900 }, { 1600, 1728 }, { 0, 0 } };
 
     for (const auto& r : requests)
     {
@@ -238,10 +239,17 @@ TEST_F (EditorTest, ClosingTheEditorDropsQueuedQuestionsAndKeepsOtherNotices)
 {
     auto* issues = processor->getActionableIssueManager();
     const auto question = std::make_shared<QRVIssues::YesNo> (
-        processor.get(), "Error Loading Preset", "", "",
-        [] {}, nullptr, "Yes", "No", QRVIssues::WarningIcon);
-    const auto notice = std::make_shared<QRVIssues::Notification> (processor.get(), QRVIssues::BellIcon,
-                                                                   "Update Required", "", "");
+        processor.get(),
+        "Error Loading Preset",
+        "",
+        "",
+        [] {},
+        nullptr,
+        "Yes",
+        "No",
+        QRVIssues::WarningIcon);
+    const auto notice =
+        std::make_shared<QRVIssues::Notification> (processor.get(), QRVIssues::BellIcon, "Update Required", "", "");
     open();
     issues->addIssue (question, true, true);
     issues->addIssue (notice, true, true);
@@ -262,13 +270,14 @@ namespace
         std::atomic<bool> ran { false };
         juce::String name;
 
-        context.executeOnGLThread ([&] (juce::OpenGLContext&) {
-            if (const auto* text = juce::gl::glGetString (juce::gl::GL_RENDERER))
-                name = reinterpret_cast<const char*> (text);
+        context.executeOnGLThread (
+            [&] (juce::OpenGLContext&) {
+                if (const auto* text = juce::gl::glGetString (juce::gl::GL_RENDERER))
+                    name = reinterpret_cast<const char*> (text);
 
-            ran = true;
-        },
-                                   false);
+                ran = true;
+            },
+            false);
 
         TestEnvironment::pumpMessagesUntil ([&] { return ran.load(); }, 10000);
         return ran ? name : juce::String();
@@ -317,7 +326,9 @@ TEST_F (EditorTest, OpenGLStaysDetachedWhereTheDisplayHasNoContextOrOnlyASoftwar
         const char* reason;
     };
     const Case cases[] = {
-        { nullptr, own.support == QRVPlatformOpenGL::Support::softwareRasteriser ? "software rasteriser (" : "no OpenGL context can be used" },
+        { nullptr,
+          own.support == QRVPlatformOpenGL::Support::softwareRasteriser ? "software rasteriser ("
+                                                                        : "no OpenGL context can be used" },
         { "software", "the OpenGL renderer is a software rasteriser (forced software rasteriser)" },
         { "unavailable", "no OpenGL context can be used: the test host says no context can be made" },
     };
@@ -395,7 +406,8 @@ TEST (OpenGLProbeTest, TheDisplayGivesAContextAndNamesItsRenderer)
     const auto result = QRVPlatformOpenGL::probeDisplay();
     std::cout << "OpenGL probe: renderer \"" << result.renderer << "\", " << result.reason << std::endl;
 
-    EXPECT_NE (result.support, QRVPlatformOpenGL::Support::unavailable) << "Mesa made no working context: " << result.reason;
+    EXPECT_NE (result.support, QRVPlatformOpenGL::Support::unavailable)
+        << "Mesa made no working context: " << result.reason;
     EXPECT_TRUE (result.renderer.isNotEmpty());
     EXPECT_EQ (result.support == QRVPlatformOpenGL::Support::softwareRasteriser,
                QRVPlatformOpenGL::isSoftwareRasteriser (result.renderer));
@@ -489,7 +501,10 @@ TEST_F (EditorTest, EveryPixelIsPaintedOverWhateverLayBeneath)
         for (const auto scale : { 1.0f, 0.5f, 1.5f })
         {
             const auto paintOver = [&] (juce::Colour beneath) {
-                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), false);
+                juce::Image image (juce::Image::ARGB,
+                                   juce::roundToInt ((float) width * scale),
+                                   juce::roundToInt ((float) height * scale),
+                                   false);
                 juce::Graphics g (image);
                 g.fillAll (beneath);
                 g.addTransform (juce::AffineTransform::scale (scale));
@@ -523,7 +538,8 @@ TEST_F (EditorTest, EditorsOfOneLibraryShareOneLookAndFeelWhileAnyIsOpen)
 
     EXPECT_EQ (&first.getSharedLookAndFeel(), &secondEditor->getSharedLookAndFeel());
     EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), &first.getSharedLookAndFeel());
-    EXPECT_EQ (first.getSharedLookAndFeel().getProcessorInterface(), secondProcessor.get()) << "the last editor's processor";
+    EXPECT_EQ (first.getSharedLookAndFeel().getProcessorInterface(), secondProcessor.get())
+        << "the last editor's processor";
     EXPECT_EQ (QRVEditorBase::getLookAndFeelShareCount(), 2);
 
     editor.reset();

@@ -44,10 +44,7 @@ namespace
         return result;
     }
 
-    float leftMeter (const NodeTestHost& host)
-    {
-        return host.node->getOutputValue (MeterIds::OUTPUT_AMP_LEFT);
-    }
+    float leftMeter (const NodeTestHost& host) { return host.node->getOutputValue (MeterIds::OUTPUT_AMP_LEFT); }
 
     /** A host prepared at rate / blockSize with the given parameter values. */
     std::unique_ptr<NodeTestHost> makeHost (double rate, int blockSize, float d, float t, float m)
@@ -271,7 +268,8 @@ TEST (QRVTarvexCompressorNode, SineSettlesAtTheLevelTheChainPredicts)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (testing::Message() << "depth " << row.depth << " tone " << row.tone << " at " << row.levelDb << " dB, " << row.frequency << " Hz");
+        SCOPED_TRACE (testing::Message() << "depth " << row.depth << " tone " << row.tone << " at " << row.levelDb
+                                         << " dB, " << row.frequency << " Hz");
 
         auto host = makeHost (rate, 512, row.depth, row.tone, 1.0f);
         const auto amplitude = std::pow (10.0, row.levelDb / 20.0);
@@ -377,7 +375,8 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
     for (const auto& row : rows)
     {
         SCOPED_TRACE (testing::Message() << "block " << row.blockSize << ", mix " << row.mix
-                                         << (row.flushDenormals ? ", denormals flushed" : "") << ", prepared for " << row.preparedSize);
+                                         << (row.flushDenormals ? ", denormals flushed" : "") << ", prepared for "
+                                         << row.preparedSize);
         std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
 
         if (row.flushDenormals)
@@ -435,7 +434,8 @@ TEST (QRVTarvexCompressorNode, MetersPublishTheWindowedMagnitudeOfEachOutputBloc
             {
                 const juce::AudioBuffer<float> view (outputs + c, 1, n);
                 const auto expected = reference[(size_t) c].push (view.getMagnitude (0, 0, n));
-                ASSERT_EQ (bitsOf (host->node->getOutputValue (meterIds[c])), bitsOf (expected)) << "block " << b << " channel " << c;
+                ASSERT_EQ (bitsOf (host->node->getOutputValue (meterIds[c])), bitsOf (expected))
+                    << "block " << b << " channel " << c;
             }
         }
     }
@@ -474,7 +474,8 @@ TEST (QRVTarvexCompressorNode, ParameterChangesRampWithoutClicks)
 
     // A click is a step well above the steepest step of the settled output before and after.
     const auto ramped = run (false);
-    const auto settledStep = std::max (maxStep (ramped, changeAt - 4800, changeAt), maxStep (ramped, (size_t) length - 4800, (size_t) length));
+    const auto settledStep = std::max (maxStep (ramped, changeAt - 4800, changeAt),
+                                       maxStep (ramped, (size_t) length - 4800, (size_t) length));
     const auto bound = 1.5 * settledStep;
 
     EXPECT_LT (maxStep (ramped, changeAt, changeAt + 4800), bound);

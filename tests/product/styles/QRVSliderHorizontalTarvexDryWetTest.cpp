@@ -25,8 +25,7 @@ namespace
     /** A slider knob of the product (bound to Mix unless told otherwise) wearing the product's
         dry/wet look, as the slider looks of the framework are tested. */
     class TarvexDryWetLookTest : public SliderLookTesting::Fixture
-    {
-    };
+    {};
 }
 
 // The look reports the geometry and label settings of style 13, stacks track, modulation lines
@@ -39,7 +38,20 @@ TEST_F (TarvexDryWetLookTest, ReportsItsGeometryAndStacksItsLayers)
     const auto lines = std::type_index (typeid (QRVSliderModulationLines));
 
     const SliderLookTesting::GeometryRow row {
-        13, QRVSliderHorizontalTarvexDryWetLayerGroup::createFor, S::LinearHorizontal, { 0, 0, 212, 24 }, { 0, 0, 212, 24 }, { 17, 5, 15, 15 }, { 0, 5, 15, 15 }, 0.8f, 0, ThemeFonts::F3, J::centred, Layout::centredOnControl, { typeid (QRVSliderHorizontalTarvexDryWetTrack), lines, typeid (QRVSliderHorizontalTarvexDryWetThumb) }, { false, false, false }
+        13,
+        QRVSliderHorizontalTarvexDryWetLayerGroup::createFor,
+        S::LinearHorizontal,
+        { 0, 0, 212, 24 },
+        { 0, 0, 212, 24 },
+        { 17, 5, 15, 15 },
+        { 0, 5, 15, 15 },
+        0.8f,
+        0,
+        ThemeFonts::F3,
+        J::centred,
+        Layout::centredOnControl,
+        { typeid (QRVSliderHorizontalTarvexDryWetTrack), lines, typeid (QRVSliderHorizontalTarvexDryWetThumb) },
+        { false, false, false }
     };
 
     SliderLookTesting::expectGeometryAndLayers (row, wear (row.make), *knob);
@@ -69,7 +81,8 @@ TEST_F (TarvexDryWetLookTest, PillValueBarAndTrackFollowMixInBothModes)
 
             for (auto scale : { 1.0f, 2.0f })
             {
-                SCOPED_TRACE (juce::String (modeName (mode)) + " mix " + juce::String (mix) + " scale " + juce::String (scale));
+                SCOPED_TRACE (juce::String (modeName (mode)) + " mix " + juce::String (mix) + " scale "
+                              + juce::String (scale));
                 const auto image = paint (juce::String ("slider-13-") + modeName (mode) + "-mix-" + juce::String (mix)
                                               + "-x" + juce::String ((int) scale),
                                           scale);
@@ -78,8 +91,11 @@ TEST_F (TarvexDryWetLookTest, PillValueBarAndTrackFollowMixInBothModes)
                 // The pill: its fill at its centre, its rim inside x0 .. x0 + 6, nothing of it outside.
                 const juce::Point<float> centre (x0 + 3.0f, 12.0f);
                 EXPECT_TRUE (near (at (image, centre.x - 0.5f, centre.y - 0.5f, scale),
-                                   gradientAt (juce::Colour (0xff8d7aff), { x0, 3.5f }, juce::Colour (0xff4f45da),
-                                               { x0 + 6.0f, 20.5f }, centre),
+                                   gradientAt (juce::Colour (0xff8d7aff),
+                                               { x0, 3.5f },
+                                               juce::Colour (0xff4f45da),
+                                               { x0 + 6.0f, 20.5f },
+                                               centre),
                                    6));
                 for (auto y : { 6.0f, 12.0f, 17.0f })
                 {
@@ -142,7 +158,8 @@ TEST_F (TarvexDryWetLookTest, CaptionAndUnboundKnob)
         EXPECT_GT (right, 15);
         EXPECT_LT (right, 38);
         EXPECT_NEAR (strongest, 0x99, 0x20);
-        EXPECT_TRUE (near (strongestColour.withAlpha ((juce::uint8) 0xff), P33, 8)) << strongestColour.toDisplayString (true);
+        EXPECT_TRUE (near (strongestColour.withAlpha ((juce::uint8) 0xff), P33, 8))
+            << strongestColour.toDisplayString (true);
 
         // The knob is at its maximum (pill at 159 .. 165) but the track shows no value bar.
         EXPECT_EQ (image.getPixelAt (100, 12), P29);

@@ -26,8 +26,14 @@ TEST (AdaptiveEstimators, NlmsIdentifiesAnUnknownFilterAcrossUnevenBlocks)
     for (int start = 0, i = 0; start < n; ++i)
     {
         const int count = std::min (sizes[i % 7], n - start);
-        nlmsFilter (error.data() + start, x.data() + start, desired.data() + start, weights.data(), history.data(),
-                    count, order, 0.5f);
+        nlmsFilter (error.data() + start,
+                    x.data() + start,
+                    desired.data() + start,
+                    weights.data(),
+                    history.data(),
+                    count,
+                    order,
+                    0.5f);
         start += count;
     }
 

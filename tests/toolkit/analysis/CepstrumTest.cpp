@@ -72,7 +72,8 @@ namespace
 
         for (int m = 0; m < s.numBands; ++m)
         {
-            const int l = edges[static_cast<size_t> (m)], c = edges[static_cast<size_t> (m) + 1], h = edges[static_cast<size_t> (m) + 2];
+            const int l = edges[static_cast<size_t> (m)], c = edges[static_cast<size_t> (m) + 1],
+                      h = edges[static_cast<size_t> (m) + 2];
             long double sum = 0;
 
             for (int j = l; j <= c; ++j)
@@ -119,7 +120,10 @@ TEST (Cepstrum, MatchesTheDefinitionAndRoundTrips)
         cepstrumFromSpectrum (values.data(), n);
 
         for (int k = 0; k <= n; ++k)
-            EXPECT_NEAR (values[static_cast<size_t> (k)], static_cast<double> (expected[static_cast<size_t> (k)]), 2.0e-6 + 1.0e-6 * std::log2 (n)) << k;
+            EXPECT_NEAR (values[static_cast<size_t> (k)],
+                         static_cast<double> (expected[static_cast<size_t> (k)]),
+                         2.0e-6 + 1.0e-6 * std::log2 (n))
+                << k;
 
         EXPECT_EQ (values.back(), 42.0f);
 
@@ -174,10 +178,20 @@ TEST (Mfcc, MatchesAStraightforwardReference)
         const auto spectrum = randomSpectrum (s.numBins + 1, static_cast<unsigned> (s.numBins + s.numBands));
         const auto expected = mfccReference (spectrum, s);
         std::vector<float> coefficients (static_cast<size_t> (s.numCoefs) + 1, 42.0f);
-        mfccFromSpectrum (spectrum.data(), coefficients.data(), s.numBins, s.numBands, s.numCoefs, s.sampleRate, s.high, s.low);
+        mfccFromSpectrum (spectrum.data(),
+                          coefficients.data(),
+                          s.numBins,
+                          s.numBands,
+                          s.numCoefs,
+                          s.sampleRate,
+                          s.high,
+                          s.low);
 
         for (int k = 0; k < s.numCoefs; ++k)
-            EXPECT_NEAR (coefficients[static_cast<size_t> (k)], static_cast<double> (expected[static_cast<size_t> (k)]), 4.0e-6 * s.numBands) << k;
+            EXPECT_NEAR (coefficients[static_cast<size_t> (k)],
+                         static_cast<double> (expected[static_cast<size_t> (k)]),
+                         4.0e-6 * s.numBands)
+                << k;
 
         EXPECT_EQ (coefficients.back(), 42.0f);
     }

@@ -45,11 +45,13 @@ TEST (PartialTracking, NewPeaksBecomeNewTracksInBinOrder)
         frame.peak (bin, bin / 1024.0f);
 
     ASSERT_EQ (frame.track ({}), 5);
-    EXPECT_EQ (std::vector<int> (frame.bins.begin(), frame.bins.begin() + 5), (std::vector<int> { 3, 40, 41, 200, 511 }));
+    EXPECT_EQ (std::vector<int> (frame.bins.begin(), frame.bins.begin() + 5),
+               (std::vector<int> { 3, 40, 41, 200, 511 }));
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ (frame.links[static_cast<size_t> (i)], -1);
-        EXPECT_EQ (frame.tracks[static_cast<size_t> (i)], frame.freqs[static_cast<size_t> (frame.bins[static_cast<size_t> (i)])]);
+        EXPECT_EQ (frame.tracks[static_cast<size_t> (i)],
+                   frame.freqs[static_cast<size_t> (frame.bins[static_cast<size_t> (i)])]);
     }
 }
 
@@ -98,7 +100,11 @@ TEST (PartialTracking, ContinuationBelowAnEarlierOneListsNoPeakTwice)
     // Track 0 takes bin 103; track 1 yields its best (101) to track 2 and falls back to 100,
     // below 103, while the free peaks 99 and 102 lie in between.
     Frame frame;
-    const float peaks[][2] = { { 99, 0.0967f }, { 100, 0.0977f }, { 101, 0.0986f }, { 102, 0.0996f }, { 103, 0.1006f } };
+    const float peaks[][2] = { { 99, 0.0967f },
+                               { 100, 0.0977f },
+                               { 101, 0.0986f },
+                               { 102, 0.0996f },
+                               { 103, 0.1006f } };
     for (const auto& p : peaks)
         frame.peak (static_cast<int> (p[0]), p[1]);
 
@@ -108,7 +114,8 @@ TEST (PartialTracking, ContinuationBelowAnEarlierOneListsNoPeakTwice)
     const std::vector<int> listed (frame.bins.begin(), frame.bins.begin() + count);
     EXPECT_EQ (std::set<int> (listed.begin(), listed.end()).size(), listed.size());
     EXPECT_EQ (listed, (std::vector<int> { 99, 102, 103, 100, 101 }));
-    EXPECT_EQ (std::vector<int> (frame.links.begin(), frame.links.begin() + count), (std::vector<int> { -1, -1, 0, 1, 2 }));
+    EXPECT_EQ (std::vector<int> (frame.links.begin(), frame.links.begin() + count),
+               (std::vector<int> { -1, -1, 0, 1, 2 }));
 }
 
 TEST (SinusoidSynthesis, CubicPhaseMeetsItsEnds)
@@ -125,7 +132,13 @@ TEST (SinusoidSynthesis, CubicPhaseMeetsItsEnds)
     // A glide: the block continues seamlessly into the next one's start phase and frequency.
     const float f0 = 0.01f, f1 = 0.013f, endPhase = 2.0f;
     std::vector<float> glide (n + 1, 0.0f);
-    sinusoidSynthesizeCubic (glide.data(), n + 1, f0, f1 + (f1 - f0) / n, 1.0f, 1.0f, 0.0f,
+    sinusoidSynthesizeCubic (glide.data(),
+                             n + 1,
+                             f0,
+                             f1 + (f1 - f0) / n,
+                             1.0f,
+                             1.0f,
+                             0.0f,
                              static_cast<float> (endPhase + 2.0 * M_PI * (f1 + 0.5 * (f1 - f0) / n)));
     std::vector<float> block (n, 0.0f);
     sinusoidSynthesizeCubic (block.data(), n, f0, f1, 1.0f, 1.0f, 0.0f, endPhase);

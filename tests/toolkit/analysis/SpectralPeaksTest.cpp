@@ -11,8 +11,12 @@ namespace
     /** The setup's windows and correction for a Hann window of length a. */
     struct PeakAnalyser
     {
-        explicit PeakAnalyser (int length) : n (length), window (static_cast<size_t> (n) + 1),
-                                             freqWindow (window.size()), timeWindow (window.size()), scratch (static_cast<size_t> (n))
+        explicit PeakAnalyser (int length)
+            : n (length),
+              window (static_cast<size_t> (n) + 1),
+              freqWindow (window.size()),
+              timeWindow (window.size()),
+              scratch (static_cast<size_t> (n))
         {
             for (int i = 0; i <= n; ++i)
                 window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * M_PI * i / n));
@@ -27,11 +31,19 @@ namespace
 
         Result analyse (std::vector<float> frame, bool withFrequencies = true)
         {
-            Result r { std::vector<float> (static_cast<size_t> (n)), std::vector<float> (static_cast<size_t> (n / 2), -7.0f),
+            Result r { std::vector<float> (static_cast<size_t> (n)),
+                       std::vector<float> (static_cast<size_t> (n / 2), -7.0f),
                        std::vector<float> (static_cast<size_t> (n)) };
-            spectralPeakAnalysis (frame.data(), withFrequencies ? r.freqs.data() : nullptr, r.peaks.data(),
-                                  r.times.data(), n, window.data(), freqWindow.data(), timeWindow.data(),
-                                  scratch.data(), &correction);
+            spectralPeakAnalysis (frame.data(),
+                                  withFrequencies ? r.freqs.data() : nullptr,
+                                  r.peaks.data(),
+                                  r.times.data(),
+                                  n,
+                                  window.data(),
+                                  freqWindow.data(),
+                                  timeWindow.data(),
+                                  scratch.data(),
+                                  &correction);
             return r;
         }
 
@@ -149,8 +161,16 @@ TEST (SpectralPeaks, SilenceAndTinyFrames)
     // Four samples: the DC value and nothing tested.
     PeakAnalyser small (16);
     std::vector<float> frame { 1.0f, 2.0f, 3.0f, 4.0f }, peaks { 9.0f, 9.0f };
-    spectralPeakAnalysis (frame.data(), nullptr, peaks.data(), nullptr, 4, small.window.data(), nullptr, nullptr,
-                          nullptr, &small.correction);
+    spectralPeakAnalysis (frame.data(),
+                          nullptr,
+                          peaks.data(),
+                          nullptr,
+                          4,
+                          small.window.data(),
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          &small.correction);
     EXPECT_EQ (peaks[0], frame[0]);
     EXPECT_EQ (peaks[1], 0.0f);
 }

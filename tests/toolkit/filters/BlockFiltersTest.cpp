@@ -78,7 +78,8 @@ TEST (FirFilter, BlockwiseEqualsOneLongRunAndTheDefinition)
         }
 
         ASSERT_EQ (0, std::memcmp (expectedFloat.data(), actualFloat.data(), signal.size() * sizeof (float))) << order;
-        ASSERT_EQ (0, std::memcmp (expectedDouble.data(), actualDouble.data(), signal.size() * sizeof (float))) << order;
+        ASSERT_EQ (0, std::memcmp (expectedDouble.data(), actualDouble.data(), signal.size() * sizeof (float)))
+            << order;
     }
 }
 

@@ -80,8 +80,10 @@ TEST (FilterDesign, BiquadGainsAtDcDesignFrequencyAndNyquist)
             iirDesignBiquad (a, b, frequency, q, c.type, 6.0f);
             EXPECT_EQ (1.0, a[0]);
             EXPECT_NEAR (c.dc, digitalGain (a, b, 2, 0.0), 1e-6) << static_cast<int> (c.type) << " at " << frequency;
-            EXPECT_NEAR (c.atFrequency, digitalGain (a, b, 2, frequency), 2e-3 * c.atFrequency + 1e-6) << static_cast<int> (c.type) << " at " << frequency;
-            EXPECT_NEAR (c.nyquist, digitalGain (a, b, 2, 0.5), 1e-6) << static_cast<int> (c.type) << " at " << frequency;
+            EXPECT_NEAR (c.atFrequency, digitalGain (a, b, 2, frequency), 2e-3 * c.atFrequency + 1e-6)
+                << static_cast<int> (c.type) << " at " << frequency;
+            EXPECT_NEAR (c.nyquist, digitalGain (a, b, 2, 0.5), 1e-6)
+                << static_cast<int> (c.type) << " at " << frequency;
         }
     }
 
@@ -136,8 +138,10 @@ TEST (FilterDesign, FirstOrderGainsAtDcDesignFrequencyAndNyquist)
             iirDesignFirstOrder (a, b, frequency, c.type, 12.0f);
             EXPECT_EQ (1.0f, a[0]);
             EXPECT_NEAR (c.dc, digitalGain (a, b, 1, 0.0), 2e-5 * std::max (1.0, c.dc)) << static_cast<int> (c.type);
-            EXPECT_NEAR (c.atFrequency, digitalGain (a, b, 1, frequency), 2e-5 * std::max (1.0, c.atFrequency)) << static_cast<int> (c.type);
-            EXPECT_NEAR (c.nyquist, digitalGain (a, b, 1, 0.5), 2e-5 * std::max (1.0, c.nyquist)) << static_cast<int> (c.type);
+            EXPECT_NEAR (c.atFrequency, digitalGain (a, b, 1, frequency), 2e-5 * std::max (1.0, c.atFrequency))
+                << static_cast<int> (c.type);
+            EXPECT_NEAR (c.nyquist, digitalGain (a, b, 1, 0.5), 2e-5 * std::max (1.0, c.nyquist))
+                << static_cast<int> (c.type);
         }
     }
 
@@ -221,7 +225,12 @@ TEST (FilterDesign, BilinearTransformMatchesScipy)
     {
         const int order = static_cast<int> (reference.aIn.size()) - 1;
         std::vector<double> a (static_cast<size_t> (order) + 1), b (a.size());
-        iirBilinearTransform (a.data(), b.data(), reference.aIn.data(), reference.bIn.data(), order, reference.sampleRate);
+        iirBilinearTransform (a.data(),
+                              b.data(),
+                              reference.aIn.data(),
+                              reference.bIn.data(),
+                              order,
+                              reference.sampleRate);
 
         double scale = 0.0;
 
@@ -258,8 +267,11 @@ TEST (FilterDesign, BilinearTransformMatchesScipy)
 
 TEST (FilterDesign, PrototypeSectionsMatchScipyPoles)
 {
-    auto compare = [] (const FilterReference::Sections& reference, const std::vector<float>& freq,
-                       const std::vector<float>& q, double tolerance, double freqTolerance) {
+    auto compare = [] (const FilterReference::Sections& reference,
+                       const std::vector<float>& freq,
+                       const std::vector<float>& q,
+                       double tolerance,
+                       double freqTolerance) {
         // Second-order sections in order of rising Q, then the first-order one.
         const size_t pairs = static_cast<size_t> (reference.order / 2);
         std::vector<std::pair<float, float>> sorted;
@@ -272,7 +284,8 @@ TEST (FilterDesign, PrototypeSectionsMatchScipyPoles)
         for (size_t i = 0; i < pairs; ++i)
         {
             EXPECT_NEAR (reference.q[i], sorted[i].first, tolerance * reference.q[i]) << reference.order << " " << i;
-            EXPECT_NEAR (reference.freq[i], sorted[i].second, freqTolerance * reference.freq[i]) << reference.order << " " << i;
+            EXPECT_NEAR (reference.freq[i], sorted[i].second, freqTolerance * reference.freq[i])
+                << reference.order << " " << i;
         }
 
         if (reference.order % 2 == 1)
@@ -341,7 +354,9 @@ TEST (FilterDesign, ScaledSectionsThroughTheBilinearTransformMatchScipyDesigns)
             sectionsBessel (freq.data(), q.data(), reference.order);
 
         const float used = sectionsLowpassScale (freq.data(), reference.cutoff, count, reference.sampleRate);
-        EXPECT_NEAR (std::tan (M_PI * reference.cutoff / reference.sampleRate) * reference.sampleRate / M_PI, used, 1e-3);
+        EXPECT_NEAR (std::tan (M_PI * reference.cutoff / reference.sampleRate) * reference.sampleRate / M_PI,
+                     used,
+                     1e-3);
 
         for (size_t i = 0; i < reference.freq.size(); ++i)
         {
@@ -357,7 +372,12 @@ TEST (FilterDesign, ScaledSectionsThroughTheBilinearTransformMatchScipyDesigns)
                 if (firstOrder)
                     analogPrototypeFirstOrder (aIn, bIn, freq[static_cast<size_t> (s)], FilterType::LowPass, 0.0f);
                 else
-                    analogPrototypeBiquad (aIn, bIn, freq[static_cast<size_t> (s)], q[static_cast<size_t> (s)], FilterType::LowPass, 0.0f);
+                    analogPrototypeBiquad (aIn,
+                                           bIn,
+                                           freq[static_cast<size_t> (s)],
+                                           q[static_cast<size_t> (s)],
+                                           FilterType::LowPass,
+                                           0.0f);
 
                 iirBilinearTransform (a, b, aIn, bIn, firstOrder ? 1 : 2, reference.sampleRate);
                 gain *= digitalGain (a, b, firstOrder ? 1 : 2, f);

@@ -63,10 +63,24 @@ TEST (FrequencyResponse, DigitalMatchesScipyFreqzAndGroupDelay)
     for (const auto& reference : FilterReference::digital)
     {
         const int n = static_cast<int> (reference.freq.size());
-        const int orderA = static_cast<int> (reference.a.size()) - 1, orderB = static_cast<int> (reference.b.size()) - 1;
+        const int orderA = static_cast<int> (reference.a.size()) - 1,
+                  orderB = static_cast<int> (reference.b.size()) - 1;
         std::vector<float> mag (static_cast<size_t> (n)), phase (mag.size()), delay (mag.size());
-        freqResponseDigital (mag.data(), phase.data(), reference.freq.data(), n, reference.a.data(), orderA, reference.b.data(), orderB);
-        groupDelayDigital (delay.data(), reference.freq.data(), n, reference.a.data(), orderA, reference.b.data(), orderB);
+        freqResponseDigital (mag.data(),
+                             phase.data(),
+                             reference.freq.data(),
+                             n,
+                             reference.a.data(),
+                             orderA,
+                             reference.b.data(),
+                             orderB);
+        groupDelayDigital (delay.data(),
+                           reference.freq.data(),
+                           n,
+                           reference.a.data(),
+                           orderA,
+                           reference.b.data(),
+                           orderB);
 
         const double scale = magnitudeScale (reference.magnitude);
 
@@ -78,7 +92,8 @@ TEST (FrequencyResponse, DigitalMatchesScipyFreqzAndGroupDelay)
             if (reference.magnitude[i] > 1e-3 * scale)
             {
                 EXPECT_NEAR (reference.phase[i], phase[i], 1e-3) << orderA << " " << reference.freq[i];
-                EXPECT_NEAR (reference.delay[i], delay[i], 2e-3 * std::max (1.0, std::abs (reference.delay[i]))) << orderA << " " << reference.freq[i];
+                EXPECT_NEAR (reference.delay[i], delay[i], 2e-3 * std::max (1.0, std::abs (reference.delay[i])))
+                    << orderA << " " << reference.freq[i];
             }
         }
     }
@@ -89,22 +104,32 @@ TEST (FrequencyResponse, AnalogMatchesScipyFreqs)
     for (const auto& reference : FilterReference::analog)
     {
         const int n = static_cast<int> (reference.freq.size());
-        const int orderA = static_cast<int> (reference.a.size()) - 1, orderB = static_cast<int> (reference.b.size()) - 1;
+        const int orderA = static_cast<int> (reference.a.size()) - 1,
+                  orderB = static_cast<int> (reference.b.size()) - 1;
         std::vector<float> mag (static_cast<size_t> (n)), phase (mag.size()), delay (mag.size());
         auto freq = reference.freq, freqForDelay = reference.freq;
-        freqResponseAnalog (mag.data(), phase.data(), freq.data(), n, reference.a.data(), orderA, reference.b.data(), orderB);
+        freqResponseAnalog (mag.data(),
+                            phase.data(),
+                            freq.data(),
+                            n,
+                            reference.a.data(),
+                            orderA,
+                            reference.b.data(),
+                            orderB);
         groupDelayAnalog (delay.data(), freqForDelay.data(), n, reference.a.data(), orderA, reference.b.data(), orderB);
 
         for (size_t i = 0; i < mag.size(); ++i)
         {
             EXPECT_FLOAT_EQ (reference.freq[i] * twoPi, freq[i]);
             EXPECT_EQ (freq[i], freqForDelay[i]);
-            EXPECT_NEAR (reference.magnitude[i], mag[i], 2e-5 * std::max (1.0, reference.magnitude[i])) << orderA << " " << reference.freq[i];
+            EXPECT_NEAR (reference.magnitude[i], mag[i], 2e-5 * std::max (1.0, reference.magnitude[i]))
+                << orderA << " " << reference.freq[i];
 
             if (reference.magnitude[i] > 1e-3)
             {
                 EXPECT_NEAR (reference.phase[i], phase[i], 1e-3) << orderA << " " << reference.freq[i];
-                EXPECT_NEAR (reference.delay[i], delay[i], 1e-3 * std::max (1.0, std::abs (reference.delay[i]))) << orderA << " " << reference.freq[i];
+                EXPECT_NEAR (reference.delay[i], delay[i], 1e-3 * std::max (1.0, std::abs (reference.delay[i])))
+                    << orderA << " " << reference.freq[i];
             }
         }
     }

@@ -15,7 +15,8 @@ namespace
 
         for (size_t m = 0; m < x.size(); ++m)
         {
-            std::vector<float> window (padded.begin() + static_cast<long> (m), padded.begin() + static_cast<long> (m) + width);
+            std::vector<float> window (padded.begin() + static_cast<long> (m),
+                                       padded.begin() + static_cast<long> (m) + width);
             std::nth_element (window.begin(), window.begin() + width / 2, window.end());
             y.push_back (window[static_cast<size_t> (width / 2)]);
         }

@@ -200,7 +200,8 @@ TEST (RecursiveSections, SectionsMatchTheirDifferenceEquations)
     std::vector<double> z (signal.size());
 
     for (size_t m = 0; m < signal.size(); ++m)
-        z[m] = b1[0] * static_cast<double> (signal[m]) + (m >= 1 ? b1[1] * static_cast<double> (signal[m - 1]) - a1[1] * z[m - 1] : 0.0);
+        z[m] = b1[0] * static_cast<double> (signal[m])
+               + (m >= 1 ? b1[1] * static_cast<double> (signal[m - 1]) - a1[1] * z[m - 1] : 0.0);
 
     auto fixed = signal, ramped = signal;
     float fixedState = 0.0f, rampedState = 0.0f;

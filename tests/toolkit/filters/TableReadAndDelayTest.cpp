@@ -65,7 +65,9 @@ TEST (TableReadFixedPoint, MatchesDoubleInterpolationForEveryTableSize)
             const double position = std::ldexp (static_cast<double> (phase), bits - 32);
             const int index = static_cast<int> (position);
             const double frac = position - index;
-            const double expected = table[static_cast<size_t> (index)] + (table[static_cast<size_t> (index) + 1] - table[static_cast<size_t> (index)]) * frac;
+            const double expected =
+                table[static_cast<size_t> (index)]
+                + (table[static_cast<size_t> (index) + 1] - table[static_cast<size_t> (index)]) * frac;
             // The fraction keeps 23 bits; the interpolation runs in float.
             ASSERT_NEAR (expected, out[static_cast<size_t> (i)], 1e-6) << bits << " " << i;
         }

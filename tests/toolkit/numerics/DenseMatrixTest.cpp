@@ -156,7 +156,11 @@ TEST (DenseMatrix, ProductsAndTransposesAgreeWithEigen)
 {
     std::mt19937 rng (12);
 
-    for (auto [rA, cA, cB] : { std::tuple { 1, 2, 1 }, std::tuple { 3, 5, 2 }, std::tuple { 6, 6, 6 }, std::tuple { 9, 4, 11 }, std::tuple { 2, 0, 3 } })
+    for (auto [rA, cA, cB] : { std::tuple { 1, 2, 1 },
+                               std::tuple { 3, 5, 2 },
+                               std::tuple { 6, 6, 6 },
+                               std::tuple { 9, 4, 11 },
+                               std::tuple { 2, 0, 3 } })
     {
         const auto A = randomMatrix (rA, cA, rng);
         const auto B = randomMatrix (cA, cB, rng);
@@ -178,7 +182,8 @@ TEST (DenseMatrix, ProductsAndTransposesAgreeWithEigen)
                 ASSERT_NEAR (expected (i, j), R[static_cast<size_t> (i * cB + j)], 1e-5);
             }
 
-        std::vector<float> x (static_cast<size_t> (cA), 0.5f), y (static_cast<size_t> (rA), 99.0f), yT (static_cast<size_t> (cA), 99.0f);
+        std::vector<float> x (static_cast<size_t> (cA), 0.5f), y (static_cast<size_t> (rA), 99.0f),
+            yT (static_cast<size_t> (cA), 99.0f);
         std::vector<float> xT (static_cast<size_t> (rA));
 
         for (int i = 0; i < rA; ++i)
@@ -187,7 +192,8 @@ TEST (DenseMatrix, ProductsAndTransposesAgreeWithEigen)
         matrixVectorMultiply (y.data(), A.data(), x.data(), rA, cA);
         matrixTransposedVectorMultiply (yT.data(), A.data(), xT.data(), rA, cA);
         const Eigen::VectorXd ey = toEigen (A, rA, cA) * Eigen::VectorXd::Constant (cA, 0.5);
-        const Eigen::VectorXd eyT = toEigen (A, rA, cA).transpose() * Eigen::Map<Eigen::VectorXf> (xT.data(), rA).cast<double>();
+        const Eigen::VectorXd eyT =
+            toEigen (A, rA, cA).transpose() * Eigen::Map<Eigen::VectorXf> (xT.data(), rA).cast<double>();
 
         for (int i = 0; i < rA; ++i)
             EXPECT_NEAR (ey (i), y[static_cast<size_t> (i)], 1e-5);

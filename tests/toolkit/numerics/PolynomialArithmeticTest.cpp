@@ -24,7 +24,8 @@ namespace
 
     template <typename T>
     class PolynomialArithmetic : public ::testing::Test
-    {};
+    {
+    };
 
     using Precisions = ::testing::Types<float, double>;
 }
@@ -88,7 +89,8 @@ TYPED_TEST (PolynomialArithmetic, ProductsAndCompositionsEvaluateToTheirDefiniti
     {
         for (int degQ = 0; degQ <= 4; ++degQ)
         {
-            std::vector<T> p (static_cast<size_t> (degP * std::max (degQ, 1) + degQ + 1)), q (static_cast<size_t> (degQ) + 1);
+            std::vector<T> p (static_cast<size_t> (degP * std::max (degQ, 1) + degQ + 1)),
+                q (static_cast<size_t> (degQ) + 1);
 
             for (int k = 0; k <= degP; ++k)
                 p[static_cast<size_t> (k)] = static_cast<T> (value (rng));
@@ -104,8 +106,12 @@ TYPED_TEST (PolynomialArithmetic, ProductsAndCompositionsEvaluateToTheirDefiniti
             {
                 const long double px = evaluate (p, degP, x), qx = evaluate (q, degQ, x);
                 const long double tolerance = std::is_same_v<T, float> ? 1e-4L : 1e-12L;
-                EXPECT_NEAR (static_cast<double> (px * qx), static_cast<double> (evaluate (product, degP + degQ, x)), static_cast<double> (tolerance));
-                EXPECT_NEAR (static_cast<double> (evaluate (p, degP, qx)), static_cast<double> (evaluate (composed, degP * degQ, x)), static_cast<double> (tolerance * 10));
+                EXPECT_NEAR (static_cast<double> (px * qx),
+                             static_cast<double> (evaluate (product, degP + degQ, x)),
+                             static_cast<double> (tolerance));
+                EXPECT_NEAR (static_cast<double> (evaluate (p, degP, qx)),
+                             static_cast<double> (evaluate (composed, degP * degQ, x)),
+                             static_cast<double> (tolerance * 10));
             }
         }
     }

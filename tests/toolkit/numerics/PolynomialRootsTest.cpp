@@ -52,8 +52,9 @@ namespace
 
         for (const auto& root : found)
         {
-            auto nearest = std::min_element (expected.begin(), expected.end(),
-                                             [&] (auto x, auto y) { return std::abs (x - root) < std::abs (y - root); });
+            auto nearest = std::min_element (expected.begin(), expected.end(), [&] (auto x, auto y) {
+                return std::abs (x - root) < std::abs (y - root);
+            });
             worst = std::max (worst, std::abs (*nearest - root));
             expected.erase (nearest);
         }
@@ -213,7 +214,9 @@ TEST (PolynomialRoots, RestartPointsLieInTheUnitInterval)
     {
         std::vector<float> a { 1, 0, 0, 1 }, r (6);
         ASSERT_EQ (3, polyRootsInPlace (a.data(), r.data(), 3));
-        EXPECT_LT (largestMismatch (asRoots (r, 3), { { -1, 0 }, { 0.5, std::sqrt (0.75) }, { 0.5, -std::sqrt (0.75) } }), 1e-5);
+        EXPECT_LT (
+            largestMismatch (asRoots (r, 3), { { -1, 0 }, { 0.5, std::sqrt (0.75) }, { 0.5, -std::sqrt (0.75) } }),
+            1e-5);
     }
 }
 

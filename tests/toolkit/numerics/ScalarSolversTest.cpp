@@ -19,10 +19,7 @@ namespace
         return x - static_cast<float> (parameter);
     }
 
-    float falling (float x, void* context, int parameter)
-    {
-        return -rising (x, context, parameter);
-    }
+    float falling (float x, void* context, int parameter) { return -rising (x, context, parameter); }
 
     float identity (float y, void* context, int)
     {

@@ -103,7 +103,8 @@ TEST (InverseHyperbolic, StayFiniteAndAccurateForLargeAndNegativeArguments)
         {
             EXPECT_LE (relativeError (arcCosh (x), gsl_acosh (x)), 4e-16) << x;
             if (x < 1e30)
-                EXPECT_LE (relativeError (arcCosh (static_cast<float> (x)), gsl_acosh (static_cast<float> (x))), 2e-7) << x;
+                EXPECT_LE (relativeError (arcCosh (static_cast<float> (x)), gsl_acosh (static_cast<float> (x))), 2e-7)
+                    << x;
         }
     }
 
@@ -242,7 +243,10 @@ TEST (BesselJn, NegativeArgumentsBeyondTheOrderStayBesselValues)
             const float value = besselJn (-x, n);
             EXPECT_LE (std::fabs (value), 1.0f) << x << " " << n;
             EXPECT_EQ ((n & 1) ? -besselJn (x, n) : besselJn (x, n), value) << x << " " << n;
-            EXPECT_NEAR (std::cyl_bessel_j (static_cast<double> (n), static_cast<double> (x)) * ((n & 1) ? -1 : 1), value, 3e-7) << x << " " << n;
+            EXPECT_NEAR (std::cyl_bessel_j (static_cast<double> (n), static_cast<double> (x)) * ((n & 1) ? -1 : 1),
+                         value,
+                         3e-7)
+                << x << " " << n;
         }
 }
 

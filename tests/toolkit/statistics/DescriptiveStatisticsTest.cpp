@@ -32,33 +32,51 @@ TEST (DescriptiveStatistics, MatchNumpyAndScipyOnFixedData)
     expectRelative (ref::mean, statsMean (data (a), n), 1e-6, "mean");
     expectRelative (ref::variance, statsVariance (data (a), n), 1e-5, "variance");
     expectRelative (ref::weightedMean, statsWeightedMean (data (ref::weights), data (a), n), 1e-6, "weighted mean");
-    expectRelative (ref::weightedVariance, statsWeightedVariance (data (ref::weights), data (a), n), 1e-5, "weighted variance");
+    expectRelative (ref::weightedVariance,
+                    statsWeightedVariance (data (ref::weights), data (a), n),
+                    1e-5,
+                    "weighted variance");
     EXPECT_EQ (static_cast<float> (ref::median), statsMedian (data (a), n));
     EXPECT_EQ (static_cast<float> (ref::medianOfEven), statsMedian (data (ref::b), size (ref::b)));
     expectRelative (ref::medianAbsoluteDeviation, statsMedianAbsoluteDeviation (data (a), n), 1e-6, "MAD");
-    expectRelative (ref::meanAbsoluteDeviation, statsMeanAbsoluteDeviation (data (a), n, 2.5f), 1e-6, "mean absolute deviation");
-    expectRelative (ref::geometricMean, statsGeometricMean (data (ref::positive), size (ref::positive)), 2e-6, "geometric mean");
-    expectRelative (ref::harmonicMean, statsHarmonicMean (data (ref::positive), size (ref::positive)), 1e-6, "harmonic mean");
+    expectRelative (ref::meanAbsoluteDeviation,
+                    statsMeanAbsoluteDeviation (data (a), n, 2.5f),
+                    1e-6,
+                    "mean absolute deviation");
+    expectRelative (ref::geometricMean,
+                    statsGeometricMean (data (ref::positive), size (ref::positive)),
+                    2e-6,
+                    "geometric mean");
+    expectRelative (ref::harmonicMean,
+                    statsHarmonicMean (data (ref::positive), size (ref::positive)),
+                    1e-6,
+                    "harmonic mean");
     expectRelative (ref::covariance, statsCovariance (data (pairedA), data (ref::y), 18), 1e-5, "covariance");
     expectRelative (ref::pearson, statsCorrelation (data (pairedA), data (ref::y), 18), 1e-5, "pearson");
     expectRelative (ref::spearman, statsSpearmanCorrelation (data (pairedA), data (ref::y), 18), 1e-6, "spearman");
     expectRelative (ref::kendall, statsKendallTau (data (pairedA), data (ref::y), 18), 1e-6, "kendall");
 
     for (size_t i = 0; i < ref::percentiles.size(); ++i)
-        EXPECT_NEAR (ref::percentileValues[i], statsPercentile (data (a), ref::percentiles[i], n), 2e-6) << ref::percentiles[i];
+        EXPECT_NEAR (ref::percentileValues[i], statsPercentile (data (a), ref::percentiles[i], n), 2e-6)
+            << ref::percentiles[i];
 
     // GSL's own float statistics agree as well.
     EXPECT_NEAR (gsl_stats_float_variance (data (a), 1, a.size()), statsVariance (data (a), n), 1e-5);
     EXPECT_NEAR (gsl_stats_float_correlation (data (pairedA), 1, data (ref::y), 1, 18),
-                 statsCorrelation (data (pairedA), data (ref::y), 18), 1e-6);
+                 statsCorrelation (data (pairedA), data (ref::y), 18),
+                 1e-6);
 }
 
 TEST (DescriptiveStatistics, SmallCountsGiveTheirDefinedValues)
 {
     const float one[] { 4.5f };
     const float* none = one;
-    for (const float value : { statsMean (none, 0), statsMeanAbsoluteDeviation (none, 0, 1.0f), statsCovariance (none, none, 0),
-                               statsGeometricMean (none, 0), statsHarmonicMean (none, 0), statsWeightedMean (none, none, 0) })
+    for (const float value : { statsMean (none, 0),
+                               statsMeanAbsoluteDeviation (none, 0, 1.0f),
+                               statsCovariance (none, none, 0),
+                               statsGeometricMean (none, 0),
+                               statsHarmonicMean (none, 0),
+                               statsWeightedMean (none, none, 0) })
         EXPECT_TRUE (std::isnan (value));
 
     EXPECT_EQ (0.0f, statsVariance (none, 0));

@@ -17,7 +17,8 @@ namespace
     /** n samples of k predictor rows and a response with known coefficients plus noise. */
     struct RegressionData
     {
-        RegressionData (int samples, int rows, float noise) : n (samples), k (rows), predictors (static_cast<size_t> (n * k)), y (static_cast<size_t> (n))
+        RegressionData (int samples, int rows, float noise)
+            : n (samples), k (rows), predictors (static_cast<size_t> (n * k)), y (static_cast<size_t> (n))
         {
             std::mt19937 random (37);
             std::normal_distribution<float> normal (0.0f, 1.0f);
@@ -50,7 +51,10 @@ TEST (LinearRegression, MatchesGslMultifitWithStandardErrorsAndFTest)
     {
         gsl_matrix_set (X, static_cast<size_t> (i), 0, 1.0);
         for (int j = 0; j < d.k; ++j)
-            gsl_matrix_set (X, static_cast<size_t> (i), static_cast<size_t> (j + 1), d.predictors[static_cast<size_t> (j * d.n + i)]);
+            gsl_matrix_set (X,
+                            static_cast<size_t> (i),
+                            static_cast<size_t> (j + 1),
+                            d.predictors[static_cast<size_t> (j * d.n + i)]);
         gsl_vector_set (Y, static_cast<size_t> (i), d.y[static_cast<size_t> (i)]);
     }
     double chiSquare = 0.0;
@@ -66,16 +70,26 @@ TEST (LinearRegression, MatchesGslMultifitWithStandardErrorsAndFTest)
     const double rSquared = 1.0 - chiSquare / total;
     const double f = (total - chiSquare) / d.k / (chiSquare / (d.n - p));
 
-    std::vector<float> coefficients (static_cast<size_t> (p)), errors (static_cast<size_t> (p)), gram (static_cast<size_t> (p * p), 0.0f);
+    std::vector<float> coefficients (static_cast<size_t> (p)), errors (static_cast<size_t> (p)),
+        gram (static_cast<size_t> (p * p), 0.0f);
     float fTest[2];
     auto residuals = d.y;
-    const auto result = statsLinearRegression (coefficients.data(), d.predictors.data(), residuals.data(), d.n, d.k,
-                                               fTest, errors.data(), gram.data());
+    const auto result = statsLinearRegression (coefficients.data(),
+                                               d.predictors.data(),
+                                               residuals.data(),
+                                               d.n,
+                                               d.k,
+                                               fTest,
+                                               errors.data(),
+                                               gram.data());
 
     for (int j = 0; j < p; ++j)
     {
         EXPECT_NEAR (gsl_vector_get (c, static_cast<size_t> (j)), coefficients[static_cast<size_t> (j)], 2e-5) << j;
-        EXPECT_NEAR (std::sqrt (gsl_matrix_get (cov, static_cast<size_t> (j), static_cast<size_t> (j))), errors[static_cast<size_t> (j)], 2e-5) << j;
+        EXPECT_NEAR (std::sqrt (gsl_matrix_get (cov, static_cast<size_t> (j), static_cast<size_t> (j))),
+                     errors[static_cast<size_t> (j)],
+                     2e-5)
+            << j;
     }
     for (int i = 0; i < d.n; ++i)
     {
@@ -130,7 +144,8 @@ TEST (LinearRegression, DegenerateFitsGiveTheirFixedValues)
     // An exact linear response.
     RegressionData exact (20, 2, 0.0f);
     float coefficients[3], errors[3];
-    result = statsLinearRegression (coefficients, exact.predictors.data(), exact.y.data(), 20, 2, fTest, errors, nullptr);
+    result =
+        statsLinearRegression (coefficients, exact.predictors.data(), exact.y.data(), 20, 2, fTest, errors, nullptr);
     EXPECT_NEAR (1.0f, result.rSquared, 1e-6f);
     EXPECT_LT (fTest[0], 1e-6f);
     for (const float r : exact.y)
@@ -138,14 +153,22 @@ TEST (LinearRegression, DegenerateFitsGiveTheirFixedValues)
 
     // A constant response.
     std::vector<float> constant (20, 3.0f);
-    result = statsLinearRegression (coefficients, exact.predictors.data(), constant.data(), 20, 2, nullptr, nullptr, nullptr);
+    result = statsLinearRegression (coefficients,
+                                    exact.predictors.data(),
+                                    constant.data(),
+                                    20,
+                                    2,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr);
     EXPECT_EQ (1.0f, result.rSquared);
     EXPECT_EQ (87.3365478515625f, result.logVarianceGain);
 
     // Two identical predictor rows (small integers, so every sum is exact): a singular normal matrix.
     RegressionData twins (16, 2, 0.3f);
     for (int i = 0; i < 16; ++i)
-        twins.predictors[static_cast<size_t> (i)] = twins.predictors[static_cast<size_t> (i + 16)] = static_cast<float> ((i * 7) % 5 - 2);
+        twins.predictors[static_cast<size_t> (i)] = twins.predictors[static_cast<size_t> (i + 16)] =
+            static_cast<float> ((i * 7) % 5 - 2);
     auto response = twins.y;
     statsLinearRegression (coefficients, twins.predictors.data(), response.data(), 16, 2, fTest, errors, nullptr);
     for (int j = 0; j < 3; ++j)

@@ -16,7 +16,9 @@ namespace
     struct Summary
     {
         explicit Summary (const std::vector<float>& v)
-            : n (static_cast<int> (v.size())), mean (statsMean (v.data(), n)), variance (statsVariance (v.data(), n)) {}
+            : n (static_cast<int> (v.size())), mean (statsMean (v.data(), n)), variance (statsVariance (v.data(), n))
+        {
+        }
         int n;
         float mean, variance;
     };
@@ -39,7 +41,8 @@ TEST (StatisticalTests, MatchScipyStatsOnFixedData)
 
     auto observed = ref::observed;
     auto expected = ref::expected;
-    const auto chi = statsChiSquareTest (observed.data(), expected.data(), static_cast<int> (observed.size()), 2, false);
+    const auto chi =
+        statsChiSquareTest (observed.data(), expected.data(), static_cast<int> (observed.size()), 2, false);
 
     auto outlier = ref::a;
     outlier.push_back (11.5f);
@@ -47,23 +50,38 @@ TEST (StatisticalTests, MatchScipyStatsOnFixedData)
 
     const Case cases[] {
         { "t one sample two-sided", ref::tOneSampleTwoSided, oneTwoSided.pValue, 2e-5 },
-        { "t one sample greater", ref::tOneSampleGreater, statsTTest (2.5f, a.n, a.mean, a.variance, true, 0, 0, 0, nullptr).pValue, 2e-5 },
+        { "t one sample greater",
+          ref::tOneSampleGreater,
+          statsTTest (2.5f, a.n, a.mean, a.variance, true, 0, 0, 0, nullptr).pValue,
+          2e-5 },
         { "t one sample statistic", ref::tOneSampleStatistic, tOne, 2e-6 },
         { "t two sample two-sided", ref::tTwoSampleTwoSided, twoTwoSided.pValue, 2e-5 },
-        { "t two sample, B above A", ref::tTwoSampleLess, statsTTest (0.0f, b.n, b.mean, b.variance, true, a.n, a.mean, a.variance, nullptr).pValue, 2e-5 },
+        { "t two sample, B above A",
+          ref::tTwoSampleLess,
+          statsTTest (0.0f, b.n, b.mean, b.variance, true, a.n, a.mean, a.variance, nullptr).pValue,
+          2e-5 },
         { "t two sample statistic", ref::tTwoSampleStatistic, tTwo, 2e-6 },
         { "F one-sided", ref::fUpper, statsFTest (b.variance, b.n, a.variance, a.n, true), 2e-5 },
         { "F two-sided", ref::fTwoSided, statsFTest (b.variance, b.n, a.variance, a.n, false), 2e-5 },
         { "F two-sided, smaller first", ref::fTwoSided, statsFTest (a.variance, a.n, b.variance, b.n, false), 2e-5 },
         { "chi-square of one variance", ref::chiVarianceUpper, statsFTest (a.variance, a.n, 2.0f, 0, true), 2e-5 },
-        { "Levene about the mean", ref::leveneMean, statsLeveneTest (ref::a.data(), a.n, ref::b.data(), b.n, false, false), 2e-5 },
-        { "Brown-Forsythe", ref::leveneMedian, statsLeveneTest (ref::a.data(), a.n, ref::b.data(), b.n, false, true), 2e-5 },
+        { "Levene about the mean",
+          ref::leveneMean,
+          statsLeveneTest (ref::a.data(), a.n, ref::b.data(), b.n, false, false),
+          2e-5 },
+        { "Brown-Forsythe",
+          ref::leveneMedian,
+          statsLeveneTest (ref::a.data(), a.n, ref::b.data(), b.n, false, true),
+          2e-5 },
         { "chi-square p", ref::chiSquareP, chi.pValue, 2e-5 },
         { "chi-square statistic", ref::chiSquareStatistic, chi.statistic, 2e-6 },
         { "binomial greater", ref::binomialGreater, statsBinomialTest (0.45f, 14, 20, true), 2e-5 },
         { "binomial two-sided above", ref::binomialDoubledUpper, statsBinomialTest (0.45f, 14, 20, false), 2e-5 },
         { "binomial two-sided below", ref::binomialDoubledLower, statsBinomialTest (0.45f, 3, 20, false), 2e-5 },
-        { "Grubbs", ref::grubbs, statsGrubbsTest (outlier.data(), static_cast<int> (outlier.size()), &extreme, nullptr), 1e-4 },
+        { "Grubbs",
+          ref::grubbs,
+          statsGrubbsTest (outlier.data(), static_cast<int> (outlier.size()), &extreme, nullptr),
+          1e-4 },
         { "normal cdf", ref::normalCdf, statsNormalCdf (1.3f, 0.4f, 0.75f), 2e-6 },
         { "normal upper tail", ref::normalUpperTail, statsNormalUpperTail (1.3f, 0.4f, 0.75f), 2e-6 },
         { "99 % interval", ref::interval99Upper, statsConfidenceInterval (1.0f, 2.0f, 0.99f).upper, 2e-6 },

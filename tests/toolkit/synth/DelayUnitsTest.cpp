@@ -113,7 +113,8 @@ TEST (FadingDelay, ADelayChangeFadesOutPassesDirectAndFadesIn)
         else if (t < plainStart)
         {
             const float g = static_cast<float> (t - fadeInStart + 1) / fade;
-            ASSERT_NEAR (g * at (t - 200) + (1.0f - g) * directGain * at (t), got, 1e-4f) << "fade-in " << t - fadeInStart;
+            ASSERT_NEAR (g * at (t - 200) + (1.0f - g) * directGain * at (t), got, 1e-4f)
+                << "fade-in " << t - fadeInStart;
         }
         else
         {
@@ -159,7 +160,8 @@ TEST (AllpassDelay, BufferSizes)
 {
     AllpassDelayOwner delay;
 
-    for (const auto& [maxDelay, length, shift] : { std::tuple { 4.0f, 8, 28 }, { 0.5f, 2, 30 }, { 1.0f, 2, 30 }, { 3.5f, 8, 28 }, { 1000.0f, 1024, 21 } })
+    for (const auto& [maxDelay, length, shift] :
+         { std::tuple { 4.0f, 8, 28 }, { 0.5f, 2, 30 }, { 1.0f, 2, 30 }, { 3.5f, 8, 28 }, { 1000.0f, 1024, 21 } })
     {
         delay.init (maxDelay);
         EXPECT_EQ (length - 1, delay.indexMask) << maxDelay;
@@ -213,7 +215,9 @@ TEST (AllpassDelay, MatchesAnExactFractionalDelayOfABandLimitedSignal)
         double worst = 0.0;
 
         for (int t = total / 2; t < total; ++t)
-            worst = std::max (worst, std::abs (signal (t - static_cast<double> (requested)) - y[static_cast<std::size_t> (t)]));
+            worst =
+                std::max (worst,
+                          std::abs (signal (t - static_cast<double> (requested)) - y[static_cast<std::size_t> (t)]));
 
         EXPECT_LT (worst, 2e-3) << requested;
     }

@@ -79,7 +79,8 @@ TEST (Envelope, ShapesFollowTheirCurvesAndEndOnTarget)
         const auto out = env.render (48);
 
         for (int i = 0; i < 48; ++i)
-            ASSERT_NEAR (out[(size_t) i], 0.2 + (-0.8) * ease (shape, (i + 1) / 48.0), 2e-6) << "shape " << shape << " sample " << i;
+            ASSERT_NEAR (out[(size_t) i], 0.2 + (-0.8) * ease (shape, (i + 1) / 48.0), 2e-6)
+                << "shape " << shape << " sample " << i;
 
         // Ending exactly at the block's end, the successor (idle) is entered before returning.
         EXPECT_EQ (env.segment, 3) << shape;

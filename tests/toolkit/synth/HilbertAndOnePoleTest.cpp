@@ -58,7 +58,8 @@ TEST (HilbertTransformer, ImpulseStartsWithTheDelayAndChainBsGain)
 
     float product = 1.0f;
 
-    for (float c : { 0.9984784f, 0.9947861f, 0.9852872f, 0.9597163f, 0.8924666f, 0.72967243f, 0.41320083f, 0.06199008f })
+    for (float c :
+         { 0.9984784f, 0.9947861f, 0.9852872f, 0.9597163f, 0.8924666f, 0.72967243f, 0.41320083f, 0.06199008f })
         product *= c;
 
     EXPECT_NEAR (0.0f, a[0], 1e-12f);
@@ -160,7 +161,10 @@ TEST (OnePoleFilters, CutoffAtControlZeroIsTheSetUpFrequencyAndTheHighpassComple
         EXPECT_NEAR (std::sqrt (0.5), fitSinusoid (high, w, n / 2).amplitude, 0.03) << cutoff;
 
         for (int i = 0; i < n; ++i)
-            ASSERT_NEAR (x[static_cast<std::size_t> (i)], low[static_cast<std::size_t> (i)] + high[static_cast<std::size_t> (i)], 1e-6f) << i;
+            ASSERT_NEAR (x[static_cast<std::size_t> (i)],
+                         low[static_cast<std::size_t> (i)] + high[static_cast<std::size_t> (i)],
+                         1e-6f)
+                << i;
     }
 }
 

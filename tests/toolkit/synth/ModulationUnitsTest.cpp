@@ -143,7 +143,7 @@ TEST (GainCurve, RampReachesTheFlooredTargetAtTheEndOfTheBlock)
     {
         int curve;
         float gain, expectedState;
-    // clang-format off
+        // clang-format off
     } cases[] {
         { 0, 0.25f, 0.25f },
         { 1, 0.25f, 0.25f },

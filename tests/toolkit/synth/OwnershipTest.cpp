@@ -20,11 +20,21 @@ namespace
         table) until their own release call gives it back. */
     template <typename Unit>
     class OwningUnit : public ::testing::Test
-    {};
+    {
+    };
 
-    using OwningUnits = ::testing::Types<Envelope, ReverbDelayLine, PlateReverb, FadingDelay, WavetableOscillator,
-                                         AllpassDelay, SampleFifo, LadderFilter, SineOscillator,
-                                         StateVariableFilter, SamplePlayer, PulseOscillator>;
+    using OwningUnits = ::testing::Types<Envelope,
+                                         ReverbDelayLine,
+                                         PlateReverb,
+                                         FadingDelay,
+                                         WavetableOscillator,
+                                         AllpassDelay,
+                                         SampleFifo,
+                                         LadderFilter,
+                                         SineOscillator,
+                                         StateVariableFilter,
+                                         SamplePlayer,
+                                         PulseOscillator>;
 }
 
 TYPED_TEST_SUITE (OwningUnit, OwningUnits);

@@ -18,10 +18,7 @@ namespace
 
     using ReverbPtr = std::unique_ptr<PlateReverb, ReverbDeleter>;
 
-    ReverbPtr makeReverb (double sampleRate)
-    {
-        return ReverbPtr (PlateReverb::create (sampleRate));
-    }
+    ReverbPtr makeReverb (double sampleRate) { return ReverbPtr (PlateReverb::create (sampleRate)); }
 
     /** The delay a line's main read or tap k gives, from its mask and offset. */
     std::uint32_t delayOf (const ReverbDelayLine& line, int k = 0)
@@ -46,10 +43,28 @@ namespace
             x = allpass (ap[2], 0.01273478713752898, 0.625, x);
             x = allpass (ap[3], 0.009307482947481604, 0.625, x);
 
-            half (x, tankInA, 0.022579886428547427, delayA1, 0.14962534861059776, stateA,
-                  tankApA, 0.060481838647894894, delayA2, delayB2, 0.10628003091293975);
-            half (x, tankInB, 0.030509727495715868, delayB1, 0.14169550754342933, stateB,
-                  tankApB, 0.08924431302711602, delayB2, delayA2, 0.12499579987231611);
+            half (x,
+                  tankInA,
+                  0.022579886428547427,
+                  delayA1,
+                  0.14962534861059776,
+                  stateA,
+                  tankApA,
+                  0.060481838647894894,
+                  delayA2,
+                  delayB2,
+                  0.10628003091293975);
+            half (x,
+                  tankInB,
+                  0.030509727495715868,
+                  delayB1,
+                  0.14169550754342933,
+                  stateB,
+                  tankApB,
+                  0.08924431302711602,
+                  delayB2,
+                  delayA2,
+                  0.12499579987231611);
             ++t;
 
             const double left = tap (delayB1, 0.008937871711300024) + tap (delayB1, 0.09992943785491079)
@@ -88,8 +103,17 @@ namespace
             return d + v * g;
         }
 
-        void half (double x, History& in, double inSeconds, History& delay1, double delay1Seconds, double& state,
-                   History& ap2, double ap2Seconds, History& delay2, const History& feedback, double feedbackSeconds)
+        void half (double x,
+                   History& in,
+                   double inSeconds,
+                   History& delay1,
+                   double delay1Seconds,
+                   double& state,
+                   History& ap2,
+                   double ap2Seconds,
+                   History& delay2,
+                   const History& feedback,
+                   double feedbackSeconds)
         {
             const double a = at (feedback, t - samples (feedbackSeconds)) * 0.75 + x;
             double d = at (in, t - samples (inSeconds));
@@ -252,7 +276,19 @@ TEST (PlateReverb, ParametersAndHelpers)
     EXPECT_EQ (0.0, reverb.outputLeft()) << "a reverb without lines stays silent";
     reverb.free();
 
-    const std::pair<char, int> characters[] = { { 'A', 0 }, { 'Z', 25 }, { 'a', 26 }, { 'z', 51 }, { '0', 52 }, { '9', 61 }, { '+', 62 }, { '/', 63 }, { '=', -2 }, { '*', -1 }, { '{', -1 }, { '\0', -1 }, { static_cast<char> (0xC3), -1 } };
+    const std::pair<char, int> characters[] = { { 'A', 0 },
+                                                { 'Z', 25 },
+                                                { 'a', 26 },
+                                                { 'z', 51 },
+                                                { '0', 52 },
+                                                { '9', 61 },
+                                                { '+', 62 },
+                                                { '/', 63 },
+                                                { '=', -2 },
+                                                { '*', -1 },
+                                                { '{', -1 },
+                                                { '\0', -1 },
+                                                { static_cast<char> (0xC3), -1 } };
 
     for (const auto& [c, value] : characters)
         EXPECT_EQ (value, base64DecodeChar (c)) << static_cast<int> (c);

@@ -102,7 +102,8 @@ TEST (PolyBLEP, CorrectedJumpsAliasFarLessThanTheNaiveShapes)
     // f0 = 0.0937 of the rate: harmonics above the 5th fold back.
     const double f0 = 0.0937;
 
-    for (int waveform : { (int) PolyBLEP::square, (int) PolyBLEP::risingSaw, (int) PolyBLEP::pulse, (int) PolyBLEP::triangle })
+    for (int waveform :
+         { (int) PolyBLEP::square, (int) PolyBLEP::risingSaw, (int) PolyBLEP::pulse, (int) PolyBLEP::triangle })
     {
         auto osc = makeOscillator (waveform, 1.0, f0);
         std::vector<float> corrected (8192), naive (8192);

@@ -84,7 +84,8 @@ TEST (SamplePlayer, PreparationAppendsTheLoopOrSilenceAndEmphasises)
             const int a = std::min (loopLength, length);
 
             for (int t = 0; t < 26; ++t)
-                expected[static_cast<std::size_t> (t)] = t < length ? t + 1 : (a < 1 ? 0.0 : x[static_cast<std::size_t> (length - a + (t - length) % a)]);
+                expected[static_cast<std::size_t> (t)] =
+                    t < length ? t + 1 : (a < 1 ? 0.0 : x[static_cast<std::size_t> (length - a + (t - length) % a)]);
 
             const double high[9] = { 0.0028, -0.0119, 0.0322, -0.0709, 0.1375, -0.2544, 0.4384, -0.6334, 1.7224 };
             const double low[9] = { 0.0074, -0.0251, 0.0561, -0.1067, 0.1849, -0.3117, 0.5023, -0.7006, 1.7897 };
@@ -114,13 +115,16 @@ TEST (SamplePlayer, PlaysTheDelayedInputAtAnySpeed)
     {
         Player player;
         std::vector<float> out (1024);
-        EXPECT_EQ (SamplePlayer::playing, player.render (out.data(), source.data(), 1024, 0.0f, static_cast<float> (speed), length, 0, 0.0f));
+        EXPECT_EQ (SamplePlayer::playing,
+                   player.render (out.data(), source.data(), 1024, 0.0f, static_cast<float> (speed), length, 0, 0.0f));
 
         double worst = 0.0;
 
         // Sample s of the unprepared signal plays at position s + 4: output n is the signal at n·speed.
         for (int n = 40; n < 1024; ++n)
-            worst = std::max (worst, std::abs (out[static_cast<std::size_t> (n)] - bandLimited (n * static_cast<double> (static_cast<float> (speed)))));
+            worst = std::max (worst,
+                              std::abs (out[static_cast<std::size_t> (n)]
+                                        - bandLimited (n * static_cast<double> (static_cast<float> (speed)))));
 
         EXPECT_LT (worst, 0.01) << speed;
     }
@@ -134,7 +138,8 @@ TEST (SamplePlayer, StopsAtTheEndOrLoopsIt)
     std::vector<float> out (32);
 
     for (int block = 0; block < 3; ++block)
-        EXPECT_EQ (SamplePlayer::playing, player.render (out.data(), source.data(), 32, 0.0f, 1.0f, length, block == 0 ? 0 : -1, 0.0f));
+        EXPECT_EQ (SamplePlayer::playing,
+                   player.render (out.data(), source.data(), 32, 0.0f, 1.0f, length, block == 0 ? 0 : -1, 0.0f));
 
     EXPECT_EQ (SamplePlayer::pastEnd, player.render (out.data(), source.data(), 32, 0.0f, 1.0f, length, -1, 0.0f));
 
@@ -154,7 +159,9 @@ TEST (SamplePlayer, StopsAtTheEndOrLoopsIt)
 
     for (int start = 0; start < 3000; start += 100)
     {
-        EXPECT_EQ (SamplePlayer::playing, looping.render (long1.data() + start, looped.data(), 100, 0.0f, 1.0f, 1000, start == 0 ? 0 : -1, 100.0f));
+        EXPECT_EQ (
+            SamplePlayer::playing,
+            looping.render (long1.data() + start, looped.data(), 100, 0.0f, 1.0f, 1000, start == 0 ? 0 : -1, 100.0f));
 
         if (start >= 1000)
         {
@@ -179,9 +186,13 @@ TEST (SamplePlayer, BackwardPlaybackStopsAtTheStart)
     std::vector<float> all (96);
 
     for (int block = 0; block < 2; ++block)
-        EXPECT_EQ (SamplePlayer::playing, player.render (all.data() + 32 * block, source.data(), 32, 0.0f, -1.0f, length, block == 0 ? 60 : -1, 0.0f));
+        EXPECT_EQ (
+            SamplePlayer::playing,
+            player
+                .render (all.data() + 32 * block, source.data(), 32, 0.0f, -1.0f, length, block == 0 ? 60 : -1, 0.0f));
 
-    EXPECT_EQ (SamplePlayer::pastStart, player.render (all.data() + 64, source.data(), 32, 0.0f, -1.0f, length, -1, 0.0f));
+    EXPECT_EQ (SamplePlayer::pastStart,
+               player.render (all.data() + 64, source.data(), 32, 0.0f, -1.0f, length, -1, 0.0f));
 
     for (int n = 0; n < 45; ++n)
         EXPECT_NEAR (bandLimited (60 - n), all[static_cast<std::size_t> (n)], 0.01) << n;
@@ -196,7 +207,8 @@ TEST (SamplePlayer, BackwardPlaybackStopsAtTheStart)
     EXPECT_EQ (SamplePlayer::pastStart, turning.render (out.data(), source.data(), 32, 0.0f, -1.0f, length, 2, 0.0f));
     turning.increment = -(std::int64_t { 1 } << 32);
     turning.position = -5;
-    EXPECT_EQ (SamplePlayer::pastStart, turning.render (out.data(), source.data(), 32, 1.0f / 8, 1.0f, length, -1, 0.0f));
+    EXPECT_EQ (SamplePlayer::pastStart,
+               turning.render (out.data(), source.data(), 32, 1.0f / 8, 1.0f, length, -1, 0.0f));
     EXPECT_GT (turning.increment, 0);
     EXPECT_EQ (0, turning.position);
 }

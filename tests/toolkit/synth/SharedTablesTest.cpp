@@ -72,7 +72,10 @@ namespace
 
         SvfReference (double sampleRate, double cutoff, int m)
             : cutoffScale (std::sqrt (std::clamp (cutoff * M_PI / (sampleRate * 1.22), 1e-4, 1.0))),
-              cutoffLogRange (-std::log (cutoffScale)), mode (m) {}
+              cutoffLogRange (-std::log (cutoffScale)),
+              mode (m)
+        {
+        }
 
         double root (double cutoff) const { return cutoffRoot (cutoff, cutoffScale); }
 
@@ -152,7 +155,7 @@ TEST (StateVariableFilter, ImpulseResponsesMatchTheDoubleReference)
         int mode;
         float cutoff, resonance;
         bool saturated;
-    // clang-format off
+        // clang-format off
     } cases[] {
         { 0, 0.3f, 0.0f, false },
         { 1, 0.5f, 0.5f, false },
@@ -253,7 +256,9 @@ namespace
         double frequency = 1, resonance = 0, lastInput = 0, cutoffScale;
 
         LadderReference (double sampleRate, double cutoff)
-            : cutoffScale (std::sqrt (std::clamp (cutoff * 2.5 / sampleRate, 1e-4, 1.0))) {}
+            : cutoffScale (std::sqrt (std::clamp (cutoff * 2.5 / sampleRate, 1e-4, 1.0)))
+        {
+        }
 
         void process (std::vector<double>& v, double ramp, double cutoff, double res)
         {
@@ -345,7 +350,8 @@ TEST (LadderFilter, ImpulseResponsesMatchTheDoubleReference)
 
 TEST (LadderFilter, ResonanceGlidesTowardsItsFlooredAndScaledTarget)
 {
-    for (const auto& [requested, target] : { std::pair { 0.0f, 1.05e-5f }, std::pair { 1.0f, 1.05f }, std::pair { 3.0f, 1.05f } })
+    for (const auto& [requested, target] :
+         { std::pair { 0.0f, 1.05e-5f }, std::pair { 1.0f, 1.05f }, std::pair { 3.0f, 1.05f } })
     {
         LadderFilter filter;
         filter.init (48000.0f, 100.0f);

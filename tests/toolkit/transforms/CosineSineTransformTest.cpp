@@ -8,7 +8,10 @@ using namespace transform_test;
 namespace
 {
     template <typename T>
-    long double trigBound (int n) { return sizeof (T) == sizeof (float) ? 6.0e-7L : (n <= 4096 ? 1.0e-15L : 1.5e-15L); }
+    long double trigBound (int n)
+    {
+        return sizeof (T) == sizeof (float) ? 6.0e-7L : (n <= 4096 ? 1.0e-15L : 1.5e-15L);
+    }
 
     template <typename T>
     class CosineSineTest : public ::testing::Test
@@ -88,9 +91,10 @@ TYPED_TEST (CosineSineTest, MatchLongDoubleFftwAtEveryLength)
 {
     using T = TypeParam;
 
-    const std::pair<Kind, const char*> kinds[] = {
-        { Kind::cosineII, "DCT-II" }, { Kind::cosineIII, "DCT-III" }, { Kind::sineII, "DST-II" }, { Kind::sineIII, "DST-III" }
-    };
+    const std::pair<Kind, const char*> kinds[] = { { Kind::cosineII, "DCT-II" },
+                                                   { Kind::cosineIII, "DCT-III" },
+                                                   { Kind::sineII, "DST-II" },
+                                                   { Kind::sineIII, "DST-III" } };
 
     for (const auto& [kind, name] : kinds)
     {
@@ -99,7 +103,8 @@ TYPED_TEST (CosineSineTest, MatchLongDoubleFftwAtEveryLength)
             const auto input = randomSignal<T> (n, 1000 + (std::uint64_t) n + (std::uint64_t) kind);
             auto data = input;
             apply (kind, n, data.data());
-            EXPECT_LE (relativeRealError (data, expected (kind, input)), trigBound<T> (n)) << name << ", " << n << " values";
+            EXPECT_LE (relativeRealError (data, expected (kind, input)), trigBound<T> (n))
+                << name << ", " << n << " values";
         }
     }
 }
@@ -120,7 +125,8 @@ TYPED_TEST (CosineSineTest, TypeThreeUndoesTypeTwo)
 
             long double largestError = 0;
             for (size_t i = 0; i < input.size(); ++i)
-                largestError = std::max (largestError, std::fabs ((long double) data[i] * 2 / n - (long double) input[i]));
+                largestError =
+                    std::max (largestError, std::fabs ((long double) data[i] * 2 / n - (long double) input[i]));
 
             EXPECT_LE (largestError, 20 * trigBound<T> (n)) << (sine ? "sine, " : "cosine, ") << n << " values";
         }
@@ -142,7 +148,10 @@ TYPED_TEST (CosineSineTest, ShortLengthsAndSpecialInputs)
     const Case cases[] = {
         { "DCT-II of 2", Kind::cosineII, { 3, 1 }, { 4, 2 * c4 } },
         { "DST-II of 2 (the term of index 2 first)", Kind::sineII, { 3, 1 }, { 2, 4 * c4 } },
-        { "DCT-II of a constant", Kind::cosineII, std::vector<T> (16, T (0.5)), { 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { "DCT-II of a constant",
+          Kind::cosineII,
+          std::vector<T> (16, T (0.5)),
+          { 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
         { "DCT-III of an impulse", Kind::cosineIII, { 1, 0, 0, 0, 0, 0, 0, 0 }, std::vector<T> (8, T (1)) },
     };
 

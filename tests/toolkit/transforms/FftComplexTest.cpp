@@ -57,7 +57,8 @@ namespace
 
             for (int p = 0; p < points; ++p)
             {
-                const LongComplex x { (long double) interleaved[(size_t) (2 * p)], (long double) interleaved[(size_t) (2 * p + 1)] };
+                const LongComplex x { (long double) interleaved[(size_t) (2 * p)],
+                                      (long double) interleaved[(size_t) (2 * p + 1)] };
                 const long double angle = 2 * pi * p * k / points + (rotated ? pi * p / points : 0);
                 sum += x * std::polar (1.0L, angle);
             }
@@ -144,7 +145,9 @@ TYPED_TEST (FftComplexTest, FixedPermutationsTakeThePointsFromTheirTables)
         { "fftBitReverse8", fftBitReverse8, { 0, 4, 2, 6, 1, 5, 3, 7 } },
         { "fftBitReverse8Negative", fftBitReverse8Negative, { 0, 7, 3, 5, 1, 6, 2, 4 } },
         { "fftBitReverse16", fftBitReverse16, { 0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15 } },
-        { "fftBitReverse16Negative", fftBitReverse16Negative, { 0, 15, 7, 11, 3, 13, 5, 9, 1, 14, 6, 10, 2, 12, 4, 8 } },
+        { "fftBitReverse16Negative",
+          fftBitReverse16Negative,
+          { 0, 15, 7, 11, 3, 13, 5, 9, 1, 14, 6, 10, 2, 12, 4, 8 } },
     };
 
     for (const auto& c : cases)
@@ -300,7 +303,8 @@ TYPED_TEST (FftComplexTest, ImpulseAndSingleToneGiveExactlyShapedSpectra)
         const T tolerance = T (points) * Accuracy<T>::bound (points) * 4;
         for (int k = 0; k < points; ++k)
         {
-            EXPECT_NEAR (tone[(size_t) (2 * k)], k == k0 ? T (points) : T (0), tolerance) << n << " values, point " << k;
+            EXPECT_NEAR (tone[(size_t) (2 * k)], k == k0 ? T (points) : T (0), tolerance)
+                << n << " values, point " << k;
             EXPECT_NEAR (tone[(size_t) (2 * k + 1)], T (0), tolerance) << n << " values, point " << k;
         }
     }
@@ -317,7 +321,8 @@ TYPED_TEST (FftComplexTest, BuildingBlocksAssembleThePositiveTransform)
         auto data = input;
         fftSplitStageRotated (n, data.data());
         fftLeaf (n, 0, data.data());
-        EXPECT_LE (relativeComplexError (data, directBlockDft (input, true)), Accuracy<T>::bound (n / 2)) << n << " values";
+        EXPECT_LE (relativeComplexError (data, directBlockDft (input, true)), Accuracy<T>::bound (n / 2))
+            << n << " values";
     }
 
     // First stage, depth-first recursion and permutation: the positive pass.

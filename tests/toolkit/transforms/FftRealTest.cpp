@@ -10,7 +10,10 @@ using namespace transform_test;
 namespace
 {
     template <typename T>
-    long double realBound (int n) { return sizeof (T) == sizeof (float) ? 5.0e-7L : (n <= 4096 ? 8.0e-16L : 1.2e-15L); }
+    long double realBound (int n)
+    {
+        return sizeof (T) == sizeof (float) ? 5.0e-7L : (n <= 4096 ? 8.0e-16L : 1.2e-15L);
+    }
 
     template <typename T>
     class FftRealTest : public ::testing::Test
@@ -43,10 +46,13 @@ namespace
         half[0] = (long double) packed[0] / 2;
         half[(size_t) (n / 2)] = (long double) packed[1] / 2;
         for (int k = 1; k < n / 2; ++k)
-            half[(size_t) k] = LongComplex ((long double) packed[(size_t) (2 * k)], -(long double) packed[(size_t) (2 * k + 1)]) / 2.0L;
+            half[(size_t) k] =
+                LongComplex ((long double) packed[(size_t) (2 * k)], -(long double) packed[(size_t) (2 * k + 1)])
+                / 2.0L;
 
         std::vector<long double> out ((size_t) n);
-        auto* plan = fftwl_plan_dft_c2r_1d (n, reinterpret_cast<fftwl_complex*> (half.data()), out.data(), FFTW_ESTIMATE);
+        auto* plan =
+            fftwl_plan_dft_c2r_1d (n, reinterpret_cast<fftwl_complex*> (half.data()), out.data(), FFTW_ESTIMATE);
         fftwl_execute (plan);
         fftwl_destroy_plan (plan);
         return out;
@@ -62,7 +68,8 @@ TYPED_TEST (FftRealTest, ForwardMatchesLongDoubleFftwAtEveryLength)
         const auto input = randomSignal<T> (n, 300 + (std::uint64_t) n);
         auto data = input;
         fftReal (n, 1, data.data());
-        EXPECT_LE (relativeRealError (data, packedSpectrum (referenceRealDft (input), n)), realBound<T> (n)) << n << " values";
+        EXPECT_LE (relativeRealError (data, packedSpectrum (referenceRealDft (input), n)), realBound<T> (n))
+            << n << " values";
     }
 }
 
@@ -140,7 +147,8 @@ TYPED_TEST (FftRealTest, ShortLengthsAndPureTones)
         for (int i = 0; i < n; ++i)
         {
             EXPECT_NEAR (cosine[(size_t) i], i == 2 * k0 ? T (n / 2) : T (0), tolerance) << n << " values, place " << i;
-            EXPECT_NEAR (sine[(size_t) i], i == 2 * k0 + 1 ? T (n / 2) : T (0), tolerance) << n << " values, place " << i;
+            EXPECT_NEAR (sine[(size_t) i], i == 2 * k0 + 1 ? T (n / 2) : T (0), tolerance)
+                << n << " values, place " << i;
         }
     }
 }

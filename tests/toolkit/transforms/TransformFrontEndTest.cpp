@@ -33,16 +33,34 @@ namespace
     std::vector<Pair<T>> pairs()
     {
         return {
-            { "complex", [] (T* a, int n) { fftComplexForward (a, n); }, [] (T* a, int n) { fftComplexInverse (a, n); }, 2, 0, true },
-            { "real", [] (T* a, int n) { fftRealForward (a, n); }, [] (T* a, int n) { fftRealInverse (a, n); }, 4, 0, false },
+            { "complex",
+              [] (T* a, int n) { fftComplexForward (a, n); },
+              [] (T* a, int n) { fftComplexInverse (a, n); },
+              2,
+              0,
+              true },
+            { "real",
+              [] (T* a, int n) { fftRealForward (a, n); },
+              [] (T* a, int n) { fftRealInverse (a, n); },
+              4,
+              0,
+              false },
             { "cosine", [] (T* a, int n) { dctForward (a, n); }, [] (T* a, int n) { dctInverse (a, n); }, 4, 0, false },
             { "sine", [] (T* a, int n) { dstForward (a, n); }, [] (T* a, int n) { dstInverse (a, n); }, 4, 0, false },
-            { "type-I cosine", [] (T* a, int n) { dctType1Forward (a, n); }, [] (T* a, int n) { dctType1Inverse (a, n); }, 4, 1, false },
+            { "type-I cosine",
+              [] (T* a, int n) { dctType1Forward (a, n); },
+              [] (T* a, int n) { dctType1Inverse (a, n); },
+              4,
+              1,
+              false },
         };
     }
 
     template <typename T>
-    long double roundTripBound() { return sizeof (T) == sizeof (float) ? 2.0e-6L : 4.0e-15L; }
+    long double roundTripBound()
+    {
+        return sizeof (T) == sizeof (float) ? 2.0e-6L : 4.0e-15L;
+    }
 }
 
 TYPED_TEST (FrontEndTest, EveryInverseUndoesItsForward)
@@ -138,7 +156,8 @@ TYPED_TEST (FrontEndTest, SmallCasesFromTheirDefinitions)
     dctType1Forward (first.data(), n);
     for (int k = 0; k <= n; ++k)
     {
-        EXPECT_NEAR (impulse[(size_t) k], (T) (2 * std::cos (pi * j0 * k / n)), 16 * std::numeric_limits<T>::epsilon()) << k;
+        EXPECT_NEAR (impulse[(size_t) k], (T) (2 * std::cos (pi * j0 * k / n)), 16 * std::numeric_limits<T>::epsilon())
+            << k;
         EXPECT_NEAR (first[(size_t) k], T (1), 16 * std::numeric_limits<T>::epsilon()) << k;
     }
 }

@@ -44,11 +44,14 @@ namespace transform_test
         std::vector<LongComplex> in (static_cast<size_t> (points)), out (static_cast<size_t> (points));
 
         for (int p = 0; p < points; ++p)
-            in[(size_t) p] = { (long double) interleaved[(size_t) (2 * p)], (long double) interleaved[(size_t) (2 * p + 1)] };
+            in[(size_t) p] = { (long double) interleaved[(size_t) (2 * p)],
+                               (long double) interleaved[(size_t) (2 * p + 1)] };
 
-        auto* plan = fftwl_plan_dft_1d (points, reinterpret_cast<fftwl_complex*> (in.data()),
+        auto* plan = fftwl_plan_dft_1d (points,
+                                        reinterpret_cast<fftwl_complex*> (in.data()),
                                         reinterpret_cast<fftwl_complex*> (out.data()),
-                                        sign > 0 ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
+                                        sign > 0 ? FFTW_BACKWARD : FFTW_FORWARD,
+                                        FFTW_ESTIMATE);
         fftwl_execute (plan);
         fftwl_destroy_plan (plan);
         return out;
@@ -155,10 +158,13 @@ namespace transform_test
         both directions, and expects the portable path's bits from each. Skips, after comparing
         the others, when the processor has no AVX2. */
     template <typename T>
-    void expectSameBitsOnEveryPath (void (*transformWith) (toolkit_detail::FftInstructions, int, int, T*), int first, int last)
+    void expectSameBitsOnEveryPath (void (*transformWith) (toolkit_detail::FftInstructions, int, int, T*),
+                                    int first,
+                                    int last)
     {
         using toolkit_detail::FftInstructions;
-        const std::pair<FftInstructions, const char*> paths[] = { { FftInstructions::sse2, "SSE2" }, { FftInstructions::avx2, "AVX2" } };
+        const std::pair<FftInstructions, const char*> paths[] = { { FftInstructions::sse2, "SSE2" },
+                                                                  { FftInstructions::avx2, "AVX2" } };
 
         for (const int n : powersOfTwo (first, last))
         {

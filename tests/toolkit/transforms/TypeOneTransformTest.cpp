@@ -10,7 +10,10 @@ using namespace transform_test;
 namespace
 {
     template <typename T>
-    long double typeOneBound (int n) { return sizeof (T) == sizeof (float) ? 1.0e-6L : (n <= 4096 ? 2.0e-15L : 3.0e-15L); }
+    long double typeOneBound (int n)
+    {
+        return sizeof (T) == sizeof (float) ? 1.0e-6L : (n <= 4096 ? 2.0e-15L : 3.0e-15L);
+    }
 
     template <typename T>
     class TypeOneTest : public ::testing::Test
@@ -52,7 +55,8 @@ TYPED_TEST (TypeOneTest, MatchLongDoubleFftwAtEveryLength)
         const auto cosineInput = randomSignal<T> (n + 1, 40 + (std::uint64_t) n);
         auto cosine = cosineInput;
         dctType1 (n, cosine.data());
-        EXPECT_LE (relativeRealError (cosine, expectedCosine (cosineInput)), typeOneBound<T> (n)) << "cosine, n = " << n;
+        EXPECT_LE (relativeRealError (cosine, expectedCosine (cosineInput)), typeOneBound<T> (n))
+            << "cosine, n = " << n;
 
         const auto sineInput = randomSignal<T> (n, 80 + (std::uint64_t) n);
         auto sine = sineInput;
@@ -84,9 +88,13 @@ TYPED_TEST (TypeOneTest, ApplyingTwiceGivesTheInputTimesHalfTheLength)
 
         long double cosineError = 0, sineError = 0;
         for (int j = 0; j <= n; ++j)
-            cosineError = std::max (cosineError, std::fabs ((long double) cosine[(size_t) j] * 2 / n - (long double) cosineInput[(size_t) j]));
+            cosineError =
+                std::max (cosineError,
+                          std::fabs ((long double) cosine[(size_t) j] * 2 / n - (long double) cosineInput[(size_t) j]));
         for (int j = 1; j < n; ++j)
-            sineError = std::max (sineError, std::fabs ((long double) sine[(size_t) j] * 2 / n - (long double) sineInput[(size_t) j]));
+            sineError =
+                std::max (sineError,
+                          std::fabs ((long double) sine[(size_t) j] * 2 / n - (long double) sineInput[(size_t) j]));
 
         EXPECT_LE (cosineError, 20 * typeOneBound<T> (n)) << n;
         EXPECT_LE (sineError, 20 * typeOneBound<T> (n)) << n;

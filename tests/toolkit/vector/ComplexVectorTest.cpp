@@ -37,22 +37,40 @@ namespace
     {
         const auto c = scaleFactor;
         return {
-            { "complexAdd", [] (float* v, const float* o, int n) { complexAdd (v, o, n); },
-              [] (float& re, float& im, float wr, float wi) { re = wr + re; im = wi + im; },
-              [] (Exact z, Exact w) { return z + w; }, 0 },
-            { "complexSubtract", [] (float* v, const float* o, int n) { complexSubtract (v, o, n); },
-              [] (float& re, float& im, float wr, float wi) { re -= wr; im -= wi; },
-              [] (Exact z, Exact w) { return z - w; }, 0 },
-            { "complexMultiply", [] (float* v, const float* o, int n) { complexMultiply (v, o, n); },
-              [] (float& re, float& im, float wr, float wi) { const float r = wr * re - wi * im; im = im * wr + wi * re; re = r; },
-              [] (Exact z, Exact w) { return z * w; }, 4 },
-            { "complexAddScaled", [c] (float* v, const float* o, int n) { complexAddScaled (v, o, c, n); },
+            { "complexAdd",
+              [] (float* v, const float* o, int n) { complexAdd (v, o, n); },
+              [] (float& re, float& im, float wr, float wi) {
+                  re = wr + re;
+                  im = wi + im;
+              },
+              [] (Exact z, Exact w) { return z + w; },
+              0 },
+            { "complexSubtract",
+              [] (float* v, const float* o, int n) { complexSubtract (v, o, n); },
+              [] (float& re, float& im, float wr, float wi) {
+                  re -= wr;
+                  im -= wi;
+              },
+              [] (Exact z, Exact w) { return z - w; },
+              0 },
+            { "complexMultiply",
+              [] (float* v, const float* o, int n) { complexMultiply (v, o, n); },
+              [] (float& re, float& im, float wr, float wi) {
+                  const float r = wr * re - wi * im;
+                  im = im * wr + wi * re;
+                  re = r;
+              },
+              [] (Exact z, Exact w) { return z * w; },
+              4 },
+            { "complexAddScaled",
+              [c] (float* v, const float* o, int n) { complexAddScaled (v, o, c, n); },
               [c] (float& re, float& im, float wr, float wi) {
                   const float pr = wr * c.re - wi * c.im, pi = wr * c.im + wi * c.re;
                   re = pr + re;
                   im = pi + im;
               },
-              [c] (Exact z, Exact w) { return w * Exact (c.re, c.im) + z; }, 0 },
+              [c] (Exact z, Exact w) { return w * Exact (c.re, c.im) + z; },
+              0 },
         };
     }
 
@@ -135,8 +153,10 @@ TEST (ComplexVector, TwoArrayOperationsMatchTheFormulasAndTheExactProducts)
                 }
 
                 for (int k = 0; k < n; ++k)
-                    op.reference (expected[static_cast<std::size_t> (2 * k)], expected[static_cast<std::size_t> (2 * k + 1)],
-                                  b[static_cast<std::size_t> (2 * k)], b[static_cast<std::size_t> (2 * k + 1)]);
+                    op.reference (expected[static_cast<std::size_t> (2 * k)],
+                                  expected[static_cast<std::size_t> (2 * k + 1)],
+                                  b[static_cast<std::size_t> (2 * k)],
+                                  b[static_cast<std::size_t> (2 * k + 1)]);
 
                 op.apply (values.data(), other.data(), n);
                 EXPECT_TRUE (sameArrays (values.data(), expected.data(), 2 * n));
@@ -144,7 +164,9 @@ TEST (ComplexVector, TwoArrayOperationsMatchTheFormulasAndTheExactProducts)
 
                 for (int k = 0; k < n && op.tolerance > 0; ++k)
                 {
-                    ASSERT_LE (relativeError (values.data(), k, op.exact (exactAt (a.data(), k), exactAt (b.data(), k))), op.tolerance);
+                    ASSERT_LE (
+                        relativeError (values.data(), k, op.exact (exactAt (a.data(), k), exactAt (b.data(), k))),
+                        op.tolerance);
                 }
             }
         }
@@ -159,7 +181,8 @@ TEST (ComplexVector, OverlappingRangesBehaveAsTheAscendingLoop)
         {
             for (int shift : { -3, -1, 0, 1, 2, 5 }) // in complex values
             {
-                SCOPED_TRACE (std::string (op.name) + ", n = " + std::to_string (n) + ", shift = " + std::to_string (shift));
+                SCOPED_TRACE (std::string (op.name) + ", n = " + std::to_string (n)
+                              + ", shift = " + std::to_string (shift));
                 const auto data = plainValues<float> (2 * (n + 12), 9u);
                 auto actual = data, expected = data;
                 float* values = actual.data() + 12;
@@ -211,7 +234,9 @@ TEST (ComplexVector, OneArrayOperationsMatchTheirFormulas)
         for (int k = 0; k < n; ++k)
         {
             const float re = data[static_cast<std::size_t> (2 * k)], im = data[static_cast<std::size_t> (2 * k + 1)];
-            const auto at = [k] (const std::vector<float>& v, int part) { return v[static_cast<std::size_t> (2 * k + part)]; };
+            const auto at = [k] (const std::vector<float>& v, int part) {
+                return v[static_cast<std::size_t> (2 * k + part)];
+            };
 
             ASSERT_TRUE (sameValue (at (scaled, 0), re * c.re - im * c.im));
             ASSERT_TRUE (sameValue (at (scaled, 1), im * c.re + re * c.im));
@@ -269,7 +294,9 @@ TEST (ComplexVector, ElementResultsAgreeWithLongDoubleComplexArithmetic)
         const auto z = exactAt (data.data(), k);
         ASSERT_LE (relativeError (scaled.data(), k, z * Exact (c.re, c.im)), 4.0L);
         ASSERT_LE (relativeError (reciprocal.data(), k, 1.0L / z), 4.0L);
-        ASSERT_NEAR (magnitude[static_cast<std::size_t> (k)], static_cast<double> (std::abs (z)), 2.0 * FLT_EPSILON * static_cast<double> (std::abs (z)));
+        ASSERT_NEAR (magnitude[static_cast<std::size_t> (k)],
+                     static_cast<double> (std::abs (z)),
+                     2.0 * FLT_EPSILON * static_cast<double> (std::abs (z)));
         ASSERT_NEAR (phase[static_cast<std::size_t> (k)], static_cast<double> (std::arg (z)), 4.0 * FLT_EPSILON);
     }
 }
@@ -319,7 +346,10 @@ TEST (ComplexVector, ReductionsMatchTheirBlockedOrdersBitForBit)
             const float* x = a.data() + offset;
             const float* y = b.data() + offset;
 
-            const auto sum = referencePairSum (n, 8, [x] (int k, float& re, float& im) { re += x[2 * k]; im += x[2 * k + 1]; });
+            const auto sum = referencePairSum (n, 8, [x] (int k, float& re, float& im) {
+                re += x[2 * k];
+                im += x[2 * k + 1];
+            });
             const auto dot = referencePairSum (n, 4, [x, y] (int k, float& re, float& im) {
                 re += x[2 * k] * y[2 * k] + x[2 * k + 1] * y[2 * k + 1];
                 im += x[2 * k + 1] * y[2 * k] + -x[2 * k] * y[2 * k + 1];

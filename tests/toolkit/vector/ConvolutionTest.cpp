@@ -29,7 +29,8 @@ namespace
             {
                 if (j + l >= 0 && j + l < static_cast<int> (x.size()))
                 {
-                    const long double p = static_cast<long double> (x[static_cast<size_t> (j + l)]) * k[static_cast<size_t> (j)];
+                    const long double p =
+                        static_cast<long double> (x[static_cast<size_t> (j + l)]) * k[static_cast<size_t> (j)];
                     sum += p;
                     magnitude += std::fabs (p);
                 }
@@ -42,10 +43,7 @@ namespace
         return r;
     }
 
-    std::vector<float> reversed (std::vector<float> v)
-    {
-        return { v.rbegin(), v.rend() };
-    }
+    std::vector<float> reversed (std::vector<float> v) { return { v.rbegin(), v.rend() }; }
 
     /** Convolution x*k as correlation of x with the reversed kernel: c[j] = r[j - (m - 1)]. */
     Reference convolutionReference (const std::vector<float>& x, const std::vector<float>& k)
@@ -54,13 +52,21 @@ namespace
         return correlationReference (x, reversed (k), -(m - 1), static_cast<int> (x.size()));
     }
 
-    void expectClose (float actual, long double expected, long double magnitude, double unitsPerTerm, int terms, const char* what, int index)
+    void expectClose (float actual,
+                      long double expected,
+                      long double magnitude,
+                      double unitsPerTerm,
+                      int terms,
+                      const char* what,
+                      int index)
     {
         const double bound = static_cast<double> (magnitude) * unitsPerTerm * 6.0e-8 * (terms + 1) + 1.0e-30;
         EXPECT_NEAR (actual, static_cast<double> (expected), bound) << what << " at " << index;
     }
 
-    const std::vector<std::pair<int, int>> lengths { { 1, 1 }, { 1, 5 }, { 3, 2 }, { 4, 4 }, { 7, 3 }, { 5, 9 }, { 64, 17 }, { 100, 1 }, { 333, 64 }, { 1000, 129 }, { 2048, 2048 } };
+    const std::vector<std::pair<int, int>> lengths { { 1, 1 },    { 1, 5 },      { 3, 2 },      { 4, 4 },
+                                                     { 7, 3 },    { 5, 9 },      { 64, 17 },    { 100, 1 },
+                                                     { 333, 64 }, { 1000, 129 }, { 2048, 2048 } };
 }
 
 TEST (Convolution, KnownValues)
@@ -115,7 +121,13 @@ TEST (Convolution, DirectFormsMatchLongDoubleSums)
         const auto conv = convolutionReference (x, k);
 
         for (int j = 0; j < n + m - 1; ++j)
-            expectClose (values[static_cast<size_t> (j)], conv.value[static_cast<size_t> (j)], conv.magnitude[static_cast<size_t> (j)], 1.0, m, "convolve", j);
+            expectClose (values[static_cast<size_t> (j)],
+                         conv.value[static_cast<size_t> (j)],
+                         conv.magnitude[static_cast<size_t> (j)],
+                         1.0,
+                         m,
+                         "convolve",
+                         j);
 
         EXPECT_EQ (values.back(), 99.0f);
 
@@ -127,7 +139,13 @@ TEST (Convolution, DirectFormsMatchLongDoubleSums)
             const auto r = correlationReference (x, k, 0, outCount);
 
             for (int i = 0; i < outCount; ++i)
-                expectClose (corr[static_cast<size_t> (i)], r.value[static_cast<size_t> (i)], r.magnitude[static_cast<size_t> (i)], 1.0, m, "correlate", i);
+                expectClose (corr[static_cast<size_t> (i)],
+                             r.value[static_cast<size_t> (i)],
+                             r.magnitude[static_cast<size_t> (i)],
+                             1.0,
+                             m,
+                             "correlate",
+                             i);
         }
 
         const int lagCount = std::min (n, m);
@@ -136,14 +154,26 @@ TEST (Convolution, DirectFormsMatchLongDoubleSums)
         const auto a = correlationReference (x, x, 0, lagCount);
 
         for (int i = 0; i < lagCount; ++i)
-            expectClose (out[static_cast<size_t> (i)], a.value[static_cast<size_t> (i)], a.magnitude[static_cast<size_t> (i)], 1.0, n, "autocorrelate", i);
+            expectClose (out[static_cast<size_t> (i)],
+                         a.value[static_cast<size_t> (i)],
+                         a.magnitude[static_cast<size_t> (i)],
+                         1.0,
+                         n,
+                         "autocorrelate",
+                         i);
 
         autocorrelateFixedLength (out.data(), x.data(), lagCount, n);
         const std::vector<float> head (x.begin(), x.begin() + (n - lagCount + 1));
         const auto fixed = correlationReference (x, head, 0, lagCount);
 
         for (int i = 0; i < lagCount; ++i)
-            expectClose (out[static_cast<size_t> (i)], fixed.value[static_cast<size_t> (i)], fixed.magnitude[static_cast<size_t> (i)], 1.0, n, "autocorrelateFixedLength", i);
+            expectClose (out[static_cast<size_t> (i)],
+                         fixed.value[static_cast<size_t> (i)],
+                         fixed.magnitude[static_cast<size_t> (i)],
+                         1.0,
+                         n,
+                         "autocorrelateFixedLength",
+                         i);
     }
 }
 
@@ -229,11 +259,13 @@ TEST (Convolution, AutocorrelateFftIsSymmetricAndMatchesTheDirectForm)
         autocorrelateFft (values.data(), n);
 
         const auto a = correlationReference (x, x, 0, n);
-        const double bound = static_cast<double> (a.value[0]) * (4.0 * std::log2 (static_cast<double> (size)) + 4.0) * 6.0e-8;
+        const double bound =
+            static_cast<double> (a.value[0]) * (4.0 * std::log2 (static_cast<double> (size)) + 4.0) * 6.0e-8;
 
         for (int l = 0; l < n; ++l)
         {
-            EXPECT_NEAR (values[static_cast<size_t> (l)], static_cast<double> (a.value[static_cast<size_t> (l)]), bound) << l;
+            EXPECT_NEAR (values[static_cast<size_t> (l)], static_cast<double> (a.value[static_cast<size_t> (l)]), bound)
+                << l;
 
             if (l > 0)
                 EXPECT_NEAR (values[static_cast<size_t> (size - l)], values[static_cast<size_t> (l)], bound) << l;

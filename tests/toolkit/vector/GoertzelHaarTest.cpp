@@ -39,8 +39,10 @@ namespace
 
             for (int i = 0; i < h; ++i)
             {
-                out[static_cast<std::size_t> (h + i)] = (t[static_cast<std::size_t> (2 * i)] - t[static_cast<std::size_t> (2 * i + 1)]) * c;
-                next[static_cast<std::size_t> (i)] = (t[static_cast<std::size_t> (2 * i)] + t[static_cast<std::size_t> (2 * i + 1)]) * c;
+                out[static_cast<std::size_t> (h + i)] =
+                    (t[static_cast<std::size_t> (2 * i)] - t[static_cast<std::size_t> (2 * i + 1)]) * c;
+                next[static_cast<std::size_t> (i)] =
+                    (t[static_cast<std::size_t> (2 * i)] + t[static_cast<std::size_t> (2 * i + 1)]) * c;
             }
 
             std::copy (next.begin(), next.end(), t.begin());
@@ -77,8 +79,10 @@ namespace
 
             for (int i = 0; i < l; ++i)
             {
-                values[static_cast<std::size_t> (2 * i)] = (approximations[static_cast<std::size_t> (i)] + t[static_cast<std::size_t> (l + i)]) * c;
-                values[static_cast<std::size_t> (2 * i + 1)] = (approximations[static_cast<std::size_t> (i)] - t[static_cast<std::size_t> (l + i)]) * c;
+                values[static_cast<std::size_t> (2 * i)] =
+                    (approximations[static_cast<std::size_t> (i)] + t[static_cast<std::size_t> (l + i)]) * c;
+                values[static_cast<std::size_t> (2 * i + 1)] =
+                    (approximations[static_cast<std::size_t> (i)] - t[static_cast<std::size_t> (l + i)]) * c;
             }
         }
 
@@ -164,7 +168,8 @@ TEST (Haar, BothDirectionsFollowTheirLevelsBitForBitAndInvertEachOther)
         for (int i = 0; i < n; ++i)
         {
             energyIn += static_cast<long double> (x[static_cast<std::size_t> (i)]) * x[static_cast<std::size_t> (i)];
-            energyOut += static_cast<long double> (coefficients[static_cast<std::size_t> (i)]) * coefficients[static_cast<std::size_t> (i)];
+            energyOut += static_cast<long double> (coefficients[static_cast<std::size_t> (i)])
+                         * coefficients[static_cast<std::size_t> (i)];
         }
 
         EXPECT_NEAR (static_cast<double> (energyOut / energyIn), 1.0, 1e-5);
@@ -175,8 +180,10 @@ TEST (Haar, BothDirectionsFollowTheirLevelsBitForBitAndInvertEachOther)
         ASSERT_TRUE (sameArrays (restored.data(), expectedRestored.data(), n));
 
         for (int i = 0; i < n; ++i)
-            ASSERT_NEAR (restored[static_cast<std::size_t> (i)], x[static_cast<std::size_t> (i)],
-                         std::fabs (x[static_cast<std::size_t> (i)]) * 1e-5 + 1e-5 * std::sqrt (static_cast<double> (energyIn)));
+            ASSERT_NEAR (restored[static_cast<std::size_t> (i)],
+                         x[static_cast<std::size_t> (i)],
+                         std::fabs (x[static_cast<std::size_t> (i)]) * 1e-5
+                             + 1e-5 * std::sqrt (static_cast<double> (energyIn)));
     }
 }
 

@@ -110,9 +110,15 @@ namespace
                             << "degree " << degree << ", n " << n << ", offset " << offset;
                     };
 
-                    run ([] (float* x, int count, const C* cs, int d) { polyEval (x, count, cs, d); }, hornerReference<C, C>, 1);
-                    run ([] (float* x, int count, const C* cs, int d) { polyEvalComplex (x, count, cs, d); }, complexReference<C, C>, 2);
-                    run ([] (float* x, int count, const C* cs, int d) { chebyshevEval (x, count, cs, d); }, clenshawReference<C, C>, 1);
+                    run ([] (float* x, int count, const C* cs, int d) { polyEval (x, count, cs, d); },
+                         hornerReference<C, C>,
+                         1);
+                    run ([] (float* x, int count, const C* cs, int d) { polyEvalComplex (x, count, cs, d); },
+                         complexReference<C, C>,
+                         2);
+                    run ([] (float* x, int count, const C* cs, int d) { chebyshevEval (x, count, cs, d); },
+                         clenshawReference<C, C>,
+                         1);
                 }
             }
         }
@@ -137,7 +143,11 @@ TEST (PolynomialEvaluation, KnownValues)
     EXPECT_EQ (6.0f, x[4]);
 
     const double constant[] { 0.1 };
-    float points[] { std::numeric_limits<float>::quiet_NaN(), 3.0f, -std::numeric_limits<float>::infinity(), 0.0f, 1.0f };
+    float points[] { std::numeric_limits<float>::quiet_NaN(),
+                     3.0f,
+                     -std::numeric_limits<float>::infinity(),
+                     0.0f,
+                     1.0f };
     polyEval (points, 5, constant, 0);
 
     for (float value : points)

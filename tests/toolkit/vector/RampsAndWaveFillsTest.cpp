@@ -25,15 +25,28 @@ TEST (RampsAndWaveFills, RampsHitTheirDocumentedValues)
     };
     std::vector<Case> cases;
 
-    auto run = [] (int n, auto&& fill) { std::vector<float> v (static_cast<std::size_t> (n)); fill (v.data()); return v; };
+    auto run = [] (int n, auto&& fill) {
+        std::vector<float> v (static_cast<std::size_t> (n));
+        fill (v.data());
+        return v;
+    };
 
-    cases.push_back ({ "linear", run (5, [] (float* v) { rampLinear (v, 5, 0.0f, 1.0f); }), { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f } });
+    cases.push_back (
+        { "linear", run (5, [] (float* v) { rampLinear (v, 5, 0.0f, 1.0f); }), { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f } });
     cases.push_back ({ "linear single", run (1, [] (float* v) { rampLinear (v, 1, 0.0f, 1.0f); }), { 0.5f } });
-    cases.push_back ({ "exponential step", run (3, [] (float* v) { rampExponential (v, 3, 0.0f, 1.0f, 0.0f); }), { 0.0f, 1.0f, 1.0f } });
-    cases.push_back ({ "exponential short single", run (1, [] (float* v) { rampExponential (v, 1, 2.0f, 3.0f, 0.01f); }), { 3.0f } });
-    cases.push_back ({ "geometric", run (3, [] (float* v) { rampGeometric (v, 3, 1.0f, 4.0f); }), { 1.0f, 2.0f, 4.0f } });
-    cases.push_back ({ "geometric mixed signs", run (3, [] (float* v) { rampGeometric (v, 3, -1.0f, 4.0f); }), { 0.0f, 0.0f, 0.0f } });
-    cases.push_back ({ "geometric single negative", run (1, [] (float* v) { rampGeometric (v, 1, -1.0f, -4.0f); }), { -2.0f } });
+    cases.push_back ({ "exponential step",
+                       run (3, [] (float* v) { rampExponential (v, 3, 0.0f, 1.0f, 0.0f); }),
+                       { 0.0f, 1.0f, 1.0f } });
+    cases.push_back ({ "exponential short single",
+                       run (1, [] (float* v) { rampExponential (v, 1, 2.0f, 3.0f, 0.01f); }),
+                       { 3.0f } });
+    cases.push_back (
+        { "geometric", run (3, [] (float* v) { rampGeometric (v, 3, 1.0f, 4.0f); }), { 1.0f, 2.0f, 4.0f } });
+    cases.push_back ({ "geometric mixed signs",
+                       run (3, [] (float* v) { rampGeometric (v, 3, -1.0f, 4.0f); }),
+                       { 0.0f, 0.0f, 0.0f } });
+    cases.push_back (
+        { "geometric single negative", run (1, [] (float* v) { rampGeometric (v, 1, -1.0f, -4.0f); }), { -2.0f } });
 
     for (const auto& c : cases)
     {
@@ -61,7 +74,8 @@ TEST (RampsAndWaveFills, LongRampsFollowTheirCurvesAndLandOnTheEnd)
         {
             const long double t = static_cast<long double> (i) / (n - 1);
             EXPECT_NEAR (static_cast<double> (-3.0L + 8.0L * t), lin[i], 2e-6) << n << " " << i;
-            EXPECT_NEAR (static_cast<double> (asymptote + (1.0L - asymptote) * std::exp (-t / 0.3L)), ex[i], 2e-6) << n << " " << i;
+            EXPECT_NEAR (static_cast<double> (asymptote + (1.0L - asymptote) * std::exp (-t / 0.3L)), ex[i], 2e-6)
+                << n << " " << i;
             EXPECT_NEAR (1.0, geo[i] / static_cast<double> (0.5L * std::pow (400.0L, t)), 2e-7) << n << " " << i;
             EXPECT_EQ (lin[i], straight[i]) << "a very long time constant is a straight line";
         }
@@ -94,7 +108,8 @@ TEST (RampsAndWaveFills, SineAndPhasorRotateFromTheStartPhase)
 
     for (int i = 0; i < n; ++i)
     {
-        const long double theta = 2.0L * pi * (static_cast<long double> (phase0) + static_cast<long double> (37.3f) * i / (n - 1));
+        const long double theta =
+            2.0L * pi * (static_cast<long double> (phase0) + static_cast<long double> (37.3f) * i / (n - 1));
         EXPECT_NEAR (static_cast<double> (std::sin (theta)), sine[i], 1e-6) << i;
         EXPECT_EQ (sine[i], pairs[2 * i + 1]);
         EXPECT_NEAR (static_cast<double> (std::cos (theta)), pairs[2 * i], 1e-6) << i;

@@ -31,7 +31,18 @@ namespace
     {
         const auto bits = toBits (x);
         const float m = static_cast<float> (bits & 0x7FFFFFu) * (1.0f / 8388608.0f);
-        const float p = m * (fromBits (0x3F7FFE5A) + m * (fromBits (0xBEFFACDA) + m * (fromBits (0x3EA7BD2F) + m * (fromBits (0xBE6586E1) + m * (fromBits (0x3E075436) + m * (fromBits (0xBD5A7C17) + m * fromBits (0x3C27FFDC)))))));
+        const float p =
+            m
+            * (fromBits (0x3F7FFE5A)
+               + m
+                     * (fromBits (0xBEFFACDA)
+                        + m
+                              * (fromBits (0x3EA7BD2F)
+                                 + m
+                                       * (fromBits (0xBE6586E1)
+                                          + m
+                                                * (fromBits (0x3E075436)
+                                                   + m * (fromBits (0xBD5A7C17) + m * fromBits (0x3C27FFDC)))))));
         return static_cast<float> (static_cast<int> ((bits >> 23) & 0xFF) - 127) * 0.6931472f + p;
     }
 }
@@ -79,7 +90,9 @@ TEST (VectorLogFast, FourWidePathGivesThePlainFormulasBits)
         std::vector<float> v (static_cast<size_t> (n) + 1, 7.0f);
 
         for (int i = 0; i < n; ++i)
-            v[static_cast<size_t> (i)] = fromBits (0x00012345u + static_cast<std::uint32_t> (i) * 0x0F0F0F3u); // subnormals, negatives, infinities and NaNs among them
+            v[static_cast<size_t> (i)] = fromBits (
+                0x00012345u
+                + static_cast<std::uint32_t> (i) * 0x0F0F0F3u); // subnormals, negatives, infinities and NaNs among them
 
         const auto inputs = v;
         vectorLogFast (v.data(), n);
@@ -125,7 +138,8 @@ TEST (RandomFills, DistributionsHaveTheirMoments)
         double low, high;
     };
 
-    for (auto c : { Case { 12, -6.0, 6.0 }, Case { 1, -1.7321, 1.7321 }, Case { 4, -3.4642, 3.4642 }, Case { 300, -28, 28 } })
+    for (auto c :
+         { Case { 12, -6.0, 6.0 }, Case { 1, -1.7321, 1.7321 }, Case { 4, -3.4642, 3.4642 }, Case { 300, -28, 28 } })
     {
         SCOPED_TRACE ("terms = " + std::to_string (c.terms));
         randomGaussian (v.data(), n, c.terms);

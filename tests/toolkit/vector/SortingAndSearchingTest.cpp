@@ -72,7 +72,9 @@ namespace
         {
             switch (shape)
             {
-                case Shape::random: v[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (-1e3f, 1e3f) (rng); break;
+                case Shape::random:
+                    v[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (-1e3f, 1e3f) (rng);
+                    break;
                 case Shape::fewDistinct: v[static_cast<size_t> (i)] = static_cast<float> (rng() % 5); break;
                 case Shape::ascending: v[static_cast<size_t> (i)] = static_cast<float> (i) * 0.5f; break;
                 case Shape::descending: v[static_cast<size_t> (i)] = static_cast<float> (n - i) * 0.5f; break;
@@ -84,7 +86,8 @@ namespace
     }
 
     // Descending values, and each index naming the position its value came from.
-    void expectSortedLikeStdSort (const std::vector<float>& input, const std::vector<float>& values,
+    void expectSortedLikeStdSort (const std::vector<float>& input,
+                                  const std::vector<float>& values,
                                   const std::vector<std::int32_t>& indices)
     {
         auto expected = input;
@@ -111,7 +114,10 @@ namespace
         ASSERT_EQ (0, pthread_attr_init (&attributes));
         ASSERT_EQ (0, pthread_attr_setstacksize (&attributes, 64 * 1024));
         pthread_t thread;
-        auto entry = [] (void* argument) -> void* { (*static_cast<std::function<void()>*> (argument))(); return nullptr; };
+        auto entry = [] (void* argument) -> void* {
+            (*static_cast<std::function<void()>*> (argument))();
+            return nullptr;
+        };
         ASSERT_EQ (0, pthread_create (&thread, &attributes, entry, &work));
         pthread_join (thread, nullptr);
         pthread_attr_destroy (&attributes);
@@ -207,7 +213,9 @@ TEST (SortingAndSearching, NaNsStayInsideTheSortedRange)
 TEST (SortingAndSearching, SearchSortedFindsTheLastElementNotAbove)
 {
     const std::vector<float> values { 0.0f, 1.0f, 2.0f, 3.0f };
-    const std::pair<float, int> cases[] { { -1.0f, 0 }, { 0.0f, 0 }, { 0.5f, 0 }, { 1.0f, 1 }, { 1.5f, 1 }, { 2.0f, 2 }, { 3.0f, 3 }, { 7.0f, 3 }, { std::numeric_limits<float>::quiet_NaN(), 0 } };
+    const std::pair<float, int> cases[] { { -1.0f, 0 }, { 0.0f, 0 }, { 0.5f, 0 },
+                                          { 1.0f, 1 },  { 1.5f, 1 }, { 2.0f, 2 },
+                                          { 3.0f, 3 },  { 7.0f, 3 }, { std::numeric_limits<float>::quiet_NaN(), 0 } };
 
     for (auto [x, expected] : cases)
         EXPECT_EQ (expected, vectorSearchSorted (values.data(), x, 4)) << x;

@@ -87,7 +87,8 @@ TEST (VectorCalculus, FloatDerivativeFollowsItsStencilsInSinglePrecision)
         expected[1] = (at (2) - at (0)) * e;
 
         for (int i = 2; i <= n - 3; ++i)
-            expected[static_cast<std::size_t> (i)] = (8.0f * g) * (at (i + 1) - at (i - 1)) + (at (i + 2) - at (i - 2)) * (-g);
+            expected[static_cast<std::size_t> (i)] =
+                (8.0f * g) * (at (i + 1) - at (i - 1)) + (at (i + 2) - at (i - 2)) * (-g);
 
         expected[static_cast<std::size_t> (n - 2)] = (at (n - 1) - at (n - 3)) * e;
         expected[static_cast<std::size_t> (n - 1)] = e * ((3.0f * at (n - 1) + (-4.0f) * at (n - 2)) + at (n - 3));

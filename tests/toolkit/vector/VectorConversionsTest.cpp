@@ -32,7 +32,8 @@ TEST (VectorConversions, ComplexFromPartsIntoSeparateArraysAndInPlace)
     {
         SCOPED_TRACE (n);
         const auto re = plainValues<float> (n, 13u), im = plainValues<float> (n, 14u);
-        std::vector<float> both (static_cast<std::size_t> (2 * n)), realOnly (both), imaginaryOnly (both), none (both.size(), 9.0f);
+        std::vector<float> both (static_cast<std::size_t> (2 * n)), realOnly (both), imaginaryOnly (both),
+            none (both.size(), 9.0f);
         complexFromParts (both.data(), re.data(), im.data(), n);
         complexFromParts (realOnly.data(), re.data(), nullptr, n);
         complexFromParts (imaginaryOnly.data(), nullptr, im.data(), n);
@@ -47,7 +48,9 @@ TEST (VectorConversions, ComplexFromPartsIntoSeparateArraysAndInPlace)
         for (int k = 0; k < n; ++k)
         {
             const auto r = re[static_cast<std::size_t> (k)], m = im[static_cast<std::size_t> (k)];
-            const auto at = [k] (const std::vector<float>& v, int part) { return v[static_cast<std::size_t> (2 * k + part)]; };
+            const auto at = [k] (const std::vector<float>& v, int part) {
+                return v[static_cast<std::size_t> (2 * k + part)];
+            };
             ASSERT_TRUE (at (both, 0) == r && at (both, 1) == m);
             ASSERT_TRUE (at (realOnly, 0) == r && at (realOnly, 1) == 0.0f);
             ASSERT_TRUE (at (imaginaryOnly, 0) == 0.0f && at (imaginaryOnly, 1) == m);
@@ -65,8 +68,10 @@ TEST (VectorConversions, PolarAndMagnitude)
 
     for (int k = 0; k < n; ++k)
     {
-        ASSERT_EQ (z[static_cast<std::size_t> (2 * k)], mag[static_cast<std::size_t> (k)] * std::cos (phase[static_cast<std::size_t> (k)]));
-        ASSERT_EQ (z[static_cast<std::size_t> (2 * k + 1)], mag[static_cast<std::size_t> (k)] * std::sin (phase[static_cast<std::size_t> (k)]));
+        ASSERT_EQ (z[static_cast<std::size_t> (2 * k)],
+                   mag[static_cast<std::size_t> (k)] * std::cos (phase[static_cast<std::size_t> (k)]));
+        ASSERT_EQ (z[static_cast<std::size_t> (2 * k + 1)],
+                   mag[static_cast<std::size_t> (k)] * std::sin (phase[static_cast<std::size_t> (k)]));
     }
 
     std::vector<float> values { 3, 4, 0, 0, -1e-30f, 0, 1, 1 };

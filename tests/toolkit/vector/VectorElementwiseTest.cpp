@@ -22,12 +22,24 @@ namespace
         const T scale = T (-0.37);
         return {
             { "vectorAdd", [] (T* v, const T* o, int n) { vectorAdd (v, o, n); }, [] (T v, T o) { return o + v; } },
-            { "vectorSubtract", [] (T* v, const T* o, int n) { vectorSubtract (v, o, n); }, [] (T v, T o) { return v - o; } },
-            { "vectorMultiply", [] (T* v, const T* o, int n) { vectorMultiply (v, o, n); }, [] (T v, T o) { return o * v; } },
-            { "vectorAddScaled", [scale] (T* v, const T* o, int n) { vectorAddScaled (v, o, scale, n); },
-              [scale] (T v, T o) { const T p = o * scale; return p + v; } },
-            { "vectorElementMax", [] (T* v, const T* o, int n) { vectorElementMax (v, o, n); }, [] (T v, T o) { return v > o ? v : o; } },
-            { "vectorElementMin", [] (T* v, const T* o, int n) { vectorElementMin (v, o, n); }, [] (T v, T o) { return v < o ? v : o; } },
+            { "vectorSubtract",
+              [] (T* v, const T* o, int n) { vectorSubtract (v, o, n); },
+              [] (T v, T o) { return v - o; } },
+            { "vectorMultiply",
+              [] (T* v, const T* o, int n) { vectorMultiply (v, o, n); },
+              [] (T v, T o) { return o * v; } },
+            { "vectorAddScaled",
+              [scale] (T* v, const T* o, int n) { vectorAddScaled (v, o, scale, n); },
+              [scale] (T v, T o) {
+                  const T p = o * scale;
+                  return p + v;
+              } },
+            { "vectorElementMax",
+              [] (T* v, const T* o, int n) { vectorElementMax (v, o, n); },
+              [] (T v, T o) { return v > o ? v : o; } },
+            { "vectorElementMin",
+              [] (T* v, const T* o, int n) { vectorElementMin (v, o, n); },
+              [] (T v, T o) { return v < o ? v : o; } },
         };
     }
 
@@ -49,12 +61,21 @@ namespace
     std::vector<OneArrayCase<T>> oneArrayCases()
     {
         return {
-            { "vectorAddScalar", [] (T* v, int n) { vectorAddScalar (v, T (0.75), n); }, [] (T v) { return v + T (0.75); } },
-            { "vectorSubtractScalar", [] (T* v, int n) { vectorSubtractScalar (v, T (0.75), n); }, [] (T v) { return v - T (0.75); } },
-            { "vectorClip", [] (T* v, int n) { vectorClip (v, n, T (0.5), T (-0.25)); },
-              [] (T v) { const T c = v < T (0.5) ? v : T (0.5); return c > T (-0.25) ? c : T (-0.25); } },
+            { "vectorAddScalar",
+              [] (T* v, int n) { vectorAddScalar (v, T (0.75), n); },
+              [] (T v) { return v + T (0.75); } },
+            { "vectorSubtractScalar",
+              [] (T* v, int n) { vectorSubtractScalar (v, T (0.75), n); },
+              [] (T v) { return v - T (0.75); } },
+            { "vectorClip",
+              [] (T* v, int n) { vectorClip (v, n, T (0.5), T (-0.25)); },
+              [] (T v) {
+                  const T c = v < T (0.5) ? v : T (0.5);
+                  return c > T (-0.25) ? c : T (-0.25);
+              } },
             { "vectorClip crossed", [] (T* v, int n) { vectorClip (v, n, T (0), T (2)); }, [] (T) { return T (2); } },
-            { "vectorReplaceSmall", [] (T* v, int n) { vectorReplaceSmall (v, T (0.001), T (1e-6), n); },
+            { "vectorReplaceSmall",
+              [] (T* v, int n) { vectorReplaceSmall (v, T (0.001), T (1e-6), n); },
               [] (T v) { return std::fabs (v) <= T (0.001) ? (v >= T (0) ? T (1e-6) : T (-1e-6)) : v; } },
             { "vectorAbs", [] (T* v, int n) { vectorAbs (v, n); }, [] (T v) { return std::fabs (v); } },
             { "vectorSign", [] (T* v, int n) { vectorSign (v, n); }, [] (T v) { return signOf (v); } },
@@ -86,7 +107,8 @@ namespace
                     {
                         values[i] = a[static_cast<std::size_t> (i)];
                         other[i] = b[static_cast<std::size_t> (i)];
-                        expected[static_cast<std::size_t> (i)] = op.reference (a[static_cast<std::size_t> (i)], b[static_cast<std::size_t> (i)]);
+                        expected[static_cast<std::size_t> (i)] =
+                            op.reference (a[static_cast<std::size_t> (i)], b[static_cast<std::size_t> (i)]);
                     }
 
                     op.apply (values.data(), other.data(), n);
@@ -109,7 +131,8 @@ namespace
             {
                 for (int shift : { -3, -1, 0, 1, 4, 8 })
                 {
-                    SCOPED_TRACE (std::string (op.name) + ", n = " + std::to_string (n) + ", shift = " + std::to_string (shift));
+                    SCOPED_TRACE (std::string (op.name) + ", n = " + std::to_string (n)
+                                  + ", shift = " + std::to_string (shift));
                     const auto data = plainValues<T> (n + 16, 5u + static_cast<unsigned> (n));
                     auto actual = data, expected = data;
 

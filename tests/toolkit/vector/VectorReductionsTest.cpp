@@ -156,7 +156,8 @@ TEST (VectorReductions, CountsOfZeroOrLessReadNothing)
         EXPECT_EQ (vectorSumOfSquares (static_cast<const float*> (nullptr), n), 0.0f);
         EXPECT_EQ (vectorNorm (static_cast<const float*> (nullptr), n), 0.0f);
         EXPECT_EQ (vectorDot (static_cast<const float*> (nullptr), static_cast<const float*> (nullptr), n), 0.0f);
-        EXPECT_EQ (vectorSquaredDistance (static_cast<const float*> (nullptr), static_cast<const float*> (nullptr), n), 0.0f);
+        EXPECT_EQ (vectorSquaredDistance (static_cast<const float*> (nullptr), static_cast<const float*> (nullptr), n),
+                   0.0f);
         EXPECT_EQ (vectorNormalize (static_cast<float*> (nullptr), n), 1.0f);
         EXPECT_EQ (vectorArgMax (static_cast<const float*> (nullptr), n), 0);
         EXPECT_EQ (vectorArgNearest (static_cast<const float*> (nullptr), 0.0f, n), 0);

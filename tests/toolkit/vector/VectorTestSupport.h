@@ -46,8 +46,8 @@ namespace vector_test
     {
         for (int i = 0; i < n; ++i)
             if (! sameValue (actual[i], expected[i]))
-                return ::testing::AssertionFailure() << "first difference at " << i << ": " << actual[i]
-                                                     << " instead of " << expected[i];
+                return ::testing::AssertionFailure()
+                       << "first difference at " << i << ": " << actual[i] << " instead of " << expected[i];
 
         return ::testing::AssertionSuccess();
     }
@@ -59,7 +59,8 @@ namespace vector_test
     {
         static constexpr int margin = 32;
 
-        Guarded (int n, int offset) : storage (static_cast<std::size_t> (n + 2 * margin + 16)), count (n), start (margin + offset)
+        Guarded (int n, int offset)
+            : storage (static_cast<std::size_t> (n + 2 * margin + 16)), count (n), start (margin + offset)
         {
             for (auto& x : storage)
                 x = sentinel();

@@ -24,7 +24,8 @@ namespace
             { "blackmanHarris4", [] (float* v, int n, const auto&) { windowBlackmanHarris4 (v, n); } },
             { "flatTop", [] (float* v, int n, const auto&) { windowFlatTop (v, n); } },
             { "cosineTwoTerm", [] (float* v, int n, const auto& p) { windowCosineTwoTerm (v, n, p[0], p[1]); } },
-            { "cosineFourTerm", [] (float* v, int n, const auto& p) { windowCosineFourTerm (v, n, p[0], p[1], p[2], p[3]); } },
+            { "cosineFourTerm",
+              [] (float* v, int n, const auto& p) { windowCosineFourTerm (v, n, p[0], p[1], p[2], p[3]); } },
             { "triangular", [] (float* v, int n, const auto&) { windowTriangular (v, n); } },
             { "gaussian", [] (float* v, int n, const auto& p) { windowGaussian (v, n, p[0]); } },
             { "kaiser", [] (float* v, int n, const auto& p) { windowKaiser (v, n, p[0]); } },
@@ -63,7 +64,10 @@ TEST (WindowFunctions, MatchScipyAndAreExactlySymmetric)
         for (int i = 0; i < n; ++i)
         {
             // Computed in double and rounded once to float: within a float step of the value.
-            EXPECT_NEAR (values[static_cast<size_t> (i)], c.values[static_cast<size_t> (i)], 2.0e-7 * std::max (1.0, std::fabs (c.values[static_cast<size_t> (i)])) + 1.0e-12) << "i = " << i;
+            EXPECT_NEAR (values[static_cast<size_t> (i)],
+                         c.values[static_cast<size_t> (i)],
+                         2.0e-7 * std::max (1.0, std::fabs (c.values[static_cast<size_t> (i)])) + 1.0e-12)
+                << "i = " << i;
             EXPECT_EQ (values[static_cast<size_t> (i)], values[static_cast<size_t> (n - 1 - i)]) << "i = " << i;
         }
     }
@@ -76,11 +80,9 @@ TEST (WindowFunctions, SingleValuesAndEmptyWindows)
     for (const auto& [kind, fill] : windowsByKind())
     {
         SCOPED_TRACE (kind);
-        const auto& parameters = kind == "cosineTwoTerm" ? twoTerm : kind == "cosineFourTerm" ? fourTerm
-                                                                                              : one;
+        const auto& parameters = kind == "cosineTwoTerm" ? twoTerm : kind == "cosineFourTerm" ? fourTerm : one;
         const auto single = runWindow ([&] (float* v, int n) { fill (v, n, parameters); }, 1);
-        const float expected = kind == "cosineTwoTerm" ? 0.75f : kind == "cosineFourTerm" ? 0.95f
-                                                                                          : 1.0f;
+        const float expected = kind == "cosineTwoTerm" ? 0.75f : kind == "cosineFourTerm" ? 0.95f : 1.0f;
         EXPECT_FLOAT_EQ (single[0], expected);
 
         runWindow ([&] (float* v, int) { fill (v, 0, parameters); }, 0);
@@ -104,7 +106,8 @@ TEST (WindowFunctions, KnownValues)
     EXPECT_FLOAT_EQ (flatTop[1], 1.0f);
 
     EXPECT_EQ (runWindow (windowTriangular, 5), (std::vector<float> { 0.0f, 0.5f, 1.0f, 0.5f, 0.0f }));
-    EXPECT_EQ (runWindow (windowTriangular, 4), (std::vector<float> { 0.0f, float (2.0 / 3.0), float (2.0 / 3.0), 0.0f }));
+    EXPECT_EQ (runWindow (windowTriangular, 4),
+               (std::vector<float> { 0.0f, float (2.0 / 3.0), float (2.0 / 3.0), 0.0f }));
 
     const auto gaussian = runWindow ([] (float* v, int n) { windowGaussian (v, n, 0.5); }, 3);
     EXPECT_FLOAT_EQ (gaussian[0], float (std::exp (-2.0 / 2.25)));
