@@ -31,6 +31,7 @@ set(tarvex_juce_copied
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp
     juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp
+    juce_audio_plugin_client/utility/juce_LinuxMessageThread.h
     juce_audio_processors/format_types/juce_VST3Common.h)
 
 file(GLOB_RECURSE tarvex_juce_events_files RELATIVE "${JUCE_MODULES_DIR}" "${JUCE_MODULES_DIR}/juce_events/*")
@@ -50,12 +51,25 @@ foreach(patch_file IN LISTS tarvex_juce_patches)
 endforeach()
 
 # Only files whose text changed are replaced, so a new configure run recompiles nothing by itself.
+# A file newly copied may shadow JUCE's own for sources already compiled against it, which their
+# recorded dependencies do not show: when the list of copied files changes, the copy is made anew.
+set(tarvex_juce_copied_list_file "${tarvex_juce_patched}/copied-files.txt")
+set(tarvex_juce_copied_list "${tarvex_juce_copied}")
+if(EXISTS "${tarvex_juce_copied_list_file}")
+    file(READ "${tarvex_juce_copied_list_file}" tarvex_juce_copied_before)
+else()
+    set(tarvex_juce_copied_before "")
+endif()
+if(NOT tarvex_juce_copied_before STREQUAL tarvex_juce_copied_list)
+    file(REMOVE_RECURSE "${tarvex_juce_patched}")
+endif()
 foreach(file IN LISTS tarvex_juce_copied)
     get_filename_component(folder "${tarvex_juce_patched}/${file}" DIRECTORY)
     file(MAKE_DIRECTORY "${folder}")
     file(COPY_FILE "${tarvex_juce_staging}/${file}" "${tarvex_juce_patched}/${file}" ONLY_IF_DIFFERENT)
 endforeach()
 file(REMOVE_RECURSE "${tarvex_juce_staging}")
+file(WRITE "${tarvex_juce_copied_list_file}" "${tarvex_juce_copied_list}")
 
 set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY
              INTERFACE_SOURCES "${tarvex_juce_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")

@@ -1,0 +1,140 @@
+// In a host that drives no event loop of the plug-in's, JUCE runs the plug-in's messages on a thread
+// of its own. That thread must wait for work, not look for it: a thread that polled woke a thousand
+// times a second in every idle host and made everything handed over to it (each step of an
+// instance's teardown) wait for the end of its sleep. An instance of each deliverable is left idle
+// in a host of our own (dlopen, no JUCE) and the thread's wake-ups are counted by the kernel.
+
+#include "tests/support/Vst2ModuleHost.h"
+#include "tests/support/Vst3ModuleHost.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    enum class Deliverable
+    {
+        vst3,
+        vst2
+    };
+
+    /** This process's threads, by ID, with their names. */
+    std::map<long, std::string> threadsByName()
+    {
+        std::map<long, std::string> threads;
+        DIR* tasks = ::opendir ("/proc/self/task");
+
+        if (tasks == nullptr)
+            return threads;
+
+        while (auto* entry = ::readdir (tasks))
+        {
+            std::ifstream comm (std::string ("/proc/self/task/") + entry->d_name + "/comm");
+            std::string threadName;
+
+            if (entry->d_name[0] != '.' && std::getline (comm, threadName))
+                threads[std::atol (entry->d_name)] = threadName;
+        }
+
+        ::closedir (tasks);
+        return threads;
+    }
+
+    /** The threads started since the earlier list that kept the name they were started with (the
+        process's own): JUCE's plug-in message thread is the one such in a plug-in that has just
+        been loaded, as its name is longer than the kernel takes and is not set. */
+    std::vector<long> unnamedThreadsSince (const std::map<long, std::string>& earlier)
+    {
+        const auto processName = threadsByName()[::getpid()];
+        std::vector<long> found;
+
+        for (const auto& [thread, threadName] : threadsByName())
+            if (earlier.count (thread) == 0 && threadName == processName)
+                found.push_back (thread);
+
+        return found;
+    }
+
+    /** How often the thread has been switched out so far, whether it waited or was preempted; -1
+        when it is gone. */
+    long switchesOf (long thread)
+    {
+        std::ifstream status ("/proc/self/task/" + std::to_string (thread) + "/status");
+        std::string line;
+        long switches = -1;
+
+        while (std::getline (status, line))
+            for (const char* key : { "voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:" })
+                if (line.rfind (key, 0) == 0)
+                    switches = (switches < 0 ? 0 : switches) + std::atol (line.c_str() + std::strlen (key));
+
+        return switches;
+    }
+
+    class IdleMessageThread : public ::testing::TestWithParam<Deliverable>
+    {};
+}
+
+TEST_P (IdleMessageThread, WaitsForWorkInsteadOfWakingEveryMillisecond)
+{
+    const auto threadsBefore = threadsByName();
+    Vst3ModuleHost vst3;
+    Vst2ModuleHost vst2;
+    Steinberg::Vst::IComponent* component = nullptr;
+
+    if (GetParam() == Deliverable::vst3)
+    {
+        const char* failure = vst3.open (TARVEX_BUILT_VST3_MODULE);
+        ASSERT_EQ (failure, nullptr) << failure;
+        component = vst3.createComponent();
+        ASSERT_NE (component, nullptr);
+    }
+    else
+    {
+        const char* failure = vst2.open (TARVEX_BUILT_VST2);
+        ASSERT_EQ (failure, nullptr) << failure;
+        vst2.start (48000.0f, 512);
+    }
+
+    const auto started = unnamedThreadsSince (threadsBefore);
+    ASSERT_EQ (started.size(), 1u) << "not one message thread started with the plug-in";
+    const auto thread = started.front();
+
+    // What the new instance posts at first is handled; from then on the instance is idle.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto before = switchesOf (thread);
+    constexpr int idleMs = 500;
+    std::this_thread::sleep_for (std::chrono::milliseconds (idleMs));
+    const auto wakeUps = switchesOf (thread) - before;
+
+    if (component != nullptr)
+    {
+        component->terminate();
+        component->release();
+        vst3.close();
+    }
+    else
+    {
+        vst2.close();
+    }
+
+    ASSERT_GE (before, 0);
+    // A thread that slept 1 ms at a time when idle woke nearly once per millisecond; one that waits
+    // wakes for the plug-in's own timers (about 90 messages a second) and its wait's safety limit.
+    EXPECT_LT (wakeUps, idleMs / 2) << "the message thread woke " << wakeUps << " times in " << idleMs << " ms";
+    EXPECT_EQ (threadsByName().count (thread), 0u) << "the message thread outlived the module";
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables,
+                          IdleMessageThread,
+                          ::testing::Values (Deliverable::vst3, Deliverable::vst2),
+                          [] (const auto& paramInfo) { return paramInfo.param == Deliverable::vst3 ? "VST3" : "VST2"; });
