@@ -8,9 +8,17 @@
 */
 namespace QRVPlatformHttp
 {
+    /** At what scheduling priority the first call sets the library up. */
+    enum class SetUpPriority
+    {
+        asCaller,   ///< on the calling thread
+        belowCaller ///< on a thread of its own, ten nice steps below the caller, while the caller waits
+    };
+
     /** Checked once per process; callable from any thread. The first call sets the library up,
-        which loads libraries and may take a moment; later calls return at once. */
-    bool isAvailable();
+        which loads libraries and may take a moment, at the priority it asks for; later calls
+        return at once, whatever they ask. */
+    bool isAvailable (SetUpPriority priority = SetUpPriority::asCaller);
 
     /** Whether the first call to isAvailable() has finished, whatever it found. Any thread. */
     bool isSetUp();

@@ -46,8 +46,15 @@ namespace
             // again.
             const auto gateOfAsker = asker.lock();
 
+            // Beside another instance, the set-up yields the core to the host's threads: tearing
+            // an instance down hands over to the message thread several times, and each hand-over
+            // would wait for the set-up's turn to end on a host that gives the plug-in one core.
+            // The last instance's teardown waits for the whole set-up, so a lone instance's runs
+            // at the starter's own priority.
             if (gateOfAsker != nullptr && gateOfAsker->isOpen())
-                QRVPlatformHttp::isAvailable();
+                QRVPlatformHttp::isAvailable (QRVProcessorGate::countOpen() > 1
+                                                  ? QRVPlatformHttp::SetUpPriority::belowCaller
+                                                  : QRVPlatformHttp::SetUpPriority::asCaller);
 
             setUpQueued.store (false);
         });

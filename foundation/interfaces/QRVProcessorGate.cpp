@@ -1,5 +1,13 @@
 #include "foundation/interfaces/QRVProcessorGate.h"
 
+#include <utility>
+
+std::atomic<int> QRVProcessorGate::numOpen { 0 };
+
+QRVProcessorGate::QRVProcessorGate() { numOpen.fetch_add (1); }
+
+QRVProcessorGate::~QRVProcessorGate() { close(); }
+
 QRVProcessorGate::Pass QRVProcessorGate::enter()
 {
     Pass pass (mutex, true);
@@ -10,7 +18,9 @@ QRVProcessorGate::Pass QRVProcessorGate::enter()
 void QRVProcessorGate::close()
 {
     const std::lock_guard<std::recursive_mutex> lock (mutex);
-    open = false;
+
+    if (std::exchange (open, false))
+        numOpen.fetch_sub (1);
 }
 
 bool QRVProcessorGate::isOpen() const
@@ -26,3 +36,5 @@ QRVProcessorGate::Pass QRVProcessorGate::enter (const std::shared_ptr<QRVProcess
 
     return {};
 }
+
+int QRVProcessorGate::countOpen() noexcept { return numOpen.load(); }
