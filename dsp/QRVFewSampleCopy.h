@@ -31,6 +31,41 @@ namespace QRVFewSampleCopy
             destination[2] = source[2];
     }
 
+    /** juce::FloatVectorOperations::clear (destination, n). */
+    inline void clear (float* destination, int n) noexcept
+    {
+        if (n >= 4)
+        {
+            juce::FloatVectorOperations::clear (destination, n);
+            return;
+        }
+
+        constexpr float zeros[3] {};
+        copy (destination, zeros, n);
+    }
+
+    /** juce::FloatVectorOperations::clear (destination, n), then juce::FloatVectorOperations::add
+        (destination, source, n): each value added to zero, which makes a negative zero positive
+        (and, with denormals treated as zero, a denormal zero), as a copy would not. */
+    inline void sumWithZero (float* destination, const float* source, int n) noexcept
+    {
+        if (n >= 4)
+        {
+            juce::FloatVectorOperations::clear (destination, n);
+            juce::FloatVectorOperations::add (destination, source, n);
+            return;
+        }
+
+        if (n > 0)
+            destination[0] = 0.0f + source[0];
+
+        if (n > 1)
+            destination[1] = 0.0f + source[1];
+
+        if (n > 2)
+            destination[2] = 0.0f + source[2];
+    }
+
     /** destination.copyFrom (destinationChannel, 0, source, sourceChannel, sourceStart, n) for a
         source that is another buffer or another channel. */
     inline void copyFrom (juce::AudioBuffer<float>& destination,
@@ -53,10 +88,7 @@ namespace QRVFewSampleCopy
         if (source.hasBeenCleared())
         {
             if (! destination.hasBeenCleared())
-            {
-                constexpr float zeros[3] {};
-                copy (destination.getWritePointer (destinationChannel), zeros, n);
-            }
+                clear (destination.getWritePointer (destinationChannel), n);
 
             return;
         }

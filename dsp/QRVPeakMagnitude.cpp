@@ -20,6 +20,17 @@ namespace QRVPeakMagnitude
 
     QRV_HOT_PATH float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
     {
+        // JUCE's search takes its scalar loop below eight values: a block of a few samples runs
+        // the same comparisons here, without the two calls.
+        if (numSamples < 4)
+        {
+            if (buffer.hasBeenCleared())
+                return 0.0f;
+
+            const auto r = juce::Range<float>::findMinAndMax (buffer.getReadPointer (channel), numSamples);
+            return juce::jmax (r.getStart(), -r.getStart(), r.getEnd(), -r.getEnd());
+        }
+
 #if JUCE_USE_SSE_INTRINSICS
         if (numSamples >= 4 && ! buffer.hasBeenCleared())
         {

@@ -15,7 +15,7 @@ namespace QRVPeakMagnitude
 
         One pass of |x| maxima answers when it finds a positive peak and no NaN: such a peak is
         the one value getMagnitude can return. Blocks whose peak is zero (the zero's sign follows
-        JUCE's order of comparisons) or flushes to zero, blocks holding a NaN and blocks under
-        four samples are scanned by JUCE. */
+        JUCE's order of comparisons) or flushes to zero and blocks holding a NaN are scanned by
+        JUCE; blocks under four samples take JUCE's scalar comparisons in line. */
     float of (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept;
 }

@@ -30,6 +30,14 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH void GraphRenderSequence::ProcessOp::perform (const RenderContext& context)
     {
+        if (boundary != nullptr)
+            performBoundary (context);
+        else
+            performNode (context);
+    }
+
+    inline void GraphRenderSequence::ProcessOp::beginBlock (const RenderContext& context) noexcept
+    {
         // The play head rarely changes: comparing first spares every node a virtual call per block.
         if (processor.getPlayHead() != context.playHead)
             processor.setPlayHead (context.playHead);
@@ -43,23 +51,45 @@ namespace CorvaneAudio
 
             viewInitialised = true;
         }
+    }
 
+    inline bool GraphRenderSequence::ProcessOp::isBoundaryBypassed() const noexcept
+    {
+        if (auto* bypassParameter = boundary->getBypassParameter())
+            return ! (bypassParameter->getValue() == 0.0f);
+
+        return node->bypassed.load();
+    }
+
+    bool GraphRenderSequence::ProcessOp::movesDataFor (const GraphRenderSequence& sequence) const noexcept
+    {
+        if (boundary == nullptr || processor.isSuspended() || isBoundaryBypassed())
+            return false;
+
+        auto* graph = boundary->getParentGraph();
+        return graph != nullptr && graph->getActiveSequence() == &sequence;
+    }
+
+    QRV_HOT_PATH void GraphRenderSequence::ProcessOp::performBoundary (const RenderContext& context)
+    {
+        beginBlock (context);
         auto& midi = context.midiBuffers[midiSlot];
 
-        if (boundary != nullptr)
+        if (processor.isSuspended() || isBoundaryBypassed())
         {
-            if (processor.isSuspended() || node->isBypassedForRendering())
-            {
-                updateView (context.numSamples);
-                render (midi, context.numSamples);
-            }
-            else
-            {
-                boundary->moveBoundaryData (channelPointers.get(), totalChannels, midi, context.numSamples);
-            }
-
-            return;
+            updateView (context.numSamples);
+            render (midi, context.numSamples);
         }
+        else
+        {
+            boundary->moveBoundaryData (channelPointers.get(), totalChannels, midi, context.numSamples);
+        }
+    }
+
+    QRV_HOT_PATH void GraphRenderSequence::ProcessOp::performNode (const RenderContext& context)
+    {
+        beginBlock (context);
+        auto& midi = context.midiBuffers[midiSlot];
 
         updateView (context.numSamples);
 
@@ -156,7 +186,46 @@ namespace CorvaneAudio
                                         int destination,
                                         std::function<void (const RenderContext&)> fn)
     {
-        ops.add (new LambdaOp (kind, source, destination, std::move (fn)));
+        addStep (ops.add (new LambdaOp (kind, source, destination, std::move (fn))));
+    }
+
+    void GraphRenderSequence::addStep (RenderingOp* op)
+    {
+        Step step;
+        step.op = op;
+
+        if (auto* lambda = dynamic_cast<LambdaOp*> (op); lambda != nullptr && lambda->kind == SlotOpKind::clearMidi)
+        {
+            step.kind = Step::Kind::clearMidi;
+            step.slot = lambda->destinationSlot;
+        }
+        else if (auto* process = dynamic_cast<ProcessOp*> (op))
+        {
+            using IOKind = AudioProcessorGraph::AudioGraphIOProcessor::IOKind;
+            step.process = process;
+
+            if (process->boundary == nullptr)
+            {
+                step.kind = Step::Kind::node;
+            }
+            else if (process->boundary->getKind() == IOKind::audioOutput)
+            {
+                step.kind = Step::Kind::audioOutput;
+
+                if (++numAudioOutputs == 1)
+                    firstAudioOutput = process;
+            }
+            else
+            {
+                step.kind = Step::Kind::boundary;
+
+                if (process->boundary->getKind() == IOKind::audioInput && numAudioOutputs > 0)
+                    audioInputAfterOutput = true;
+            }
+        }
+
+        steps.push_back (step);
+        directOutput = numAudioOutputs == 1 && ! audioInputAfterOutput ? firstAudioOutput : nullptr;
     }
 
     void GraphRenderSequence::addClearChannelOp (int slot)
@@ -219,7 +288,7 @@ namespace CorvaneAudio
 
     void GraphRenderSequence::appendDelayOp (int slot, int delaySamples)
     {
-        ops.add (new DelayChannelOp (slot, delaySamples));
+        addStep (ops.add (new DelayChannelOp (slot, delaySamples)));
     }
 
     void GraphRenderSequence::appendProcessOp (AudioProcessorGraph::Node* node,
@@ -227,7 +296,7 @@ namespace CorvaneAudio
                                                int totalChannels,
                                                int midiSlot)
     {
-        ops.add (new ProcessOp (node, channelMap, totalChannels, midiSlot));
+        addStep (ops.add (new ProcessOp (node, channelMap, totalChannels, midiSlot)));
     }
 
     //==============================================================================
@@ -313,7 +382,15 @@ namespace CorvaneAudio
             || outputAccumulator.getNumChannels() < buffer.getNumChannels())
             growOutputAccumulator (buffer.getNumChannels(), numSamples);
 
-        outputAccumulator.clear (0, numSamples);
+        // The accumulator's first sum after it was marked cleared is a copy, which keeps a
+        // negative zero that a sum with zero turns positive: such a block, and one whose output
+        // would not move its data, goes through the accumulator.
+        const bool writeDirectly = directOutput != nullptr && numSamples > 0
+                                   && numSamples < outputAccumulator.getNumSamples()
+                                   && ! outputAccumulator.hasBeenCleared() && directOutput->movesDataFor (*this);
+
+        if (! writeDirectly)
+            outputAccumulator.clear (0, numSamples);
 
         hostMidiInput = &midi;
         midiOutputAccumulator.clear();
@@ -322,10 +399,27 @@ namespace CorvaneAudio
         // here would also mark it as not clear, a store that the loads after it stall on.
         const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(), playHead, numSamples };
 
-        for (auto* op : ops)
-            op->perform (context);
+        for (const auto& step : steps)
+        {
+            switch (step.kind)
+            {
+                case Step::Kind::clearMidi: context.midiBuffers[step.slot].clear(); break;
+                case Step::Kind::node: step.process->performNode (context); break;
+                case Step::Kind::boundary: step.process->performBoundary (context); break;
 
-        if (numSamples > 0)
+                case Step::Kind::audioOutput:
+                    if (writeDirectly)
+                        writeOutputDirectly (*step.process, buffer, context);
+                    else
+                        step.process->performBoundary (context);
+                    break;
+
+                case Step::Kind::operation:
+                default: step.op->perform (context); break;
+            }
+        }
+
+        if (numSamples > 0 && ! writeDirectly)
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 QRVFewSampleCopy::copyFrom (buffer, c, outputAccumulator, c, 0, numSamples);
 
@@ -335,6 +429,28 @@ namespace CorvaneAudio
             midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         hostInput = nullptr;
+    }
+
+    QRV_HOT_PATH void GraphRenderSequence::writeOutputDirectly (ProcessOp& output,
+                                                                juce::AudioBuffer<float>& buffer,
+                                                                const RenderContext& context)
+    {
+        output.beginBlock (context);
+
+        // What the output would have added into the cleared accumulator and perform copied out:
+        // each of its channels added to zero, silence in the host's other channels.
+        const int numSamples = context.numSamples;
+        const int numSummed = juce::jmin (outputAccumulator.getNumChannels(), output.totalChannels);
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            auto* destination = buffer.getWritePointer (c);
+
+            if (c < numSummed)
+                QRVFewSampleCopy::sumWithZero (destination, output.channelPointers[c], numSamples);
+            else
+                QRVFewSampleCopy::clear (destination, numSamples);
+        }
     }
 
     // The rarely taken paths of perform, out of line so its every-block code stays compact.

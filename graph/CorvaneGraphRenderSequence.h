@@ -2,6 +2,7 @@
 
 #include "graph/CorvaneAudioGraphNode.h"
 #include <functional>
+#include <vector>
 
 namespace CorvaneAudio
 {
@@ -71,6 +72,22 @@ namespace CorvaneAudio
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
 
             void perform (const RenderContext& context) override;
+
+            /** perform's two halves, which the sequence calls directly: one for a graph's own IO
+                node, one for any other node. */
+            void performBoundary (const RenderContext& context);
+            void performNode (const RenderContext& context);
+
+            /** The play head and, on the first block, the slots' channel pointers. */
+            void beginBlock (const RenderContext& context) noexcept;
+
+            /** True when this IO node's block would move its data (neither suspended nor bypassed)
+                and it belongs to a graph rendering the given sequence. */
+            bool movesDataFor (const GraphRenderSequence& sequence) const noexcept;
+
+            /** Node::isBypassedForRendering for an IO node, whose processor's class is final: its
+                bypass parameter is looked up without a virtual call. */
+            bool isBoundaryBypassed() const noexcept;
 
             /** Silence when suspended, otherwise the processor's bypassed or normal block. */
             void render (juce::MidiBuffer& midi, int numSamples);
@@ -145,8 +162,18 @@ namespace CorvaneAudio
         void shrinkBuffers();
 
         /** Renders one host block in place; blocks longer than the prepared size go in chunks and
-            then leave the caller's MIDI unchanged. Called under the graph's callback lock. */
+            then leave the caller's MIDI unchanged. Called under the graph's callback lock.
+
+            A sequence with one audio output, which no audio input follows, writes most blocks
+            straight into the host block, as the sum the output would have made (each sample added
+            to zero) instead of through the output accumulator: the same bits for less work. The
+            accumulator takes the blocks where its cleared flag would have made that sum a copy
+            (the first block after allocating, a block of its whole length) and those whose output
+            node is suspended, bypassed or not this sequence's. */
         void perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+
+        /** True when the sequence has the one output that can write straight into the host block. */
+        bool canWriteOutputDirectly() const noexcept { return directOutput != nullptr; }
 
         /** Number of audio and MIDI slots the builder used, slot 0 included. */
         int audioBufferCount = 0;
@@ -159,6 +186,27 @@ namespace CorvaneAudio
         juce::MidiBuffer midiOutputAccumulator;
 
     private:
+        /** How perform runs one operation: MIDI slot clears and the IO nodes' data moves without a
+            virtual call or a function object, anything else through the operation. */
+        struct Step
+        {
+            enum class Kind
+            {
+                operation,
+                clearMidi,
+                boundary,
+                audioOutput,
+                node
+            };
+
+            Kind kind = Kind::operation;
+            RenderingOp* op = nullptr;
+            ProcessOp* process = nullptr; ///< for the boundary, audio output and node kinds
+            int slot = 0;                 ///< the cleared MIDI slot
+        };
+
+        void addStep (RenderingOp* op);
+        void writeOutputDirectly (ProcessOp& output, juce::AudioBuffer<float>& buffer, const RenderContext& context);
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
 
         /** perform's rare paths: a sequence never allocated clears the block and its MIDI; a block
@@ -174,6 +222,14 @@ namespace CorvaneAudio
         juce::Array<juce::MidiBuffer> midiWorkBuffers;
         juce::MidiBuffer chunkMidi;
         juce::OwnedArray<RenderingOp> ops;
+        std::vector<Step> steps; ///< one per operation, in the same order
+
+        // The audio output operations added so far; an audio input added after one of them takes
+        // the host block after the output would have written it.
+        int numAudioOutputs = 0;
+        bool audioInputAfterOutput = false;
+        ProcessOp* firstAudioOutput = nullptr;
+        ProcessOp* directOutput = nullptr; ///< the one audio output, when no audio input follows it
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRenderSequence)
     };

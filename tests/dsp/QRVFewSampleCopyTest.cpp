@@ -2,6 +2,8 @@
 
 #include "dsp/QRVFewSampleCopy.h"
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -62,5 +64,35 @@ TEST (QRVFewSampleCopy, CopiesAsJuceDoesForEveryLengthAndClearedFlag)
                 EXPECT_EQ (raw, rawExpected);
             }
         }
+    }
+}
+
+TEST (QRVFewSampleCopy, ClearsAndSumsWithZeroAsJuceDoesForEveryLength)
+{
+    // Values a copy keeps and a sum with zero does not: a negative zero, a NaN with a payload, an
+    // infinity and a denormal, with the short and the vector lengths.
+    const juce::uint32 nanBits = 0x7fc01234u;
+    float nan = 0.0f;
+    std::memcpy (&nan, &nanBits, sizeof (nan));
+    const float values[] {
+        -0.0f, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::infinity(), -1.5f, nan, -0.0f,
+        0.25f
+    };
+
+    for (int n = 0; n <= 7; ++n)
+    {
+        SCOPED_TRACE (testing::Message() << n << " samples");
+        std::vector<float> expected (8, 7.0f), actual = expected;
+
+        juce::FloatVectorOperations::clear (expected.data(), n);
+        juce::FloatVectorOperations::add (expected.data(), values, n);
+        QRVFewSampleCopy::sumWithZero (actual.data(), values, n);
+        EXPECT_EQ (0, std::memcmp (actual.data(), expected.data(), sizeof (float) * expected.size()));
+
+        expected.assign (8, 7.0f);
+        actual = expected;
+        juce::FloatVectorOperations::clear (expected.data(), n);
+        QRVFewSampleCopy::clear (actual.data(), n);
+        EXPECT_EQ (actual, expected);
     }
 }

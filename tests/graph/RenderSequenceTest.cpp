@@ -2,6 +2,10 @@
 
 #include "tests/graph/GraphTestNodes.h"
 
+#include <cstring>
+#include <iterator>
+#include <limits>
+
 using namespace CorvaneAudio;
 
 namespace
@@ -175,6 +179,76 @@ TEST (RenderSequence, EveryBlockReachesTheNodeNotClearedAtItsOwnLength)
             EXPECT_FALSE (g.node->lastBlockCameCleared) << n << (clearing ? ", clearing" : "");
             EXPECT_EQ (isSilent (block), clearing) << n;
         }
+}
+
+TEST (RenderSequence, OneOutputWritesTheHostBlockWithTheBitsOfTheAccumulatedOutput)
+{
+    // The default graph's one output writes straight into the host block; the same graph with a
+    // second audio input, unconnected, rendered after the output (which then must not write the
+    // block it reads), sums into the accumulator. A node that negates its input turns zeros into
+    // negative zeros, which a sum with zero makes positive and a copy would keep; NaN payloads,
+    // infinities and denormals go through as well.
+    const auto negated = [] (bool secondInput, bool outputBypassed) {
+        auto graph = makeGraph();
+        auto* node = buildDefaultGraph (*graph);
+        node->gain = -1.0f;
+
+        if (secondInput)
+            graph->addNode (std::make_unique<IOProcessor> (IOProcessor::audioInput), 6);
+
+        graph->prepareToPlay (44100.0, 64);
+        graph->findNode (4)->bypassed = outputBypassed;
+        return graph;
+    };
+
+    const juce::uint32 nanBits = 0x7fc01234u;
+    float nan = 0.0f;
+    std::memcpy (&nan, &nanBits, sizeof (nan));
+    const float specials[] {
+        0.0f, -0.0f, nan, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(), 0.5f
+    };
+
+    // Blocks shorter than, as long as and longer than the prepared size (64, rendered in chunks).
+    const int lengths[] { 3, 1, 1, 2, 3, 5, 4, 64, 7, 100, 31, 1, 63, 2 };
+
+    for (const auto outputBypassed : { false, true })
+    {
+        SCOPED_TRACE (outputBypassed ? "output bypassed" : "output live");
+        auto direct = negated (false, outputBypassed), accumulated = negated (true, outputBypassed);
+
+        ASSERT_TRUE (direct->getActiveSequence()->canWriteOutputDirectly());
+        ASSERT_FALSE (accumulated->getActiveSequence()->canWriteOutputDirectly());
+
+        int position = 0;
+
+        for (const auto n : lengths)
+        {
+            SCOPED_TRACE (testing::Message() << "block of " << n << " at " << position);
+            juce::AudioBuffer<float> block (2, n);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    block.setSample (c, i, specials[(size_t) (position + i + c) % std::size (specials)]);
+
+            auto expected = block;
+            juce::MidiBuffer midi, expectedMidi;
+            direct->processBlock (block, midi);
+            accumulated->processBlock (expected, expectedMidi);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto bytes = sizeof (float) * (size_t) n;
+                EXPECT_EQ (0, std::memcmp (block.getReadPointer (c), expected.getReadPointer (c), bytes))
+                    << "channel " << c;
+            }
+
+            if (outputBypassed)
+            {
+                EXPECT_TRUE (isSilent (block));
+            }
+            position += n;
+        }
+    }
 }
 
 //==============================================================================
