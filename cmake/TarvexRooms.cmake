@@ -54,11 +54,40 @@ tarvex_add_juce_library(tarvex_juce MODULES ${TARVEX_JUCE_MODULES} juce_vst2_sdk
     UNSHARED_INCLUDES ${PROJECT_SOURCE_DIR}/plugin/vst2)
 tarvex_compile_like_shared_code(tarvex_juce)
 
-# tarvex_add_room(<target> [BATCHED] [STANDS_ON <target>...]): the room of the calling CMakeLists.txt
-# (its folder, with the folders below it) as a static library of its .cpp files that links the
-# rooms it stands on. BATCHED compiles its sources in batches of eight in a unity build.
+# tarvex_batch_by_folder(<target> <sources>...): the sources compile in batches of up to eight, one
+# translation unit each, and a batch holds sources of one folder only. Nearly all of a room
+# source's compile time goes into reading JUCE's headers, which a batch reads once. Within a
+# folder, a source that relies on a batch-mate's include instead of its own can only reach what
+# its folder may include anyway, so no include between a room's ordered folders is hidden from the
+# checks that read them (tools/rooms/check-include-rooms.py, tests/rooms/GuiFolderOrder.cmake).
+# The sources of a batch see each other's file-local helpers, so those need names of their own.
+function(tarvex_batch_by_folder target)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(folder ${source} DIRECTORY)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        math(EXPR batch "${count_${key}} / 8")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A class that holds a member of a file-local type is no longer in its batch's main file, which
+    # GCC's warning about such members takes for a header.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# tarvex_add_room(<target> [BATCHED | BATCHED_BY_FOLDER] [STANDS_ON <target>...]): the room of the
+# calling CMakeLists.txt (its folder, with the folders below it) as a static library of its .cpp
+# files that links the rooms it stands on. BATCHED compiles its sources in batches of eight, one
+# translation unit each; a batch's sources all belong to the room, so one that relies on a
+# batch-mate's include reaches nothing its room may not include. BATCHED_BY_FOLDER is for a room
+# whose folders are ordered among themselves (tarvex_batch_by_folder). -DTARVEX_UNITY_BUILD=OFF
+# compiles one source at a time.
 function(tarvex_add_room target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "BATCHED" "" "STANDS_ON")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BATCHED;BATCHED_BY_FOLDER" "" "STANDS_ON")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         message(FATAL_ERROR "The room ${target} has no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
@@ -71,6 +100,11 @@ function(tarvex_add_room target)
     tarvex_compile_like_shared_code(${target})
     if(arg_BATCHED AND TARVEX_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # A class that holds a member of a file-local type is no longer in its batch's main file,
+        # which GCC's warning about such members takes for a header.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    elseif(arg_BATCHED_BY_FOLDER AND TARVEX_UNITY_BUILD)
+        tarvex_batch_by_folder(${target} ${sources})
     endif()
 endfunction()
 
