@@ -137,4 +137,6 @@ TEST_P (IdleMessageThread, WaitsForWorkInsteadOfWakingEveryMillisecond)
 INSTANTIATE_TEST_SUITE_P (Deliverables,
                           IdleMessageThread,
                           ::testing::Values (Deliverable::vst3, Deliverable::vst2),
-                          [] (const auto& paramInfo) { return paramInfo.param == Deliverable::vst3 ? "VST3" : "VST2"; });
+                          [] (const auto& paramInfo) {
+                              return paramInfo.param == Deliverable::vst3 ? "VST3" : "VST2";
+                          });
