@@ -50,7 +50,13 @@ namespace CorvaneAudio
 
     bool AudioProcessorGraph::Node::isBypassedForRendering() const noexcept
     {
-        if (auto* bypassParameter = processor->getBypassParameter())
+        return isBypassedForRendering (processor->getBypassParameter());
+    }
+
+    bool AudioProcessorGraph::Node::isBypassedForRendering (
+        const juce::AudioProcessorParameter* bypassParameter) const noexcept
+    {
+        if (bypassParameter != nullptr)
             return ! (bypassParameter->getValue() == 0.0f);
 
         return bypassed.load();

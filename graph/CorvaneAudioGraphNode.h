@@ -41,6 +41,10 @@ namespace CorvaneAudio
             (NaN counts as bypassed), or, without such a parameter, the bypassed flag. */
         bool isBypassedForRendering() const noexcept;
 
+        /** The same, given the processor's bypass parameter (or null for none), for a caller that
+            reaches it without a virtual call. */
+        bool isBypassedForRendering (const juce::AudioProcessorParameter* bypassParameter) const noexcept;
+
         const juce::uint32 nodeID;
 
         /** True between a completed prepareProcessor and the next releaseProcessor; read without

@@ -55,10 +55,7 @@ namespace CorvaneAudio
 
     inline bool GraphRenderSequence::ProcessOp::isBoundaryBypassed() const noexcept
     {
-        if (auto* bypassParameter = boundary->getBypassParameter())
-            return ! (bypassParameter->getValue() == 0.0f);
-
-        return node->bypassed.load();
+        return node->isBypassedForRendering (boundary->getBypassParameter());
     }
 
     bool GraphRenderSequence::ProcessOp::movesDataFor (const GraphRenderSequence& sequence) const noexcept
