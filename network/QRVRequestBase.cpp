@@ -1,6 +1,7 @@
 #include "network/QRVRequestBase.h"
 #include "network/QRVJobExitWatch.h"
 #include "network/QRVPlatformHttp.h"
+#include "foundation/interfaces/QRVProcessorPresence.h"
 #include "foundation/interfaces/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
 #include "foundation/logging/QRVExceptionText.h"
@@ -31,6 +32,13 @@ namespace
     // Whether a set-up of the HTTP library is queued on the worker starter, or running there.
     std::atomic<bool> setUpQueued { false };
 
+    // How long after a processor has gone the set-up still treats its wrapper as tearing down:
+    // the wrapper's last hand-over takes well under a millisecond on a core it has to itself, and
+    // longer on a shared one. Shorter than the age at which a request sets the library up, so an
+    // instance made after another has gone (a host's scan) still sets it up as a lone one.
+    constexpr int teardownGraceMs = 20;
+    static_assert (teardownGraceMs < QRVRequestBase::firstSetUpAgeMs);
+
     /** Queues the HTTP library's set-up on the library's worker starter, unless one is queued
         already. Only inside an open pass through the gate: the processor's pool manager holds the
         starter then, so this is the starter that the last processor's teardown joins. */
@@ -49,10 +57,12 @@ namespace
             // Beside another instance, the set-up yields the core to the host's threads: tearing
             // an instance down hands over to the message thread several times, and each hand-over
             // would wait for the set-up's turn to end on a host that gives the plug-in one core.
-            // The last instance's teardown waits for the whole set-up, so a lone instance's runs
-            // at the starter's own priority.
+            // An instance whose teardown has begun still counts here (its gate is closed, but its
+            // hand-overs are still to come), and so does one that has just gone: the wrapper
+            // hands over once more after its processor has gone. The last instance's teardown
+            // waits for the whole set-up, so a lone instance's runs at the starter's own priority.
             if (gateOfAsker != nullptr && gateOfAsker->isOpen())
-                QRVPlatformHttp::isAvailable (QRVProcessorGate::countOpen() > 1
+                QRVPlatformHttp::isAvailable (QRVProcessorPresence::count (teardownGraceMs) > 1
                                                   ? QRVPlatformHttp::SetUpPriority::belowCaller
                                                   : QRVPlatformHttp::SetUpPriority::asCaller);
 

@@ -1,13 +1,5 @@
 #include "foundation/interfaces/QRVProcessorGate.h"
 
-#include <utility>
-
-std::atomic<int> QRVProcessorGate::numOpen { 0 };
-
-QRVProcessorGate::QRVProcessorGate() { numOpen.fetch_add (1); }
-
-QRVProcessorGate::~QRVProcessorGate() { close(); }
-
 QRVProcessorGate::Pass QRVProcessorGate::enter()
 {
     Pass pass (mutex, true);
@@ -18,9 +10,7 @@ QRVProcessorGate::Pass QRVProcessorGate::enter()
 void QRVProcessorGate::close()
 {
     const std::lock_guard<std::recursive_mutex> lock (mutex);
-
-    if (std::exchange (open, false))
-        numOpen.fetch_sub (1);
+    open = false;
 }
 
 bool QRVProcessorGate::isOpen() const
@@ -36,5 +26,3 @@ QRVProcessorGate::Pass QRVProcessorGate::enter (const std::shared_ptr<QRVProcess
 
     return {};
 }
-
-int QRVProcessorGate::countOpen() noexcept { return numOpen.load(); }

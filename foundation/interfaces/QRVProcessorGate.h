@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -37,10 +36,7 @@ public:
     };
 
     /** An open gate. */
-    QRVProcessorGate();
-
-    /** Closes the gate if nobody has (no pass can be in progress by then). */
-    ~QRVProcessorGate();
+    QRVProcessorGate() = default;
 
     /** Enters the gate: the processor stays alive until the pass is gone, if the pass is open. */
     Pass enter();
@@ -57,15 +53,9 @@ public:
         without a processor's gate, as tests make them, reaches its processor directly). */
     static Pass enter (const std::shared_ptr<QRVProcessorGate>& gate);
 
-    /** How many gates are open in the whole library now: how many processors live. Only a hint:
-        the answer may be out of date at once. Any thread. */
-    static int countOpen() noexcept;
-
 private:
     mutable std::recursive_mutex mutex;
     bool open = true;
-
-    static std::atomic<int> numOpen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVProcessorGate)
 };

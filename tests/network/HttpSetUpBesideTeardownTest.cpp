@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "network/QRVPlatformHttp.h"
+#include "processor/processing/QRVLifecycleObserver.h"
+#include "product/processor/TarvexAudioProcessor.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#if JUCE_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+// The HTTP library's set-up, once per process, is tens of milliseconds of processor work. When the
+// requests of one instance ask for it while another instance is being torn down, it runs below
+// the priority of the library's threads: that teardown hands over to the message thread several
+// times after its processor's gate has closed, and on a host that gives the plug-in one core each
+// hand-over would otherwise wait for the set-up's turn to end.
+
+#if JUCE_LINUX
+namespace
+{
+    int nicenessOfThisThread()
+    {
+        errno = 0;
+        const auto niceness = ::getpriority (PRIO_PROCESS, (id_t)::gettid());
+        return errno == 0 ? niceness : -100;
+    }
+
+    /** What the set-up's hook saw of the thread that runs it, and when it ran. */
+    struct SetUpSeen
+    {
+        static SetUpSeen& get()
+        {
+            static SetUpSeen seen;
+            return seen;
+        }
+
+        static void record()
+        {
+            auto& seen = get();
+            const std::lock_guard<std::mutex> lock (seen.mutex);
+            seen.niceness = nicenessOfThisThread();
+            seen.changed.notify_all();
+        }
+
+        /** Waits (bounded) until the set-up has begun; its thread's niceness, or -100. */
+        int waitForTheSetUp()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait_for (lock, std::chrono::seconds (5), [this] { return niceness != -100; });
+            return niceness;
+        }
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        int niceness = -100;
+    };
+
+    /** Holds one processor's teardown, once its thread pools are gone (and its gate closed), until
+        the set-up has begun. */
+    class TeardownHold : public QRVLifecycleObserver
+    {
+    public:
+        explicit TeardownHold (const QRVProcessorInterface* processorToHold) : held (processorToHold)
+        {
+            setObserver (this);
+        }
+
+        ~TeardownHold() override { setObserver (nullptr); }
+
+        void processorStepDone (const QRVProcessorInterface* processor, const char* step) override
+        {
+            if (processor == held && std::strcmp (step, "destroy QRVThreadPoolManager") == 0)
+                setUpNiceness.store (SetUpSeen::get().waitForTheSetUp());
+        }
+
+        std::atomic<int> setUpNiceness { -100 };
+
+    private:
+        const QRVProcessorInterface* const held;
+    };
+}
+
+TEST (HttpSetUpBesideATeardown, RunsBelowTheLibrarysThreadsWhileAnotherInstanceIsTornDown)
+{
+    // A process of its own: the set-up happens once per process.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            QRVPlatformHttp::setSetUpHookForTests (&SetUpSeen::record);
+            const auto libraryNiceness = nicenessOfThisThread(); // the starter inherits it
+
+            auto first =
+                std::unique_ptr<TarvexAudioProcessor> (static_cast<TarvexAudioProcessor*> (createPluginFilter()));
+            auto other = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+            TestEnvironment::pumpMessagesUntil ([] { return false; }, 20);
+
+            int setUpNiceness = -100;
+            {
+                // The requests of both are younger than the age at which they set the library up:
+                // the other's asks for it while the first is held in its teardown.
+                TeardownHold hold (static_cast<const QRVProcessorInterface*> (first.get()));
+                first.reset();
+                setUpNiceness = hold.setUpNiceness.load();
+            }
+
+            other.reset();
+
+            if (setUpNiceness == -100)
+                std::exit (3);
+
+            std::exit (setUpNiceness == std::min (libraryNiceness + 10, 19) ? 0 : 4);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+#endif
