@@ -4,22 +4,17 @@
 #include "network/QRVPlatformHttp.h"
 #include "processor/processing/QRVLifecycleObserver.h"
 #include "product/processor/TarvexAudioProcessor.h"
+#include "tests/network/ThreadNiceness.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-
-#if JUCE_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 // The HTTP library's set-up, once per process, is tens of milliseconds of processor work. When the
 // requests of one instance ask for it while another instance is being torn down, it runs below
@@ -30,14 +25,7 @@
 #if JUCE_LINUX
 namespace
 {
-    int nicenessOfThisThread()
-    {
-        errno = 0;
-        const auto niceness = ::getpriority (PRIO_PROCESS, (id_t)::gettid());
-        return errno == 0 ? niceness : -100;
-    }
-
-    /** What the set-up's hook saw of the thread that runs it, and when it ran. */
+    /** What the set-up's hook saw of the thread that runs it. */
     struct SetUpSeen
     {
         static SetUpSeen& get()

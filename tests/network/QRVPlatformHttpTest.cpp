@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "network/QRVPlatformHttp.h"
+#include "tests/network/ThreadNiceness.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 
 #if JUCE_LINUX
@@ -21,13 +21,6 @@
 #if JUCE_LINUX
 namespace
 {
-    int nicenessOfThisThread()
-    {
-        errno = 0;
-        const auto niceness = ::getpriority (PRIO_PROCESS, (id_t)::gettid());
-        return errno == 0 ? niceness : -100;
-    }
-
     /** What the set-up's hook saw of the thread that runs the set-up. */
     std::atomic<int> setUpNiceness { -100 };
 
