@@ -13,13 +13,11 @@ QRVProcessorPresence::~QRVProcessorPresence()
 
 int QRVProcessorPresence::count (int graceMs) noexcept
 {
+    // Before any processor has gone the stamp is zero, as long ago as the clock goes: no grace
+    // reaches it.
     const auto present = numPresent.load();
-    const auto wentAt = lastWentAtTicks.load();
-
-    if (graceMs <= 0 || wentAt == 0)
-        return present;
-
     const auto msSince =
-        juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - wentAt) * 1000.0;
+        juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - lastWentAtTicks.load())
+        * 1000.0;
     return msSince < (double) graceMs ? present + 1 : present;
 }
