@@ -1,5 +1,8 @@
 #pragma once
 
+#include <type_traits>
+#include <utility>
+
 /**
     Rational approximations of tangent, sine and cosine (the same Pade forms as JUCE's
     dsp::FastMathApproximations), evaluated in a fixed Horner order so that results are
@@ -24,12 +27,24 @@ namespace QRVRationalTrig
         return numerator / denominator;
     }
 
+    /** c as a T: rounded to T for a number, in every lane for a compiler vector of floats. */
+    template <typename T>
+    T constant (double c) noexcept
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            return T (c);
+        else
+            return T {} + (std::remove_reference_t<decltype (std::declval<T>()[0])>) c;
+    }
+
+    /** Also for a compiler vector of floats, lane by lane with the same arithmetic. */
     template <typename T>
     T sin (T w) noexcept
     {
+        const auto c = [] (double value) { return constant<T> (value); };
         const auto w2 = w * w;
-        const auto numerator = -w * (((T (479249) * w2 - T (52785432)) * w2 + T (1640635920)) * w2 - T (11511339840.0));
-        const auto denominator = ((T (18361) * w2 + T (3177720)) * w2 + T (277920720)) * w2 + T (11511339840.0);
+        const auto numerator = -w * (((c (479249) * w2 - c (52785432)) * w2 + c (1640635920)) * w2 - c (11511339840.0));
+        const auto denominator = ((c (18361) * w2 + c (3177720)) * w2 + c (277920720)) * w2 + c (11511339840.0);
         return numerator / denominator;
     }
 

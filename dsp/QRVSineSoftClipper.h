@@ -25,4 +25,9 @@ namespace QRVSineSoftClipper
 
     /** numSamples samples in place. */
     void process (float* samples, int numSamples) noexcept;
+
+    /** numSamples samples of both channels in place: the results of process() on each. A block
+        of a few samples takes the two channels through the curve together, which halves the
+        fixed cost of a host's smallest blocks. */
+    void processStereo (float* left, float* right, int numSamples) noexcept;
 }

@@ -84,8 +84,7 @@ QRV_HOT_PATH void QRVTarvexCompressorNode::processBlock (juce::AudioBuffer<float
     compressor.setDepthAndTone (depthSetting, toneSetting, false);
     compressor.process (buffer);
 
-    QRVSineSoftClipper::process (buffer.getWritePointer (0), n);
-    QRVSineSoftClipper::process (buffer.getWritePointer (1), n);
+    QRVSineSoftClipper::processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
 
     // The dry copy takes on the crossovers' phase response, so Mix blends two signals that line up.
     compressor.compensateDryPhase (dryWet.getDryWritePointer (0), dryWet.getDryWritePointer (1));

@@ -5,6 +5,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -79,4 +82,55 @@ TEST (QRVSineSoftClipper, BlockMatchesSampleBySample)
 
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ (block[i], QRVSineSoftClipper::processSample (samples[i])) << i;
+}
+
+TEST (QRVSineSoftClipper, StereoBlocksOfAnyLengthMatchSampleBySample)
+{
+    // The lengths below four take both channels through the curve together; the values include
+    // both sides of the flat ends, zeros of either sign, NaN and infinities.
+    const float specials[] { std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             0.0f,
+                             -0.0f,
+                             1.4829f,
+                             -1.4829f,
+                             1.0e-30f };
+    juce::Random random (11);
+
+    for (int length = 0; length <= 9; ++length)
+    {
+        for (int round = 0; round < 64; ++round)
+        {
+            std::vector<float> left, right;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto pick = [&] {
+                    return random.nextInt (4) == 0 ? specials[random.nextInt ((int) std::size (specials))]
+                                                   : 4.0f * (2.0f * random.nextFloat() - 1.0f);
+                };
+                left.push_back (pick());
+                right.push_back (pick());
+            }
+
+            // One more sample on each side, which must stay as it is.
+            auto outLeft = left, outRight = right;
+            outLeft.push_back (9.0f);
+            outRight.push_back (9.0f);
+            QRVSineSoftClipper::processStereo (outLeft.data(), outRight.data(), length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                SCOPED_TRACE ("length " + std::to_string (length) + ", sample " + std::to_string (i));
+                const auto expectedLeft = QRVSineSoftClipper::processSample (left[(size_t) i]);
+                const auto expectedRight = QRVSineSoftClipper::processSample (right[(size_t) i]);
+                ASSERT_EQ (std::memcmp (&outLeft[(size_t) i], &expectedLeft, sizeof (float)), 0) << left[(size_t) i];
+                ASSERT_EQ (std::memcmp (&outRight[(size_t) i], &expectedRight, sizeof (float)), 0) << right[(size_t) i];
+            }
+
+            ASSERT_EQ (outLeft.back(), 9.0f);
+            ASSERT_EQ (outRight.back(), 9.0f);
+        }
+    }
 }
