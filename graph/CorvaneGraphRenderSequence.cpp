@@ -223,6 +223,95 @@ namespace CorvaneAudio
 
         steps.push_back (step);
         directOutput = numAudioOutputs == 1 && ! audioInputAfterOutput ? firstAudioOutput : nullptr;
+
+        // A chain found before this operation may be one no longer.
+        chain.reset();
+    }
+
+    void GraphRenderSequence::recogniseChain() { chain = findChain (steps); }
+
+    std::unique_ptr<GraphRenderSequence::Chain> GraphRenderSequence::findChain (const std::vector<Step>& steps)
+    {
+        using IOKind = AudioProcessorGraph::AudioGraphIOProcessor::IOKind;
+        using MidiKind = Chain::MidiStep::Kind;
+
+        auto found = std::make_unique<Chain>();
+
+        // In order: the audio input, then the one node, then the one audio output; anywhere around
+        // them MIDI slot clears and MIDI IO nodes, and nothing else.
+        for (const auto& step : steps)
+        {
+            switch (step.kind)
+            {
+                case Step::Kind::clearMidi: found->midiSteps.push_back ({ MidiKind::clear, step.slot }); break;
+
+                case Step::Kind::node:
+                    if (found->input == nullptr || found->node != nullptr)
+                        return {};
+
+                    found->node = step.process;
+                    found->midiSteps.push_back ({ MidiKind::node, step.process->midiSlot });
+                    break;
+
+                case Step::Kind::audioOutput:
+                    if (found->node == nullptr || found->output != nullptr)
+                        return {};
+
+                    found->output = step.process;
+                    found->boundaries.push_back (step.process);
+                    break;
+
+                case Step::Kind::boundary:
+                    switch (step.process->boundary->getKind())
+                    {
+                        case IOKind::audioInput:
+                            if (found->input != nullptr)
+                                return {};
+
+                            found->input = step.process;
+                            break;
+
+                        case IOKind::midiInput:
+                            found->midiSteps.push_back ({ MidiKind::hostInput, step.process->midiSlot });
+                            break;
+
+                        case IOKind::midiOutput:
+                            found->midiSteps.push_back ({ MidiKind::hostOutput, step.process->midiSlot });
+                            break;
+
+                        case IOKind::audioOutput:
+                        default: return {};
+                    }
+
+                    found->boundaries.push_back (step.process);
+                    break;
+
+                case Step::Kind::operation:
+                default: return {};
+            }
+        }
+
+        if (found->output == nullptr)
+            return {};
+
+        // Channel for channel over the same slots, each its own and none the silence slot.
+        const auto& input = *found->input;
+        const int numChannels = input.totalChannels;
+
+        if (found->node->totalChannels != numChannels || found->output->totalChannels != numChannels)
+            return {};
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const int slot = input.channelMap[c];
+
+            if (slot <= 0 || found->node->channelMap[c] != slot || found->output->channelMap[c] != slot
+                || input.channelMap.indexOf (slot) != c)
+                return {};
+        }
+
+        found->numChannels = numChannels;
+        return found;
     }
 
     void GraphRenderSequence::addClearChannelOp (int slot)
@@ -373,6 +462,9 @@ namespace CorvaneAudio
             return;
         }
 
+        if (chain != nullptr && performChain (buffer, midi, playHead))
+            return;
+
         hostInput = &buffer;
 
         if (outputAccumulator.getNumSamples() < numSamples
@@ -426,6 +518,89 @@ namespace CorvaneAudio
             midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         hostInput = nullptr;
+    }
+
+    QRV_HOT_PATH bool GraphRenderSequence::performChain (juce::AudioBuffer<float>& buffer,
+                                                         juce::MidiBuffer& midi,
+                                                         juce::AudioPlayHead* playHead)
+    {
+        // The general steps of a plain chain, with the IO nodes' data moves done in line: the
+        // host's channels copied into the input's slots, the MIDI steps in their order (the node's
+        // block among them), the output's slots summed into the host's channels. The blocks that
+        // would take another way through the general steps are left to them: a host block that is
+        // marked cleared (read as silence) or has another channel count, one that would grow the
+        // accumulator, and any block while an IO node would not move its data.
+        const int numSamples = buffer.getNumSamples();
+        const int numChannels = chain->numChannels;
+
+        if (numSamples <= 0 || buffer.getNumChannels() != numChannels || buffer.hasBeenCleared()
+            || numSamples > outputAccumulator.getNumSamples() || outputAccumulator.getNumChannels() < numChannels)
+            return false;
+
+        for (auto* boundary : chain->boundaries)
+            if (! boundary->movesDataFor (*this))
+                return false;
+
+        const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(), playHead, numSamples };
+
+        for (auto* boundary : chain->boundaries)
+            boundary->beginBlock (context);
+
+        hostMidiInput = &midi;
+        midiOutputAccumulator.clear();
+
+        const auto& input = *chain->input;
+
+        for (int c = numChannels; --c >= 0;)
+            QRVFewSampleCopy::copy (input.channelPointers[c], buffer.getReadPointer (c), numSamples);
+
+        auto* const midiBuffers = context.midiBuffers;
+
+        for (const auto& step : chain->midiSteps)
+        {
+            switch (step.kind)
+            {
+                case Chain::MidiStep::Kind::clear: midiBuffers[step.slot].clear(); break;
+                case Chain::MidiStep::Kind::node: chain->node->performNode (context); break;
+
+                case Chain::MidiStep::Kind::hostInput:
+                    if (! midi.isEmpty())
+                        midiBuffers[step.slot].addEvents (midi, 0, numSamples, 0);
+                    break;
+
+                case Chain::MidiStep::Kind::hostOutput:
+                    if (const auto& events = midiBuffers[step.slot]; ! events.isEmpty())
+                        midiOutputAccumulator.addEvents (events, 0, numSamples, 0);
+                    break;
+
+                default: break;
+            }
+        }
+
+        // The output adds its channels into the accumulator from the last down. Into an
+        // accumulator marked cleared, as the clear of its whole length marks it, the first of
+        // these sums is a copy; every other one adds to zero. What the accumulator holds is never
+        // read before its next clear, so the host block takes the values straight away and the
+        // accumulator only its flag.
+        const auto& output = *chain->output;
+        int numSummed = numChannels;
+
+        if (outputAccumulator.hasBeenCleared() || numSamples == outputAccumulator.getNumSamples())
+        {
+            --numSummed;
+            QRVFewSampleCopy::copy (buffer.getWritePointer (numSummed), output.channelPointers[numSummed], numSamples);
+            outputAccumulator.setNotClear();
+        }
+
+        for (int c = 0; c < numSummed; ++c)
+            QRVFewSampleCopy::sumWithZero (buffer.getWritePointer (c), output.channelPointers[c], numSamples);
+
+        midi.clear();
+
+        if (! midiOutputAccumulator.isEmpty())
+            midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
+
+        return true;
     }
 
     QRV_HOT_PATH void GraphRenderSequence::writeOutputDirectly (ProcessOp& output,

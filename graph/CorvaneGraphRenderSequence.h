@@ -2,6 +2,7 @@
 
 #include "graph/CorvaneAudioGraphNode.h"
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace CorvaneAudio
@@ -175,6 +176,17 @@ namespace CorvaneAudio
         /** True when the sequence has the one output that can write straight into the host block. */
         bool canWriteOutputDirectly() const noexcept { return directOutput != nullptr; }
 
+        /** Looks at the finished list of operations for a plain chain: the audio input, channel for
+            channel, into one processing node whose channels go, channel for channel, to the one
+            audio output, with nothing else but MIDI slot clears and the MIDI IO nodes. perform
+            renders most blocks of such a sequence without the general steps (see performChain).
+            Called by the builder once it has added the last operation; on the building thread,
+            never while the sequence renders. */
+        void recogniseChain();
+
+        /** True when recogniseChain found a plain chain. */
+        bool isPlainChain() const noexcept { return chain != nullptr; }
+
         /** Number of audio and MIDI slots the builder used, slot 0 included. */
         int audioBufferCount = 0;
         int midiBufferCount = 0;
@@ -205,7 +217,36 @@ namespace CorvaneAudio
             int slot = 0;                 ///< the cleared MIDI slot
         };
 
+        /** What recogniseChain found, fixed once it is built; perform only reads it. */
+        struct Chain
+        {
+            /** The steps that touch MIDI, in the sequence's order; the audio moves are folded into
+                the copy in before and the sum out after them, which nothing between them reads. */
+            struct MidiStep
+            {
+                enum class Kind
+                {
+                    clear,     ///< a MIDI slot clear
+                    hostInput, ///< a MIDI input node: the host's events into its slot
+                    node,      ///< the processing node's block
+                    hostOutput ///< a MIDI output node: its slot's events into the MIDI accumulator
+                };
+
+                Kind kind = Kind::clear;
+                int slot = 0;
+            };
+
+            ProcessOp* input = nullptr;
+            ProcessOp* node = nullptr;
+            ProcessOp* output = nullptr;
+            std::vector<ProcessOp*> boundaries; ///< every IO node's op, in the sequence's order
+            std::vector<MidiStep> midiSteps;
+            int numChannels = 0; ///< the channels of the input, the node and the output alike
+        };
+
         void addStep (RenderingOp* op);
+        static std::unique_ptr<Chain> findChain (const std::vector<Step>& steps);
+        bool performChain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
         void writeOutputDirectly (ProcessOp& output, juce::AudioBuffer<float>& buffer, const RenderContext& context);
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
 
@@ -229,7 +270,8 @@ namespace CorvaneAudio
         int numAudioOutputs = 0;
         bool audioInputAfterOutput = false;
         ProcessOp* firstAudioOutput = nullptr;
-        ProcessOp* directOutput = nullptr; ///< the one audio output, when no audio input follows it
+        ProcessOp* directOutput = nullptr;  ///< the one audio output, when no audio input follows it
+        std::unique_ptr<const Chain> chain; ///< set by recogniseChain, null for any other sequence
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRenderSequence)
     };

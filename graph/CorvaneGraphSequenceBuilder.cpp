@@ -21,6 +21,7 @@ namespace CorvaneAudio
         graph.setLatencySamples (graphLatency);
         sequence.audioBufferCount = audioSlots.size();
         sequence.midiBufferCount = midiSlots.size();
+        sequence.recogniseChain();
     }
 
     //==============================================================================

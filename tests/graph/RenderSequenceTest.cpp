@@ -251,6 +251,237 @@ TEST (RenderSequence, OneOutputWritesTheHostBlockWithTheBitsOfTheAccumulatedOutp
     }
 }
 
+namespace
+{
+    struct FixedPlayHead : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return {}; }
+    };
+
+    /** What the test changes before a block, on both graphs alike. */
+    enum class Change
+    {
+        none,
+        nodeBypassed,
+        nodeLive,
+        nodeSuspended,
+        nodeResumed,
+        nodeReleased,
+        nodePrepared,
+        ioBypassed,
+        ioLive,
+        ioSuspended,
+        ioResumed,
+        playHead,
+        noPlayHead,
+        processorsPlayHead,
+        rebuild,
+        hostCleared,
+        hostMono,
+        hostWide
+    };
+
+    /** The default graph with MIDI routed through its negating node, prepared for 64 samples;
+        as a plain chain or, with a node that takes part in nothing, rendered by the general steps. */
+    struct ComparedGraph
+    {
+        explicit ComparedGraph (bool plainChain)
+        {
+            node = buildDefaultGraph (*graph);
+            node->gain = -1.0f;
+            node->recordBlocks = true;
+            graph->addConnection (2, midiChannelIndex, 3, midiChannelIndex, false);
+            graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+
+            if (! plainChain)
+                graph->addNode (std::make_unique<TestNode> (0, 0, 6), 6);
+
+            graph->prepareToPlay (44100.0, 64);
+        }
+
+        void apply (Change change, juce::uint32 io, juce::AudioPlayHead* playHead)
+        {
+            auto* target = graph->findNode (io);
+
+            switch (change)
+            {
+                case Change::nodeBypassed: graph->findNode (3)->bypassed = true; break;
+                case Change::nodeLive: graph->findNode (3)->bypassed = false; break;
+                case Change::nodeSuspended: node->suspendProcessing (true); break;
+                case Change::nodeResumed: node->suspendProcessing (false); break;
+                case Change::nodeReleased: graph->findNode (3)->releaseProcessor(); break;
+                case Change::nodePrepared: graph->findNode (3)->prepareProcessor (44100.0, 64, graph.get()); break;
+                case Change::ioBypassed: target->bypassed = true; break;
+                case Change::ioLive: target->bypassed = false; break;
+                case Change::ioSuspended: target->getProcessor()->suspendProcessing (true); break;
+                case Change::ioResumed: target->getProcessor()->suspendProcessing (false); break;
+                case Change::playHead: graph->setPlayHead (playHead); break;
+                case Change::noPlayHead: graph->setPlayHead (nullptr); break;
+
+                case Change::processorsPlayHead:
+                    // Set behind the graph's back: the next block hands every one the graph's again.
+                    for (juce::uint32 id = 1; id <= 5; ++id)
+                        graph->findNode (id)->getProcessor()->setPlayHead (playHead);
+                    break;
+
+                case Change::rebuild:
+                    // A new sequence, freshly allocated: its accumulator starts marked cleared.
+                    graph->removeConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+                    graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+                    break;
+
+                case Change::none:
+                case Change::hostCleared:
+                case Change::hostMono:
+                case Change::hostWide:
+                default: break;
+            }
+        }
+
+        std::unique_ptr<QRVAudioGraphManager> graph = makeGraph();
+        TestNode* node = nullptr;
+    };
+}
+
+TEST (RenderSequence, PlainChainRendersTheBitsAndEffectsOfTheGeneralSteps)
+{
+    // The same graph twice, once a plain chain and once made general by a node that takes part
+    // in nothing, each block changed alike on both: outputs, MIDI, what the node saw and the play
+    // heads must agree bit for bit. The node negates, so zeros become negative zeros, which only
+    // a sum with zero turns positive; NaN payloads, infinities and denormals go through as well.
+    FixedPlayHead playHeadA, playHeadB;
+    ComparedGraph chain (true), general (false);
+
+    const juce::uint32 nanBits = 0x7fc01234u;
+    float nan = 0.0f;
+    std::memcpy (&nan, &nanBits, sizeof (nan));
+    const float specials[] {
+        0.0f, -0.0f, nan, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
+        0.5f, -0.25f
+    };
+
+    struct Block
+    {
+        int length;
+        Change change;
+        juce::uint32 io = 0;
+        juce::AudioPlayHead* playHead = nullptr;
+    };
+
+    // Lengths below, at and above the prepared 64 (longer ones go in chunks), the first block after
+    // allocating and after each rebuild, and every switch of the node and the IO nodes mid-stream.
+    std::vector<Block> blocks {
+        { 1, Change::none },
+        { 3, Change::none },
+        { 1, Change::none },
+        { 64, Change::none },
+        { 5, Change::none },
+        { 100, Change::none },
+        { 2, Change::nodeBypassed },
+        { 1, Change::none },
+        { 7, Change::nodeLive },
+        { 1, Change::nodeSuspended },
+        { 64, Change::none },
+        { 2, Change::nodeResumed },
+        { 1, Change::nodeReleased },
+        { 3, Change::none },
+        { 1, Change::nodePrepared },
+        { 1, Change::playHead, 0, &playHeadA },
+        { 4, Change::none },
+        { 1, Change::playHead, 0, &playHeadB },
+        { 2, Change::noPlayHead },
+        { 1, Change::processorsPlayHead, 0, &playHeadA },
+        { 1, Change::playHead, 0, &playHeadB },
+        { 1, Change::processorsPlayHead, 0, &playHeadA },
+        { 1, Change::rebuild },
+        { 1, Change::none },
+        { 64, Change::rebuild },
+        { 1, Change::none },
+        { 1, Change::hostCleared },
+        { 2, Change::hostMono },
+        { 1, Change::none },
+        { 3, Change::hostWide },
+        { 1, Change::none },
+        { 130, Change::none },
+        { 63, Change::none },
+    };
+
+    for (const juce::uint32 io : { 1u, 2u, 4u, 5u })
+    {
+        blocks.push_back ({ 1, Change::ioBypassed, io });
+        blocks.push_back ({ 3, Change::none });
+        blocks.push_back ({ 1, Change::ioLive, io });
+        blocks.push_back ({ 1, Change::ioSuspended, io });
+        blocks.push_back ({ 64, Change::none });
+        blocks.push_back ({ 2, Change::ioResumed, io });
+        blocks.push_back ({ 1, Change::none });
+    }
+
+    int position = 0, chainBlocks = 0;
+
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        const auto& block = blocks[b];
+        const int n = block.length;
+        SCOPED_TRACE (testing::Message() << "block " << b << " of " << n << " samples, node " << block.io);
+
+        chain.apply (block.change, block.io, block.playHead);
+        general.apply (block.change, block.io, block.playHead);
+
+        ASSERT_TRUE (chain.graph->getActiveSequence()->isPlainChain());
+        ASSERT_FALSE (general.graph->getActiveSequence()->isPlainChain());
+        ASSERT_TRUE (general.graph->getActiveSequence()->canWriteOutputDirectly());
+
+        const int numChannels = block.change == Change::hostMono ? 1 : block.change == Change::hostWide ? 3 : 2;
+        juce::AudioBuffer<float> audio (numChannels, n);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                audio.setSample (c, i, specials[(size_t) (position + i + 3 * c) % std::size (specials)]);
+
+        if (block.change == Change::hostCleared)
+            audio.clear();
+
+        auto expected = audio;
+        auto midi = makeNotes ({ 0, n - 1, n, n + 9 });
+        auto expectedMidi = midi;
+
+        chain.node->blockSizes.clear();
+        chain.node->midiPositions.clear();
+        general.node->blockSizes.clear();
+        general.node->midiPositions.clear();
+
+        chain.graph->processBlock (audio, midi);
+        general.graph->processBlock (expected, expectedMidi);
+
+        for (int c = 0; c < numChannels; ++c)
+            EXPECT_EQ (0,
+                       std::memcmp (audio.getReadPointer (c), expected.getReadPointer (c), sizeof (float) * (size_t) n))
+                << "channel " << c;
+
+        EXPECT_EQ (audio.hasBeenCleared(), expected.hasBeenCleared());
+        EXPECT_EQ (positionsOf (midi), positionsOf (expectedMidi));
+        EXPECT_EQ (midi.data, expectedMidi.data);
+        EXPECT_EQ (chain.node->blockSizes, general.node->blockSizes);
+        EXPECT_EQ (chain.node->midiPositions, general.node->midiPositions);
+        EXPECT_EQ (chain.node->processCount, general.node->processCount);
+        EXPECT_EQ (chain.node->bypassedCount, general.node->bypassedCount);
+        EXPECT_EQ (chain.node->lastBlockCameCleared, general.node->lastBlockCameCleared);
+
+        for (juce::uint32 id = 1; id <= 5; ++id)
+        {
+            const auto* heard = chain.graph->findNode (id)->getProcessor()->getPlayHead();
+            EXPECT_EQ (heard, general.graph->findNode (id)->getProcessor()->getPlayHead()) << "node " << id;
+            EXPECT_EQ (heard, chain.graph->getPlayHead()) << "node " << id;
+        }
+
+        chainBlocks += (block.change == Change::none && block.io == 0) ? 1 : 0;
+        position += n;
+    }
+
+    EXPECT_GT (chainBlocks, 10);
+}
+
 //==============================================================================
 TEST (GraphIOProcessor, NamesAndLayoutsFollowTheKind)
 {

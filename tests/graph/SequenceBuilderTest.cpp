@@ -248,3 +248,85 @@ TEST (SequenceBuilder, ParallelPathsOfDifferentLatencyArriveAligned)
     for (int i = 0; i < 64; ++i)
         ASSERT_FLOAT_EQ (block.getSample (0, i), i < 10 ? 0.0f : 2.0f * input.getSample (0, i - 10)) << "sample " << i;
 }
+
+TEST (SequenceBuilder, OnlyAnInputNodeOutputChainChannelForChannelIsAPlainChain)
+{
+    // The product's graph (MIDI routed through the node or not) is a plain chain; a second node,
+    // a second audio input, a sum, a copy, a channel left unconnected or crossed is not.
+    struct Case
+    {
+        const char* name;
+        bool midiThroughNode;
+        std::vector<GraphConnection> extraConnections;
+        std::vector<GraphConnection> removedConnections;
+        std::unique_ptr<juce::AudioProcessor> (*extraNode)();
+        bool plainChain;
+    };
+
+    const auto none = static_cast<std::unique_ptr<juce::AudioProcessor> (*)()> (nullptr);
+    const auto secondNode = +[] { return std::unique_ptr<juce::AudioProcessor> (new TestNode (0, 0, 6)); };
+    const auto secondInput =
+        +[] { return std::unique_ptr<juce::AudioProcessor> (new IOProcessor (IOProcessor::audioInput)); };
+    const auto thirdMidiInput =
+        +[] { return std::unique_ptr<juce::AudioProcessor> (new IOProcessor (IOProcessor::midiInput)); };
+
+    const Case cases[] {
+        { "the product's graph", false, {}, {}, none, true },
+        { "MIDI through the node", true, {}, {}, none, true },
+        { "a second MIDI input, unconnected", true, {}, {}, thirdMidiInput, true },
+        { "a second processing node", false, {}, {}, secondNode, false },
+        { "a second audio input after the output", false, {}, {}, secondInput, false },
+        { "the input also straight to the output", false, { { 1, 0, 4, 0 } }, {}, none, false },
+        { "one channel unconnected", false, {}, { { 1, 1, 3, 1 } }, none, false },
+        { "crossed channels",
+          false,
+          { { 1, 0, 3, 1 }, { 1, 1, 3, 0 } },
+          { { 1, 0, 3, 0 }, { 1, 1, 3, 1 } },
+          none,
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto graph = makeGraph();
+        buildDefaultGraph (*graph);
+
+        if (c.midiThroughNode)
+        {
+            graph->addConnection (2, midiChannelIndex, 3, midiChannelIndex, false);
+            graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+        }
+
+        if (c.extraNode != nullptr)
+            graph->addNode (c.extraNode(), 6);
+
+        for (const auto& conn : c.removedConnections)
+            graph->removeConnection (conn.sourceNodeID,
+                                     conn.sourceChannel,
+                                     conn.destinationNodeID,
+                                     conn.destinationChannel,
+                                     false);
+
+        for (const auto& conn : c.extraConnections)
+            graph->addConnection (conn.sourceNodeID,
+                                  conn.sourceChannel,
+                                  conn.destinationNodeID,
+                                  conn.destinationChannel,
+                                  false);
+
+        GraphRenderSequence sequence;
+        {
+            const GraphSequenceBuilder builder (*graph, sequence);
+        }
+
+        EXPECT_EQ (sequence.isPlainChain(), c.plainChain);
+
+        // An operation appended after the builder is done leaves no chain behind.
+        if (sequence.isPlainChain())
+        {
+            sequence.addClearChannelOp (1);
+            EXPECT_FALSE (sequence.isPlainChain());
+        }
+    }
+}
