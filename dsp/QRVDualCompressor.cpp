@@ -746,9 +746,23 @@ namespace
 
     using ParameterLanes = float[numParameterRows][4];
 
+    /** The rows of a band's followers in lanes (QRVDualCompressor's FollowerLanes), four floats
+        each. */
+    enum FollowerRow
+    {
+        attackRow,
+        releaseRow,
+        attackRestRow,
+        releaseRestRow,
+        peakRow,
+        outputRow,
+        numFollowerRows
+    };
+
     /** One band's block of a few samples: its parameters in lanes for every sample (step 1) or
         one set for all (step 0), its output gain factors in the same way, its followers'
-        coefficients and state in lanes and its samples. */
+        coefficients and state in lanes (read and written where the compressor keeps them) and its
+        samples. */
     struct FewSampleBand
     {
         alignas (16) ParameterLanes ramp[fewSamples];
@@ -757,8 +771,7 @@ namespace
         int parameterStep;
         const float* linearGains;
         int gainStep;
-        const float* coefficients; // 4 lanes each of attack, release, attackRest, releaseRest
-        Float4 peak, output;
+        float* followers; // the rows of FollowerRow, 4 lanes each
         float* left;
         float* right;
     };
@@ -820,12 +833,13 @@ namespace
         auto& second = *bands[numBands - 1];
         const auto upwardLanes =
             lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
-        const auto attack = lanesOf<F> (first.coefficients, second.coefficients);
-        const auto release = lanesOf<F> (first.coefficients + 4, second.coefficients + 4);
-        const auto attackRest = lanesOf<F> (first.coefficients + 8, second.coefficients + 8);
-        const auto releaseRest = lanesOf<F> (first.coefficients + 12, second.coefficients + 12);
-        auto peak = lanesOf<F> (first.peak, second.peak);
-        auto output = lanesOf<F> (first.output, second.output);
+        const auto attack = lanesOf<F> (first.followers + 4 * attackRow, second.followers + 4 * attackRow);
+        const auto release = lanesOf<F> (first.followers + 4 * releaseRow, second.followers + 4 * releaseRow);
+        const auto attackRest = lanesOf<F> (first.followers + 4 * attackRestRow, second.followers + 4 * attackRestRow);
+        const auto releaseRest =
+            lanesOf<F> (first.followers + 4 * releaseRestRow, second.followers + 4 * releaseRestRow);
+        auto peak = lanesOf<F> (first.followers + 4 * peakRow, second.followers + 4 * peakRow);
+        auto output = lanesOf<F> (first.followers + 4 * outputRow, second.followers + 4 * outputRow);
 
         for (int i = 0; i < n; ++i)
         {
@@ -880,13 +894,13 @@ namespace
             }
         }
 
-        first.peak = __builtin_shufflevector (peak, peak, 0, 1, 2, 3);
-        first.output = __builtin_shufflevector (output, output, 0, 1, 2, 3);
+        store (Vector(), first.followers + 4 * peakRow, __builtin_shufflevector (peak, peak, 0, 1, 2, 3));
+        store (Vector(), first.followers + 4 * outputRow, __builtin_shufflevector (output, output, 0, 1, 2, 3));
 
         if constexpr (numBands == 2)
         {
-            second.peak = __builtin_shufflevector (peak, peak, 4, 5, 6, 7);
-            second.output = __builtin_shufflevector (output, output, 4, 5, 6, 7);
+            store (Vector(), second.followers + 4 * peakRow, __builtin_shufflevector (peak, peak, 4, 5, 6, 7));
+            store (Vector(), second.followers + 4 * outputRow, __builtin_shufflevector (output, output, 4, 5, 6, 7));
         }
     }
 
@@ -979,6 +993,10 @@ namespace
 
 void QRVDualCompressor::prepare (float newSampleRate, float newBlockSize)
 {
+    // The last results stay readable; the followers start again from silence in the computers.
+    _publishLanes();
+    followersInLanes = false;
+
     QRVDSPBase<0>::prepare (newSampleRate, newBlockSize);
     upward.prepare (newSampleRate, newBlockSize);
     downward.prepare (newSampleRate, newBlockSize);
@@ -992,6 +1010,9 @@ void QRVDualCompressor::prepare (float newSampleRate, float newBlockSize)
 void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate) noexcept
 {
     settings = s;
+
+    // Owed results need the settled parameters that configure() drops.
+    _publishLanes();
 
     // The Upward computer always reacts at once; only its release is set.
     upward.configure (QRVDynamicsHQ::upward,
@@ -1050,6 +1071,10 @@ void QRVDualCompressor::processSampleBySample (float* left, float* right, int nu
         return;
     }
 
+    // The followers run in the computers from here on, until a block path takes them back.
+    _publishLanes();
+    followersInLanes = false;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto l = sanitise (left[i]);
@@ -1106,9 +1131,16 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
         auto& compressor = *compressors[c];
 
         if (compressor.settings.bypassed || ! compressor.chunkable)
+        {
             compressor.processSampleBySample (lefts[c], rights[c], numSamples);
+        }
         else
+        {
+            if (! compressor.followersInLanes)
+                compressor._moveFollowersIntoLanes();
+
             chunked[(size_t) numChunked++] = c;
+        }
     }
 
     if (numChunked == 0)
@@ -1129,8 +1161,8 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     std::array<const Float4*, maxSideBySide> inputs;
     std::array<Float4*, maxSideBySide> results;
 
-    // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }: their
-    // coefficients come packed, their state is packed once here and stored back after the block.
+    // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }, loaded
+    // from where the compressor keeps them and stored back after the block.
     Float4 peaks[maxSideBySide], outputs[maxSideBySide];
     Float4 attacks[maxSideBySide], releases[maxSideBySide], attackRests[maxSideBySide], releaseRests[maxSideBySide];
 
@@ -1140,16 +1172,14 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     for (int g = 0; g < numChunked; ++g)
     {
         const auto& compressor = *compressors[chunked[(size_t) g]];
-        const auto& coefficients = compressor.followerCoefficients;
+        const auto& coefficients = compressor.followers;
         auto& work = works[(size_t) g];
         work.settled = false;
         inputs[(size_t) g] = work.followerIn;
         results[(size_t) g] = work.followed;
 
-        const auto upLanes = compressor.upward.getFollowerLanes();
-        const auto downLanes = compressor.downward.getFollowerLanes();
-        peaks[g] = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-        outputs[g] = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+        peaks[g] = load (Vector(), coefficients.peak);
+        outputs[g] = load (Vector(), coefficients.output);
         attacks[g] = load (Vector(), coefficients.attack);
         releases[g] = load (Vector(), coefficients.release);
         attackRests[g] = load (Vector(), coefficients.attackRest);
@@ -1252,10 +1282,8 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     for (int g = 0; g < numChunked; ++g)
     {
         auto& compressor = *compressors[chunked[(size_t) g]];
-        const float upPeaks[] = { peaks[g][0], peaks[g][1] }, upOutputs[] = { outputs[g][0], outputs[g][1] };
-        const float downPeaks[] = { peaks[g][2], peaks[g][3] }, downOutputs[] = { outputs[g][2], outputs[g][3] };
-        compressor.upward.setFollowerStates (upPeaks, upOutputs);
-        compressor.downward.setFollowerStates (downPeaks, downOutputs);
+        store (Vector(), compressor.followers.peak, peaks[g]);
+        store (Vector(), compressor.followers.output, outputs[g]);
     }
 }
 
@@ -1324,12 +1352,8 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSample
     else
         outputGain.fillLinearGains (work.rampGains, n);
 
-    work.coefficients = followerCoefficients.attack;
-
-    const auto upLanes = upward.getFollowerLanes();
-    const auto downLanes = downward.getFollowerLanes();
-    work.peak = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-    work.output = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+    static_assert (sizeof (FollowerLanes) == sizeof (float) * 4 * numFollowerRows);
+    work.followers = followers.attack;
     work.left = left;
     work.right = right;
 }
@@ -1337,25 +1361,19 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSample
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work,
                                                                                   int n) noexcept
 {
-    const auto& peak = work.peak;
-    const auto& output = work.output;
-    const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
-    const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
-    upward.setFollowerStates (upPeaks, upOutputs);
-    downward.setFollowerStates (downPeaks, downOutputs);
-
-    // The working values a per-sample run leaves after the last sample.
-    const auto& last = work.parameters[(n - 1) * work.parameterStep];
-    const auto range = last[rangeRow][0];
-    const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
-
+    // The working values a per-sample run leaves after the last sample: with settled parameters
+    // owed until someone reads them, as they follow from the followers' outputs alone.
     if (work.parameterStep == 0)
     {
-        upward.setSettledWorkingValues (boostLeft, boostRight);
-        downward.setSettledWorkingValues (-output[2], -output[3]);
+        resultsOwed = true;
     }
     else
     {
+        const auto& output = followers.output;
+        const auto& last = work.parameters[(n - 1) * work.parameterStep];
+        const auto range = last[rangeRow][0];
+        const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
+        resultsOwed = false;
         upward.setWorkingValues (last[thresholdRow][0],
                                  last[ratioRow][0],
                                  range,
@@ -1407,7 +1425,7 @@ void QRVDualCompressor::_followersChanged() noexcept
 
     const auto upLanes = upward.getFollowerLanes();
     const auto downLanes = downward.getFollowerLanes();
-    auto& packed = followerCoefficients;
+    auto& packed = followers;
 
     for (int lane = 0; lane < 4; ++lane)
     {
@@ -1434,15 +1452,24 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
                                                                              float* right,
                                                                              int n) noexcept
 {
-    // The working values a per-sample run leaves after the chunk's last sample.
-    const auto& followed = work.followed[n - 1];
-    const auto last = settled ? 0 : n - 1;
-    const auto range = work.up.template ranges<settled>()[last];
-    work.up.template storeWorkingValues<settled> (upward,
-                                                  last,
-                                                  maxOf (0.0f, range - followed[0]),
-                                                  maxOf (0.0f, range - followed[1]));
-    work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
+    // The working values a per-sample run leaves after the chunk's last sample: with settled
+    // parameters owed until someone reads them (the followers' outputs after the block give them).
+    if constexpr (settled)
+    {
+        resultsOwed = true;
+    }
+    else
+    {
+        const auto& followed = work.followed[n - 1];
+        const auto last = n - 1;
+        const auto range = work.up.range[last];
+        work.up.template storeWorkingValues<settled> (upward,
+                                                      last,
+                                                      maxOf (0.0f, range - followed[0]),
+                                                      maxOf (0.0f, range - followed[1]));
+        work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
+        resultsOwed = false;
+    }
 
     // A settled output gain is one factor for the whole chunk: no array to fill.
     if (! outputGain.needsAdvance())
@@ -1454,4 +1481,43 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
     float linearGains[chunkSize];
     outputGain.fillLinearGains (linearGains, n);
     runGainStage<settled> (work, left, right, linearGains, 0.0f, n);
+}
+
+void QRVDualCompressor::_moveFollowersIntoLanes() noexcept
+{
+    const auto upLanes = upward.getFollowerLanes();
+    const auto downLanes = downward.getFollowerLanes();
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const auto& lanes = lane < 2 ? upLanes : downLanes;
+        followers.peak[lane] = lanes.peak[lane % 2];
+        followers.output[lane] = lanes.output[lane % 2];
+    }
+
+    followersInLanes = true;
+}
+
+void QRVDualCompressor::_publishLanes() const noexcept
+{
+    const auto& output = followers.output;
+
+    if (followersInLanes)
+    {
+        const auto& peak = followers.peak;
+        const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
+        const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
+        upward.setFollowerStates (upPeaks, upOutputs);
+        downward.setFollowerStates (downPeaks, downOutputs);
+    }
+
+    // Owed only after a block with settled parameters, which are still known: nothing has set the
+    // smoothers since without paying first.
+    if (resultsOwed)
+    {
+        const auto range = upward.findSettledParameters()->range;
+        upward.setSettledWorkingValues (maxOf (0.0f, range - output[0]), maxOf (0.0f, range - output[1]));
+        downward.setSettledWorkingValues (-output[2], -output[3]);
+        resultsOwed = false;
+    }
 }
