@@ -795,6 +795,22 @@ namespace
             return __builtin_shufflevector (first, second, 0, 1, 2, 3, 4, 5, 6, 7);
     }
 
+    /** Sample i of a band's channels as its lanes take them: { left, right, left, right }. */
+    inline __attribute__ ((always_inline)) Float4 sampleLanes (const FewSampleBand& band, int i) noexcept
+    {
+        return Float4 { band.left[i], band.right[i], band.left[i], band.right[i] };
+    }
+
+    /** Each lane's value swapped with the other channel's of the same computer. */
+    inline __attribute__ ((always_inline)) Float4 otherChannels (Float4 x) noexcept
+    {
+        return __builtin_shufflevector (x, x, 1, 0, 3, 2);
+    }
+    inline __attribute__ ((always_inline)) Float8 otherChannels (Float8 x) noexcept
+    {
+        return __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+    }
+
     /** The Downward lanes' values moved into the Upward lanes of each band. */
     inline __attribute__ ((always_inline)) Float4 downwardOutputs (Float4 x) noexcept
     {
@@ -822,11 +838,13 @@ namespace
         return select (inKnee, knee, select (beyond, straight, x)) - x;
     }
 
-    /** The few samples of numBands bands (one in four lanes, or two in eight), one sample at a
-        time: levels, curves, followers and gains as the chunk's stages compute them, each value
-        with the arithmetic of its lane there. */
-    template <int numBands, typename F, typename I>
-    inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands, int n) noexcept
+    /** The n (a constant) samples of numBands bands (one in four lanes, or two in eight), one
+        sample at a time: levels, curves, followers and gains as the chunk's stages compute them,
+        each value with the arithmetic of its lane there. With n known the samples are unrolled:
+        as a loop, the compiler would hoist every constant out of it and keep them on the stack,
+        which costs a block of one sample more than it saves. */
+    template <int numBands, typename F, typename I, int n>
+    inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands) noexcept
     {
         static_assert (sizeof (F) == sizeof (Float4) * numBands);
         auto& first = *bands[0];
@@ -841,30 +859,21 @@ namespace
         auto peak = lanesOf<F> (first.followers + 4 * peakRow, second.followers + 4 * peakRow);
         auto output = lanesOf<F> (first.followers + 4 * outputRow, second.followers + 4 * outputRow);
 
+#pragma GCC unroll 4
         for (int i = 0; i < n; ++i)
         {
             const auto& p = first.parameters[i * first.parameterStep];
             const auto& q = second.parameters[i * second.parameterStep];
 
-            // Levels: each computer's stereo link between the channel's own magnitude and the larger one.
-            float clean[2][2], magnitudes[8], larger[8];
-
-            for (int b = 0; b < numBands; ++b)
-            {
-                const auto l = sanitise (bands[b]->left[i]), r = sanitise (bands[b]->right[i]);
-                const auto x = magnitudeOf (l), y = magnitudeOf (r), m = maxOf (x, y);
-                clean[b][0] = l;
-                clean[b][1] = r;
-                magnitudes[4 * b] = magnitudes[4 * b + 2] = x;
-                magnitudes[4 * b + 1] = magnitudes[4 * b + 3] = y;
-
-                for (int k = 0; k < 4; ++k)
-                    larger[4 * b + k] = m;
-            }
-
-            F x, m;
-            std::memcpy (&x, magnitudes, sizeof (x));
-            std::memcpy (&m, larger, sizeof (m));
+            // Levels: each computer's stereo link between the channel's own magnitude and the larger
+            // one. Each band's samples { left, right, left, right } in its lanes, sanitised and
+            // measured in the lanes: the same values as one at a time. The larger magnitude comes
+            // out the same from either order of the pair, as magnitudes of finite samples are never
+            // NaN and equal ones have the same bits.
+            const auto clean =
+                sanitiseLanes (lanesOf<F> (sampleLanes (*bands[0], i), sampleLanes (*bands[numBands - 1], i)));
+            const auto x = magnitudeOf (clean);
+            const auto m = maxOf (x, otherChannels (x));
             const auto link = lanesOf<F> (p[linkRow], q[linkRow]);
             const auto levels = select (link >= 1.0f, m, select (link > 0.0f, x + link * (m - x), x));
             const auto decibels = QRVBlockMathLanes::fastLevel<F, I> (levels);
@@ -886,11 +895,14 @@ namespace
             const auto boost = maxOf (F {}, range - output);
             const auto gains = QRVBlockMathLanes::fastPowerOfTen<F, I> ((boost + -downwardOutputs (output)) * 0.05f);
 
+            const auto linearGains = lanesOf<F> (broadcast (first.linearGains[i * first.gainStep]),
+                                                 broadcast (second.linearGains[i * second.gainStep]));
+            const auto results = clean * (gains * linearGains);
+
             for (int b = 0; b < numBands; ++b)
             {
-                const auto linearGain = bands[b]->linearGains[i * bands[b]->gainStep];
-                bands[b]->left[i] = clean[b][0] * (gains[4 * b] * linearGain);
-                bands[b]->right[i] = clean[b][1] * (gains[4 * b + 1] * linearGain);
+                bands[b]->left[i] = results[4 * b];
+                bands[b]->right[i] = results[4 * b + 1];
             }
         }
 
@@ -904,10 +916,24 @@ namespace
         }
     }
 
+    /** runFewSamples() for n of 1 to fewSamples - 1. */
+    template <int numBands, typename F, typename I>
+    inline __attribute__ ((always_inline)) void runFewSamplesOf (FewSampleBand* const* bands, int n) noexcept
+    {
+        static_assert (fewSamples == 4);
+
+        switch (n)
+        {
+            case 1: runFewSamples<numBands, F, I, 1> (bands); break;
+            case 2: runFewSamples<numBands, F, I, 2> (bands); break;
+            default: runFewSamples<numBands, F, I, 3> (bands); break;
+        }
+    }
+
     void runFewSamplesPortable (FewSampleBand* const* bands, int count, int n) noexcept
     {
         for (int b = 0; b < count; ++b)
-            runFewSamples<1, Float4, Int4> (bands + b, n);
+            runFewSamplesOf<1, Float4, Int4> (bands + b, n);
     }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -919,10 +945,10 @@ namespace
         int b = 0;
 
         for (; b + 2 <= count; b += 2)
-            runFewSamples<2, Float8, Int8> (bands + b, n);
+            runFewSamplesOf<2, Float8, Int8> (bands + b, n);
 
         if (b < count)
-            runFewSamples<1, Float4, Int4> (bands + b, n);
+            runFewSamplesOf<1, Float4, Int4> (bands + b, n);
     }
 #endif
 
