@@ -746,9 +746,23 @@ namespace
 
     using ParameterLanes = float[numParameterRows][4];
 
+    /** The rows of a band's followers in lanes (QRVDualCompressor's FollowerLanes), four floats
+        each. */
+    enum FollowerRow
+    {
+        attackRow,
+        releaseRow,
+        attackRestRow,
+        releaseRestRow,
+        peakRow,
+        outputRow,
+        numFollowerRows
+    };
+
     /** One band's block of a few samples: its parameters in lanes for every sample (step 1) or
         one set for all (step 0), its output gain factors in the same way, its followers'
-        coefficients and state in lanes and its samples. */
+        coefficients and state in lanes (read and written where the compressor keeps them) and its
+        samples. */
     struct FewSampleBand
     {
         alignas (16) ParameterLanes ramp[fewSamples];
@@ -757,8 +771,7 @@ namespace
         int parameterStep;
         const float* linearGains;
         int gainStep;
-        const float* coefficients; // 4 lanes each of attack, release, attackRest, releaseRest
-        Float4 peak, output;
+        float* followers; // the rows of FollowerRow, 4 lanes each
         float* left;
         float* right;
     };
@@ -780,6 +793,22 @@ namespace
             return first;
         else
             return __builtin_shufflevector (first, second, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+
+    /** Sample i of a band's channels as its lanes take them: { left, right, left, right }. */
+    inline __attribute__ ((always_inline)) Float4 sampleLanes (const FewSampleBand& band, int i) noexcept
+    {
+        return Float4 { band.left[i], band.right[i], band.left[i], band.right[i] };
+    }
+
+    /** Each lane's value swapped with the other channel's of the same computer. */
+    inline __attribute__ ((always_inline)) Float4 otherChannels (Float4 x) noexcept
+    {
+        return __builtin_shufflevector (x, x, 1, 0, 3, 2);
+    }
+    inline __attribute__ ((always_inline)) Float8 otherChannels (Float8 x) noexcept
+    {
+        return __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6);
     }
 
     /** The Downward lanes' values moved into the Upward lanes of each band. */
@@ -809,48 +838,42 @@ namespace
         return select (inKnee, knee, select (beyond, straight, x)) - x;
     }
 
-    /** The few samples of numBands bands (one in four lanes, or two in eight), one sample at a
-        time: levels, curves, followers and gains as the chunk's stages compute them, each value
-        with the arithmetic of its lane there. */
-    template <int numBands, typename F, typename I>
-    inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands, int n) noexcept
+    /** The n (a constant) samples of numBands bands (one in four lanes, or two in eight), one
+        sample at a time: levels, curves, followers and gains as the chunk's stages compute them,
+        each value with the arithmetic of its lane there. With n known the samples are unrolled:
+        as a loop, the compiler would hoist every constant out of it and keep them on the stack,
+        which costs a block of one sample more than it saves. */
+    template <int numBands, typename F, typename I, int n>
+    inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands) noexcept
     {
         static_assert (sizeof (F) == sizeof (Float4) * numBands);
         auto& first = *bands[0];
         auto& second = *bands[numBands - 1];
         const auto upwardLanes =
             lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
-        const auto attack = lanesOf<F> (first.coefficients, second.coefficients);
-        const auto release = lanesOf<F> (first.coefficients + 4, second.coefficients + 4);
-        const auto attackRest = lanesOf<F> (first.coefficients + 8, second.coefficients + 8);
-        const auto releaseRest = lanesOf<F> (first.coefficients + 12, second.coefficients + 12);
-        auto peak = lanesOf<F> (first.peak, second.peak);
-        auto output = lanesOf<F> (first.output, second.output);
+        const auto attack = lanesOf<F> (first.followers + 4 * attackRow, second.followers + 4 * attackRow);
+        const auto release = lanesOf<F> (first.followers + 4 * releaseRow, second.followers + 4 * releaseRow);
+        const auto attackRest = lanesOf<F> (first.followers + 4 * attackRestRow, second.followers + 4 * attackRestRow);
+        const auto releaseRest =
+            lanesOf<F> (first.followers + 4 * releaseRestRow, second.followers + 4 * releaseRestRow);
+        auto peak = lanesOf<F> (first.followers + 4 * peakRow, second.followers + 4 * peakRow);
+        auto output = lanesOf<F> (first.followers + 4 * outputRow, second.followers + 4 * outputRow);
 
+#pragma GCC unroll 4
         for (int i = 0; i < n; ++i)
         {
             const auto& p = first.parameters[i * first.parameterStep];
             const auto& q = second.parameters[i * second.parameterStep];
 
-            // Levels: each computer's stereo link between the channel's own magnitude and the larger one.
-            float clean[2][2], magnitudes[8], larger[8];
-
-            for (int b = 0; b < numBands; ++b)
-            {
-                const auto l = sanitise (bands[b]->left[i]), r = sanitise (bands[b]->right[i]);
-                const auto x = magnitudeOf (l), y = magnitudeOf (r), m = maxOf (x, y);
-                clean[b][0] = l;
-                clean[b][1] = r;
-                magnitudes[4 * b] = magnitudes[4 * b + 2] = x;
-                magnitudes[4 * b + 1] = magnitudes[4 * b + 3] = y;
-
-                for (int k = 0; k < 4; ++k)
-                    larger[4 * b + k] = m;
-            }
-
-            F x, m;
-            std::memcpy (&x, magnitudes, sizeof (x));
-            std::memcpy (&m, larger, sizeof (m));
+            // Levels: each computer's stereo link between the channel's own magnitude and the larger
+            // one. Each band's samples { left, right, left, right } in its lanes, sanitised and
+            // measured in the lanes: the same values as one at a time. The larger magnitude comes
+            // out the same from either order of the pair, as magnitudes of finite samples are never
+            // NaN and equal ones have the same bits.
+            const auto clean =
+                sanitiseLanes (lanesOf<F> (sampleLanes (*bands[0], i), sampleLanes (*bands[numBands - 1], i)));
+            const auto x = magnitudeOf (clean);
+            const auto m = maxOf (x, otherChannels (x));
             const auto link = lanesOf<F> (p[linkRow], q[linkRow]);
             const auto levels = select (link >= 1.0f, m, select (link > 0.0f, x + link * (m - x), x));
             const auto decibels = QRVBlockMathLanes::fastLevel<F, I> (levels);
@@ -872,28 +895,45 @@ namespace
             const auto boost = maxOf (F {}, range - output);
             const auto gains = QRVBlockMathLanes::fastPowerOfTen<F, I> ((boost + -downwardOutputs (output)) * 0.05f);
 
+            const auto linearGains = lanesOf<F> (broadcast (first.linearGains[i * first.gainStep]),
+                                                 broadcast (second.linearGains[i * second.gainStep]));
+            const auto results = clean * (gains * linearGains);
+
             for (int b = 0; b < numBands; ++b)
             {
-                const auto linearGain = bands[b]->linearGains[i * bands[b]->gainStep];
-                bands[b]->left[i] = clean[b][0] * (gains[4 * b] * linearGain);
-                bands[b]->right[i] = clean[b][1] * (gains[4 * b + 1] * linearGain);
+                bands[b]->left[i] = results[4 * b];
+                bands[b]->right[i] = results[4 * b + 1];
             }
         }
 
-        first.peak = __builtin_shufflevector (peak, peak, 0, 1, 2, 3);
-        first.output = __builtin_shufflevector (output, output, 0, 1, 2, 3);
+        store (Vector(), first.followers + 4 * peakRow, __builtin_shufflevector (peak, peak, 0, 1, 2, 3));
+        store (Vector(), first.followers + 4 * outputRow, __builtin_shufflevector (output, output, 0, 1, 2, 3));
 
         if constexpr (numBands == 2)
         {
-            second.peak = __builtin_shufflevector (peak, peak, 4, 5, 6, 7);
-            second.output = __builtin_shufflevector (output, output, 4, 5, 6, 7);
+            store (Vector(), second.followers + 4 * peakRow, __builtin_shufflevector (peak, peak, 4, 5, 6, 7));
+            store (Vector(), second.followers + 4 * outputRow, __builtin_shufflevector (output, output, 4, 5, 6, 7));
+        }
+    }
+
+    /** runFewSamples() for n of 1 to fewSamples - 1. */
+    template <int numBands, typename F, typename I>
+    inline __attribute__ ((always_inline)) void runFewSamplesOf (FewSampleBand* const* bands, int n) noexcept
+    {
+        static_assert (fewSamples == 4);
+
+        switch (n)
+        {
+            case 1: runFewSamples<numBands, F, I, 1> (bands); break;
+            case 2: runFewSamples<numBands, F, I, 2> (bands); break;
+            default: runFewSamples<numBands, F, I, 3> (bands); break;
         }
     }
 
     void runFewSamplesPortable (FewSampleBand* const* bands, int count, int n) noexcept
     {
         for (int b = 0; b < count; ++b)
-            runFewSamples<1, Float4, Int4> (bands + b, n);
+            runFewSamplesOf<1, Float4, Int4> (bands + b, n);
     }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -905,10 +945,10 @@ namespace
         int b = 0;
 
         for (; b + 2 <= count; b += 2)
-            runFewSamples<2, Float8, Int8> (bands + b, n);
+            runFewSamplesOf<2, Float8, Int8> (bands + b, n);
 
         if (b < count)
-            runFewSamples<1, Float4, Int4> (bands + b, n);
+            runFewSamplesOf<1, Float4, Int4> (bands + b, n);
     }
 #endif
 
@@ -979,6 +1019,10 @@ namespace
 
 void QRVDualCompressor::prepare (float newSampleRate, float newBlockSize)
 {
+    // The last results stay readable; the followers start again from silence in the computers.
+    _publishLanes();
+    followersInLanes = false;
+
     QRVDSPBase<0>::prepare (newSampleRate, newBlockSize);
     upward.prepare (newSampleRate, newBlockSize);
     downward.prepare (newSampleRate, newBlockSize);
@@ -992,6 +1036,9 @@ void QRVDualCompressor::prepare (float newSampleRate, float newBlockSize)
 void QRVDualCompressor::applySettings (const QRVBandSettings& s, bool immediate) noexcept
 {
     settings = s;
+
+    // Owed results need the settled parameters that configure() drops.
+    _publishLanes();
 
     // The Upward computer always reacts at once; only its release is set.
     upward.configure (QRVDynamicsHQ::upward,
@@ -1050,6 +1097,10 @@ void QRVDualCompressor::processSampleBySample (float* left, float* right, int nu
         return;
     }
 
+    // The followers run in the computers from here on, until a block path takes them back.
+    _publishLanes();
+    followersInLanes = false;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto l = sanitise (left[i]);
@@ -1106,9 +1157,16 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
         auto& compressor = *compressors[c];
 
         if (compressor.settings.bypassed || ! compressor.chunkable)
+        {
             compressor.processSampleBySample (lefts[c], rights[c], numSamples);
+        }
         else
+        {
+            if (! compressor.followersInLanes)
+                compressor._moveFollowersIntoLanes();
+
             chunked[(size_t) numChunked++] = c;
+        }
     }
 
     if (numChunked == 0)
@@ -1129,8 +1187,8 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     std::array<const Float4*, maxSideBySide> inputs;
     std::array<Float4*, maxSideBySide> results;
 
-    // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }: their
-    // coefficients come packed, their state is packed once here and stored back after the block.
+    // The followers run as lanes { Upward left, Upward right, Downward left, Downward right }, loaded
+    // from where the compressor keeps them and stored back after the block.
     Float4 peaks[maxSideBySide], outputs[maxSideBySide];
     Float4 attacks[maxSideBySide], releases[maxSideBySide], attackRests[maxSideBySide], releaseRests[maxSideBySide];
 
@@ -1140,16 +1198,14 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     for (int g = 0; g < numChunked; ++g)
     {
         const auto& compressor = *compressors[chunked[(size_t) g]];
-        const auto& coefficients = compressor.followerCoefficients;
+        const auto& coefficients = compressor.followers;
         auto& work = works[(size_t) g];
         work.settled = false;
         inputs[(size_t) g] = work.followerIn;
         results[(size_t) g] = work.followed;
 
-        const auto upLanes = compressor.upward.getFollowerLanes();
-        const auto downLanes = compressor.downward.getFollowerLanes();
-        peaks[g] = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-        outputs[g] = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+        peaks[g] = load (Vector(), coefficients.peak);
+        outputs[g] = load (Vector(), coefficients.output);
         attacks[g] = load (Vector(), coefficients.attack);
         releases[g] = load (Vector(), coefficients.release);
         attackRests[g] = load (Vector(), coefficients.attackRest);
@@ -1252,10 +1308,8 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     for (int g = 0; g < numChunked; ++g)
     {
         auto& compressor = *compressors[chunked[(size_t) g]];
-        const float upPeaks[] = { peaks[g][0], peaks[g][1] }, upOutputs[] = { outputs[g][0], outputs[g][1] };
-        const float downPeaks[] = { peaks[g][2], peaks[g][3] }, downOutputs[] = { outputs[g][2], outputs[g][3] };
-        compressor.upward.setFollowerStates (upPeaks, upOutputs);
-        compressor.downward.setFollowerStates (downPeaks, downOutputs);
+        store (Vector(), compressor.followers.peak, peaks[g]);
+        store (Vector(), compressor.followers.output, outputs[g]);
     }
 }
 
@@ -1324,12 +1378,8 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSample
     else
         outputGain.fillLinearGains (work.rampGains, n);
 
-    work.coefficients = followerCoefficients.attack;
-
-    const auto upLanes = upward.getFollowerLanes();
-    const auto downLanes = downward.getFollowerLanes();
-    work.peak = Float4 { upLanes.peak[0], upLanes.peak[1], downLanes.peak[0], downLanes.peak[1] };
-    work.output = Float4 { upLanes.output[0], upLanes.output[1], downLanes.output[0], downLanes.output[1] };
+    static_assert (sizeof (FollowerLanes) == sizeof (float) * 4 * numFollowerRows);
+    work.followers = followers.attack;
     work.left = left;
     work.right = right;
 }
@@ -1337,25 +1387,19 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSample
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work,
                                                                                   int n) noexcept
 {
-    const auto& peak = work.peak;
-    const auto& output = work.output;
-    const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
-    const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
-    upward.setFollowerStates (upPeaks, upOutputs);
-    downward.setFollowerStates (downPeaks, downOutputs);
-
-    // The working values a per-sample run leaves after the last sample.
-    const auto& last = work.parameters[(n - 1) * work.parameterStep];
-    const auto range = last[rangeRow][0];
-    const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
-
+    // The working values a per-sample run leaves after the last sample: with settled parameters
+    // owed until someone reads them, as they follow from the followers' outputs alone.
     if (work.parameterStep == 0)
     {
-        upward.setSettledWorkingValues (boostLeft, boostRight);
-        downward.setSettledWorkingValues (-output[2], -output[3]);
+        resultsOwed = true;
     }
     else
     {
+        const auto& output = followers.output;
+        const auto& last = work.parameters[(n - 1) * work.parameterStep];
+        const auto range = last[rangeRow][0];
+        const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
+        resultsOwed = false;
         upward.setWorkingValues (last[thresholdRow][0],
                                  last[ratioRow][0],
                                  range,
@@ -1407,7 +1451,7 @@ void QRVDualCompressor::_followersChanged() noexcept
 
     const auto upLanes = upward.getFollowerLanes();
     const auto downLanes = downward.getFollowerLanes();
-    auto& packed = followerCoefficients;
+    auto& packed = followers;
 
     for (int lane = 0; lane < 4; ++lane)
     {
@@ -1434,15 +1478,24 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
                                                                              float* right,
                                                                              int n) noexcept
 {
-    // The working values a per-sample run leaves after the chunk's last sample.
-    const auto& followed = work.followed[n - 1];
-    const auto last = settled ? 0 : n - 1;
-    const auto range = work.up.template ranges<settled>()[last];
-    work.up.template storeWorkingValues<settled> (upward,
-                                                  last,
-                                                  maxOf (0.0f, range - followed[0]),
-                                                  maxOf (0.0f, range - followed[1]));
-    work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
+    // The working values a per-sample run leaves after the chunk's last sample: with settled
+    // parameters owed until someone reads them (the followers' outputs after the block give them).
+    if constexpr (settled)
+    {
+        resultsOwed = true;
+    }
+    else
+    {
+        const auto& followed = work.followed[n - 1];
+        const auto last = n - 1;
+        const auto range = work.up.range[last];
+        work.up.template storeWorkingValues<settled> (upward,
+                                                      last,
+                                                      maxOf (0.0f, range - followed[0]),
+                                                      maxOf (0.0f, range - followed[1]));
+        work.down.template storeWorkingValues<settled> (downward, last, -followed[2], -followed[3]);
+        resultsOwed = false;
+    }
 
     // A settled output gain is one factor for the whole chunk: no array to fill.
     if (! outputGain.needsAdvance())
@@ -1454,4 +1507,43 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishChunk (Chu
     float linearGains[chunkSize];
     outputGain.fillLinearGains (linearGains, n);
     runGainStage<settled> (work, left, right, linearGains, 0.0f, n);
+}
+
+void QRVDualCompressor::_moveFollowersIntoLanes() noexcept
+{
+    const auto upLanes = upward.getFollowerLanes();
+    const auto downLanes = downward.getFollowerLanes();
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const auto& lanes = lane < 2 ? upLanes : downLanes;
+        followers.peak[lane] = lanes.peak[lane % 2];
+        followers.output[lane] = lanes.output[lane % 2];
+    }
+
+    followersInLanes = true;
+}
+
+void QRVDualCompressor::_publishLanes() const noexcept
+{
+    const auto& output = followers.output;
+
+    if (followersInLanes)
+    {
+        const auto& peak = followers.peak;
+        const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
+        const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
+        upward.setFollowerStates (upPeaks, upOutputs);
+        downward.setFollowerStates (downPeaks, downOutputs);
+    }
+
+    // Owed only after a block with settled parameters, which are still known: nothing has set the
+    // smoothers since without paying first.
+    if (resultsOwed)
+    {
+        const auto range = upward.findSettledParameters()->range;
+        upward.setSettledWorkingValues (maxOf (0.0f, range - output[0]), maxOf (0.0f, range - output[1]));
+        downward.setSettledWorkingValues (-output[2], -output[3]);
+        resultsOwed = false;
+    }
 }

@@ -49,30 +49,59 @@ public:
         outputGain.setFadeRange (silenceDb, fadeStartDb);
     }
 
-    /** The settings in force, the two gain computers and the output gain, for inspection. */
+    /** The settings in force, the two gain computers and the output gain, for inspection. The
+        computers' followers and last results are those after the last processed sample, as of
+        the call: ask again after processing more. Call them where process() may be called. */
     const QRVBandSettings& getSettings() const noexcept { return settings; }
-    const QRVDynamicsHQ& getUpward() const noexcept { return upward; }
-    const QRVDynamicsHQ& getDownward() const noexcept { return downward; }
+    const QRVDynamicsHQ& getUpward() const noexcept
+    {
+        _publishLanes();
+        return upward;
+    }
+    const QRVDynamicsHQ& getDownward() const noexcept
+    {
+        _publishLanes();
+        return downward;
+    }
     const QRVGain& getOutputGain() const noexcept { return outputGain; }
 
 private:
     QRVBandSettings settings;
-    QRVDynamicsHQ upward;
-    QRVDynamicsHQ downward;
+
+    // Mutable: the block paths keep the followers' state and the last results in `followers`, and
+    // the computers' own copies are written from there only when something reads them
+    // (_publishLanes()), inspection included.
+    mutable QRVDynamicsHQ upward;
+    mutable QRVDynamicsHQ downward;
     QRVGain outputGain;
 
-    /** The four followers' coefficients as the chunked path runs them, lanes { Upward left,
-        Upward right, Downward left, Downward right }: packed again wherever a follower's times or
-        rate are set (applySettings() and prepare()), so a block only loads them. */
-    struct FollowerCoefficients
+    /** The four followers as the block paths run them, lanes { Upward left, Upward right,
+        Downward left, Downward right }, each row four floats after the one before. The
+        coefficients are packed again wherever a follower's times or rate are set (applySettings()
+        and prepare()). The state (peak, output) lives here while followersInLanes, between blocks
+        too: a block only loads and stores it, and the computers' followers are brought up to date
+        only where the per-sample path runs or someone reads them. */
+    struct FollowerLanes
     {
         alignas (16) float attack[4];
         alignas (16) float release[4];
         alignas (16) float attackRest[4];
         alignas (16) float releaseRest[4];
+        alignas (16) float peak[4];
+        alignas (16) float output[4];
     };
 
-    FollowerCoefficients followerCoefficients {};
+    FollowerLanes followers {};
+
+    /** True while `followers` holds the followers' state and the computers' copies may be old:
+        set where a block path starts after prepare() or the per-sample path, cleared by them. */
+    bool followersInLanes = false;
+
+    /** True while the computers' last results (their working values) are still to be derived
+        from the followers' outputs and the settled parameters: a block that ran with settled
+        parameters leaves them owed instead of writing them; _publishLanes() pays them, and must
+        before the parameters are set again. */
+    mutable bool resultsOwed = false;
 
     /** Whether both computers are in their usual roles with peak-mode followers, the case the
         chunked path knows; set with the coefficients, as only they can change it. */
@@ -92,6 +121,8 @@ private:
 
     bool _canProcessInChunks() const noexcept;
     void _followersChanged() noexcept;
+    void _moveFollowersIntoLanes() noexcept;
+    void _publishLanes() const noexcept;
     static void _processFewSamples (QRVDualCompressor* const* compressors,
                                     float* const* lefts,
                                     float* const* rights,

@@ -36,6 +36,28 @@ namespace
         QRVDualCompressor compressor;
     };
 
+    /** Stereo noise whose level moves sine-like over `decades` * 20 dB (the `speed` in radians per
+        sample), the right channel `rightScale` times the left's level. */
+    struct MovingNoise
+    {
+        std::vector<float> left, right;
+    };
+
+    MovingNoise movingNoise (int length, unsigned seed, float decades, float speed, float rightScale)
+    {
+        MovingNoise noise { DspTestHelpers::noise (length, 1.0f, seed),
+                            DspTestHelpers::noise (length, 1.0f, seed + 1) };
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto envelope = std::pow (10.0f, -decades * (0.5f + 0.5f * std::sin ((float) i * speed)));
+            noise.left[(size_t) i] *= envelope;
+            noise.right[(size_t) i] *= envelope * rightScale;
+        }
+
+        return noise;
+    }
+
     /** A band with both computers at work, with the given link, knee width (dB) and gain (dB). */
     QRVBandSettings bothComputersAtWork (float link, float knee, float gain)
     {
@@ -293,6 +315,75 @@ TEST (QRVDualCompressor, ChunkedProcessingMatchesTheSampleBySampleReference)
     });
 }
 
+TEST (QRVDualCompressor, BlockAndSampleBySamplePathsTakingTurnsKeepTheFollowers)
+{
+    DspTestHelpers::withEveryInstructionSet ([] {
+        // One compressor runs its blocks now through process() (a few samples or chunks), now
+        // through processSampleBySample(), bypassed for a stretch on the way; the reference runs
+        // every block sample by sample. The followers' state and the last results must go from
+        // each path to the next at every switch; what is read in between must not matter.
+        struct Block
+        {
+            int length;
+            bool sampleBySample;
+        };
+        const Block blocks[] { { 1, false }, { 1, true },  { 512, false }, { 3, true },  { 1, false },
+                               { 64, true }, { 3, false }, { 100, true },  { 2, false }, { 70, false } };
+        constexpr int length = 8000;
+
+        auto [left, right] = movingNoise (length, 71, 3.0f, 0.003f, 0.4f);
+
+        auto referenceLeft = left, referenceRight = right;
+        const auto settings = bothComputersAtWork (0.5f, 6.0f, 1.0f);
+        auto bypassed = settings;
+        bypassed.bypassed = true;
+        QRVDualCompressor mixed, reference;
+
+        for (auto* c : { &mixed, &reference })
+        {
+            c->prepare (48000.0f, 512.0f);
+            c->applySettings (settings, true);
+        }
+
+        for (int start = 0, block = 0; start < length; ++block)
+        {
+            const auto& b = blocks[(size_t) block % std::size (blocks)];
+            const auto n = std::min (b.length, length - start);
+
+            if (block == 23 || block == 31)
+                for (auto* c : { &mixed, &reference })
+                    c->applySettings (block == 23 ? bypassed : settings, false);
+
+            if (block == 15)
+            {
+                EXPECT_NEAR (mixed.getUpward().getGainDb (0), reference.getUpward().getGainDb (0), 1.0e-4f);
+                EXPECT_NEAR (mixed.getDownward().getFollower (1).output,
+                             reference.getDownward().getFollower (1).output,
+                             1.0e-4f);
+            }
+
+            if (b.sampleBySample)
+                mixed.processSampleBySample (left.data() + start, right.data() + start, n);
+            else
+                mixed.process (left.data() + start, right.data() + start, n);
+
+            reference.processSampleBySample (referenceLeft.data() + start, referenceRight.data() + start, n);
+            start += n;
+        }
+
+        for (size_t i = 0; i < (size_t) length; ++i)
+        {
+            ASSERT_NEAR (left[i], referenceLeft[i], 2.0e-6f * std::abs (referenceLeft[i]) + 1.0e-30f) << i;
+            ASSERT_NEAR (right[i], referenceRight[i], 2.0e-6f * std::abs (referenceRight[i]) + 1.0e-30f) << i;
+        }
+
+        EXPECT_NEAR (mixed.getDownward().getGainDb (1), reference.getDownward().getGainDb (1), 1.0e-4f);
+        EXPECT_NEAR (mixed.getUpward().getGainDb (0), reference.getUpward().getGainDb (0), 1.0e-4f);
+        EXPECT_NEAR (mixed.getUpward().getFollower (0).peak, reference.getUpward().getFollower (0).peak, 1.0e-4f);
+        EXPECT_EQ (mixed.getDownward().getThreshold(), reference.getDownward().getThreshold());
+    });
+}
+
 namespace
 {
     /** The band compressor's block form stated one sample at a time: the per-sample definition
@@ -435,33 +526,36 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
 {
     DspTestHelpers::withEveryInstructionSet ([] {
         // Every kind of stereo link, knee and no knee; the settings glide to a second record a third
-        // of the way in; block lengths around the chunk and vector widths; noise whose level moves over
-        // 60 dB, a mono stretch, silent stretches and stray non-finite samples.
+        // of the way in; block lengths around the chunk and vector widths, and blocks of a few
+        // samples taking turns with long ones (the paths hand the followers to each other); noise
+        // whose level moves over 60 dB, a mono stretch, silent stretches and stray non-finite samples.
         const auto settingsFor = bothComputersAtWork;
 
         struct Row
         {
             float link, knee;
-            int blockSize;
+            std::vector<int> blockSizes; // in turn
         };
         // clang-format off
         const Row rows[] {
-            { 1.0f, 6.0f, 32 },
-            { 0.0f, 0.0f, 7 },
-            { 0.4f, 4.5f, 512 },
-            { 0.75f, 12.0f, 65 },
-            { 0.5f, 3.0f, 1 },
-            { 1.0f, 0.0f, 64 },
-            { 0.2f, 9.0f, 33 },
-            { 0.6f, 7.5f, 3 },
-            { 0.3f, 1.5f, 5 },
+            { 1.0f, 6.0f, { 32 } },
+            { 0.0f, 0.0f, { 7 } },
+            { 0.4f, 4.5f, { 512 } },
+            { 0.75f, 12.0f, { 65 } },
+            { 0.5f, 3.0f, { 1 } },
+            { 1.0f, 0.0f, { 64 } },
+            { 0.2f, 9.0f, { 33 } },
+            { 0.6f, 7.5f, { 3 } },
+            { 0.3f, 1.5f, { 5 } },
+            { 0.5f, 6.0f, { 1, 1, 512, 3, 1, 64, 2, 33 } },
+            { 1.0f, 3.0f, { 2, 100, 1, 4, 3, 700 } },
         };
         // clang-format on
 
         for (const auto& row : rows)
         {
-            SCOPED_TRACE (testing::Message()
-                          << "link " << row.link << " knee " << row.knee << " blocks of " << row.blockSize);
+            SCOPED_TRACE (testing::Message() << "link " << row.link << " knee " << row.knee << " blocks of "
+                                             << testing::PrintToString (row.blockSizes));
             constexpr int length = 6000;
 
             auto left = DspTestHelpers::noise (length, 1.0f, 31), right = DspTestHelpers::noise (length, 1.0f, 32);
@@ -488,12 +582,13 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
 
             auto modelLeft = left, modelRight = right;
 
-            for (int start = 0; start < length; start += row.blockSize)
+            for (int start = 0, block = 0, changed = 0; start < length; ++block)
             {
-                const auto n = std::min (row.blockSize, length - start);
+                const auto n = std::min (row.blockSizes[(size_t) block % row.blockSizes.size()], length - start);
 
-                if (start >= length / 3 && start < length / 3 + row.blockSize)
+                if (! changed && start >= length / 3)
                 {
+                    changed = 1;
                     const auto second = settingsFor (1.0f - row.link, 15.0f - row.knee, -8.0f);
                     compressor.applySettings (second, false);
                     model.applySettings (second, false);
@@ -501,6 +596,7 @@ TEST (QRVDualCompressor, BlockFormGivesThePerSampleKernelModelsBits)
 
                 compressor.process (left.data() + start, right.data() + start, n);
                 model.process (modelLeft.data() + start, modelRight.data() + start, n);
+                start += n;
             }
 
             ASSERT_EQ (bitsOf (left), bitsOf (modelLeft));
@@ -520,14 +616,7 @@ TEST (QRVDualCompressor, NewFollowerTimesAndRatesTakeEffectAtTheSampleTheModelTa
             SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
             constexpr int length = 4800;
 
-            auto left = DspTestHelpers::noise (length, 1.0f, 41), right = DspTestHelpers::noise (length, 1.0f, 42);
-
-            for (int i = 0; i < length; ++i)
-            {
-                const auto envelope = std::pow (10.0f, -2.5f * (0.5f + 0.5f * std::sin ((float) i * 0.005f)));
-                left[(size_t) i] *= envelope;
-                right[(size_t) i] *= envelope * 0.5f;
-            }
+            auto [left, right] = movingNoise (length, 41, 2.5f, 0.005f, 0.5f);
 
             auto settings = bothComputersAtWork (0.5f, 6.0f, 0.0f);
             QRVDualCompressor compressor;
@@ -585,7 +674,8 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
         };
         const Row rows[] { { "long blocks", { 200, 77, 77 }, 4096 },
                            { "one sample", { 1 }, 1500 },
-                           { "a few samples", { 3, 1, 2, 3, 5 }, 1500 } };
+                           { "a few samples", { 3, 1, 2, 3, 5 }, 1500 },
+                           { "short and long blocks in turn", { 1, 1, 512, 3, 1, 64 }, 3000 } };
 
         for (const auto& row : rows)
         {
@@ -629,14 +719,19 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
             std::array<QRVDualCompressor*, numBands> compressors {};
             std::array<float*, numBands> l {}, r {};
 
-            for (int start = 0, block = 0; start < length; ++block)
+            for (int start = 0, block = 0, changed = 0; start < length; ++block)
             {
                 const auto n = std::min (row.blockSizes[(size_t) block % row.blockSizes.size()], length - start);
 
-                if (start >= length / 3 && start - n < length / 3)
+                // Once, at the first block from a third of the way in.
+                if (! changed && start >= length / 3)
+                {
+                    changed = 1;
+
                     for (int b = 0; b < numBands; ++b)
                         for (auto* c : { &together[(size_t) b], &alone[(size_t) b] })
                             c->applySettings (settingsFor (b, true), false);
+                }
 
                 for (int b = 0; b < numBands; ++b)
                 {
