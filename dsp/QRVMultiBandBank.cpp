@@ -190,12 +190,15 @@ namespace
         and the rest into the high band's. */
     struct SettledCrossover
     {
-        /** Splits band lowBand into itself and the band above, with the next crossover's band
-            allpass in the low band unless this is the top crossover. The state comes from the
-            packed lanes and goes back there. One copy of this code serves every crossover. */
+        /** Splits the signal in input (two channels: band lowBand, or for the lowest crossover
+            the block to split, which so needs no copy into band 0) into band lowBand and the band
+            above, with the next crossover's band allpass in the low band unless this is the top
+            crossover. The state comes from the packed lanes and goes back there. One copy of this
+            code serves every crossover. */
         template <bool InOrder>
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover,
                                                                          bool isTop,
+                                                                         const float* const* input,
                                                                          float* const* bands,
                                                                          int lowBand,
                                                                          int n) noexcept
@@ -209,6 +212,8 @@ namespace
             c.second1 = packed.second.s1;
             c.second2 = packed.second.s2;
 
+            c.inLeft = input[0];
+            c.inRight = input[1];
             c.lowLeft = bands[2 * lowBand];
             c.lowRight = bands[2 * lowBand + 1];
             c.highLeft = bands[2 * lowBand + 2];
@@ -272,7 +277,7 @@ namespace
                 // Read where they are used: loaded into registers in front of a loop of one to
                 // three samples they would only go to the stack and back.
                 const auto& coefficients = *opaque (packed);
-                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                const auto input = widen (Pair::Floats { inLeft[j], inRight[j] });
                 const auto first =
                     widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1),
                                                               first1,
@@ -329,7 +334,7 @@ namespace
 
             if (isLive<AtEdge> (j, 0, n))
             {
-                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                const auto input = widen (Pair::Floats { inLeft[j], inRight[j] });
                 afterFirst[skew - 1] =
                     widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1),
                                                               first1,
@@ -342,6 +347,8 @@ namespace
         Doubles4 allPass1 {},
             allPass2 {}; // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
         Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {}; // each stage's latest outputs
+        const float* inLeft; // the low band's own channels, or the block's for the lowest crossover
+        const float* inRight;
         float* lowLeft;
         float* lowRight;
         float* highLeft;
@@ -449,11 +456,25 @@ namespace
     template <bool InOrder>
     QRV_AVX2 inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers,
                                                                        int numCrossovers,
+                                                                       const float* const* input,
                                                                        float* const* bands,
                                                                        int n) noexcept
     {
-        for (int i = 0; i < numCrossovers; ++i)
-            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i), i + 1 == numCrossovers, bands, i, n);
+        // The sample-by-sample form is small: the lowest crossover gets a copy of its own, which
+        // keeps one more pointer out of the registers of every other crossover. The pipelines'
+        // code is large, and one copy of it serves all.
+        int first = 0;
+
+        if constexpr (InOrder)
+            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (first++), numCrossovers == 1, input, bands, 0, n);
+
+        for (int i = first; i < numCrossovers; ++i)
+            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i),
+                                            i + 1 == numCrossovers,
+                                            i == 0 ? input : bands + 2 * i,
+                                            bands,
+                                            i,
+                                            n);
     }
 
     template <bool InOrder>
@@ -479,18 +500,20 @@ namespace
 
     QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers,
                                                  int numCrossovers,
+                                                 const float* const* input,
                                                  float* const* bands,
                                                  int n) noexcept
     {
-        splitSettled<false> (crossovers, numCrossovers, bands, n);
+        splitSettled<false> (crossovers, numCrossovers, input, bands, n);
     }
 
     QRV_HOT_PATH QRV_AVX2 void splitSettledInOrderAvx2 (Crossovers& crossovers,
                                                         int numCrossovers,
+                                                        const float* const* input,
                                                         float* const* bands,
                                                         int n) noexcept
     {
-        splitSettled<true> (crossovers, numCrossovers, bands, n);
+        splitSettled<true> (crossovers, numCrossovers, input, bands, n);
     }
 
     QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers,
@@ -617,8 +640,6 @@ QRV_HOT_PATH void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& bu
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
 
     splitBuffer = &buffer;
-    QRVFewSampleCopy::copyFrom (bandBuffer, 0, buffer, 0, 0, n);
-    QRVFewSampleCopy::copyFrom (bandBuffer, 1, buffer, 1, 0, n);
 
     if (n <= 0)
         return;
@@ -626,19 +647,23 @@ QRV_HOT_PATH void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& bu
 #if QRV_CROSSOVER_PIPELINES
     if (splitInLanes > 0 && QRVCpuFeatures::hasAvx2())
     {
-        // The band channels are written through the buffer's own pointers: mark it in use as
-        // getWritePointer() does.
+        // The lowest crossover reads the block where it is (a cleared buffer holds zeros) and
+        // writes band 0, so band 0 takes no copy first. The band channels are written through
+        // the work buffer's own pointers: taking them marks it in use, as getWritePointer() does.
+        const auto* const* input = buffer.getArrayOfReadPointers();
         auto* const* bands = bandBuffer.getArrayOfWritePointers();
 
         if (n < pipelinesFrom)
-            splitSettledInOrderAvx2 (crossovers, splitInLanes, bands, n);
+            splitSettledInOrderAvx2 (crossovers, splitInLanes, input, bands, n);
         else
-            splitSettledAvx2 (crossovers, splitInLanes, bands, n);
+            splitSettledAvx2 (crossovers, splitInLanes, input, bands, n);
 
         return;
     }
 #endif
 
+    QRVFewSampleCopy::copyFrom (bandBuffer, 0, buffer, 0, 0, n);
+    QRVFewSampleCopy::copyFrom (bandBuffer, 1, buffer, 1, 0, n);
     _splitFilterByFilter (n);
 }
 

@@ -410,17 +410,19 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
 
     // Every change lands between blocks of a few samples and long ones, on both sides: the fast
     // forms run sample by sample below four samples and as pipelines above. One block in the
-    // middle runs the portable code, as on a processor without AVX2.
+    // middle runs the portable code, as on a processor without AVX2; two come in cleared buffers.
     struct Block
     {
         int length;
         bool portable;
+        bool cleared = false;
     };
 
-    const Block blocks[] = { { 1, false }, { 3, false }, { 64, false }, { 5, true }, { 2, false }, { 1, false } };
+    const Block blocks[] = { { 1, false }, { 3, false },       { 64, false }, { 2, false, true },
+                             { 5, true },  { 9, false, true }, { 2, false },  { 1, false } };
 
     const auto run = [&] (const char* after) {
-        for (const auto [n, portable] : blocks)
+        for (const auto [n, portable, cleared] : blocks)
         {
             const auto left = DspTestHelpers::noise (n, 0.8f, seed++), right = DspTestHelpers::noise (n, 0.8f, seed++);
             auto fastDry = std::array<std::vector<float>, 2> { left, right }, referenceDry = fastDry;
@@ -430,6 +432,9 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
                 buffer->setSize (2, n, false, false, true);
                 buffer->copyFrom (0, 0, left.data(), n);
                 buffer->copyFrom (1, 0, right.data(), n);
+
+                if (cleared)
+                    buffer->clear();
             }
 
             if (portable)
