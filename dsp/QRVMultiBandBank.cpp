@@ -810,6 +810,28 @@ namespace
         for (int k = maxBandsInOnePass; k < numBands; ++k)
             juce::FloatVectorOperations::add (out, channels[2 * k], n);
     }
+
+    /** The same sums for a block of a few samples, both channels in one pass: there setting up a
+        pass per channel costs more than the additions. */
+    void sumFewInOrder (float* left, float* right, const float* const* channels, int numBands, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            auto sumLeft = 0.0f + channels[0][i], sumRight = 0.0f + channels[1][i];
+
+            for (int k = 1; k < numBands; ++k)
+            {
+                sumLeft += channels[2 * k][i];
+                sumRight += channels[2 * k + 1][i];
+            }
+
+            left[i] = sumLeft;
+            right[i] = sumRight;
+        }
+    }
+
+    // Blocks shorter than this are summed in one pass for both channels.
+    constexpr int sumOnePassBelow = 4;
 }
 
 QRV_HOT_PATH void QRVMultiBandBank::sumBands() noexcept
@@ -819,6 +841,12 @@ QRV_HOT_PATH void QRVMultiBandBank::sumBands() noexcept
 
     const auto n = splitBuffer->getNumSamples();
     const auto* const* channels = bandBuffer.getArrayOfReadPointers();
+
+    if (n < sumOnePassBelow)
+    {
+        sumFewInOrder (splitBuffer->getWritePointer (0), splitBuffer->getWritePointer (1), channels, numBands, n);
+        return;
+    }
 
     // Bands in channels 2b (left) and 2b + 1 (right).
     for (int channel = 0; channel < 2; ++channel)

@@ -494,33 +494,36 @@ TEST (QRVMultiBandBank, SumAddsTheBandsInOrderToSilenceForEveryBandCount)
 
     for (int numBands : { 1, 2, 3, 4, 5, 6, 7, 8 })
     {
-        QRVMultiBandBank bank;
-        bank.setMaxNumBands (8);
-        bank.prepare (48000.0f, 97.0f);
-        bank.setBands (numBands, frequencies, true);
-
-        juce::AudioBuffer<float> buffer (2, 97);
-
-        for (int block = 0; block < 2; ++block)
+        for (int n : { 97, 1, 3, 4 })
         {
-            const auto left = DspTestHelpers::noise (97, 0.8f, 7 + (unsigned) block),
-                       right = DspTestHelpers::noise (97, 0.8f, 17 + (unsigned) block);
-            buffer.copyFrom (0, 0, left.data(), 97);
-            buffer.copyFrom (1, 0, right.data(), 97);
-            bank.splitIntoBands (buffer);
-            bank.sumBands();
+            QRVMultiBandBank bank;
+            bank.setMaxNumBands (8);
+            bank.prepare (48000.0f, 97.0f);
+            bank.setBands (numBands, frequencies, true);
 
-            for (int ch = 0; ch < 2; ++ch)
+            juce::AudioBuffer<float> buffer (2, n);
+
+            for (int block = 0; block < 2; ++block)
             {
-                for (int i = 0; i < 97; ++i)
+                const auto left = DspTestHelpers::noise (n, 0.8f, 7 + (unsigned) block),
+                           right = DspTestHelpers::noise (n, 0.8f, 17 + (unsigned) block);
+                buffer.copyFrom (0, 0, left.data(), n);
+                buffer.copyFrom (1, 0, right.data(), n);
+                bank.splitIntoBands (buffer);
+                bank.sumBands();
+
+                for (int ch = 0; ch < 2; ++ch)
                 {
-                    auto expected = 0.0f;
+                    for (int i = 0; i < n; ++i)
+                    {
+                        auto expected = 0.0f;
 
-                    for (int b = 0; b < numBands; ++b)
-                        expected += bank.getBandReadPointer (b, ch)[i];
+                        for (int b = 0; b < numBands; ++b)
+                            expected += bank.getBandReadPointer (b, ch)[i];
 
-                    ASSERT_EQ (buffer.getSample (ch, i), expected)
-                        << numBands << " bands, channel " << ch << ", sample " << i;
+                        ASSERT_EQ (buffer.getSample (ch, i), expected)
+                            << numBands << " bands, " << n << " samples, channel " << ch << ", sample " << i;
+                    }
                 }
             }
         }
