@@ -114,86 +114,58 @@ namespace
             outputs[i] = outputs[i + 1];
     }
 
-    /** True if `design` is not the filter's present design count, which it then takes on: the
-        caller packs the filter's coefficients again. */
-    template <int K>
-    QRV_AVX2 inline bool isOutOfDate (std::uint64_t& design, const QRVIIRMultiFilter<K, QRVIIRFilter>& filter) noexcept
-    {
-        if (design == filter.getDesignCount())
-            return false;
+    // Packing and writing back happen only where the settings or the path change: they stay
+    // away from the code of every block.
 
-        design = filter.getDesignCount();
-        return true;
+    /** Packs crossover's stages and, for a crossover below the top, the next one's band allpass
+        (lanes 2 and 3 of that run an empty section from silence), state included. */
+    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packSplit (Crossover& crossover, const AllPass* bandAllPass) noexcept
+    {
+        auto& packed = crossover.packed;
+        packed.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
+        packed.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
+
+        if (bandAllPass != nullptr)
+            packed.bandAllPass = Lanes (bandAllPass->loadStage (0), Pair());
     }
 
-    // Packing happens only after a new design: it stays away from the code of every block.
-    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packStages (Crossover& crossover) noexcept
-    {
-        crossover.packed.first = Lanes (crossover.lowPass.loadStage (0), crossover.highPass.loadStage (0));
-        crossover.packed.second = Lanes (crossover.lowPass.loadStage (1), crossover.highPass.loadStage (1));
-    }
-
-    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packBandAllPass (Crossover& crossover,
-                                                                const AllPass& bandAllPass) noexcept
-    {
-        crossover.packed.bandAllPass = Lanes (bandAllPass.loadStage (0), Pair());
-    }
-
-    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packDryAllPass (Crossover& crossover) noexcept
+    [[gnu::noinline, gnu::cold]] QRV_AVX2 void packDry (Crossover& crossover) noexcept
     {
         crossover.packed.dryAllPass = crossover.dryAllPass.loadStage (0);
     }
 
-    /** The state of a stage of two filters in lane order: s1 of the sections in state1 and s2 in
-        state2, the first filter's left and right in lanes 0 and 1, the second's in 2 and 3. */
-    template <int K>
-    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (
-        Doubles4& state1,
-        Doubles4& state2,
-        int stage,
-        const QRVIIRMultiFilter<K, QRVIIRFilter>& a,
-        const QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+    /** The state { s1, s2 } of lane `lane` of a packed section. */
+    template <typename Packed>
+    Doubles2 stateOf (const Packed& lanes, int lane) noexcept
     {
-        const auto aLeftBLeft =
-            __builtin_shufflevector (a.getSectionState (2 * stage), b.getSectionState (2 * stage), 0, 1, 2, 3);
-        const auto aRightBRight =
-            __builtin_shufflevector (a.getSectionState (2 * stage + 1), b.getSectionState (2 * stage + 1), 0, 1, 2, 3);
-        state1 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 0, 4, 2, 6);
-        state2 = __builtin_shufflevector (aLeftBLeft, aRightBRight, 1, 5, 3, 7);
+        return Doubles2 { lanes.s1[lane], lanes.s2[lane] };
     }
 
-    /** Writes back what loadState() read. */
-    template <int K>
-    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles4 state1,
-                                                                     Doubles4 state2,
-                                                                     int stage,
-                                                                     QRVIIRMultiFilter<K, QRVIIRFilter>& a,
-                                                                     QRVIIRMultiFilter<K, QRVIIRFilter>& b) noexcept
+    /** Writes what packSplit() packed of the state back into the filters' sections. */
+    [[gnu::cold]] void storeSplit (Crossover& crossover, AllPass* bandAllPass) noexcept
     {
-        const auto aLeftBLeft = __builtin_shufflevector (state1, state2, 0, 4, 2, 6);
-        const auto aRightBRight = __builtin_shufflevector (state1, state2, 1, 5, 3, 7);
-        a.setSectionState (2 * stage, __builtin_shufflevector (aLeftBLeft, aLeftBLeft, 0, 1));
-        a.setSectionState (2 * stage + 1, __builtin_shufflevector (aRightBRight, aRightBRight, 0, 1));
-        b.setSectionState (2 * stage, __builtin_shufflevector (aLeftBLeft, aLeftBLeft, 2, 3));
-        b.setSectionState (2 * stage + 1, __builtin_shufflevector (aRightBRight, aRightBRight, 2, 3));
+        const auto& packed = crossover.packed;
+
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            const auto& lanes = stage == 0 ? packed.first : packed.second;
+            crossover.lowPass.setSectionState (2 * stage, stateOf (lanes, 0));
+            crossover.lowPass.setSectionState (2 * stage + 1, stateOf (lanes, 1));
+            crossover.highPass.setSectionState (2 * stage, stateOf (lanes, 2));
+            crossover.highPass.setSectionState (2 * stage + 1, stateOf (lanes, 3));
+        }
+
+        if (bandAllPass != nullptr)
+        {
+            bandAllPass->setSectionState (0, stateOf (packed.bandAllPass, 0));
+            bandAllPass->setSectionState (1, stateOf (packed.bandAllPass, 1));
+        }
     }
 
-    /** The same for one filter's stage in a pair of lanes. */
-    QRV_AVX2 inline __attribute__ ((always_inline)) void loadState (Doubles2& state1,
-                                                                    Doubles2& state2,
-                                                                    const AllPass& filter) noexcept
+    [[gnu::cold]] void storeDry (Crossover& crossover) noexcept
     {
-        const auto left = filter.getSectionState (0), right = filter.getSectionState (1);
-        state1 = __builtin_shufflevector (left, right, 0, 2);
-        state2 = __builtin_shufflevector (left, right, 1, 3);
-    }
-
-    QRV_AVX2 inline __attribute__ ((always_inline)) void storeState (Doubles2 state1,
-                                                                     Doubles2 state2,
-                                                                     AllPass& filter) noexcept
-    {
-        filter.setSectionState (0, __builtin_shufflevector (state1, state2, 0, 2));
-        filter.setSectionState (1, __builtin_shufflevector (state1, state2, 1, 3));
+        crossover.dryAllPass.setSectionState (0, stateOf (crossover.packed.dryAllPass, 0));
+        crossover.dryAllPass.setSectionState (1, stateOf (crossover.packed.dryAllPass, 1));
     }
 
     /** Floats widened to doubles. Four at once are one instruction, which GCC 12 does not find
@@ -218,43 +190,39 @@ namespace
         and the rest into the high band's. */
     struct SettledCrossover
     {
-        /** Splits band lowBand into itself and the band above. bandAllPass is the next crossover's,
-            or null for the top crossover. One copy of this code serves every crossover. */
+        /** Splits the signal in input (two channels: band lowBand, or for the lowest crossover
+            the block to split, which so needs no copy into band 0) into band lowBand and the band
+            above, with the next crossover's band allpass in the low band unless this is the top
+            crossover. The state comes from the packed lanes and goes back there. One copy of this
+            code serves every crossover. */
         template <bool InOrder>
         QRV_AVX2 static inline __attribute__ ((always_inline)) void run (Crossover& crossover,
-                                                                         AllPass* bandAllPass,
-                                                                         QRVMultiBandBank& bank,
+                                                                         bool isTop,
+                                                                         const float* const* input,
+                                                                         float* const* bands,
                                                                          int lowBand,
                                                                          int n) noexcept
         {
             auto& packed = crossover.packed;
-            auto& lowPass = crossover.lowPass;
-            auto& highPass = crossover.highPass;
-            const auto lowPassChanged = isOutOfDate (packed.lowPassDesign, lowPass);
-
-            if (isOutOfDate (packed.highPassDesign, highPass) || lowPassChanged)
-                packStages (crossover);
 
             SettledCrossover c;
             c.packed = &packed;
-            loadState (c.first1, c.first2, 0, lowPass, highPass);
-            loadState (c.second1, c.second2, 1, lowPass, highPass);
+            c.first1 = packed.first.s1;
+            c.first2 = packed.first.s2;
+            c.second1 = packed.second.s1;
+            c.second2 = packed.second.s2;
 
-            c.lowLeft = bank.getBandWritePointer (lowBand, 0);
-            c.lowRight = bank.getBandWritePointer (lowBand, 1);
-            c.highLeft = bank.getBandWritePointer (lowBand + 1, 0);
-            c.highRight = bank.getBandWritePointer (lowBand + 1, 1);
+            c.inLeft = input[0];
+            c.inRight = input[1];
+            c.lowLeft = bands[2 * lowBand];
+            c.lowRight = bands[2 * lowBand + 1];
+            c.highLeft = bands[2 * lowBand + 2];
+            c.highRight = bands[2 * lowBand + 3];
 
-            if (bandAllPass != nullptr)
+            if (! isTop)
             {
-                if (isOutOfDate (packed.bandAllPassDesign, *bandAllPass))
-                    packBandAllPass (crossover, *bandAllPass);
-
-                // Lanes 2 and 3 start from silence in every block, as they always did.
-                Doubles2 state1, state2;
-                loadState (state1, state2, *bandAllPass);
-                c.allPass1 = __builtin_shufflevector (state1, Doubles2 {}, 0, 1, 2, 3);
-                c.allPass2 = __builtin_shufflevector (state2, Doubles2 {}, 0, 1, 2, 3);
+                c.allPass1 = packed.bandAllPass.s1;
+                c.allPass2 = packed.bandAllPass.s2;
 
                 if constexpr (InOrder)
                 {
@@ -266,9 +234,8 @@ namespace
                     runSteps (steps, n);
                 }
 
-                storeState (__builtin_shufflevector (c.allPass1, c.allPass1, 0, 1),
-                            __builtin_shufflevector (c.allPass2, c.allPass2, 0, 1),
-                            *bandAllPass);
+                packed.bandAllPass.s1 = c.allPass1;
+                packed.bandAllPass.s2 = c.allPass2;
             }
             else if constexpr (InOrder)
             {
@@ -280,8 +247,10 @@ namespace
                 runSteps (steps, n);
             }
 
-            storeState (c.first1, c.first2, 0, lowPass, highPass);
-            storeState (c.second1, c.second2, 1, lowPass, highPass);
+            packed.first.s1 = c.first1;
+            packed.first.s2 = c.first2;
+            packed.second.s1 = c.second1;
+            packed.second.s2 = c.second2;
         }
 
         /** The crossover's steps with the band allpass in the low band, or without. */
@@ -303,11 +272,12 @@ namespace
         template <bool WithBandAllPass>
         QRV_AVX2 inline __attribute__ ((always_inline)) void inOrder (int n) noexcept
         {
-            const auto& coefficients = *packed;
-
             for (int j = 0; j < n; ++j)
             {
-                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                // Read where they are used: loaded into registers in front of a loop of one to
+                // three samples they would only go to the stack and back.
+                const auto& coefficients = *opaque (packed);
+                const auto input = widen (Pair::Floats { inLeft[j], inRight[j] });
                 const auto first =
                     widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1),
                                                               first1,
@@ -364,7 +334,7 @@ namespace
 
             if (isLive<AtEdge> (j, 0, n))
             {
-                const auto input = widen (Pair::Floats { lowLeft[j], lowRight[j] });
+                const auto input = widen (Pair::Floats { inLeft[j], inRight[j] });
                 afterFirst[skew - 1] =
                     widen (coefficients.first.processWidened (__builtin_shufflevector (input, input, 0, 1, 0, 1),
                                                               first1,
@@ -372,11 +342,13 @@ namespace
             }
         }
 
-        const Crossover::PackedCoefficients* packed;
+        const Crossover::PackedLanes* packed;
         Doubles4 first1, first2, second1, second2; // each section's state
         Doubles4 allPass1 {},
             allPass2 {}; // in lanes 0 and 1 (lanes 2 and 3 run an empty section, free in a four-lane vector)
         Doubles4 afterFirst[(size_t) skew] {}, afterSecond[(size_t) skew] {}; // each stage's latest outputs
+        const float* inLeft; // the low band's own channels, or the block's for the lowest crossover
+        const float* inRight;
         float* lowLeft;
         float* lowRight;
         float* highLeft;
@@ -403,14 +375,10 @@ namespace
 
             for (int k = 0; k < N; ++k)
             {
-                auto& crossover = *crossovers.getUnchecked (firstCrossover + k);
-                const auto& allPass = crossover.dryAllPass;
-
-                if (isOutOfDate (crossover.packed.dryAllPassDesign, allPass))
-                    packDryAllPass (crossover);
-
-                dry.coefficients[k] = &crossover.packed.dryAllPass;
-                loadState (dry.state1[k], dry.state2[k], allPass);
+                const auto& packed = crossovers.getUnchecked (firstCrossover + k)->packed.dryAllPass;
+                dry.coefficients[k] = &packed;
+                dry.state1[k] = packed.s1;
+                dry.state2[k] = packed.s2;
             }
 
             if constexpr (InOrder)
@@ -419,7 +387,11 @@ namespace
                 runSteps (dry, n);
 
             for (int k = 0; k < N; ++k)
-                storeState (dry.state1[k], dry.state2[k], crossovers.getUnchecked (firstCrossover + k)->dryAllPass);
+            {
+                auto& packed = crossovers.getUnchecked (firstCrossover + k)->packed.dryAllPass;
+                packed.s1 = dry.state1[k];
+                packed.s2 = dry.state2[k];
+            }
         }
 
         /** The allpasses one sample at a time, each sample through all of them. */
@@ -433,7 +405,7 @@ namespace
 #pragma GCC unroll 8
                 for (int k = 0; k < N; ++k)
                 {
-                    out = coefficients[k]->processWidened (sample, state1[k], state2[k]);
+                    out = opaque (coefficients[k])->processWidened (sample, state1[k], state2[k]);
                     sample = widen (out);
                 }
 
@@ -484,14 +456,23 @@ namespace
     template <bool InOrder>
     QRV_AVX2 inline __attribute__ ((always_inline)) void splitSettled (Crossovers& crossovers,
                                                                        int numCrossovers,
-                                                                       QRVMultiBandBank& bank,
+                                                                       const float* const* input,
+                                                                       float* const* bands,
                                                                        int n) noexcept
     {
-        for (int i = 0; i < numCrossovers; ++i)
+        // The sample-by-sample form is small: the lowest crossover gets a copy of its own, which
+        // keeps one more pointer out of the registers of every other crossover. The pipelines'
+        // code is large, and one copy of it serves all.
+        int first = 0;
+
+        if constexpr (InOrder)
+            SettledCrossover::run<InOrder> (*crossovers.getUnchecked (first++), numCrossovers == 1, input, bands, 0, n);
+
+        for (int i = first; i < numCrossovers; ++i)
             SettledCrossover::run<InOrder> (*crossovers.getUnchecked (i),
-                                            i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass
-                                                                  : nullptr,
-                                            bank,
+                                            i + 1 == numCrossovers,
+                                            i == 0 ? input : bands + 2 * i,
+                                            bands,
                                             i,
                                             n);
     }
@@ -519,18 +500,20 @@ namespace
 
     QRV_HOT_PATH QRV_AVX2 void splitSettledAvx2 (Crossovers& crossovers,
                                                  int numCrossovers,
-                                                 QRVMultiBandBank& bank,
+                                                 const float* const* input,
+                                                 float* const* bands,
                                                  int n) noexcept
     {
-        splitSettled<false> (crossovers, numCrossovers, bank, n);
+        splitSettled<false> (crossovers, numCrossovers, input, bands, n);
     }
 
     QRV_HOT_PATH QRV_AVX2 void splitSettledInOrderAvx2 (Crossovers& crossovers,
                                                         int numCrossovers,
-                                                        QRVMultiBandBank& bank,
+                                                        const float* const* input,
+                                                        float* const* bands,
                                                         int n) noexcept
     {
-        splitSettled<true> (crossovers, numCrossovers, bank, n);
+        splitSettled<true> (crossovers, numCrossovers, input, bands, n);
     }
 
     QRV_HOT_PATH QRV_AVX2 void compensateSettledAvx2 (Crossovers& crossovers,
@@ -565,6 +548,9 @@ void QRVMultiBandBank::setMaxNumBands (int maxBands)
     if (wanted == crossovers.size())
         return;
 
+    // The new crossovers' state starts in their sections.
+    splitInLanes = 0;
+    dryInLanes = 0;
     crossovers.clear(); // deletes the last first and releases the storage
 
     for (int i = 0; i < wanted; ++i)
@@ -578,6 +564,10 @@ void QRVMultiBandBank::setMaxNumBands (int maxBands)
 void QRVMultiBandBank::prepare (float newSampleRate, float newBlockSize)
 {
     QRVDSPBase<0>::prepare (newSampleRate, newBlockSize);
+
+    // Preparing clears the sections, and the lanes with them: nothing to write back.
+    splitInLanes = 0;
+    dryInLanes = 0;
 
     for (auto* crossover : crossovers)
     {
@@ -608,6 +598,30 @@ void QRVMultiBandBank::setBands (int newNumBands,
         crossover->bandAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f, immediate);
         crossover->dryAllPass.setTypeAndCutoff (QRVIIRFilterType::allPass, f, immediate);
     }
+
+    // A filter that is still settled kept its design, so its packed lanes stay as they are; any
+    // other change (a glide, a jump, other crossovers in use) sends the state back to the
+    // sections, and the lanes are packed again once the path has settled.
+    if (splitInLanes != numCrossovers || ! _isSplitSettled())
+    {
+        _storeSplitLanes();
+        splitInLanes = 0;
+        _enterSplitLanes();
+    }
+
+    if (dryInLanes != numCrossovers || ! _isDrySettled())
+    {
+        _storeDryLanes();
+        dryInLanes = 0;
+        _enterDryLanes();
+    }
+}
+
+const QRVMultiBandBank::Crossover& QRVMultiBandBank::getCrossover (int i) const noexcept
+{
+    _storeSplitLanes();
+    _storeDryLanes();
+    return *crossovers.getUnchecked (i);
 }
 
 QRV_HOT_PATH float* QRVMultiBandBank::getBandWritePointer (int band, int channel) noexcept
@@ -626,15 +640,38 @@ QRV_HOT_PATH void QRVMultiBandBank::splitIntoBands (juce::AudioBuffer<float>& bu
     jassert (n <= bandBuffer.getNumSamples() && 2 * numBands <= bandBuffer.getNumChannels());
 
     splitBuffer = &buffer;
+
+    if (n <= 0)
+        return;
+
+#if QRV_CROSSOVER_PIPELINES
+    if (splitInLanes > 0 && QRVCpuFeatures::hasAvx2())
+    {
+        // The lowest crossover reads the block where it is (a cleared buffer holds zeros) and
+        // writes band 0, so band 0 takes no copy first. The band channels are written through
+        // the work buffer's own pointers: taking them marks it in use, as getWritePointer() does.
+        const auto* const* input = buffer.getArrayOfReadPointers();
+        auto* const* bands = bandBuffer.getArrayOfWritePointers();
+
+        if (n < pipelinesFrom)
+            splitSettledInOrderAvx2 (crossovers, splitInLanes, input, bands, n);
+        else
+            splitSettledAvx2 (crossovers, splitInLanes, input, bands, n);
+
+        return;
+    }
+#endif
+
     QRVFewSampleCopy::copyFrom (bandBuffer, 0, buffer, 0, 0, n);
     QRVFewSampleCopy::copyFrom (bandBuffer, 1, buffer, 1, 0, n);
-
-    if (! _splitSettled (n))
-        _splitFilterByFilter (n);
+    _splitFilterByFilter (n);
 }
 
 void QRVMultiBandBank::_splitFilterByFilter (int n) noexcept
 {
+    _storeSplitLanes();
+    splitInLanes = 0;
+
     for (int i = 0; i < numCrossovers; ++i)
     {
         bandBuffer.copyFrom (2 * i + 2, 0, bandBuffer, 2 * i, 0, n);
@@ -651,9 +688,12 @@ void QRVMultiBandBank::_splitFilterByFilter (int n) noexcept
 
         crossover->highPass.process (getBandWritePointer (i + 1, 0), getBandWritePointer (i + 1, 1), n);
     }
+
+    // A glide that ended in this block leaves the path settled from the next block on.
+    _enterSplitLanes();
 }
 
-bool QRVMultiBandBank::_canSplitSettled() const noexcept
+bool QRVMultiBandBank::_isSplitSettled() const noexcept
 {
     if (numCrossovers < 1)
         return false;
@@ -672,22 +712,60 @@ bool QRVMultiBandBank::_canSplitSettled() const noexcept
     return true;
 }
 
-bool QRVMultiBandBank::_splitSettled (int n) noexcept
+bool QRVMultiBandBank::_isDrySettled() const noexcept
+{
+    if (numCrossovers < 1)
+        return false;
+
+    for (int i = 0; i < numCrossovers; ++i)
+        if (! isSettled (crossovers.getUnchecked (i)->dryAllPass))
+            return false;
+
+    return true;
+}
+
+void QRVMultiBandBank::_enterSplitLanes() noexcept
 {
 #if QRV_CROSSOVER_PIPELINES
-    if (n > 0 && QRVCpuFeatures::hasAvx2() && _canSplitSettled())
-    {
-        if (n < pipelinesFrom)
-            splitSettledInOrderAvx2 (crossovers, numCrossovers, *this, n);
-        else
-            splitSettledAvx2 (crossovers, numCrossovers, *this, n);
+    if (splitInLanes > 0 || ! QRVCpuFeatures::hasAvx2() || ! _isSplitSettled())
+        return;
 
-        return true;
-    }
+    for (int i = 0; i < numCrossovers; ++i)
+        packSplit (*crossovers.getUnchecked (i),
+                   i + 1 < numCrossovers ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr);
+
+    splitInLanes = numCrossovers;
 #endif
+}
 
-    juce::ignoreUnused (n);
-    return false;
+void QRVMultiBandBank::_enterDryLanes() noexcept
+{
+#if QRV_CROSSOVER_PIPELINES
+    if (dryInLanes > 0 || ! QRVCpuFeatures::hasAvx2() || ! _isDrySettled())
+        return;
+
+    for (int i = 0; i < numCrossovers; ++i)
+        packDry (*crossovers.getUnchecked (i));
+
+    dryInLanes = numCrossovers;
+#endif
+}
+
+void QRVMultiBandBank::_storeSplitLanes() const noexcept
+{
+#if QRV_CROSSOVER_PIPELINES
+    for (int i = 0; i < splitInLanes; ++i)
+        storeSplit (*crossovers.getUnchecked (i),
+                    i + 1 < splitInLanes ? &crossovers.getUnchecked (i + 1)->bandAllPass : nullptr);
+#endif
+}
+
+void QRVMultiBandBank::_storeDryLanes() const noexcept
+{
+#if QRV_CROSSOVER_PIPELINES
+    for (int i = 0; i < dryInLanes; ++i)
+        storeDry (*crossovers.getUnchecked (i));
+#endif
 }
 
 namespace
@@ -732,6 +810,28 @@ namespace
         for (int k = maxBandsInOnePass; k < numBands; ++k)
             juce::FloatVectorOperations::add (out, channels[2 * k], n);
     }
+
+    /** The same sums for a block of a few samples, both channels in one pass: there setting up a
+        pass per channel costs more than the additions. */
+    void sumFewInOrder (float* left, float* right, const float* const* channels, int numBands, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            auto sumLeft = 0.0f + channels[0][i], sumRight = 0.0f + channels[1][i];
+
+            for (int k = 1; k < numBands; ++k)
+            {
+                sumLeft += channels[2 * k][i];
+                sumRight += channels[2 * k + 1][i];
+            }
+
+            left[i] = sumLeft;
+            right[i] = sumRight;
+        }
+    }
+
+    // Blocks shorter than this are summed in one pass for both channels.
+    constexpr int sumOnePassBelow = 4;
 }
 
 QRV_HOT_PATH void QRVMultiBandBank::sumBands() noexcept
@@ -741,6 +841,12 @@ QRV_HOT_PATH void QRVMultiBandBank::sumBands() noexcept
 
     const auto n = splitBuffer->getNumSamples();
     const auto* const* channels = bandBuffer.getArrayOfReadPointers();
+
+    if (n < sumOnePassBelow)
+    {
+        sumFewInOrder (splitBuffer->getWritePointer (0), splitBuffer->getWritePointer (1), channels, numBands, n);
+        return;
+    }
 
     // Bands in channels 2b (left) and 2b + 1 (right).
     for (int channel = 0; channel < 2; ++channel)
@@ -754,23 +860,31 @@ QRV_HOT_PATH void QRVMultiBandBank::compensateDryPhase (float* left, float* righ
 
     const auto n = splitBuffer->getNumSamples();
 
+    if (n <= 0)
+        return;
+
 #if QRV_CROSSOVER_PIPELINES
-    auto allSettled = n > 0 && QRVCpuFeatures::hasAvx2();
-
-    for (int i = 0; i < numCrossovers && allSettled; ++i)
-        allSettled = isSettled (crossovers.getUnchecked (i)->dryAllPass);
-
-    if (allSettled)
+    if (dryInLanes > 0 && QRVCpuFeatures::hasAvx2())
     {
         if (n < pipelinesFrom)
-            compensateSettledInOrderAvx2 (crossovers, numCrossovers, left, right, n);
+            compensateSettledInOrderAvx2 (crossovers, dryInLanes, left, right, n);
         else
-            compensateSettledAvx2 (crossovers, numCrossovers, left, right, n);
+            compensateSettledAvx2 (crossovers, dryInLanes, left, right, n);
 
         return;
     }
 #endif
 
+    _compensateFilterByFilter (left, right, n);
+}
+
+void QRVMultiBandBank::_compensateFilterByFilter (float* left, float* right, int n) noexcept
+{
+    _storeDryLanes();
+    dryInLanes = 0;
+
     for (int i = 0; i < numCrossovers; ++i)
         crossovers.getUnchecked (i)->dryAllPass.process (left, right, n);
+
+    _enterDryLanes();
 }

@@ -24,20 +24,18 @@ public:
         QRVIIRMultiFilter<0, QRVIIRFilter> dryAllPass;
 
         /** The bank's own: the settled coefficients in the vector lanes its split and dry path
-            run them in, kept between blocks and packed again only when a filter's design count
-            has moved on since. The state always stays in the filters' sections. */
-        struct PackedCoefficients
+            run them in, packed when the filters in use settle. While the bank runs its settled
+            forms the lanes' state (s1, s2) is the filters' state, kept there between blocks so
+            that a short block does not gather and scatter it; the bank writes it back into the
+            filters' sections before anything else runs or reads them. */
+        struct PackedLanes
         {
-            static constexpr std::uint64_t none = ~std::uint64_t {};
-
             QRVIIRSectionLanes<4> first, second; // a stage's lowpass in lanes 0, 1 and highpass in lanes 2, 3
             QRVIIRSectionLanes<4> bandAllPass;   // the next crossover's band allpass in lanes 0, 1
             QRVIIRSectionPair dryAllPass;
-            std::uint64_t lowPassDesign = none, highPassDesign = none, bandAllPassDesign = none,
-                          dryAllPassDesign = none;
         };
 
-        PackedCoefficients packed;
+        PackedLanes packed;
     };
 
     /** Two bands in use and one crossover held. */
@@ -74,9 +72,11 @@ public:
     int getNumBands() const noexcept { return numBands; }
     int getNumCrossovers() const noexcept { return numCrossovers; }
 
-    /** Crossovers held (the maximum number of bands - 1), and crossover i of them. */
+    /** Crossovers held (the maximum number of bands - 1), and crossover i of them, whose
+        filters' sections hold the present state (written back from the settled forms' lanes
+        first; the lanes stay in use). Not for the audio thread. */
     int getNumCrossoversHeld() const noexcept { return crossovers.size(); }
-    const Crossover& getCrossover (int i) const noexcept { return *crossovers.getUnchecked (i); }
+    const Crossover& getCrossover (int i) const noexcept;
 
     /** The work buffer: band b in channels 2b and 2b + 1, sized by prepare. */
     const juce::AudioBuffer<float>& getBandBuffer() const noexcept { return bandBuffer; }
@@ -91,12 +91,24 @@ private:
     juce::AudioBuffer<float> bandBuffer;
     juce::OwnedArray<Crossover> crossovers;
 
-    bool _canSplitSettled() const noexcept;
-    /** Splits the block with the settled crossovers' pipelines where they run well; false if
-        it did nothing (the crossovers are not settled, or there is no AVX2). */
-    bool _splitSettled (int numSamples) noexcept;
+    // The crossovers whose split (dry allpass) state lives in their packed lanes between blocks:
+    // numCrossovers while every filter of that path in use is settled and the processor has AVX2
+    // (the settled forms then run with no check per crossover), otherwise 0 and the filters'
+    // sections hold it. Changed only where the settings, the preparation or the path change.
+    int splitInLanes = 0;
+    int dryInLanes = 0;
+
+    bool _isSplitSettled() const noexcept;
+    bool _isDrySettled() const noexcept;
+    /** Packs the crossovers in use, state included, where their path is settled and AVX2 runs. */
+    void _enterSplitLanes() noexcept;
+    void _enterDryLanes() noexcept;
+    /** Writes the lanes' state back into the filters' sections (the lanes stay as they are). */
+    void _storeSplitLanes() const noexcept;
+    void _storeDryLanes() const noexcept;
     /** Splits band 0 one filter after the other (out of line: it is the rare path). */
     [[gnu::noinline]] void _splitFilterByFilter (int numSamples) noexcept;
+    [[gnu::noinline]] void _compensateFilterByFilter (float* left, float* right, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVMultiBandBank)
 };

@@ -34,6 +34,7 @@ QRVBrelCompressor::QRVBrelCompressor()
     {
         auto& band = bands[i];
         band.index = (int) i;
+        bandCompressors[i] = &band.compressor;
 
         // A band's gain reaches silence at -72 dB and starts fading towards it at -60 dB.
         band.compressor.setOutputGainFadeRange (silencedBandGainDb, -60.0f);
@@ -47,6 +48,12 @@ void QRVBrelCompressor::prepare (float newSampleRate, float newBlockSize)
 
     for (auto& band : bands)
         band.compressor.prepare (newSampleRate, newBlockSize);
+
+    for (int b = 0; b < maxNumBands; ++b)
+    {
+        bandLefts[(size_t) b] = bank.getBandWritePointer (b, 0);
+        bandRights[(size_t) b] = bank.getBandWritePointer (b, 1);
+    }
 }
 
 void QRVBrelCompressor::setLayout (const juce::Array<float>& newCrossoverFrequencies,
@@ -178,18 +185,8 @@ QRV_HOT_PATH void QRVBrelCompressor::process (juce::AudioBuffer<float>& buffer) 
 
     bank.splitIntoBands (buffer);
 
-    // The band compressors run side by side. Only the bands in use are filled in (and read).
-    std::array<QRVDualCompressor*, maxNumBands> compressors;
-    std::array<float*, maxNumBands> lefts, rights;
-
-    for (int b = 0; b < numBands; ++b)
-    {
-        compressors[(size_t) b] = &bands[(size_t) b].compressor;
-        lefts[(size_t) b] = bank.getBandWritePointer (b, 0);
-        rights[(size_t) b] = bank.getBandWritePointer (b, 1);
-    }
-
-    QRVDualCompressor::processSideBySide (compressors.data(), lefts.data(), rights.data(), numBands, n);
+    // The band compressors run side by side on the bands in use.
+    QRVDualCompressor::processSideBySide (bandCompressors.data(), bandLefts.data(), bandRights.data(), numBands, n);
 
     bank.sumBands();
 }

@@ -98,5 +98,10 @@ private:
     // The crossovers in use handed to the bank, kept to avoid allocating every block.
     juce::Array<float> bankFrequencies;
 
+    // What the band compressors run on, side by side: each slot's compressor, and its band's
+    // channels in the bank, which stay where they are from one preparation to the next.
+    std::array<QRVDualCompressor*, maxNumBands> bandCompressors {};
+    std::array<float*, maxNumBands> bandLefts {}, bandRights {};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVBrelCompressor)
 };

@@ -92,10 +92,15 @@ float QRVTarvexCompressor::normalisedFrequency (float f) noexcept
 
 QRV_HOT_PATH void QRVTarvexCompressor::setDepthAndTone (float depth, float tone, bool immediate) noexcept
 {
+    // Nearly every block hands over the values of the block before, which are already in range
+    // and the last ones used (NaN, before any hand-over, equals nothing): that check is all it
+    // runs.
+    if (depth == handedOverDepth && tone == handedOverTone && ! immediate)
+        return;
+
     const auto d = sanitiseMacro (depth, lastDepth);
     const auto t = sanitiseMacro (tone, lastTone);
 
-    // Nearly every block hands over the values of the block before: that check is all it runs.
     if (immediate || d != handedOverDepth || t != handedOverTone)
         _handOver (d, t, immediate);
 }

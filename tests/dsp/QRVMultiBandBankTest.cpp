@@ -408,24 +408,44 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
     juce::AudioBuffer<float> fastBuffer (2, 64), referenceBuffer (2, 64);
     unsigned seed = 1;
 
+    // Every change lands between blocks of a few samples and long ones, on both sides: the fast
+    // forms run sample by sample below four samples and as pipelines above. One block in the
+    // middle runs the portable code, as on a processor without AVX2; two come in cleared buffers.
+    struct Block
+    {
+        int length;
+        bool portable;
+        bool cleared = false;
+    };
+
+    const Block blocks[] = { { 1, false }, { 3, false },       { 64, false }, { 2, false, true },
+                             { 5, true },  { 9, false, true }, { 2, false },  { 1, false } };
+
     const auto run = [&] (const char* after) {
-        for (int block = 0; block < 3; ++block)
+        for (const auto [n, portable, cleared] : blocks)
         {
-            const auto left = DspTestHelpers::noise (64, 0.8f, seed++),
-                       right = DspTestHelpers::noise (64, 0.8f, seed++);
+            const auto left = DspTestHelpers::noise (n, 0.8f, seed++), right = DspTestHelpers::noise (n, 0.8f, seed++);
             auto fastDry = std::array<std::vector<float>, 2> { left, right }, referenceDry = fastDry;
 
             for (auto* buffer : { &fastBuffer, &referenceBuffer })
             {
-                buffer->copyFrom (0, 0, left.data(), 64);
-                buffer->copyFrom (1, 0, right.data(), 64);
+                buffer->setSize (2, n, false, false, true);
+                buffer->copyFrom (0, 0, left.data(), n);
+                buffer->copyFrom (1, 0, right.data(), n);
+
+                if (cleared)
+                    buffer->clear();
             }
+
+            if (portable)
+                QRVCpuFeatures::setAvx2Enabled (false);
 
             fast.splitIntoBands (fastBuffer);
             fast.compensateDryPhase (fastDry[0].data(), fastDry[1].data());
+            QRVCpuFeatures::setAvx2Enabled (true);
 
             {
-                const DspTestHelpers::ScopedPortableInstructions portable;
+                const DspTestHelpers::ScopedPortableInstructions referencePortable;
                 reference.splitIntoBands (referenceBuffer);
                 reference.compensateDryPhase (referenceDry[0].data(), referenceDry[1].data());
             }
@@ -433,11 +453,27 @@ TEST (QRVMultiBandBank, EveryChangeBetweenSettledBlocksTakesEffectAtItsFirstSamp
             ASSERT_EQ (fast.getNumBands(), reference.getNumBands());
 
             for (int ch = 0; ch < 2 * fast.getNumBands(); ++ch)
-                for (int j = 0; j < 64; ++j)
+                for (int j = 0; j < n; ++j)
                     ASSERT_EQ (fast.getBandBuffer().getSample (ch, j), reference.getBandBuffer().getSample (ch, j))
-                        << "after " << after << ", block " << block << ", channel " << ch << ", sample " << j;
+                        << "after " << after << ", block of " << n << ", channel " << ch << ", sample " << j;
 
-            ASSERT_EQ (fastDry, referenceDry) << "after " << after << ", block " << block;
+            ASSERT_EQ (fastDry, referenceDry) << "after " << after << ", block of " << n;
+
+            // The filters show the state the fast forms carry, crossovers in use or not. Read after
+            // a block in the middle only: reading writes it back, which a change must do itself.
+            for (int i = 0; n == 3 && i < fast.getNumCrossoversHeld(); ++i)
+            {
+                const auto &f = fast.getCrossover (i), &r = reference.getCrossover (i);
+
+                for (int k = 0; k < 4; ++k)
+                    for (const auto& [a, b] :
+                         { std::pair { &f.lowPass.getSection (k), &r.lowPass.getSection (k) },
+                           std::pair { &f.highPass.getSection (k), &r.highPass.getSection (k) },
+                           std::pair { &f.bandAllPass.getSection (k % 2), &r.bandAllPass.getSection (k % 2) },
+                           std::pair { &f.dryAllPass.getSection (k % 2), &r.dryAllPass.getSection (k % 2) } })
+                        ASSERT_TRUE (a->s1 == b->s1 && a->s2 == b->s2)
+                            << "after " << after << ", block of " << n << ", crossover " << i << ", section " << k;
+            }
         }
     };
 
@@ -458,33 +494,36 @@ TEST (QRVMultiBandBank, SumAddsTheBandsInOrderToSilenceForEveryBandCount)
 
     for (int numBands : { 1, 2, 3, 4, 5, 6, 7, 8 })
     {
-        QRVMultiBandBank bank;
-        bank.setMaxNumBands (8);
-        bank.prepare (48000.0f, 97.0f);
-        bank.setBands (numBands, frequencies, true);
-
-        juce::AudioBuffer<float> buffer (2, 97);
-
-        for (int block = 0; block < 2; ++block)
+        for (int n : { 97, 1, 3, 4 })
         {
-            const auto left = DspTestHelpers::noise (97, 0.8f, 7 + (unsigned) block),
-                       right = DspTestHelpers::noise (97, 0.8f, 17 + (unsigned) block);
-            buffer.copyFrom (0, 0, left.data(), 97);
-            buffer.copyFrom (1, 0, right.data(), 97);
-            bank.splitIntoBands (buffer);
-            bank.sumBands();
+            QRVMultiBandBank bank;
+            bank.setMaxNumBands (8);
+            bank.prepare (48000.0f, 97.0f);
+            bank.setBands (numBands, frequencies, true);
 
-            for (int ch = 0; ch < 2; ++ch)
+            juce::AudioBuffer<float> buffer (2, n);
+
+            for (int block = 0; block < 2; ++block)
             {
-                for (int i = 0; i < 97; ++i)
+                const auto left = DspTestHelpers::noise (n, 0.8f, 7 + (unsigned) block),
+                           right = DspTestHelpers::noise (n, 0.8f, 17 + (unsigned) block);
+                buffer.copyFrom (0, 0, left.data(), n);
+                buffer.copyFrom (1, 0, right.data(), n);
+                bank.splitIntoBands (buffer);
+                bank.sumBands();
+
+                for (int ch = 0; ch < 2; ++ch)
                 {
-                    auto expected = 0.0f;
+                    for (int i = 0; i < n; ++i)
+                    {
+                        auto expected = 0.0f;
 
-                    for (int b = 0; b < numBands; ++b)
-                        expected += bank.getBandReadPointer (b, ch)[i];
+                        for (int b = 0; b < numBands; ++b)
+                            expected += bank.getBandReadPointer (b, ch)[i];
 
-                    ASSERT_EQ (buffer.getSample (ch, i), expected)
-                        << numBands << " bands, channel " << ch << ", sample " << i;
+                        ASSERT_EQ (buffer.getSample (ch, i), expected)
+                            << numBands << " bands, " << n << " samples, channel " << ch << ", sample " << i;
+                    }
                 }
             }
         }

@@ -111,6 +111,8 @@ TEST (QRVBrelCompressor, BandsRunTogetherGiveExactlyWhatEachBandGivesAlone)
         std::array<QRVDualCompressor, 4> loose;
         bank.setMaxNumBands (QRVBrelCompressor::maxNumBands);
 
+        // Prepared for shorter blocks first: the bands' channels move when it is prepared again.
+        compressor.prepare (48000.0f, 16.0f);
         compressor.prepare (48000.0f, 512.0f);
         bank.prepare (48000.0f, 512.0f);
         compressor.setLayout (frequencies, 4, 0.0f, 0.0f, true);
