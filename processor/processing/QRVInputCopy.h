@@ -29,6 +29,14 @@ public:
         numSamples must not exceed the prepared size. Allocates nothing. */
     void fill (const juce::AudioBuffer<float>& hostBuffer, int startSample, int numSamples) noexcept;
 
+    /** True when the copy of this host buffer would be its channels 0 and 1 as they are: the main
+        input is stereo in those two channels and the buffer is not marked cleared (which a copy
+        would read as silence). The caller may then render those channels in place instead. */
+    bool wouldCopyAsTheyAre (const juce::AudioBuffer<float>& hostBuffer) const noexcept
+    {
+        return sources[0] == 0 && sources[1] == 1 && hostBuffer.getNumChannels() >= 2 && ! hostBuffer.hasBeenCleared();
+    }
+
     /** The copy: two channels of the prepared size. */
     juce::AudioBuffer<float> buffer { 2, 0 };
 

@@ -468,9 +468,25 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
                                                   bool lastChunk,
                                                   BlockOptions options)
 {
-    inputCopy->fill (buffer, start, numSamples);
+    // At factor 1 the graph works on its input in place, and the result goes back into the host's
+    // channels: when the copy would hold those channels as they are, the graph renders them
+    // directly, which spares moving every sample twice (the oversampler copies nothing back into
+    // the block it was given).
+    float* hostChannels[2] { nullptr, nullptr };
+    float* const* input = hostChannels;
 
-    auto& oversampled = oversampler->processSamplesUp (inputCopy->buffer.getArrayOfWritePointers(), numSamples);
+    if (oversampler->factor == 1 && inputCopy->wouldCopyAsTheyAre (buffer))
+    {
+        hostChannels[0] = buffer.getWritePointer (0, start);
+        hostChannels[1] = buffer.getWritePointer (1, start);
+    }
+    else
+    {
+        inputCopy->fill (buffer, start, numSamples);
+        input = inputCopy->buffer.getArrayOfWritePointers();
+    }
+
+    auto& oversampled = oversampler->processSamplesUp (input, numSamples);
     oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
 
     audioGraphManager->processBlock (oversampled, oversampler->oversampledMidi);

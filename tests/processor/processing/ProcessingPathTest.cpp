@@ -333,41 +333,49 @@ TEST (ProcessorPlayHead, KeepsTheLastTempoTheHostGave)
 
 TEST (ProcessorInput, MonoInputFeedsBothChannelsAndStereoStaysSeparate)
 {
-    for (int stages = 0; stages <= 1; ++stages)
+    // A stereo input renders in the host's own channels at factor 1 and through the copy
+    // otherwise, a mono input always through the copy: the two agree bit for bit. Host blocks of
+    // the prepared length, longer ones (rendered in pieces) and single samples.
+    for (const int blockLength : { 256, 600, 1 })
     {
-        Rig mono, dualMono, stereo;
-
-        for (auto* rig : { &mono, &dualMono, &stereo })
-            rig->properties().setOversamplingFactor (stages);
-
-        mono.harness.prepare (48000.0, 256, juce::AudioChannelSet::mono());
-        dualMono.harness.prepare (48000.0, 256);
-        stereo.harness.prepare (48000.0, 256);
-        ASSERT_EQ (mono.processor->getTotalNumInputChannels(), 1);
-
-        juce::Random random (11);
-
-        for (int b = 0; b < 8; ++b)
+        for (int stages = 0; stages <= 1; ++stages)
         {
-            // Channel 1 of the mono processor's buffer is an output only: what it holds is not input.
-            auto monoBlock = noise (random, 256);
-            auto stereoBlock = monoBlock;
-            juce::AudioBuffer<float> dualMonoBlock (2, 256);
-            dualMonoBlock.copyFrom (0, 0, monoBlock, 0, 0, 256);
-            dualMonoBlock.copyFrom (1, 0, monoBlock, 0, 0, 256);
+            Rig mono, dualMono, stereo;
 
-            mono.harness.process (monoBlock);
-            dualMono.harness.process (dualMonoBlock);
-            stereo.harness.process (stereoBlock);
+            for (auto* rig : { &mono, &dualMono, &stereo })
+                rig->properties().setOversamplingFactor (stages);
 
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    ASSERT_EQ (monoBlock.getSample (c, i), dualMonoBlock.getSample (c, i)) << stages << " stages";
+            mono.harness.prepare (48000.0, 256, juce::AudioChannelSet::mono());
+            dualMono.harness.prepare (48000.0, 256);
+            stereo.harness.prepare (48000.0, 256);
+            ASSERT_EQ (mono.processor->getTotalNumInputChannels(), 1);
 
-            if (b > 0)
+            juce::Random random (11);
+            const auto numBlocks = juce::jmax (8, 2048 / blockLength);
+
+            for (int b = 0; b < numBlocks; ++b)
             {
-                stereoBlock.addFrom (1, 0, stereoBlock, 0, 0, 256, -1.0f);
-                EXPECT_GT (stereoBlock.getMagnitude (1, 0, 256), 0.1f) << "stereo channels stay apart";
+                // Channel 1 of the mono processor's buffer is an output only: what it holds is not input.
+                auto monoBlock = noise (random, blockLength);
+                auto stereoBlock = monoBlock;
+                juce::AudioBuffer<float> dualMonoBlock (2, blockLength);
+                dualMonoBlock.copyFrom (0, 0, monoBlock, 0, 0, blockLength);
+                dualMonoBlock.copyFrom (1, 0, monoBlock, 0, 0, blockLength);
+
+                mono.harness.process (monoBlock);
+                dualMono.harness.process (dualMonoBlock);
+                stereo.harness.process (stereoBlock);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < blockLength; ++i)
+                        ASSERT_EQ (monoBlock.getSample (c, i), dualMonoBlock.getSample (c, i))
+                            << stages << " stages, blocks of " << blockLength;
+
+                if (b > 0 && blockLength > 1)
+                {
+                    stereoBlock.addFrom (1, 0, stereoBlock, 0, 0, blockLength, -1.0f);
+                    EXPECT_GT (stereoBlock.getMagnitude (1, 0, blockLength), 0.1f) << "stereo channels stay apart";
+                }
             }
         }
     }
