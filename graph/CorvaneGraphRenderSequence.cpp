@@ -3,6 +3,8 @@
 #include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
+#include <algorithm>
+
 namespace CorvaneAudio
 {
     namespace
@@ -36,21 +38,29 @@ namespace CorvaneAudio
             performNode (context);
     }
 
-    inline void GraphRenderSequence::ProcessOp::beginBlock (const RenderContext& context) noexcept
+    inline void GraphRenderSequence::ProcessOp::followPlayHead (juce::AudioPlayHead* playHead) noexcept
     {
         // The play head rarely changes: comparing first spares every node a virtual call per block.
-        if (processor.getPlayHead() != context.playHead)
-            processor.setPlayHead (context.playHead);
+        if (processor.getPlayHead() != playHead)
+            processor.setPlayHead (playHead);
+    }
 
+    void GraphRenderSequence::ProcessOp::takeChannelPointers (float* const* audioChannels) noexcept
+    {
+        for (int i = 0; i < totalChannels; ++i)
+            channelPointers[i] = audioChannels[channelMap.getUnchecked (i)];
+
+        viewInitialised = true;
+    }
+
+    inline void GraphRenderSequence::ProcessOp::beginBlock (const RenderContext& context) noexcept
+    {
+        followPlayHead (context.playHead);
+
+        // The work buffer's channels never move while the sequence exists, so the pointers are
+        // taken once (by allocateBuffers, unless the op is rendered on its own).
         if (! viewInitialised)
-        {
-            // The work buffer's channels never move while the sequence exists, so the pointers
-            // are taken once.
-            for (int i = 0; i < totalChannels; ++i)
-                channelPointers[i] = context.audioChannels[channelMap.getUnchecked (i)];
-
-            viewInitialised = true;
-        }
+            takeChannelPointers (context.audioChannels);
     }
 
     inline bool GraphRenderSequence::ProcessOp::isBoundaryBypassed() const noexcept
@@ -294,6 +304,14 @@ namespace CorvaneAudio
         if (found->output == nullptr)
             return {};
 
+        // Every IO node of the graph the sequence is built for: performChain asks that graph once
+        // per block whether this sequence is the one it renders, as each IO node would.
+        found->graph = found->input->boundary->getParentGraph();
+
+        for (auto* boundary : found->boundaries)
+            if (found->graph == nullptr || boundary->boundary->getParentGraph() != found->graph)
+                return {};
+
         // Channel for channel over the same slots, each its own and none the silence slot.
         const auto& input = *found->input;
         const int numChannels = input.totalChannels;
@@ -311,7 +329,50 @@ namespace CorvaneAudio
         }
 
         found->numChannels = numChannels;
+        dropUnreadMidiSteps (found->midiSteps);
+
+        for (const auto& step : found->midiSteps)
+            found->hasHostOutput = found->hasHostOutput || step.kind == MidiKind::hostOutput;
+
         return found;
+    }
+
+    void GraphRenderSequence::dropUnreadMidiSteps (std::vector<Chain::MidiStep>& midiSteps)
+    {
+        // Two kinds of MIDI step leave the slots and the output as they would be with it:
+        // - a clear or a host input whose slot is next cleared, nothing reading it between;
+        // - a MIDI output whose slot was cleared last, which adds nothing.
+        // The node's step reads and writes its slot. A slot's last state is kept: it outlasts the
+        // block. Dropping one step can make another droppable, so this runs until none is.
+        using MidiKind = Chain::MidiStep::Kind;
+
+        for (bool dropped = true; dropped;)
+        {
+            dropped = false;
+
+            for (size_t i = 0; i < midiSteps.size() && ! dropped; ++i)
+            {
+                const auto& step = midiSteps[i];
+                const auto touchesSlot = [&step] (const Chain::MidiStep& other) { return other.slot == step.slot; };
+
+                if (step.kind == MidiKind::clear || step.kind == MidiKind::hostInput)
+                {
+                    const auto next =
+                        std::find_if (midiSteps.begin() + (std::ptrdiff_t) i + 1, midiSteps.end(), touchesSlot);
+                    dropped = next != midiSteps.end() && next->kind == MidiKind::clear;
+                }
+                else if (step.kind == MidiKind::hostOutput)
+                {
+                    const auto before = std::find_if (midiSteps.rbegin() + (std::ptrdiff_t) (midiSteps.size() - i),
+                                                      midiSteps.rend(),
+                                                      touchesSlot);
+                    dropped = before != midiSteps.rend() && before->kind == MidiKind::clear;
+                }
+
+                if (dropped)
+                    midiSteps.erase (midiSteps.begin() + (std::ptrdiff_t) i);
+            }
+        }
     }
 
     void GraphRenderSequence::addClearChannelOp (int slot)
@@ -398,6 +459,10 @@ namespace CorvaneAudio
         workBuffer.setSize (audioBufferCount + 1, length);
         workBuffer.clear();
         workChannels = workBuffer.getArrayOfWritePointers();
+
+        for (const auto& step : steps)
+            if (step.process != nullptr)
+                step.process->takeChannelPointers (workChannels);
 
         outputAccumulator.setSize (audioBufferCount + 1, length);
         outputAccumulator.clear();
@@ -537,15 +602,21 @@ namespace CorvaneAudio
             || numSamples > outputAccumulator.getNumSamples() || outputAccumulator.getNumChannels() < numChannels)
             return false;
 
+        // What movesDataFor asks of each IO node. Their play heads are set on the way: a block
+        // that the general steps take after all sets the same ones again.
         for (auto* boundary : chain->boundaries)
-            if (! boundary->movesDataFor (*this))
+        {
+            if (boundary->processor.isSuspended() || boundary->isBoundaryBypassed()
+                || boundary->boundary->getParentGraph() != chain->graph)
                 return false;
 
+            boundary->followPlayHead (playHead);
+        }
+
+        if (chain->graph->getActiveSequence() != this)
+            return false;
+
         const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(), playHead, numSamples };
-
-        for (auto* boundary : chain->boundaries)
-            boundary->beginBlock (context);
-
         hostMidiInput = &midi;
         midiOutputAccumulator.clear();
 
@@ -597,7 +668,7 @@ namespace CorvaneAudio
 
         midi.clear();
 
-        if (! midiOutputAccumulator.isEmpty())
+        if (chain->hasHostOutput && ! midiOutputAccumulator.isEmpty())
             midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         return true;

@@ -82,6 +82,13 @@ namespace CorvaneAudio
             /** The play head and, on the first block, the slots' channel pointers. */
             void beginBlock (const RenderContext& context) noexcept;
 
+            /** Hands the processor the play head when it has another. */
+            void followPlayHead (juce::AudioPlayHead* playHead) noexcept;
+
+            /** Takes the slots' channel pointers from the work buffer's channels, which never move
+                while the sequence exists. */
+            void takeChannelPointers (float* const* audioChannels) noexcept;
+
             /** True when this IO node's block would move its data (neither suspended nor bypassed)
                 and it belongs to a graph rendering the given sequence. */
             bool movesDataFor (const GraphRenderSequence& sequence) const noexcept;
@@ -239,13 +246,16 @@ namespace CorvaneAudio
             ProcessOp* input = nullptr;
             ProcessOp* node = nullptr;
             ProcessOp* output = nullptr;
-            std::vector<ProcessOp*> boundaries; ///< every IO node's op, in the sequence's order
+            std::vector<ProcessOp*> boundaries;   ///< every IO node's op, in the sequence's order
+            AudioProcessorGraph* graph = nullptr; ///< the graph the IO nodes belonged to when built
             std::vector<MidiStep> midiSteps;
-            int numChannels = 0; ///< the channels of the input, the node and the output alike
+            bool hasHostOutput = false; ///< a MIDI output step is left in midiSteps
+            int numChannels = 0;        ///< the channels of the input, the node and the output alike
         };
 
         void addStep (RenderingOp* op);
         static std::unique_ptr<Chain> findChain (const std::vector<Step>& steps);
+        static void dropUnreadMidiSteps (std::vector<Chain::MidiStep>& midiSteps);
         bool performChain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
         void writeOutputDirectly (ProcessOp& output, juce::AudioBuffer<float>& buffer, const RenderContext& context);
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
