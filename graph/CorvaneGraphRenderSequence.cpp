@@ -282,11 +282,11 @@ namespace CorvaneAudio
                             break;
 
                         case IOKind::midiInput:
-                            found->midiSteps.push_back ({ MidiKind::hostInput, step.process->midiSlot });
+                            found->midiSteps.push_back ({ MidiKind::hostInput, step.process->midiSlot, step.process });
                             break;
 
                         case IOKind::midiOutput:
-                            found->midiSteps.push_back ({ MidiKind::hostOutput, step.process->midiSlot });
+                            found->midiSteps.push_back ({ MidiKind::hostOutput, step.process->midiSlot, step.process });
                             break;
 
                         case IOKind::audioOutput:
@@ -334,6 +334,28 @@ namespace CorvaneAudio
         for (const auto& step : found->midiSteps)
             found->hasHostOutput = found->hasHostOutput || step.kind == MidiKind::hostOutput;
 
+        // A MIDI IO node without a step left moves nothing that stays: a bypassed one would render
+        // no audio channel, a suspended one would clear the silence slot, which nothing in a chain
+        // writes, and the MIDI either would have added is cleared before it is read.
+        const auto keepsAStep = [&found] (const ProcessOp* boundary) {
+            return std::any_of (found->midiSteps.begin(), found->midiSteps.end(), [boundary] (const auto& step) {
+                return step.boundary == boundary;
+            });
+        };
+
+        std::vector<ProcessOp*> moving;
+
+        for (auto* boundary : found->boundaries)
+        {
+            const auto kind = boundary->boundary->getKind();
+
+            if (kind == IOKind::audioInput || kind == IOKind::audioOutput || keepsAStep (boundary))
+                moving.push_back (boundary);
+            else
+                found->passiveBoundaries.push_back (boundary);
+        }
+
+        found->boundaries = std::move (moving);
         return found;
     }
 
@@ -604,17 +626,22 @@ namespace CorvaneAudio
 
         // What movesDataFor asks of each IO node. Their play heads are set on the way: a block
         // that the general steps take after all sets the same ones again.
+        auto* const graph = chain->graph;
+
         for (auto* boundary : chain->boundaries)
         {
             if (boundary->processor.isSuspended() || boundary->isBoundaryBypassed()
-                || boundary->boundary->getParentGraph() != chain->graph)
+                || boundary->boundary->getParentGraph() != graph)
                 return false;
 
             boundary->followPlayHead (playHead);
         }
 
-        if (chain->graph->getActiveSequence() != this)
+        if (graph->getActiveSequence() != this)
             return false;
+
+        for (auto* boundary : chain->passiveBoundaries)
+            boundary->followPlayHead (playHead);
 
         const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(), playHead, numSamples };
         hostMidiInput = &midi;

@@ -241,12 +241,16 @@ namespace CorvaneAudio
 
                 Kind kind = Kind::clear;
                 int slot = 0;
+                ProcessOp* boundary = nullptr; ///< the MIDI IO node's op, for its two kinds
             };
 
             ProcessOp* input = nullptr;
             ProcessOp* node = nullptr;
             ProcessOp* output = nullptr;
-            std::vector<ProcessOp*> boundaries;   ///< every IO node's op, in the sequence's order
+            /** The IO nodes' ops that move data in a chain block, checked before it as the general
+                steps would; the others (MIDI IO nodes whose every step was left out) only take the
+                play head: suspended, bypassed or not, they leave the same slots behind. */
+            std::vector<ProcessOp*> boundaries, passiveBoundaries;
             AudioProcessorGraph* graph = nullptr; ///< the graph the IO nodes belonged to when built
             std::vector<MidiStep> midiSteps;
             bool hasHostOutput = false; ///< a MIDI output step is left in midiSteps
