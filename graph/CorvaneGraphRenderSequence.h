@@ -177,7 +177,10 @@ namespace CorvaneAudio
             to zero) instead of through the output accumulator: the same bits for less work. The
             accumulator takes the blocks where its cleared flag would have made that sum a copy
             (the first block after allocating, a block of its whole length) and those whose output
-            node is suspended, bypassed or not this sequence's. */
+            node is suspended, bypassed or not this sequence's.
+
+            A plain chain (see recogniseChain) renders its blocks without the general steps when
+            they would move the data as it does; the rest take the steps. */
         void perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
         /** True when the sequence has the one output that can write straight into the host block. */
@@ -198,7 +201,9 @@ namespace CorvaneAudio
         int audioBufferCount = 0;
         int midiBufferCount = 0;
 
-        /** Boundary state read by the IO processors while their op runs inside perform(). */
+        /** Boundary state read by the IO processors while their op runs inside perform(). What the
+            output accumulator holds is read only within the block that wrote it: a plain chain's
+            block leaves it its cleared flag, as the general steps would, but not their sums. */
         juce::AudioBuffer<float>* hostInput = nullptr;
         juce::MidiBuffer* hostMidiInput = nullptr;
         juce::AudioBuffer<float> outputAccumulator;
@@ -260,6 +265,8 @@ namespace CorvaneAudio
         void addStep (RenderingOp* op);
         static std::unique_ptr<Chain> findChain (const std::vector<Step>& steps);
         static void dropUnreadMidiSteps (std::vector<Chain::MidiStep>& midiSteps);
+        /** Renders a block of a plain chain and returns true, or returns false, having changed
+            nothing but play heads, when the block is one that the general steps must take. */
         bool performChain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
         void writeOutputDirectly (ProcessOp& output, juce::AudioBuffer<float>& buffer, const RenderContext& context);
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);
