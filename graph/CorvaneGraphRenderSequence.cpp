@@ -3,6 +3,8 @@
 #include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
+#include <algorithm>
+
 namespace CorvaneAudio
 {
     namespace
@@ -36,21 +38,29 @@ namespace CorvaneAudio
             performNode (context);
     }
 
-    inline void GraphRenderSequence::ProcessOp::beginBlock (const RenderContext& context) noexcept
+    inline void GraphRenderSequence::ProcessOp::followPlayHead (juce::AudioPlayHead* playHead) noexcept
     {
         // The play head rarely changes: comparing first spares every node a virtual call per block.
-        if (processor.getPlayHead() != context.playHead)
-            processor.setPlayHead (context.playHead);
+        if (processor.getPlayHead() != playHead)
+            processor.setPlayHead (playHead);
+    }
 
+    void GraphRenderSequence::ProcessOp::takeChannelPointers (float* const* audioChannels) noexcept
+    {
+        for (int i = 0; i < totalChannels; ++i)
+            channelPointers[i] = audioChannels[channelMap.getUnchecked (i)];
+
+        viewInitialised = true;
+    }
+
+    inline void GraphRenderSequence::ProcessOp::beginBlock (const RenderContext& context) noexcept
+    {
+        followPlayHead (context.playHead);
+
+        // The work buffer's channels never move while the sequence exists, so the pointers are
+        // taken once (by allocateBuffers, unless the op is rendered on its own).
         if (! viewInitialised)
-        {
-            // The work buffer's channels never move while the sequence exists, so the pointers
-            // are taken once.
-            for (int i = 0; i < totalChannels; ++i)
-                channelPointers[i] = context.audioChannels[channelMap.getUnchecked (i)];
-
-            viewInitialised = true;
-        }
+            takeChannelPointers (context.audioChannels);
     }
 
     inline bool GraphRenderSequence::ProcessOp::isBoundaryBypassed() const noexcept
@@ -272,11 +282,11 @@ namespace CorvaneAudio
                             break;
 
                         case IOKind::midiInput:
-                            found->midiSteps.push_back ({ MidiKind::hostInput, step.process->midiSlot });
+                            found->midiSteps.push_back ({ MidiKind::hostInput, step.process->midiSlot, step.process });
                             break;
 
                         case IOKind::midiOutput:
-                            found->midiSteps.push_back ({ MidiKind::hostOutput, step.process->midiSlot });
+                            found->midiSteps.push_back ({ MidiKind::hostOutput, step.process->midiSlot, step.process });
                             break;
 
                         case IOKind::audioOutput:
@@ -293,6 +303,14 @@ namespace CorvaneAudio
 
         if (found->output == nullptr)
             return {};
+
+        // Every IO node of the graph the sequence is built for: performChain asks that graph once
+        // per block whether this sequence is the one it renders, as each IO node would.
+        found->graph = found->input->boundary->getParentGraph();
+
+        for (auto* boundary : found->boundaries)
+            if (found->graph == nullptr || boundary->boundary->getParentGraph() != found->graph)
+                return {};
 
         // Channel for channel over the same slots, each its own and none the silence slot.
         const auto& input = *found->input;
@@ -311,7 +329,72 @@ namespace CorvaneAudio
         }
 
         found->numChannels = numChannels;
+        dropUnreadMidiSteps (found->midiSteps);
+
+        for (const auto& step : found->midiSteps)
+            found->hasHostOutput = found->hasHostOutput || step.kind == MidiKind::hostOutput;
+
+        // A MIDI IO node without a step left moves nothing that stays: a bypassed one would render
+        // no audio channel, a suspended one would clear the silence slot, which nothing in a chain
+        // writes, and the MIDI either would have added is cleared before it is read.
+        const auto keepsAStep = [&found] (const ProcessOp* boundary) {
+            return std::any_of (found->midiSteps.begin(), found->midiSteps.end(), [boundary] (const auto& step) {
+                return step.boundary == boundary;
+            });
+        };
+
+        std::vector<ProcessOp*> moving;
+
+        for (auto* boundary : found->boundaries)
+        {
+            const auto kind = boundary->boundary->getKind();
+
+            if (kind == IOKind::audioInput || kind == IOKind::audioOutput || keepsAStep (boundary))
+                moving.push_back (boundary);
+            else
+                found->passiveBoundaries.push_back (boundary);
+        }
+
+        found->boundaries = std::move (moving);
         return found;
+    }
+
+    void GraphRenderSequence::dropUnreadMidiSteps (std::vector<Chain::MidiStep>& midiSteps)
+    {
+        // Two kinds of MIDI step leave the slots and the output as they would be with it:
+        // - a clear or a host input whose slot is next cleared, nothing reading it between;
+        // - a MIDI output whose slot was cleared last, which adds nothing.
+        // The node's step reads and writes its slot. A slot's last state is kept: it outlasts the
+        // block. Dropping one step can make another droppable, so this runs until none is.
+        using MidiKind = Chain::MidiStep::Kind;
+
+        for (bool dropped = true; dropped;)
+        {
+            dropped = false;
+
+            for (size_t i = 0; i < midiSteps.size() && ! dropped; ++i)
+            {
+                const auto& step = midiSteps[i];
+                const auto touchesSlot = [&step] (const Chain::MidiStep& other) { return other.slot == step.slot; };
+
+                if (step.kind == MidiKind::clear || step.kind == MidiKind::hostInput)
+                {
+                    const auto next =
+                        std::find_if (midiSteps.begin() + (std::ptrdiff_t) i + 1, midiSteps.end(), touchesSlot);
+                    dropped = next != midiSteps.end() && next->kind == MidiKind::clear;
+                }
+                else if (step.kind == MidiKind::hostOutput)
+                {
+                    const auto before = std::find_if (midiSteps.rbegin() + (std::ptrdiff_t) (midiSteps.size() - i),
+                                                      midiSteps.rend(),
+                                                      touchesSlot);
+                    dropped = before != midiSteps.rend() && before->kind == MidiKind::clear;
+                }
+
+                if (dropped)
+                    midiSteps.erase (midiSteps.begin() + (std::ptrdiff_t) i);
+            }
+        }
     }
 
     void GraphRenderSequence::addClearChannelOp (int slot)
@@ -398,6 +481,10 @@ namespace CorvaneAudio
         workBuffer.setSize (audioBufferCount + 1, length);
         workBuffer.clear();
         workChannels = workBuffer.getArrayOfWritePointers();
+
+        for (const auto& step : steps)
+            if (step.process != nullptr)
+                step.process->takeChannelPointers (workChannels);
 
         outputAccumulator.setSize (audioBufferCount + 1, length);
         outputAccumulator.clear();
@@ -537,15 +624,26 @@ namespace CorvaneAudio
             || numSamples > outputAccumulator.getNumSamples() || outputAccumulator.getNumChannels() < numChannels)
             return false;
 
+        // What movesDataFor asks of each IO node. Their play heads are set on the way: a block
+        // that the general steps take after all sets the same ones again.
+        auto* const graph = chain->graph;
+
         for (auto* boundary : chain->boundaries)
-            if (! boundary->movesDataFor (*this))
+        {
+            if (boundary->processor.isSuspended() || boundary->isBoundaryBypassed()
+                || boundary->boundary->getParentGraph() != graph)
                 return false;
 
+            boundary->followPlayHead (playHead);
+        }
+
+        if (graph->getActiveSequence() != this)
+            return false;
+
+        for (auto* boundary : chain->passiveBoundaries)
+            boundary->followPlayHead (playHead);
+
         const RenderContext context { workChannels, midiWorkBuffers.getRawDataPointer(), playHead, numSamples };
-
-        for (auto* boundary : chain->boundaries)
-            boundary->beginBlock (context);
-
         hostMidiInput = &midi;
         midiOutputAccumulator.clear();
 
@@ -597,7 +695,7 @@ namespace CorvaneAudio
 
         midi.clear();
 
-        if (! midiOutputAccumulator.isEmpty())
+        if (chain->hasHostOutput && ! midiOutputAccumulator.isEmpty())
             midi.addEvents (midiOutputAccumulator, 0, numSamples, 0);
 
         return true;

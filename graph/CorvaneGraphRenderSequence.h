@@ -82,6 +82,13 @@ namespace CorvaneAudio
             /** The play head and, on the first block, the slots' channel pointers. */
             void beginBlock (const RenderContext& context) noexcept;
 
+            /** Hands the processor the play head when it has another. */
+            void followPlayHead (juce::AudioPlayHead* playHead) noexcept;
+
+            /** Takes the slots' channel pointers from the work buffer's channels, which never move
+                while the sequence exists. */
+            void takeChannelPointers (float* const* audioChannels) noexcept;
+
             /** True when this IO node's block would move its data (neither suspended nor bypassed)
                 and it belongs to a graph rendering the given sequence. */
             bool movesDataFor (const GraphRenderSequence& sequence) const noexcept;
@@ -170,7 +177,10 @@ namespace CorvaneAudio
             to zero) instead of through the output accumulator: the same bits for less work. The
             accumulator takes the blocks where its cleared flag would have made that sum a copy
             (the first block after allocating, a block of its whole length) and those whose output
-            node is suspended, bypassed or not this sequence's. */
+            node is suspended, bypassed or not this sequence's.
+
+            A plain chain (see recogniseChain) renders its blocks without the general steps when
+            they would move the data as it does; the rest take the steps. */
         void perform (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
         /** True when the sequence has the one output that can write straight into the host block. */
@@ -191,7 +201,9 @@ namespace CorvaneAudio
         int audioBufferCount = 0;
         int midiBufferCount = 0;
 
-        /** Boundary state read by the IO processors while their op runs inside perform(). */
+        /** Boundary state read by the IO processors while their op runs inside perform(). What the
+            output accumulator holds is read only within the block that wrote it: a plain chain's
+            block leaves it its cleared flag, as the general steps would, but not their sums. */
         juce::AudioBuffer<float>* hostInput = nullptr;
         juce::MidiBuffer* hostMidiInput = nullptr;
         juce::AudioBuffer<float> outputAccumulator;
@@ -234,18 +246,27 @@ namespace CorvaneAudio
 
                 Kind kind = Kind::clear;
                 int slot = 0;
+                ProcessOp* boundary = nullptr; ///< the MIDI IO node's op, for its two kinds
             };
 
             ProcessOp* input = nullptr;
             ProcessOp* node = nullptr;
             ProcessOp* output = nullptr;
-            std::vector<ProcessOp*> boundaries; ///< every IO node's op, in the sequence's order
+            /** The IO nodes' ops that move data in a chain block, checked before it as the general
+                steps would; the others (MIDI IO nodes whose every step was left out) only take the
+                play head: suspended, bypassed or not, they leave the same slots behind. */
+            std::vector<ProcessOp*> boundaries, passiveBoundaries;
+            AudioProcessorGraph* graph = nullptr; ///< the graph the IO nodes belonged to when built
             std::vector<MidiStep> midiSteps;
-            int numChannels = 0; ///< the channels of the input, the node and the output alike
+            bool hasHostOutput = false; ///< a MIDI output step is left in midiSteps
+            int numChannels = 0;        ///< the channels of the input, the node and the output alike
         };
 
         void addStep (RenderingOp* op);
         static std::unique_ptr<Chain> findChain (const std::vector<Step>& steps);
+        static void dropUnreadMidiSteps (std::vector<Chain::MidiStep>& midiSteps);
+        /** Renders a block of a plain chain and returns true, or returns false, having changed
+            nothing but play heads, when the block is one that the general steps must take. */
         bool performChain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
         void writeOutputDirectly (ProcessOp& output, juce::AudioBuffer<float>& buffer, const RenderContext& context);
         void createOp (SlotOpKind kind, int source, int destination, std::function<void (const RenderContext&)> fn);

@@ -281,17 +281,34 @@ namespace
         hostWide
     };
 
-    /** The default graph with MIDI routed through its negating node, prepared for 64 samples;
-        as a plain chain or, with a node that takes part in nothing, rendered by the general steps. */
+    /** How the compared graphs route MIDI. */
+    enum class MidiRoute
+    {
+        none,
+        throughNode,
+        pastNode
+    };
+
+    /** The default graph around a negating node, with MIDI routed as given, prepared for 64
+        samples; as a plain chain or, with a node that takes part in nothing, rendered by the
+        general steps. */
     struct ComparedGraph
     {
-        explicit ComparedGraph (bool plainChain)
+        ComparedGraph (bool plainChain, MidiRoute route)
         {
             node = buildDefaultGraph (*graph);
             node->gain = -1.0f;
             node->recordBlocks = true;
-            graph->addConnection (2, midiChannelIndex, 3, midiChannelIndex, false);
-            graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+
+            if (route == MidiRoute::throughNode)
+            {
+                graph->addConnection (2, midiChannelIndex, 3, midiChannelIndex, false);
+                graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+            }
+            else if (route == MidiRoute::pastNode)
+            {
+                graph->addConnection (2, midiChannelIndex, 5, midiChannelIndex, false);
+            }
 
             if (! plainChain)
                 graph->addNode (std::make_unique<TestNode> (0, 0, 6), 6);
@@ -326,8 +343,7 @@ namespace
 
                 case Change::rebuild:
                     // A new sequence, freshly allocated: its accumulator starts marked cleared.
-                    graph->removeConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
-                    graph->addConnection (3, midiChannelIndex, 5, midiChannelIndex, false);
+                    graph->handleAsyncUpdate();
                     break;
 
                 case Change::none:
@@ -350,7 +366,6 @@ TEST (RenderSequence, PlainChainRendersTheBitsAndEffectsOfTheGeneralSteps)
     // heads must agree bit for bit. The node negates, so zeros become negative zeros, which only
     // a sum with zero turns positive; NaN payloads, infinities and denormals go through as well.
     FixedPlayHead playHeadA, playHeadB;
-    ComparedGraph chain (true), general (false);
 
     const juce::uint32 nanBits = 0x7fc01234u;
     float nan = 0.0f;
@@ -417,69 +432,75 @@ TEST (RenderSequence, PlainChainRendersTheBitsAndEffectsOfTheGeneralSteps)
         blocks.push_back ({ 1, Change::none });
     }
 
-    int position = 0, chainBlocks = 0;
-
-    for (size_t b = 0; b < blocks.size(); ++b)
+    for (const auto route : { MidiRoute::none, MidiRoute::throughNode, MidiRoute::pastNode })
     {
-        const auto& block = blocks[b];
-        const int n = block.length;
-        SCOPED_TRACE (testing::Message() << "block " << b << " of " << n << " samples, node " << block.io);
+        SCOPED_TRACE (testing::Message() << "MIDI route " << (int) route);
+        ComparedGraph chain (true, route), general (false, route);
+        int position = 0, chainBlocks = 0;
 
-        chain.apply (block.change, block.io, block.playHead);
-        general.apply (block.change, block.io, block.playHead);
-
-        ASSERT_TRUE (chain.graph->getActiveSequence()->isPlainChain());
-        ASSERT_FALSE (general.graph->getActiveSequence()->isPlainChain());
-        ASSERT_TRUE (general.graph->getActiveSequence()->canWriteOutputDirectly());
-
-        const int numChannels = block.change == Change::hostMono ? 1 : block.change == Change::hostWide ? 3 : 2;
-        juce::AudioBuffer<float> audio (numChannels, n);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < n; ++i)
-                audio.setSample (c, i, specials[(size_t) (position + i + 3 * c) % std::size (specials)]);
-
-        if (block.change == Change::hostCleared)
-            audio.clear();
-
-        auto expected = audio;
-        auto midi = makeNotes ({ 0, n - 1, n, n + 9 });
-        auto expectedMidi = midi;
-
-        chain.node->blockSizes.clear();
-        chain.node->midiPositions.clear();
-        general.node->blockSizes.clear();
-        general.node->midiPositions.clear();
-
-        chain.graph->processBlock (audio, midi);
-        general.graph->processBlock (expected, expectedMidi);
-
-        for (int c = 0; c < numChannels; ++c)
-            EXPECT_EQ (0,
-                       std::memcmp (audio.getReadPointer (c), expected.getReadPointer (c), sizeof (float) * (size_t) n))
-                << "channel " << c;
-
-        EXPECT_EQ (audio.hasBeenCleared(), expected.hasBeenCleared());
-        EXPECT_EQ (positionsOf (midi), positionsOf (expectedMidi));
-        EXPECT_EQ (midi.data, expectedMidi.data);
-        EXPECT_EQ (chain.node->blockSizes, general.node->blockSizes);
-        EXPECT_EQ (chain.node->midiPositions, general.node->midiPositions);
-        EXPECT_EQ (chain.node->processCount, general.node->processCount);
-        EXPECT_EQ (chain.node->bypassedCount, general.node->bypassedCount);
-        EXPECT_EQ (chain.node->lastBlockCameCleared, general.node->lastBlockCameCleared);
-
-        for (juce::uint32 id = 1; id <= 5; ++id)
+        for (size_t b = 0; b < blocks.size(); ++b)
         {
-            const auto* heard = chain.graph->findNode (id)->getProcessor()->getPlayHead();
-            EXPECT_EQ (heard, general.graph->findNode (id)->getProcessor()->getPlayHead()) << "node " << id;
-            EXPECT_EQ (heard, chain.graph->getPlayHead()) << "node " << id;
+            const auto& block = blocks[b];
+            const int n = block.length;
+            SCOPED_TRACE (testing::Message() << "block " << b << " of " << n << " samples, node " << block.io);
+
+            chain.apply (block.change, block.io, block.playHead);
+            general.apply (block.change, block.io, block.playHead);
+
+            ASSERT_TRUE (chain.graph->getActiveSequence()->isPlainChain());
+            ASSERT_FALSE (general.graph->getActiveSequence()->isPlainChain());
+            ASSERT_TRUE (general.graph->getActiveSequence()->canWriteOutputDirectly());
+
+            const int numChannels = block.change == Change::hostMono ? 1 : block.change == Change::hostWide ? 3 : 2;
+            juce::AudioBuffer<float> audio (numChannels, n);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    audio.setSample (c, i, specials[(size_t) (position + i + 3 * c) % std::size (specials)]);
+
+            if (block.change == Change::hostCleared)
+                audio.clear();
+
+            auto expected = audio;
+            auto midi = makeNotes ({ 0, n - 1, n, n + 9 });
+            auto expectedMidi = midi;
+
+            chain.node->blockSizes.clear();
+            chain.node->midiPositions.clear();
+            general.node->blockSizes.clear();
+            general.node->midiPositions.clear();
+
+            chain.graph->processBlock (audio, midi);
+            general.graph->processBlock (expected, expectedMidi);
+
+            for (int c = 0; c < numChannels; ++c)
+                EXPECT_EQ (
+                    0,
+                    std::memcmp (audio.getReadPointer (c), expected.getReadPointer (c), sizeof (float) * (size_t) n))
+                    << "channel " << c;
+
+            EXPECT_EQ (audio.hasBeenCleared(), expected.hasBeenCleared());
+            EXPECT_EQ (positionsOf (midi), positionsOf (expectedMidi));
+            EXPECT_EQ (midi.data, expectedMidi.data);
+            EXPECT_EQ (chain.node->blockSizes, general.node->blockSizes);
+            EXPECT_EQ (chain.node->midiPositions, general.node->midiPositions);
+            EXPECT_EQ (chain.node->processCount, general.node->processCount);
+            EXPECT_EQ (chain.node->bypassedCount, general.node->bypassedCount);
+            EXPECT_EQ (chain.node->lastBlockCameCleared, general.node->lastBlockCameCleared);
+
+            for (juce::uint32 id = 1; id <= 5; ++id)
+            {
+                const auto* heard = chain.graph->findNode (id)->getProcessor()->getPlayHead();
+                EXPECT_EQ (heard, general.graph->findNode (id)->getProcessor()->getPlayHead()) << "node " << id;
+                EXPECT_EQ (heard, chain.graph->getPlayHead()) << "node " << id;
+            }
+
+            chainBlocks += (block.change == Change::none && block.io == 0) ? 1 : 0;
+            position += n;
         }
 
-        chainBlocks += (block.change == Change::none && block.io == 0) ? 1 : 0;
-        position += n;
+        EXPECT_GT (chainBlocks, 10);
     }
-
-    EXPECT_GT (chainBlocks, 10);
 }
 
 //==============================================================================
