@@ -1598,12 +1598,16 @@ void QRVDualCompressor::_publishLanes() const noexcept
     }
 
     // Owed only after a block with settled parameters, which are still known: nothing has set the
-    // smoothers since without paying first.
+    // smoothers since without paying first (the test only guards that promise).
     if (resultsOwed)
     {
-        const auto range = upward.findSettledParameters()->range;
-        upward.setSettledWorkingValues (maxOf (0.0f, range - output[0]), maxOf (0.0f, range - output[1]));
-        downward.setSettledWorkingValues (-output[2], -output[3]);
+        if (const auto* settledUp = upward.findSettledParameters(); settledUp != nullptr)
+        {
+            const auto range = settledUp->range;
+            upward.setSettledWorkingValues (maxOf (0.0f, range - output[0]), maxOf (0.0f, range - output[1]));
+            downward.setSettledWorkingValues (-output[2], -output[3]);
+        }
+
         resultsOwed = false;
     }
 }
