@@ -391,6 +391,23 @@ namespace
     /** The most band compressors whose followers run side by side, four lanes each. */
     constexpr int maxSideBySide = 4;
 
+    /** Runs `run` (compressors, lefts, rights, count) on the first four bands and then on the
+        rest, and returns true, when there are more than four; otherwise returns false. */
+    template <typename Compressor, typename Run>
+    inline __attribute__ ((always_inline)) bool inFours (Compressor* const* compressors,
+                                                         float* const* lefts,
+                                                         float* const* rights,
+                                                         int count,
+                                                         Run&& run) noexcept
+    {
+        if (count <= maxSideBySide)
+            return false;
+
+        run (compressors, lefts, rights, maxSideBySide);
+        run (compressors + maxSideBySide, lefts + maxSideBySide, rights + maxSideBySide, count - maxSideBySide);
+        return true;
+    }
+
     /** One band's chunk between the stages: its parameters, its sanitised samples, its levels in
         dB, its four followers' inputs (already as magnitudes) and outputs, one vector per sample
         (lanes: Upward left, Upward right, Downward left, Downward right). */
@@ -765,13 +782,12 @@ namespace
         samples. */
     struct FewSampleBand
     {
-        alignas (16) ParameterLanes ramp[fewSamples];
-        float rampGains[fewSamples];
         const ParameterLanes* parameters;
         int parameterStep;
         const float* linearGains;
         int gainStep;
-        float* followers; // the rows of FollowerRow, 4 lanes each
+        float* followers;  // the rows of FollowerRow, 4 lanes each
+        float settledGain; // linearGains points here while the output gain is settled
         float* left;
         float* right;
     };
@@ -971,7 +987,17 @@ struct QRVDualCompressor::ChunkWork : BandChunk
 {};
 
 struct QRVDualCompressor::FewSampleWork : FewSampleBand
-{};
+{
+    QRVDualCompressor* compressor;
+};
+
+/** A band's parameters and output gain factors sample by sample while they ramp: kept apart from
+    FewSampleWork, which stays small for the settled bands that never need them. */
+struct QRVDualCompressor::FewSampleRamp
+{
+    alignas (16) ParameterLanes lanes[fewSamples];
+    float gains[fewSamples];
+};
 
 namespace
 {
@@ -1136,17 +1162,30 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
                                                         int count,
                                                         int numSamples) noexcept
 {
-    // Four at a time.
-    if (count > maxSideBySide)
+    // A few samples cost less one at a time than through the chunk's stages, which pay for
+    // setting up and for moving every value through memory between them. Two functions, so that
+    // a block of a few samples does not pay for setting up the chunks' large stack frame either.
+    if (numSamples < fewSamples)
     {
-        processSideBySide (compressors, lefts, rights, maxSideBySide, numSamples);
-        processSideBySide (compressors + maxSideBySide,
-                           lefts + maxSideBySide,
-                           rights + maxSideBySide,
-                           count - maxSideBySide,
-                           numSamples);
-        return;
+        if (numSamples > 0)
+            _processFewSamples (compressors, lefts, rights, count, numSamples);
     }
+    else
+    {
+        _processInChunks (compressors, lefts, rights, count, numSamples);
+    }
+}
+
+QRV_HOT_PATH void QRVDualCompressor::_processInChunks (QRVDualCompressor* const* compressors,
+                                                       float* const* lefts,
+                                                       float* const* rights,
+                                                       int count,
+                                                       int numSamples) noexcept
+{
+    if (inFours (compressors, lefts, rights, count, [numSamples] (auto* c, auto* l, auto* r, int k) {
+            _processInChunks (c, l, r, k, numSamples);
+        }))
+        return;
 
     // Bypassed bands and computers outside their usual roles run on their own, sample by sample.
     std::array<int, maxSideBySide> chunked {};
@@ -1171,17 +1210,6 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
 
     if (numChunked == 0)
         return;
-
-    // A few samples cost less one at a time than through the chunk's stages, which pay for
-    // setting up and for moving every value through memory between them.
-    if (numSamples < fewSamples)
-    {
-        if (numSamples <= 0)
-            return;
-
-        _processFewSamples (compressors, lefts, rights, chunked.data(), numChunked, numSamples);
-        return;
-    }
 
     std::array<ChunkWork, maxSideBySide> works;
     std::array<const Float4*, maxSideBySide> inputs;
@@ -1335,7 +1363,7 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     settledLanesKnown = true;
 }
 
-[[gnu::noinline]] void QRVDualCompressor::_fillRampLanes (FewSampleWork& work, int n) noexcept
+[[gnu::noinline]] void QRVDualCompressor::_fillRampLanes (FewSampleWork& work, FewSampleRamp& ramp, int n) noexcept
 {
     // Each sample's values, as a chunk takes them (a settled computer gives its targets at every step).
     float up[numParameterRows][fewSamples], down[numParameterRows][fewSamples];
@@ -1346,17 +1374,21 @@ QRV_HOT_PATH void QRVDualCompressor::processSideBySide (QRVDualCompressor* const
     for (int i = 0; i < n; ++i)
         for (int r = 0; r < numParameterRows; ++r)
             for (int lane = 0; lane < 4; ++lane)
-                work.ramp[i][r][lane] = lane < 2 ? up[r][i] : down[r][i];
+                ramp.lanes[i][r][lane] = lane < 2 ? up[r][i] : down[r][i];
 
-    work.parameters = work.ramp;
+    work.parameters = ramp.lanes;
     work.parameterStep = 1;
 }
 
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSamples (FewSampleWork& work,
+                                                                                   FewSampleRamp& ramp,
                                                                                    float* left,
                                                                                    float* right,
                                                                                    int n) noexcept
 {
+    if (! followersInLanes)
+        _moveFollowersIntoLanes();
+
     if (! settledLanesKnown)
         _packSettledLanes();
 
@@ -1364,78 +1396,106 @@ inline __attribute__ ((always_inline)) void QRVDualCompressor::_prepareFewSample
     {
         work.parameters = &settledLanes;
         work.parameterStep = 0;
+
+        // The working values a per-sample run leaves after the last sample: owed until someone
+        // reads them, as they follow from the followers' outputs alone.
+        resultsOwed = true;
     }
     else
     {
-        _fillRampLanes (work, n);
+        _fillRampLanes (work, ramp, n);
     }
 
-    work.linearGains = work.rampGains;
-    work.gainStep = outputGain.needsAdvance() ? 1 : 0;
-
-    if (work.gainStep == 0)
-        work.rampGains[0] = outputGain.getLinearGain();
+    if (! outputGain.needsAdvance())
+    {
+        work.settledGain = outputGain.getLinearGain();
+        work.linearGains = &work.settledGain;
+        work.gainStep = 0;
+    }
     else
-        outputGain.fillLinearGains (work.rampGains, n);
+    {
+        outputGain.fillLinearGains (ramp.gains, n);
+        work.linearGains = ramp.gains;
+        work.gainStep = 1;
+    }
 
     static_assert (sizeof (FollowerLanes) == sizeof (float) * 4 * numFollowerRows);
     work.followers = followers.attack;
     work.left = left;
     work.right = right;
+    work.compressor = this;
 }
 
 inline __attribute__ ((always_inline)) void QRVDualCompressor::_finishFewSamples (const FewSampleWork& work,
                                                                                   int n) noexcept
 {
-    // The working values a per-sample run leaves after the last sample: with settled parameters
-    // owed until someone reads them, as they follow from the followers' outputs alone.
-    if (work.parameterStep == 0)
-    {
-        resultsOwed = true;
-    }
-    else
-    {
-        const auto& output = followers.output;
-        const auto& last = work.parameters[(n - 1) * work.parameterStep];
-        const auto range = last[rangeRow][0];
-        const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
-        resultsOwed = false;
-        upward.setWorkingValues (last[thresholdRow][0],
-                                 last[ratioRow][0],
-                                 range,
-                                 last[kneeHalfWidthRow][0],
-                                 boostLeft,
-                                 boostRight);
-        downward.setWorkingValues (last[thresholdRow][2],
-                                   last[ratioRow][2],
-                                   last[rangeRow][2],
-                                   last[kneeHalfWidthRow][2],
-                                   -output[2],
-                                   -output[3]);
-    }
+    // The working values a per-sample run leaves after the last sample of a ramp.
+    const auto& output = followers.output;
+    const auto& last = work.parameters[(n - 1) * work.parameterStep];
+    const auto range = last[rangeRow][0];
+    const auto boostLeft = maxOf (0.0f, range - output[0]), boostRight = maxOf (0.0f, range - output[1]);
+    resultsOwed = false;
+    upward.setWorkingValues (last[thresholdRow][0],
+                             last[ratioRow][0],
+                             range,
+                             last[kneeHalfWidthRow][0],
+                             boostLeft,
+                             boostRight);
+    downward.setWorkingValues (last[thresholdRow][2],
+                               last[ratioRow][2],
+                               last[rangeRow][2],
+                               last[kneeHalfWidthRow][2],
+                               -output[2],
+                               -output[3]);
 }
 
 QRV_HOT_PATH void QRVDualCompressor::_processFewSamples (QRVDualCompressor* const* compressors,
                                                          float* const* lefts,
                                                          float* const* rights,
-                                                         const int* chunked,
                                                          int count,
                                                          int n) noexcept
 {
+    if (inFours (compressors, lefts, rights, count, [n] (auto* c, auto* l, auto* r, int k) {
+            _processFewSamples (c, l, r, k, n);
+        }))
+        return;
+
     FewSampleWork works[maxSideBySide];
+    FewSampleRamp ramps[maxSideBySide];
     FewSampleBand* bands[maxSideBySide];
 
-    for (int g = 0; g < count; ++g)
+    // One pass sorts and prepares the bands: bypassed bands and computers outside their usual
+    // roles run on their own, sample by sample. Pointers walk the arrays: indexing them costs
+    // multiplications by their sizes in every pass.
+    auto* work = works;
+    auto* ramp = ramps;
+    auto** band = bands;
+
+    for (int c = 0; c < count; ++c)
     {
-        const auto c = chunked[g];
-        compressors[c]->_prepareFewSamples (works[g], lefts[c], rights[c], n);
-        bands[g] = &works[g];
+        auto& compressor = *compressors[c];
+
+        if (compressor.settings.bypassed || ! compressor.chunkable)
+        {
+            compressor.processSampleBySample (lefts[c], rights[c], n);
+            continue;
+        }
+
+        compressor._prepareFewSamples (*work, *ramp++, lefts[c], rights[c], n);
+        *band++ = work++;
     }
 
-    runFewSampleBands (bands, count, n);
+    const auto numBands = (int) (band - bands);
 
-    for (int g = 0; g < count; ++g)
-        compressors[chunked[g]]->_finishFewSamples (works[g], n);
+    if (numBands == 0)
+        return;
+
+    runFewSampleBands (bands, numBands, n);
+
+    // Only bands whose parameters ramp have anything left to do.
+    for (auto* w = works; w != work; ++w)
+        if (w->parameterStep != 0)
+            w->compressor->_finishFewSamples (*w, n);
 }
 
 bool QRVDualCompressor::_canProcessInChunks() const noexcept
@@ -1538,12 +1598,16 @@ void QRVDualCompressor::_publishLanes() const noexcept
     }
 
     // Owed only after a block with settled parameters, which are still known: nothing has set the
-    // smoothers since without paying first.
+    // smoothers since without paying first (the test only guards that promise).
     if (resultsOwed)
     {
-        const auto range = upward.findSettledParameters()->range;
-        upward.setSettledWorkingValues (maxOf (0.0f, range - output[0]), maxOf (0.0f, range - output[1]));
-        downward.setSettledWorkingValues (-output[2], -output[3]);
+        if (const auto* settledUp = upward.findSettledParameters(); settledUp != nullptr)
+        {
+            const auto range = settledUp->range;
+            upward.setSettledWorkingValues (maxOf (0.0f, range - output[0]), maxOf (0.0f, range - output[1]));
+            downward.setSettledWorkingValues (-output[2], -output[3]);
+        }
+
         resultsOwed = false;
     }
 }

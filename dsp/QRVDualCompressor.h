@@ -118,21 +118,29 @@ private:
     struct ChunkWork;
     /** One band's block of a few samples, taken one sample at a time (processSideBySide()). */
     struct FewSampleWork;
+    /** A ramping band's parameters and gains over a block of a few samples. */
+    struct FewSampleRamp;
 
     bool _canProcessInChunks() const noexcept;
     void _followersChanged() noexcept;
     void _moveFollowersIntoLanes() noexcept;
     void _publishLanes() const noexcept;
+    /** processSideBySide() for at least fewSamples, or for 1 to fewSamples - 1 samples. */
+    static void _processInChunks (QRVDualCompressor* const* compressors,
+                                  float* const* lefts,
+                                  float* const* rights,
+                                  int count,
+                                  int numSamples) noexcept;
     static void _processFewSamples (QRVDualCompressor* const* compressors,
                                     float* const* lefts,
                                     float* const* rights,
-                                    const int* chunked,
                                     int count,
                                     int n) noexcept;
-    void _prepareFewSamples (FewSampleWork& work, float* left, float* right, int n) noexcept;
+    void _prepareFewSamples (FewSampleWork& work, FewSampleRamp& ramp, float* left, float* right, int n) noexcept;
+    /** The working values after a block whose parameters ramped. */
     void _finishFewSamples (const FewSampleWork& work, int n) noexcept;
     void _packSettledLanes() noexcept;
-    void _fillRampLanes (FewSampleWork& work, int n) noexcept;
+    void _fillRampLanes (FewSampleWork& work, FewSampleRamp& ramp, int n) noexcept;
     template <bool settled>
     void _prepareChunk (ChunkWork& work, int n) noexcept;
     template <bool settled>
