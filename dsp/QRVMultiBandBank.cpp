@@ -186,8 +186,8 @@ namespace
         after another.
 
         A stage holds the lowpass (lanes 0, 1) and the highpass (lanes 2, 3), which take the same
-        input. The crossover reads the low band's buffer and writes the low band back into it
-        and the rest into the high band's. */
+        input. The crossover reads the low band's buffer (the lowest, the block to split) and
+        writes the low band into the low band's and the rest into the high band's. */
     struct SettledCrossover
     {
         /** Splits the signal in input (two channels: band lowBand, or for the lowest crossover
