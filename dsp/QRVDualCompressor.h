@@ -125,7 +125,8 @@ private:
     void _followersChanged() noexcept;
     void _moveFollowersIntoLanes() noexcept;
     void _publishLanes() const noexcept;
-    /** processSideBySide() for at least fewSamples, or for 1 to fewSamples - 1 samples. */
+    /** processSideBySide() for blocks of at least fewSamples (in chunks) and for blocks of 1 to
+        fewSamples - 1 samples (one sample at a time). */
     static void _processInChunks (QRVDualCompressor* const* compressors,
                                   float* const* lefts,
                                   float* const* rights,
