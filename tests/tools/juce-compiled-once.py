@@ -18,6 +18,10 @@ import re
 import sys
 
 LIBRARIES = {"tarvex_juce", "tarvex_juce_host"}
+# The peer benchmark's programs, built only on request (-DTARVEX_PEER_BENCH=ON), compile JUCE once
+# more on purpose: a host with JUCE's LV2 hosting and a pass-through VST3 of JUCE's own, each
+# with settings the rest of the build does not share. A build with them is still checked.
+ON_REQUEST = {"tarvex_peer_bench", "tarvex_peer_pass_through"}
 # The plug-in targets compile JUCE's format wrappers and client utilities themselves.
 PLUGIN_CLIENT = re.compile(r"juce_audio_plugin_client[A-Za-z0-9_]*\.(cpp|mm)$")
 MODULE_SOURCE = re.compile(r"/(juce_[a-z0-9_]+)/\1[a-z0-9_]*\.(cpp|c|mm)$")
@@ -41,6 +45,8 @@ def main():
     faults = []
     for source, targets in sorted(compiled.items()):
         for target in sorted(set(targets)):
+            if target in ON_REQUEST:
+                continue
             if target not in LIBRARIES:
                 faults.append(f"{source} is compiled by {target}, not only by the JUCE libraries")
             elif targets.count(target) > 1:
