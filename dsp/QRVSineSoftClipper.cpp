@@ -8,14 +8,16 @@ namespace QRVSineSoftClipper
 {
     namespace
     {
-        using QRVFloatVectors::broadcast;
         using QRVFloatVectors::Float4;
         using QRVFloatVectors::select;
 
         /** The curve for a float or four lanes of floats: one definition, so both give the same bits. */
         template <typename V>
-        V curveOf (V u, V one, V limit) noexcept
+        V curveOf (V u) noexcept
         {
+            const auto one = QRVRationalTrig::constant<V> (1.0);
+            const auto limit = QRVRationalTrig::constant<V> (halfPi);
+
             // Evaluated for every u so that the selection below stays branch-free and vectorises;
             // out-of-range values of the curve are never selected.
             const auto curve = QRVRationalTrig::sin<V> (u);
@@ -25,7 +27,7 @@ namespace QRVSineSoftClipper
         }
     }
 
-    float shape (float u) noexcept { return curveOf (u, 1.0f, halfPi); }
+    float shape (float u) noexcept { return curveOf (u); }
 
     float processSample (float x) noexcept { return shape (x * inputGain) * outputGain; }
 
@@ -52,7 +54,7 @@ namespace QRVSineSoftClipper
         {
             const bool pair = i + 1 < numSamples;
             const Float4 x { left[i], right[i], pair ? left[i + 1] : 0.0f, pair ? right[i + 1] : 0.0f };
-            const auto y = curveOf (x * inputGain, broadcast (1.0f), broadcast (halfPi)) * outputGain;
+            const auto y = curveOf (x * inputGain) * outputGain;
 
             left[i] = y[0];
             right[i] = y[1];
