@@ -1588,13 +1588,12 @@ void QRVDualCompressor::_publishLanes() const noexcept
 {
     const auto& output = followers.output;
 
+    // The lanes run { Upward left, Upward right, Downward left, Downward right }: each computer's
+    // pair of channels stands side by side.
     if (followersInLanes)
     {
-        const auto& peak = followers.peak;
-        const float upPeaks[] = { peak[0], peak[1] }, upOutputs[] = { output[0], output[1] };
-        const float downPeaks[] = { peak[2], peak[3] }, downOutputs[] = { output[2], output[3] };
-        upward.setFollowerStates (upPeaks, upOutputs);
-        downward.setFollowerStates (downPeaks, downOutputs);
+        upward.setFollowerStates (followers.peak, output);
+        downward.setFollowerStates (followers.peak + 2, output + 2);
     }
 
     // Owed only after a block with settled parameters, which are still known: nothing has set the
