@@ -1,3 +1,4 @@
+#include "dsp/QRVCpuFeatures.h"
 #include "dsp/QRVDryWet.h"
 #include "dsp/QRVDualCompressor.h"
 #include "dsp/QRVDynamicsHQ.h"
@@ -5,6 +6,7 @@
 #include "dsp/QRVGain.h"
 #include "dsp/QRVIIRMultiFilter.h"
 #include "dsp/QRVMultiBandBank.h"
+#include "dsp/QRVSineSoftClipper.h"
 #include "product/dsp/QRVTarvexCompressor.h"
 
 #include <benchmark/benchmark.h>
@@ -272,3 +274,46 @@ static void BM_MakeIIRCoefficients (benchmark::State& state)
     }
 }
 BENCHMARK (BM_MakeIIRCoefficients)->Arg (0)->Arg (2)->Arg (8)->Arg (5);
+
+/** The node's DSP alone in host blocks of 1 and 32 samples at 48 kHz, with AVX2 and with the
+    portable instructions: dry copy, the four-band chain, the soft clipper, the dry allpasses and
+    the blend, with nothing around them (no parameters, meters or locks). What is left of a small
+    host block's cost beyond this is the plumbing around the DSP. */
+static void BM_TarvexDspSmallBlocks (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto n = (int) state.range (0);
+    QRVCpuFeatures::setAvx2Enabled (state.range (1) != 0);
+    NoiseBlock noise;
+    juce::AudioBuffer<float> block (2, n);
+    QRVTarvexCompressor compressor;
+    QRVDryWet dryWet;
+    compressor.prepare (48000.0f, (float) n);
+    dryWet.prepare (48000.0f, (float) n);
+    dryWet.setMix (1.0f, true);
+    compressor.setDepthAndTone (0.0f, 0.0f, true);
+    int offset = 0;
+
+    for (auto _ : state)
+    {
+        block.copyFrom (0, 0, noise.source[0] + offset, n);
+        block.copyFrom (1, 0, noise.source[1] + offset, n);
+        offset = offset + 2 * n <= noiseBlockSize ? offset + n : 0;
+
+        dryWet.copyDry (block, n);
+        dryWet.setMix (1.0f, false);
+        compressor.setDepthAndTone (0.0f, 0.0f, false);
+        compressor.process (block);
+        QRVSineSoftClipper::processStereo (block.getWritePointer (0), block.getWritePointer (1), n);
+        compressor.compensateDryPhase (dryWet.getDryWritePointer (0), dryWet.getDryWritePointer (1));
+        dryWet.mixInto (block, n);
+        benchmark::DoNotOptimize (block.getWritePointer (0));
+    }
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * n);
+    QRVCpuFeatures::setAvx2Enabled (true);
+}
+BENCHMARK (BM_TarvexDspSmallBlocks)
+    ->ArgsProduct ({ { 1, 32 }, { 1, 0 } })
+    ->ArgNames ({ "block", "avx2" })
+    ->Unit (benchmark::kMicrosecond);
