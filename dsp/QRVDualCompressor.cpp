@@ -55,9 +55,9 @@ namespace
         return v;
     }
     inline void store (Vector8, float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-    inline Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
-    inline Float8 maxOf (Float8 a, Float8 b) noexcept { return select (a < b, b, a); }
-    inline Float8 minOf (Float8 a, Float8 b) noexcept { return select (b < a, b, a); }
+    inline __attribute__ ((always_inline)) Float8 select (Int8 c, Float8 a, Float8 b) noexcept { return c ? a : b; }
+    inline __attribute__ ((always_inline)) Float8 maxOf (Float8 a, Float8 b) noexcept { return select (a < b, b, a); }
+    inline __attribute__ ((always_inline)) Float8 minOf (Float8 a, Float8 b) noexcept { return select (b < a, b, a); }
     using QRVFloatVectors::load;
     using QRVFloatVectors::maxOf;
     using QRVFloatVectors::minOf;
@@ -68,7 +68,7 @@ namespace
     inline float magnitudeOf (float x) noexcept { return std::abs (x); }
 
     template <typename V>
-    inline V magnitudeOf (V x) noexcept
+    inline __attribute__ ((always_inline)) V magnitudeOf (V x) noexcept
     {
         using Bits = decltype (x < x);
         Bits bits;
@@ -82,14 +82,14 @@ namespace
     inline float sanitiseLanes (float x) noexcept { return sanitise (x); }
 
     template <typename V>
-    inline V sanitiseLanes (V x) noexcept
+    inline __attribute__ ((always_inline)) V sanitiseLanes (V x) noexcept
     {
         return select ((x - x) == 0.0f, x, V {});
     }
 
     /** What a follower takes from a curve's output, lane by lane: |x|, or 0 where x is not finite. */
     template <typename V>
-    inline V followerInput (V x) noexcept
+    inline __attribute__ ((always_inline)) V followerInput (V x) noexcept
     {
         return select ((x - x) == 0.0f, magnitudeOf (x), V {});
     }
@@ -854,117 +854,168 @@ namespace
         return select (inKnee, knee, select (beyond, straight, x)) - x;
     }
 
-    /** The n (a constant) samples of numBands bands (one in four lanes, or two in eight), one
-        sample at a time: levels, curves, followers and gains as the chunk's stages compute them,
-        each value with the arithmetic of its lane there. With n known the samples are unrolled:
-        as a loop, the compiler would hoist every constant out of it and keep them on the stack,
-        which costs a block of one sample more than it saves. */
-    template <int numBands, typename F, typename I, int n>
+    /** The n (a constant) samples of groups groups of numBands bands each (one band in four lanes,
+        or two in eight), one sample at a time: levels, curves, followers and gains as the chunk's
+        stages compute them, each value with the arithmetic of its lane there. With n known the
+        samples are unrolled: as a loop, the compiler would hoist every constant out of it and keep
+        them on the stack, which costs a block of one sample more than it saves. The groups go
+        through each stage side by side: a sample's stages are one long chain of dependent
+        arithmetic, and the groups' chains, which do not wait on each other, then overlap. */
+    template <int groups, int numBands, typename F, typename I, int n>
     inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands) noexcept
     {
         static_assert (sizeof (F) == sizeof (Float4) * numBands);
-        auto& first = *bands[0];
-        auto& second = *bands[numBands - 1];
+        const auto firstOf = [bands] (int g) -> FewSampleBand& { return *bands[g * numBands]; };
+        const auto secondOf = [bands] (int g) -> FewSampleBand& { return *bands[g * numBands + numBands - 1]; };
         const auto upwardLanes =
             lanesOf<F> (Float4 { -1.0f, -1.0f, 0.0f, 0.0f }, Float4 { -1.0f, -1.0f, 0.0f, 0.0f }) != 0.0f;
-        const auto attack = lanesOf<F> (first.followers + 4 * attackRow, second.followers + 4 * attackRow);
-        const auto release = lanesOf<F> (first.followers + 4 * releaseRow, second.followers + 4 * releaseRow);
-        const auto attackRest = lanesOf<F> (first.followers + 4 * attackRestRow, second.followers + 4 * attackRestRow);
-        const auto releaseRest =
-            lanesOf<F> (first.followers + 4 * releaseRestRow, second.followers + 4 * releaseRestRow);
-        auto peak = lanesOf<F> (first.followers + 4 * peakRow, second.followers + 4 * peakRow);
-        auto output = lanesOf<F> (first.followers + 4 * outputRow, second.followers + 4 * outputRow);
+        F attack[(size_t) groups], release[(size_t) groups], attackRest[(size_t) groups], releaseRest[(size_t) groups],
+            peak[(size_t) groups], output[(size_t) groups];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto* first = firstOf (g).followers;
+            const auto* second = secondOf (g).followers;
+            attack[g] = lanesOf<F> (first + 4 * attackRow, second + 4 * attackRow);
+            release[g] = lanesOf<F> (first + 4 * releaseRow, second + 4 * releaseRow);
+            attackRest[g] = lanesOf<F> (first + 4 * attackRestRow, second + 4 * attackRestRow);
+            releaseRest[g] = lanesOf<F> (first + 4 * releaseRestRow, second + 4 * releaseRestRow);
+            peak[g] = lanesOf<F> (first + 4 * peakRow, second + 4 * peakRow);
+            output[g] = lanesOf<F> (first + 4 * outputRow, second + 4 * outputRow);
+        }
 
 #pragma GCC unroll 4
         for (int i = 0; i < n; ++i)
         {
-            const auto& p = first.parameters[i * first.parameterStep];
-            const auto& q = second.parameters[i * second.parameterStep];
-
             // Levels: each computer's stereo link between the channel's own magnitude and the larger
             // one. Each band's samples { left, right, left, right } in its lanes, sanitised and
             // measured in the lanes: the same values as one at a time. The larger magnitude comes
             // out the same from either order of the pair, as magnitudes of finite samples are never
             // NaN and equal ones have the same bits.
-            const auto clean =
-                sanitiseLanes (lanesOf<F> (sampleLanes (*bands[0], i), sampleLanes (*bands[numBands - 1], i)));
-            const auto x = magnitudeOf (clean);
-            const auto m = maxOf (x, otherChannels (x));
-            const auto link = lanesOf<F> (p[linkRow], q[linkRow]);
-            const auto levels = select (link >= 1.0f, m, select (link > 0.0f, x + link * (m - x), x));
-            const auto decibels = QRVBlockMathLanes::fastLevel<F, I> (levels);
+            F clean[(size_t) groups], levels[(size_t) groups], decibels[(size_t) groups], exponents[(size_t) groups],
+                gains[(size_t) groups];
 
-            // What the followers see: the Upward ones the distance from full boost, the Downward
-            // ones the change itself.
-            const auto change = bothGainChanges (upwardLanes,
-                                                 decibels,
-                                                 lanesOf<F> (p[thresholdRow], q[thresholdRow]),
-                                                 lanesOf<F> (p[ratioRow], q[ratioRow]),
-                                                 lanesOf<F> (p[kneeHalfWidthRow], q[kneeHalfWidthRow]));
-            const auto range = lanesOf<F> (p[rangeRow], q[rangeRow]);
-            const auto input = followerInput (select (upwardLanes, range - minOf (range, change), change));
-
-            peak = maxOf (release * peak + releaseRest * input, input);
-            output = attack * output + attackRest * peak;
-
-            // In the Upward lanes: the boosts, the exponents of both channels and their gains.
-            const auto boost = maxOf (F {}, range - output);
-            const auto gains = QRVBlockMathLanes::fastPowerOfTen<F, I> ((boost + -downwardOutputs (output)) * 0.05f);
-
-            const auto linearGains = lanesOf<F> (broadcast (first.linearGains[i * first.gainStep]),
-                                                 broadcast (second.linearGains[i * second.gainStep]));
-            const auto results = clean * (gains * linearGains);
-
-            for (int b = 0; b < numBands; ++b)
+            for (int g = 0; g < groups; ++g)
             {
-                bands[b]->left[i] = results[4 * b];
-                bands[b]->right[i] = results[4 * b + 1];
+                const auto& p = firstOf (g).parameters[i * firstOf (g).parameterStep];
+                const auto& q = secondOf (g).parameters[i * secondOf (g).parameterStep];
+                clean[g] = sanitiseLanes (lanesOf<F> (sampleLanes (firstOf (g), i), sampleLanes (secondOf (g), i)));
+                const auto x = magnitudeOf (clean[g]);
+                const auto m = maxOf (x, otherChannels (x));
+                const auto link = lanesOf<F> (p[linkRow], q[linkRow]);
+                levels[g] = select (link >= 1.0f, m, select (link > 0.0f, x + link * (m - x), x));
+            }
+
+            for (int g = 0; g < groups; ++g)
+                decibels[g] = QRVBlockMathLanes::fastLevel<F, I> (levels[g]);
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto& p = firstOf (g).parameters[i * firstOf (g).parameterStep];
+                const auto& q = secondOf (g).parameters[i * secondOf (g).parameterStep];
+
+                // What the followers see: the Upward ones the distance from full boost, the Downward
+                // ones the change itself.
+                const auto change = bothGainChanges (upwardLanes,
+                                                     decibels[g],
+                                                     lanesOf<F> (p[thresholdRow], q[thresholdRow]),
+                                                     lanesOf<F> (p[ratioRow], q[ratioRow]),
+                                                     lanesOf<F> (p[kneeHalfWidthRow], q[kneeHalfWidthRow]));
+                const auto range = lanesOf<F> (p[rangeRow], q[rangeRow]);
+                const auto input = followerInput (select (upwardLanes, range - minOf (range, change), change));
+
+                peak[g] = maxOf (release[g] * peak[g] + releaseRest[g] * input, input);
+                output[g] = attack[g] * output[g] + attackRest[g] * peak[g];
+
+                // In the Upward lanes: the boosts, the exponents of both channels and their gains.
+                const auto boost = maxOf (F {}, range - output[g]);
+                exponents[g] = (boost + -downwardOutputs (output[g])) * 0.05f;
+            }
+
+            for (int g = 0; g < groups; ++g)
+                gains[g] = QRVBlockMathLanes::fastPowerOfTen<F, I> (exponents[g]);
+
+            for (int g = 0; g < groups; ++g)
+            {
+                auto& first = firstOf (g);
+                auto& second = secondOf (g);
+                const auto linearGains = lanesOf<F> (broadcast (first.linearGains[i * first.gainStep]),
+                                                     broadcast (second.linearGains[i * second.gainStep]));
+                const auto results = clean[g] * (gains[g] * linearGains);
+
+                for (int b = 0; b < numBands; ++b)
+                {
+                    auto& band = *bands[g * numBands + b];
+                    band.left[i] = results[4 * b];
+                    band.right[i] = results[4 * b + 1];
+                }
             }
         }
 
-        store (Vector(), first.followers + 4 * peakRow, __builtin_shufflevector (peak, peak, 0, 1, 2, 3));
-        store (Vector(), first.followers + 4 * outputRow, __builtin_shufflevector (output, output, 0, 1, 2, 3));
-
-        if constexpr (numBands == 2)
+        for (int g = 0; g < groups; ++g)
         {
-            store (Vector(), second.followers + 4 * peakRow, __builtin_shufflevector (peak, peak, 4, 5, 6, 7));
-            store (Vector(), second.followers + 4 * outputRow, __builtin_shufflevector (output, output, 4, 5, 6, 7));
+            auto& first = firstOf (g);
+            auto& second = secondOf (g);
+            store (Vector(), first.followers + 4 * peakRow, __builtin_shufflevector (peak[g], peak[g], 0, 1, 2, 3));
+            store (Vector(),
+                   first.followers + 4 * outputRow,
+                   __builtin_shufflevector (output[g], output[g], 0, 1, 2, 3));
+
+            if constexpr (numBands == 2)
+            {
+                store (Vector(),
+                       second.followers + 4 * peakRow,
+                       __builtin_shufflevector (peak[g], peak[g], 4, 5, 6, 7));
+                store (Vector(),
+                       second.followers + 4 * outputRow,
+                       __builtin_shufflevector (output[g], output[g], 4, 5, 6, 7));
+            }
         }
     }
 
     /** runFewSamples() for n of 1 to fewSamples - 1. */
-    template <int numBands, typename F, typename I>
+    template <int groups, int numBands, typename F, typename I>
     inline __attribute__ ((always_inline)) void runFewSamplesOf (FewSampleBand* const* bands, int n) noexcept
     {
         static_assert (fewSamples == 4);
 
         switch (n)
         {
-            case 1: runFewSamples<numBands, F, I, 1> (bands); break;
-            case 2: runFewSamples<numBands, F, I, 2> (bands); break;
-            default: runFewSamples<numBands, F, I, 3> (bands); break;
+            case 1: runFewSamples<groups, numBands, F, I, 1> (bands); break;
+            case 2: runFewSamples<groups, numBands, F, I, 2> (bands); break;
+            default: runFewSamples<groups, numBands, F, I, 3> (bands); break;
         }
     }
 
+    // Four lanes per band: four bands as four groups side by side, then the rest one by one.
     void runFewSamplesPortable (FewSampleBand* const* bands, int count, int n) noexcept
     {
-        for (int b = 0; b < count; ++b)
-            runFewSamplesOf<1, Float4, Int4> (bands + b, n);
+        int b = 0;
+
+        for (; b + 4 <= count; b += 4)
+            runFewSamplesOf<4, 1, Float4, Int4> (bands + b, n);
+
+        for (; b < count; ++b)
+            runFewSamplesOf<1, 1, Float4, Int4> (bands + b, n);
     }
 
 #if defined(__x86_64__) || defined(__i386__)
-    // The same source compiled for AVX2 (without FMA), two bands at a time in eight lanes.
+    // The same source compiled for AVX2 (without FMA), two bands at a time in eight lanes: four as
+    // two groups side by side, then a pair, then one band alone.
     QRV_HOT_PATH __attribute__ ((target ("avx2"))) void runFewSamplesAvx2 (FewSampleBand* const* bands,
                                                                            int count,
                                                                            int n) noexcept
     {
         int b = 0;
 
+        for (; b + 4 <= count; b += 4)
+            runFewSamplesOf<2, 2, Float8, Int8> (bands + b, n);
+
         for (; b + 2 <= count; b += 2)
-            runFewSamplesOf<2, Float8, Int8> (bands + b, n);
+            runFewSamplesOf<1, 2, Float8, Int8> (bands + b, n);
 
         if (b < count)
-            runFewSamplesOf<1, Float4, Int4> (bands + b, n);
+            runFewSamplesOf<1, 1, Float4, Int4> (bands + b, n);
     }
 #endif
 

@@ -663,19 +663,23 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
 {
     DspTestHelpers::withEveryInstructionSet ([] {
         // Six bands (more than run side by side at once): different links, knees, times and
-        // levels, one bypassed, one whose settings change on the way so that it ramps while the
-        // others have settled. Blocks of uneven length, and blocks of a few samples (which run
-        // one sample at a time, two bands at once where the processor can).
+        // levels, one bypassed in most rows, one whose settings change on the way so that it
+        // ramps while the others have settled. Blocks of uneven length, and blocks of a few
+        // samples (which run one sample at a time, up to four bands at once, or two, or one). With
+        // five bands to run, four go together and one alone; with six, four and then two.
         struct Row
         {
             const char* name;
             std::vector<int> blockSizes; // in turn
             int length;
+            int bypassedBand;
         };
-        const Row rows[] { { "long blocks", { 200, 77, 77 }, 4096 },
-                           { "one sample", { 1 }, 1500 },
-                           { "a few samples", { 3, 1, 2, 3, 5 }, 1500 },
-                           { "short and long blocks in turn", { 1, 1, 512, 3, 1, 64 }, 3000 } };
+        const Row rows[] { { "long blocks", { 200, 77, 77 }, 4096, 4 },
+                           { "one sample", { 1 }, 1500, 4 },
+                           { "a few samples", { 3, 1, 2, 3, 5 }, 1500, 4 },
+                           { "short and long blocks in turn", { 1, 1, 512, 3, 1, 64 }, 3000, 4 },
+                           { "one sample, no band bypassed", { 1 }, 1500, -1 },
+                           { "a few samples, no band bypassed", { 3, 1, 2, 3, 5 }, 1500, -1 } };
 
         for (const auto& row : rows)
         {
@@ -685,7 +689,7 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
             std::array<QRVDualCompressor, numBands> together, alone;
             std::array<std::vector<float>, numBands> lefts, rights, aloneLefts, aloneRights;
 
-            auto settingsFor = [] (int band, bool second) {
+            auto settingsFor = [&row] (int band, bool second) {
                 QRVBandSettings s;
                 s.attack = 0.001f * (float) (band + 1);
                 s.release = 0.03f + 0.01f * (float) band;
@@ -697,7 +701,7 @@ TEST (QRVDualCompressor, SideBySideBandsMatchBandsRunOneByOne)
                 s.stereoLink = (second && band == 2) ? 0.9f : 0.2f * (float) (band % 4);
                 s.gainDb = band == 5 ? -70.0f : 1.5f * (float) band;
                 s.upwardRange = 24.0f;
-                s.bypassed = band == 4;
+                s.bypassed = band == row.bypassedBand;
                 return s;
             };
 
