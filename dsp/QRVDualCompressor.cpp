@@ -860,7 +860,9 @@ namespace
         samples are unrolled: as a loop, the compiler would hoist every constant out of it and keep
         them on the stack, which costs a block of one sample more than it saves. The groups go
         through each stage side by side: a sample's stages are one long chain of dependent
-        arithmetic, and the groups' chains, which do not wait on each other, then overlap. */
+        arithmetic, and the groups' chains, which do not wait on each other, then overlap. Groups
+        that share the polynomials' constants get them held in stack slots all the same: more
+        instructions than one group after another, but fewer cycles. */
     template <int groups, int numBands, typename F, typename I, int n>
     inline __attribute__ ((always_inline)) void runFewSamples (FewSampleBand* const* bands) noexcept
     {
