@@ -8,6 +8,7 @@
 #include "foundation/logging/QRVLogFile.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/logging/QRVLogStream.h"
+#include "foundation/logging/QRVTypeName.h"
 #include "foundation/platform/QRVPlatformFolders.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
 #include "foundation/interfaces/QRVThreadPoolManagerInterface.h"
@@ -537,7 +538,7 @@ void QRVRequestBase::_logRequestFailure (int status, const juce::String& respons
            << "\n"
            << "CALLER: void __cdecl QRVRequestBase::_logRequestFailure(int, const String &)"
            << "\n"
-           << "CALLING OBJECT TYPE: " << typeid (*this).name() << "\n"
+           << "CALLING OBJECT TYPE: " << readableTypeName (typeid (*this)) << "\n"
            << "====================       MESSAGE       ===================="
            << "\n"
            << "Request " << name << " (RID: " << requestId << ") FAILED\nStatus code: " << juce::String (status)

@@ -1,4 +1,5 @@
 #include "notices/QRVIssueDiskPermissionsFailed.h"
+#include "foundation/services/QRVDesktopShell.h"
 
 namespace QRVIssues
 {
@@ -20,7 +21,7 @@ namespace QRVIssues
     std::vector<IssueBase::ButtonDescription> DiskPermissionsFailed::getButtonDescriptions()
     {
         return { dismissButton(), { "Open " + kindText, [this] {
-                                       path.revealToUser();
+                                       QRVDesktopShell::revealFile (path);
                                        return true;
                                    } } };
     }

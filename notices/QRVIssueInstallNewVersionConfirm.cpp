@@ -5,6 +5,7 @@
 #include "notices/QRVNetworkMessageIds.h"
 #include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/services/QRVDesktopShell.h"
 
 namespace QRVIssues
 {
@@ -38,7 +39,7 @@ namespace QRVIssues
             if (auto* notices = processor->getActionableIssueManager())
                 notices->addIssue (std::make_shared<ForcedVersionInstallerPopup> (processor, forced), false, false);
 
-        installerFile.revealToUser();
+        QRVDesktopShell::revealFile (installerFile);
         return true;
     }
 

@@ -1,4 +1,5 @@
 #include "notices/QRVIssueNoDiskAccess.h"
+#include "foundation/services/QRVDesktopShell.h"
 #include "foundation/settings/QRVServiceEndpoints.h"
 
 namespace QRVIssues
@@ -8,7 +9,7 @@ namespace QRVIssues
     std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
     {
         return { { "Download Installer", [] {
-                      juce::URL (QRVServiceEndpoints::getProductDownloadPageUrl()).launchInDefaultBrowser();
+                      QRVDesktopShell::openUrl (juce::URL (QRVServiceEndpoints::getProductDownloadPageUrl()));
                       return false;
                   } } };
     }

@@ -13,6 +13,7 @@
 #include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
 #include "foundation/state/QRVCheckedSave.h"
+#include "foundation/services/QRVDesktopShell.h"
 #include "gui/drawing/QRVThemeMode.h"
 #include "theme/ThemePalette.h"
 
@@ -297,7 +298,7 @@ void QRVEditorBase::handleMessage (const QRVMessage* message)
         const auto file = writeScreenshot (juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
 
         if (file.existsAsFile())
-            file.revealToUser();
+            QRVDesktopShell::revealFile (file);
     }
 }
 

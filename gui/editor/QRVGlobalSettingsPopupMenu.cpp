@@ -2,7 +2,7 @@
 
 #include "constants/ProgramKeys.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
-#include "gui/editor/QRVDesktopShell.h"
+#include "foundation/services/QRVDesktopShell.h"
 #include "gui/editor/QRVEditorScale.h"
 #include "gui/editor/QRVEditorSettingKeys.h"
 #include "notices/QRVActionableIssueManagerInterface.h"

@@ -19,6 +19,7 @@
 #include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
 #include "foundation/settings/QRVGlobalProperties.h"
 #include "foundation/logging/QRVLogStream.h"
+#include "foundation/services/QRVDesktopShell.h"
 #include "foundation/interfaces/QRVMessageManagerInterface.h"
 #include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "foundation/session/QRVSessionInfo.h"
@@ -229,7 +230,7 @@ bool QRVPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
                     "Error Loading Preset",
                     "\"" + fileName + "\" is either corrupted or unknown file format.",
                     "Would you like to reveal the file?",
-                    [file] { file.revealToUser(); },
+                    [file] { QRVDesktopShell::revealFile (file); },
                     nullptr,
                     "Yes",
                     "No",

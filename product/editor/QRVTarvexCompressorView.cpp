@@ -4,7 +4,7 @@
 #include "gui/controls/QRVButton.h"
 #include "gui/controls/QRVKnobContainer.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
-#include "gui/editor/QRVDesktopShell.h"
+#include "foundation/services/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
 #include "gui/drawing/QRVImageRescaling.h"
 #include "product/editor/QRVTarvexParameterIndices.h"

@@ -221,8 +221,7 @@ TEST_F (RequestTest, AFailureWritesTheFramedReportAndThePingsOwnLine)
     const juce::String rule = juce::String::repeatedString ("=", 61);
     EXPECT_EQ (texts[begin - 1], rule);
     EXPECT_EQ (texts[begin + 1], "CALLER: void __cdecl QRVRequestBase::_logRequestFailure(int, const String &)");
-    EXPECT_TRUE (texts[begin + 2].startsWith ("CALLING OBJECT TYPE: ")) << texts[begin + 2];
-    EXPECT_TRUE (texts[begin + 2].contains ("QRVPingTestRequest")) << texts[begin + 2];
+    EXPECT_EQ (texts[begin + 2], "CALLING OBJECT TYPE: QRVPingTestRequest") << "the type as a person reads it";
     EXPECT_EQ (texts[begin + 3], "====================       MESSAGE       ====================");
     EXPECT_EQ (texts[begin + 4], "Request Ping Test (RID: " + ping.requestId + ") FAILED");
     EXPECT_EQ (texts[begin + 5], "Status code: 404");

@@ -5,17 +5,21 @@
 #include "tests/notices/NoticeChecks.h"
 #include "notices/QRVIssueConnectionFailed.h"
 #include "notices/QRVIssueDiskPermissionsFailed.h"
+#include "notices/QRVIssueInstallNewVersionConfirm.h"
 #include "notices/QRVIssueMaintenanceMode.h"
 #include "notices/QRVIssueNoDiskAccess.h"
 #include "notices/QRVIssueNotification.h"
 #include "notices/QRVIssueUnknownContent.h"
 #include "notices/QRVIssueYesNo.h"
+#include "foundation/settings/QRVServiceEndpoints.h"
+#include "tests/support/RecordingDesktopShell.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace QRVIssues;
 using NoticeChecks::captions;
 using NoticeChecks::expectFace;
 using NoticeChecks::Face;
+using NoticeChecks::press;
 
 TEST (Notices, EachClassShowsItsOwnTextsIconFlagsAndButtons)
 {
@@ -164,6 +168,41 @@ TEST (Notices, DiskPermissionsNoticeNamesTheNearestPlaceThatExists)
         EXPECT_EQ (issue.getMessage(), "Please add user write access permissions to:\n" + row.named.getFullPathName());
         EXPECT_EQ (issue.getQuestion(), "What would you like to do?");
         EXPECT_EQ (captions (issue), juce::StringArray (juce::String ("Dismiss"), juce::String ("Open ") + row.kind));
+    }
+}
+
+TEST (Notices, EachButtonThatLeavesForTheDesktopGoesThroughTheDesktopShell)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("shell-buttons");
+    const auto installer = folder.getChildFile ("Tarvex Installer.exe");
+    installer.replaceWithText ("x");
+
+    struct Row
+    {
+        std::shared_ptr<IssueBase> issue;
+        const char* button;
+        juce::StringArray openedUrls, revealedFiles;
+    };
+
+    const Row rows[] = {
+        { std::make_shared<NoDiskAccess> (nullptr),
+          "Download Installer",
+          { juce::URL (QRVServiceEndpoints::getProductDownloadPageUrl()).toString (true) },
+          {} },
+        { std::make_shared<DiskPermissionsFailed> (nullptr, folder), "Open Folder", {}, { folder.getFullPathName() } },
+        { std::make_shared<InstallNewVersionConfirm> (nullptr, installer, "1.2.0", false),
+          "Continue",
+          {},
+          { installer.getFullPathName() } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.button);
+        RecordingDesktopShell desktop;
+        press (*row.issue, row.button);
+        EXPECT_EQ (desktop.openedUrls, row.openedUrls);
+        EXPECT_EQ (desktop.revealedFiles, row.revealedFiles);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "constants/ProgramKeys.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
-#include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
 #include "product/editor/QRVTarvexCompressorView.h"
 #include "notices/QRVActionableIssueManagerInterface.h"
@@ -19,6 +18,7 @@
 #include "foundation/platform/QRVProductFolders.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/RecordingDesktopShell.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
@@ -80,19 +80,9 @@ namespace
     class SettingsMenuTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            fillAsTheProduct (menu);
-            QRVDesktopShell::setHandlers (
-                { [this] (const juce::URL& u) { openedUrls.add (u.toString (true)); },
-                  [this] (const juce::File& f) { revealedFiles.add (f.getFullPathName()); } });
-        }
+        void SetUp() override { fillAsTheProduct (menu); }
 
-        void TearDown() override
-        {
-            QRVDesktopShell::setHandlers ({});
-            QRVPopupMenuRunner::setRunner ({});
-        }
+        void TearDown() override { QRVPopupMenuRunner::setRunner ({}); }
 
         /** Picks the item with that text through the menu's own showing, as a user would. */
         void choose (const juce::String& text)
@@ -112,7 +102,7 @@ namespace
 
         StateTestInstance instance;
         QRVGlobalSettingsPopupMenu menu { &instance.services() };
-        juce::StringArray openedUrls, revealedFiles;
+        RecordingDesktopShell desktop;
     };
 }
 
@@ -287,9 +277,9 @@ TEST_F (SettingsMenuTest, SupportAndViewLogsGoToTheDesktopShell)
     choose ("Support");
     choose ("View Logs");
 
-    EXPECT_EQ (openedUrls, juce::StringArray (QRVGlobalSettingsPopupMenu::getSupportPageUrl()));
+    EXPECT_EQ (desktop.openedUrls, juce::StringArray (QRVGlobalSettingsPopupMenu::getSupportPageUrl()));
     EXPECT_TRUE (QRVGlobalSettingsPopupMenu::getSupportPageUrl().startsWith ("https://"));
-    EXPECT_EQ (revealedFiles, juce::StringArray (getLogFile().getFullPathName()));
+    EXPECT_EQ (desktop.revealedFiles, juce::StringArray (getLogFile().getFullPathName()));
 }
 
 TEST_F (SettingsMenuTest, ADismissedMenuOrAnUnknownIdDoesNothing)
@@ -302,7 +292,7 @@ TEST_F (SettingsMenuTest, ADismissedMenuOrAnUnknownIdDoesNothing)
     EXPECT_FALSE (menu.perform (99));
     EXPECT_FALSE (menu.perform (menu.getMenu().getNumItems() + 100));
     EXPECT_EQ (instance.snapshot(), before);
-    EXPECT_TRUE (openedUrls.isEmpty() && revealedFiles.isEmpty());
+    EXPECT_TRUE (desktop.openedUrls.isEmpty() && desktop.revealedFiles.isEmpty());
 }
 
 //==============================================================================

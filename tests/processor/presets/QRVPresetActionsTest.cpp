@@ -17,7 +17,9 @@
 #include "foundation/interfaces/QRVGlobalInfoInterface.h"
 #include "foundation/settings/QRVGlobalProperties.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "tests/notices/NoticeChecks.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/RecordingDesktopShell.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
@@ -313,6 +315,23 @@ TEST_F (PresetFileLoad, AFileThatCannotBeLoadedRaisesItsNoticeLaterAndChangesNot
         EXPECT_EQ (fresh.snapshot(), before) << c.name;
         EXPECT_TRUE (fresh.loadMessages.isEmpty()) << c.name;
     }
+}
+
+TEST_F (PresetFileLoad, AnsweringYesToTheCorruptFileNoticeRevealsTheFileThroughTheDesktopShell)
+{
+    const auto file = write ("Bad.xml", "<Tarvex><Meta");
+    loadFile (file);
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! instance.noticeTitles().isEmpty(); }));
+
+    RecordingDesktopShell desktop;
+    const auto notice = instance.services().getActionableIssueManager()->getIssues().front();
+    ASSERT_EQ (notice->getTitle(), "Error Loading Preset");
+    NoticeChecks::press (*notice, "No");
+    EXPECT_TRUE (desktop.revealedFiles.isEmpty());
+
+    NoticeChecks::press (*notice, "Yes");
+    EXPECT_EQ (desktop.revealedFiles, juce::StringArray (file.getFullPathName()));
+    EXPECT_TRUE (desktop.openedUrls.isEmpty());
 }
 
 TEST_F (PresetFileLoad, ANoticePostedForAProcessorThatIsGoneDoesNothing)

@@ -5,7 +5,6 @@
 #include "gui/controls/QRVParameterContextMenu.h"
 #include "gui/controls/QRVPopupMenuRunner.h"
 #include "gui/controls/QRVValueReadoutSlider.h"
-#include "gui/editor/QRVDesktopShell.h"
 #include "gui/editor/QRVGlobalSettingsPopupMenu.h"
 #include "product/editor/QRVMainView.h"
 #include "product/editor/QRVTarvexCompressorView.h"
@@ -23,6 +22,7 @@
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/RecordingDesktopShell.h"
 #include "tests/support/ProcessorHostRecorder.h"
 #include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
@@ -43,9 +43,6 @@ namespace
             QuietXErrors::install();
             LogFileLines::resetProductFolder();
             processor = std::make_unique<TarvexAudioProcessor>();
-            QRVDesktopShell::setHandlers (
-                { [this] (const juce::URL& u) { openedUrls.add (u.toString (true)); },
-                  [this] (const juce::File& f) { revealedFiles.add (f.getFullPathName()); } });
         }
 
         void TearDown() override
@@ -55,7 +52,6 @@ namespace
 
             editor.reset();
             processor.reset();
-            QRVDesktopShell::setHandlers ({});
             QRVPopupMenuRunner::setRunner ({});
             TestEnvironment::pumpMessagesFor (10);
         }
@@ -108,7 +104,7 @@ namespace
 
         std::unique_ptr<TarvexAudioProcessor> processor;
         std::unique_ptr<TarvexAudioProcessorEditor> editor;
-        juce::StringArray openedUrls, revealedFiles;
+        RecordingDesktopShell desktop;
         juce::int64 eventTime = juce::Time::currentTimeMillis();
     };
 
@@ -426,7 +422,7 @@ TEST_F (ProductViewTest, TheLogoOpensTheMakersSiteAndChangesNothingElse)
 
     click ({ 340.0f, 16.0f });
 
-    EXPECT_EQ (openedUrls, juce::StringArray (QRVServiceEndpoints::makerWebSiteUrl));
+    EXPECT_EQ (desktop.openedUrls, juce::StringArray (QRVServiceEndpoints::makerWebSiteUrl));
     EXPECT_FALSE (view().getLogoButton().getToggleState()) << "the button does not stay pressed";
     EXPECT_TRUE (processor->getGlobalInfo()->getTree().isEquivalentTo (before));
     EXPECT_EQ (parameter (depthIndex).getValue(), depth);

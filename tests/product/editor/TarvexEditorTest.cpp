@@ -22,6 +22,7 @@
 #include "tests/support/GuiTestCommon.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/QuietXErrors.h"
+#include "tests/support/RecordingDesktopShell.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestHostOpenGLAnswer.h"
 
@@ -577,4 +578,22 @@ TEST_F (EditorTest, TooltipsFollowTheirSwitchAndTheScreenshotIsTwiceTheEditorSiz
     const auto shot = juce::ImageFileFormat::loadFrom (file);
     EXPECT_EQ (shot.getWidth(), 800);
     EXPECT_EQ (shot.getHeight(), 864);
+}
+
+TEST_F (EditorTest, TheScreenshotMessageWritesToTheDesktopAndRevealsTheShotThroughTheDesktopShell)
+{
+    const auto desktopFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    ASSERT_TRUE (desktopFolder.createDirectory());
+    open();
+    RecordingDesktopShell desktop;
+
+    processor->getMessageManager()->postMessage ("TAKE_UI_SCREENSHOT");
+
+    ASSERT_EQ (desktop.revealedFiles.size(), 1);
+    const juce::File shot (desktop.revealedFiles[0]);
+    EXPECT_EQ (shot.getParentDirectory(), desktopFolder);
+    EXPECT_TRUE (shot.getFileName().startsWith ("Tarvex "));
+    EXPECT_TRUE (shot.existsAsFile());
+    EXPECT_TRUE (desktop.openedUrls.isEmpty());
+    shot.deleteFile();
 }

@@ -1,4 +1,4 @@
-#include "gui/editor/QRVDesktopShell.h"
+#include "foundation/services/QRVDesktopShell.h"
 
 namespace
 {
@@ -27,5 +27,16 @@ namespace QRVDesktopShell
             file.revealToUser();
     }
 
-    void setHandlers (Handlers handlers) { installedHandlers() = std::move (handlers); }
+    ScopedHandlers::ScopedHandlers (Handlers replacements) : replaced (installedHandlers())
+    {
+        auto& installed = installedHandlers();
+
+        if (replacements.openUrl)
+            installed.openUrl = std::move (replacements.openUrl);
+
+        if (replacements.revealFile)
+            installed.revealFile = std::move (replacements.revealFile);
+    }
+
+    ScopedHandlers::~ScopedHandlers() { installedHandlers() = std::move (replaced); }
 }
