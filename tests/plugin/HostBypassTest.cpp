@@ -149,17 +149,19 @@ TEST_P (HostBypassTiming, DelaysTheDryInputByTheReportedLatency)
     }
 }
 
-// Switching bypass on or off, at a block boundary of a steady 1 kHz tone: no step across the
-// switch is larger than 1.5 times the largest step of the steady processed or bypassed output.
+// Switching bypass on or off, at block boundaries of a steady 1 kHz tone that meet it in four
+// different phases: no step across a switch is larger than 1.5 times the largest step of the
+// steady processed or bypassed output. Between the switches measured, the output switches back
+// and settles again.
 TEST_P (HostBypassSwitch, MakesNoStepLargerThanSteadyOutput)
 {
     const auto param = GetParam();
     auto instance = loadAtFactor (param);
     ASSERT_NE (instance, nullptr);
 
-    constexpr int settle = 44100, steady = 8192, afterSwitch = 8192;
-    constexpr int switchAt = settle + steady;
-    juce::AudioBuffer<float> signal (2, switchAt + afterSwitch);
+    // Nine blocks each way, 104 ms: the crossfade and what follows it settle within 50 ms.
+    constexpr int settle = 44100, hold = 9 * blockSize, switches = 4, switchWindow = 2205;
+    juce::AudioBuffer<float> signal (2, settle + switches * 2 * hold);
 
     for (int i = 0; i < signal.getNumSamples(); ++i)
         signal.setSample (0,
@@ -167,13 +169,20 @@ TEST_P (HostBypassSwitch, MakesNoStepLargerThanSteadyOutput)
                           0.1f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * (float) i / (float) hostRate));
 
     signal.copyFrom (1, 0, signal, 0, 0, signal.getNumSamples());
-    render (*instance, signal, [&] (int start) { return (start < switchAt) != param.switchOn; });
 
-    // The crossfade and what follows it settle within 50 ms; after that the output is steady.
-    constexpr int switchWindow = 2205;
-    const auto steadyBefore = largestStep (signal, settle, switchAt);
-    const auto steadyAfter = largestStep (signal, switchAt + switchWindow, signal.getNumSamples());
-    const auto acrossSwitch = largestStep (signal, switchAt - 1, switchAt + switchWindow);
+    // From each measured switch on, `hold` samples switched, then `hold` samples back.
+    const auto switched = [] (int start) { return start >= settle && (start - settle) % (2 * hold) < hold; };
+    render (*instance, signal, [&] (int start) { return switched (start) == param.switchOn; });
+
+    float steadyBefore = 0.0f, steadyAfter = 0.0f, acrossSwitch = 0.0f;
+
+    for (int k = 0; k < switches; ++k)
+    {
+        const auto switchAt = settle + k * 2 * hold;
+        steadyBefore = juce::jmax (steadyBefore, largestStep (signal, switchAt - hold + switchWindow, switchAt));
+        steadyAfter = juce::jmax (steadyAfter, largestStep (signal, switchAt + switchWindow, switchAt + hold));
+        acrossSwitch = juce::jmax (acrossSwitch, largestStep (signal, switchAt - 1, switchAt + switchWindow));
+    }
 
     EXPECT_GT (steadyBefore, 0.005f);
     EXPECT_GT (steadyAfter, 0.005f);
