@@ -236,12 +236,13 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex,
 
 void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
-    storeAndTellLatency ((double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
-                             + oversampler->getLatencyInHostSamples(),
-                         onAudioThread);
+    const auto hostSamples = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+                             + oversampler->getLatencyInHostSamples();
 
-    // Called where the blocks' latency changes, never beside a block: the bypass follows it.
-    bypassCrossfade.setDelay (pendingLatency.load (std::memory_order_relaxed));
+    // Called where the blocks' latency changes, never beside a block: the bypass follows it, from
+    // this value rather than the stored one, which a state restore may write at the same time.
+    bypassCrossfade.setDelay ((int) std::lround (hostSamples));
+    storeAndTellLatency (hostSamples, onAudioThread);
 }
 
 int QRVProcessorBase::getLongestLatency() const noexcept
