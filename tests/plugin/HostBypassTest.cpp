@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 
 namespace HostBypassTests
 {
@@ -183,6 +184,9 @@ TEST_P (HostBypassSwitch, MakesNoStepLargerThanSteadyOutput)
         steadyAfter = juce::jmax (steadyAfter, largestStep (signal, switchAt + switchWindow, switchAt + hold));
         acrossSwitch = juce::jmax (acrossSwitch, largestStep (signal, switchAt - 1, switchAt + switchWindow));
     }
+
+    std::cout << "[ measured ] largest step across a switch " << acrossSwitch << ", steady " << steadyBefore
+              << " before and " << steadyAfter << " after" << std::endl;
 
     EXPECT_GT (steadyBefore, 0.005f);
     EXPECT_GT (steadyAfter, 0.005f);
