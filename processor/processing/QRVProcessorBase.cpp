@@ -167,6 +167,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
                 computeGraphBlockSize (index, preparedSampleRate * (1 << stages), preparedBlockSize * (1 << stages)));
 
     prepareStages (stagesInForce, getGraphBlockSize (stagesInForce));
+    bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency());
     reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
 }
@@ -235,9 +236,25 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex,
 
 void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
-    storeAndTellLatency ((double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
-                             + oversampler->getLatencyInHostSamples(),
-                         onAudioThread);
+    const auto hostSamples = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+                             + oversampler->getLatencyInHostSamples();
+
+    // Called where the blocks' latency changes, never beside a block: the bypass follows it, from
+    // this value rather than the stored one, which a state restore may write at the same time.
+    bypassCrossfade.setDelay ((int) std::lround (hostSamples));
+    storeAndTellLatency (hostSamples, onAudioThread);
+}
+
+int QRVProcessorBase::getLongestLatency() const noexcept
+{
+    double longest = 0.0;
+
+    for (int stages = 0; stages <= maximumOversamplingStages; ++stages)
+        longest = juce::jmax (longest,
+                              (double) audioGraphManager->getLatencySamples() / (double) (1 << stages)
+                                  + QRVOversampler::getLatencyInHostSamples (stages));
+
+    return (int) std::lround (longest);
 }
 
 void QRVProcessorBase::storeAndTellLatency (double hostSamples, bool onAudioThread)
@@ -377,7 +394,21 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests(
 
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    renderBlock (buffer, midi, false);
+}
+
+void QRVProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderBlock (buffer, midi, true);
+}
+
+QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffer,
+                                                 juce::MidiBuffer& midi,
+                                                 bool hostBypassed)
+{
     const auto numSamples = buffer.getNumSamples();
+
+    bypassCrossfade.setBypassed (hostBypassed);
 
     applyFadeRequests();
 
@@ -486,6 +517,9 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         input = inputCopy->buffer.getArrayOfWritePointers();
     }
 
+    // Before the graph works on it, in place at factor 1.
+    bypassCrossfade.capture (input, numSamples);
+
     auto& oversampled = oversampler->processSamplesUp (input, numSamples);
     oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
 
@@ -505,6 +539,8 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     if (oversampler->factor >= 2 && options.clip)
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
+
+    bypassCrossfade.blend (channels, numChannels, numSamples);
 
     // With fewer than two host channels the fade still advances once per sample; the missing
     // channel is the spent input copy.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "processor/processing/QRVProcessorManagers.h"
+#include "dsp/QRVBypassCrossfade.h"
 #include "foundation/services/QRVAsyncNotifier.h"
 
 /**
@@ -46,6 +47,14 @@ public:
         prepared is processed in pieces of the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The host's bypass (the VST3 Bypass parameter, VST2's effSetBypass): processes the block as
+        processBlock does, so that everything stays current, but outputs the input delayed by the
+        latency reported for the blocks, which lines it up under the host's delay compensation as
+        the processed output is. A mono input feeds both outputs, as it feeds the processing. Each
+        switch either way crossfades between the two over QRVBypassCrossfade::crossfadeSeconds. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     /** Stores the flag and hands it to the graph, which hands it to every node. Repeating the
         present value (as the VST3 wrapper does every block) costs no lock. */
@@ -170,6 +179,12 @@ private:
     /** Keeps the latency, rounded to whole host samples, and tells the host as reportLatency does. */
     void storeAndTellLatency (double hostSamples, bool onAudioThread);
     void applyPendingChanges();
+    /** The longest latency, in whole host samples, of any oversampling factor at the prepared
+        rate: what the bypass's delay must hold. */
+    int getLongestLatency() const noexcept;
+    /** processBlock and processBlockBypassed: renders the block, and outputs the processed signal
+        or, when hostBypassed, the delayed input, crossfading after a switch. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
     /** Takes the fade requests of other threads, the fade-out first. */
     void applyFadeRequests();
     void startFadeOutHere();
@@ -205,6 +220,9 @@ private:
     int preparedBlockSize = 0;
     int largestBlockSize = 0;
     int preparedStages = 0;
+
+    // The host's bypass: the input delayed by the latency, and the crossfades of its switches.
+    QRVBypassCrossfade bypassCrossfade;
 
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;

@@ -1,8 +1,11 @@
 #include "BuiltPlugins.h"
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace BuiltPlugins
 {
@@ -36,6 +39,16 @@ namespace BuiltPlugins
 
     std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize)
     {
+        auto instance = create (format, sampleRate, blockSize);
+
+        if (instance != nullptr)
+            instance->prepareToPlay (sampleRate, blockSize);
+
+        return instance;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (Format format, double sampleRate, int blockSize)
+    {
         const auto description = describe (format);
 
         if (description.fileOrIdentifier.isEmpty())
@@ -51,7 +64,6 @@ namespace BuiltPlugins
         }
 
         instance->enableAllBuses();
-        instance->prepareToPlay (sampleRate, blockSize);
         return instance;
     }
 
@@ -95,6 +107,57 @@ namespace BuiltPlugins
         }
 
         return output;
+    }
+
+    int setOversamplingFactor (juce::MemoryBlock& state, int factor)
+    {
+        auto* data = static_cast<char*> (state.getData());
+        const juce::String key ("OversamplingFactor=\"");
+        const auto keyLength = (size_t) key.length();
+        int replaced = 0;
+
+        for (size_t i = 0; i + keyLength + 2 <= state.getSize(); ++i)
+        {
+            if (std::memcmp (data + i, key.toRawUTF8(), keyLength) == 0
+                && juce::CharacterFunctions::isDigit (data[i + keyLength]) && data[i + keyLength + 1] == '"')
+            {
+                data[i + keyLength] = (char) ('0' + factor);
+                ++replaced;
+            }
+        }
+
+        return replaced;
+    }
+
+    bool restoreWithOversamplingFactor (juce::AudioPluginInstance& instance, int factor)
+    {
+        using namespace Steinberg;
+
+        if (auto* component = static_cast<Vst::IComponent*> (getVst3Component (instance)))
+        {
+            MemoryStream saved;
+
+            if (component->getState (&saved) != kResultOk)
+                return false;
+
+            juce::MemoryBlock state (saved.getData(), (size_t) saved.getSize());
+
+            if (setOversamplingFactor (state, factor) == 0)
+                return false;
+
+            MemoryStream restored (state.getData(), (TSize) state.getSize());
+            return component->setState (&restored) == kResultOk;
+        }
+
+        // JUCE's VST2 hosting wraps the effect's chunk, as it is, in an fxb bank.
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+
+        if (setOversamplingFactor (state, factor) == 0)
+            return false;
+
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+        return true;
     }
 
     void* getVst3Component (juce::AudioPluginInstance& instance)

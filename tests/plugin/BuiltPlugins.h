@@ -26,9 +26,22 @@ namespace BuiltPlugins
         fails the current test and gives null when it cannot be made. */
     std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize);
 
+    /** The same, not yet prepared: a host restores a session's state here, before it activates. */
+    std::unique_ptr<juce::AudioPluginInstance> create (Format format, double sampleRate, int blockSize);
+
     /** The VST3 instance's own audio component (IComponent*, not counted up), or null for an
         instance of another format. */
     void* getVst3Component (juce::AudioPluginInstance& instance);
+
+    /** Sets every OversamplingFactor attribute of a state blob to the factor (0 1x, 1 2x, 2 4x)
+        in place; the attribute keeps its length, so the blob's length fields stay right. Gives
+        how many attributes it set. */
+    int setOversamplingFactor (juce::MemoryBlock& state, int factor);
+
+    /** Gives the instance its own state back with the oversampling factor changed, as a host
+        restores a session: through the VST3 component's setState, or the VST2 effect's chunk.
+        False when the state cannot be read, has no factor or is not taken. */
+    bool restoreWithOversamplingFactor (juce::AudioPluginInstance& instance, int factor);
 
     /** The same stereo signal on every call for a length: noise under a tone, peaks near 0.5. */
     juce::AudioBuffer<float> makeSignal (int numSamples);

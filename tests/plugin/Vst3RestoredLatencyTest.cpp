@@ -34,20 +34,7 @@ namespace
             return false;
 
         juce::MemoryBlock bytes (saved.getData(), (size_t) saved.getSize());
-        auto* data = static_cast<char*> (bytes.getData());
-        const juce::String key ("OversamplingFactor=\"");
-        int replaced = 0;
-
-        for (size_t i = 0; i + (size_t) key.length() + 2 <= bytes.getSize(); ++i)
-        {
-            if (std::memcmp (data + i, key.toRawUTF8(), (size_t) key.length()) == 0
-                && juce::CharacterFunctions::isDigit (data[i + (size_t) key.length()])
-                && data[i + (size_t) key.length() + 1] == '"')
-            {
-                data[i + (size_t) key.length()] = (char) ('0' + factor);
-                ++replaced;
-            }
-        }
+        const auto replaced = BuiltPlugins::setOversamplingFactor (bytes, factor);
 
         int32 written = 0;
         result.write (bytes.getData(), (int32) bytes.getSize(), &written);

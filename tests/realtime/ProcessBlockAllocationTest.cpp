@@ -39,19 +39,28 @@ namespace
             process (buffers[4]);
         }
 
-        void process (juce::AudioBuffer<float>& buffer)
+        /** One block, as the wrapper hands it over: processed, or bypassed by the host. */
+        void process (juce::AudioBuffer<float>& buffer, bool hostBypassed = false)
         {
             midi.clear();
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
             midi.addEvent (juce::MidiMessage::noteOff (1, 60), buffer.getNumSamples() - 1);
-            harness.process (buffer, midi);
+
+            if (! hostBypassed)
+            {
+                harness.process (buffer, midi);
+                return;
+            }
+
+            const juce::ScopedLock sl (processor->getCallbackLock());
+            processor->processBlockBypassed (buffer, midi);
         }
 
         /** One block of every length, the longest last. */
-        void processEveryLength()
+        void processEveryLength (bool hostBypassed = false)
         {
             for (auto& buffer : buffers)
-                process (buffer);
+                process (buffer, hostBypassed);
         }
 
         static constexpr int preparedBlockSize = 512;
@@ -107,6 +116,10 @@ TEST_P (ProcessBlockAllocations, NothingIsAllocatedOnTheAudioThreadAfterPrepare)
         // A new graph latency.
         rig.graph().setLatencySamples (17);
         rig.graph().latencyChanged = true;
+        rig.processEveryLength();
+
+        // The host's bypass switched on, and off again.
+        rig.processEveryLength (true);
         rig.processEveryLength();
     });
 

@@ -1,0 +1,98 @@
+#include "dsp/QRVBypassCrossfade.h"
+
+#include "dsp/QRVHotPath.h"
+
+#include <cmath>
+
+namespace
+{
+    /** Calls copy (ringIndex, offset, length) for the runs of `length` samples from ring index
+        `start` on, split where the ring wraps. */
+    template <typename CopyRun>
+    void forEachRun (int start, int length, int capacity, CopyRun&& copy) noexcept
+    {
+        for (int offset = 0; offset < length;)
+        {
+            const auto run = juce::jmin (length - offset, capacity - start);
+            copy (start, offset, run);
+            offset += run;
+            start = 0;
+        }
+    }
+}
+
+void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int maximumDelayToUse)
+{
+    maximumDelay = juce::jmax (0, maximumDelayToUse);
+    capacity = juce::jmax (1, maximumBlockSize) + maximumDelay;
+    history.setSize (2, capacity, false, true, true);
+    history.clear();
+    writePosition = pieceStart = pieceReadStart = 0;
+    pieceCapturedWhole = false;
+    delay = juce::jlimit (0, maximumDelay, delay);
+
+    // NaN and rates below one crossfade sample give the shortest crossfade.
+    const auto samples = crossfadeSeconds * sampleRate;
+    fadeLength = samples >= 1.0 ? (int) juce::jmin (std::round (samples), 1.0e9) : 1;
+    fadePosition = bypassed ? fadeLength : 0;
+}
+
+void QRVBypassCrossfade::setDelay (int samples) noexcept { delay = juce::jlimit (0, maximumDelay, samples); }
+
+QRV_HOT_PATH void QRVBypassCrossfade::capture (const float* const* input, int numSamples) noexcept
+{
+    pieceStart = writePosition;
+    pieceReadStart = (pieceStart - delay + capacity) % capacity;
+
+    // An output that is processed and stays so reads no input in this piece: only what a later
+    // piece may read back is kept, the last maximumDelay samples.
+    pieceCapturedWhole = ! isSettledProcessed();
+    const auto kept = pieceCapturedWhole ? numSamples : juce::jmin (numSamples, maximumDelay);
+    const auto skipped = numSamples - kept;
+
+    for (int channel = 0; channel < 2; ++channel)
+        forEachRun ((pieceStart + skipped) % capacity, kept, capacity, [&] (int index, int offset, int run) {
+            juce::FloatVectorOperations::copy (history.getWritePointer (channel, index),
+                                               input[channel] + skipped + offset,
+                                               run);
+        });
+
+    writePosition = (pieceStart + numSamples) % capacity;
+}
+
+QRV_HOT_PATH void QRVBypassCrossfade::blend (float* const* output, int numChannels, int numSamples) noexcept
+{
+    // A switch after the capture waits for the next piece, which captures all it reads.
+    if (! pieceCapturedWhole)
+        return;
+
+    numChannels = juce::jlimit (0, 2, numChannels);
+    const auto target = bypassed ? fadeLength : 0;
+    const auto direction = bypassed ? 1 : -1;
+    auto index = pieceReadStart;
+    int i = 0;
+
+    for (; i < numSamples && fadePosition != target; ++i)
+    {
+        fadePosition += direction;
+        const auto dryShare = (float) fadePosition / (float) fadeLength;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto& sample = output[channel][i];
+            sample = (1.0f - dryShare) * sample + dryShare * history.getSample (channel, index);
+        }
+
+        if (++index == capacity)
+            index = 0;
+    }
+
+    // Settled: bypassed is the delayed input exactly, processed is left as it is.
+    if (i < numSamples && fadePosition == fadeLength)
+        for (int channel = 0; channel < numChannels; ++channel)
+            forEachRun (index, numSamples - i, capacity, [&] (int from, int offset, int run) {
+                juce::FloatVectorOperations::copy (output[channel] + i + offset,
+                                                   history.getReadPointer (channel, from),
+                                                   run);
+            });
+}
