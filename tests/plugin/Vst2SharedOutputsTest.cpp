@@ -188,7 +188,7 @@ namespace Vst2SharedOutputsTest
     //==============================================================================================
     struct LayoutCase
     {
-        const char* name;
+        std::string name;
         Outputs layout;
         int blockLength;
     };
@@ -214,17 +214,9 @@ namespace Vst2SharedOutputsTest
                                                       { "OfTwiceItAndOne", 2 * announcedBlock + 1 },
                                                       { "Of8TimesIt", 8 * announcedBlock } };
 
-        static std::vector<std::string> names;
-
         for (const auto& [layoutName, layout] : layouts)
             for (const auto& [lengthName, length] : lengths)
-            {
-                names.push_back (std::string (layoutName) + lengthName);
-                cases.push_back ({ nullptr, layout, length });
-            }
-
-        for (size_t i = 0; i < cases.size(); ++i)
-            cases[i].name = names[i].c_str();
+                cases.push_back ({ std::string (layoutName) + lengthName, layout, length });
 
         return cases;
     }
@@ -232,7 +224,7 @@ namespace Vst2SharedOutputsTest
     INSTANTIATE_TEST_SUITE_P (HostLayouts,
                               Vst2SharedOutputs,
                               testing::ValuesIn (layoutCases()),
-                              [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                              [] (const auto& testInfo) { return testInfo.param.name; });
 
     // After a block into one shared buffer, the host announces eight times the size while the
     // effect runs and sends blocks that long: the effect was prepared for the smaller size, and
