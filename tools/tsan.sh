@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them (ctest label "tsan").
+# Builds the concurrency tests and the raw VST2 host's tests, with the VST2 module they load, with
+# ThreadSanitizer into build-tsan/ and runs them (ctest label "tsan").
 # Not part of test.sh: the instrumented build of the framework takes a few minutes on its own.
 set -euo pipefail
 
 source "$(dirname "$0")/no-arguments.sh" 'usage: tools/tsan.sh
-  builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them
+  builds the concurrency tests and the raw VST2 host tests with ThreadSanitizer into build-tsan/
+  and runs them
   -h, --help  shows this and exits' "$@"
 
 cd "$(dirname "$0")/.."
@@ -16,5 +18,5 @@ jobs=$(nproc)
 tools/setup-debian.sh
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_TSAN=ON -DTARVEX_BUILD_TESTS=ON
-cmake --build build-tsan --target tarvex_tsan_tests -j"$jobs"
+cmake --build build-tsan --target tarvex_tsan_tests tarvex_tsan_vst2_tests -j"$jobs"
 xvfb-run -a ctest --test-dir build-tsan -L tsan --output-on-failure

@@ -12,8 +12,8 @@
 #              XDG_CONFIG_HOME) or named in backticks outside the code;
 #   sanitized  with a build folder whose tests are built: "<n> tests run a second time", "<n>
 #              lifecycle tests", "<n> tests of the controls' base classes", "<n> test that opens and
-#              closes the editor", "<n> tests of instances" and "<n> tests of a raw VST2 host" match the tests
-#              labelled sanitized.
+#              closes the editor", "<n> tests of instances", "<n> tests of a raw VST2 host" and "<n>
+#              tests of the same host whose output" match the tests labelled sanitized.
 #
 # Usage: readme-facts-check.sh <markdown file> <repository root> [<build folder>]
 # Prints one line per fault and exits 1 when there is any; prints what it checked and exits 0 otherwise.
@@ -128,6 +128,7 @@ if [[ -n "$build" ]]; then
         claim "editor lifecycle tests" "[0-9]+ tests? that opens? and closes? the editor" 'EditorLifecycleTest\.'
         claim "teardown tests" "[0-9]+ tests of instances" 'InstanceTeardownTest\.'
         claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" 'Vst2SuspendResumeRace\.|Vst2ProcessWhileSuspended\.'
+        claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" 'Vst2SharedOutputs\.'
         checked+=("$(wc -l <<< "$names") sanitized tests")
     fi
 fi
