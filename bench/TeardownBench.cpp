@@ -2,10 +2,10 @@
 #include <juce_core/juce_core.h>
 
 #include "bench/BenchDataRoot.h"
+#include "bench/BenchPercentile.h"
 #include "bench/BenchProbe.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 // How fast an instance of the built VST3 goes, and how fast a host's scan reaches the first
@@ -66,13 +66,6 @@ namespace
         return run;
     }
 
-    double percentile (std::vector<double> values, double fraction)
-    {
-        std::sort (values.begin(), values.end());
-        const auto index =
-            (size_t) std::min ((double) values.size() - 1, std::ceil (fraction * (double) values.size()) - 1);
-        return values[index];
-    }
 }
 
 static void BM_InstanceTeardown (benchmark::State& state)
@@ -92,11 +85,11 @@ static void BM_InstanceTeardown (benchmark::State& state)
         }
 
         scanMs += run.scanMs;
-        p50 += percentile (run.destroyMs, 0.5);
-        p99 += percentile (run.destroyMs, 0.99);
-        lastP99 += percentile (run.lastMs, 0.99);
+        p50 += benchPercentile (run.destroyMs, 0.5);
+        p99 += benchPercentile (run.destroyMs, 0.99);
+        lastP99 += benchPercentile (run.lastMs, 0.99);
         slowest = std::max (slowest, *std::max_element (run.destroyMs.begin(), run.destroyMs.end()));
-        state.SetIterationTime (percentile (run.destroyMs, 0.99) / 1000.0);
+        state.SetIterationTime (benchPercentile (run.destroyMs, 0.99) / 1000.0);
     }
 
     const auto mean = [] (double total) { return benchmark::Counter (total, benchmark::Counter::kAvgIterations); };
@@ -152,8 +145,8 @@ static void BM_FirstInstanceTeardown (benchmark::State& state)
         state.SetIterationTime (ms / 1000.0);
     }
 
-    state.counters["destroy_p50_ms"] = percentile (destroyMs, 0.5);
-    state.counters["destroy_p99_ms"] = percentile (destroyMs, 0.99);
+    state.counters["destroy_p50_ms"] = benchPercentile (destroyMs, 0.5);
+    state.counters["destroy_p99_ms"] = benchPercentile (destroyMs, 0.99);
     state.counters["destroy_max_ms"] = *std::max_element (destroyMs.begin(), destroyMs.end());
 }
 

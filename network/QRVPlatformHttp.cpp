@@ -1,18 +1,19 @@
 #include "network/QRVPlatformHttp.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
-#include "foundation/services/QRVJobPool.h"
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 
 #if JUCE_LINUX
-#include <algorithm>
-#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <dlfcn.h>
-#include <sys/resource.h>
+#include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
+#include <utility>
 #endif
 
 namespace QRVPlatformHttp
@@ -27,12 +28,30 @@ namespace QRVPlatformHttp
 #if JUCE_LINUX
     namespace
     {
+        /** Where the set-up stands. Made once and never destroyed: the set-up's thread and the
+            process's exit wait may use it after every static object of the module has gone. */
+        struct SetUpState
+        {
+            std::mutex mutex;
+            std::condition_variable finished;
+            bool started = false;
+            bool done = false;
+            bool available = false;
+        };
+
+        SetUpState& state()
+        {
+            static auto* const setUpState = new SetUpState();
+            return *setUpState;
+        }
+
         std::atomic<bool> setUp { false };
 
         /** Loads the library and its TLS library and sets them up; whether the library was found.
-            The library found stays loaded for the life of the process: JUCE closes its own handle
-            at exit, and unloading libcurl then would strand the global state it set up (which leak
-            checkers report as lost memory). */
+            Touches nothing of JUCE and no object with a destructor. The library found stays loaded
+            for the life of the process: JUCE closes its own handle at exit, and unloading libcurl
+            then would strand the global state it set up (which leak checkers report as lost
+            memory). */
         bool loadAndSetUp()
         {
             if (auto* hook = setUpHook.load())
@@ -45,24 +64,24 @@ namespace QRVPlatformHttp
                 {
                     if (::dlsym (handle, "curl_multi_init") != nullptr)
                     {
-                        // The library's global set-up registers the TLS library's exit handlers;
-                        // done here, once, the pools' exit wait is registered after them and so
-                        // runs first: a request left running when its instance went never meets a
-                        // TLS library torn down under it as the process ends.
+                        // The TLS library would otherwise register its clean-up as an exit handler
+                        // in the middle of the global set-up below, after the exit wait of this
+                        // set-up: a process ending at that moment would run the clean-up first and
+                        // free the TLS library's state under this thread, and later under any
+                        // request still running. Told first not to, it keeps its state until the
+                        // process is gone. A TLS library that a host set up before keeps its own
+                        // exit handler, registered before ours, which so runs after our waits.
+                        using InitCrypto = int (*) (std::uint64_t, const void*);
+                        constexpr std::uint64_t noExitHandler = 0x00080000; // OPENSSL_INIT_NO_ATEXIT
+
+                        if (auto initCrypto = reinterpret_cast<InitCrypto> (::dlsym (handle, "OPENSSL_init_crypto")))
+                            initCrypto (noExitHandler, nullptr);
+
                         using GlobalInit = int (*) (long);
 
                         if (auto globalInit = reinterpret_cast<GlobalInit> (::dlsym (handle, "curl_global_init")))
                             globalInit (3); // CURL_GLOBAL_DEFAULT
 
-                        // JUCE makes its own HTTP statics (its libcurl lock and handle) with the
-                        // first stream. One made and dropped here, unconnected, makes them before
-                        // the exit wait is registered, so they are destroyed after it: a request
-                        // still cleaning its stream up as the process ends never meets them gone.
-                        {
-                            const juce::WebInputStream first (juce::URL ("http://127.0.0.1/"), false);
-                        }
-
-                        QRVJobPool::waitAtExitForWorkersLeftRunning();
                         return true;
                     }
 
@@ -73,72 +92,97 @@ namespace QRVPlatformHttp
             return false;
         }
 
-        /** Lowers the calling thread's scheduling priority by this many nice steps (at most to the
-            lowest). Linux keeps a nice value per thread; a thread cannot raise it back later. */
-        void lowerThisThreadsPriority (int steps)
+        void finishSetUp (bool found)
         {
-            const auto self = (id_t)::gettid();
-            errno = 0;
-            const auto current = ::getpriority (PRIO_PROCESS, self);
+            auto& setUpState = state();
 
-            if (errno == 0)
-                ::setpriority (PRIO_PROCESS, self, std::min (current + steps, 19));
+            {
+                const std::lock_guard<std::mutex> lock (setUpState.mutex);
+                setUpState.available = found;
+                setUpState.done = true;
+                setUp.store (true);
+            }
+
+            setUpState.finished.notify_all();
         }
 
-        /** Runs the set-up on a thread of its own, below the priority of the thread that asks, and
-            waits for it there. */
-        bool setUpBelowThisThreadsPriority()
+        void runSetUp() { finishSetUp (loadAndSetUp()); }
+
+        void runSetUpOnItsThread()
         {
-            // The set-up is tens of milliseconds of work for the processor (mapping a dozen
-            // libraries and relocating them), and a host may give the plug-in's threads a single
-            // core. At the host's own priority it takes half of that core from whatever the host
-            // does meanwhile: a teardown of another instance then waits milliseconds each time
-            // it hands over to the message thread, which the scheduler runs only at its next
-            // tick. Ten steps lower, both run the moment they are woken. Not the lowest class
-            // (SCHED_IDLE): the dynamic loader's lock is held all along, and a host thread that
-            // creates a thread or loads a library waits for it; on a machine whose cores are all
-            // busy the set-up still gets a share of them.
-            bool found = false;
+            ::pthread_setname_np (::pthread_self(), "HTTP Set-up");
+            runSetUp();
+        }
 
-            try
+        /** The process's end waits here for a set-up under way. Registered before the set-up
+            starts, it runs before every exit handler registered earlier (the module's static
+            objects then made among them) and before the libraries' own destructors, which run
+            last: none of them can be torn down under the set-up. The exit handlers registered
+            later do not concern it: it registers none of its own (see loadAndSetUp), and touches
+            nothing that others registered. Not bounded: the set-up waits for nothing but the
+            processor and the disk, and a process that ended under it could crash on its way out. */
+        void waitAtExitForTheSetUp()
+        {
+            auto& setUpState = state();
+            std::unique_lock<std::mutex> lock (setUpState.mutex);
+            setUpState.finished.wait (lock, [&] { return setUpState.done; });
+        }
+
+        /** Starts the set-up on a thread of its own, which nothing ever joins. It runs this
+            module's code to its last instruction, whenever that is: pinned first, the module stays
+            mapped until the process ends, whatever the host does with its own handle, so nobody has
+            to wait for the thread to leave it, and the thread releases nothing on its way out.
+            Without a pin or an exit wait, or without a thread to spare, the set-up runs here. */
+        void startOnItsOwnThread()
+        {
+            static const bool exitWaitRegistered = std::atexit (waitAtExitForTheSetUp) == 0;
+
+            if (QRVPlatformLibraryPin::pinThisModule() && exitWaitRegistered)
             {
-                std::thread setUpThread ([&found] {
-                    juce::Thread::setCurrentThreadName ("HTTP Set-up");
-                    lowerThisThreadsPriority (10);
-                    found = loadAndSetUp();
-                });
-
-                setUpThread.join();
-            }
-            catch (const std::system_error&)
-            {
-                // No thread to spare: set up here, at this thread's priority.
-                found = loadAndSetUp();
+                try
+                {
+                    std::thread (runSetUpOnItsThread).detach();
+                    return;
+                }
+                catch (const std::system_error&)
+                {
+                }
             }
 
-            return found;
+            runSetUp();
         }
     }
 
-    bool isAvailable (SetUpPriority priority)
+    void startSetUp()
     {
-        static const bool available = [priority] {
-            // An instance destroyed while this runs leaves its request's worker running, and the
-            // pool then pins this module, which waits for the dynamic loader: for the whole load,
-            // were it not pinned already. Pinned first, the library also stays while the threads
-            // that will run into the HTTP library from now on run.
-            QRVPlatformLibraryPin::pinThisModule();
-            return priority == SetUpPriority::belowCaller ? setUpBelowThisThreadsPriority() : loadAndSetUp();
-        }();
+        auto& setUpState = state();
 
-        setUp.store (true);
-        return available;
+        {
+            const std::lock_guard<std::mutex> lock (setUpState.mutex);
+
+            if (std::exchange (setUpState.started, true))
+                return;
+        }
+
+        startOnItsOwnThread();
+    }
+
+    bool isAvailable()
+    {
+        startSetUp();
+
+        auto& setUpState = state();
+        std::unique_lock<std::mutex> lock (setUpState.mutex);
+        setUpState.finished.wait (lock, [&] { return setUpState.done; });
+        return setUpState.available;
     }
 
     bool isSetUp() { return setUp.load(); }
 #else
-    bool isAvailable (SetUpPriority) { return true; }
+    void startSetUp() {}
 
     bool isSetUp() { return true; }
+
+    bool isAvailable() { return true; }
 #endif
 }

@@ -5,23 +5,27 @@
     only when the first request is made and fails hard when it is missing, so requests ask first;
     on Windows the system's HTTP library is always there. On Linux the library found is kept
     loaded until the process ends.
+
+    On Linux the set-up (loading the library and its TLS library, and their global set-up) runs once
+    per process, on a thread of its own at the priority of the thread that starts it. Nothing ever
+    joins that thread or waits for it but those who ask for its result and the process's end: a
+    processor's teardown, the last one's included, never does. The thread runs nothing of JUCE and
+    touches no object that a teardown, JUCE's shutdown or the module's unload destroys, and the
+    module is pinned before it starts, so its code stays mapped for as long as the thread runs.
+
+    Threading: every member may be called from any thread.
 */
 namespace QRVPlatformHttp
 {
-    /** At what scheduling priority the first call sets the library up. */
-    enum class SetUpPriority
-    {
-        asCaller,   ///< on the calling thread
-        belowCaller ///< on a thread of its own, ten nice steps below the caller, while the caller waits
-    };
+    /** Starts the set-up unless it has been started; returns at once. */
+    void startSetUp();
 
-    /** Checked once per process; callable from any thread. The first call sets the library up,
-        which loads libraries and may take a moment, at the priority it asks for; later calls
-        return at once, whatever they ask. */
-    bool isAvailable (SetUpPriority priority = SetUpPriority::asCaller);
-
-    /** Whether the first call to isAvailable() has finished, whatever it found. Any thread. */
+    /** Whether the set-up has finished, whatever it found. */
     bool isSetUp();
+
+    /** Starts the set-up unless it has been started, waits for it to finish and answers whether
+        the library was found. */
+    bool isAvailable();
 
     /** For tests: a function the set-up calls on its thread before it loads anything (to hold a
         load under way as long as a test needs); null for none. Set before the first request. Only

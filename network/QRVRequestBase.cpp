@@ -1,7 +1,6 @@
 #include "network/QRVRequestBase.h"
 #include "network/QRVJobExitWatch.h"
 #include "network/QRVPlatformHttp.h"
-#include "foundation/interfaces/QRVProcessorPresence.h"
 #include "foundation/interfaces/QRVRequestManagerInterface.h"
 #include "constants/RequestFailureMessages.h"
 #include "foundation/logging/QRVExceptionText.h"
@@ -30,45 +29,28 @@ namespace
         return {};
     }
 
-    // Whether a set-up of the HTTP library is queued on the worker starter, or running there.
-    std::atomic<bool> setUpQueued { false };
+    /** Makes what JUCE's requests share, once per process, after the HTTP library's set-up.
 
-    // How long after a processor has gone the set-up still treats its wrapper as tearing down:
-    // the wrapper's last hand-over takes well under a millisecond on a core it has to itself, and
-    // longer on a shared one. Shorter than the age at which a request sets the library up, so an
-    // instance made after another has gone (a host's scan) still sets it up as a lone one.
-    constexpr int teardownGraceMs = 20;
-    static_assert (teardownGraceMs < QRVRequestBase::firstSetUpAgeMs);
-
-    /** Queues the HTTP library's set-up on the library's worker starter, unless one is queued
-        already. Only inside an open pass through the gate: the processor's pool manager holds the
-        starter then, so this is the starter that the last processor's teardown joins. */
-    void queueSetUp (const std::shared_ptr<QRVProcessorGate>& gate)
+        JUCE makes its own HTTP statics (its libcurl lock and handle) with the first stream. One made
+        and dropped here, unconnected, makes them before the pools' exit wait is registered, so they
+        are destroyed after it: a request still cleaning its stream up as the process ends never
+        meets them gone. On a request's worker, not on the set-up's thread, which runs nothing of
+        JUCE. Only where the HTTP library is loaded at run time (Linux): elsewhere the system's
+        library has nothing to tear down under a request as the process ends. */
+    void prepareTheFirstStream()
     {
-        if (setUpQueued.exchange (true))
-            return;
+#if JUCE_LINUX
+        static const bool prepared = [] {
+            {
+                const juce::WebInputStream first (juce::URL ("http://127.0.0.1/"), false);
+            }
 
-        QRVJobPool::postToStarter (*QRVJobPool::getStarter(), [asker = std::weak_ptr<QRVProcessorGate> (gate)] {
-            // A set-up that a processor asked for, and that finds it gone, is dropped: it may be
-            // the last processor's teardown that runs the starter's queue to its end, and that
-            // teardown should not load a library nobody wants. A request of a live processor asks
-            // again.
-            const auto gateOfAsker = asker.lock();
+            QRVJobPool::waitAtExitForWorkersLeftRunning();
+            return true;
+        }();
 
-            // Beside another instance, the set-up yields the core to the host's threads: tearing
-            // an instance down hands over to the message thread several times, and each hand-over
-            // would wait for the set-up's turn to end on a host that gives the plug-in one core.
-            // An instance whose teardown has begun still counts here (its gate is closed, but its
-            // hand-overs are still to come), and so does one that has just gone: the wrapper
-            // hands over once more after its processor has gone. The last instance's teardown
-            // waits for the whole set-up, so a lone instance's runs at the starter's own priority.
-            if (gateOfAsker != nullptr && gateOfAsker->isOpen())
-                QRVPlatformHttp::isAvailable (QRVProcessorPresence::count (teardownGraceMs) > 1
-                                                  ? QRVPlatformHttp::SetUpPriority::belowCaller
-                                                  : QRVPlatformHttp::SetUpPriority::asCaller);
-
-            setUpQueued.store (false);
-        });
+        (void) prepared;
+#endif
     }
 }
 
@@ -147,36 +129,30 @@ bool QRVRequestBase::httpIsAvailable() const
     // creates an instance, destroys it at once and creates the next: a scan's instance is gone, or
     // its scan over, before its requests reach this age. Once the library is set up there is
     // nothing to wait for.
-    if (! waitForTheAgeToSetUp())
+    if (! waitForTheAgeToSetUp() || ! waitForTheSetUp())
         return false;
 
-    if (QRVPlatformHttp::isSetUp() || gate == nullptr)
-        return QRVPlatformHttp::isAvailable();
-
-    return waitForTheSetUp();
+    prepareTheFirstStream();
+    return true;
 }
 
 bool QRVRequestBase::waitForTheSetUp() const
 {
-    // The set-up loads the HTTP library and its TLS library, which register exit handlers of their
-    // own. A process often ends right after its last instance went; had the set-up still been
-    // running then, those handlers would have torn the TLS library down under it. So it runs on
-    // the worker starter, which the last processor's teardown joins, and nowhere that the teardown
-    // of any other processor waits for: this request only waits for it, and stops waiting when its
-    // job is told to exit or its processor goes.
-    while (! QRVPlatformHttp::isSetUp())
+    // The set-up runs on a thread of its own that no teardown waits for (QRVPlatformHttp): this
+    // request only waits for it, and stops waiting when its job is told to exit. A request whose
+    // processor has gone has been told so, and starts nothing.
+    if (! QRVPlatformHttp::isSetUp())
     {
         if (QRVJobExitWatch::currentJobShouldExit())
             return false;
 
-        {
-            const auto pass = QRVProcessorGate::enter (gate);
+        QRVPlatformHttp::startSetUp();
+    }
 
-            if (! pass)
-                return false;
-
-            queueSetUp (gate);
-        }
+    while (! QRVPlatformHttp::isSetUp())
+    {
+        if (QRVJobExitWatch::currentJobShouldExit())
+            return false;
 
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }

@@ -152,11 +152,9 @@ protected:
 
     /** Whether HTTP requests can be made (QRVPlatformHttp::isAvailable). A request younger than
         firstSetUpAgeMs waits for that age first, or until another request has set the library
-        up, and gives up (false) when its job is told to exit meanwhile. The library's first set-up
-        then runs on the library's worker starter (QRVJobPool::Starter), asked for through the
-        gate: the teardown of the last processor, which joins the starter, waits for a set-up
-        under way, no other teardown does, and a processor that has gone sets nothing up any more
-        (false). Without a gate the set-up runs on the calling thread. */
+        up; it then starts the library's set-up, unless started, and waits for it. It gives up
+        (false) when its job is told to exit meanwhile, as it is when its processor goes; no
+        teardown waits for the set-up. */
     bool httpIsAvailable() const;
 
     /** The processor's gate, taken while the processor is being built or is live; null without a
@@ -181,8 +179,8 @@ private:
         job running the request is told to exit first. */
     bool waitForTheAgeToSetUp() const;
 
-    /** Has the starter set the library up and waits for it; false when the job running the
-        request is told to exit, or the processor goes, first. */
+    /** Starts the library's set-up unless started and waits for it; false when the job running
+        the request is told to exit first, or when the library is missing. */
     bool waitForTheSetUp() const;
 
     const std::chrono::steady_clock::time_point madeAt = std::chrono::steady_clock::now();

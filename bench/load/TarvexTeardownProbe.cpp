@@ -28,12 +28,24 @@
 // "destroy-lone <microseconds>". Around 50 ms and later the instance's requests set the HTTP library
 // up, once per process; the benchmark runs many such processes. Any VST3 module will do: the
 // network then only matters to the plug-ins that make requests.
+//
+//     tarvex-teardown-probe <module.so> <network> hostwait <instances>
+//
+// Creates <instances> instances and keeps them while their requests set the HTTP library up; all
+// along, one host thread creates threads and another loads and unloads a small system library, one
+// after another, as a host's threads might. Prints "hostwait-thread <microseconds>" and
+// "hostwait-dlopen <microseconds>": the longest single creation and load, from the first instance
+// to 100 ms after the HTTP library is in (which its set-up's request starts about 50 ms after the
+// instance was made).
 
+#include "tests/support/HttpLibraryLoaded.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/Vst3ModuleHost.h"
 #include "tests/support/Vst3StereoBlock.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -226,11 +238,74 @@ namespace
     }
 }
 
+namespace
+{
+    /** Repeats the step on a thread of its own until told to stop; the longest step, in
+        microseconds. */
+    class LongestStep
+    {
+    public:
+        template <typename Step>
+        explicit LongestStep (Step step)
+            : thread ([this, step] {
+                  while (! stopping.load())
+                  {
+                      const auto start = Clock::now();
+                      step();
+                      longest = std::max (longest, microsecondsSince (start));
+                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  }
+              })
+        {
+        }
+
+        long long stop()
+        {
+            stopping.store (true);
+            thread.join();
+            return longest;
+        }
+
+    private:
+        std::atomic<bool> stopping { false };
+        long long longest = 0;
+        std::thread thread; // last: it starts running in the constructor
+    };
+
+    /** Creates the instances and times the host's thread creations and library loads while the
+        HTTP library is set up. */
+    void measureHostWaits (const Vst3ModuleHost& module, int instances)
+    {
+        LongestStep creations ([] { std::thread ([] {}).join(); });
+        LongestStep loads ([] {
+            if (auto* handle = ::dlopen ("libutil.so.1", RTLD_NOW | RTLD_LOCAL))
+                ::dlclose (handle);
+        });
+
+        for (int i = 0; i < instances; ++i)
+            (void) createComponent (module); // left to the process's end, as a host's open project would
+
+        const auto deadline = Clock::now() + std::chrono::seconds (10);
+
+        while (! httpLibraryIsLoaded() && Clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        if (! httpLibraryIsLoaded())
+            fail ("the HTTP library was not loaded");
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        std::printf ("hostwait-thread %lld\n", creations.stop());
+        std::printf ("hostwait-dlopen %lld\n", loads.stop());
+    }
+}
+
 int main (int argc, char** argv)
 {
-    if (argc != 4 && ! (argc == 5 && (std::strcmp (argv[3], "first") == 0 || std::strcmp (argv[3], "lone") == 0)))
+    const auto isMode = [&] (const char* mode) { return argc == 5 && std::strcmp (argv[3], mode) == 0; };
+
+    if (argc != 4 && ! isMode ("first") && ! isMode ("lone") && ! isMode ("hostwait"))
         return fail ("usage: tarvex-teardown-probe <module.so> closed|silent|trickle|headers|resolver <cycles> | "
-                     "first|lone <delay ms>");
+                     "first|lone <delay ms> | hostwait <instances>");
 
     const std::string network = argv[2];
     const int cycles = argc == 4 ? std::atoi (argv[3]) : 0;
@@ -261,6 +336,13 @@ int main (int argc, char** argv)
 
     if (const char* failure = module.open (argv[1]))
         return fail (failure);
+
+    if (isMode ("hostwait"))
+    {
+        measureHostWaits (module, std::atoi (argv[4]));
+        std::fflush (stdout);
+        std::_Exit (0);
+    }
 
     if (argc == 5)
     {

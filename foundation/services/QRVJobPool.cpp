@@ -241,9 +241,8 @@ private:
         {
             requested.wait (lock, [this] { return quitting || ! requests.empty(); });
 
-            // Requests still queued when the last holder lets go belong to stopped pools, or
-            // processors that have gone: each one only marks its worker as never started, or
-            // drops its work, so they are run before the end.
+            // Requests still queued when the last holder lets go belong to stopped pools: each one
+            // only marks its worker as never started, so they are run before the end.
             if (requests.empty())
                 return;
 
@@ -299,8 +298,6 @@ std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
 
     return starter;
 }
-
-void QRVJobPool::postToStarter (Starter& starter, std::function<void()> work) { starter.post (std::move (work)); }
 
 //==============================================================================
 QRVJobPool::QRVJobPool (int threadCount, FailureReport reportFailure)

@@ -101,17 +101,11 @@ public:
         processor's construction (before any job could be loading a library), and its thread is
         joined by whoever lets go of it last, never at library unload. Before it starts its first
         worker it lets the message thread run what is queued there (at most a second), so that
-        JUCE's timer thread, which the message thread starts, exists before any job loads a library.
-        Other work of the library whose end the last processor's teardown must wait for, and no
-        other teardown, is posted here too (the HTTP library's set-up). */
+        JUCE's timer thread, which the message thread starts, exists before any job loads a library. */
     struct Starter;
 
     /** The running starter, made (with its thread) when nobody holds one. */
     static std::shared_ptr<Starter> getStarter();
-
-    /** Has the starter run the work on its thread, after what is queued there. Work still queued
-        when the last holder lets go is run before that holder's release returns. */
-    static void postToStarter (Starter& starter, std::function<void()> work);
 
 private:
     struct State;

@@ -6,7 +6,6 @@
 
 #include "processor/processing/QRVManagers.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
-#include "foundation/interfaces/QRVProcessorPresence.h"
 #include "processor/processing/QRVProcessorOverrides.h"
 
 /**
@@ -60,10 +59,6 @@ protected:
 
     // Declaration order fixes the order of destruction (the reverse of this one); the
     // construction order is the one in the constructor.
-
-    // First, so that this processor counts while any manager is built or destroyed: the library's
-    // background work tells from it whether a teardown is under way beside other processors.
-    QRVProcessorPresence presence;
 
     std::unique_ptr<QRVGlobalInfo> globalInfo;
     std::unique_ptr<QRVMessageManager> messageManager;

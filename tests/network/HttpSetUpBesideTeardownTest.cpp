@@ -7,7 +7,6 @@
 #include "tests/network/ThreadNiceness.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,11 +15,12 @@
 #include <memory>
 #include <mutex>
 
-// The HTTP library's set-up, once per process, is tens of milliseconds of processor work. When the
-// requests of one instance ask for it while another instance is being torn down, it runs below
-// the priority of the library's threads: that teardown hands over to the message thread several
-// times after its processor's gate has closed, and on a host that gives the plug-in one core each
-// hand-over would otherwise wait for the set-up's turn to end.
+// The HTTP library's set-up, once per process, is tens of milliseconds of processor work, all of it
+// with the dynamic loader's lock held. Whatever else goes on (here: another instance being torn
+// down), it runs at the priority of the library's threads, which is the host's: a set-up lowered
+// below the host's
+// threads would make every thread the host creates, and every library it loads, wait for the
+// lock for as long as the busy machine keeps the set-up from running.
 
 #if JUCE_LINUX
 namespace
@@ -80,7 +80,7 @@ namespace
     };
 }
 
-TEST (HttpSetUpBesideATeardown, RunsBelowTheLibrarysThreadsWhileAnotherInstanceIsTornDown)
+TEST (HttpSetUpBesideATeardown, RunsAtTheLibrarysPriorityWhileAnotherInstanceIsTornDown)
 {
     // A process of its own: the set-up happens once per process.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
@@ -109,7 +109,7 @@ TEST (HttpSetUpBesideATeardown, RunsBelowTheLibrarysThreadsWhileAnotherInstanceI
             if (setUpNiceness == -100)
                 std::exit (3);
 
-            std::exit (setUpNiceness == std::min (libraryNiceness + 10, 19) ? 0 : 4);
+            std::exit (setUpNiceness == libraryNiceness ? 0 : 4);
         },
         ::testing::ExitedWithCode (0),
         "");

@@ -3,90 +3,21 @@
 
 #include "network/QRVPlatformHttp.h"
 #include "product/processor/TarvexAudioProcessor.h"
+#include "tests/network/HttpSetUpHold.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #if JUCE_LINUX
-#include <dlfcn.h>
+#include "tests/support/HttpLibraryLoaded.h"
 #endif
 
 // A process that ends right after its last instance went ends cleanly, whatever that instance's
 // requests were doing: the first one may have been setting the HTTP library up, or cleaning its
 // stream up, as the C runtime's exit handlers ran.
-
-namespace
-{
-#if JUCE_LINUX
-    /** Whether the HTTP library is in the process: from that moment its first request sets it and
-        the TLS library up, which registers exit handlers of its own. */
-    bool httpLibraryIsLoaded()
-    {
-        for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
-        {
-            if (auto* handle = ::dlopen (name, RTLD_NOW | RTLD_NOLOAD))
-            {
-                ::dlclose (handle);
-                return true;
-            }
-        }
-
-        return false;
-    }
-
-    /** Holds the HTTP library's set-up before it loads anything, until released. */
-    struct HttpSetUpHold
-    {
-        static HttpSetUpHold& get()
-        {
-            static HttpSetUpHold hold;
-            return hold;
-        }
-
-        /** The set-up's hook: tells it is held and waits for the release. */
-        static void holdHere()
-        {
-            auto& hold = get();
-            std::unique_lock<std::mutex> lock (hold.mutex);
-            hold.held = true;
-            hold.changed.notify_all();
-            hold.changed.wait (lock, [&] { return hold.released; });
-        }
-
-        bool isHeld()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            return held && ! released;
-        }
-
-        void release()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            released = true;
-            changed.notify_all();
-        }
-
-        /** Releases the set-up after the time, unless released before. */
-        void releaseAfter (std::chrono::milliseconds time)
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            changed.wait_for (lock, time, [&] { return released; });
-            released = true;
-            changed.notify_all();
-        }
-
-    private:
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool held = false, released = false;
-    };
-#endif
-}
 
 #if JUCE_LINUX
 TEST (ProcessExit, AProcessThatEndsAsItsOnlyInstanceSetsTheHttpLibraryUpEndsCleanly)
@@ -139,15 +70,34 @@ TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
 #endif
 
 #if JUCE_LINUX
-TEST (ProcessExit, AnInstanceGoesAtOnceWhileTheHttpLibraryIsSetUpAndTheLastOneWaitsForTheSetUp)
+namespace
 {
-    // Two instances live; their requests set the library up, which is held before it loads
-    // anything. One instance goes while it is held: its teardown does not wait for the set-up.
-    // The last one's teardown, after which the process may end at once, does.
+    // Exit handlers run in the reverse of their registration. The test's own are registered around
+    // the set-up's exit wait: one before the set-up starts, which so runs after that wait, and one
+    // after it has started, which runs before that wait.
+
+    /** Fails the process's end unless the set-up had finished when the exit handlers reached it. */
+    void failUnlessTheSetUpHasFinished()
+    {
+        if (! QRVPlatformHttp::isSetUp())
+            std::_Exit (6);
+    }
+
+    /** Lets the held set-up go on, once the process has begun to end. */
+    void releaseTheSetUp() { HttpSetUpHold::get().release(); }
+}
+
+TEST (ProcessExit, NoInstanceWaitsForAHeldHttpSetUpAndTheProcessEndsOnlyAfterIt)
+{
+    // Two instances live; their requests start the library's set-up, which is held before it loads
+    // anything. Both go while it is held, the last one too, whose teardown also shuts JUCE down:
+    // neither waits for it. The process then ends, and its end waits for the set-up, which goes on
+    // only as the process's end has begun, before the exit handlers registered earlier run.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
         {
+            std::atexit (failUnlessTheSetUpHasFinished);
             QRVPlatformHttp::setSetUpHookForTests (&HttpSetUpHold::holdHere);
             auto& hold = HttpSetUpHold::get();
 
@@ -158,17 +108,15 @@ TEST (ProcessExit, AnInstanceGoesAtOnceWhileTheHttpLibraryIsSetUpAndTheLastOneWa
                 std::exit (3);
 
             // A teardown that waits for the set-up ends only when this lets it go.
-            std::thread letGoAtLast ([&] { hold.releaseAfter (std::chrono::seconds (5)); });
+            std::thread ([&hold] { hold.releaseAfter (std::chrono::seconds (5)); }).detach();
 
             first.reset();
-            const bool wentWhileHeld = hold.isHeld();
-
-            hold.release();
+            const bool firstWentWhileHeld = hold.isHeld();
             other.reset();
-            const bool setUpEndedBeforeTheLastWent = QRVPlatformHttp::isSetUp();
-            letGoAtLast.join();
+            const bool lastWentWhileHeld = hold.isHeld();
 
-            std::exit (! wentWhileHeld ? 4 : (setUpEndedBeforeTheLastWent ? 0 : 5));
+            std::atexit (releaseTheSetUp);
+            std::exit (! firstWentWhileHeld ? 4 : (lastWentWhileHeld ? 0 : 5));
         },
         ::testing::ExitedWithCode (0),
         "");

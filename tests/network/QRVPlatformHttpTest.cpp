@@ -1,66 +1,70 @@
 #include <gtest/gtest.h>
 
 #include "network/QRVPlatformHttp.h"
+#include "tests/network/HttpSetUpHold.h"
 #include "tests/network/ThreadNiceness.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #if JUCE_LINUX
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
-// The HTTP library's set-up is tens of milliseconds of processor work, once per process, while a
-// host may give the plug-in's threads one core. Asked to, it runs below the priority of the thread
-// that asks for it, so that the host's threads (another instance's teardown, its message thread)
-// run the moment they are woken; otherwise on the asking thread. The asking thread, the library's
-// worker starter, keeps its own priority, which the workers it starts later inherit.
+// The HTTP library's set-up is tens of milliseconds of work, once per process, during which the
+// dynamic loader's lock is held: every thread the host creates, and every library it loads,
+// meanwhile waits for it. It runs at the priority of the thread that starts it, never lower, so
+// that those waits last no longer than the set-up itself; and on a thread of its own, so that
+// starting it waits for nothing.
 
 #if JUCE_LINUX
 namespace
 {
-    /** What the set-up's hook saw of the thread that runs the set-up. */
-    std::atomic<int> setUpNiceness { -100 };
-
-    void recordSetUpThread() { setUpNiceness.store (nicenessOfThisThread()); }
-
     struct PriorityCase
     {
         const char* name;
-        QRVPlatformHttp::SetUpPriority priority;
-        int callerStepsDown; // how far the asking thread lowers itself first
-        int setUpStepsBelow; // how far below the caller the set-up runs (at most to 19)
+        int callerStepsDown; // how far the starting thread lowers itself first
     };
 
-    class HttpSetUpPriority : public ::testing::TestWithParam<PriorityCase>
+    class HttpSetUpStart : public ::testing::TestWithParam<PriorityCase>
     {};
 }
 
-TEST_P (HttpSetUpPriority, RunsAtThePriorityAskedForWhileTheAskingThreadKeepsItsOwn)
+TEST_P (HttpSetUpStart, ReturnsAtOnceAndSetsUpOnAThreadOfItsOwnAtTheStartersPriority)
 {
     // Each case is a process of its own: the set-up happens once per process.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    const auto param = GetParam();
-    const auto steps = param.callerStepsDown;
+    const auto steps = GetParam().callerStepsDown;
 
     EXPECT_EXIT (
         {
-            const auto self = (id_t)::gettid();
-            ::setpriority (PRIO_PROCESS, self, std::min (nicenessOfThisThread() + steps, 19));
-            const auto callerBefore = nicenessOfThisThread();
+            ::setpriority (PRIO_PROCESS, (id_t)::gettid(), std::min (nicenessOfThisThread() + steps, 19));
+            const auto starterNiceness = nicenessOfThisThread();
+            auto& hold = HttpSetUpHold::get();
+            const auto fail = [&hold] (int code) {
+                hold.release(); // the process's end waits for a set-up under way
+                std::exit (code);
+            };
 
-            QRVPlatformHttp::setSetUpHookForTests (&recordSetUpThread);
-            QRVPlatformHttp::isAvailable (param.priority);
+            QRVPlatformHttp::setSetUpHookForTests (&HttpSetUpHold::holdHere);
+            QRVPlatformHttp::startSetUp(); // returns although the set-up is held
 
-            if (! QRVPlatformHttp::isSetUp())
-                std::exit (3);
+            if (! hold.waitUntilHeld() || QRVPlatformHttp::isSetUp())
+                fail (3);
 
-            if (setUpNiceness.load() != std::min (callerBefore + param.setUpStepsBelow, 19))
-                std::exit (4);
+            if (hold.heldThread() == std::this_thread::get_id() || hold.heldThreadsNiceness() != starterNiceness)
+                fail (4);
 
-            std::exit (nicenessOfThisThread() == callerBefore ? 0 : 5);
+            QRVPlatformHttp::startSetUp(); // started already: nothing more
+            hold.release();
+
+            // The library is installed wherever these tests run.
+            if (! QRVPlatformHttp::isAvailable() || ! QRVPlatformHttp::isSetUp())
+                std::exit (5);
+
+            std::exit (nicenessOfThisThread() == starterNiceness ? 0 : 6);
         },
         ::testing::ExitedWithCode (0),
         "");
@@ -68,15 +72,13 @@ TEST_P (HttpSetUpPriority, RunsAtThePriorityAskedForWhileTheAskingThreadKeepsIts
 
 // clang-format off
 const PriorityCase priorityCases[] = {
-    { "BelowACallerAtItsOwnPriority", QRVPlatformHttp::SetUpPriority::belowCaller, 0, 10 },
-    { "BelowACallerAlreadyLow", QRVPlatformHttp::SetUpPriority::belowCaller, 15, 10 },
-    { "AsTheCaller", QRVPlatformHttp::SetUpPriority::asCaller, 0, 0 },
-    { "AsACallerAlreadyLow", QRVPlatformHttp::SetUpPriority::asCaller, 5, 0 },
+    { "AtItsOwnPriority", 0 },
+    { "AlreadyLow", 5 },
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P (QRVPlatformHttp,
-                          HttpSetUpPriority,
+                          HttpSetUpStart,
                           ::testing::ValuesIn (priorityCases),
                           [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 #endif
