@@ -12,6 +12,7 @@ usage: tools/asan.sh [-R <regex>] [-E <regex>] [-- <ctest arguments>...]
   -R <regex>  runs only the tests whose names match (ctest -R)
   -E <regex>  leaves out the tests whose names match (ctest -E)
   -- ...      hands everything after it to ctest unchanged
+  (TARVEX_JOBS=<n> in the environment: at most n compilers and tests at once, default every core)
   -h, --help  shows this and exits
 TEXT
 }
@@ -34,7 +35,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
-jobs=${TARVEX_JOBS:-$(nproc)}
+source tools/parallel-jobs.sh
+jobs=$(parallel_jobs)
 
 tools/setup-debian.sh
 

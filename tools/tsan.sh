@@ -5,13 +5,15 @@ set -euo pipefail
 
 source "$(dirname "$0")/no-arguments.sh" 'usage: tools/tsan.sh
   builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them
+  (TARVEX_JOBS=<n> in the environment: at most n compilers at once, default every core)
   -h, --help  shows this and exits' "$@"
 
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
-jobs=$(nproc)
+source tools/parallel-jobs.sh
+jobs=$(parallel_jobs)
 
 tools/setup-debian.sh
 
