@@ -14,6 +14,7 @@ usage: tools/asan.sh [-R <regex>] [-E <regex>] [-- <ctest arguments>...]
   -- ...      hands everything after it to ctest unchanged
   (TARVEX_JOBS=<n> in the environment: at most n compilers and tests at once, default every core)
   -h, --help  shows this and exits
+It installs what it needs when missing (tools/setup-debian.sh).
 TEXT
 }
 

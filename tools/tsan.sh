@@ -5,7 +5,8 @@ set -euo pipefail
 
 source "$(dirname "$0")/no-arguments.sh" 'usage: tools/tsan.sh
   builds the concurrency tests with ThreadSanitizer into build-tsan/ and runs them
-  (TARVEX_JOBS=<n> in the environment: at most n compilers at once, default every core)
+  (TARVEX_JOBS=<n> in the environment: at most n compilers at once, default every core); it
+  installs what it needs when missing (tools/setup-debian.sh)
   -h, --help  shows this and exits' "$@"
 
 cd "$(dirname "$0")/.."

@@ -16,7 +16,9 @@ usage='usage: tools/windows/build-windows.sh [--libraries-only]
   TARVEX_JOBS=<n>: at most n compilers at once, default every core, at most 8)
   --libraries-only  only fetches and cross-builds libpng and libjpeg-turbo into build-win/deps/
                     (./test.sh does that beside its Linux build)
-  -h, --help        shows this and exits'
+  -h, --help        shows this and exits
+It installs the cross compiler when missing (tools/setup-debian.sh --windows); the first run
+fetches the two libraries'\'' sources from Debian'\''s archive (apt-get source), which it must reach.'
 libraries_only=0
 for argument in "$@"; do
     case "$argument" in
