@@ -5,28 +5,35 @@ set -euo pipefail
 
 usage() {
     cat <<'TEXT'
-usage: ./build.sh [--windows]
+usage: ./build.sh [--windows] [--jobs <n>]
   (none)      installs the missing Debian packages, builds the Linux deliverables into build/
               and renders one second through the VST3
   --windows   the Windows deliverables, cross-compiled into build-win/
+  --jobs <n>  runs at most n compilers at once (default: TARVEX_JOBS when set, else every core)
   -h, --help  shows this and exits
 TEXT
 }
 
+source "$(dirname "$0")/tools/parallel-jobs.sh"
 windows=0
-for argument in "$@"; do
-    case "$argument" in
+while (( $# )); do
+    case "$1" in
         -h | --help) usage; exit 0 ;;
         --windows) windows=1 ;;
-        *) echo "build.sh: unknown argument: $argument" >&2; usage >&2; exit 2 ;;
+        --jobs)
+            [[ $# -ge 2 ]] || { echo "build.sh: --jobs needs a number" >&2; usage >&2; exit 2; }
+            export TARVEX_JOBS=$2; shift ;;
+        --jobs=*) export TARVEX_JOBS=${1#--jobs=} ;;
+        *) echo "build.sh: unknown argument: $1" >&2; usage >&2; exit 2 ;;
     esac
+    shift
 done
+jobs=$(parallel_jobs) || { usage >&2; exit 2; }
 
 cd "$(dirname "$0")"
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
-jobs=$(nproc)
 
 if (( windows )); then
     tools/setup-debian.sh --windows

@@ -4,16 +4,32 @@
 # (build-win/).
 set -euo pipefail
 
-source "$(dirname "$0")/tools/no-arguments.sh" 'usage: ./test.sh
+usage='usage: ./test.sh [--jobs <n>]
   installs the missing Debian packages, builds build-test/ and runs every test with ctest, runs the
-  fuzzers for 30 s each (build-fuzz/) and builds and checks the Windows deliverables (build-win/)
-  -h, --help  shows this and exits' "$@"
+  fuzzers for 30 s each (build-fuzz/) and builds and checks the Windows deliverables (build-win/);
+  a test labelled timing that fails is tried up to two more times, and each such test is named
+  --jobs <n>  runs at most n compilers and tests at once (default: TARVEX_JOBS when set, else
+              every core)
+  -h, --help  shows this and exits'
+
+source "$(dirname "$0")/tools/parallel-jobs.sh"
+while (( $# )); do
+    case "$1" in
+        -h | --help) printf '%s\n' "$usage"; exit 0 ;;
+        --jobs)
+            [[ $# -ge 2 ]] || { printf 'test.sh: --jobs needs a number\n%s\n' "$usage" >&2; exit 2; }
+            export TARVEX_JOBS=$2; shift ;;
+        --jobs=*) export TARVEX_JOBS=${1#--jobs=} ;;
+        *) printf 'test.sh: unknown argument: %s\n%s\n' "$1" "$usage" >&2; exit 2 ;;
+    esac
+    shift
+done
+jobs=$(parallel_jobs) || { printf '%s\n' "$usage" >&2; exit 2; }
 
 cd "$(dirname "$0")"
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
-jobs=$(nproc)
 
 # Everything every step below needs, the fuzzers' clang and the Windows cross compiler and Wine
 # among it, is installed now, before the first build, not half an hour into the run.
@@ -39,10 +55,28 @@ echo "test.sh: Linux build took ${SECONDS}s"
 
 step_start=$SECONDS
 # Tests that open windows need a display; xvfb-run gives every run one (the GUI tests take turns
-# on it, see tests/CMakeLists.txt). A test that fails gets up to two more tries, for the few whose
-# timing a fully loaded machine can still upset.
-xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" --repeat until-pass:3
+# on it, see tests/CMakeLists.txt). Every test runs once and a failure counts, except for the tests
+# labelled timing: they check how long something took, which a fully loaded machine can still
+# upset, so one of them that fails is tried up to two more times, and named, so that a test that
+# has begun to fail now and then is seen rather than hidden.
+linux_tests=0
+xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" -LE timing || linux_tests=1
+failed_list=build-test/Testing/Temporary/LastTestsFailed.log
+rm -f "$failed_list"
+retried=""
+if ! xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" -L timing; then
+    retried=$(sed 's/^[0-9]*://' "$failed_list" 2>/dev/null | tr '\n' ' ' || true)
+    if [[ -z "$retried" ]]; then
+        # ctest failed without a failed test to name (it could not run them): nothing to retry.
+        linux_tests=1
+    else
+        echo "test.sh: timing tests that failed, tried again: $retried"
+        xvfb-run -a ctest --test-dir build-test --output-on-failure -j"$jobs" --rerun-failed --repeat until-pass:2 \
+            || linux_tests=1
+    fi
+fi
 echo "test.sh: Linux tests took $((SECONDS - step_start))s"
+(( linux_tests == 0 )) || { echo "test.sh: Linux tests failed" >&2; exit 1; }
 
 # Each fuzzer for 30 s from the seed corpus, so that they keep building and running; a crash fails.
 step_start=$SECONDS
@@ -60,3 +94,4 @@ if [[ -x tools/windows/test-windows.sh ]]; then
     echo "test.sh: Windows build and checks took $((SECONDS - step_start))s"
 fi
 echo "test.sh: builds and tests took ${SECONDS}s in all"
+[[ -z "$retried" ]] || echo "test.sh: passed, but these timing tests needed a retry: $retried"

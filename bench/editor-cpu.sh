@@ -6,7 +6,8 @@
 #
 #     bench/editor-cpu.sh [build folder] [plugin-host arguments...]
 #
-# The build folder (default build-test) must hold plugin-host and the VST3. Further arguments go
+# The build folder (default: the repository's build-test) must hold plugin-host and the VST3; a
+# relative one is taken from the current folder. Further arguments go
 # to plugin-host, e.g. --opengl-probe hardware to draw through OpenGL whatever the display is.
 # TARVEX_BENCH_SECONDS changes the 20 s. A figure, not a test: it never fails on a number.
 set -euo pipefail
@@ -14,13 +15,14 @@ set -euo pipefail
 usage() {
     cat <<'TEXT'
 usage: bench/editor-cpu.sh [build folder] [plugin-host arguments...]
-  the open editor's CPU time at 100 % and 200 % with audio running (build folder default: build-test,
-  taken from the current folder when relative)
+  the open editor's CPU time at 100 % and 200 % with audio running; the build folder (default: the
+  repository's build-test) must hold plugin-host and the VST3 and is taken from the current folder
+  when relative; it needs xvfb-run, which tools/setup-debian.sh installs
   -h, --help  shows this and exits
 TEXT
 }
 
-build=build-test
+build=""
 case "${1:-}" in
     -h | --help) usage; exit 0 ;;
     '') ;;
@@ -28,8 +30,9 @@ case "${1:-}" in
     *) build=$1; shift ;;
 esac
 # A relative build folder is the user's, taken from where the script was started.
-[[ "$build" == /* || ! -d "$build" ]] || build=$(realpath "$build")
+[[ -z "$build" || "$build" == /* ]] || build="$PWD/$build"
 cd "$(dirname "$0")/.."
+build=${build:-$PWD/build-test}
 host="$build/tools/plugin-host/plugin-host_artefacts/Release/plugin-host"
 vst3="$build/Tarvex_artefacts/Release/VST3/Tarvex.vst3"
 seconds=${TARVEX_BENCH_SECONDS:-20}

@@ -12,7 +12,9 @@ usage: tools/asan.sh [-R <regex>] [-E <regex>] [-- <ctest arguments>...]
   -R <regex>  runs only the tests whose names match (ctest -R)
   -E <regex>  leaves out the tests whose names match (ctest -E)
   -- ...      hands everything after it to ctest unchanged
+  (TARVEX_JOBS=<n> in the environment: at most n compilers and tests at once, default every core)
   -h, --help  shows this and exits
+It installs what it needs when missing (tools/setup-debian.sh).
 TEXT
 }
 
@@ -34,7 +36,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
-jobs=${TARVEX_JOBS:-$(nproc)}
+source tools/parallel-jobs.sh
+jobs=$(parallel_jobs)
 
 tools/setup-debian.sh
 

@@ -14,7 +14,8 @@ usage: tools/editor-snapshot.sh [--output <png file>] [build folder]
                       a link to a folder is followed
   --output <file>     the PNG to write (default: docs/editor.png, the README's picture)
   -h, --help          shows this and exits
-Relative paths are taken from the current folder.
+Relative paths are taken from the current folder. It needs plugin-host and the VST3 built in the
+build folder, and xvfb-run (tools/setup-debian.sh installs it).
 TEXT
 }
 

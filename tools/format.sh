@@ -13,6 +13,7 @@ usage: tools/format.sh [--check]
   formats the project's own C++ sources with clang-format and .clang-format
   --check     changes nothing; fails when a source is not formatted
   -h, --help  shows this and exits
+It needs clang-format 14, which it installs when missing (tools/setup-debian.sh --format).
 TEXT
 }
 

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 source "$(dirname "$0")/no-arguments.sh" 'usage: tools/setup-bench.sh
-  installs Debian'\''s zam-plugins, the peer plug-in of the peer benchmark (bench/peer/)
+  installs Debian'\''s zam-plugins, the peer plug-in of the peer benchmark (bench/peer/), with
+  apt-get as root or through sudo
   -h, --help  shows this and exits' "$@"
 
 if ! dpkg-query -W -f='${Status}' zam-plugins 2>/dev/null | grep -q "install ok installed"; then

@@ -6,14 +6,16 @@ set -euo pipefail
 
 source "$(dirname "$0")/no-arguments.sh" 'usage: tools/tsan.sh
   builds the concurrency tests and the raw VST2 host tests with ThreadSanitizer into build-tsan/
-  and runs them
+  and runs them (TARVEX_JOBS=<n> in the environment: at most n compilers at once, default every
+  core); it installs what it needs when missing (tools/setup-debian.sh)
   -h, --help  shows this and exits' "$@"
 
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
-jobs=$(nproc)
+source tools/parallel-jobs.sh
+jobs=$(parallel_jobs)
 
 tools/setup-debian.sh
 

@@ -6,6 +6,8 @@
 #              as "after <n> seconds without a connection";
 #   test.sh    every script ./test.sh runs is named in the "## Test" section, and the "## Optional
 #              tools" section's first paragraph names each of those it lists;
+#   options    every option ./build.sh and ./test.sh list in their usage (--windows, --jobs) is
+#              named;
 #   packages   an "apt-get install" in the README names no package that tools/setup-debian.sh
 #              already installs (it would tell the reader that the set-up does not);
 #   variables  every $VARIABLE a fenced command uses is set in that block, a common one (HOME, PATH,
@@ -13,7 +15,8 @@
 #   sanitized  with a build folder whose tests are built: "<n> tests run a second time", "<n>
 #              lifecycle tests", "<n> tests of the controls' base classes", "<n> test that opens and
 #              closes the editor", "<n> tests of instances", "<n> tests of a raw VST2 host" and "<n>
-#              tests of the same host whose output" match the tests labelled sanitized.
+#              tests of the same host whose output" match the tests labelled sanitized;
+#   timing     with such a build folder, "<n> tests labelled `timing`" matches the tests labelled timing.
 #
 # Usage: readme-facts-check.sh <markdown file> <repository root> [<build folder>]
 # Prints one line per fault and exits 1 when there is any; prints what it checked and exits 0 otherwise.
@@ -77,6 +80,16 @@ for step in "${steps[@]}"; do
 done
 checked+=("${#steps[@]} steps of test.sh")
 
+# --- options --------------------------------------------------------------------------------------
+options=0
+for script in build.sh test.sh; do
+    while read -r option; do
+        options=$((options + 1))
+        grep -qF -- "$option" <<< "$text" || fault "options: ./$script takes $option, which is not named"
+    done < <(grep -oE '^  --[a-z][a-z-]*' "$root/$script" | sed 's/^ *//' | sort -u)
+done
+checked+=("$options options of ./build.sh and ./test.sh")
+
 # --- packages -------------------------------------------------------------------------------------
 setup_packages=" $(sed 's/#.*//' "$root/tools/setup-debian.sh" | awk '/^packages=\(/ { inside = 1 } inside { print } inside && /\)/ { exit }' \
                    | sed 's/^packages=(//; s/).*//' | tr -s '[:space:]' ' ') "
@@ -130,6 +143,13 @@ if [[ -n "$build" ]]; then
         claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" 'Vst2SuspendResumeRace\.|Vst2ProcessWhileSuspended\.'
         claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" 'Vst2SharedOutputs\.'
         checked+=("$(wc -l <<< "$names") sanitized tests")
+    fi
+
+    timing=$(ctest --test-dir "$build" -N -L timing 2>/dev/null | grep -cE '^ *Test *#')
+    if (( timing > 0 )); then
+        stated=$(tr '\n' ' ' <<< "$prose" | grep -oE '[0-9]+ tests labelled `timing`' | head -n 1 | grep -oE '^[0-9]+')
+        [[ "$stated" == "$timing" ]] || fault "timing: ${stated:-no} tests labelled timing stated, $timing labelled timing"
+        checked+=("$timing timing tests")
     fi
 fi
 

@@ -65,6 +65,10 @@ for script in "${checked[@]}"; do
 done
 refused build.sh --windos
 refused build.sh --windows --bogus
+refused build.sh --jobs
+refused build.sh --jobs 0
+refused test.sh --jobs=two
+TARVEX_JOBS=many refused tools/fuzz/run-fuzzer.sh 10
 refused tools/fuzz/run-fuzzer.sh ten
 refused tools/fuzz/run-fuzzer.sh 10 everything
 refused tools/setup-debian.sh --fuzzz

@@ -5,10 +5,15 @@
 #   - tools/editor-snapshot.sh takes a relative build folder and --output file from where the user
 #     stands, follows a build folder that is a link, and runs the host in a temporary home with the
 #     web service at a closed loopback port; the README's picture stays untouched;
-#   - ./build.sh's closing render runs in such a home too, never in the user's;
+#   - ./build.sh's closing render runs in such a home too, never in the user's; --jobs reaches its build;
 #   - tools/setup-debian.sh has apt wait for a held package lock;
 #   - ./test.sh installs the packages of every step (fuzzers, Windows) before the first build;
-#   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings.
+#   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings;
+#   - ./test.sh runs every test once, retries only a failed test labelled timing and names it, fails
+#     on any other failure, and hands --jobs to the build, the test runs and the fuzzers;
+#   - bench/editor-cpu.sh takes a relative build folder from where the user stands;
+#   - tools/code-footprint/code-footprint.sh names a missing benchmark program and shows valgrind's
+#     report when it fails.
 # Usage: scripts-run-test.sh <repository root>
 set -uo pipefail
 root=$(cd "${1:?usage: scripts-run-test.sh <repository root>}" && pwd)
@@ -98,7 +103,7 @@ fi
 fake="$work/fake-root"
 mkdir -p "$fake/tools"
 cp "$root/build.sh" "$fake/"
-cp "$root/tools/isolated-run.sh" "$fake/tools/"
+cp "$root/tools/isolated-run.sh" "$root/tools/parallel-jobs.sh" "$root/tools/no-arguments.sh" "$fake/tools/"
 printf '#!/bin/sh\nexit 0\n' > "$fake/tools/setup-debian.sh"
 chmod +x "$fake/tools/setup-debian.sh"
 make_build "$fake/build"
@@ -106,7 +111,15 @@ stub cmake 0
 rm -f "$work/host-record"
 (cd "$work" && "$fake/build.sh" > "$work/out" 2>&1)
 status=$?
+: > "$calls"
+(cd "$work" && "$fake/build.sh" --jobs 2 > "$work/out-jobs" 2>&1)
+jobs_status=$?
 stub cmake 1
+if (( jobs_status != 0 )) || ! grep -q '^cmake --build build -j2$' "$calls"; then
+    failed "build.sh --jobs 2: status $jobs_status, builds: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
+else
+    passed "build.sh --jobs 2 builds with two compilers at once"
+fi
 if (( status != 0 )); then
     failed "build.sh with stand-ins: status $status: $(cat "$work/out")"
 elif [[ ! -f "$work/host-record" ]] || ! grep -q -- '--seconds 1' "$work/host-record"; then
@@ -168,6 +181,110 @@ elif (( builds != 1 )) || ! grep -q '^cmake --build .*--target tarvex_fuzz_state
     failed "run-fuzzer: the fuzzers are not built in one build: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
 else
     passed "run-fuzzer treats our warnings as errors and builds both fuzzers at once"
+fi
+
+# --- ./test.sh's test runs ---------------------------------------------------------------------------
+# In the tree of its own, with a set-up and a fuzzer step that only record, and no Windows step. The
+# ctest stand-in plays a test run: TIMING_FAILS=1 has the run of the timing tests fail one test
+# (net.slow_one); RERUN_STATUS and OTHER_STATUS are the exit statuses of its retry and of the run
+# of the other tests.
+cp "$root/test.sh" "$fake/"
+printf '#!/bin/sh\necho "run-fuzzer.sh $* jobs=${TARVEX_JOBS:-unset}" >> "%s"\n' "$calls" > "$fake/tools/fuzz/run-fuzzer.sh"
+chmod +x "$fake/tools/fuzz/run-fuzzer.sh"
+cat > "$work/bin/ctest" <<TEXT
+#!/bin/bash
+echo "ctest \$*" >> "$calls"
+case " \$* " in
+    *" --rerun-failed "*) exit \${RERUN_STATUS:-0} ;;
+    *" -LE timing "*) exit \${OTHER_STATUS:-0} ;;
+    *" -L timing "*)
+        [[ "\${TIMING_FAILS:-0}" == 1 ]] || exit 0
+        mkdir -p build-test/Testing/Temporary
+        echo "7:net.slow_one" > build-test/Testing/Temporary/LastTestsFailed.log
+        exit 8 ;;
+esac
+exit 0
+TEXT
+chmod +x "$work/bin/ctest"
+stub cmake 0
+
+# test_run <case> <expected status: 0 or fail> <retried: yes or no> <fuzzers run: yes or no> [VAR=value...]
+test_run() {
+    local what=$1 expect=$2 retried=$3 fuzzers=$4 status named
+    shift 4
+    : > "$calls"
+    rm -rf "$fake/build-test"
+    (cd "$work" && env "$@" "$fake/test.sh" --jobs 3 > "$work/out" 2>&1)
+    status=$?
+    named=$(grep -c 'net.slow_one' "$work/out")
+    if [[ "$expect" == 0 && $status -ne 0 ]] || [[ "$expect" == fail && $status -eq 0 ]]; then
+        failed "test.sh, $what: status $status: $(tail -n 3 "$work/out" | tr '\n' ';')"
+    elif grep '^ctest' "$calls" | grep -v -- '-L timing\|--rerun-failed' | grep -q -- '--repeat'; then
+        failed "test.sh, $what: a test that is not labelled timing is retried: $(grep '^ctest' "$calls" | tr '\n' ';')"
+    elif ! grep -q '^ctest .*-LE timing' "$calls" || ! grep -q '^ctest .*-L timing' "$calls"; then
+        failed "test.sh, $what: not every test ran: $(grep '^ctest' "$calls" | tr '\n' ';')"
+    elif [[ "$retried" == yes ]] && ! grep -q '^ctest .*--rerun-failed --repeat until-pass:2' "$calls"; then
+        failed "test.sh, $what: the failed timing test was not tried again"
+    elif [[ "$retried" == yes && "$expect" == 0 && $named -lt 2 ]] || [[ "$retried" == yes && $named -lt 1 ]]; then
+        failed "test.sh, $what: the test that needed a retry is not named (at the retry and at the end)"
+    elif [[ "$retried" == no ]] && grep -q -- '--rerun-failed' "$calls"; then
+        failed "test.sh, $what: a test was tried again"
+    elif [[ "$fuzzers" == yes ]] && ! grep -q '^run-fuzzer.sh 30 jobs=3' "$calls"; then
+        failed "test.sh, $what: the fuzzers did not run with --jobs 3 handed on: $(grep run-fuzzer "$calls")"
+    elif [[ "$fuzzers" == no ]] && grep -q '^run-fuzzer.sh' "$calls"; then
+        failed "test.sh, $what: went on to the fuzzers after the tests failed"
+    elif ! grep -q '^cmake --build build-test -j3' "$calls" || grep '^ctest' "$calls" | grep -qv -- '-j3'; then
+        failed "test.sh, $what: --jobs 3 did not reach the build and every test run"
+    else
+        passed "test.sh, $what"
+    fi
+}
+test_run "every test passes" 0 no yes
+test_run "a timing test passes on a retry" 0 yes yes TIMING_FAILS=1
+test_run "a timing test fails on every try" fail yes no TIMING_FAILS=1 RERUN_STATUS=8
+test_run "another test fails" fail no no OTHER_STATUS=8
+stub cmake 1
+stub ctest 1
+
+# --- bench/editor-cpu.sh and tools/code-footprint/code-footprint.sh ----------------------------------
+# A relative build folder is the user's: one that exists only at the repository's top is not taken.
+mkdir -p "$fake/bench" "$work/user"
+cp "$root/bench/editor-cpu.sh" "$fake/bench/"
+make_build "$fake/only-at-the-top"
+rm -f "$work/host-record"
+(cd "$work/user" && TARVEX_BENCH_SECONDS=1 "$fake/bench/editor-cpu.sh" only-at-the-top > "$work/out" 2>&1)
+status=$?
+if (( status == 0 )) || [[ -f "$work/host-record" ]]; then
+    failed "editor-cpu took a relative build folder from the repository's top (status $status)"
+elif ! grep -qF "$work/user/only-at-the-top" "$work/out"; then
+    failed "editor-cpu does not name the folder it looked in: $(cat "$work/out")"
+else
+    passed "editor-cpu takes a relative build folder from where the user stands"
+fi
+
+# A benchmark program that is not there is named, with how to build it, before valgrind is asked.
+: > "$calls"
+stub valgrind 0
+(cd "$work/user" && "$root/tools/code-footprint/code-footprint.sh" build-test/bench/tarvex_bench > "$work/out" 2>&1)
+status=$?
+if (( status == 0 || status == 127 )) || [[ -s "$calls" ]]; then
+    failed "code-footprint with a wrong path: status $status, calls: $(tr '\n' ';' < "$calls")"
+elif ! grep -q 'build-test/bench/tarvex_bench' "$work/out" || ! grep -q -- '--target tarvex_bench' "$work/out"; then
+    failed "code-footprint with a wrong path does not say what is missing: $(cat "$work/out")"
+else
+    passed "code-footprint names a missing benchmark program and how to build it"
+fi
+
+# valgrind's own report is shown when it fails, not thrown away.
+printf '#!/bin/sh\necho "valgrind: the reason it failed" >&2\nexit 1\n' > "$work/bin/valgrind"
+printf '#!/bin/sh\nexit 0\n' > "$work/user/bench-program"
+chmod +x "$work/bin/valgrind" "$work/user/bench-program"
+(cd "$work/user" && "$root/tools/code-footprint/code-footprint.sh" ./bench-program > "$work/out" 2>&1)
+status=$?
+if (( status == 0 )) || ! grep -q 'the reason it failed' "$work/out"; then
+    failed "code-footprint hid valgrind's failure: status $status: $(cat "$work/out")"
+else
+    passed "code-footprint shows valgrind's report when it fails"
 fi
 
 (( failures == 0 )) || { echo "scripts-run-test: $failures failure(s)"; exit 1; }

@@ -11,7 +11,8 @@ usage() {
     cat <<'TEXT'
 usage: tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
   builds the state-blob and preset-file fuzzers with clang into build-fuzz/ and runs each for the
-  given whole number of seconds (default 60); state or preset runs only that one (default all)
+  given whole number of seconds (default 60); state or preset runs only that one (default all);
+  TARVEX_JOBS=<n> in the environment: at most n compilers at once (default every core, at most 8)
   -h, --help  shows this and exits
 TEXT
 }
@@ -26,6 +27,8 @@ seconds=${1:-60}
 which=${2:-all}
 [[ "$seconds" =~ ^[0-9]+$ ]] || refuse "not a number of seconds: $seconds"
 [[ "$which" =~ ^(state|preset|all)$ ]] || refuse "not state, preset or all: $which"
+source "$(dirname "$0")/../parallel-jobs.sh"
+jobs=$(parallel_jobs 8) || { usage >&2; exit 2; }
 
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -44,7 +47,7 @@ kinds=(state preset)
 [[ "$which" != all ]] && kinds=("$which")
 
 # Both in one build, so that their own sources compile beside the framework's.
-cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "${kinds[@]/#/tarvex_fuzz_}"
+cmake --build "$build" -j"$jobs" --target "${kinds[@]/#/tarvex_fuzz_}"
 
 mkdir -p "$build/home" "$build/crashes"
 export HOME="$build/home" XDG_CONFIG_HOME="$build/home/config"

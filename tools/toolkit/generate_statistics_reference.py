@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes tests/toolkit/statistics/StatisticsReference.h: scipy.stats and numpy values for the
+"""Writes tests/toolkit/numerics/StatisticsReference.h: scipy.stats and numpy values for the
 toolkit's descriptive statistics and hypothesis tests over fixed float32 data sets.
 
 Run with Debian's Python (python3-scipy, python3-numpy):
@@ -16,7 +16,7 @@ from scipy import stats
 from cxx_lines import wrap_lines
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "tests", "toolkit", "statistics", "StatisticsReference.h")
+OUT = os.path.join(ROOT, "tests", "toolkit", "numerics", "StatisticsReference.h")
 
 rng = np.random.RandomState(37)
 a = rng.normal(3.0, 1.5, 25).astype(np.float32)

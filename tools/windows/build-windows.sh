@@ -12,10 +12,13 @@ set -euo pipefail
 
 usage='usage: tools/windows/build-windows.sh [--libraries-only]
   cross-builds the Windows deliverables and the Windows test host into build-win/
-  (TARVEX_WARNINGS_AS_ERRORS=ON in the environment: a warning in our sources fails the build)
+  (TARVEX_WARNINGS_AS_ERRORS=ON in the environment: a warning in our sources fails the build;
+  TARVEX_JOBS=<n>: at most n compilers at once, default every core, at most 8)
   --libraries-only  only fetches and cross-builds libpng and libjpeg-turbo into build-win/deps/
                     (./test.sh does that beside its Linux build)
-  -h, --help        shows this and exits'
+  -h, --help        shows this and exits
+It installs the cross compiler when missing (tools/setup-debian.sh --windows); the first run
+fetches the two libraries'\'' sources from Debian'\''s archive (apt-get source), which it must reach.'
 libraries_only=0
 for argument in "$@"; do
     case "$argument" in
@@ -24,6 +27,8 @@ for argument in "$@"; do
         *) printf 'build-windows.sh: unknown argument: %s\n%s\n' "$argument" "$usage" >&2; exit 2 ;;
     esac
 done
+source "$(dirname "$0")/../parallel-jobs.sh"
+jobs=$(parallel_jobs 8) || { printf '%s\n' "$usage" >&2; exit 2; }
 
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -32,8 +37,6 @@ build_dir="$root/build-win"
 deps_dir="${TARVEX_WIN_DEPS:-$build_dir/deps}"
 prefix="$deps_dir/prefix"
 toolchain="$root/cmake/toolchain-mingw-w64.cmake"
-jobs=$(nproc)
-(( jobs > 8 )) && jobs=8
 
 export CCACHE_BASEDIR="$root"
 

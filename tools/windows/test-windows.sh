@@ -9,7 +9,8 @@ set -euo pipefail
 
 source "$(dirname "$0")/../no-arguments.sh" 'usage: tools/windows/test-windows.sh
   builds the Windows deliverables (tools/windows/build-windows.sh) into build-win/ and checks them
-  under Wine in a fresh prefix (run it under xvfb-run -a for the editor'\''s check)
+  under Wine in a fresh prefix (run it under xvfb-run -a for the editor'\''s check); the build
+  installs the cross compiler and Wine when missing (tools/setup-debian.sh --windows)
   -h, --help  shows this and exits' "$@"
 
 cd "$(dirname "$0")/../.."

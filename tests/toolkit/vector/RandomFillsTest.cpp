@@ -8,7 +8,7 @@
 #include <vector>
 
 // The sequences from load (the seeds are process-wide) are checked in their own test process,
-// tests/toolkit/random_from_load/. These tests hold whatever the seeds are.
+// RandomFillsFromLoadTest.cpp. These tests hold whatever the seeds are.
 
 namespace
 {

@@ -12,7 +12,7 @@
 
 namespace
 {
-    constexpr float largestFloat = std::numeric_limits<float>::max();
+    constexpr float largestRegressionFloat = std::numeric_limits<float>::max();
 
     /** n samples of k predictor rows and a response with known coefficients plus noise. */
     struct RegressionData
@@ -139,7 +139,7 @@ TEST (LinearRegression, DegenerateFitsGiveTheirFixedValues)
     EXPECT_EQ ((std::vector<float> { -2.0f, -1.0f, 1.0f, 2.0f }), y);
     EXPECT_NEAR (0.0f, result.rSquared, 1e-6f);
     EXPECT_EQ (0.0f, fTest[0]);
-    EXPECT_EQ (largestFloat, fTest[1]);
+    EXPECT_EQ (largestRegressionFloat, fTest[1]);
 
     // An exact linear response.
     RegressionData exact (20, 2, 0.0f);

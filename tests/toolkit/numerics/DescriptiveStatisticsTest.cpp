@@ -1,6 +1,6 @@
 #include "toolkit/numerics/DescriptiveStatistics.h"
 
-#include "tests/toolkit/statistics/StatisticsReference.h"
+#include "tests/toolkit/numerics/StatisticsReference.h"
 
 #include <gsl/gsl_statistics_float.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-namespace ref = StatisticsReference;
+namespace statsRef = StatisticsReference;
 
 namespace
 {
@@ -25,45 +25,51 @@ namespace
 
 TEST (DescriptiveStatistics, MatchNumpyAndScipyOnFixedData)
 {
-    const auto& a = ref::a;
+    const auto& a = statsRef::a;
     const std::vector<float> pairedA (a.begin(), a.begin() + 18);
     const int n = size (a);
 
-    expectRelative (ref::mean, statsMean (data (a), n), 1e-6, "mean");
-    expectRelative (ref::variance, statsVariance (data (a), n), 1e-5, "variance");
-    expectRelative (ref::weightedMean, statsWeightedMean (data (ref::weights), data (a), n), 1e-6, "weighted mean");
-    expectRelative (ref::weightedVariance,
-                    statsWeightedVariance (data (ref::weights), data (a), n),
+    expectRelative (statsRef::mean, statsMean (data (a), n), 1e-6, "mean");
+    expectRelative (statsRef::variance, statsVariance (data (a), n), 1e-5, "variance");
+    expectRelative (statsRef::weightedMean,
+                    statsWeightedMean (data (statsRef::weights), data (a), n),
+                    1e-6,
+                    "weighted mean");
+    expectRelative (statsRef::weightedVariance,
+                    statsWeightedVariance (data (statsRef::weights), data (a), n),
                     1e-5,
                     "weighted variance");
-    EXPECT_EQ (static_cast<float> (ref::median), statsMedian (data (a), n));
-    EXPECT_EQ (static_cast<float> (ref::medianOfEven), statsMedian (data (ref::b), size (ref::b)));
-    expectRelative (ref::medianAbsoluteDeviation, statsMedianAbsoluteDeviation (data (a), n), 1e-6, "MAD");
-    expectRelative (ref::meanAbsoluteDeviation,
+    EXPECT_EQ (static_cast<float> (statsRef::median), statsMedian (data (a), n));
+    EXPECT_EQ (static_cast<float> (statsRef::medianOfEven), statsMedian (data (statsRef::b), size (statsRef::b)));
+    expectRelative (statsRef::medianAbsoluteDeviation, statsMedianAbsoluteDeviation (data (a), n), 1e-6, "MAD");
+    expectRelative (statsRef::meanAbsoluteDeviation,
                     statsMeanAbsoluteDeviation (data (a), n, 2.5f),
                     1e-6,
                     "mean absolute deviation");
-    expectRelative (ref::geometricMean,
-                    statsGeometricMean (data (ref::positive), size (ref::positive)),
+    expectRelative (statsRef::geometricMean,
+                    statsGeometricMean (data (statsRef::positive), size (statsRef::positive)),
                     2e-6,
                     "geometric mean");
-    expectRelative (ref::harmonicMean,
-                    statsHarmonicMean (data (ref::positive), size (ref::positive)),
+    expectRelative (statsRef::harmonicMean,
+                    statsHarmonicMean (data (statsRef::positive), size (statsRef::positive)),
                     1e-6,
                     "harmonic mean");
-    expectRelative (ref::covariance, statsCovariance (data (pairedA), data (ref::y), 18), 1e-5, "covariance");
-    expectRelative (ref::pearson, statsCorrelation (data (pairedA), data (ref::y), 18), 1e-5, "pearson");
-    expectRelative (ref::spearman, statsSpearmanCorrelation (data (pairedA), data (ref::y), 18), 1e-6, "spearman");
-    expectRelative (ref::kendall, statsKendallTau (data (pairedA), data (ref::y), 18), 1e-6, "kendall");
+    expectRelative (statsRef::covariance, statsCovariance (data (pairedA), data (statsRef::y), 18), 1e-5, "covariance");
+    expectRelative (statsRef::pearson, statsCorrelation (data (pairedA), data (statsRef::y), 18), 1e-5, "pearson");
+    expectRelative (statsRef::spearman,
+                    statsSpearmanCorrelation (data (pairedA), data (statsRef::y), 18),
+                    1e-6,
+                    "spearman");
+    expectRelative (statsRef::kendall, statsKendallTau (data (pairedA), data (statsRef::y), 18), 1e-6, "kendall");
 
-    for (size_t i = 0; i < ref::percentiles.size(); ++i)
-        EXPECT_NEAR (ref::percentileValues[i], statsPercentile (data (a), ref::percentiles[i], n), 2e-6)
-            << ref::percentiles[i];
+    for (size_t i = 0; i < statsRef::percentiles.size(); ++i)
+        EXPECT_NEAR (statsRef::percentileValues[i], statsPercentile (data (a), statsRef::percentiles[i], n), 2e-6)
+            << statsRef::percentiles[i];
 
     // GSL's own float statistics agree as well.
     EXPECT_NEAR (gsl_stats_float_variance (data (a), 1, a.size()), statsVariance (data (a), n), 1e-5);
-    EXPECT_NEAR (gsl_stats_float_correlation (data (pairedA), 1, data (ref::y), 1, 18),
-                 statsCorrelation (data (pairedA), data (ref::y), 18),
+    EXPECT_NEAR (gsl_stats_float_correlation (data (pairedA), 1, data (statsRef::y), 1, 18),
+                 statsCorrelation (data (pairedA), data (statsRef::y), 18),
                  1e-6);
 }
 

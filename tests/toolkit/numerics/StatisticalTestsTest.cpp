@@ -1,7 +1,7 @@
 #include "toolkit/numerics/DescriptiveStatistics.h"
 #include "toolkit/numerics/StatisticalTests.h"
 
-#include "tests/toolkit/statistics/StatisticsReference.h"
+#include "tests/toolkit/numerics/StatisticsReference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace ref = StatisticsReference;
+namespace statsRef = StatisticsReference;
 
 namespace
 {
@@ -26,7 +26,7 @@ namespace
 
 TEST (StatisticalTests, MatchScipyStatsOnFixedData)
 {
-    const Summary a (ref::a), b (ref::b);
+    const Summary a (statsRef::a), b (statsRef::b);
     struct Case
     {
         const char* name;
@@ -39,52 +39,55 @@ TEST (StatisticalTests, MatchScipyStatsOnFixedData)
     const auto oneTwoSided = statsTTest (2.5f, a.n, a.mean, a.variance, false, 0, 0.0f, 0.0f, &tOne);
     const auto twoTwoSided = statsTTest (0.0f, a.n, a.mean, a.variance, false, b.n, b.mean, b.variance, &tTwo);
 
-    auto observed = ref::observed;
-    auto expected = ref::expected;
+    auto observed = statsRef::observed;
+    auto expected = statsRef::expected;
     const auto chi =
         statsChiSquareTest (observed.data(), expected.data(), static_cast<int> (observed.size()), 2, false);
 
-    auto outlier = ref::a;
+    auto outlier = statsRef::a;
     outlier.push_back (11.5f);
     int extreme = -1;
 
     const Case cases[] {
-        { "t one sample two-sided", ref::tOneSampleTwoSided, oneTwoSided.pValue, 2e-5 },
+        { "t one sample two-sided", statsRef::tOneSampleTwoSided, oneTwoSided.pValue, 2e-5 },
         { "t one sample greater",
-          ref::tOneSampleGreater,
+          statsRef::tOneSampleGreater,
           statsTTest (2.5f, a.n, a.mean, a.variance, true, 0, 0, 0, nullptr).pValue,
           2e-5 },
-        { "t one sample statistic", ref::tOneSampleStatistic, tOne, 2e-6 },
-        { "t two sample two-sided", ref::tTwoSampleTwoSided, twoTwoSided.pValue, 2e-5 },
+        { "t one sample statistic", statsRef::tOneSampleStatistic, tOne, 2e-6 },
+        { "t two sample two-sided", statsRef::tTwoSampleTwoSided, twoTwoSided.pValue, 2e-5 },
         { "t two sample, B above A",
-          ref::tTwoSampleLess,
+          statsRef::tTwoSampleLess,
           statsTTest (0.0f, b.n, b.mean, b.variance, true, a.n, a.mean, a.variance, nullptr).pValue,
           2e-5 },
-        { "t two sample statistic", ref::tTwoSampleStatistic, tTwo, 2e-6 },
-        { "F one-sided", ref::fUpper, statsFTest (b.variance, b.n, a.variance, a.n, true), 2e-5 },
-        { "F two-sided", ref::fTwoSided, statsFTest (b.variance, b.n, a.variance, a.n, false), 2e-5 },
-        { "F two-sided, smaller first", ref::fTwoSided, statsFTest (a.variance, a.n, b.variance, b.n, false), 2e-5 },
-        { "chi-square of one variance", ref::chiVarianceUpper, statsFTest (a.variance, a.n, 2.0f, 0, true), 2e-5 },
+        { "t two sample statistic", statsRef::tTwoSampleStatistic, tTwo, 2e-6 },
+        { "F one-sided", statsRef::fUpper, statsFTest (b.variance, b.n, a.variance, a.n, true), 2e-5 },
+        { "F two-sided", statsRef::fTwoSided, statsFTest (b.variance, b.n, a.variance, a.n, false), 2e-5 },
+        { "F two-sided, smaller first",
+          statsRef::fTwoSided,
+          statsFTest (a.variance, a.n, b.variance, b.n, false),
+          2e-5 },
+        { "chi-square of one variance", statsRef::chiVarianceUpper, statsFTest (a.variance, a.n, 2.0f, 0, true), 2e-5 },
         { "Levene about the mean",
-          ref::leveneMean,
-          statsLeveneTest (ref::a.data(), a.n, ref::b.data(), b.n, false, false),
+          statsRef::leveneMean,
+          statsLeveneTest (statsRef::a.data(), a.n, statsRef::b.data(), b.n, false, false),
           2e-5 },
         { "Brown-Forsythe",
-          ref::leveneMedian,
-          statsLeveneTest (ref::a.data(), a.n, ref::b.data(), b.n, false, true),
+          statsRef::leveneMedian,
+          statsLeveneTest (statsRef::a.data(), a.n, statsRef::b.data(), b.n, false, true),
           2e-5 },
-        { "chi-square p", ref::chiSquareP, chi.pValue, 2e-5 },
-        { "chi-square statistic", ref::chiSquareStatistic, chi.statistic, 2e-6 },
-        { "binomial greater", ref::binomialGreater, statsBinomialTest (0.45f, 14, 20, true), 2e-5 },
-        { "binomial two-sided above", ref::binomialDoubledUpper, statsBinomialTest (0.45f, 14, 20, false), 2e-5 },
-        { "binomial two-sided below", ref::binomialDoubledLower, statsBinomialTest (0.45f, 3, 20, false), 2e-5 },
+        { "chi-square p", statsRef::chiSquareP, chi.pValue, 2e-5 },
+        { "chi-square statistic", statsRef::chiSquareStatistic, chi.statistic, 2e-6 },
+        { "binomial greater", statsRef::binomialGreater, statsBinomialTest (0.45f, 14, 20, true), 2e-5 },
+        { "binomial two-sided above", statsRef::binomialDoubledUpper, statsBinomialTest (0.45f, 14, 20, false), 2e-5 },
+        { "binomial two-sided below", statsRef::binomialDoubledLower, statsBinomialTest (0.45f, 3, 20, false), 2e-5 },
         { "Grubbs",
-          ref::grubbs,
+          statsRef::grubbs,
           statsGrubbsTest (outlier.data(), static_cast<int> (outlier.size()), &extreme, nullptr),
           1e-4 },
-        { "normal cdf", ref::normalCdf, statsNormalCdf (1.3f, 0.4f, 0.75f), 2e-6 },
-        { "normal upper tail", ref::normalUpperTail, statsNormalUpperTail (1.3f, 0.4f, 0.75f), 2e-6 },
-        { "99 % interval", ref::interval99Upper, statsConfidenceInterval (1.0f, 2.0f, 0.99f).upper, 2e-6 },
+        { "normal cdf", statsRef::normalCdf, statsNormalCdf (1.3f, 0.4f, 0.75f), 2e-6 },
+        { "normal upper tail", statsRef::normalUpperTail, statsNormalUpperTail (1.3f, 0.4f, 0.75f), 2e-6 },
+        { "99 % interval", statsRef::interval99Upper, statsConfidenceInterval (1.0f, 2.0f, 0.99f).upper, 2e-6 },
     };
 
     for (const auto& c : cases)
