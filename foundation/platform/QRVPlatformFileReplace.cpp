@@ -34,10 +34,15 @@ namespace QRVPlatformFileReplace
         HANDLE handleOf (const Temporary& temporary) { return reinterpret_cast<HANDLE> (temporary.handle); }
 
         /** Where the target's symbolic links and junctions end, as the system opens it; the target
-            itself when there is no file to open yet. */
+            itself when it is no link or there is no file to open yet. */
         bool resolveLinks (const juce::File& target, juce::File& resolved, juce::String& reason)
         {
             resolved = target;
+            const auto attributes = GetFileAttributesW (target.getFullPathName().toWideCharPointer());
+
+            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                return true;
+
             auto handle = CreateFileW (target.getFullPathName().toWideCharPointer(),
                                        0,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
