@@ -4,6 +4,8 @@
 #include "foundation/platform/QRVProductFolders.h"
 #include "foundation/logging/LoggerLock.h"
 
+#include <utility>
+
 namespace QRVLogBanner
 {
     const char* const rule = "=============================================================";
@@ -59,6 +61,8 @@ juce::String formatLogLine (const juce::String& text,
 
 namespace
 {
+    using AppendOutcome = QRVPlatformLogAppend::AppendOutcome;
+
     /** The records lost since the log file last took one, and why; guarded by LoggerLock. */
     struct LostRecords
     {
@@ -72,7 +76,15 @@ namespace
         return lost;
     }
 
-    bool appendBytes (const juce::File& logFile, const juce::String& record, juce::String& reason)
+    /** Whether a trim that failed after an append has been told since the last append that left
+        the file within its limit; guarded by LoggerLock. */
+    bool& untrimmedReported()
+    {
+        static bool reported = false;
+        return reported;
+    }
+
+    AppendOutcome appendBytes (const juce::File& logFile, const juce::String& record, juce::String& reason)
     {
         // One write per record: with the line feed in the same append, no other process's record
         // can land between the two.
@@ -80,17 +92,51 @@ namespace
         bytes.writeText (record, false, false, nullptr);
         bytes.writeByte ('\n');
 
-        if (QRVPlatformLogAppend::append (logFile, bytes.getData(), bytes.getDataSize(), reason))
-            return true;
+        const auto append = [&] {
+            return QRVPlatformLogAppend::append (logFile,
+                                                 bytes.getData(),
+                                                 bytes.getDataSize(),
+                                                 logFileTrimThreshold,
+                                                 logFileKeptTail,
+                                                 reason);
+        };
+
+        const auto outcome = append();
+
+        if (outcome != AppendOutcome::failed)
+            return outcome;
 
         // A record written before the "Logs" folder exists (a settings file set aside on the very
         // first start) makes the folder rather than being lost.
         const auto folder = logFile.getParentDirectory();
 
         if (folder.isDirectory() || ! folder.createDirectory().wasOk())
-            return false;
+            return outcome;
 
-        return QRVPlatformLogAppend::append (logFile, bytes.getData(), bytes.getDataSize(), reason);
+        return append();
+    }
+
+    /** Tells once, until a later append leaves the file within its limit, that it stays above. */
+    void reportUntrimmed (const juce::File& logFile, AppendOutcome outcome, const juce::String& reason)
+    {
+        auto& reported = untrimmedReported();
+
+        if (outcome != AppendOutcome::writtenUntrimmed)
+        {
+            reported = false;
+            return;
+        }
+
+        if (std::exchange (reported, true))
+            return;
+
+        juce::String ignored;
+        appendBytes (logFile,
+                     formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
+                                    QRVLogLevel::error,
+                                    std::nullopt,
+                                    std::nullopt),
+                     ignored);
     }
 }
 
@@ -123,12 +169,16 @@ void appendLogLine (const juce::String& record)
                                          std::nullopt,
                                          std::nullopt);
 
-        if (appendBytes (logFile, note, reason))
+        if (appendBytes (logFile, note, reason) != AppendOutcome::failed)
             lost = {};
     }
 
-    if (! appendBytes (logFile, record, reason))
+    const auto outcome = appendBytes (logFile, record, reason);
+
+    if (outcome == AppendOutcome::failed)
         reportLogFileFailure (reason);
+    else
+        reportUntrimmed (logFile, outcome, reason);
 }
 
 juce::String writeLogFooter()

@@ -25,8 +25,10 @@ juce::String formatLogLine (const juce::String& text,
 
 /** Appends the record and one line feed to the log file (UTF-8) under LoggerLock, in one append
     that no other process can cut into; makes the "Logs" folder when it is missing. A record that
-    cannot be written is lost, but not silently (see reportLogFileFailure); no threshold applies
-    here. */
+    cannot be written whole is lost, leaving nothing of it in the file, but not silently (see
+    reportLogFileFailure); no threshold applies here. A record that takes the file past
+    logFileTrimThreshold trims it as trimLogFile does; a trim that fails is logged once, until an
+    append leaves the file within the limit again. */
 void appendLogLine (const juce::String& record);
 
 /** The END LOG footer: the rule, the END LOG text and the rule, each followed by a line feed. */
@@ -44,13 +46,15 @@ namespace QRVLogBanner
     wrapper or logger ID. Called by the crash hook when CRASH_LOG is set. */
 void logCrashReport();
 
-/** Size above which a starting logger trims the log file, and how much of its tail it keeps. */
+/** Size above which the log file is trimmed (by the append that takes it there, and by a starting
+    logger), and how much of its tail a trim keeps. */
 constexpr juce::int64 logFileTrimThreshold = 10 * 1024 * 1024;
 constexpr int logFileKeptTail = 1024 * 1024;
 
 /**
     When the file is larger than sizeLimit, cuts it to its last bytesToKeep bytes, from the first
-    whole line in them on, so that no record of another process is cut in half. Appends of every
+    whole line in them on, so that no record of another process is cut in half; when no line starts
+    in them, from their first byte that does not continue a UTF-8 sequence. Appends of every
     process wait while it runs. A file that is missing or not a plain file is left unchanged; a
     file that cannot be read or rewritten is left as it is and the failure logged. Returns true when
     the file was cut. The caller holds LoggerLock.

@@ -5,7 +5,10 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -29,9 +32,60 @@ namespace QRVPlatformFileReplace
     namespace
     {
         HANDLE handleOf (const Temporary& temporary) { return reinterpret_cast<HANDLE> (temporary.handle); }
+
+        /** Where the target's symbolic links and junctions end, as the system opens it; the target
+            itself when it is no link or there is no file to open yet. */
+        bool resolveLinks (const juce::File& target, juce::File& resolved, juce::String& reason)
+        {
+            resolved = target;
+            const auto attributes = GetFileAttributesW (target.getFullPathName().toWideCharPointer());
+
+            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                return true;
+
+            auto handle = CreateFileW (target.getFullPathName().toWideCharPointer(),
+                                       0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr,
+                                       OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS,
+                                       nullptr);
+
+            if (handle == INVALID_HANDLE_VALUE)
+            {
+                const auto error = GetLastError();
+
+                if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                    return true;
+
+                reason = QRVPlatformErrorText::lastError();
+                return false;
+            }
+
+            constexpr DWORD longestPath = 32768;
+            juce::HeapBlock<WCHAR> path (longestPath, true);
+            const auto length =
+                GetFinalPathNameByHandleW (handle, path.get(), longestPath, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            CloseHandle (handle);
+
+            if (length == 0 || length >= longestPath)
+                return true;
+
+            // "\\?\C:\..." or "\\?\UNC\server\share\...": the plain forms name the same file.
+            juce::String finalPath (path.get());
+
+            if (finalPath.startsWith ("\\\\?\\UNC\\"))
+                finalPath = "\\\\" + finalPath.substring (8);
+            else if (finalPath.startsWith ("\\\\?\\"))
+                finalPath = finalPath.substring (4);
+
+            resolved = juce::File (finalPath);
+            return true;
+        }
     }
 
-    bool create (const juce::File& target, Temporary& temporary, juce::String& reason)
+    /** Creates the temporary file beside the file the links lead to. */
+    static bool createBeside (const juce::File& target, Temporary& temporary, juce::String& reason)
     {
         for (int attempt = 0; attempt < maximumNameAttempts; ++attempt)
         {
@@ -97,8 +151,9 @@ namespace QRVPlatformFileReplace
         return flushed && closed;
     }
 
-    bool replace (const Temporary& temporary, const juce::File& target, juce::String& reason)
+    bool replace (const Temporary& temporary, juce::String& reason)
     {
+        const auto& target = temporary.target;
         const auto targetPath = target.getFullPathName();
         const auto temporaryPath = temporary.file.getFullPathName();
 
@@ -135,7 +190,80 @@ namespace QRVPlatformFileReplace
             DeleteFileW (temporary.file.getFullPathName().toWideCharPointer());
     }
 #else
-    bool create (const juce::File& target, Temporary& temporary, juce::String& reason)
+    namespace
+    {
+        /** As many symbolic links as the system follows in one path before it gives up. */
+        constexpr int maximumLinks = 40;
+
+        /** Where the target's chain of symbolic links ends: each link read as the system reads it (a
+            relative one from its own folder, whatever links that folder's path went through), and
+            the end named by its real folder, so that no ".." in a link is taken for a step up in
+            the path's text. The target itself when it is no link. */
+        bool resolveLinks (const juce::File& target, juce::File& resolved, juce::String& reason)
+        {
+            auto path = target.getFullPathName().toStdString();
+
+            for (int links = 0; links <= maximumLinks; ++links)
+            {
+                struct stat info
+                {};
+
+                if (::lstat (path.c_str(), &info) != 0 && errno != ENOENT)
+                {
+                    reason = QRVPlatformErrorText::lastError();
+                    return false;
+                }
+
+                const auto slash = path.find_last_of ('/');
+                const auto folder = slash == 0 ? std::string ("/") : path.substr (0, slash);
+
+                if (! S_ISLNK (info.st_mode))
+                {
+                    if (links == 0)
+                    {
+                        resolved = target;
+                        return true;
+                    }
+
+                    // A link that leads to no file yet gets one, where its folder really is.
+                    char* realFolder = ::realpath (folder.c_str(), nullptr);
+
+                    if (realFolder == nullptr)
+                    {
+                        reason = QRVPlatformErrorText::lastError();
+                        return false;
+                    }
+
+                    resolved = juce::File (juce::String::fromUTF8 (realFolder))
+                                   .getChildFile (juce::String::fromUTF8 (path.c_str() + slash + 1));
+                    ::free (realFolder);
+                    return true;
+                }
+
+                char link[PATH_MAX];
+                const auto length = ::readlink (path.c_str(), link, sizeof (link));
+
+                if (length < 0 || (size_t) length >= sizeof (link))
+                {
+                    if (length >= 0)
+                        errno = ENAMETOOLONG;
+
+                    reason = QRVPlatformErrorText::lastError();
+                    return false;
+                }
+
+                const std::string text (link, (size_t) length);
+                path = ! text.empty() && text.front() == '/' ? text : path.substr (0, slash + 1) + text;
+            }
+
+            errno = ELOOP;
+            reason = QRVPlatformErrorText::lastError();
+            return false;
+        }
+    }
+
+    /** Creates the temporary file beside the file the links lead to. */
+    static bool createBeside (const juce::File& target, Temporary& temporary, juce::String& reason)
     {
         struct stat targetInfo
         {};
@@ -208,8 +336,10 @@ namespace QRVPlatformFileReplace
         return synced && closed;
     }
 
-    bool replace (const Temporary& temporary, const juce::File& target, juce::String& reason)
+    bool replace (const Temporary& temporary, juce::String& reason)
     {
+        const auto& target = temporary.target;
+
         if (::rename (temporary.file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         {
             reason = QRVPlatformErrorText::lastError();
@@ -240,4 +370,12 @@ namespace QRVPlatformFileReplace
             ::unlink (temporary.file.getFullPathName().toRawUTF8());
     }
 #endif
+
+    bool create (const juce::File& requested, Temporary& temporary, juce::String& reason)
+    {
+        if (! resolveLinks (requested, temporary.target, reason))
+            return false;
+
+        return createBeside (temporary.target, temporary, reason);
+    }
 }

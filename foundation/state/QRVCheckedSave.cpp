@@ -42,7 +42,7 @@ bool QRVCheckedSave::commit()
 
     if (! QRVPlatformFileReplace::finish (temporary, why))
         fail ("flushing to the disk", why);
-    else if (! QRVPlatformFileReplace::replace (temporary, target, why))
+    else if (! QRVPlatformFileReplace::replace (temporary, why))
         fail ("replacing the old file", why);
     else
         committed = true;

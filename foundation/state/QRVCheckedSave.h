@@ -12,6 +12,9 @@
     leaves the old file as it was, byte for byte, removes the temporary file, writes one ERROR
     record naming the file and the system's reason to the log, and tells the caller.
 
+    A target that is a symbolic link stays one: the file at the end of its links takes the new
+    content (see QRVPlatformFileReplace).
+
     The content may be handed over in one piece (replaceWithData, replaceWithText) or written in
     pieces (write, then commit); a save that is not committed is discarded when it ends.
 

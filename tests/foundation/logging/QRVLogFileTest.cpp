@@ -7,6 +7,7 @@
 #include "foundation/logging/QRVWrapperTypeName.h"
 #include "tests/support/LogFileLines.h"
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -218,7 +219,6 @@ TEST_F (LogFileTest, TrimNeverCutsALineInHalf)
     const Case cases[] = {
         { "tail starts a line", "first one\nsecond 01\n", "second 01\n" },
         { "tail starts inside a line", "first one\nsecond line\nthird\n", "third\n" },
-        { "tail is inside one long line", "a single line that is long\n", "" },
         { "file shorter than the tail", "short\n", "short\n" },
     };
 
@@ -227,6 +227,84 @@ TEST_F (LogFileTest, TrimNeverCutsALineInHalf)
         ASSERT_TRUE (getLogFile().replaceWithText (c.content, false, false, nullptr));
         EXPECT_TRUE (trimLogFile (getLogFile(), 0, 10)) << c.name;
         EXPECT_EQ (getLogFile().loadFileAsString(), c.kept) << c.name;
+    }
+}
+
+TEST_F (LogFileTest, TrimKeepsTheTailWhenNoLineStartsInItButNeverPartOfACharacter)
+{
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        const char* kept;
+    };
+
+    // Limit 0 and a tail of 10 bytes, as above; "\xe2\x82\xac" is three bytes, "\xf0\x9f\x98\x80" four.
+    const Case cases[] = {
+        { "only line feed at the end", "a single line that is long\n", "t is long\n" },
+        { "no line feed", "a single line with no end", "ith no end" },
+        { "tail starts on a character's second byte",
+          "ab\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac",
+          "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac" },
+        { "tail starts on a character's third byte",
+          "abc\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80",
+          "\xf0\x9f\x98\x80\xf0\x9f\x98\x80" },
+        { "tail of continuation bytes only",
+          "xy\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80",
+          "\x80\x80\x80\x80\x80\x80\x80" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (getLogFile().replaceWithData (c.content, std::strlen (c.content)));
+        EXPECT_TRUE (trimLogFile (getLogFile(), 0, 10)) << c.name;
+
+        juce::MemoryBlock after;
+        getLogFile().loadFileAsData (after);
+        EXPECT_EQ (std::string (static_cast<const char*> (after.getData()), after.getSize()), c.kept) << c.name;
+    }
+
+    // At full size: one line of two-byte characters whose last mebibyte starts on a second byte.
+    const auto line = "a" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 5 * 1024 * 1024) + "b";
+    ASSERT_TRUE (getLogFile().replaceWithText (line, false, false, nullptr));
+    ASSERT_EQ (getLogFile().getSize(), logFileTrimThreshold + 2);
+    EXPECT_TRUE (trimLogFile (getLogFile()));
+
+    juce::MemoryBlock after;
+    getLogFile().loadFileAsData (after);
+    ASSERT_EQ (after.getSize(), (size_t) logFileKeptTail - 1);
+    EXPECT_EQ (static_cast<const juce::uint8*> (after.getData())[0], 0xc3);
+    EXPECT_TRUE (after.toString() == line.getLastCharacters ((logFileKeptTail - 2) / 2 + 1));
+}
+
+TEST_F (LogFileTest, AnAppendThatTakesTheLogPastItsLimitTrimsIt)
+{
+    for (const bool past : { false, true })
+    {
+        SCOPED_TRACE (past ? "past the limit" : "up to the limit");
+        const juce::String record = "the record that takes it there";
+        const auto bytes = makeNumberedBytes ((size_t) (logFileTrimThreshold - record.length() - (past ? 0 : 1)));
+        ASSERT_TRUE (getLogFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        appendLogLine (record);
+
+        juce::MemoryBlock after;
+        getLogFile().loadFileAsData (after);
+        const auto size = (juce::int64) after.getSize();
+        ASSERT_GT (size, record.length());
+        const auto tailLength = (size_t) record.length() + 1;
+        EXPECT_EQ (std::string (static_cast<const char*> (after.getData()) + after.getSize() - tailLength, tailLength),
+                   record + "\n");
+
+        if (past)
+        {
+            EXPECT_LE (size, (juce::int64) logFileKeptTail);
+            EXPECT_GT (size, (juce::int64) logFileKeptTail - 512);
+        }
+        else
+        {
+            EXPECT_EQ (size, logFileTrimThreshold);
+        }
     }
 }
 

@@ -9,6 +9,9 @@
 #include "tests/support/FileReplacementCounter.h"
 #include "tests/support/LogFileLines.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
@@ -204,6 +207,84 @@ TEST_F (GlobalInfoTest, OnlyARealChangeRewritesTheFile)
     store->setProperty ("CRASH_LOG", false);
     EXPECT_TRUE (readSettings().startsWith (header));
     EXPECT_TRUE (readSettings().contains ("CRASH_LOG=\"0\""));
+}
+
+TEST_F (GlobalInfoTest, ASettingsFileThatIsASymbolicLinkStaysOneAndItsTargetTakesTheChange)
+{
+    // Settings kept with a user's other dotfiles: the product folder holds only links to them.
+    const auto config = getProductFolder().getParentDirectory().getParentDirectory();
+    const auto dotfiles = config.getChildFile ("dotfiles");
+
+    struct Case
+    {
+        const char* name;
+        juce::String link;             // what global.settings says
+        const char* intermediate;      // a second link in the product folder, or nullptr
+        juce::String intermediateLink; // what that one says
+        const char* realName;          // the file in dotfiles at the end
+        bool realExists;
+    };
+
+    const auto dotfile = dotfiles.getChildFile ("tarvex.settings").getFullPathName();
+    const Case cases[] = {
+        { "absolute link into another folder", dotfile, nullptr, {}, "tarvex.settings", true },
+        { "relative link into another folder", "../../dotfiles/tarvex.settings", nullptr, {}, "tarvex.settings", true },
+        { "relative link to an absolute one", "linked.settings", "linked.settings", dotfile, "tarvex.settings", true },
+        { "relative link to no file yet", "../../dotfiles/new.settings", nullptr, {}, "new.settings", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LogFileLines::resetProductFolder();
+        dotfiles.deleteRecursively();
+        ASSERT_TRUE (dotfiles.createDirectory().wasOk());
+        const auto real = dotfiles.getChildFile (c.realName);
+
+        if (c.realExists)
+        {
+            ASSERT_TRUE (real.replaceWithText (firstStart, false, false, nullptr));
+            ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0640), 0);
+        }
+
+        const auto intermediate = getProductFolder().getChildFile (c.intermediate != nullptr ? c.intermediate : "");
+        ASSERT_TRUE (c.intermediate == nullptr
+                     || ::symlink (c.intermediateLink.toRawUTF8(), intermediate.getFullPathName().toRawUTF8()) == 0);
+
+        ASSERT_EQ (::symlink (c.link.toRawUTF8(), settingsFile().getFullPathName().toRawUTF8()), 0);
+
+        {
+            auto store = start();
+            EXPECT_TRUE (store->setProperty (ProgramKeys::FrameRateIndex, 0));
+        }
+
+        char text[4096] = {};
+        EXPECT_EQ (::readlink (settingsFile().getFullPathName().toRawUTF8(), text, sizeof (text) - 1),
+                   (ssize_t) c.link.getNumBytesAsUTF8())
+            << "global.settings is still a link";
+        EXPECT_EQ (juce::String::fromUTF8 (text), c.link);
+
+        ASSERT_TRUE (real.existsAsFile());
+        EXPECT_TRUE (real.loadFileAsString().contains ("FRAME_RATE_INDEX=\"0\"")) << real.loadFileAsString();
+        EXPECT_EQ (readSettings(), real.loadFileAsString());
+
+        struct stat info
+        {};
+        ASSERT_EQ (::stat (real.getFullPathName().toRawUTF8(), &info), 0);
+
+        if (c.realExists)
+        {
+            EXPECT_EQ (info.st_mode & 07777, 0640u) << "the target keeps its permissions";
+        }
+
+        EXPECT_EQ (dotfiles.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+            << "no temporary file is left beside the target";
+        EXPECT_EQ (getProductFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"),
+                   c.intermediate != nullptr ? 3 : 2)
+            << "nothing but the links and Logs in the product folder";
+    }
+
+    dotfiles.deleteRecursively();
 }
 
 TEST_F (GlobalInfoTest, UnparsableSettingsAreKeptAsideAndWritesContinue)

@@ -12,6 +12,7 @@
 #include "tests/support/ScopedRefusingFileSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Every file the product keeps for the user goes through one checked save: on a full or read-only
 // file system the old file stays byte for byte, no temporary file is left, one log record names
@@ -197,6 +198,42 @@ TEST_F (CheckedSaveTest, AFolderInTheFilesPlaceIsReportedAndKept)
     EXPECT_FALSE (QRVCheckedSave::replaceWithText (file, "x"));
     EXPECT_TRUE (file.getChildFile ("inside").existsAsFile());
     EXPECT_EQ (saveFailuresFor (file).size(), 1);
+}
+
+TEST_F (CheckedSaveTest, ALinkLoopOrALinkIntoAMissingFolderIsReportedAndKept)
+{
+    struct Case
+    {
+        const char* name;
+        const char* link;
+        const char* systemReason;
+    };
+
+    const Case cases[] = {
+        { "a link to itself", "Favorites", "Too many levels of symbolic links" },
+        { "a link into a missing folder", "missing/Favorites", "No such file or directory" },
+    };
+
+    const auto file = getProductFolder().getChildFile ("Favorites");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LogFileLines::resetProductFolder();
+        ASSERT_EQ (::symlink (c.link, file.getFullPathName().toRawUTF8()), 0);
+        const auto before = namesIn (getProductFolder());
+
+        EXPECT_FALSE (QRVCheckedSave::replaceWithText (file, "x"));
+
+        char text[256] = {};
+        EXPECT_GT (::readlink (file.getFullPathName().toRawUTF8(), text, sizeof (text) - 1), 0);
+        EXPECT_STREQ (text, c.link) << "the link is kept";
+        EXPECT_EQ (namesIn (getProductFolder()).joinIntoString ("|"), before.joinIntoString ("|"));
+
+        const auto failures = saveFailuresFor (file);
+        ASSERT_EQ (failures.size(), 1);
+        EXPECT_TRUE (failures[0].contains (c.systemReason)) << failures[0];
+    }
 }
 
 TEST_F (CheckedSaveTest, AFullOrReadOnlyFileSystemKeepsEveryKindOfFileWhole)
