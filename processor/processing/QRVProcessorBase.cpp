@@ -370,26 +370,38 @@ QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::A
                 node->playStateChanged (playing);
 }
 
-// Inlined into every block: both requests are nearly always down, and the flags' take() only
-// looks at them then.
+// Inlined into every block: both requests are nearly always down, and then this is one load.
 inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests()
+{
+    if (fadeRequests.hasRequests())
+        takeFadeRequests();
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::takeFadeRequests()
 {
     // A fade-in asked for after this fade-out comes after it; one asked for before it was taken
     // back by it.
-    if (QRVFlag::take (fadeOutRequested))
-        startFadeOutHere();
+    const auto taken = fadeRequests.take();
 
-    if (QRVFlag::take (fadeInRequested))
+    if (taken.fadeOut)
+        startFadeOutHere (taken);
+
+    if (taken.fadeIn)
         fade->startFadeIn();
 }
 
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::startFadeOutHere()
+void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
 {
-    // An output already faded out has nothing left to fade: it is suspended at once.
-    if (fade->getState() == QRVFunctionalFadeOut::State::Muted)
-        endFadeOut();
-    else
+    resumesAtFadeOut = taken.resumes;
+
+    // An output already faded out has nothing left to fade: the fade-out ends at once, and
+    // suspends the output unless a fade-in was taken with it.
+    if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
         fade->startFadeOut();
+    else if (taken.fadeIn)
+        fadeOutEnded.store (true, std::memory_order_release);
+    else
+        endFadeOut();
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -412,7 +424,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     applyFadeRequests();
 
-    if (outputSuspended.load (std::memory_order_acquire))
+    if (fadeRequests.isSuspended())
     {
         // As a wrapper treats a suspended processor: the block is cleared, nothing else runs.
         clearWholeBlock (buffer);
@@ -487,8 +499,10 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
 {
-    // Flags only: the waiter polls them, and the next block sees the suspension.
-    outputSuspended.store (true, std::memory_order_release);
+    // Atomics only: the waiter polls its flag, and the next block sees the suspension. A fade-in
+    // asked for since this fade-out started, also while this block rendered, keeps the output
+    // running; its request fades the output in from the next block.
+    fadeRequests.suspendUnlessResumedSince (resumesAtFadeOut);
     fadeOutEnded.store (true, std::memory_order_release);
 }
 
@@ -667,21 +681,19 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void QRVProcessorBase::fadeInAndResume()
 {
-    // The request goes up before the suspension ends, so the first block that runs again fades
-    // in (a block between them stays silent: the fade is still muted).
-    fadeInRequested.store (true, std::memory_order_release);
-    outputSuspended.store (false, std::memory_order_release);
+    // The request goes up in the same step as the suspension ends, so the first block that runs
+    // again fades in, and a fade-out that ends after this call suspends nothing.
+    fadeRequests.requestFadeIn();
 }
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
     // An output that is already silent has no fade to wait for.
-    if (outputSuspended.load (std::memory_order_acquire))
+    if (fadeRequests.isSuspended())
         return;
 
     fadeOutEnded.store (false, std::memory_order_relaxed);
-    fadeInRequested.store (false, std::memory_order_relaxed);
-    fadeOutRequested.store (true, std::memory_order_release);
+    fadeRequests.requestFadeOut();
 
     if (! (audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread()))
         return;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "processor/processing/QRVFadeRequests.h"
 #include "processor/processing/QRVProcessorManagers.h"
 #include "dsp/QRVBypassCrossfade.h"
 #include "foundation/services/QRVAsyncNotifier.h"
@@ -85,7 +86,9 @@ public:
 
     //==============================================================================
     /** Resumes processing and, unless the output already passes unchanged, fades it in from
-        silence over 40 ms, from the next block on. Any thread; takes no lock (only flags). */
+        silence over 40 ms, from the next block on. Wins over a fade-out that ends after it, also
+        in a block running meanwhile: only a later fadeOutAndSuspend suspends the output again.
+        Any thread; takes no lock and waits for nothing (only atomics). */
     void fadeInAndResume() override;
 
     /** Unless the output is suspended already, fades it out over 40 ms from full level, from the
@@ -97,8 +100,9 @@ public:
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
-        cleared, as a wrapper clears the blocks of a suspended processor. Any thread. */
-    bool isOutputSuspended() const noexcept { return outputSuspended.load (std::memory_order_acquire); }
+        cleared, as a wrapper clears the blocks of a suspended processor. A fade-out during which
+        fadeInAndResume was called ends without it. Any thread. */
+    bool isOutputSuspended() const noexcept { return fadeRequests.isSuspended(); }
 
     /** The host's last tempo, 120 until the host gives one. Any thread. */
     float getBpm() override;
@@ -187,7 +191,8 @@ private:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
     /** Takes the fade requests of other threads, the fade-out first. */
     void applyFadeRequests();
-    void startFadeOutHere();
+    void takeFadeRequests();
+    void startFadeOutHere (const QRVFadeRequests::Taken& taken);
     /** Tells the host the latency of the OversamplingFactor in force, on the calling thread. */
     void reportRestoredLatency();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
@@ -207,7 +212,8 @@ private:
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
-    /** Suspends the output and tells the waiter, through flags. */
+    /** Suspends the output unless a fade-in was asked for since the fade-out started, and tells
+        the waiter, through atomics. */
     void endFadeOut();
     /** A jump of the host's play head: flags it and resets the graph. */
     void playHeadJumps();
@@ -227,11 +233,12 @@ private:
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;
 
-    // The fade's requests and its end, exchanged with the audio thread without a lock.
-    std::atomic<bool> fadeOutRequested { false };
-    std::atomic<bool> fadeInRequested { false };
+    // The fade's requests, the suspension and the fade-out's end, exchanged with the audio thread
+    // without a lock.
+    QRVFadeRequests fadeRequests;
     std::atomic<bool> fadeOutEnded { false };
-    std::atomic<bool> outputSuspended { false };
+    // The count of fade-ins that came with the fade-out in progress. Audio thread only.
+    juce::uint32 resumesAtFadeOut = 0;
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <functional>
 
 #if JUCE_INTEL
 #include <xmmintrin.h>
@@ -13,7 +14,8 @@
 /**
     A processing node that records what the graph does to it: preparation, blocks, resets,
     transport changes and the floating-point mode its blocks run in. It records into plain counters
-    only, so it allocates nothing while it processes. Optionally scales its block by `gain`.
+    only, so it allocates nothing while it processes. Optionally scales its block by `gain`, and
+    runs `duringBlock` in each block it renders (set it before blocks run).
 */
 class SpyProcessorNode : public PassiveProcessingNode
 {
@@ -68,6 +70,9 @@ public:
 
         if (gain != 1.0f)
             buffer.applyGain (gain);
+
+        if (duringBlock)
+            duringBlock();
     }
     using juce::AudioProcessor::processBlock;
 
@@ -98,6 +103,7 @@ public:
     std::atomic<int> resetCount { 0 }, startCount { 0 }, stopCount { 0 };
     std::atomic<bool> ranWithoutFlush { false };
     float gain = 1.0f;
+    std::function<void()> duringBlock;
 
     const juce::String getName() const override { return "Spy"; }
     bool acceptsMidi() const override { return false; }

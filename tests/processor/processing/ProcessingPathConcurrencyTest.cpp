@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "foundation/settings/QRVGlobalProperties.h"
@@ -13,24 +15,34 @@ namespace
 {
     using Rig = ProcessorRig;
 
-    /** Runs blocks on a thread of its own until stopped, optionally pausing between blocks. */
+    /** Runs blocks of a sine at half full scale on a thread of its own until stopped, and keeps
+        the output peak of the last one. Between blocks it pauses for pauseMs, or with 0 yields,
+        unless told to go straight on (which keeps it rendering on a loaded machine). */
     class AudioThread
     {
     public:
-        AudioThread (Rig& r, int blockSize, int startDelayMs, int pauseMs)
-            : rig (r), thread ([this, blockSize, startDelayMs, pauseMs] {
-                  juce::AudioBuffer<float> buffer (2, blockSize);
+        AudioThread (Rig& r, int blockSize, int startDelayMs, int pauseMs, bool yieldsBetweenBlocks = true)
+            : rig (r), thread ([this, blockSize, startDelayMs, pauseMs, yieldsBetweenBlocks] {
+                  juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+
+                  for (int i = 0; i < blockSize; ++i)
+                      for (int channel = 0; channel < 2; ++channel)
+                          input.setSample (channel, i, 0.5f * std::sin (0.1f * (float) i));
+
                   juce::Thread::sleep (startDelayMs);
 
                   while (! stop.load())
                   {
-                      buffer.clear();
+                      for (int channel = 0; channel < 2; ++channel)
+                          buffer.copyFrom (channel, 0, input, channel, 0, blockSize);
+
                       rig.harness.process (buffer);
+                      lastPeak = buffer.getMagnitude (0, blockSize);
                       ++blocks;
 
                       if (pauseMs > 0)
                           juce::Thread::sleep (pauseMs);
-                      else
+                      else if (yieldsBetweenBlocks)
                           std::this_thread::yield();
                   }
               })
@@ -44,6 +56,7 @@ namespace
         }
 
         std::atomic<int> blocks { 0 };
+        std::atomic<float> lastPeak { 0.0f };
 
     private:
         Rig& rig;
@@ -123,6 +136,64 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
 
     stopRequests = true;
     requests.join();
+}
+
+TEST (ProcessorFadeConcurrency, EveryHostRestoreComesBackWhileBlocksRunBackToBack)
+{
+    Rig rig;
+    rig.harness.prepare (48000.0, 256);
+    juce::MemoryBlock state;
+    rig.processor->getStateInformation (state);
+    const auto restoreState = [&] { rig.processor->setStateInformation (state.getData(), (int) state.getSize()); };
+
+    // A graph at a real-time pace takes its time: here each block takes a time drawn for each
+    // restore, up to a quarter of what a restore takes, so that the fade-out of a restore is at
+    // times about as long as the restore and its fade-in lands in any of the fade-out's blocks,
+    // the last one included. The pace only makes that meeting frequent; no outcome depends on it.
+    const auto measuredFrom = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < 20; ++i)
+        restoreState();
+
+    const auto longestBlockTime = (std::chrono::steady_clock::now() - measuredFrom) / (20 * 4);
+    std::atomic<std::chrono::steady_clock::duration::rep> blockTime { 0 };
+    rig.spy.duringBlock = [&blockTime] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::steady_clock::duration (blockTime.load());
+
+        while (std::chrono::steady_clock::now() < until) {}
+    };
+
+    AudioThread audio (rig, 256, 0, 0, false);
+
+    while (audio.blocks.load() == 0)
+        std::this_thread::yield();
+
+    // The host restores on a thread of its own, where nothing waits for the fade-out: the fade-in
+    // at the end of a restore meets the fade-out wherever it happens to be, also in its last block.
+    int leftSilent = 0;
+
+    std::thread host ([&] {
+        juce::Random random (5);
+
+        for (int restore = 0; restore < 1000; ++restore)
+        {
+            blockTime = (decltype (blockTime.load())) (random.nextDouble() * (double) longestBlockTime.count());
+            restoreState();
+
+            // Counted in blocks: one that may have been running at the fade-in, the one that
+            // starts it, the eight of 256 samples that the 1920 of the fade-in take, one to read.
+            const auto resumedAt = audio.blocks.load();
+
+            while (audio.blocks.load() < resumedAt + 11)
+                std::this_thread::yield();
+
+            if (rig.isSuspended() || audio.lastPeak.load() < 0.25f)
+                ++leftSilent;
+        }
+    });
+
+    host.join();
+    EXPECT_EQ (leftSilent, 0) << "of 1000 restores";
 }
 
 TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhileAudioRuns)

@@ -194,6 +194,94 @@ TEST (ProcessorFades, FadeOutOfAnAlreadySilentOutputReturnsWithoutWaiting)
     EXPECT_TRUE (rig.isSuspended());
 }
 
+namespace
+{
+    /** Where a fade-in request meets a fade-out: in which of its blocks, and whether from inside
+        the graph while that block renders or between it and the next. */
+    struct ResumeCase
+    {
+        int block;
+        bool whileRendering;
+    };
+
+    class ProcessorFadeInDuringFadeOut : public ::testing::TestWithParam<ResumeCase>
+    {};
+
+    // 1920 samples at 48 kHz: the fade-out and the fade-in each run into their eighth block of 256.
+    constexpr int resumeBlockSize = 256, fadeBlocks = 8;
+
+    std::vector<ResumeCase> everyBlockOfTheFadeOut()
+    {
+        std::vector<ResumeCase> cases;
+
+        for (int block = 0; block < fadeBlocks; ++block)
+            for (const auto whileRendering : { true, false })
+                cases.push_back ({ block, whileRendering });
+
+        return cases;
+    }
+}
+
+TEST_P (ProcessorFadeInDuringFadeOut, OutputComesBackWithinOneFadeLength)
+{
+    const auto [requestBlock, whileRendering] = GetParam();
+
+    // The reference renders the same input without fades: once the fade-in is over, the output
+    // must be the reference's again.
+    Rig rig, reference;
+    rig.harness.prepare (48000.0, resumeBlockSize);
+    reference.harness.prepare (48000.0, resumeBlockSize);
+
+    // Before the first block there is nothing to wait for: this returns at once.
+    rig.processor->fadeOutAndSuspend();
+
+    int block = 0;
+    rig.spy.duringBlock = [&] {
+        if (whileRendering && block == requestBlock)
+            rig.processor->fadeInAndResume();
+    };
+
+    // The fade-in starts with the block after the request and ends within the fade length.
+    const auto backFrom = requestBlock + 1 + fadeBlocks;
+    juce::Random random (11);
+
+    for (; block < backFrom + 20; ++block)
+    {
+        auto input = noise (random, resumeBlockSize);
+        auto faded = input, plain = input;
+        rig.harness.process (faded);
+        reference.harness.process (plain);
+
+        if (! whileRendering && block == requestBlock)
+        {
+            // Only the fade-out's last block suspends the output.
+            EXPECT_EQ (rig.isSuspended(), block == fadeBlocks - 1);
+            rig.processor->fadeInAndResume();
+        }
+
+        if (block >= backFrom)
+        {
+            ASSERT_FALSE (rig.isSuspended()) << "block " << block;
+
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_EQ (std::memcmp (faded.getReadPointer (channel),
+                                        plain.getReadPointer (channel),
+                                        sizeof (float) * (size_t) resumeBlockSize),
+                           0)
+                    << "block " << block << ", channel " << channel << ", peak "
+                    << faded.getMagnitude (channel, 0, resumeBlockSize);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryBlock,
+                          ProcessorFadeInDuringFadeOut,
+                          ::testing::ValuesIn (everyBlockOfTheFadeOut()),
+                          [] (const auto& testInfo) {
+                              return (testInfo.param.whileRendering ? "During" : "After") + std::string ("Block")
+                                     + std::to_string (testInfo.param.block);
+                          });
+
 //==============================================================================
 // Play head: jumps, transport, tempo
 //==============================================================================

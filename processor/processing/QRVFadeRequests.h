@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+/**
+    The fade requests that other threads hand to the audio thread, and the suspension of the
+    output that ends a fade-out, in one atomic word: the suspension, a fade-out request, a
+    fade-in request and a count of the fade-ins requested so far.
+
+    The audio thread takes both requests together with the count in one step, and suspends the
+    output only while the count is still the one it took with the fade-out: a fade-in requested
+    after that, even while the block that ends the fade-out is running, wins, and only a later
+    fade-out request suspends the output again.
+
+    Threading: the requests and isSuspended() from any thread; hasRequests(), take() and
+    suspendUnlessResumedSince() from the audio thread only. Lock-free; nothing waits or allocates.
+*/
+class QRVFadeRequests
+{
+public:
+    /** What take() found. */
+    struct Taken
+    {
+        bool fadeOut = false;
+        bool fadeIn = false;
+        /** The count of fade-ins requested so far, for suspendUnlessResumedSince(). */
+        juce::uint32 resumes = 0;
+    };
+
+    QRVFadeRequests() = default;
+
+    /** Raises the fade-in request, counts it and lifts the suspension, in one step. A fade-out
+        request that is up stays up: taken together, the fade-in comes after it. */
+    void requestFadeIn() noexcept;
+
+    /** Raises the fade-out request and takes back a fade-in request that is up: the fade-out
+        comes after it. */
+    void requestFadeOut() noexcept;
+
+    /** Whether either request is up; a plain load, as nearly every block finds both down. */
+    bool hasRequests() const noexcept
+    {
+        return (word.load (std::memory_order_relaxed) & (fadeOutBit | fadeInBit)) != 0;
+    }
+
+    /** Takes both requests down and returns them with the count of fade-ins that goes with them. */
+    Taken take() noexcept;
+
+    /** Suspends the output unless a fade-in was requested since the take() that returned
+        `resumes`. */
+    void suspendUnlessResumedSince (juce::uint32 resumes) noexcept;
+
+    /** Whether the output is suspended: from a successful suspendUnlessResumedSince() until the
+        next requestFadeIn(). */
+    bool isSuspended() const noexcept { return (word.load (std::memory_order_acquire) & suspendedBit) != 0; }
+
+private:
+    // The count takes the bits above the three flags and wraps; only its equality matters, and
+    // no fade-out lasts for 2^29 fade-in requests.
+    static constexpr juce::uint32 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, resumeStep = 8;
+    static constexpr juce::uint32 countMask = ~(resumeStep - 1);
+
+    std::atomic<juce::uint32> word { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (QRVFadeRequests)
+};
