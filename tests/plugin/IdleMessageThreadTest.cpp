@@ -105,7 +105,18 @@ TEST_P (IdleMessageThread, WaitsForWorkInsteadOfWakingEveryMillisecond)
         vst2.start (48000.0f, 512);
     }
 
-    const auto started = unnamedThreadsSince (threadsBefore);
+    // Other threads the plug-in starts from this thread carry its name too until they name
+    // themselves, which each does as it starts: wait for them to, so that only the message thread,
+    // which never does, is left. The deadline only bounds a failure.
+    auto started = unnamedThreadsSince (threadsBefore);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (started.size() > 1 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        started = unnamedThreadsSince (threadsBefore);
+    }
+
     ASSERT_EQ (started.size(), 1u) << "not one message thread started with the plug-in";
     const auto thread = started.front();
 
