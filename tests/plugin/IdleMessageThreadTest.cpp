@@ -142,6 +142,14 @@ TEST_P (IdleMessageThread, WaitsForWorkInsteadOfWakingEveryMillisecond)
     // A thread that slept 1 ms at a time when idle woke nearly once per millisecond; one that waits
     // wakes for the plug-in's own timers (about 90 messages a second) and its wait's safety limit.
     EXPECT_LT (wakeUps, idleMs / 2) << "the message thread woke " << wakeUps << " times in " << idleMs << " ms";
+    // The module's teardown stops the thread, which then still has its own exit to finish after
+    // the stop has returned: it must be gone soon after, not at once. The deadline only bounds a
+    // failure.
+    const auto goneBy = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (threadsByName().count (thread) != 0 && std::chrono::steady_clock::now() < goneBy)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
     EXPECT_EQ (threadsByName().count (thread), 0u) << "the message thread outlived the module";
 }
 
