@@ -24,9 +24,11 @@ juce::String formatLogLine (const juce::String& text,
                             std::optional<juce::String> loggerId);
 
 /** Appends the record and one line feed to the log file (UTF-8) under LoggerLock, in one append
-    that no other process can cut into; makes the "Logs" folder when it is missing. A record that
-    cannot be written whole is lost, leaving nothing of it in the file, but not silently (see
-    reportLogFileFailure); no threshold applies here. A record that takes the file past
+    that no other process can cut into; makes the "Logs" folder when it is missing. It waits for no
+    other process beyond a short bound (see QRVPlatformLogAppend). A record that cannot be written
+    whole is lost, leaving nothing of it in the file, or, when another process held the file's lock,
+    nothing that the next record could join, but not silently (see reportLogFileFailure); no
+    threshold applies here. A record that takes the file past
     logFileTrimThreshold trims it as trimLogFile does; a trim that fails is logged once, until an
     append leaves the file within the limit again. */
 void appendLogLine (const juce::String& record);
@@ -54,10 +56,12 @@ constexpr int logFileKeptTail = 1024 * 1024;
 /**
     When the file is larger than sizeLimit, cuts it to its last bytesToKeep bytes, from the first
     whole line in them on, so that no record of another process is cut in half; when no line starts
-    in them, from their first byte that does not continue a UTF-8 sequence. Appends of every
-    process wait while it runs. A file that is missing or not a plain file is left unchanged; a
-    file that cannot be read or rewritten is left as it is and the failure logged. Returns true when
-    the file was cut. The caller holds LoggerLock.
+    in them, from their first byte that does not continue a UTF-8 sequence. It holds the file's
+    lock, which appends of every process take as well; when another process keeps that lock past a
+    short wait, the file is left for the next append that gets the lock to trim. A file that is
+    missing or not a plain file is left unchanged; a file that cannot be read or rewritten is left
+    as it is and the failure logged. Returns true when the file was cut. The caller holds
+    LoggerLock.
 */
 bool trimLogFile (const juce::File& logFile,
                   juce::int64 sizeLimit = logFileTrimThreshold,

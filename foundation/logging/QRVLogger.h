@@ -14,7 +14,8 @@
 class QRVLogger : public QRVProcessorAccess
 {
 public:
-    /** Starts the logger: may take some milliseconds because it may rewrite the log file. */
+    /** Starts the logger: may take some milliseconds because it may rewrite the log file, but waits
+        for no other process that holds the log file's lock beyond a short bound. */
     explicit QRVLogger (QRVProcessorInterface* processorInterface);
 
     /** Writes the END LOG footer as an INFO record and releases the crash hook it held. */

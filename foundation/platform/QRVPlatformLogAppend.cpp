@@ -1,9 +1,13 @@
 #include "foundation/platform/QRVPlatformLogAppend.h"
 #include "foundation/platform/QRVPlatformErrorText.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 #if JUCE_WINDOWS
 #include <windows.h>
@@ -47,6 +51,133 @@ namespace QRVPlatformLogAppend
             const auto cut = firstKeptByte (tail, tailSize, fromStart ? '\n' : buffer[0]);
             return { tail + cut, tailSize - cut };
         }
+
+        /** What a call holds of the file's lock. */
+        enum class Hold
+        {
+            exclusive,
+            shared,
+            none,       // another process held it past the wait
+            unsupported // the file system offers no lock
+        };
+
+        /** What one try at the lock, without waiting, found. */
+        enum class Try
+        {
+            taken,
+            held,
+            unsupported
+        };
+
+        /** Whether the lock was last found held past the wait: then every call tries it once only,
+            so that a process stopped while holding it costs this library one wait, not one per
+            record. The first call that gets it again clears it. */
+        std::atomic<bool> lockFoundHeld { false };
+
+        /** Takes the lock exclusively, trying again while another process holds it, for lockWaitMs at
+            most; when it stays held, a shared lock when sharedWillDo and one is to be had at once.
+            tryLock (bool exclusive) tries once without waiting. The pauses only spare the processor:
+            what the caller may do follows from what it holds, never from how long it tried. */
+        template <typename TryLock>
+        Hold takeLockWith (TryLock&& tryLock, bool sharedWillDo)
+        {
+            using Clock = std::chrono::steady_clock;
+            const auto deadline =
+                Clock::now()
+                + std::chrono::milliseconds (lockFoundHeld.load (std::memory_order_relaxed) ? 0 : lockWaitMs);
+            auto pause = std::chrono::microseconds (50);
+
+            for (;;)
+            {
+                const auto tried = tryLock (true);
+
+                if (tried == Try::taken)
+                {
+                    lockFoundHeld.store (false, std::memory_order_relaxed);
+                    return Hold::exclusive;
+                }
+
+                if (tried == Try::unsupported)
+                    return Hold::unsupported;
+
+                if (Clock::now() >= deadline)
+                    break;
+
+                std::this_thread::sleep_for (pause);
+                pause = std::min (pause * 2, std::chrono::microseconds (5000));
+            }
+
+            lockFoundHeld.store (true, std::memory_order_relaxed);
+            return sharedWillDo && tryLock (false) == Try::taken ? Hold::shared : Hold::none;
+        }
+
+        /** Trims the file, of the given size and locked exclusively, through file (readAt, writeAt,
+            sizeOf, cutTo), keeping behind the kept tail whatever appends without the lock add while
+            it runs: they land behind the end it read, and the cut would take them. Only appends
+            between the last look at the size and the cut are lost; nothing appends there while
+            every writer can have the lock. */
+        template <typename OpenFile>
+        TrimOutcome trimLocked (OpenFile& file,
+                                juce::int64 size,
+                                juce::int64 sizeLimit,
+                                int bytesToKeep,
+                                juce::String& reason)
+        {
+            if (size <= sizeLimit)
+                return TrimOutcome::unchanged;
+
+            const auto start = juce::jmax ((juce::int64) 0, size - bytesToKeep - 1);
+            const auto wanted = (size_t) (size - start);
+            std::unique_ptr<char[]> buffer (new (std::nothrow) char[wanted]);
+
+            if (buffer == nullptr)
+            {
+                reason = "no memory for the tail of " + juce::String ((juce::int64) wanted) + " bytes";
+                return TrimOutcome::failed;
+            }
+
+            const auto numRead = file.readAt (buffer.get(), wanted, start);
+
+            if (numRead <= 0)
+            {
+                reason = numRead < 0 ? QRVPlatformErrorText::lastError() : juce::String ("nothing could be read");
+                return TrimOutcome::failed;
+            }
+
+            const auto [kept, keptSize] = keptTail (buffer.get(), (size_t) numRead, start == 0);
+
+            if (! file.writeAt (kept, keptSize, 0))
+            {
+                reason = QRVPlatformErrorText::lastError();
+                return TrimOutcome::failed;
+            }
+
+            // The copy never overtakes what is still to be read: the kept part is shorter than what
+            // was read from start on.
+            auto readUpTo = start + numRead;
+            auto keptUpTo = (juce::int64) keptSize;
+            juce::int64 now = 0;
+
+            for (int round = 0; round < 1024 && file.sizeOf (now) && now > readUpTo; ++round)
+            {
+                const auto added =
+                    file.readAt (buffer.get(), (size_t) juce::jmin (now - readUpTo, (juce::int64) wanted), readUpTo);
+
+                if (added <= 0 || ! file.writeAt (buffer.get(), (size_t) added, keptUpTo))
+                    break;
+
+                readUpTo += added;
+                keptUpTo += added;
+            }
+
+            if (! file.cutTo (keptUpTo))
+            {
+                reason = QRVPlatformErrorText::lastError();
+                return TrimOutcome::failed;
+            }
+
+            return TrimOutcome::trimmed;
+        }
     }
 
 #if JUCE_WINDOWS
@@ -61,10 +192,20 @@ namespace QRVPlatformLogAppend
             return overlapped;
         }
 
-        bool lock (HANDLE handle)
+        Try tryLock (HANDLE handle, bool exclusive)
         {
             auto overlapped = lockedByte();
-            return LockFileEx (handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &overlapped) != 0;
+            const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+
+            if (LockFileEx (handle, flags, 0, 1, 0, &overlapped))
+                return Try::taken;
+
+            return GetLastError() == ERROR_LOCK_VIOLATION ? Try::held : Try::unsupported;
+        }
+
+        Hold takeLock (HANDLE handle, bool sharedWillDo)
+        {
+            return takeLockWith ([handle] (bool exclusive) { return tryLock (handle, exclusive); }, sharedWillDo);
         }
 
         void unlock (HANDLE handle)
@@ -86,8 +227,10 @@ namespace QRVPlatformLogAppend
 
         /** Writes the bytes from offset on, or at the file's end in one step with each write (an
             offset of all ones, as a handle opened only for appending writes). */
-        bool writeAll (HANDLE handle, const char* bytes, size_t numBytes, LONGLONG offset)
+        bool writeAll (HANDLE handle, const char* bytes, size_t numBytes, LONGLONG offset, size_t& numWritten)
         {
+            numWritten = 0;
+
             while (numBytes > 0)
             {
                 DWORD written = 0;
@@ -103,6 +246,7 @@ namespace QRVPlatformLogAppend
 
                 bytes += written;
                 numBytes -= written;
+                numWritten += written;
 
                 if (offset != atTheEnd)
                     offset += written;
@@ -118,43 +262,69 @@ namespace QRVPlatformLogAppend
             return SetFilePointerEx (handle, position, nullptr, FILE_BEGIN) && SetEndOfFile (handle);
         }
 
-        /** Trims the locked file of the given size, read and written through the handle. */
-        TrimOutcome trimLocked (HANDLE handle,
-                                LONGLONG size,
-                                juce::int64 sizeLimit,
-                                int bytesToKeep,
-                                juce::String& reason)
+        /** The open log, as trimLocked uses it. */
+        struct OpenHandle
         {
-            if (size <= sizeLimit)
-                return TrimOutcome::unchanged;
+            HANDLE handle;
 
-            const auto start = juce::jmax ((LONGLONG) 0, size - bytesToKeep - 1);
-            const auto wanted = (size_t) (size - start);
-            std::unique_ptr<char[]> buffer (new (std::nothrow) char[wanted]);
-            DWORD numRead = 0;
-            auto overlapped = at (start);
-
-            if (buffer == nullptr)
+            juce::int64 readAt (char* bytes, size_t numBytes, juce::int64 offset)
             {
-                reason = "no memory for the tail of " + juce::String ((juce::int64) wanted) + " bytes";
-                return TrimOutcome::failed;
+                DWORD numRead = 0;
+                auto overlapped = at (offset);
+
+                if (! ReadFile (handle, bytes, (DWORD) numBytes, &numRead, &overlapped))
+                    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+
+                return (juce::int64) numRead;
             }
 
-            if (! ReadFile (handle, buffer.get(), (DWORD) wanted, &numRead, &overlapped) || numRead == 0)
+            bool writeAt (const char* bytes, size_t numBytes, juce::int64 offset)
             {
-                reason = QRVPlatformErrorText::lastError();
-                return TrimOutcome::failed;
+                size_t written = 0;
+                return writeAll (handle, bytes, numBytes, offset, written);
             }
 
-            const auto [kept, keptSize] = keptTail (buffer.get(), (size_t) numRead, start == 0);
-
-            if (! writeAll (handle, kept, keptSize, 0) || ! cutTo (handle, (LONGLONG) keptSize))
+            bool sizeOf (juce::int64& size)
             {
-                reason = QRVPlatformErrorText::lastError();
-                return TrimOutcome::failed;
+                LARGE_INTEGER result {};
+
+                if (! GetFileSizeEx (handle, &result))
+                    return false;
+
+                size = result.QuadPart;
+                return true;
             }
 
-            return TrimOutcome::trimmed;
+            bool cutTo (juce::int64 size) { return QRVPlatformLogAppend::cutTo (handle, size); }
+        };
+
+        /** Writes the bytes in one write at the file's end; false when the file did not take all of
+            them. */
+        bool writeOnce (HANDLE handle, const char* bytes, size_t numBytes, size_t& numWritten)
+        {
+            DWORD written = 0;
+            auto overlapped = at (atTheEnd);
+            const bool ok = WriteFile (handle, bytes, (DWORD) numBytes, &written, &overlapped) != 0;
+            numWritten = (size_t) written;
+
+            if (ok && numWritten < numBytes)
+                SetLastError (ERROR_DISK_FULL);
+
+            return ok && numWritten == numBytes;
+        }
+
+        /** Puts a line feed over the last byte that a write without the lock left of a record, so
+            that the next record starts a line of its own: in place, so a full disk takes it, and in
+            bytes no other writer touches (an append has the range it wrote to itself). The byte is
+            read first, so that the file changed under it since (a trim of a process that held the
+            lock) is left as it is. A write at a given offset leaves the file pointer behind it. */
+        bool endCutShortRecord (OpenHandle& log, char lastWritten)
+        {
+            LARGE_INTEGER end {};
+            char found = 0;
+            return SetFilePointerEx (log.handle, LARGE_INTEGER {}, &end, FILE_CURRENT) && end.QuadPart > 0
+                   && log.readAt (&found, 1, end.QuadPart - 1) == 1 && found == lastWritten
+                   && log.writeAt ("\n", 1, end.QuadPart - 1);
         }
 
         HANDLE openForReadingAndWriting (const juce::File& file, DWORD disposition)
@@ -168,16 +338,10 @@ namespace QRVPlatformLogAppend
                                 nullptr);
         }
 
-        /** The size of a plain file on a disk, known only while nobody else may write it. */
-        bool sizeOf (HANDLE handle, LONGLONG& size)
+        /** The size of a plain file on a disk. */
+        bool sizeOfPlainFile (OpenHandle& file, juce::int64& size)
         {
-            LARGE_INTEGER result {};
-
-            if (GetFileType (handle) != FILE_TYPE_DISK || ! GetFileSizeEx (handle, &result))
-                return false;
-
-            size = result.QuadPart;
-            return true;
+            return GetFileType (file.handle) == FILE_TYPE_DISK && file.sizeOf (size);
         }
     }
 
@@ -188,39 +352,54 @@ namespace QRVPlatformLogAppend
                           int bytesToKeep,
                           juce::String& reason)
     {
-        auto handle = openForReadingAndWriting (file, OPEN_ALWAYS);
+        OpenHandle log { openForReadingAndWriting (file, OPEN_ALWAYS) };
 
-        if (handle == INVALID_HANDLE_VALUE)
+        if (log.handle == INVALID_HANDLE_VALUE)
         {
             reason = QRVPlatformErrorText::lastError();
             return AppendOutcome::failed;
         }
 
-        const bool locked = lock (handle);
-        LONGLONG oldSize = 0;
-        const bool sized = locked && sizeOf (handle, oldSize);
+        const auto hold = takeLock (log.handle, true);
+        const bool exclusive = hold == Hold::exclusive;
+        juce::int64 oldSize = 0;
+        const bool plain = sizeOfPlainFile (log, oldSize);
+        const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
+        size_t written = 0;
 
-        if (! writeAll (handle, static_cast<const char*> (data), numBytes, atTheEnd))
+        // Without the lock the record goes in one write: a second one, for what the first did not
+        // take, could land behind another process's record.
+        if (! (exclusive ? writeAll (log.handle, bytes, numBytes, atTheEnd, written)
+                         : writeOnce (log.handle, bytes, numBytes, written)))
         {
             reason = QRVPlatformErrorText::lastError();
             outcome = AppendOutcome::failed;
 
             // Nobody appends while the lock is held: the record began at the old end.
-            if (sized && ! cutTo (handle, oldSize))
-                reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
+            if (exclusive && plain)
+            {
+                if (! cutTo (log.handle, oldSize))
+                    reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
+            }
+            else if (written > 0)
+            {
+                reason << (endCutShortRecord (log, bytes[written - 1])
+                               ? "; what was written of it stays in the log, ended by a line feed"
+                               : "; what was written of it stays in the log");
+            }
         }
-        else if (sized
-                 && trimLocked (handle, oldSize + (LONGLONG) numBytes, sizeLimit, bytesToKeep, reason)
+        else if (exclusive && plain
+                 && trimLocked (log, oldSize + (juce::int64) numBytes, sizeLimit, bytesToKeep, reason)
                         == TrimOutcome::failed)
         {
             outcome = AppendOutcome::writtenUntrimmed;
         }
 
-        if (locked)
-            unlock (handle);
+        if (hold == Hold::exclusive || hold == Hold::shared)
+            unlock (log.handle);
 
-        CloseHandle (handle);
+        CloseHandle (log.handle);
         return outcome;
     }
 
@@ -229,34 +408,49 @@ namespace QRVPlatformLogAppend
         if (! file.existsAsFile())
             return TrimOutcome::unchanged;
 
-        auto handle = openForReadingAndWriting (file, OPEN_EXISTING);
+        OpenHandle log { openForReadingAndWriting (file, OPEN_EXISTING) };
 
-        if (handle == INVALID_HANDLE_VALUE)
+        if (log.handle == INVALID_HANDLE_VALUE)
         {
             reason = QRVPlatformErrorText::lastError();
             return TrimOutcome::failed;
         }
 
-        if (! lock (handle))
+        juce::int64 size = 0;
+        auto outcome = TrimOutcome::unchanged;
+
+        if (sizeOfPlainFile (log, size) && size > sizeLimit)
         {
-            reason = QRVPlatformErrorText::lastError();
-            CloseHandle (handle);
-            return TrimOutcome::failed;
+            const auto hold = takeLock (log.handle, false);
+
+            if (hold == Hold::exclusive)
+            {
+                // Another process may have trimmed it while this one waited.
+                outcome = sizeOfPlainFile (log, size) ? trimLocked (log, size, sizeLimit, bytesToKeep, reason)
+                                                      : TrimOutcome::unchanged;
+                unlock (log.handle);
+            }
+            else if (hold == Hold::none)
+            {
+                outcome = TrimOutcome::deferred;
+            }
+            else
+            {
+                reason = QRVPlatformErrorText::lastError();
+                outcome = TrimOutcome::failed;
+            }
         }
 
-        LONGLONG size = 0;
-        const auto outcome =
-            sizeOf (handle, size) ? trimLocked (handle, size, sizeLimit, bytesToKeep, reason) : TrimOutcome::unchanged;
-
-        unlock (handle);
-        CloseHandle (handle);
+        CloseHandle (log.handle);
         return outcome;
     }
 #else
     namespace
     {
-        bool writeAll (int fd, const char* bytes, size_t numBytes)
+        bool writeAll (int fd, const char* bytes, size_t numBytes, size_t& numWritten)
         {
+            numWritten = 0;
+
             while (numBytes > 0)
             {
                 const auto written = ::write (fd, bytes, numBytes);
@@ -274,57 +468,139 @@ namespace QRVPlatformLogAppend
 
                 bytes += written;
                 numBytes -= (size_t) written;
+                numWritten += (size_t) written;
             }
 
             return true;
         }
 
-        bool lock (int fd)
+        Try tryLock (int fd, bool exclusive)
         {
-            while (::flock (fd, LOCK_EX) != 0)
+            while (::flock (fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
                 if (errno != EINTR)
+                    return errno == EWOULDBLOCK ? Try::held : Try::unsupported;
+
+            return Try::taken;
+        }
+
+        Hold takeLock (int fd, bool sharedWillDo)
+        {
+            return takeLockWith ([fd] (bool exclusive) { return tryLock (fd, exclusive); }, sharedWillDo);
+        }
+
+        /** The open log, as trimLocked uses it. */
+        struct OpenDescriptor
+        {
+            int fd;
+            bool appending = true;
+
+            juce::int64 readAt (char* bytes, size_t numBytes, juce::int64 offset)
+            {
+                for (;;)
+                {
+                    const auto numRead = ::pread (fd, bytes, numBytes, (off_t) offset);
+
+                    if (numRead >= 0 || errno != EINTR)
+                        return (juce::int64) numRead;
+                }
+            }
+
+            bool writeAt (const char* bytes, size_t numBytes, juce::int64 offset)
+            {
+                // The writes of a descriptor opened for appending go to the end, wherever they are aimed.
+                if (appending)
+                {
+                    const int flags = ::fcntl (fd, F_GETFL);
+
+                    if (flags < 0 || ::fcntl (fd, F_SETFL, flags & ~O_APPEND) != 0)
+                        return false;
+
+                    appending = false;
+                }
+
+                while (numBytes > 0)
+                {
+                    const auto written = ::pwrite (fd, bytes, numBytes, (off_t) offset);
+
+                    if (written < 0 && errno == EINTR)
+                        continue;
+
+                    if (written <= 0)
+                    {
+                        if (written == 0)
+                            errno = EIO;
+
+                        return false;
+                    }
+
+                    bytes += written;
+                    numBytes -= (size_t) written;
+                    offset += written;
+                }
+
+                return true;
+            }
+
+            bool sizeOf (juce::int64& size)
+            {
+                struct stat info
+                {};
+
+                if (::fstat (fd, &info) != 0)
                     return false;
 
-            return true;
+                size = (juce::int64) info.st_size;
+                return true;
+            }
+
+            bool cutTo (juce::int64 size) { return ::ftruncate (fd, (off_t) size) == 0; }
+        };
+
+        /** Writes the bytes in one write at the file's end; false, with errno set, when the file did
+            not take all of them. */
+        bool writeOnce (int fd, const char* bytes, size_t numBytes, size_t& numWritten)
+        {
+            auto written = ::write (fd, bytes, numBytes);
+
+            while (written < 0 && errno == EINTR)
+                written = ::write (fd, bytes, numBytes);
+
+            numWritten = written > 0 ? (size_t) written : 0;
+
+            if (numWritten == numBytes)
+                return true;
+
+            // A write that stops short of the end without an error stops at a full disk or file size limit.
+            if (written >= 0)
+                errno = ENOSPC;
+
+            return false;
         }
 
-        /** Trims the locked file of the given size, read and written through the descriptor. */
-        TrimOutcome trimLocked (int fd, off_t size, juce::int64 sizeLimit, int bytesToKeep, juce::String& reason)
+        /** Puts a line feed over the last byte that a write without the lock left of a record, so
+            that the next record starts a line of its own: in place, so a full disk takes it, and in
+            bytes no other writer touches (an append has the range it wrote to itself). The byte is
+            read first, so that the file changed under it since (a trim of a process that held the
+            lock) is left as it is. An append leaves the offset at the end of what it wrote. */
+        bool endCutShortRecord (OpenDescriptor& log, char lastWritten)
         {
-            if (size <= sizeLimit)
-                return TrimOutcome::unchanged;
+            const auto end = (juce::int64)::lseek (log.fd, 0, SEEK_CUR);
+            char found = 0;
+            return end > 0 && log.readAt (&found, 1, end - 1) == 1 && found == lastWritten
+                   && log.writeAt ("\n", 1, end - 1);
+        }
 
-            const auto start = juce::jmax ((off_t) 0, size - (off_t) bytesToKeep - 1);
-            const auto wanted = (size_t) (size - start);
-            std::unique_ptr<char[]> buffer (new (std::nothrow) char[wanted]);
+        /** The size of a plain file. */
+        bool sizeOfPlainFile (int fd, juce::int64& size)
+        {
+            struct stat info
+            {};
 
-            if (buffer == nullptr)
-            {
-                reason = "no memory for the tail of " + juce::String ((juce::int64) wanted) + " bytes";
-                return TrimOutcome::failed;
-            }
+            if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+                return false;
 
-            const auto numRead = ::pread (fd, buffer.get(), wanted, start);
-
-            if (numRead <= 0)
-            {
-                reason = numRead < 0 ? QRVPlatformErrorText::lastError() : juce::String ("nothing could be read");
-                return TrimOutcome::failed;
-            }
-
-            const auto [kept, keptSize] = keptTail (buffer.get(), (size_t) numRead, start == 0);
-
-            // The writes of a descriptor opened for appending go to the end, wherever they are aimed.
-            const int flags = ::fcntl (fd, F_GETFL);
-
-            if (flags < 0 || ::fcntl (fd, F_SETFL, flags & ~O_APPEND) != 0 || ::lseek (fd, 0, SEEK_SET) != 0
-                || ! writeAll (fd, kept, keptSize) || ::ftruncate (fd, (off_t) keptSize) != 0)
-            {
-                reason = QRVPlatformErrorText::lastError();
-                return TrimOutcome::failed;
-            }
-
-            return TrimOutcome::trimmed;
+            size = (juce::int64) info.st_size;
+            return true;
         }
     }
 
@@ -349,28 +625,44 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
-        // Nobody appends while the lock is held, so the size now is where the record begins.
-        struct stat info
-        {};
-        const bool sized = lock (fd) && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode);
+        // Holding the lock exclusively, nobody else appends, so the size now is where the record begins.
+        const auto hold = takeLock (fd, true);
+        const bool exclusive = hold == Hold::exclusive;
+        OpenDescriptor log { fd };
+        juce::int64 oldSize = 0;
+        const bool plain = sizeOfPlainFile (fd, oldSize);
+        const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
+        size_t written = 0;
 
-        if (! writeAll (fd, static_cast<const char*> (data), numBytes))
+        // Without the lock the record goes in one write: a second one, for what the first did not
+        // take, could land behind another process's record.
+        if (! (exclusive ? writeAll (fd, bytes, numBytes, written) : writeOnce (fd, bytes, numBytes, written)))
         {
             reason = QRVPlatformErrorText::lastError();
             outcome = AppendOutcome::failed;
 
             // What reached the file of the record goes again, so that the next record starts a line.
-            if (sized && ::ftruncate (fd, info.st_size) != 0)
-                reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
+            if (exclusive && plain)
+            {
+                if (! log.cutTo (oldSize))
+                    reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
+            }
+            else if (written > 0)
+            {
+                reason << (endCutShortRecord (log, bytes[written - 1])
+                               ? "; what was written of it stays in the log, ended by a line feed"
+                               : "; what was written of it stays in the log");
+            }
         }
-        else if (sized
-                 && trimLocked (fd, info.st_size + (off_t) numBytes, sizeLimit, bytesToKeep, reason)
+        else if (exclusive && plain
+                 && trimLocked (log, oldSize + (juce::int64) numBytes, sizeLimit, bytesToKeep, reason)
                         == TrimOutcome::failed)
         {
             outcome = AppendOutcome::writtenUntrimmed;
         }
 
+        // Closing the only descriptor of this open file lets go of its lock.
         ::close (fd);
         return outcome;
     }
@@ -390,20 +682,29 @@ namespace QRVPlatformLogAppend
         }
 
         const auto outcome = [&] {
-            struct stat info
-            {};
+            juce::int64 size = 0;
 
-            if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size <= sizeLimit)
+            if (! sizeOfPlainFile (fd, size) || size <= sizeLimit)
                 return TrimOutcome::unchanged;
 
-            if (! lock (fd) || ::fstat (fd, &info) != 0)
+            switch (takeLock (fd, false))
+            {
+                case Hold::exclusive: break;
+                case Hold::shared:
+                case Hold::none: return TrimOutcome::deferred;
+                case Hold::unsupported: reason = QRVPlatformErrorText::lastError(); return TrimOutcome::failed;
+            }
+
+            OpenDescriptor log { fd };
+
+            if (! log.sizeOf (size))
             {
                 reason = QRVPlatformErrorText::lastError();
                 return TrimOutcome::failed;
             }
 
             // Another process may have trimmed it while this one waited.
-            return trimLocked (fd, info.st_size, sizeLimit, bytesToKeep, reason);
+            return trimLocked (log, size, sizeLimit, bytesToKeep, reason);
         }();
 
         ::close (fd);
