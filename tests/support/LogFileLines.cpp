@@ -47,6 +47,14 @@ namespace LogFileLines
         return "[T:" + juce::String::fromUTF8 (text.substr ((size_t) match.length (0)).c_str());
     }
 
+    bool isWholeLine (const juce::String& line)
+    {
+        static const std::regex wholeLine (R"(^\[\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))"
+                                           R"(:Tarvex(:[^:\]]*:[0-9a-f]{8})?\])"
+                                           R"(\[(TRACE|DEBUG|INFO |WARN |ERROR|FOCUS)\]( .*)?$)");
+        return std::regex_match (line.toStdString(), wholeLine);
+    }
+
     juce::StringArray readWithoutTime()
     {
         juce::StringArray result;

@@ -18,4 +18,8 @@ namespace LogFileLines
 
     /** Every physical line of the log, each withoutTime. */
     juce::StringArray readWithoutTime();
+
+    /** True when the line has the full record prefix (time, product, optional wrapper and logger
+        ID, level) and, if anything, a blank and text after it: no record was cut into it. */
+    bool isWholeLine (const juce::String& line);
 }

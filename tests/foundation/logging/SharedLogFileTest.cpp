@@ -9,7 +9,6 @@
 #include "tests/support/ScopedRefusingFileSystem.h"
 
 #include <cstdlib>
-#include <regex>
 #include <set>
 
 // One log file, written by instances in many processes at once: each record reaches the file in
@@ -64,14 +63,6 @@ namespace
         ::setenv ("XDG_CONFIG_HOME", config, 1);
     }
 
-    bool isWholeLine (const juce::String& line)
-    {
-        static const std::regex wholeLine (R"(^\[\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))"
-                                           R"(:Tarvex(:[^:\]]*:[0-9a-f]{8})?\])"
-                                           R"(\[(TRACE|DEBUG|INFO |WARN |ERROR|FOCUS)\]( .*)?$)");
-        return std::regex_match (line.toStdString(), wholeLine);
-    }
-
     const juce::String lostRecord =
         "a record too long for what is left of the disk: " + juce::String::repeatedString ("x", 6000);
     const juce::String recordAfterTheLoss = "the first process goes on";
@@ -123,7 +114,7 @@ TEST (SharedLogFile, InstancesInEightProcessesLoseNoBannerAndTearNoLine)
 
     for (const auto& line : lines)
     {
-        if (! isWholeLine (line))
+        if (! LogFileLines::isWholeLine (line))
         {
             if (++torn <= 5)
                 ADD_FAILURE() << "torn line: " << line;
@@ -197,7 +188,7 @@ TEST (SharedLogFile, ARecordTheFullDiskCutsShortLeavesNothingForTheNextProcessTo
     ASSERT_GE (lines.size(), 2);
 
     for (const auto& line : lines)
-        EXPECT_TRUE (isWholeLine (line)) << line.substring (0, 200);
+        EXPECT_TRUE (LogFileLines::isWholeLine (line)) << line.substring (0, 200);
 
     EXPECT_TRUE (lines[lines.size() - 1].endsWith ("[INFO ] " + secondProcessRecord))
         << lines[lines.size() - 1].substring (0, 200);

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "foundation/logging/QRVLogFile.h"
+#include "foundation/logging/QRVLogLevel.h"
+#include "foundation/logging/QRVLogger.h"
+#include "tests/support/FakeProcessorInterface.h"
+#include "tests/support/LockHoldingProcess.h"
+#include "tests/support/LogFileLines.h"
+#include "tests/support/ProcessorHarness.h"
+#include "tests/support/ScopedRefusingFileSystem.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Another process holds the log file's lock and does not let go: stopped while it held it (Ctrl-Z
+// of a terminal host, a debugger) or running on without releasing it. Nothing this process logs,
+// and no instance it starts or ends, may wait for that process; records written meanwhile stay
+// whole lines, and the trim the log needs is done once the lock is free again.
+
+namespace
+{
+    using Mode = LockHoldingProcess::Mode;
+    using State = LockHoldingProcess::State;
+
+    /** How long a call may run before the test takes it for hung: far beyond the short wait the
+        log allows itself, so it only ever fails a test that hangs, never decides a pass. */
+    constexpr auto hangBound = std::chrono::seconds (10);
+
+    /** Runs the call on this thread while the holder holds the lock. False when it had not
+        returned after hangBound: a watchdog then kills the holder, which lets the call go on, so
+        the test ends either way. */
+    bool returnsWhileHeld (const std::function<void()>& call, const LockHoldingProcess& holder)
+    {
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false, hung = false;
+
+        std::thread watchdog ([&] {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            if (! returned.wait_for (lock, hangBound, [&] { return done; }))
+            {
+                hung = true;
+                holder.interrupt();
+            }
+        });
+
+        call();
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+
+        returned.notify_all();
+        watchdog.join();
+        return ! hung;
+    }
+
+    juce::String record (const juce::String& text)
+    {
+        return formatLogLine (text, QRVLogLevel::info, std::nullopt, std::nullopt);
+    }
+
+    const juce::String oldRecord = record ("an old record") + "\n";
+
+    /** Fills the log with whole old records until it is just above the size limit. */
+    void writeOversizeLog()
+    {
+        const auto count = (int) (logFileTrimThreshold / oldRecord.getNumBytesAsUTF8()) + 1;
+        ASSERT_TRUE (
+            getLogFile().replaceWithText (juce::String::repeatedString (oldRecord, count), false, false, nullptr));
+        ASSERT_GT (getLogFile().getSize(), logFileTrimThreshold);
+    }
+
+    /** Every line of the log but the old records, each of which must be whole. */
+    juce::StringArray newLinesAllWhole()
+    {
+        const auto oldLine = oldRecord.trimEnd();
+        juce::StringArray lines;
+
+        for (const auto& line : LogFileLines::read())
+        {
+            if (line == oldLine)
+                continue;
+
+            EXPECT_TRUE (LogFileLines::isWholeLine (line)) << line.substring (0, 200);
+            lines.add (line);
+        }
+
+        return lines;
+    }
+
+    bool anyEndsWith (const juce::StringArray& lines, const juce::String& end)
+    {
+        for (const auto& line : lines)
+            if (line.endsWith (end))
+                return true;
+
+        return false;
+    }
+
+    /** The log holds its last mebibyte or less: it was trimmed. */
+    void expectTrimmed() { EXPECT_LE (getLogFile().getSize(), (juce::int64) logFileKeptTail + 4096); }
+
+    /** What the test does while the lock is held, and what it then checks once it is free. */
+    enum class Operation
+    {
+        append,
+        loggerStart,
+        loggerEnd,
+        trim,
+        loggerStartOnAnOversizeLog,
+        instanceLife
+    };
+
+    const char* describe (Operation operation)
+    {
+        switch (operation)
+        {
+            case Operation::append: return "an append";
+            case Operation::loggerStart: return "a logger's start";
+            case Operation::loggerEnd: return "a logger's end";
+            case Operation::trim: return "a trim";
+            case Operation::loggerStartOnAnOversizeLog: return "a logger's start on an oversize log";
+            case Operation::instanceLife: return "an instance's creation and deletion";
+        }
+
+        return "?";
+    }
+}
+
+TEST (LogLockHeldElsewhere, NoLogCallWaitsForAnotherProcessThatKeepsTheLock)
+{
+    const juce::String heldRecord = "written while another process held the lock";
+    const juce::String afterRecord = "written once the lock was free again";
+
+    for (const auto mode : { Mode::exclusive, Mode::shared })
+    {
+        for (const auto state : { State::stopped, State::running })
+        {
+            for (const auto operation : { Operation::append,
+                                          Operation::loggerStart,
+                                          Operation::loggerEnd,
+                                          Operation::trim,
+                                          Operation::loggerStartOnAnOversizeLog,
+                                          Operation::instanceLife })
+            {
+                SCOPED_TRACE (juce::String (LockHoldingProcess::describe (mode)) + " lock, holder "
+                              + LockHoldingProcess::describe (state) + ", " + describe (operation));
+                LogFileLines::resetProductFolder();
+
+                FakeProcessorInterface fake;
+                std::unique_ptr<QRVLogger> logger, laterLogger;
+
+                if (operation == Operation::loggerEnd)
+                    logger = std::make_unique<QRVLogger> (&fake);
+
+                if (operation == Operation::trim || operation == Operation::loggerStartOnAnOversizeLog)
+                    writeOversizeLog();
+
+                LockHoldingProcess holder (getLogFile(), mode, state);
+                ASSERT_TRUE (holder.isHolding()) << holder.whyNot();
+
+                bool trimmedWhileHeld = false;
+
+                const auto returned = returnsWhileHeld (
+                    [&] {
+                        switch (operation)
+                        {
+                            case Operation::append: appendLogLine (record (heldRecord)); break;
+                            case Operation::loggerStart: logger = std::make_unique<QRVLogger> (&fake); break;
+                            case Operation::loggerEnd: logger.reset(); break;
+                            case Operation::trim: trimmedWhileHeld = trimLogFile (getLogFile()); break;
+                            case Operation::loggerStartOnAnOversizeLog:
+                                logger = std::make_unique<QRVLogger> (&fake);
+                                break;
+                            case Operation::instanceLife: createTarvexProcessor().reset(); break;
+                        }
+                    },
+                    holder);
+
+                EXPECT_TRUE (returned) << "the call waited for the process that holds the log's lock";
+                holder.release();
+
+                // Once the lock is free, the trim left while it was held is done by the next
+                // append or the next logger's start.
+                if (operation == Operation::trim)
+                {
+                    EXPECT_FALSE (trimmedWhileHeld);
+                    EXPECT_GT (getLogFile().getSize(), logFileTrimThreshold);
+                    appendLogLine (record (afterRecord));
+                    expectTrimmed();
+                }
+                else if (operation == Operation::loggerStartOnAnOversizeLog)
+                {
+                    EXPECT_GT (getLogFile().getSize(), logFileTrimThreshold);
+                    laterLogger = std::make_unique<QRVLogger> (&fake);
+                    expectTrimmed();
+                }
+
+                laterLogger.reset();
+                logger.reset();
+
+                const auto lines = newLinesAllWhole();
+                const auto begins = lines.size() == 0 ? 0 : [&] {
+                    int count = 0;
+
+                    for (const auto& line : lines)
+                        count += line.endsWith (QRVLogBanner::beginLog) ? 1 : 0;
+
+                    return count;
+                }();
+
+                switch (operation)
+                {
+                    case Operation::append: EXPECT_TRUE (anyEndsWith (lines, "] " + heldRecord)); break;
+                    case Operation::trim: EXPECT_TRUE (anyEndsWith (lines, "] " + afterRecord)); break;
+                    case Operation::loggerStartOnAnOversizeLog: EXPECT_GE (begins, 1); break;
+                    case Operation::loggerStart:
+                    case Operation::loggerEnd:
+                    case Operation::instanceLife:
+                        EXPECT_EQ (begins, 1);
+                        EXPECT_TRUE (anyEndsWith (lines, QRVLogBanner::endLog));
+                        break;
+                }
+            }
+        }
+    }
+}
+
+TEST (LogLockHeldElsewhere, ARecordTheFullDiskCutsShortWithoutTheLockEndsItsLineAndIsReported)
+{
+    const juce::String lostRecord =
+        "a record too long for what is left of the disk: " + juce::String::repeatedString ("x", 6000);
+    const juce::String recordAfterTheLoss = "the next record, once there is room again";
+
+    LogFileLines::resetProductFolder();
+    appendLogLine (record ("an earlier record"));
+    const auto logs = getLogFile().getParentDirectory();
+
+    // A 64 KiB tmpfs on the log's folder, full but for the rest of the log file's last page. The
+    // holder, forked from this thread, sees the same file.
+    ScopedRefusingFileSystem full (logs, ScopedRefusingFileSystem::Refusal::full, {});
+
+    if (! full.isActive())
+        GTEST_SKIP() << "no full file system here: " << full.whyNot();
+
+    ASSERT_NE (getLogFile().getSize() % 4096, 0) << "the log's last page has room for part of a record";
+
+    LockHoldingProcess holder (getLogFile(), Mode::exclusive, State::stopped);
+    ASSERT_TRUE (holder.isHolding()) << holder.whyNot();
+
+    EXPECT_TRUE (returnsWhileHeld ([&] { appendLogLine (record (lostRecord)); }, holder));
+
+    // Room again, as when another program frees some, while the holder still holds the lock.
+    ASSERT_TRUE (logs.getChildFile (ScopedRefusingFileSystem::fillerName).deleteFile());
+    EXPECT_TRUE (returnsWhileHeld ([&] { appendLogLine (record (recordAfterTheLoss)); }, holder));
+    holder.release();
+
+    const auto lines = LogFileLines::readWithoutTime();
+    ASSERT_EQ (lines.size(), 4) << lines.joinIntoString ("\n").substring (0, 1000);
+    EXPECT_EQ (lines[0], "[T:Tarvex][INFO ] an earlier record");
+
+    // What the disk took of the lost record is a line of its own...
+    const auto cutShort = lines[1];
+    EXPECT_TRUE (cutShort.startsWith ("[T:Tarvex][INFO ] a record too long for what is left of the disk: xxx"))
+        << cutShort.substring (0, 200);
+    EXPECT_LT (cutShort.length(), ("[T:Tarvex][INFO ] " + lostRecord).length());
+    EXPECT_TRUE (cutShort.substring (0, cutShort.length() - 1).containsOnly ("[]T:TarvexINFO arecodtlngfwhiskxy"))
+        << cutShort.substring (0, 200);
+
+    // ... and the loss is told by the next record that reaches the log, on a line of its own.
+    EXPECT_EQ (lines[2],
+               "[T:Tarvex][WARN ] THE LOG FILE COULD NOT BE WRITTEN 1 TIME(S) BEFORE THIS RECORD: No space left on "
+               "device; what was written of it stays in the log, ended by a line feed");
+    EXPECT_EQ (lines[3], "[T:Tarvex][INFO ] " + recordAfterTheLoss);
+}
