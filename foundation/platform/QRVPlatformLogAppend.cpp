@@ -112,10 +112,10 @@ namespace QRVPlatformLogAppend
         }
 
         /** Trims the file, of the given size and locked exclusively, through file (readAt, writeAt,
-            sizeOf, cutTo), keeping behind the kept tail whatever appends without the lock add while
-            it runs: they land behind the end it read, and the cut would take them. Only appends
-            between the last look at the size and the cut are lost; nothing appends there while
-            every writer can have the lock. */
+            sizeOf, cutTo), keeping behind the kept tail the records that appends without the lock
+            add while it runs: they land behind the end it read, and the cut would take them. Only
+            appends between the last look at the size and the cut are lost; nothing appends there
+            while every writer can have the lock. */
         template <typename OpenFile>
         TrimOutcome trimLocked (OpenFile& file,
                                 juce::int64 size,
@@ -153,9 +153,11 @@ namespace QRVPlatformLogAppend
             }
 
             // The copy never overtakes what is still to be read: the kept part is shorter than what
-            // was read from start on.
+            // was read from start on. Of what was added, only whole lines are kept: an append still
+            // under way may show only its start, and its rest would land behind the cut.
             auto readUpTo = start + numRead;
-            auto keptUpTo = (juce::int64) keptSize;
+            auto copiedUpTo = (juce::int64) keptSize;
+            auto keptUpTo = copiedUpTo;
             juce::int64 now = 0;
 
             for (int round = 0; round < 1024 && file.sizeOf (now) && now > readUpTo; ++round)
@@ -163,11 +165,20 @@ namespace QRVPlatformLogAppend
                 const auto added =
                     file.readAt (buffer.get(), (size_t) juce::jmin (now - readUpTo, (juce::int64) wanted), readUpTo);
 
-                if (added <= 0 || ! file.writeAt (buffer.get(), (size_t) added, keptUpTo))
+                if (added <= 0 || ! file.writeAt (buffer.get(), (size_t) added, copiedUpTo))
                     break;
 
+                for (auto i = added; i > 0; --i)
+                {
+                    if (buffer[(size_t) i - 1] == '\n')
+                    {
+                        keptUpTo = copiedUpTo + i;
+                        break;
+                    }
+                }
+
                 readUpTo += added;
-                keptUpTo += added;
+                copiedUpTo += added;
             }
 
             if (! file.cutTo (keptUpTo))
