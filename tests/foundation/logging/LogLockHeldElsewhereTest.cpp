@@ -239,44 +239,47 @@ TEST (LogLockHeldElsewhere, ARecordTheFullDiskCutsShortWithoutTheLockEndsItsLine
         "a record too long for what is left of the disk: " + juce::String::repeatedString ("x", 6000);
     const juce::String recordAfterTheLoss = "the next record, once there is room again";
 
-    LogFileLines::resetProductFolder();
-    appendLogLine (record ("an earlier record"));
-    const auto logs = getLogFile().getParentDirectory();
+    for (const auto mode : { Mode::exclusive, Mode::shared })
+    {
+        SCOPED_TRACE (juce::String (LockHoldingProcess::describe (mode)) + " lock");
+        LogFileLines::resetProductFolder();
+        appendLogLine (record ("an earlier record"));
+        const auto logs = getLogFile().getParentDirectory();
 
-    // A 64 KiB tmpfs on the log's folder, full but for the rest of the log file's last page. The
-    // holder, forked from this thread, sees the same file.
-    ScopedRefusingFileSystem full (logs, ScopedRefusingFileSystem::Refusal::full, {});
+        // A 64 KiB tmpfs on the log's folder, full but for the rest of the log file's last page.
+        // The holder, forked from this thread, sees the same file.
+        ScopedRefusingFileSystem full (logs, ScopedRefusingFileSystem::Refusal::full, {});
 
-    if (! full.isActive())
-        GTEST_SKIP() << "no full file system here: " << full.whyNot();
+        if (! full.isActive())
+            GTEST_SKIP() << "no full file system here: " << full.whyNot();
 
-    ASSERT_NE (getLogFile().getSize() % 4096, 0) << "the log's last page has room for part of a record";
+        ASSERT_NE (getLogFile().getSize() % 4096, 0) << "the log's last page has room for part of a record";
 
-    LockHoldingProcess holder (getLogFile(), Mode::exclusive, State::stopped);
-    ASSERT_TRUE (holder.isHolding()) << holder.whyNot();
+        LockHoldingProcess holder (getLogFile(), mode, State::stopped);
+        ASSERT_TRUE (holder.isHolding()) << holder.whyNot();
 
-    EXPECT_TRUE (returnsWhileHeld ([&] { appendLogLine (record (lostRecord)); }, holder));
+        EXPECT_TRUE (returnsWhileHeld ([&] { appendLogLine (record (lostRecord)); }, holder));
 
-    // Room again, as when another program frees some, while the holder still holds the lock.
-    ASSERT_TRUE (logs.getChildFile (ScopedRefusingFileSystem::fillerName).deleteFile());
-    EXPECT_TRUE (returnsWhileHeld ([&] { appendLogLine (record (recordAfterTheLoss)); }, holder));
-    holder.release();
+        // Room again, as when another program frees some, while the holder still holds the lock.
+        ASSERT_TRUE (logs.getChildFile (ScopedRefusingFileSystem::fillerName).deleteFile());
+        EXPECT_TRUE (returnsWhileHeld ([&] { appendLogLine (record (recordAfterTheLoss)); }, holder));
+        holder.release();
 
-    const auto lines = LogFileLines::readWithoutTime();
-    ASSERT_EQ (lines.size(), 4) << lines.joinIntoString ("\n").substring (0, 1000);
-    EXPECT_EQ (lines[0], "[T:Tarvex][INFO ] an earlier record");
+        const auto lines = LogFileLines::readWithoutTime();
+        ASSERT_EQ (lines.size(), 4) << lines.joinIntoString ("\n").substring (0, 1000);
+        EXPECT_EQ (lines[0], "[T:Tarvex][INFO ] an earlier record");
 
-    // What the disk took of the lost record is a line of its own...
-    const auto cutShort = lines[1];
-    EXPECT_TRUE (cutShort.startsWith ("[T:Tarvex][INFO ] a record too long for what is left of the disk: xxx"))
-        << cutShort.substring (0, 200);
-    EXPECT_LT (cutShort.length(), ("[T:Tarvex][INFO ] " + lostRecord).length());
-    EXPECT_TRUE (cutShort.substring (0, cutShort.length() - 1).containsOnly ("[]T:TarvexINFO arecodtlngfwhiskxy"))
-        << cutShort.substring (0, 200);
+        // What the disk took of the lost record is a line of its own, the start of the record...
+        const auto cutShort = lines[1];
+        const auto wholeRecord = "[T:Tarvex][INFO ] " + lostRecord;
+        EXPECT_GT (cutShort.length(), 100) << cutShort.substring (0, 200);
+        EXPECT_LT (cutShort.length(), wholeRecord.length());
+        EXPECT_TRUE (wholeRecord.startsWith (cutShort)) << cutShort.substring (0, 200);
 
-    // ... and the loss is told by the next record that reaches the log, on a line of its own.
-    EXPECT_EQ (lines[2],
-               "[T:Tarvex][WARN ] THE LOG FILE COULD NOT BE WRITTEN 1 TIME(S) BEFORE THIS RECORD: No space left on "
-               "device; what was written of it stays in the log, ended by a line feed");
-    EXPECT_EQ (lines[3], "[T:Tarvex][INFO ] " + recordAfterTheLoss);
+        // ... and the loss is told by the next record that reaches the log, on a line of its own.
+        EXPECT_EQ (lines[2],
+                   "[T:Tarvex][WARN ] THE LOG FILE COULD NOT BE WRITTEN 1 TIME(S) BEFORE THIS RECORD: No space left "
+                   "on device; what was written of it stays in the log, ended by a line feed");
+        EXPECT_EQ (lines[3], "[T:Tarvex][INFO ] " + recordAfterTheLoss);
+    }
 }
