@@ -91,7 +91,7 @@ namespace
     }
 
     /** Whether the exit wait belongs to this process, not to the one it was forked from. */
-    bool exitWaitIsThisProcesss()
+    bool exitWaitBelongsToThisProcess()
     {
 #if JUCE_WINDOWS
         return true;
@@ -688,7 +688,7 @@ void QRVJobPool::waitAtProcessEnd()
 {
     // A forked child has none of the threads this would wait for, and its locks may have been
     // taken by one of them for good: it touches nothing.
-    if (! exitWaitIsThisProcesss())
+    if (! exitWaitBelongsToThisProcess())
         return;
 
     // From here on, a job that reaches its processor's gate finds it closed and drops what it was

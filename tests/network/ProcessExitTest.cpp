@@ -4,7 +4,11 @@
 #include "foundation/services/QRVJobPool.h"
 #include "network/QRVPlatformHttp.h"
 #include "product/processor/TarvexAudioProcessor.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
+#include "network/QRVRequestBase.h"
 #include "tests/network/HttpSetUpHold.h"
+#include "tests/network/LoopbackHttpServer.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -272,6 +276,62 @@ TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
             std::atexit (releaseTheSetUp);
             ::dlopen (TARVEX_EXIT_IN_CONSTRUCTOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
             std::exit (4);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+#endif
+
+#if JUCE_LINUX
+namespace
+{
+    /** The request still waiting for its answer as the process ends, and its callbacks. */
+    std::shared_ptr<QRVRequestBase>* requestInFlight = nullptr;
+    std::atomic<int> callbacksOfTheRequestInFlight { 0 };
+
+    /** Registered before the instance, so run after the exit handlers its pools registered: the
+        request has ended by then, without calling back. */
+    void failUnlessTheRequestInFlightEndedWithoutCallingBack()
+    {
+        if (requestInFlight == nullptr || (*requestInFlight)->runState.load() != 2)
+            std::_Exit (6);
+
+        if (callbacksOfTheRequestInFlight.load() != 0)
+            std::_Exit (7);
+    }
+}
+
+TEST (ProcessExit, ARequestInFlightAsTheProcessEndsWithItsInstanceOpenEndsEarlyAndDeliversNothing)
+{
+    // A host ends without closing its instance while one of its requests waits for an answer that
+    // never comes: the request is stopped before the static objects it would use go, and its
+    // result, which arrives as the process ends, is delivered to nobody.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            std::atexit (failUnlessTheRequestInFlightEndedWithoutCallingBack);
+
+            // None of these goes before the process: the instance stays open.
+            auto* server = new LoopbackHttpServer();
+            server->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
+            server->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
+            server->setResponse ("/late", LoopbackHttpServer::Response::hang());
+            new ScopedServiceBaseUrl (server->getBaseUrl());
+            auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
+
+            auto request = std::make_shared<QRVRequestBase> ("Late Request", instance);
+            request->url = server->getBaseUrl() + "/late";
+            request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+            request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+            requestInFlight = new std::shared_ptr<QRVRequestBase> (request);
+            instance->getRequestManager()->addRequest (request);
+
+            if (! TestEnvironment::pumpMessagesUntil ([&] { return ! server->getRequestsFor ("/late").empty(); }, 5000))
+                std::exit (3);
+
+            std::exit (0);
         },
         ::testing::ExitedWithCode (0),
         "");

@@ -44,10 +44,7 @@ namespace
         aax
     };
 
-#ifndef TARVEX_EXIT_HOST_LIFETIMES
-#define TARVEX_EXIT_HOST_LIFETIMES 0, 50, 100, 150, 200, 250, 300
-#endif
-    constexpr int lifetimesMs[] { TARVEX_EXIT_HOST_LIFETIMES };
+    constexpr int lifetimesMs[] { 0, 50, 100, 150, 200, 250, 300 };
     constexpr int maxRunsAtOnce = 8;
     constexpr int runBoundMs = 10000;
 
@@ -145,7 +142,8 @@ namespace
         socklen_t length = sizeof (address);
 
         if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), length) != 0
-            || ::listen (listener, 128) != 0 || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+            || ::listen (listener, 128) != 0
+            || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
             return 0;
 
         return ntohs (address.sin_port);
@@ -229,7 +227,10 @@ int main (int argc, char** argv)
 
                 ::kill (run->pid, SIGKILL);
                 ::waitpid (run->pid, &status, 0);
-                std::printf ("run after %d ms, %s: still running after %d ms, killed\n", run->lifetimeMs, how, runBoundMs);
+                std::printf ("run after %d ms, %s: still running after %d ms, killed\n",
+                             run->lifetimeMs,
+                             how,
+                             runBoundMs);
                 ++hung;
             }
             else if (WIFSIGNALED (status))
