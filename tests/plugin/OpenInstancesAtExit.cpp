@@ -3,7 +3,7 @@
 // module, creates one instance, starts it, lets it live for a while and then calls exit() or
 // returns from main with the instance still open:
 //
-//     tarvex-exit-host vst3|vst2|aax <module> [--runs N] [--blocking-service]
+//     tarvex-exit-host vst3|vst2|aax <module> [--runs N] [--blocking-service] [--forking]
 //
 // The runs cycle through lifetimes of 0, 50, 100, 150, 200, 250 and 300 ms, and through both ways
 // of ending; at most eight run at once. With --blocking-service the web service is a port on this
@@ -11,7 +11,12 @@
 // for their answer as the process ends; without it, the environment's service (a closed port in
 // the tests) refuses them at once, and each failure is being logged as the process ends.
 //
-// A run must end by itself with status 0 within ten seconds (a generous bound: a run takes well
+// With --forking the host itself opens one instance and then forks every 10 ms for 800 ms, as a
+// host starting helpers does while the instance sets itself up; each child calls exit(0) at once.
+// It has the instance's state (a set-up under way, workers busy, a lock taken) but none of its
+// threads.
+//
+// A run (a child) must end by itself with status 0 within ten seconds (a generous bound: a run takes well
 // under one); a run still there then is killed and counted as hung. Prints one line per failed run,
 // "runs: N, crashed: C, hung: H" and "exit-host: OK" when no run failed.
 
@@ -149,6 +154,40 @@ namespace
         return ntohs (address.sin_port);
     }
 
+    /** The --forking host: the children it forked, one every 10 ms for 800 ms, each of which
+        calls exit(0) at once. */
+    std::vector<pid_t> forkWithAnInstanceOpen (Format format, const char* path)
+    {
+        const TarvexAAXClassFactory* aaxFactory = nullptr;
+        std::vector<pid_t> children;
+
+        if (auto* failure = openInstance (format, path, aaxFactory))
+        {
+            std::fprintf (stderr, "exit-host: FAILED: %s\n", failure);
+            return children;
+        }
+
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (800);
+
+        while (std::chrono::steady_clock::now() < end)
+        {
+            const pid_t child = ::fork();
+
+            if (child == 0)
+                std::exit (0);
+
+            if (child > 0)
+                children.push_back (child);
+
+            if (aaxFactory != nullptr)
+                aaxFactory->idle();
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        return children;
+    }
+
     struct Run
     {
         pid_t pid;
@@ -170,12 +209,17 @@ int main (int argc, char** argv)
     const auto format = formatName == "vst2" ? Format::vst2 : (formatName == "aax" ? Format::aax : Format::vst3);
     const char* path = argv[2];
     int numRuns = 28;
+    bool forking = false;
 
     for (int i = 3; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--runs") == 0 && i + 1 < argc)
         {
             numRuns = std::atoi (argv[++i]);
+        }
+        else if (std::strcmp (argv[i], "--forking") == 0)
+        {
+            forking = true;
         }
         else if (std::strcmp (argv[i], "--blocking-service") == 0)
         {
@@ -190,6 +234,17 @@ int main (int argc, char** argv)
 
     std::vector<Run> running;
     int started = 0, crashed = 0, hung = 0, failed = 0;
+
+    if (forking)
+    {
+        for (const auto child : forkWithAnInstanceOpen (format, path))
+            running.push_back ({ child, 0, true, std::chrono::steady_clock::now() });
+
+        if (running.empty())
+            return 1;
+
+        numRuns = started = (int) running.size();
+    }
 
     while (started < numRuns || ! running.empty())
     {
@@ -254,5 +309,7 @@ int main (int argc, char** argv)
         return std::fprintf (stderr, "exit-host: FAILED\n"), 1;
 
     std::printf ("exit-host: OK\n");
+
+    // The forking host has its own instance open still: it ends as the others did.
     return 0;
 }
