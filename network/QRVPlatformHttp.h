@@ -12,6 +12,9 @@
     processor's teardown, the last one's included, never does. The thread runs nothing of JUCE and
     touches no object that a teardown, JUCE's shutdown or the module's unload destroys, and the
     module is pinned before it starts, so its code stays mapped for as long as the thread runs.
+    The process's end waits only for a set-up already inside the libraries' global set-up; one
+    that has not gone in by then never does, and counts as finished without the library. A child
+    forked meanwhile, which has none of the thread, never waits for it.
 
     Threading: every member may be called from any thread.
 */

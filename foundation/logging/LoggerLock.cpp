@@ -1,3 +1,3 @@
 #include "foundation/logging/LoggerLock.h"
 
-juce::CriticalSection LoggerLock;
+juce::CriticalSection& LoggerLock = *new juce::CriticalSection();

@@ -72,8 +72,9 @@ namespace
 
     LostRecords& lostRecords()
     {
-        static LostRecords lost;
-        return lost;
+        // Never destroyed, as LoggerLock: a record may come in while the process ends.
+        static auto* const lost = new LostRecords();
+        return *lost;
     }
 
     /** Whether a trim that failed after an append has been told since the last append that left

@@ -1,4 +1,6 @@
 #include "foundation/logging/QRVWrapperTypeName.h"
 
-const juce::StringArray QRVWrapperTypeName { "Undefined", "VST",        "VST3",  "AU", "AUv3",
-                                             "AAX",       "Standalone", "Unity", "LV2" };
+// Made once and never destroyed: a request still running as the process ends writes its records,
+// with this name, while the module's static objects are being destroyed.
+const juce::StringArray& QRVWrapperTypeName =
+    *new juce::StringArray { "Undefined", "VST", "VST3", "AU", "AUv3", "AAX", "Standalone", "Unity", "LV2" };

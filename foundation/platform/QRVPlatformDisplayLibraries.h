@@ -25,7 +25,8 @@ public:
     /** Opens every library JUCE's window code uses that is present. */
     QRVPlatformDisplayLibraries();
 
-    /** Lets go of the libraries opened by the constructor. */
+    /** Lets go of the libraries opened by the constructor; in a child forked from the process that
+        opened them, keeps them loaded. */
     ~QRVPlatformDisplayLibraries();
 
     /** How many of the libraries this object holds. */
@@ -36,6 +37,7 @@ public:
 
 private:
     juce::OwnedArray<juce::DynamicLibrary> libraries;
+    int openedBy = 0; // the process that opened them (Linux)
 
     // No leak detector: the one object lives as long as the module, past the detector's own end.
     JUCE_DECLARE_NON_COPYABLE (QRVPlatformDisplayLibraries)

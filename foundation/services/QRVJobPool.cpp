@@ -3,6 +3,7 @@
 #include "foundation/logging/QRVLogFile.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
+#include "foundation/interfaces/QRVProcessorGate.h"
 #include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
@@ -19,6 +20,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if ! JUCE_WINDOWS
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -71,6 +76,37 @@ namespace
     // Set once the exit wait is in use; from then on every worker left running registers it again.
     std::atomic<bool> exitWaitRegistered { false };
 
+#if ! JUCE_WINDOWS
+    /** The process that registered the exit wait. A child forked from it inherits the registration,
+        the pools' state and perhaps their locks taken for good, but none of the workers. */
+    std::atomic<pid_t> exitWaitOwner { 0 };
+#endif
+
+    void registerExitWait (void (*wait)())
+    {
+#if ! JUCE_WINDOWS
+        exitWaitOwner.store (::getpid());
+#endif
+        exitWaitRegistered = std::atexit (wait) == 0 || exitWaitRegistered.load();
+    }
+
+    /** Whether the exit wait belongs to this process, not to the one it was forked from. */
+    bool exitWaitBelongsToThisProcess()
+    {
+#if JUCE_WINDOWS
+        return true;
+#else
+        return exitWaitOwner.load() == ::getpid();
+#endif
+    }
+
+    /** When the exit wait ends: every part of it, however often it is run, shares one second. */
+    Clock::time_point exitWaitEnd()
+    {
+        static const auto end = Clock::now() + std::chrono::milliseconds (exitWaitMs);
+        return end;
+    }
+
     void joinAll (std::vector<std::thread>& threads)
     {
         for (auto& thread : threads)
@@ -79,8 +115,7 @@ namespace
 
     void waitForWorkersLeftRunning()
     {
-        // Registered more than once, it still waits one second in all: every call shares one end.
-        static const auto end = Clock::now() + std::chrono::milliseconds (exitWaitMs);
+        const auto end = exitWaitEnd();
         auto& registry = leftRunning();
         std::vector<std::thread> ended;
 
@@ -202,6 +237,41 @@ struct QRVJobPool::State
 };
 
 //==============================================================================
+/** The state of every pool of the process that has not gone with all its workers, for the
+    process's end. Never destroyed: the exit wait may run after every static object has gone. */
+struct QRVJobPool::Live
+{
+    std::mutex mutex;
+    std::vector<std::weak_ptr<State>> states;
+
+    static Live& get()
+    {
+        static auto* const live = new Live();
+        return *live;
+    }
+
+    void add (const std::shared_ptr<State>& state)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        states.erase (std::remove_if (states.begin(), states.end(), [] (const auto& s) { return s.expired(); }),
+                      states.end());
+        states.push_back (state);
+    }
+
+    std::vector<std::shared_ptr<State>> take()
+    {
+        std::vector<std::shared_ptr<State>> taken;
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (auto& weak : states)
+            if (auto state = weak.lock())
+                taken.push_back (std::move (state));
+
+        return taken;
+    }
+};
+
+//==============================================================================
 struct QRVJobPool::Starter
 {
     Starter() : thread ([this] { run(); }) {}
@@ -314,6 +384,14 @@ QRVJobPool::QRVJobPool (int threadCount, FailureReport reportFailure)
     state->work.assign ((size_t) numThreads, State::Work::none);
     state->leftRunning.assign ((size_t) numThreads, false);
     state->requested.assign ((size_t) numThreads, false);
+
+#if ! JUCE_WINDOWS
+    // Registered with every pool, so that it comes before the static objects made before this
+    // pool, which its jobs may reach. On Windows the process's end stops every other thread
+    // before any exit handler runs, and a library's exit handlers run under the loader's lock.
+    Live::get().add (state);
+    registerExitWait (waitAtProcessEnd);
+#endif
 }
 
 QRVJobPool::~QRVJobPool()
@@ -591,15 +669,68 @@ void QRVJobPool::lookAfterWorkersLeftRunning()
     // and only those. Registered again now, the wait also comes before the ones the jobs made while
     // they ran, which they may still use.
     if (exitWaitRegistered.load())
-        std::atexit (waitForWorkersLeftRunning);
+        registerExitWait (waitAtProcessEnd);
 
     joinWorkersThatEnded();
 }
 
 void QRVJobPool::waitAtExitForWorkersLeftRunning()
 {
-    static const bool registered = std::atexit (waitForWorkersLeftRunning) == 0;
-    exitWaitRegistered = registered;
+    static const bool registered = [] {
+        registerExitWait (waitAtProcessEnd);
+        return true;
+    }();
+
+    (void) registered;
+}
+
+void QRVJobPool::waitAtProcessEnd()
+{
+    // A forked child has none of the threads this would wait for, and its locks may have been
+    // taken by one of them for good: it touches nothing.
+    if (! exitWaitBelongsToThisProcess())
+        return;
+
+    // From here on, a job that reaches its processor's gate finds it closed and drops what it was
+    // going to deliver: nothing of the log's or JUCE's static objects is reached after this wait.
+    QRVProcessorGate::closeForProcessEnd();
+
+    const auto states = Live::get().take();
+    std::vector<std::shared_ptr<juce::ThreadPoolJob>> toInterrupt;
+
+    for (auto& state : states)
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->stopping = true;
+        state->workAvailable.notify_all();
+        toInterrupt.insert (toInterrupt.end(), state->running.begin(), state->running.end());
+    }
+
+    // Outside the pools' locks, as a stop does: the exit listeners take locks of their own.
+    for (auto& job : toInterrupt)
+        if (job.get() != currentJob)
+            job->signalJobShouldExit();
+
+    toInterrupt.clear();
+
+    // The jobs still running are those in a pass through a gate (short) or blocked where the exit
+    // request cannot reach them (a name look-up); the second kind is left where it is, and finds
+    // every gate closed whenever it comes back.
+    // A job that ends the process itself is not waited for: its worker is the thread waiting here.
+    const auto end = exitWaitEnd();
+    const auto* const ownJob = currentJob;
+
+    for (auto& state : states)
+    {
+        std::unique_lock<std::mutex> lock (state->mutex);
+        state->jobLeft.wait_until (lock, end, [&] {
+            return std::all_of (state->running.begin(), state->running.end(), [&] (const auto& job) {
+                return job.get() == ownJob;
+            });
+        });
+    }
+
+    waitForWorkersLeftRunning();
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept { return currentJob; }

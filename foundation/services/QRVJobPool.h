@@ -86,7 +86,14 @@ public:
         running, and join the ones that ended, so that their threads have finished every per-thread
         clean-up too: the C runtime's exit handlers registered before this call run after that wait.
         A library whose exit handlers tear down what those workers use (the HTTP library's TLS
-        library) calls this once it has registered its own. Any thread; later calls do nothing. */
+        library) calls this once it has registered its own. Any thread; later calls do nothing.
+
+        On Linux every pool registers the same wait as it is made, and it covers the pools still
+        in use too: as the process ends with instances open, it closes every processor's gate
+        (QRVProcessorGate::closeForProcessEnd), asks the running jobs to exit, keeps the waiting
+        ones from starting, and waits for the running ones within the same second. In a child
+        forked from the process that registered it, it returns at once: it has none of the
+        threads to wait for. */
     static void waitAtExitForWorkersLeftRunning();
 
     /** The job the calling thread runs for a pool of this kind, or null. */
@@ -112,6 +119,9 @@ private:
     static void runWorker (std::shared_ptr<State> state, size_t index);
     static void startWorker (const std::shared_ptr<State>& state, size_t index);
     static void lookAfterWorkersLeftRunning();
+    static void waitAtProcessEnd();
+
+    struct Live;
 
     const int numThreads;
     std::shared_ptr<State> state;

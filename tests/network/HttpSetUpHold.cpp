@@ -3,8 +3,11 @@
 
 HttpSetUpHold& HttpSetUpHold::get()
 {
-    static HttpSetUpHold hold;
-    return hold;
+    // Never destroyed: the set-up may still wait in it as the process ends, and a child forked
+    // meanwhile has that waiter in its copy without the thread, which destroying the condition
+    // variable would wait for.
+    static auto* const hold = new HttpSetUpHold();
+    return *hold;
 }
 
 void HttpSetUpHold::holdHere()

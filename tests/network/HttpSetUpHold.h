@@ -7,7 +7,8 @@
 
 /**
     Holds the HTTP library's set-up before it loads anything, until released: install holdHere as
-    the set-up's test hook (QRVPlatformHttp::setSetUpHookForTests). One per process, as the set-up.
+    the set-up's test hook (QRVPlatformHttp::setSetUpHookForTests). One per process, as the set-up,
+    and never destroyed.
 
     Threading: any thread.
 */

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "foundation/services/QRVJobPool.h"
 #include "network/QRVPlatformHttp.h"
 #include "product/processor/TarvexAudioProcessor.h"
+#include "foundation/interfaces/QRVRequestManagerInterface.h"
+#include "network/QRVRequestBase.h"
 #include "tests/network/HttpSetUpHold.h"
+#include "tests/network/LoopbackHttpServer.h"
+#include "tests/network/ScopedServiceBaseUrl.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -13,6 +18,13 @@
 
 #if JUCE_LINUX
 #include "tests/support/HttpLibraryLoaded.h"
+
+#include <atomic>
+#include <csignal>
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #endif
 
 // A process that ends right after its last instance went ends cleanly, whatever that instance's
@@ -117,6 +129,209 @@ TEST (ProcessExit, NoInstanceWaitsForAHeldHttpSetUpAndTheProcessEndsOnlyAfterIt)
 
             std::atexit (releaseTheSetUp);
             std::exit (! firstWentWhileHeld ? 4 : (lastWentWhileHeld ? 0 : 5));
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+#endif
+
+#if JUCE_LINUX
+namespace
+{
+    /** A job that runs until released and ignores every request to exit, as a request blocked
+        where no cancel reaches it. */
+    class HeldJob : public juce::ThreadPoolJob
+    {
+    public:
+        HeldJob() : juce::ThreadPoolJob ("Held") {}
+
+        JobStatus runJob() override
+        {
+            running = true;
+
+            while (! released)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+            return jobHasFinished;
+        }
+
+        std::atomic<bool> running { false }, released { false };
+    };
+
+    /** Forks children one after the other, each of which calls exit(0) at once, and answers how
+        many of them did not end so. Ten seconds bound only a failure: a child that has not ended
+        by then waits for something it will never get, and is killed. */
+    int countChildrenThatDoNotEndAtTheirExit (int numChildren)
+    {
+        std::vector<pid_t> children;
+
+        for (int i = 0; i < numChildren; ++i)
+        {
+            const auto child = ::fork();
+
+            if (child == 0)
+                std::exit (0);
+
+            if (child > 0)
+                children.push_back (child);
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+
+        int notEnded = numChildren - (int) children.size();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+        for (const auto child : children)
+        {
+            int status = 0;
+
+            while (::waitpid (child, &status, WNOHANG) == 0)
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                {
+                    ::kill (child, SIGKILL);
+                    ::waitpid (child, &status, 0);
+                    break;
+                }
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+
+            if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+                ++notEnded;
+        }
+
+        return notEnded;
+    }
+
+    /** Ends the process with the status unless it has ended by itself within a minute: a process
+        whose end waits for what never comes fails instead of hanging the test run. */
+    void failAfterAMinute (int status)
+    {
+        std::thread ([status] {
+            std::this_thread::sleep_for (std::chrono::minutes (1));
+            std::_Exit (status);
+        }).detach();
+    }
+
+    /** An instance whose requests have started the HTTP library's set-up, held before it loads
+        anything; ends the process with status 3 when the set-up is not held within five seconds. */
+    std::unique_ptr<juce::AudioProcessor> makeAnInstanceWhoseHttpSetUpIsHeld()
+    {
+        QRVPlatformHttp::setSetUpHookForTests (&HttpSetUpHold::holdHere);
+        auto instance = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+
+        if (! TestEnvironment::pumpMessagesUntil ([] { return HttpSetUpHold::get().isHeld(); }, 5000))
+            std::exit (3);
+
+        return instance;
+    }
+}
+
+TEST (ProcessExit, ChildrenForkedDuringAHeldHttpSetUpAndABusyJobPoolEndAtTheirExit)
+{
+    // A host that forks (to start a helper, a scanner) while an instance sets the HTTP library up
+    // and while a job pool has a worker it let go of still busy: each child has the state of both,
+    // but none of their threads, and its exit must not wait for them.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            auto instance = makeAnInstanceWhoseHttpSetUpIsHeld();
+
+            auto job = std::make_shared<HeldJob>();
+            auto pool = std::make_unique<QRVJobPool> (1);
+            pool->addJob (job);
+
+            if (! TestEnvironment::pumpMessagesUntil ([&] { return job->running.load(); }, 5000))
+                std::exit (4);
+
+            pool->stop (0);
+            QRVJobPool::waitAtExitForWorkersLeftRunning();
+
+            const int notEnded = countChildrenThatDoNotEndAtTheirExit (40);
+
+            job->released = true;
+            HttpSetUpHold::get().release();
+            instance.reset();
+            std::exit (notEnded == 0 ? 0 : 10 + std::min (notEnded, 40));
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
+TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
+{
+    // A library's constructor ends the process while an instance's HTTP set-up is held; as the
+    // process ends, the set-up goes on into its load of the library, which waits for the loader's
+    // lock that the exiting thread holds. The process's end must not wait for that load.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            auto instance = makeAnInstanceWhoseHttpSetUpIsHeld();
+
+            std::atexit (releaseTheSetUp);
+            ::dlopen (TARVEX_EXIT_IN_CONSTRUCTOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+            std::exit (4);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+#endif
+
+#if JUCE_LINUX
+namespace
+{
+    /** The request still waiting for its answer as the process ends, and its callbacks. */
+    std::shared_ptr<QRVRequestBase>* requestInFlight = nullptr;
+    std::atomic<int> callbacksOfTheRequestInFlight { 0 };
+
+    /** Registered before the instance, so run after the exit handlers its pools registered: the
+        request has ended by then, without calling back. */
+    void failUnlessTheRequestInFlightEndedWithoutCallingBack()
+    {
+        if (requestInFlight == nullptr || (*requestInFlight)->runState.load() != 2)
+            std::_Exit (6);
+
+        if (callbacksOfTheRequestInFlight.load() != 0)
+            std::_Exit (7);
+    }
+}
+
+TEST (ProcessExit, ARequestInFlightAsTheProcessEndsWithItsInstanceOpenEndsEarlyAndDeliversNothing)
+{
+    // A host ends without closing its instance while one of its requests waits for an answer that
+    // never comes: the request is stopped before the static objects it would use go, and its
+    // result, which arrives as the process ends, is delivered to nobody.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            std::atexit (failUnlessTheRequestInFlightEndedWithoutCallingBack);
+
+            // None of these goes before the process: the instance stays open.
+            auto* server = new LoopbackHttpServer();
+            server->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
+            server->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
+            server->setResponse ("/late", LoopbackHttpServer::Response::hang());
+            new ScopedServiceBaseUrl (server->getBaseUrl());
+            auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
+
+            auto request = std::make_shared<QRVRequestBase> ("Late Request", instance);
+            request->url = server->getBaseUrl() + "/late";
+            request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+            request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+            requestInFlight = new std::shared_ptr<QRVRequestBase> (request);
+            instance->getRequestManager()->addRequest (request);
+
+            if (! TestEnvironment::pumpMessagesUntil ([&] { return ! server->getRequestsFor ("/late").empty(); }, 5000))
+                std::exit (3);
+
+            std::exit (0);
         },
         ::testing::ExitedWithCode (0),
         "");
