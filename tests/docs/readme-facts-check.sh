@@ -140,8 +140,8 @@ if [[ -n "$build" ]]; then
         claim "tests of the controls' base classes" "[0-9]+ tests of the controls' base classes" 'ControlBasesTest\.|TreeControlBindingTest\.'
         claim "editor lifecycle tests" "[0-9]+ tests? that opens? and closes? the editor" 'EditorLifecycleTest\.'
         claim "teardown tests" "[0-9]+ tests of instances" 'InstanceTeardownTest\.'
-        claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" 'Vst2SuspendResumeRace\.|Vst2ProcessWhileSuspended\.'
-        claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" 'Vst2SharedOutputs\.'
+        claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" 'Vst2SuspendResumeRace\.|Vst2ProcessWhileSuspended\.|Vst2ProcessWithoutResume\.|Vst2HostCallbackTakesAHostLock\.|Vst2BypassFromAnotherThread\.'
+        claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" 'Vst2SharedOutputs\.|Vst2MissingBuffers\.'
         checked+=("$(wc -l <<< "$names") sanitized tests")
     fi
 

@@ -4,6 +4,8 @@
 // the effect runs. Each channel that has a buffer of its own gets what distinct buffers get;
 // nothing is written past a buffer (the sanitized build of this test reports any such write where
 // it happens) and, in the allocation-counting build, nothing is allocated on the audio thread.
+// Also input and output buffers and tables the host leaves out (null pointers): a missing input is
+// silence and a missing output is nothing to write.
 
 #include "tests/support/Vst2ModuleHost.h"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -234,4 +237,129 @@ namespace Vst2SharedOutputsTest
         const auto longer = 8 * announcedBlock;
         expectSameAsApart (Outputs::shared, { { announcedBlock, longer, longer, longer }, longer });
     }
+
+    //==============================================================================================
+    enum class Missing
+    {
+        secondInput,          // no buffer for the second input channel
+        inputTable,           // no input table at all
+        secondInputAndOutput, // no buffer for the second input nor the second output
+        outputTable,          // no output table in the first two blocks
+        bothTablesEmptyCall,  // before each block, a call of 0 samples with neither table
+    };
+
+    struct MissingCase
+    {
+        std::string name;
+        Missing missing;
+        int blockLength;
+    };
+
+    /** Four blocks of the length from a host that leaves out what the case says or, when complete,
+        from one that gives every buffer and silence for the inputs the other leaves out; what the
+        host reads from its buffers after each block, for the blocks in which both give it one. */
+    Rendered renderMissing (Vst2ModuleHost& host, Missing missing, int length, bool complete)
+    {
+        std::vector<float> inputBuffers[2] { std::vector<float> ((size_t) length),
+                                             std::vector<float> ((size_t) length) };
+        std::vector<float> outputBuffers[2] { std::vector<float> ((size_t) length),
+                                              std::vector<float> ((size_t) length) };
+        float* inputs[2] { inputBuffers[0].data(), inputBuffers[1].data() };
+        float* outputs[2] { outputBuffers[0].data(), outputBuffers[1].data() };
+        const bool secondInputMissing = missing == Missing::secondInput || missing == Missing::secondInputAndOutput;
+        Rendered rendered;
+
+        std::thread audioThread ([&] {
+            for (int block = 0; block < 4; ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                {
+                    const bool silent = complete && (missing == Missing::inputTable || (c == 1 && secondInputMissing));
+
+                    for (int i = 0; i < length; ++i)
+                        inputs[c][i] = silent ? 0.0f : inputSample (c, block * length + i);
+                }
+
+                float* blockInputs[2] { inputs[0], complete || ! secondInputMissing ? inputs[1] : nullptr };
+                float* blockOutputs[2] { outputs[0],
+                                         complete || missing != Missing::secondInputAndOutput ? outputs[1] : nullptr };
+                const bool noInputTable = ! complete && missing == Missing::inputTable;
+                const bool noOutputTable = ! complete && missing == Missing::outputTable && block < 2;
+
+                // A value the effect never writes: an output left as it was shows.
+                for (auto& channel : outputBuffers)
+                    std::fill (channel.begin(), channel.end(), 7.0f);
+
+                if (! complete && missing == Missing::bothTablesEmptyCall)
+                    host.process (nullptr, nullptr, 0);
+
+                host.process (noInputTable ? nullptr : blockInputs, noOutputTable ? nullptr : blockOutputs, length);
+
+                // Only the blocks and channels for which both hosts give an output buffer.
+                for (size_t c = 0; c < 2; ++c)
+                    if (! (c == 1 && missing == Missing::secondInputAndOutput)
+                        && ! (missing == Missing::outputTable && block < 2))
+                        rendered[c].insert (rendered[c].end(), blockOutputs[c], blockOutputs[c] + length);
+            }
+        });
+
+        audioThread.join();
+        return rendered;
+    }
+
+    class Vst2MissingBuffers : public testing::TestWithParam<MissingCase>
+    {};
+
+    // Each channel the host gives a buffer gets what a host that gives every buffer gets, with
+    // silence for the inputs left out; nothing reads or writes through a missing buffer (the
+    // sanitized build of this test reports any such access where it happens).
+    TEST_P (Vst2MissingBuffers, ReadAsSilenceAndWriteNothing)
+    {
+        auto complete = startBuiltEffect();
+        auto leavingOut = startBuiltEffect();
+        ASSERT_TRUE (complete != nullptr && leavingOut != nullptr);
+
+        const auto expected = renderMissing (*complete, GetParam().missing, GetParam().blockLength, true);
+        const auto rendered = renderMissing (*leavingOut, GetParam().missing, GetParam().blockLength, false);
+
+        float loudest = 0.0f;
+
+        for (const auto sample : expected[0])
+            loudest = std::max (loudest, std::abs (sample));
+
+        // Without any input the processed silence is what the comparison is about.
+        if (GetParam().missing != Missing::inputTable)
+        {
+            ASSERT_GT (loudest, 0.01f) << "the effect must make sound for the comparison to mean anything";
+        }
+
+        ASSERT_LT (loudest, 7.0f) << "every output buffer must be written";
+
+        for (size_t c = 0; c < 2; ++c)
+            EXPECT_EQ (firstDifference (rendered[c], expected[c]), -1) << "channel " << c << " differs from there on";
+    }
+
+    std::vector<MissingCase> missingCases()
+    {
+        std::vector<MissingCase> cases;
+        const std::pair<const char*, Missing> missings[] { { "SecondInput", Missing::secondInput },
+                                                           { "InputTable", Missing::inputTable },
+                                                           { "SecondInputAndOutput", Missing::secondInputAndOutput },
+                                                           { "OutputTable", Missing::outputTable },
+                                                           { "BothTablesInAnEmptyCall",
+                                                             Missing::bothTablesEmptyCall } };
+        const std::pair<const char*, int> lengths[] { { "OfTheAnnouncedSize", announcedBlock },
+                                                      { "Of8TimesIt", 8 * announcedBlock } };
+
+        for (const auto& [missingName, missing] : missings)
+            for (const auto& [lengthName, length] : lengths)
+                cases.push_back ({ std::string (missingName) + lengthName, missing, length });
+
+        return cases;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (HostLayouts,
+                              Vst2MissingBuffers,
+                              testing::ValuesIn (missingCases()),
+                              [] (const auto& testInfo) { return testInfo.param.name; });
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <dlfcn.h>
+#include <functional>
 
 namespace Vst2
 {
@@ -14,9 +15,11 @@ namespace Vst2
 }
 
 /**
-    One instance of a VST2 module, opened and closed as a host does; the host answers only the
-    version request. Threading: open, close and the dispatcher on the host's thread; process calls
-    on any one other thread, as a host's audio thread makes them.
+    One instance of a VST2 module, opened and closed as a host does; the host answers the version
+    request, and every other request through answer when a test sets it. Threading: open, close
+    and the dispatcher on the host's thread; process calls on any one other thread, as a host's
+    audio thread makes them; answer on whichever thread the effect calls the host from, set before
+    open.
 */
 class Vst2ModuleHost
 {
@@ -48,6 +51,9 @@ public:
             effect = nullptr;
             return "the module makes no VST2 effect";
         }
+
+        // The field the interface keeps for the host: how the effect's calls find this host.
+        effect->resvd1 = reinterpret_cast<Vst2::VstIntPtr> (this);
 
         dispatch (Vst2::effOpen);
         return nullptr;
@@ -89,15 +95,24 @@ public:
 
     Vst2::AEffect* effect = nullptr;
 
+    /** The host's answer to a request from the effect other than the version, by opcode; 0 when
+        not set. */
+    std::function<Vst2::VstIntPtr (Vst2::VstInt32 opcode)> answer;
+
 private:
-    static Vst2::VstIntPtr answerHost (Vst2::AEffect*,
+    static Vst2::VstIntPtr answerHost (Vst2::AEffect* calling,
                                        Vst2::VstInt32 opcode,
                                        Vst2::VstInt32,
                                        Vst2::VstIntPtr,
                                        void*,
                                        float)
     {
-        return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+        if (opcode == Vst2::audioMasterVersion)
+            return 2400;
+
+        // Requests made while the module makes its effect come before the host knows the effect.
+        const auto* host = calling != nullptr ? reinterpret_cast<const Vst2ModuleHost*> (calling->resvd1) : nullptr;
+        return host != nullptr && host->answer ? host->answer (opcode) : 0;
     }
 
     void* handle = nullptr;
