@@ -30,6 +30,8 @@ void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int m
     writePosition = pieceStart = pieceReadStart = 0;
     pieceCapturedWhole = false;
     delay = juce::jlimit (0, maximumDelay, delay);
+    previousDelay = delay;
+    moveRemaining = 0;
 
     // NaN and rates below one crossfade sample give the shortest crossfade.
     const auto samples = crossfadeSeconds * sampleRate;
@@ -37,16 +39,45 @@ void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int m
     fadePosition = bypassed ? fadeLength : 0;
 }
 
-void QRVBypassCrossfade::setDelay (int samples) noexcept { delay = juce::jlimit (0, maximumDelay, samples); }
+void QRVBypassCrossfade::setDelay (int samples) noexcept
+{
+    delay = previousDelay = juce::jlimit (0, maximumDelay, samples);
+    moveRemaining = 0;
+}
+
+void QRVBypassCrossfade::moveDelay (int samples) noexcept
+{
+    const auto moved = juce::jlimit (0, maximumDelay, samples);
+
+    if (moved == delay)
+        return;
+
+    // Unheard, the delay may jump.
+    if (isSettledProcessed())
+    {
+        setDelay (moved);
+        return;
+    }
+
+    // A move that interrupts another starts from that one's target.
+    previousDelay = delay;
+    delay = moved;
+    moveRemaining = fadeLength;
+}
 
 QRV_HOT_PATH void QRVBypassCrossfade::capture (const float* const* input, int numSamples) noexcept
 {
     pieceStart = writePosition;
     pieceReadStart = (pieceStart - delay + capacity) % capacity;
+    piecePreviousReadStart = (pieceStart - previousDelay + capacity) % capacity;
 
     // An output that is processed and stays so reads no input in this piece: only what a later
     // piece may read back is kept, the last maximumDelay samples.
     pieceCapturedWhole = ! isSettledProcessed();
+
+    // Nothing is heard of the input: a move of the delay ends where it was heading.
+    if (! pieceCapturedWhole)
+        moveRemaining = 0;
     const auto kept = pieceCapturedWhole ? numSamples : juce::jmin (numSamples, maximumDelay);
     const auto skipped = numSamples - kept;
 
@@ -65,6 +96,12 @@ QRV_HOT_PATH void QRVBypassCrossfade::blend (float* const* output, int numChanne
     // A switch after the capture waits for the next piece, which captures all it reads.
     if (! pieceCapturedWhole)
         return;
+
+    if (moveRemaining > 0)
+    {
+        blendWhileMoving (output, numChannels, numSamples);
+        return;
+    }
 
     numChannels = juce::jlimit (0, 2, numChannels);
     const auto target = bypassed ? fadeLength : 0;
@@ -95,4 +132,42 @@ QRV_HOT_PATH void QRVBypassCrossfade::blend (float* const* output, int numChanne
                                                    history.getReadPointer (channel, from),
                                                    run);
             });
+}
+
+[[gnu::noinline, gnu::cold]] void QRVBypassCrossfade::blendWhileMoving (float* const* output,
+                                                                        int numChannels,
+                                                                        int numSamples) noexcept
+{
+    numChannels = juce::jlimit (0, 2, numChannels);
+    const auto target = bypassed ? fadeLength : 0;
+    const auto direction = bypassed ? 1 : -1;
+    auto index = pieceReadStart, previousIndex = piecePreviousReadStart;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (fadePosition != target)
+            fadePosition += direction;
+
+        const auto dryShare = (float) fadePosition / (float) fadeLength;
+
+        // The share of the input at the new delay rises as the switch's crossfade does.
+        float newShare = 1.0f;
+
+        if (moveRemaining > 0)
+            newShare = 1.0f - (float) --moveRemaining / (float) fadeLength;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto dry = (1.0f - newShare) * history.getSample (channel, previousIndex)
+                             + newShare * history.getSample (channel, index);
+            auto& sample = output[channel][i];
+            sample = fadePosition == fadeLength ? dry : (1.0f - dryShare) * sample + dryShare * dry;
+        }
+
+        if (++index == capacity)
+            index = 0;
+
+        if (++previousIndex == capacity)
+            previousIndex = 0;
+    }
 }

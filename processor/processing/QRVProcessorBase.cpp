@@ -132,10 +132,16 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // A host that bypasses from the first block on hears the input from its first sample, and
+    // a change of settings before it needs no fade.
+    firstBlockSincePrepare = true;
+    outputSinceStart = false;
+
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
+        prepareDryPathOnly (maximumBlockSize);
         getLogStream()
             .setLevel (QRVLogLevel::warn)
             .append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside "
@@ -170,6 +176,17 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency());
     reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
+}
+
+void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
+{
+    // Nothing renders, so nothing is late: a bypassed block is the input as it is.
+    largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
+    preparedBlockSize = largestBlockSize;
+    inputCopy->prepare (preparedBlockSize);
+    bypassCrossfade.prepare (initialSampleRate, preparedBlockSize, 0);
+    bypassCrossfade.setDelay (0);
+    storeAndTellLatency (0.0, false);
 }
 
 int QRVProcessorBase::getOversamplingStages() const noexcept
@@ -241,7 +258,11 @@ void QRVProcessorBase::reportLatency (bool onAudioThread)
 
     // Called where the blocks' latency changes, never beside a block: the bypass follows it, from
     // this value rather than the stored one, which a state restore may write at the same time.
-    bypassCrossfade.setDelay ((int) std::lround (hostSamples));
+    // Between blocks the delayed input moves to the new delay without a jump.
+    if (onAudioThread)
+        bypassCrossfade.moveDelay ((int) std::lround (hostSamples));
+    else
+        bypassCrossfade.setDelay ((int) std::lround (hostSamples));
     storeAndTellLatency (hostSamples, onAudioThread);
 }
 
@@ -282,11 +303,6 @@ void QRVProcessorBase::storeAndTellLatency (double hostSamples, bool onAudioThre
     {
         preparedStages = stages;
         oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
-
-        // The filters and the compressor start again from nothing, and their first samples
-        // jump. Behind a fade-in that has not begun yet (the settings menu and preset loads
-        // change the factor faded out), the output stays silent until they have settled.
-        fade->holdUnstartedFadeIn();
     }
 
     reportLatency (true);
@@ -302,9 +318,10 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     const bool newBlockSize = QRVFlag::take (globalProperties->blockSizeFlag);
     const bool newOversampling = QRVFlag::take (globalProperties->reprepareFlag);
 
-    // One preparation takes both changes. One that has to wait for the graph leaves both flags
-    // raised: this block renders with the settings in force, a later one tries again.
-    if ((newOversampling || newBlockSize) && ! prepareAgainInPlace (newOversampling))
+    // One preparation takes both changes. One that has to wait for a silent output or for the
+    // graph leaves both flags raised: this block renders with the settings in force, a later one
+    // tries again.
+    if ((newOversampling || newBlockSize) && ! prepareAgainWhenSilent (newOversampling))
     {
         if (newOversampling)
             globalProperties->reprepareFlag.store (true, std::memory_order_release);
@@ -318,6 +335,36 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
 
     if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
+}
+
+[[gnu::noinline, gnu::cold]] bool QRVProcessorBase::prepareAgainWhenSilent (bool newOversampling)
+{
+    // Preparing again starts the filters and the compressor from nothing: heard, their state
+    // would jump. While the output can be heard (from the first processed block after a prepare
+    // on), it fades out first, whoever changed the setting and whether or not they faded it out
+    // themselves (a fade-out under way goes on as it is).
+    if (outputSinceStart && ! fade->isSilent())
+    {
+        fade->startFadeOut();
+
+        // A fade-out asked for by another thread suspends the output, and that thread fades it
+        // in again; this one comes back in by itself once the change is made.
+        if (! fadeOutRequested)
+            fadedForPrepare = true;
+
+        return false;
+    }
+
+    if (! prepareAgainInPlace (newOversampling))
+        return false;
+
+    // Until the filters and the compressor have settled, the output stays silent, also behind
+    // a fade-in that was asked for and has not begun yet.
+    if (std::exchange (fadedForPrepare, false))
+        fade->startFadeIn();
+
+    fade->holdUnstartedFadeIn();
+    return true;
 }
 
 QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
@@ -387,21 +434,37 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests(
         startFadeOutHere (taken);
 
     if (taken.fadeIn)
+    {
+        // The fade-in turns a fade-out under way round where it stands: that fade-out is over,
+        // and its waiter has nothing more to wait for.
+        if (std::exchange (fadeOutRequested, false) || taken.fadeOut)
+            endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
+
         fade->startFadeIn();
+    }
 }
 
 void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
 {
     resumesAtFadeOut = taken.resumes;
+    fadeOutNumber = taken.fadeOuts;
+
+    // The requested fade-out takes over one this thread started for a change of settings: it
+    // suspends the output, and its caller fades it in.
+    fadedForPrepare = false;
 
     // An output already faded out has nothing left to fade: the fade-out ends at once, and
-    // suspends the output unless a fade-in was taken with it.
+    // suspends the output unless a fade-in was taken with it (which then tells its end). A fade
+    // under way either way goes on from the gain it reached.
     if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
+    {
+        fadeOutRequested = true;
         fade->startFadeOut();
-    else if (taken.fadeIn)
-        fadeOutEnded.store (true, std::memory_order_release);
-    else
+    }
+    else if (! taken.fadeIn)
+    {
         endFadeOut();
+    }
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -419,15 +482,22 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
                                                  bool hostBypassed)
 {
     const auto numSamples = buffer.getNumSamples();
+    renderingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
-    bypassCrossfade.setBypassed (hostBypassed);
+    // A stream starts where the host's switch stands: no output came before that a crossfade
+    // could come from.
+    if (std::exchange (firstBlockSincePrepare, false))
+        bypassCrossfade.settleOn (hostBypassed);
+    else
+        bypassCrossfade.setBypassed (hostBypassed);
 
     applyFadeRequests();
 
     if (fadeRequests.isSuspended())
     {
-        // As a wrapper treats a suspended processor: the block is cleared, nothing else runs.
-        clearWholeBlock (buffer);
+        // As a wrapper treats a suspended processor: nothing renders, the processed side is
+        // silent. The bypass's delayed input goes on, heard as far as the switch lets it.
+        renderDryOnly (buffer);
         return;
     }
 
@@ -450,8 +520,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     if (preparedSampleRate == 0.0)
     {
-        // Never prepared, or last prepared with a rate it refused: there is nothing to render with.
-        clearWholeBlock (buffer);
+        // Never prepared, or last prepared with a rate it refused: there is nothing to render
+        // with, and only the bypass's input can be heard.
+        renderDryOnly (buffer);
         return;
     }
 
@@ -479,7 +550,10 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     if (options.outputMidi)
         midi.swapWith (outputMidi);
 
-    if (std::exchange (fade->fadeOutFinished, false))
+    outputSinceStart = true;
+
+    // A fade-out this thread started for a change of settings ends without a suspension.
+    if (std::exchange (fade->fadeOutFinished, false) && fadeOutRequested)
         endFadeOut();
 }
 
@@ -492,18 +566,48 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept
 {
-    buffer.clear();
+    // Never prepared at all, or settled on the processed signal: there is nothing to hear.
+    if (preparedBlockSize == 0 || bypassCrossfade.isSettledProcessed())
+    {
+        buffer.clear();
+        return;
+    }
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    // The input is captured before the block is cleared: a piece reads its own input back.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        inputCopy->fill (buffer, start, length);
+        bypassCrossfade.capture (inputCopy->buffer.getArrayOfWritePointers(), length);
+
+        float* channels[2] { nullptr, nullptr };
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            channels[channel] = buffer.getWritePointer (channel, start);
+            juce::FloatVectorOperations::clear (channels[channel], length);
+        }
+
+        bypassCrossfade.blend (channels, numChannels, length);
+    }
+
+    for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
 }
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
 {
-    // Atomics only: the waiter polls its flag, and the next block sees the suspension. A fade-in
-    // asked for since this fade-out started, also while this block rendered, keeps the output
-    // running; its request fades the output in from the next block.
+    // Atomics only: the waiter polls the number, and the next block sees the suspension. A
+    // fade-in asked for since this fade-out started, also while this block rendered, keeps the
+    // output running; its request fades the output in from the next block.
+    fadeOutRequested = false;
     fadeRequests.suspendUnlessResumedSince (resumesAtFadeOut);
-    fadeOutEnded.store (true, std::memory_order_release);
+    endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer,
@@ -554,14 +658,16 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    bypassCrossfade.blend (channels, numChannels, numSamples);
+    // The fade belongs to the processed signal: the bypass's delayed input never fades. With
+    // fewer than two host channels the fade still advances once per sample; the missing channel
+    // is the spent input copy.
+    float* faded[2] { channels[0], channels[1] };
 
-    // With fewer than two host channels the fade still advances once per sample; the missing
-    // channel is the spent input copy.
     for (int channel = numChannels; channel < 2; ++channel)
-        channels[channel] = inputCopy->buffer.getWritePointer (channel);
+        faded[channel] = inputCopy->buffer.getWritePointer (channel);
 
-    fade->apply (channels[0], channels[1], numSamples);
+    fade->apply (faded[0], faded[1], numSamples);
+    bypassCrossfade.blend (channels, numChannels, numSamples);
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
@@ -692,16 +798,23 @@ void QRVProcessorBase::fadeOutAndSuspend()
     if (fadeRequests.isSuspended())
         return;
 
-    fadeOutEnded.store (false, std::memory_order_relaxed);
-    fadeRequests.requestFadeOut();
+    const auto number = fadeRequests.requestFadeOut();
 
-    if (! (audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread()))
+    // The thread that renders the blocks cannot wait for one; every other thread (the message
+    // thread always, even where it rendered blocks before) waits, once audio has run.
+    const auto onRenderingThread =
+        renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
+        && ! juce::MessageManager::existsAndIsCurrentThread();
+
+    if (! audioHasRun.load() || onRenderingThread)
         return;
 
-    // The audio thread only raises a flag when the fade ends; this thread looks for it.
+    // The audio thread only tells the number of the fade-out that ended; this thread looks for
+    // its own or a later one. The bound only keeps a caller available when no blocks come.
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
 
-    while (! fadeOutEnded.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
+    while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number)
+           && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
 }
 
