@@ -21,13 +21,31 @@ namespace
     }
 }
 
-void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int maximumDelayToUse)
+void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int maximumDelayToUse, bool keepDelayedInput)
 {
-    maximumDelay = juce::jmax (0, maximumDelayToUse);
+    // What the next piece reads back, in order: the input of the last `delay` samples.
+    const auto newMaximumDelay = juce::jmax (0, maximumDelayToUse);
+    const auto keptSamples = keepDelayedInput ? juce::jmin (delay, newMaximumDelay) : 0;
+    juce::AudioBuffer<float> kept (2, keptSamples);
+
+    for (int channel = 0; channel < 2 && keptSamples > 0; ++channel)
+        forEachRun ((writePosition - keptSamples + capacity) % capacity,
+                    keptSamples,
+                    capacity,
+                    [&] (int ringIndex, int offset, int run) {
+                        kept.copyFrom (channel, offset, history, channel, ringIndex, run);
+                    });
+
+    maximumDelay = newMaximumDelay;
     capacity = juce::jmax (1, maximumBlockSize) + maximumDelay;
     history.setSize (2, capacity, false, true, true);
     history.clear();
-    writePosition = pieceStart = pieceReadStart = 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+        history.copyFrom (channel, 0, kept, channel, 0, keptSamples);
+
+    writePosition = keptSamples % capacity;
+    pieceStart = pieceReadStart = 0;
     pieceCapturedWhole = false;
     delay = juce::jlimit (0, maximumDelay, delay);
     previousDelay = delay;
@@ -36,7 +54,7 @@ void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int m
     // NaN and rates below one crossfade sample give the shortest crossfade.
     const auto samples = crossfadeSeconds * sampleRate;
     fadeLength = samples >= 1.0 ? (int) juce::jmin (std::round (samples), 1.0e9) : 1;
-    fadePosition = bypassed ? fadeLength : 0;
+    fadePosition = keepDelayedInput ? juce::jlimit (0, fadeLength, fadePosition) : (bypassed ? fadeLength : 0);
 }
 
 void QRVBypassCrossfade::setDelay (int samples) noexcept

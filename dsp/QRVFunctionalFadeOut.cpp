@@ -47,6 +47,12 @@ void QRVFunctionalFadeOut::startFadeOut() noexcept
     _setState (State::FadingOut);
 }
 
+void QRVFunctionalFadeOut::mute() noexcept
+{
+    _setState (State::Muted);
+    position = 0;
+}
+
 void QRVFunctionalFadeOut::_finishFade() noexcept
 {
     if (getState() == State::FadingOut)

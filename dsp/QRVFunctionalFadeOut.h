@@ -31,6 +31,10 @@ public:
         FadingOut go on as they are. */
     void startFadeOut() noexcept;
 
+    /** Silent at once, as Muted, without a fade and without setting fadeOutFinished: for an
+        output whose stream stopped, which has nothing audible left to fade. */
+    void mute() noexcept;
+
     /** While the output is silent (Muted, or a fade-in that has not begun yet), keeps it silent
         for the next fade length: a fade-in started or due meanwhile waits for the end of the hold
         (what the faded-in signal comes from may need that long to settle). Otherwise does

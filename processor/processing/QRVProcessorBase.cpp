@@ -137,6 +137,13 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     firstBlockSincePrepare = true;
     outputSinceStart = false;
 
+    // A host that prepares again after blocks (a deactivation and activation, a new rate or
+    // block size) resumes a stream it stopped: what it heard before was the processing, which
+    // now starts again from nothing.
+    const auto resumesAStream = blocksRenderedBefore.load (std::memory_order_relaxed);
+    const auto previousRate = preparedSampleRate;
+    const auto previousDelay = bypassCrossfade.getDelay();
+
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
@@ -173,9 +180,42 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
                 computeGraphBlockSize (index, preparedSampleRate * (1 << stages), preparedBlockSize * (1 << stages)));
 
     prepareStages (stagesInForce, getGraphBlockSize (stagesInForce));
-    bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency());
+
+    // At the same rate and delay the bypassed output goes on as the input delayed, as though
+    // the blocks had not stopped; otherwise it is another stream, which starts from silence.
+    const auto keepsDelayedInput = resumesAStream && sampleRate == previousRate && latencyInSamples() == previousDelay;
+    bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency(), keepsDelayedInput);
     reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
+
+    if (resumesAStream)
+        fadeInFromSilenceAfterResume();
+
+    // The first block settles on the host's switch unless it continues the stream as it was.
+    settlesOnFirstBlock = ! keepsDelayedInput;
+}
+
+void QRVProcessorBase::fadeInFromSilenceAfterResume()
+{
+    // The filters and the compressor start again from nothing and jump at first: the processed
+    // side stays silent while they settle, then fades in from silence. A fade-out asked for by
+    // another thread has nothing left to fade and ends here (suspending the output unless a
+    // fade-in came since); an output muted already stays so for whoever muted it to fade in.
+    const auto wasMuted = fade->getState() == QRVFunctionalFadeOut::State::Muted;
+    fade->mute();
+
+    if (fadeOutRequested)
+        endFadeOut();
+    else if (! wasMuted)
+        fade->startFadeIn();
+
+    fade->holdUnstartedFadeIn();
+
+    // What the host heard last goes on from where it stopped, down to silence, rather than
+    // jumping there in the first sample of the stream resumed.
+    resumeRampFrom[0] = lastProcessed[0];
+    resumeRampFrom[1] = lastProcessed[1];
+    resumeRampRemaining = resumeRampLength();
 }
 
 void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
@@ -184,6 +224,7 @@ void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedBlockSize = largestBlockSize;
     inputCopy->prepare (preparedBlockSize);
+    resumeRampRemaining = 0;
     bypassCrossfade.prepare (initialSampleRate, preparedBlockSize, 0);
     bypassCrossfade.setDelay (0);
     storeAndTellLatency (0.0, false);
@@ -208,7 +249,13 @@ int QRVProcessorBase::getGraphBlockSize (int stages) const noexcept
                                   preparedBlockSize * (1 << stages));
 }
 
-void QRVProcessorBase::releaseResources() {}
+void QRVProcessorBase::releaseResources()
+{
+    // Everything stays allocated. No block comes until the host starts them again: a fade-out
+    // asked for meanwhile has nothing to wait for (it ends in the first blocks after the next
+    // prepare, which fade in from silence anyway).
+    blocksStopped.store (true, std::memory_order_release);
+}
 
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
@@ -251,18 +298,25 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex,
     return (int) juce::jmin (scaled, (double) oversampledBlockSize);
 }
 
+double QRVProcessorBase::latencyInHostSamples() const noexcept
+{
+    return (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+           + oversampler->getLatencyInHostSamples();
+}
+
+int QRVProcessorBase::latencyInSamples() const noexcept { return (int) std::lround (latencyInHostSamples()); }
+
 void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
-    const auto hostSamples = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
-                             + oversampler->getLatencyInHostSamples();
+    const auto hostSamples = latencyInHostSamples();
 
     // Called where the blocks' latency changes, never beside a block: the bypass follows it, from
     // this value rather than the stored one, which a state restore may write at the same time.
     // Between blocks the delayed input moves to the new delay without a jump.
     if (onAudioThread)
-        bypassCrossfade.moveDelay ((int) std::lround (hostSamples));
+        bypassCrossfade.moveDelay (latencyInSamples());
     else
-        bypassCrossfade.setDelay ((int) std::lround (hostSamples));
+        bypassCrossfade.setDelay (latencyInSamples());
     storeAndTellLatency (hostSamples, onAudioThread);
 }
 
@@ -484,12 +538,23 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     const auto numSamples = buffer.getNumSamples();
     renderingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
+    // Both are written only when they change, which nearly no block does.
+    if (! blocksRenderedBefore.load (std::memory_order_relaxed))
+        blocksRenderedBefore.store (true, std::memory_order_relaxed);
+
+    if (blocksStopped.load (std::memory_order_relaxed))
+        blocksStopped.store (false, std::memory_order_relaxed);
+
     // A stream starts where the host's switch stands: no output came before that a crossfade
     // could come from.
-    if (std::exchange (firstBlockSincePrepare, false))
+    // A stream resumed with the switch where it stood goes on as it was, a crossfade under way
+    // with it.
+    if (std::exchange (firstBlockSincePrepare, false) && (settlesOnFirstBlock || hostBypassed != lastBlockBypassed))
         bypassCrossfade.settleOn (hostBypassed);
     else
         bypassCrossfade.setBypassed (hostBypassed);
+
+    lastBlockBypassed = hostBypassed;
 
     applyFadeRequests();
 
@@ -568,8 +633,8 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // Never prepared at all, or settled on the processed signal: there is nothing to hear.
-    if (preparedBlockSize == 0 || bypassCrossfade.isSettledProcessed())
+    // Never prepared at all: there is nothing to hear.
+    if (preparedBlockSize == 0)
     {
         buffer.clear();
         return;
@@ -579,6 +644,8 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
     // The input is captured before the block is cleared: a piece reads its own input back.
+    // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
+    // later switch to the bypass reads back the input of these blocks.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
@@ -593,6 +660,16 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
             juce::FloatVectorOperations::clear (channels[channel], length);
         }
 
+        // The silent processed side, with the spent input copy for a missing channel.
+        float* processed[2] { channels[0], channels[1] };
+
+        for (int channel = numChannels; channel < 2; ++channel)
+        {
+            processed[channel] = inputCopy->buffer.getWritePointer (channel);
+            juce::FloatVectorOperations::clear (processed[channel], length);
+        }
+
+        continueProcessedSide (processed, length);
         bypassCrossfade.blend (channels, numChannels, length);
     }
 
@@ -667,7 +744,41 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         faded[channel] = inputCopy->buffer.getWritePointer (channel);
 
     fade->apply (faded[0], faded[1], numSamples);
+    continueProcessedSide (faded, numSamples);
     bypassCrossfade.blend (channels, numChannels, numSamples);
+}
+
+inline __attribute__ ((always_inline)) void QRVProcessorBase::continueProcessedSide (float* const* processed,
+                                                                                     int numSamples) noexcept
+{
+    if (resumeRampRemaining > 0)
+        rampFromStoppedOutput (processed, numSamples);
+
+    if (numSamples > 0)
+        for (int channel = 0; channel < 2; ++channel)
+            lastProcessed[channel] = processed[channel][numSamples - 1];
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::rampFromStoppedOutput (float* const* processed,
+                                                                           int numSamples) noexcept
+{
+    const auto length = resumeRampLength();
+    const auto ramped = juce::jmin (numSamples, resumeRampRemaining);
+
+    for (int i = 0; i < ramped; ++i)
+    {
+        const auto share = (float) (resumeRampRemaining - i) / (float) length;
+
+        for (int channel = 0; channel < 2; ++channel)
+            processed[channel][i] += share * resumeRampFrom[channel];
+    }
+
+    resumeRampRemaining -= ramped;
+}
+
+int QRVProcessorBase::resumeRampLength() const noexcept
+{
+    return juce::jmax (1, (int) std::lround (QRVBypassCrossfade::crossfadeSeconds * preparedSampleRate));
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
@@ -806,7 +917,7 @@ void QRVProcessorBase::fadeOutAndSuspend()
         renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
         && ! juce::MessageManager::existsAndIsCurrentThread();
 
-    if (! audioHasRun.load() || onRenderingThread)
+    if (! audioHasRun.load() || onRenderingThread || blocksStopped.load (std::memory_order_acquire))
         return;
 
     // The audio thread only tells the number of the fade-out that ended; this thread looks for
@@ -814,7 +925,7 @@ void QRVProcessorBase::fadeOutAndSuspend()
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
 
     while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number)
-           && juce::Time::getMillisecondCounter() < deadline)
+           && ! blocksStopped.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
 }
 

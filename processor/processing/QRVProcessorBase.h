@@ -32,10 +32,15 @@ public:
         outside 1 kHz to 10 MHz (or NaN) prepares nothing to render with: it is logged once, the
         latency becomes 0, and every block stays silent until a prepare with a usable rate, but
         for the host's bypass, which passes the input on as it is. The first block after any
-        prepare starts settled on the host's bypass switch as that block finds it. */
+        prepare starts settled on the host's bypass switch as that block finds it. A prepare
+        after blocks have been rendered resumes the stream: the processed output stays silent
+        for 40 ms while the filters settle and then fades in over 40 ms (the first prepare
+        outputs from the first sample), and at the same rate and latency the bypass's delayed
+        input goes on where it stopped. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
-    /** Does nothing: everything stays allocated for the next prepareToPlay. */
+    /** Frees nothing: everything stays allocated for the next prepareToPlay. Marks the blocks
+        stopped until the next one comes, so that a fadeOutAndSuspend meanwhile returns at once. */
     void releaseResources() override;
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
@@ -104,7 +109,9 @@ public:
         block). Once audio has run, waits for the end of this fade-out (or of a later one, or for
         a fade-in that turns it round), never longer than fadeOutWaitMs, on every thread but the
         one that renders the blocks, which returns at once (the message thread always waits).
-        Takes no lock the audio thread takes: the audio thread learns of it, and tells of the
+        Nor does it wait while the host has stopped the blocks (from releaseResources to the next
+        block): no block comes to wait for, and the fade-out ends in the first blocks after the
+        next prepare, which start silent. Takes no lock the audio thread takes: the audio thread learns of it, and tells of the
         end, through atomics. */
     void fadeOutAndSuspend() override;
 
@@ -190,6 +197,18 @@ private:
         (and, unless another thread asked for that fade-out, back in once the change is made)
         and returns false. The output stays silent for one fade length after the change. */
     bool prepareAgainWhenSilent (bool newOversampling);
+    /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
+        silent, held while the reset filters settle, then fades in. Runs while no block does. */
+    void fadeInFromSilenceAfterResume();
+    /** After the fade, before the blend: goes on from the processed side's last sample before
+        a resume, and keeps the last sample of this piece. Both channels, numSamples each. */
+    void continueProcessedSide (float* const* processed, int numSamples) noexcept;
+    void rampFromStoppedOutput (float* const* processed, int numSamples) noexcept;
+    /** The bypass crossfade's length at the prepared rate, at least one sample. */
+    int resumeRampLength() const noexcept;
+    /** The latency of the blocks as prepared now, in host samples, and rounded to whole ones. */
+    double latencyInHostSamples() const noexcept;
+    int latencyInSamples() const noexcept;
     /** prepareToPlay's part at a refused rate: the input copy and the bypass, with no delay. */
     void prepareDryPathOnly (int maximumBlockSize);
     /** Tells the host the latency: at once, or from the audio thread (unless it is the message
@@ -269,6 +288,21 @@ private:
     bool firstBlockSincePrepare = true;
     // Whether a block was processed since prepareToPlay; before that no change can be heard.
     bool outputSinceStart = false;
+    // Set by prepareToPlay: whether the first block settles on the switch even where it stands
+    // as in the last block before (the stream did not resume as it was). Audio thread: the
+    // switch in the last block.
+    bool settlesOnFirstBlock = true;
+    bool lastBlockBypassed = false;
+    // Audio thread: the last processed sample per channel, heard or not, after the fade; after a
+    // resume it goes on from there down to silence over resumeRampRemaining samples.
+    float lastProcessed[2] { 0.0f, 0.0f };
+    float resumeRampFrom[2] { 0.0f, 0.0f };
+    int resumeRampRemaining = 0;
+    // Whether any block came since the processor was made: a prepare after one resumes a stream
+    // the host stopped. Written by the audio thread, read by prepareToPlay.
+    std::atomic<bool> blocksRenderedBefore { false };
+    // From releaseResources until the next block: no block comes, so nothing waits for one.
+    std::atomic<bool> blocksStopped { false };
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

@@ -89,6 +89,7 @@ namespace ProcessorHostEventsTests
         factorChangeUnfaded,     ///< the property alone, from another thread
         fadeInRacingFadeOut,     ///< both from the audio thread, the fade-in three blocks in
         suspendAndResume,
+        hostSuspendAndResume, ///< releaseResources and prepareToPlay with the blocks stopped
     };
 
     struct EventCase
@@ -103,7 +104,7 @@ namespace ProcessorHostEventsTests
         static const char* modes[] { "Processing", "Bypassed", "MidCrossfade" };
         static const char* events[] { "RestoreOnMessageThread",  "RestoreOnAnotherThread", "PresetLoad",
                                       "FactorChangeFromTheMenu", "FactorChangeUnfaded",    "FadeInRacingFadeOut",
-                                      "SuspendAndResume" };
+                                      "SuspendAndResume",        "HostSuspendAndResume" };
         return std::string (modes[(int) c.mode]) + "Times" + std::to_string (1 << c.factor) + events[(int) c.event];
     }
 
@@ -116,7 +117,7 @@ namespace ProcessorHostEventsTests
 
         for (const auto mode : { Mode::processing, Mode::bypassed, Mode::midCrossfade })
             for (int factor = 0; factor < 3; ++factor)
-                for (int event = 0; event <= (int) Event::suspendAndResume; ++event)
+                for (int event = 0; event <= (int) Event::hostSuspendAndResume; ++event)
                     cases.push_back ({ mode, factor, (Event) event });
 
         return cases;
@@ -141,10 +142,15 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     // event on, and where a bypassed output leaves the delayed input.
     constexpr int settleBlocks = 60, steadyBlocks = 40, tailBlocks = 160;
     std::atomic<bool> ready { false }, eventStarted { false }, eventDone { false };
+    std::atomic<bool> blocksStopped { false }, blocksResumed { false };
     juce::int64 eventSample = -1, firstDeparture = -1;
     float steadyStep = 0.0f, eventStep = 0.0f, lastPeak = 0.0f;
 
     const bool audioThreadEvent = param.event == Event::fadeInRacingFadeOut;
+
+    // A host stops its blocks to deactivate and activate the plug-in: the audio thread waits
+    // between two blocks, always the same two, until the host has done so.
+    const bool hostStopsBlocks = param.event == Event::hostSuspendAndResume;
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> block (2, blockSize);
@@ -156,8 +162,22 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
         {
             const juce::int64 start = (juce::int64) b * blockSize;
 
+            // Mid-crossfade, the switch comes in the last block before the host stops them.
+            if (hostStopsBlocks && param.mode == Mode::midCrossfade && b == settleBlocks + steadyBlocks - 1)
+                bypassed = true;
+
             if (b == settleBlocks + steadyBlocks)
+            {
                 ready = true;
+
+                if (hostStopsBlocks)
+                {
+                    blocksStopped = true;
+
+                    while (! blocksResumed.load())
+                        std::this_thread::yield();
+                }
+            }
 
             if (eventSample < 0 && eventStarted.load())
             {
@@ -255,6 +275,15 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
         case Event::suspendAndResume:
             processor->fadeOutAndSuspend();
             processor->fadeInAndResume();
+            break;
+
+        case Event::hostSuspendAndResume:
+            while (! blocksStopped.load())
+                std::this_thread::yield();
+
+            processor->releaseResources();
+            harness->prepare (hostRate, blockSize);
+            blocksResumed = true;
             break;
     }
 
@@ -376,6 +405,7 @@ namespace ProcessorHostEventsTests
         firstPrepare,
         preparedAgainWhileRunning,
         refusedRate,
+        preparedAgainAtAnotherRate,
     };
 
     class ProcessorBypassFromTheStart : public ::testing::TestWithParam<std::tuple<Start, int>>
@@ -383,16 +413,20 @@ namespace ProcessorHostEventsTests
 
     std::string describeStart (const ::testing::TestParamInfo<std::tuple<Start, int>>& info)
     {
-        static const char* starts[] { "FirstPrepare", "PreparedAgainWhileRunning", "RefusedRate" };
+        static const char* starts[] { "FirstPrepare",
+                                      "PreparedAgainWhileRunning",
+                                      "RefusedRate",
+                                      "PreparedAgainAtAnotherRate" };
         return starts[(int) std::get<0> (info.param)] + std::string ("Times")
                + std::to_string (1 << std::get<1> (info.param));
     }
 }
 
 // A host that bypasses from the first block of a stream hears the input from its first sample:
-// no crossfade from a processed signal it never heard. A prepare starts a stream afresh (the
-// delayed input is cleared with the rest), so the same holds after each one. At a rate the
-// processor refuses, nothing renders and nothing is late: the bypassed input passes as it is.
+// no crossfade from a processed signal it never heard. The same holds after each prepare: at the
+// same rate and latency the delayed input goes on where the blocks stopped (the host resumes the
+// stream), at another rate it starts afresh from silence. At a rate the processor refuses,
+// nothing renders and nothing is late: the bypassed input passes as it is.
 TEST_P (ProcessorBypassFromTheStart, HearsTheDelayedInputFromTheFirstSample)
 {
     const auto [start, factor] = GetParam();
@@ -402,12 +436,13 @@ TEST_P (ProcessorBypassFromTheStart, HearsTheDelayedInputFromTheFirstSample)
     juce::AudioBuffer<float> block (2, blockSize);
     juce::int64 streamStart = 0;
 
-    if (start == Start::preparedAgainWhileRunning)
+    if (start == Start::preparedAgainWhileRunning || start == Start::preparedAgainAtAnotherRate)
     {
         for (int b = 0; b < 10; ++b)
             renderToneBlock (*processor, block, (juce::int64) b * blockSize, false);
 
-        harness->prepare (hostRate, blockSize);
+        processor->releaseResources();
+        harness->prepare (start == Start::preparedAgainWhileRunning ? hostRate : 44100.0, blockSize);
         streamStart = 10 * blockSize;
     }
     else if (start == Start::refusedRate)
@@ -416,6 +451,7 @@ TEST_P (ProcessorBypassFromTheStart, HearsTheDelayedInputFromTheFirstSample)
     }
 
     const auto latency = processor->getLatencySamples();
+    const auto keepsInput = start == Start::preparedAgainWhileRunning;
 
     if (start == Start::refusedRate)
     {
@@ -431,18 +467,21 @@ TEST_P (ProcessorBypassFromTheStart, HearsTheDelayedInputFromTheFirstSample)
             for (int i = 0; i < blockSize; ++i)
             {
                 const auto sinceStart = (juce::int64) b * blockSize + i;
-                ASSERT_EQ (block.getSample (channel, i), sinceStart >= latency ? toneAt (first + i - latency) : 0.0f)
+                const auto expected = keepsInput || sinceStart >= latency ? toneAt (first + i - latency) : 0.0f;
+                ASSERT_EQ (block.getSample (channel, i), expected)
                     << "block " << b << ", sample " << i << ", channel " << channel;
             }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    StartsAndFactors,
-    ProcessorBypassFromTheStart,
-    ::testing::Combine (::testing::Values (Start::firstPrepare, Start::preparedAgainWhileRunning, Start::refusedRate),
-                        ::testing::Values (0, 1, 2)),
-    describeStart);
+INSTANTIATE_TEST_SUITE_P (StartsAndFactors,
+                          ProcessorBypassFromTheStart,
+                          ::testing::Combine (::testing::Values (Start::firstPrepare,
+                                                                 Start::preparedAgainWhileRunning,
+                                                                 Start::refusedRate,
+                                                                 Start::preparedAgainAtAnotherRate),
+                                              ::testing::Values (0, 1, 2)),
+                          describeStart);
 
 //==================================================================================================
 namespace ProcessorHostEventsTests
@@ -538,3 +577,65 @@ INSTANTIATE_TEST_SUITE_P (Callers,
                               return testInfo.param ? std::string ("OnTheMessageThread")
                                                     : std::string ("OnAnotherThread");
                           });
+
+//==================================================================================================
+// A host may restore a state while it has deactivated the plug-in (between releaseResources and
+// the next prepareToPlay): no block comes, so the restore's fade-out has nothing to wait for. It
+// ends in the first block after the prepare, which the processing does not reach (the output goes
+// on from its last sample down to silence over 10 ms), and suspends the output until the
+// restore's fade-in, which waits for the filters to settle and then rises from silence.
+TEST (ProcessorHostResume, AFadeOutAskedForWhileTheBlocksAreStoppedEndsInTheFirstBlockAfterThePrepare)
+{
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (1, harness, harnessOwner);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::int64 position = 0;
+
+    for (int b = 0; b < 40; ++b, position += blockSize)
+        renderToneBlock (*processor, block, position, false);
+
+    std::vector<float> output { block.getSample (0, blockSize - 1) };
+    const auto keep = [&] {
+        output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    };
+
+    processor->releaseResources();
+    const auto calledAt = juce::Time::getMillisecondCounter();
+    processor->fadeOutAndSuspend();
+    std::cout << "[ measured ] fadeOutAndSuspend with the blocks stopped returned after "
+              << (juce::Time::getMillisecondCounter() - calledAt) << " ms" << std::endl;
+
+    harness->prepare (hostRate, blockSize);
+    renderToneBlock (*processor, block, position, false);
+    position += blockSize;
+    keep();
+    EXPECT_TRUE (processor->isOutputSuspended());
+
+    processor->fadeInAndResume();
+
+    for (int b = 0; b < 40; ++b, position += blockSize)
+    {
+        renderToneBlock (*processor, block, position, false);
+        keep();
+    }
+
+    // After the last sample before the stop: 480 samples down to silence, silence up to one fade
+    // length (1920 samples) after the prepare while the filters settle, then a fade-in.
+    constexpr int ramp = 480, hold = 1920;
+
+    for (int n = 1 + ramp; n <= hold; ++n)
+        ASSERT_EQ (output[(size_t) n], 0.0f) << "sample " << n;
+
+    // The hold and the fade-in take two fade lengths; the output is steady after a third.
+    float largestStep = 0.0f, steadyStep = 0.0f;
+
+    for (size_t n = 1; n < output.size(); ++n)
+    {
+        auto& largest = n < (size_t) (3 * hold) ? largestStep : steadyStep;
+        largest = juce::jmax (largest, std::abs (output[n] - output[n - 1]));
+    }
+
+    EXPECT_GT (steadyStep, 0.01f);
+    EXPECT_LE (largestStep, 1.5f * steadyStep);
+}
