@@ -139,8 +139,10 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     // A host that prepares again after blocks (a deactivation and activation, a new rate or
     // block size) resumes a stream it stopped: what it heard before was the processing, which
-    // now starts again from nothing.
-    const auto resumesAStream = blocksRenderedBefore.load (std::memory_order_relaxed);
+    // now starts again from nothing. An offline render starts a file of its own, which has
+    // nothing to go on from and needs its output from the first sample, as after the first
+    // prepare.
+    const auto resumesAStream = blocksRenderedBefore.load (std::memory_order_relaxed) && ! isNonRealtime();
     const auto previousRate = preparedSampleRate;
     const auto previousDelay = bypassCrossfade.getDelay();
 

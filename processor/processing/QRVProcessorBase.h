@@ -35,8 +35,8 @@ public:
         prepare starts settled on the host's bypass switch as that block finds it. A prepare
         after blocks have been rendered resumes the stream: the processed output stays silent
         for 40 ms while the filters settle and then fades in over 40 ms (the first prepare
-        outputs from the first sample), and at the same rate and latency the bypass's delayed
-        input goes on where it stopped. */
+        outputs from the first sample, and so does a prepare for an offline render), and at the
+        same rate and latency the bypass's delayed input goes on where it stopped. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
     /** Frees nothing: everything stays allocated for the next prepareToPlay. Marks the blocks

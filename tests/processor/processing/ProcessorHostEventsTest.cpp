@@ -639,3 +639,35 @@ TEST (ProcessorHostResume, AFadeOutAskedForWhileTheBlocksAreStoppedEndsInTheFirs
     EXPECT_GT (steadyStep, 0.01f);
     EXPECT_LE (largestStep, 1.5f * steadyStep);
 }
+
+// An offline render after playing starts a file of its own: as after the first prepare, the
+// processed output is there from the first sample, while a real-time resume starts silent.
+TEST (ProcessorHostResume, APrepareForAnOfflineRenderOutputsFromTheFirstSample)
+{
+    for (const auto offline : { false, true })
+    {
+        std::unique_ptr<WrapperHarness> harnessOwner;
+        WrapperHarness* harness = nullptr;
+        auto processor = preparedAtFactor (1, harness, harnessOwner);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int b = 0; b < 20; ++b)
+            renderToneBlock (*processor, block, (juce::int64) b * blockSize, false);
+
+        processor->releaseResources();
+        processor->setNonRealtime (offline);
+        harness->prepare (hostRate, blockSize);
+        renderToneBlock (*processor, block, 0, false);
+        renderToneBlock (*processor, block, blockSize, false);
+
+        // The second block: past the 10 ms in which a real-time resume leaves its last sample.
+        if (offline)
+        {
+            EXPECT_GT (block.getMagnitude (0, 0, blockSize), 0.2f);
+        }
+        else
+        {
+            EXPECT_EQ (block.getMagnitude (0, 240, blockSize - 240), 0.0f);
+        }
+    }
+}
