@@ -21,32 +21,81 @@ namespace
     }
 }
 
-void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int maximumDelayToUse)
+void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int maximumDelayToUse, bool keepDelayedInput)
 {
-    maximumDelay = juce::jmax (0, maximumDelayToUse);
+    // What the next piece reads back, in order: the input of the last `delay` samples.
+    const auto newMaximumDelay = juce::jmax (0, maximumDelayToUse);
+    const auto keptSamples = keepDelayedInput ? juce::jmin (delay, newMaximumDelay) : 0;
+    juce::AudioBuffer<float> kept (2, keptSamples);
+
+    for (int channel = 0; channel < 2 && keptSamples > 0; ++channel)
+        forEachRun ((writePosition - keptSamples + capacity) % capacity,
+                    keptSamples,
+                    capacity,
+                    [&] (int ringIndex, int offset, int run) {
+                        kept.copyFrom (channel, offset, history, channel, ringIndex, run);
+                    });
+
+    maximumDelay = newMaximumDelay;
     capacity = juce::jmax (1, maximumBlockSize) + maximumDelay;
     history.setSize (2, capacity, false, true, true);
     history.clear();
-    writePosition = pieceStart = pieceReadStart = 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+        history.copyFrom (channel, 0, kept, channel, 0, keptSamples);
+
+    writePosition = keptSamples % capacity;
+    pieceStart = pieceReadStart = 0;
     pieceCapturedWhole = false;
     delay = juce::jlimit (0, maximumDelay, delay);
+    previousDelay = delay;
+    moveRemaining = 0;
 
     // NaN and rates below one crossfade sample give the shortest crossfade.
     const auto samples = crossfadeSeconds * sampleRate;
     fadeLength = samples >= 1.0 ? (int) juce::jmin (std::round (samples), 1.0e9) : 1;
-    fadePosition = bypassed ? fadeLength : 0;
+    fadePosition = keepDelayedInput ? juce::jlimit (0, fadeLength, fadePosition) : (bypassed ? fadeLength : 0);
 }
 
-void QRVBypassCrossfade::setDelay (int samples) noexcept { delay = juce::jlimit (0, maximumDelay, samples); }
+void QRVBypassCrossfade::setDelay (int samples) noexcept
+{
+    delay = previousDelay = juce::jlimit (0, maximumDelay, samples);
+    moveRemaining = 0;
+}
+
+void QRVBypassCrossfade::moveDelay (int samples) noexcept
+{
+    const auto moved = juce::jlimit (0, maximumDelay, samples);
+
+    if (moved == delay)
+        return;
+
+    // Unheard, the delay may jump.
+    if (isSettledProcessed())
+    {
+        setDelay (moved);
+        return;
+    }
+
+    // A move that interrupts another starts from that one's target.
+    previousDelay = delay;
+    delay = moved;
+    moveRemaining = fadeLength;
+}
 
 QRV_HOT_PATH void QRVBypassCrossfade::capture (const float* const* input, int numSamples) noexcept
 {
     pieceStart = writePosition;
     pieceReadStart = (pieceStart - delay + capacity) % capacity;
+    piecePreviousReadStart = (pieceStart - previousDelay + capacity) % capacity;
 
     // An output that is processed and stays so reads no input in this piece: only what a later
     // piece may read back is kept, the last maximumDelay samples.
     pieceCapturedWhole = ! isSettledProcessed();
+
+    // Nothing is heard of the input: a move of the delay ends where it was heading.
+    if (! pieceCapturedWhole)
+        moveRemaining = 0;
     const auto kept = pieceCapturedWhole ? numSamples : juce::jmin (numSamples, maximumDelay);
     const auto skipped = numSamples - kept;
 
@@ -65,6 +114,12 @@ QRV_HOT_PATH void QRVBypassCrossfade::blend (float* const* output, int numChanne
     // A switch after the capture waits for the next piece, which captures all it reads.
     if (! pieceCapturedWhole)
         return;
+
+    if (moveRemaining > 0)
+    {
+        blendWhileMoving (output, numChannels, numSamples);
+        return;
+    }
 
     numChannels = juce::jlimit (0, 2, numChannels);
     const auto target = bypassed ? fadeLength : 0;
@@ -95,4 +150,42 @@ QRV_HOT_PATH void QRVBypassCrossfade::blend (float* const* output, int numChanne
                                                    history.getReadPointer (channel, from),
                                                    run);
             });
+}
+
+[[gnu::noinline, gnu::cold]] void QRVBypassCrossfade::blendWhileMoving (float* const* output,
+                                                                        int numChannels,
+                                                                        int numSamples) noexcept
+{
+    numChannels = juce::jlimit (0, 2, numChannels);
+    const auto target = bypassed ? fadeLength : 0;
+    const auto direction = bypassed ? 1 : -1;
+    auto index = pieceReadStart, previousIndex = piecePreviousReadStart;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (fadePosition != target)
+            fadePosition += direction;
+
+        const auto dryShare = (float) fadePosition / (float) fadeLength;
+
+        // The share of the input at the new delay rises as the switch's crossfade does.
+        float newShare = 1.0f;
+
+        if (moveRemaining > 0)
+            newShare = 1.0f - (float) --moveRemaining / (float) fadeLength;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto dry = (1.0f - newShare) * history.getSample (channel, previousIndex)
+                             + newShare * history.getSample (channel, index);
+            auto& sample = output[channel][i];
+            sample = fadePosition == fadeLength ? dry : (1.0f - dryShare) * sample + dryShare * dry;
+        }
+
+        if (++index == capacity)
+            index = 0;
+
+        if (++previousIndex == capacity)
+            previousIndex = 0;
+    }
 }

@@ -24,20 +24,40 @@ public:
     QRVBypassCrossfade() = default;
 
     /** Makes room for pieces of up to maximumBlockSize samples and delays of up to maximumDelay
-        samples, and clears the delayed input as if only silence had come before. The crossfade
-        lasts crossfadeSeconds at sampleRate (at least one sample); a crossfade under way ends
-        where it was heading. Allocates only when the room grows. */
-    void prepare (double sampleRate, int maximumBlockSize, int maximumDelay);
+        samples, and clears the delayed input as if only silence had come before, or, with
+        keepDelayedInput, keeps the input of the last getDelay() samples (as far as the new room
+        holds them), so that at the same delay the delayed input goes on where it stopped, and a
+        crossfade under way with it. The crossfade lasts crossfadeSeconds at sampleRate (at least
+        one sample); without keepDelayedInput a crossfade under way ends where it was heading. Allocates only when the room grows, or to keep the input. */
+    void prepare (double sampleRate, int maximumBlockSize, int maximumDelay, bool keepDelayedInput = false);
 
     /** The delay of the dry signal in samples, limited to 0 .. the prepared maximumDelay. A
-        change takes effect from the next capture(). */
+        change takes effect from the next capture(), at once. */
     void setDelay (int samples) noexcept;
+
+    /** As setDelay, but where the delayed input is heard, the next capture() starts a linear
+        crossfade over crossfadeSeconds from the input at the old delay to the input at the new
+        one, so that the output does not jump. Nothing is faded while the output is the
+        processed signal and stays so. */
+    void moveDelay (int samples) noexcept;
     int getDelay() const noexcept { return delay; }
 
     /** Where the output is heading: the delayed input (true) or the processed signal. A change
         starts a crossfade from wherever the output stands. */
     void setBypassed (bool shouldBeBypassed) noexcept { bypassed = shouldBeBypassed; }
     bool isBypassed() const noexcept { return bypassed; }
+
+    /** Puts the output where the switch says at once, without a crossfade: for the start of a
+        stream, when no output came before that a crossfade could start from. */
+    void settleOn (bool shouldBeBypassed) noexcept
+    {
+        bypassed = shouldBeBypassed;
+        fadePosition = bypassed ? fadeLength : 0;
+    }
+
+    /** True while the output is the processed signal and stays so: nothing of the input is
+        heard. */
+    bool isSettledProcessed() const noexcept { return fadePosition == 0 && ! bypassed; }
 
     /** The share of the delayed input in the output after the last blend(): 0 processed, 1
         bypassed, in between while crossfading. */
@@ -53,8 +73,8 @@ public:
     void blend (float* const* output, int numChannels, int numSamples) noexcept;
 
 private:
-    /** True while the output is the processed signal and stays so. */
-    bool isSettledProcessed() const noexcept { return fadePosition == 0 && ! bypassed; }
+    /** blend() while the delay moves: per sample, the input at both delays. */
+    void blendWhileMoving (float* const* output, int numChannels, int numSamples) noexcept;
 
     // The input history, a ring per channel: the last maximumDelay samples before the piece in
     // progress, then the piece.
@@ -66,6 +86,11 @@ private:
     bool pieceCapturedWhole = false; // whether the piece's input was kept whole, for blend()
     int maximumDelay = 0;
     int delay = 0;
+
+    // A move of the delay: the input at the delay before it fades out over the samples left.
+    int previousDelay = 0;
+    int moveRemaining = 0;
+    int piecePreviousReadStart = 0; // where the piece's input at the previous delay starts
 
     bool bypassed = false;
     int fadeLength = 1;   // samples

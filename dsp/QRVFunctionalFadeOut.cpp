@@ -25,19 +25,31 @@ int QRVFunctionalFadeOut::getLengthInSamples() const noexcept
 
 void QRVFunctionalFadeOut::startFadeIn() noexcept
 {
-    if (getState() == State::Active)
+    const auto state = getState();
+
+    if (state == State::Active || state == State::FadingIn)
         return;
 
+    // A fade-out under way turns round at the gain it reached, so the gain never jumps.
+    position = state == State::FadingOut ? getLengthInSamples() - std::min (position, getLengthInSamples()) : 0;
     _setState (State::FadingIn);
-    position = 0;
 }
 
 void QRVFunctionalFadeOut::startFadeOut() noexcept
 {
-    if (getState() == State::Muted)
+    const auto state = getState();
+
+    if (state == State::Muted || state == State::FadingOut)
         return;
 
+    // Likewise a fade-in under way: from where it stands, down to silence.
+    position = state == State::FadingIn ? getLengthInSamples() - std::min (position, getLengthInSamples()) : 0;
     _setState (State::FadingOut);
+}
+
+void QRVFunctionalFadeOut::mute() noexcept
+{
+    _setState (State::Muted);
     position = 0;
 }
 
@@ -56,7 +68,7 @@ void QRVFunctionalFadeOut::_finishFade() noexcept
 
 void QRVFunctionalFadeOut::holdUnstartedFadeIn() noexcept
 {
-    if (getState() == State::FadingIn && position == 0)
+    if (getState() == State::Muted || (getState() == State::FadingIn && position == 0))
         heldSamples = getLengthInSamples();
 }
 

@@ -23,21 +23,31 @@ public:
 
     QRVFunctionalFadeOut() = default;
 
-    /** Starts a fade-in from gain 0 unless the fade is Active. */
+    /** Fades in: from gain 0 when Muted, from the gain reached when FadingOut (the fade turns
+        round, at the same rate). Active and FadingIn go on as they are. */
     void startFadeIn() noexcept;
 
-    /** Starts a fade-out from gain 1 unless the fade is Muted. */
+    /** Fades out: from gain 1 when Active, from the gain reached when FadingIn. Muted and
+        FadingOut go on as they are. */
     void startFadeOut() noexcept;
 
-    /** When a fade-in was started and has not begun yet, the output stays silent for the next
-        fade length first and the fade-in waits for its end (what the faded-in signal comes from
-        may need that long to settle). Otherwise does nothing. */
+    /** Silent at once, as Muted, without a fade and without setting fadeOutFinished: for an
+        output whose stream stopped, which has nothing audible left to fade. */
+    void mute() noexcept;
+
+    /** While the output is silent (Muted, or a fade-in that has not begun yet), keeps it silent
+        for the next fade length: a fade-in started or due meanwhile waits for the end of the hold
+        (what the faded-in signal comes from may need that long to settle). Otherwise does
+        nothing. */
     void holdUnstartedFadeIn() noexcept;
 
     /** Applies the fade to numSamples samples of both channels in place; a fade that
         completes inside the block changes the state for the samples after it. While a hold lasts
         its samples are silent: a fade-in waits for its end, any other fade runs on behind it. */
     void apply (float* left, float* right, int numSamples) noexcept;
+
+    /** Whether the next sample is silent for sure: Muted, or a fade-in that has not begun. */
+    bool isSilent() const noexcept { return fadingIn && (fadingOut || position == 0); }
 
     /** The state encoded by `fadingIn` and `fadingOut`. */
     State getState() const noexcept;

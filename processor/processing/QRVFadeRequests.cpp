@@ -4,30 +4,33 @@ void QRVFadeRequests::requestFadeIn() noexcept
 {
     auto present = word.load (std::memory_order_relaxed);
 
-    while (! word.compare_exchange_weak (present,
-                                         ((present + resumeStep) | fadeInBit) & ~suspendedBit,
-                                         std::memory_order_acq_rel,
-                                         std::memory_order_relaxed))
-    {
-    }
+    auto next = present;
+
+    // The count wraps within its own bits, clear of the fade-out count above them.
+    do
+        next = (((present & ~countMask) | ((present + resumeStep) & countMask)) | fadeInBit) & ~suspendedBit;
+    while (! word.compare_exchange_weak (present, next, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
 
-void QRVFadeRequests::requestFadeOut() noexcept
+juce::uint32 QRVFadeRequests::requestFadeOut() noexcept
 {
     auto present = word.load (std::memory_order_relaxed);
+    auto next = present;
 
-    while (! word.compare_exchange_weak (present,
-                                         (present | fadeOutBit) & ~fadeInBit,
-                                         std::memory_order_acq_rel,
-                                         std::memory_order_relaxed))
-    {
-    }
+    do
+        next = ((present + fadeOutStep) | fadeOutBit) & ~fadeInBit;
+    while (! word.compare_exchange_weak (present, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+
+    return (juce::uint32) (next >> fadeOutShift);
 }
 
 QRVFadeRequests::Taken QRVFadeRequests::take() noexcept
 {
     const auto taken = word.fetch_and (~(fadeOutBit | fadeInBit), std::memory_order_acq_rel);
-    return { (taken & fadeOutBit) != 0, (taken & fadeInBit) != 0, taken & countMask };
+    return { (taken & fadeOutBit) != 0,
+             (taken & fadeInBit) != 0,
+             (juce::uint32) (taken & countMask),
+             (juce::uint32) (taken >> fadeOutShift) };
 }
 
 void QRVFadeRequests::suspendUnlessResumedSince (juce::uint32 resumes) noexcept

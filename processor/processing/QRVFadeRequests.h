@@ -7,7 +7,11 @@
 /**
     The fade requests that other threads hand to the audio thread, and the suspension of the
     output that ends a fade-out, in one atomic word: the suspension, a fade-out request, a
-    fade-in request and a count of the fade-ins requested so far.
+    fade-in request, a count of the fade-ins requested so far and a count of the fade-outs.
+
+    Each fade-out request gets its number from the count; take() hands the audio thread the
+    number of the last one it takes, so a waiter can tell the end of its own fade-out (or of a
+    later one) from the end of an earlier one.
 
     The audio thread takes both requests together with the count in one step, and suspends the
     output only while the count is still the one it took with the fade-out: a fade-in requested
@@ -27,6 +31,8 @@ public:
         bool fadeIn = false;
         /** The count of fade-ins requested so far, for suspendUnlessResumedSince(). */
         juce::uint32 resumes = 0;
+        /** The number of the last fade-out requested so far. */
+        juce::uint32 fadeOuts = 0;
     };
 
     QRVFadeRequests() = default;
@@ -36,8 +42,15 @@ public:
     void requestFadeIn() noexcept;
 
     /** Raises the fade-out request and takes back a fade-in request that is up: the fade-out
-        comes after it. */
-    void requestFadeOut() noexcept;
+        comes after it. Returns the request's number, which take() hands on with it (numbers
+        wrap: compare them with isSameOrLater()). */
+    juce::uint32 requestFadeOut() noexcept;
+
+    /** Whether fade-out number `number` is `reference` or was requested after it. */
+    static bool isSameOrLater (juce::uint32 number, juce::uint32 reference) noexcept
+    {
+        return (juce::int32) (number - reference) >= 0;
+    }
 
     /** Whether either request is up; a plain load, as nearly every block finds both down. */
     bool hasRequests() const noexcept
@@ -57,12 +70,16 @@ public:
     bool isSuspended() const noexcept { return (word.load (std::memory_order_acquire) & suspendedBit) != 0; }
 
 private:
-    // The count takes the bits above the three flags and wraps; only its equality matters, and
-    // no fade-out lasts for 2^29 fade-in requests.
-    static constexpr juce::uint32 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, resumeStep = 8;
-    static constexpr juce::uint32 countMask = ~(resumeStep - 1);
+    // The fade-in count takes the bits above the three flags up to bit 31 and wraps; only its
+    // equality matters, and no fade-out lasts for 2^29 fade-in requests. The fade-out count takes
+    // the upper 32 bits.
+    static constexpr juce::uint64 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, resumeStep = 8;
+    static constexpr juce::uint64 countMask = 0xffffffffu & ~(resumeStep - 1);
+    static constexpr int fadeOutShift = 32;
+    static constexpr juce::uint64 fadeOutStep = (juce::uint64) 1 << fadeOutShift;
 
-    std::atomic<juce::uint32> word { 0 };
+    std::atomic<juce::uint64> word { 0 };
+    static_assert (std::atomic<juce::uint64>::is_always_lock_free, "the audio thread takes the word");
 
     JUCE_DECLARE_NON_COPYABLE (QRVFadeRequests)
 };

@@ -132,10 +132,25 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // A host that bypasses from the first block on hears the input from its first sample, and
+    // a change of settings before it needs no fade.
+    firstBlockSincePrepare = true;
+    outputSinceStart = false;
+
+    // A host that prepares again after blocks (a deactivation and activation, a new rate or
+    // block size) resumes a stream it stopped: what it heard before was the processing, which
+    // now starts again from nothing. An offline render starts a file of its own, which has
+    // nothing to go on from and needs its output from the first sample, as after the first
+    // prepare.
+    const auto resumesAStream = blocksRenderedBefore.load (std::memory_order_relaxed) && ! isNonRealtime();
+    const auto previousRate = preparedSampleRate;
+    const auto previousDelay = bypassCrossfade.getDelay();
+
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
+        prepareDryPathOnly (maximumBlockSize);
         getLogStream()
             .setLevel (QRVLogLevel::warn)
             .append ("Not prepared: the host's sample rate of " + juce::String (sampleRate) + " Hz is outside "
@@ -167,9 +182,54 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
                 computeGraphBlockSize (index, preparedSampleRate * (1 << stages), preparedBlockSize * (1 << stages)));
 
     prepareStages (stagesInForce, getGraphBlockSize (stagesInForce));
-    bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency());
+
+    // At the same rate and delay the bypassed output goes on as the input delayed, as though
+    // the blocks had not stopped; otherwise it is another stream, which starts from silence.
+    const auto keepsDelayedInput = resumesAStream && sampleRate == previousRate && latencyInSamples() == previousDelay;
+    bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency(), keepsDelayedInput);
     reportLatency (false);
     inputCopy->prepare (preparedBlockSize);
+
+    if (resumesAStream)
+        fadeInFromSilenceAfterResume();
+
+    // The first block settles on the host's switch unless it continues the stream as it was.
+    settlesOnFirstBlock = ! keepsDelayedInput;
+}
+
+void QRVProcessorBase::fadeInFromSilenceAfterResume()
+{
+    // The filters and the compressor start again from nothing and jump at first: the processed
+    // side stays silent while they settle, then fades in from silence. A fade-out asked for by
+    // another thread has nothing left to fade and ends here (suspending the output unless a
+    // fade-in came since); an output muted already stays so for whoever muted it to fade in.
+    const auto wasMuted = fade->getState() == QRVFunctionalFadeOut::State::Muted;
+    fade->mute();
+
+    if (fadeOutRequested)
+        endFadeOut();
+    else if (! wasMuted)
+        fade->startFadeIn();
+
+    fade->holdUnstartedFadeIn();
+
+    // What the host heard last goes on from where it stopped, down to silence, rather than
+    // jumping there in the first sample of the stream resumed.
+    resumeRampFrom[0] = lastProcessed[0];
+    resumeRampFrom[1] = lastProcessed[1];
+    resumeRampRemaining = resumeRampLength();
+}
+
+void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
+{
+    // Nothing renders, so nothing is late: a bypassed block is the input as it is.
+    largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
+    preparedBlockSize = largestBlockSize;
+    inputCopy->prepare (preparedBlockSize);
+    resumeRampRemaining = 0;
+    bypassCrossfade.prepare (initialSampleRate, preparedBlockSize, 0);
+    bypassCrossfade.setDelay (0);
+    storeAndTellLatency (0.0, false);
 }
 
 int QRVProcessorBase::getOversamplingStages() const noexcept
@@ -191,7 +251,13 @@ int QRVProcessorBase::getGraphBlockSize (int stages) const noexcept
                                   preparedBlockSize * (1 << stages));
 }
 
-void QRVProcessorBase::releaseResources() {}
+void QRVProcessorBase::releaseResources()
+{
+    // Everything stays allocated. No block comes until the host starts them again: a fade-out
+    // asked for meanwhile has nothing to wait for (it ends in the first blocks after the next
+    // prepare, which fade in from silence anyway).
+    blocksStopped.store (true, std::memory_order_release);
+}
 
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
@@ -234,14 +300,25 @@ int QRVProcessorBase::computeGraphBlockSize (int internalBlockSizeIndex,
     return (int) juce::jmin (scaled, (double) oversampledBlockSize);
 }
 
+double QRVProcessorBase::latencyInHostSamples() const noexcept
+{
+    return (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
+           + oversampler->getLatencyInHostSamples();
+}
+
+int QRVProcessorBase::latencyInSamples() const noexcept { return (int) std::lround (latencyInHostSamples()); }
+
 void QRVProcessorBase::reportLatency (bool onAudioThread)
 {
-    const auto hostSamples = (double) audioGraphManager->getLatencySamples() / (double) oversampler->factor
-                             + oversampler->getLatencyInHostSamples();
+    const auto hostSamples = latencyInHostSamples();
 
     // Called where the blocks' latency changes, never beside a block: the bypass follows it, from
     // this value rather than the stored one, which a state restore may write at the same time.
-    bypassCrossfade.setDelay ((int) std::lround (hostSamples));
+    // Between blocks the delayed input moves to the new delay without a jump.
+    if (onAudioThread)
+        bypassCrossfade.moveDelay (latencyInSamples());
+    else
+        bypassCrossfade.setDelay (latencyInSamples());
     storeAndTellLatency (hostSamples, onAudioThread);
 }
 
@@ -282,11 +359,6 @@ void QRVProcessorBase::storeAndTellLatency (double hostSamples, bool onAudioThre
     {
         preparedStages = stages;
         oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
-
-        // The filters and the compressor start again from nothing, and their first samples
-        // jump. Behind a fade-in that has not begun yet (the settings menu and preset loads
-        // change the factor faded out), the output stays silent until they have settled.
-        fade->holdUnstartedFadeIn();
     }
 
     reportLatency (true);
@@ -302,9 +374,10 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     const bool newBlockSize = QRVFlag::take (globalProperties->blockSizeFlag);
     const bool newOversampling = QRVFlag::take (globalProperties->reprepareFlag);
 
-    // One preparation takes both changes. One that has to wait for the graph leaves both flags
-    // raised: this block renders with the settings in force, a later one tries again.
-    if ((newOversampling || newBlockSize) && ! prepareAgainInPlace (newOversampling))
+    // One preparation takes both changes. One that has to wait for a silent output or for the
+    // graph leaves both flags raised: this block renders with the settings in force, a later one
+    // tries again.
+    if ((newOversampling || newBlockSize) && ! prepareAgainWhenSilent (newOversampling))
     {
         if (newOversampling)
             globalProperties->reprepareFlag.store (true, std::memory_order_release);
@@ -318,6 +391,36 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
 
     if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
+}
+
+[[gnu::noinline, gnu::cold]] bool QRVProcessorBase::prepareAgainWhenSilent (bool newOversampling)
+{
+    // Preparing again starts the filters and the compressor from nothing: heard, their state
+    // would jump. While the output can be heard (from the first processed block after a prepare
+    // on), it fades out first, whoever changed the setting and whether or not they faded it out
+    // themselves (a fade-out under way goes on as it is).
+    if (outputSinceStart && ! fade->isSilent())
+    {
+        fade->startFadeOut();
+
+        // A fade-out asked for by another thread suspends the output, and that thread fades it
+        // in again; this one comes back in by itself once the change is made.
+        if (! fadeOutRequested)
+            fadedForPrepare = true;
+
+        return false;
+    }
+
+    if (! prepareAgainInPlace (newOversampling))
+        return false;
+
+    // Until the filters and the compressor have settled, the output stays silent, also behind
+    // a fade-in that was asked for and has not begun yet.
+    if (std::exchange (fadedForPrepare, false))
+        fade->startFadeIn();
+
+    fade->holdUnstartedFadeIn();
+    return true;
 }
 
 QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
@@ -387,21 +490,37 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests(
         startFadeOutHere (taken);
 
     if (taken.fadeIn)
+    {
+        // The fade-in turns a fade-out under way round where it stands: that fade-out is over,
+        // and its waiter has nothing more to wait for.
+        if (std::exchange (fadeOutRequested, false) || taken.fadeOut)
+            endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
+
         fade->startFadeIn();
+    }
 }
 
 void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
 {
     resumesAtFadeOut = taken.resumes;
+    fadeOutNumber = taken.fadeOuts;
+
+    // The requested fade-out takes over one this thread started for a change of settings: it
+    // suspends the output, and its caller fades it in.
+    fadedForPrepare = false;
 
     // An output already faded out has nothing left to fade: the fade-out ends at once, and
-    // suspends the output unless a fade-in was taken with it.
+    // suspends the output unless a fade-in was taken with it (which then tells its end). A fade
+    // under way either way goes on from the gain it reached.
     if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
+    {
+        fadeOutRequested = true;
         fade->startFadeOut();
-    else if (taken.fadeIn)
-        fadeOutEnded.store (true, std::memory_order_release);
-    else
+    }
+    else if (! taken.fadeIn)
+    {
         endFadeOut();
+    }
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -419,15 +538,33 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
                                                  bool hostBypassed)
 {
     const auto numSamples = buffer.getNumSamples();
+    renderingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
-    bypassCrossfade.setBypassed (hostBypassed);
+    // Both are written only when they change, which nearly no block does.
+    if (! blocksRenderedBefore.load (std::memory_order_relaxed))
+        blocksRenderedBefore.store (true, std::memory_order_relaxed);
+
+    if (blocksStopped.load (std::memory_order_relaxed))
+        blocksStopped.store (false, std::memory_order_relaxed);
+
+    // A stream starts where the host's switch stands: no output came before that a crossfade
+    // could come from.
+    // A stream resumed with the switch where it stood goes on as it was, a crossfade under way
+    // with it.
+    if (std::exchange (firstBlockSincePrepare, false) && (settlesOnFirstBlock || hostBypassed != lastBlockBypassed))
+        bypassCrossfade.settleOn (hostBypassed);
+    else
+        bypassCrossfade.setBypassed (hostBypassed);
+
+    lastBlockBypassed = hostBypassed;
 
     applyFadeRequests();
 
     if (fadeRequests.isSuspended())
     {
-        // As a wrapper treats a suspended processor: the block is cleared, nothing else runs.
-        clearWholeBlock (buffer);
+        // As a wrapper treats a suspended processor: nothing renders, the processed side is
+        // silent. The bypass's delayed input goes on, heard as far as the switch lets it.
+        renderDryOnly (buffer);
         return;
     }
 
@@ -450,8 +587,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     if (preparedSampleRate == 0.0)
     {
-        // Never prepared, or last prepared with a rate it refused: there is nothing to render with.
-        clearWholeBlock (buffer);
+        // Never prepared, or last prepared with a rate it refused: there is nothing to render
+        // with, and only the bypass's input can be heard.
+        renderDryOnly (buffer);
         return;
     }
 
@@ -479,7 +617,10 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     if (options.outputMidi)
         midi.swapWith (outputMidi);
 
-    if (std::exchange (fade->fadeOutFinished, false))
+    outputSinceStart = true;
+
+    // A fade-out this thread started for a change of settings ends without a suspension.
+    if (std::exchange (fade->fadeOutFinished, false) && fadeOutRequested)
         endFadeOut();
 }
 
@@ -492,18 +633,60 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept
 {
-    buffer.clear();
+    // Never prepared at all: there is nothing to hear.
+    if (preparedBlockSize == 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    // The input is captured before the block is cleared: a piece reads its own input back.
+    // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
+    // later switch to the bypass reads back the input of these blocks.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        inputCopy->fill (buffer, start, length);
+        bypassCrossfade.capture (inputCopy->buffer.getArrayOfWritePointers(), length);
+
+        float* channels[2] { nullptr, nullptr };
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            channels[channel] = buffer.getWritePointer (channel, start);
+            juce::FloatVectorOperations::clear (channels[channel], length);
+        }
+
+        // The silent processed side, with the spent input copy for a missing channel.
+        float* processed[2] { channels[0], channels[1] };
+
+        for (int channel = numChannels; channel < 2; ++channel)
+        {
+            processed[channel] = inputCopy->buffer.getWritePointer (channel);
+            juce::FloatVectorOperations::clear (processed[channel], length);
+        }
+
+        continueProcessedSide (processed, length);
+        bypassCrossfade.blend (channels, numChannels, length);
+    }
+
+    for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
 }
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
 {
-    // Atomics only: the waiter polls its flag, and the next block sees the suspension. A fade-in
-    // asked for since this fade-out started, also while this block rendered, keeps the output
-    // running; its request fades the output in from the next block.
+    // Atomics only: the waiter polls the number, and the next block sees the suspension. A
+    // fade-in asked for since this fade-out started, also while this block rendered, keeps the
+    // output running; its request fades the output in from the next block.
+    fadeOutRequested = false;
     fadeRequests.suspendUnlessResumedSince (resumesAtFadeOut);
-    fadeOutEnded.store (true, std::memory_order_release);
+    endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer,
@@ -554,14 +737,50 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    bypassCrossfade.blend (channels, numChannels, numSamples);
+    // The fade belongs to the processed signal: the bypass's delayed input never fades. With
+    // fewer than two host channels the fade still advances once per sample; the missing channel
+    // is the spent input copy.
+    float* faded[2] { channels[0], channels[1] };
 
-    // With fewer than two host channels the fade still advances once per sample; the missing
-    // channel is the spent input copy.
     for (int channel = numChannels; channel < 2; ++channel)
-        channels[channel] = inputCopy->buffer.getWritePointer (channel);
+        faded[channel] = inputCopy->buffer.getWritePointer (channel);
 
-    fade->apply (channels[0], channels[1], numSamples);
+    fade->apply (faded[0], faded[1], numSamples);
+    continueProcessedSide (faded, numSamples);
+    bypassCrossfade.blend (channels, numChannels, numSamples);
+}
+
+inline __attribute__ ((always_inline)) void QRVProcessorBase::continueProcessedSide (float* const* processed,
+                                                                                     int numSamples) noexcept
+{
+    if (resumeRampRemaining > 0)
+        rampFromStoppedOutput (processed, numSamples);
+
+    if (numSamples > 0)
+        for (int channel = 0; channel < 2; ++channel)
+            lastProcessed[channel] = processed[channel][numSamples - 1];
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::rampFromStoppedOutput (float* const* processed,
+                                                                           int numSamples) noexcept
+{
+    const auto length = resumeRampLength();
+    const auto ramped = juce::jmin (numSamples, resumeRampRemaining);
+
+    for (int i = 0; i < ramped; ++i)
+    {
+        const auto share = (float) (resumeRampRemaining - i) / (float) length;
+
+        for (int channel = 0; channel < 2; ++channel)
+            processed[channel][i] += share * resumeRampFrom[channel];
+    }
+
+    resumeRampRemaining -= ramped;
+}
+
+int QRVProcessorBase::resumeRampLength() const noexcept
+{
+    return juce::jmax (1, (int) std::lround (QRVBypassCrossfade::crossfadeSeconds * preparedSampleRate));
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
@@ -692,16 +911,23 @@ void QRVProcessorBase::fadeOutAndSuspend()
     if (fadeRequests.isSuspended())
         return;
 
-    fadeOutEnded.store (false, std::memory_order_relaxed);
-    fadeRequests.requestFadeOut();
+    const auto number = fadeRequests.requestFadeOut();
 
-    if (! (audioHasRun.load() && juce::MessageManager::existsAndIsCurrentThread()))
+    // The thread that renders the blocks cannot wait for one; every other thread (the message
+    // thread always, even where it rendered blocks before) waits, once audio has run.
+    const auto onRenderingThread =
+        renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
+        && ! juce::MessageManager::existsAndIsCurrentThread();
+
+    if (! audioHasRun.load() || onRenderingThread || blocksStopped.load (std::memory_order_acquire))
         return;
 
-    // The audio thread only raises a flag when the fade ends; this thread looks for it.
+    // The audio thread only tells the number of the fade-out that ended; this thread looks for
+    // its own or a later one. The bound only keeps a caller available when no blocks come.
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
 
-    while (! fadeOutEnded.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
+    while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number)
+           && ! blocksStopped.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
 }
 

@@ -29,11 +29,18 @@ public:
         other factor and InternalBlockSize need, so that a later change of either allocates
         nothing. The buffers are
         sized for the larger of maximumBlockSize and the longest block seen so far. A sample rate
-        outside 1 kHz to 10 MHz (or NaN) prepares nothing: it is logged once, and every block
-        stays silent until a prepare with a usable rate. */
+        outside 1 kHz to 10 MHz (or NaN) prepares nothing to render with: it is logged once, the
+        latency becomes 0, and every block stays silent until a prepare with a usable rate, but
+        for the host's bypass, which passes the input on as it is. The first block after any
+        prepare starts settled on the host's bypass switch as that block finds it. A prepare
+        after blocks have been rendered resumes the stream: the processed output stays silent
+        for 40 ms while the filters settle and then fades in over 40 ms (the first prepare
+        outputs from the first sample, and so does a prepare for an offline render), and at the
+        same rate and latency the bypass's delayed input goes on where it stopped. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
-    /** Does nothing: everything stays allocated for the next prepareToPlay. */
+    /** Frees nothing: everything stays allocated for the next prepareToPlay. Marks the blocks
+        stopped until the next one comes, so that a fadeOutAndSuspend meanwhile returns at once. */
     void releaseResources() override;
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
@@ -53,7 +60,11 @@ public:
         processBlock does, so that everything stays current, but outputs the input delayed by the
         latency reported for the blocks, which lines it up under the host's delay compensation as
         the processed output is. A mono input feeds both outputs, as it feeds the processing. Each
-        switch either way crossfades between the two over QRVBypassCrossfade::crossfadeSeconds. */
+        switch either way crossfades between the two over QRVBypassCrossfade::crossfadeSeconds.
+        The fades and the suspension act on the processed signal only: settled on the bypass,
+        the output is the delayed input sample for sample, whatever the processing does. When the
+        latency changes (a new OversamplingFactor), the delayed input moves from the old delay to
+        the new one in a linear crossfade of the same length. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -85,18 +96,23 @@ public:
     juce::ValueTree getPresetStateSection (int type);
 
     //==============================================================================
-    /** Resumes processing and, unless the output already passes unchanged, fades it in from
-        silence over 40 ms, from the next block on. Wins over a fade-out that ends after it, also
-        in a block running meanwhile: only a later fadeOutAndSuspend suspends the output again.
-        Any thread; takes no lock and waits for nothing (only atomics). */
+    /** Resumes processing and, unless the output already passes unchanged, fades it in over
+        40 ms from the next block on: from silence, or from the gain a fade-out under way has
+        reached. Wins over a fade-out that ends after it, also in a block running meanwhile: only
+        a later fadeOutAndSuspend suspends the output again. Any thread; takes no lock and waits
+        for nothing (only atomics). */
     void fadeInAndResume() override;
 
-    /** Unless the output is suspended already, fades it out over 40 ms from full level, from the
-        next block on; the block in which the fade ends suspends processing (an output already
-        faded out is suspended by the next block). On the message thread, once audio has run,
-        waits for that block, but never longer than fadeOutWaitMs; elsewhere returns at once.
-        Takes no lock the audio thread takes: the audio thread learns of it, and tells of the
-        end, through flags. */
+    /** Unless the output is suspended already, fades it out over 40 ms from the next block on,
+        from full level or from the gain a fade-in under way has reached; the block in which the
+        fade ends suspends processing (an output already faded out is suspended by the next
+        block). Once audio has run, waits for the end of this fade-out (or of a later one, or for
+        a fade-in that turns it round), never longer than fadeOutWaitMs, on every thread but the
+        one that renders the blocks, which returns at once (the message thread always waits).
+        Nor does it wait while the host has stopped the blocks (from releaseResources to the next
+        block): no block comes to wait for, and the fade-out ends in the first blocks after the
+        next prepare, which start silent. Takes no lock the audio thread takes: the audio thread learns of it, and tells of the
+        end, through atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
@@ -177,6 +193,24 @@ private:
         nothing, posting nothing, waiting for nothing. False, with nothing changed, while another
         thread holds the graph's topology. */
     bool prepareAgainInPlace (bool newOversampling);
+    /** prepareAgainInPlace, only while the output is silent: while it can be heard, fades it out
+        (and, unless another thread asked for that fade-out, back in once the change is made)
+        and returns false. The output stays silent for one fade length after the change. */
+    bool prepareAgainWhenSilent (bool newOversampling);
+    /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
+        silent, held while the reset filters settle, then fades in. Runs while no block does. */
+    void fadeInFromSilenceAfterResume();
+    /** After the fade, before the blend: goes on from the processed side's last sample before
+        a resume, and keeps the last sample of this piece. Both channels, numSamples each. */
+    void continueProcessedSide (float* const* processed, int numSamples) noexcept;
+    void rampFromStoppedOutput (float* const* processed, int numSamples) noexcept;
+    /** The bypass crossfade's length at the prepared rate, at least one sample. */
+    int resumeRampLength() const noexcept;
+    /** The latency of the blocks as prepared now, in host samples, and rounded to whole ones. */
+    double latencyInHostSamples() const noexcept;
+    int latencyInSamples() const noexcept;
+    /** prepareToPlay's part at a refused rate: the input copy and the bypass, with no delay. */
+    void prepareDryPathOnly (int maximumBlockSize);
     /** Tells the host the latency: at once, or from the audio thread (unless it is the message
         thread) later on the message thread. */
     void reportLatency (bool onAudioThread);
@@ -211,9 +245,11 @@ private:
                        BlockOptions options);
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
-    static void clearWholeBlock (juce::AudioBuffer<float>& buffer) noexcept;
-    /** Suspends the output unless a fade-in was asked for since the fade-out started, and tells
-        the waiter, through atomics. */
+    /** A block without processing (suspended, or nothing prepared to render with): the processed
+        side is silent, the bypass's delayed input is heard as far as the switch lets it. */
+    void renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Ends a requested fade-out: suspends the output unless a fade-in was asked for since it
+        started, and tells the waiter its number, through atomics. */
     void endFadeOut();
     /** A jump of the host's play head: flags it and resets the graph. */
     void playHeadJumps();
@@ -236,9 +272,37 @@ private:
     // The fade's requests, the suspension and the fade-out's end, exchanged with the audio thread
     // without a lock.
     QRVFadeRequests fadeRequests;
-    std::atomic<bool> fadeOutEnded { false };
-    // The count of fade-ins that came with the fade-out in progress. Audio thread only.
+    // The number of the last requested fade-out that ended, for its waiter.
+    std::atomic<juce::uint32> endedFadeOuts { 0 };
+    // The thread that rendered the last block, which must not wait for a fade-out.
+    std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
+    // Audio thread only: the count of fade-ins that came with the requested fade-out in
+    // progress, its number, whether one is in progress, and whether this thread faded the output
+    // out for a change of settings and fades it back in itself.
     juce::uint32 resumesAtFadeOut = 0;
+    juce::uint32 fadeOutNumber = 0;
+    bool fadeOutRequested = false;
+    bool fadedForPrepare = false;
+    // Set by prepareToPlay: the next block settles on the host's bypass switch without a
+    // crossfade.
+    bool firstBlockSincePrepare = true;
+    // Whether a block was processed since prepareToPlay; before that no change can be heard.
+    bool outputSinceStart = false;
+    // Set by prepareToPlay: whether the first block settles on the switch even where it stands
+    // as in the last block before (the stream did not resume as it was). Audio thread: the
+    // switch in the last block.
+    bool settlesOnFirstBlock = true;
+    bool lastBlockBypassed = false;
+    // Audio thread: the last processed sample per channel, heard or not, after the fade; after a
+    // resume it goes on from there down to silence over resumeRampRemaining samples.
+    float lastProcessed[2] { 0.0f, 0.0f };
+    float resumeRampFrom[2] { 0.0f, 0.0f };
+    int resumeRampRemaining = 0;
+    // Whether any block came since the processor was made: a prepare after one resumes a stream
+    // the host stopped. Written by the audio thread, read by prepareToPlay.
+    std::atomic<bool> blocksRenderedBefore { false };
+    // From releaseResources until the next block: no block comes, so nothing waits for one.
+    std::atomic<bool> blocksStopped { false };
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

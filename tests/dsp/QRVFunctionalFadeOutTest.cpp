@@ -133,32 +133,68 @@ TEST_F (QRVFunctionalFadeOutTest, StartFadeInOnAnActiveFadeDoesNothing)
     EXPECT_EQ (run (10), std::vector<float> (10, 1.0f));
 }
 
-TEST_F (QRVFunctionalFadeOutTest, FadeOutDuringAFadeInRestartsFromFullGain)
+namespace
 {
-    fade.startFadeOut();
-    run (1764);
-    fade.startFadeIn();
-    run (882);
+    /** A fade asked for while the opposite one is under way, after `into` samples of it. */
+    struct TurnCase
+    {
+        const char* name;
+        bool firstIsFadeOut;
+        int into;
+    };
 
-    fade.startFadeOut();
-    EXPECT_EQ (fade.getState(), State::FadingOut);
-    EXPECT_EQ (fade.position, 0);
-
-    const auto out = run (3);
-    EXPECT_FLOAT_EQ (out[0], 1.0f);
-    EXPECT_FLOAT_EQ (out[1], 1.0f - 1.0f / 1764.0f);
+    class QRVFunctionalFadeOutTurns : public ::testing::TestWithParam<TurnCase>
+    {};
 }
 
-TEST_F (QRVFunctionalFadeOutTest, FadeInDuringAFadeOutRestartsFromSilence)
+TEST_P (QRVFunctionalFadeOutTurns, TurnRoundAtTheGainReachedWithoutAStep)
 {
-    fade.startFadeOut();
-    run (500);
-    fade.startFadeIn();
+    const auto [name, firstIsFadeOut, into] = GetParam();
+    QRVFunctionalFadeOut fade;
+    fade.prepare (44100.0f, 512.0f);
+    constexpr int length = 1764;
 
-    const auto out = run (2);
-    EXPECT_EQ (out[0], 0.0f);
-    EXPECT_FLOAT_EQ (out[1], 1.0f / 1764.0f);
+    std::vector<float> left (4000, 1.0f), right (4000, 1.0f);
+
+    if (! firstIsFadeOut)
+    {
+        // A fade-in needs a silent output to start from.
+        fade.startFadeOut();
+        fade.apply (left.data(), right.data(), 2000);
+        std::fill (left.begin(), left.end(), 1.0f);
+        std::fill (right.begin(), right.end(), 1.0f);
+    }
+
+    firstIsFadeOut ? fade.startFadeOut() : fade.startFadeIn();
+    fade.apply (left.data(), right.data(), into);
+
+    // Asking again for the fade under way changes nothing.
+    firstIsFadeOut ? fade.startFadeOut() : fade.startFadeIn();
+    firstIsFadeOut ? fade.startFadeIn() : fade.startFadeOut();
+    fade.apply (left.data() + into, right.data() + into, 4000 - into);
+
+    // One gain step per sample at most, and the turn reaches the far end in what it has to go.
+    float largestStep = 0.0f;
+
+    for (size_t k = 1; k < left.size(); ++k)
+        largestStep = std::max (largestStep, std::abs (left[k] - left[k - 1]));
+
+    EXPECT_LE (largestStep, 1.0f / (float) length + 1.0e-6f);
+    EXPECT_EQ (fade.getState(), firstIsFadeOut ? State::Active : State::Muted);
+    EXPECT_EQ (left[(size_t) (2 * into + 1)], firstIsFadeOut ? 1.0f : 0.0f);
+    EXPECT_EQ (left, right);
 }
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          QRVFunctionalFadeOutTurns,
+                          ::testing::Values (TurnCase { "FadeInAtTheStartOfAFadeOut", true, 0 },
+                                             TurnCase { "FadeInEarlyInAFadeOut", true, 1 },
+                                             TurnCase { "FadeInHalfWayThroughAFadeOut", true, 882 },
+                                             TurnCase { "FadeInAtTheLastSampleOfAFadeOut", true, 1763 },
+                                             TurnCase { "FadeOutAtTheStartOfAFadeIn", false, 0 },
+                                             TurnCase { "FadeOutHalfWayThroughAFadeIn", false, 882 },
+                                             TurnCase { "FadeOutAtTheLastSampleOfAFadeIn", false, 1763 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (QRVFunctionalFadeOutTest, AHeldFadeInStaysSilentForOneFadeLengthAcrossBlocksThenRises)
 {
@@ -189,7 +225,7 @@ TEST_F (QRVFunctionalFadeOutTest, HoldingDoesNothingUnlessAFadeInIsDueAndUnstart
     EXPECT_FLOAT_EQ (run (1)[0], 10.0f / 1764.0f);
 }
 
-TEST_F (QRVFunctionalFadeOutTest, AFadeOutAskedForDuringAHoldRunsOnBehindItAndStillFinishes)
+TEST_F (QRVFunctionalFadeOutTest, AFadeOutAskedForDuringAHoldEndsAtOnceAndTheOutputStaysSilent)
 {
     fade.startFadeOut();
     run (2000);
@@ -197,15 +233,26 @@ TEST_F (QRVFunctionalFadeOutTest, AFadeOutAskedForDuringAHoldRunsOnBehindItAndSt
     fade.holdUnstartedFadeIn();
     run (100);
 
-    // The fade-out counts the 1664 held samples too: the last 100 of its length are heard.
+    // The held fade-in stands at gain 0: the fade-out that turns it round has nothing to fade.
     fade.startFadeOut();
-    const auto out = run (1764);
-
-    for (int p = 0; p < 1764; ++p)
-        EXPECT_FLOAT_EQ (out[(size_t) p], p < 1664 ? 0.0f : 1.0f - (float) p / 1764.0f) << p;
-
+    EXPECT_EQ (run (1764), std::vector<float> (1764, 0.0f));
     EXPECT_EQ (fade.getState(), State::Muted);
     EXPECT_TRUE (fade.fadeOutFinished);
+}
+
+TEST_F (QRVFunctionalFadeOutTest, AHoldWhileMutedDelaysAFadeInStartedDuringIt)
+{
+    fade.startFadeOut();
+    run (2000);
+    fade.holdUnstartedFadeIn();
+    EXPECT_EQ (run (1000), std::vector<float> (1000, 0.0f));
+
+    // 764 held samples remain: the fade-in waits for them, then rises from silence.
+    fade.startFadeIn();
+    const auto out = run (1000);
+
+    for (int p = 0; p < 1000; ++p)
+        EXPECT_FLOAT_EQ (out[(size_t) p], p < 764 ? 0.0f : (float) (p - 764) / 1764.0f) << p;
 }
 
 TEST_F (QRVFunctionalFadeOutTest, ZeroLengthBlockChangesNothing)

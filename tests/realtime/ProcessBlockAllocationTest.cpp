@@ -179,7 +179,12 @@ TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
     {
         rig.processor->getGlobalProperties()->setOversamplingFactor (stages);
         rig.processor->getGlobalProperties()->setInternalBlockSize (index);
-        const auto change = MallocCounter::countOnAudioThread ([&] { rig.process (block); });
+
+        // The output is heard: the change waits for it to fade out, a few blocks on.
+        const auto change = MallocCounter::countOnAudioThread ([&] {
+            for (int b = 0; b < 64 && rig.processor->getGlobalProperties()->blockSizeFlag.load(); ++b)
+                rig.process (block);
+        });
         report (("graph re-prepare for InternalBlockSize " + std::to_string (index)).c_str(), change);
         EXPECT_EQ (change.allocations, 0) << "index " << index << ", " << change.bytes << " bytes";
         EXPECT_FALSE (rig.processor->getGlobalProperties()->blockSizeFlag.load()) << "the change was taken up";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "constants/ProgramKeys.h"
@@ -191,11 +192,21 @@ TEST_F (SettingsMenuTest, ANewFactorIsChosenWithTheOutputFadedOutAndBackIn)
     harness.prepare (48000.0, 512);
     juce::AudioBuffer<float> block (2, 512);
 
+    float previous = 0.0f, largestStep = 0.0f, quietest = 1.0f;
+
     const auto render = [&] {
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 512);
 
         harness.process (block);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            largestStep = juce::jmax (largestStep, std::abs (block.getSample (0, i) - previous));
+            previous = block.getSample (0, i);
+        }
+
+        quietest = juce::jmin (quietest, block.getMagnitude (0, 512));
         return block.getMagnitude (0, 512);
     };
 
@@ -203,17 +214,20 @@ TEST_F (SettingsMenuTest, ANewFactorIsChosenWithTheOutputFadedOutAndBackIn)
         render();
 
     ASSERT_GT (render(), 0.1f);
+    largestStep = 0.0f;
 
-    // No other thread renders here, so the fade-out's wait runs to its limit; the block after the
-    // change starts from silence and the output comes back over the fade-in.
+    // No other thread renders here, so the fade-out's wait runs to its limit, and the fade-in
+    // comes before the fade-out has begun. The audio thread fades the output out itself, changes
+    // the factor while it is silent, and fades it back in once the filters have settled.
     choose ("4x");
-    EXPECT_EQ (render(), 0.0f);
-
     float level = 0.0f;
 
-    for (int b = 0; b < 16; ++b)
+    for (int b = 0; b < 24; ++b)
         level = render();
 
+    EXPECT_FALSE (properties().reprepareFlag.load());
+    EXPECT_EQ (quietest, 0.0f) << "the change was made while the output was silent";
+    EXPECT_LT (largestStep, 0.01f) << "the output faded rather than jumped";
     EXPECT_GT (level, 0.1f);
 }
 

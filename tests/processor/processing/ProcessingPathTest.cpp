@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P (Rates,
                               return "At" + std::to_string ((int) testInfo.param.sampleRate);
                           });
 
-TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockStartsFromSilence)
+TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockLeavesTheOutputWhole)
 {
     Rig faded, reference;
     faded.harness.prepare (44100.0, 2048);
@@ -158,11 +158,14 @@ TEST (ProcessorFades, FadeOutThenFadeInBeforeAnyBlockStartsFromSilence)
     ASSERT_TRUE (faded.harness.process (a));
     reference.harness.process (b);
 
+    // The fade-in turns the fade-out round before it took a sample off the full gain: nothing
+    // jumps down to silence and back.
     std::vector<float> fadedL, fadedR, referenceL, referenceR;
     append (fadedL, fadedR, a);
     append (referenceL, referenceR, b);
-    const auto fadeIn = [] (int k) { return k < 1764 ? k / 1764.0 : 1.0; };
-    EXPECT_EQ (firstMismatch (fadedL, referenceL, fadeIn), -1);
+    const auto whole = [] (int) { return 1.0; };
+    EXPECT_EQ (firstMismatch (fadedL, referenceL, whole), -1);
+    EXPECT_EQ (firstMismatch (fadedR, referenceR, whole), -1);
     EXPECT_FALSE (faded.isSuspended());
 }
 
@@ -544,7 +547,15 @@ TEST (ProcessorChanges, InternalBlockSizeChangePreparesOnlyTheGraphAgain)
     rig.harness.process (block);
     const auto preparesBefore = rig.spy.prepareCount.load();
 
+    // Heard, the change waits for the output to fade out: 1764 samples end in the fourth block.
     rig.properties().setInternalBlockSize (0);
+
+    for (int b = 0; b < 4; ++b)
+    {
+        rig.harness.process (block);
+        EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore) << "block " << b;
+    }
+
     rig.harness.process (block);
     EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1);
     EXPECT_EQ (rig.spy.preparedBlockSize.load(), 8);
@@ -568,8 +579,15 @@ TEST (ProcessorChanges, BothChangesBeforeOneBlockPrepareTheGraphOnceWithBoth)
 
     rig.properties().setInternalBlockSize (0);
     rig.properties().setOversamplingFactor (1);
-    rig.harness.process (block);
 
+    // Heard, the change waits for the output to fade out: 1920 samples end in the fourth block.
+    for (int b = 0; b < 4; ++b)
+    {
+        rig.harness.process (block);
+        EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore) << "block " << b;
+    }
+
+    rig.harness.process (block);
     EXPECT_EQ (rig.spy.prepareCount.load(), preparesBefore + 1) << "no preparation with half the change";
     EXPECT_EQ (rig.spy.preparedRate.load(), 96000.0);
     EXPECT_EQ (rig.spy.preparedBlockSize.load(), 17); // 8 x 96000 / 44100

@@ -1,0 +1,673 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "foundation/settings/QRVGlobalProperties.h"
+#include "foundation/state/QRVStateBlob.h"
+#include "processor/presets/QRVPresetActions.h"
+#include "processor/presets/QRVPresetManager.h"
+#include "tests/support/ProcessorRig.h"
+
+// What a host does around a running processor (restores, preset loads, factor changes, fades,
+// its bypass switch) against the output on a steady tone: no step larger than the tone's own, and
+// a settled bypass that is the input delayed by the latency, sample for sample.
+
+namespace ProcessorHostEventsTests
+{
+    constexpr double hostRate = 48000.0;
+    constexpr int blockSize = 256;
+
+    /** The input: a 1 kHz tone at 0.5 peak, the same in both channels; silence before sample 0. */
+    float toneAt (juce::int64 n)
+    {
+        return n < 0 ? 0.0f
+                     : (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) n / hostRate));
+    }
+
+    /** The largest step of the input itself. */
+    float toneStep()
+    {
+        float largest = 0.0f;
+
+        for (juce::int64 n = 1; n < 48; ++n)
+            largest = juce::jmax (largest, std::abs (toneAt (n) - toneAt (n - 1)));
+
+        return largest;
+    }
+
+    /** One host block of the tone from sample `start` on, bypassed or not, as a wrapper hands it
+        over: under the callback lock. */
+    void renderToneBlock (juce::AudioProcessor& processor,
+                          juce::AudioBuffer<float>& block,
+                          juce::int64 start,
+                          bool bypassed)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, toneAt (start + i));
+
+        juce::MidiBuffer midi;
+        const juce::ScopedLock sl (processor.getCallbackLock());
+
+        if (bypassed)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+    }
+
+    std::unique_ptr<TarvexAudioProcessor> preparedAtFactor (int factor,
+                                                            WrapperHarness*& harnessOut,
+                                                            std::unique_ptr<WrapperHarness>& harness)
+    {
+        auto processor = createTarvexProcessor();
+        processor->getGlobalProperties()->setOversamplingFactor (factor);
+        harness = std::make_unique<WrapperHarness> (*processor);
+        harness->prepare (hostRate, blockSize);
+        harnessOut = harness.get();
+        return processor;
+    }
+
+    //==============================================================================================
+    enum class Mode
+    {
+        processing,
+        bypassed,     ///< from the first block on
+        midCrossfade, ///< switched to bypass in the block that meets the event
+    };
+
+    enum class Event
+    {
+        restoreOnMessageThread,
+        restoreOnAnotherThread,
+        presetLoad,
+        factorChangeFromTheMenu, ///< faded out and in by the caller, on the message thread
+        factorChangeUnfaded,     ///< the property alone, from another thread
+        fadeInRacingFadeOut,     ///< both from the audio thread, the fade-in three blocks in
+        suspendAndResume,
+        hostSuspendAndResume, ///< releaseResources and prepareToPlay with the blocks stopped
+    };
+
+    struct EventCase
+    {
+        Mode mode;
+        int factor;
+        Event event;
+    };
+
+    std::string describe (const EventCase& c)
+    {
+        static const char* modes[] { "Processing", "Bypassed", "MidCrossfade" };
+        static const char* events[] { "RestoreOnMessageThread",  "RestoreOnAnotherThread", "PresetLoad",
+                                      "FactorChangeFromTheMenu", "FactorChangeUnfaded",    "FadeInRacingFadeOut",
+                                      "SuspendAndResume",        "HostSuspendAndResume" };
+        return std::string (modes[(int) c.mode]) + "Times" + std::to_string (1 << c.factor) + events[(int) c.event];
+    }
+
+    class ProcessorHostEvents : public ::testing::TestWithParam<EventCase>
+    {};
+
+    std::vector<EventCase> everyEventCase()
+    {
+        std::vector<EventCase> cases;
+
+        for (const auto mode : { Mode::processing, Mode::bypassed, Mode::midCrossfade })
+            for (int factor = 0; factor < 3; ++factor)
+                for (int event = 0; event <= (int) Event::hostSuspendAndResume; ++event)
+                    cases.push_back ({ mode, factor, (Event) event });
+
+        return cases;
+    }
+}
+
+using namespace ProcessorHostEventsTests;
+
+TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettledBypassUntouched)
+{
+    const auto param = GetParam();
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (param.factor, harness, harnessOwner);
+    const auto latency = processor->getLatencySamples();
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    // The audio thread renders blocks back to back and measures as it goes: the largest step of
+    // the steady output before the event (after the start has settled), the largest from the
+    // event on, and where a bypassed output leaves the delayed input.
+    constexpr int settleBlocks = 60, steadyBlocks = 40, tailBlocks = 160;
+    std::atomic<bool> ready { false }, eventStarted { false }, eventDone { false };
+    std::atomic<bool> blocksStopped { false }, blocksResumed { false };
+    juce::int64 eventSample = -1, firstDeparture = -1;
+    float steadyStep = 0.0f, eventStep = 0.0f, lastPeak = 0.0f;
+
+    const bool audioThreadEvent = param.event == Event::fadeInRacingFadeOut;
+
+    // A host stops its blocks to deactivate and activate the plug-in: the audio thread waits
+    // between two blocks, always the same two, until the host has done so.
+    const bool hostStopsBlocks = param.event == Event::hostSuspendAndResume;
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        float previous[2] { 0.0f, 0.0f };
+        int blocksAfterEvent = 0, eventBlock = -1;
+        bool bypassed = param.mode == Mode::bypassed;
+
+        for (int b = 0;; ++b)
+        {
+            const juce::int64 start = (juce::int64) b * blockSize;
+
+            // Mid-crossfade, the switch comes in the last block before the host stops them.
+            if (hostStopsBlocks && param.mode == Mode::midCrossfade && b == settleBlocks + steadyBlocks - 1)
+                bypassed = true;
+
+            if (b == settleBlocks + steadyBlocks)
+            {
+                ready = true;
+
+                if (hostStopsBlocks)
+                {
+                    blocksStopped = true;
+
+                    while (! blocksResumed.load())
+                        std::this_thread::yield();
+                }
+            }
+
+            if (eventSample < 0 && eventStarted.load())
+            {
+                eventSample = start;
+                eventBlock = b;
+                bypassed = bypassed || param.mode == Mode::midCrossfade;
+            }
+
+            if (audioThreadEvent && eventBlock >= 0)
+            {
+                // Between blocks, on the thread that renders them: nothing waits.
+                if (b == eventBlock)
+                    processor->fadeOutAndSuspend();
+                else if (b == eventBlock + 3)
+                {
+                    processor->fadeInAndResume();
+                    eventDone = true;
+                }
+            }
+
+            renderToneBlock (*processor, block, start, bypassed);
+            lastPeak = block.getMagnitude (0, 0, blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto n = start + i;
+
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    const auto sample = block.getSample (channel, i);
+                    const auto step = std::abs (sample - previous[channel]);
+                    previous[channel] = sample;
+
+                    if (eventSample >= 0)
+                        eventStep = juce::jmax (eventStep, step);
+                    else if (b >= settleBlocks)
+                        steadyStep = juce::jmax (steadyStep, step);
+
+                    if (param.mode == Mode::bypassed && firstDeparture < 0 && sample != toneAt (n - latency))
+                        firstDeparture = n;
+                }
+            }
+
+            if (eventDone.load() && ++blocksAfterEvent > tailBlocks)
+                break;
+
+            // A bound for a test that went wrong, not a measure: far more than any event takes.
+            if (b > 2000000)
+            {
+                eventDone = true;
+                break;
+            }
+
+            std::this_thread::yield();
+        }
+    });
+
+    while (! ready.load())
+        std::this_thread::yield();
+
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto otherFactor = (param.factor + 1) % 3;
+    const auto restore = [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
+    eventStarted = true;
+
+    switch (param.event)
+    {
+        case Event::restoreOnMessageThread: restore(); break;
+        case Event::restoreOnAnotherThread: std::thread (restore).join(); break;
+
+        case Event::presetLoad:
+        {
+            auto tree = juce::ValueTree::fromXml (*QRVStateBlob::read (state.getData(), (int) state.getSize()).element);
+            processor->getPresetManager()->getPresetActions()->loadPresetFromValueTree (tree,
+                                                                                        false,
+                                                                                        {},
+                                                                                        "Same",
+                                                                                        "NA",
+                                                                                        "User");
+            break;
+        }
+
+        case Event::factorChangeFromTheMenu:
+            processor->fadeOutAndSuspend();
+            processor->getGlobalProperties()->setOversamplingFactor (otherFactor);
+            processor->fadeInAndResume();
+            break;
+
+        case Event::factorChangeUnfaded:
+            std::thread ([&] { processor->getGlobalProperties()->setOversamplingFactor (otherFactor); }).join();
+            break;
+
+        case Event::fadeInRacingFadeOut: break;
+
+        case Event::suspendAndResume:
+            processor->fadeOutAndSuspend();
+            processor->fadeInAndResume();
+            break;
+
+        case Event::hostSuspendAndResume:
+            while (! blocksStopped.load())
+                std::this_thread::yield();
+
+            processor->releaseResources();
+            harness->prepare (hostRate, blockSize);
+            blocksResumed = true;
+            break;
+    }
+
+    if (! audioThreadEvent)
+        eventDone = true;
+
+    audio.join();
+
+    // The steady output of a switch mid-crossfade is either side's.
+    const auto reference = param.mode == Mode::midCrossfade ? juce::jmax (steadyStep, toneStep()) : steadyStep;
+    std::cout << "[ measured ] " << describe (param) << ": steady " << steadyStep << ", across the event " << eventStep
+              << std::endl;
+
+    EXPECT_GT (steadyStep, 0.01f);
+    EXPECT_LE (eventStep, 1.5f * reference) << "steady " << steadyStep;
+    EXPECT_GT (lastPeak, 0.2f) << "the output comes back";
+
+    // A factor change moves the delay, which its own test follows sample by sample.
+    if (param.mode == Mode::bypassed && param.event != Event::factorChangeFromTheMenu
+        && param.event != Event::factorChangeUnfaded)
+    {
+        EXPECT_EQ (firstDeparture, -1) << "the bypassed output left the input delayed by " << latency << " at sample "
+                                       << firstDeparture << " (the event at " << eventSample << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ModesFactorsAndEvents,
+                          ProcessorHostEvents,
+                          ::testing::ValuesIn (everyEventCase()),
+                          [] (const auto& testInfo) { return describe (testInfo.param); });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    struct DelayMoveCase
+    {
+        int from, to;
+    };
+
+    class ProcessorBypassDelayMove : public ::testing::TestWithParam<DelayMoveCase>
+    {};
+
+    int latencyAtFactor (int factor)
+    {
+        std::unique_ptr<WrapperHarness> harness;
+        WrapperHarness* unused = nullptr;
+        return preparedAtFactor (factor, unused, harness)->getLatencySamples();
+    }
+}
+
+// Settled on the bypass, a factor change changes the latency, and so the delay of the input: the
+// output is the input at the old delay up to the block that prepares again (the first after the
+// processed side faded out), then moves to the input at the new delay in a linear crossfade of
+// 10 ms, and is the input at the new delay from then on.
+TEST_P (ProcessorBypassDelayMove, ASettledBypassMovesToTheNewLatencyInOneCrossfade)
+{
+    const auto [from, to] = GetParam();
+    const auto oldDelay = latencyAtFactor (from), newDelay = latencyAtFactor (to);
+    ASSERT_NE (oldDelay, newDelay);
+
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (from, harness, harnessOwner);
+    ASSERT_EQ (processor->getLatencySamples(), oldDelay);
+
+    constexpr int changeBlock = 20, blocks = 60, crossfade = 480;
+    juce::AudioBuffer<float> block (2, blockSize);
+    std::vector<float> output;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == changeBlock)
+            processor->getGlobalProperties()->setOversamplingFactor (to);
+
+        renderToneBlock (*processor, block, (juce::int64) b * blockSize, true);
+        output.insert (output.end(), block.getReadPointer (1), block.getReadPointer (1) + blockSize);
+        ASSERT_EQ (block.getMagnitude (0, 0, blockSize), block.getMagnitude (1, 0, blockSize));
+    }
+
+    // The processed side fades out over 1920 samples, the eighth block: the next one moves.
+    const juce::int64 movesAt = (changeBlock + 8) * blockSize;
+    float largestStep = 0.0f;
+
+    for (juce::int64 n = 0; n < (juce::int64) output.size(); ++n)
+    {
+        const auto actual = output[(size_t) n];
+        const auto old = toneAt (n - oldDelay), moved = toneAt (n - newDelay);
+
+        if (n < movesAt)
+            ASSERT_EQ (actual, old) << "sample " << n;
+        else if (n >= movesAt + crossfade)
+            ASSERT_EQ (actual, moved) << "sample " << n;
+        else
+        {
+            const auto share = (float) (n - movesAt + 1) / (float) crossfade;
+            ASSERT_NEAR (actual, (1.0f - share) * old + share * moved, 1.0e-6f) << "sample " << n;
+        }
+
+        if (n > 0)
+            largestStep = juce::jmax (largestStep, std::abs (actual - output[(size_t) n - 1]));
+    }
+
+    EXPECT_LE (largestStep, 1.5f * toneStep());
+}
+
+INSTANTIATE_TEST_SUITE_P (Factors,
+                          ProcessorBypassDelayMove,
+                          ::testing::Values (DelayMoveCase { 0, 2 }, DelayMoveCase { 2, 0 }, DelayMoveCase { 1, 2 }),
+                          [] (const auto& testInfo) {
+                              return "Times" + std::to_string (1 << testInfo.param.from) + "ToTimes"
+                                     + std::to_string (1 << testInfo.param.to);
+                          });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    enum class Start
+    {
+        firstPrepare,
+        preparedAgainWhileRunning,
+        refusedRate,
+        preparedAgainAtAnotherRate,
+    };
+
+    class ProcessorBypassFromTheStart : public ::testing::TestWithParam<std::tuple<Start, int>>
+    {};
+
+    std::string describeStart (const ::testing::TestParamInfo<std::tuple<Start, int>>& info)
+    {
+        static const char* starts[] { "FirstPrepare",
+                                      "PreparedAgainWhileRunning",
+                                      "RefusedRate",
+                                      "PreparedAgainAtAnotherRate" };
+        return starts[(int) std::get<0> (info.param)] + std::string ("Times")
+               + std::to_string (1 << std::get<1> (info.param));
+    }
+}
+
+// A host that bypasses from the first block of a stream hears the input from its first sample:
+// no crossfade from a processed signal it never heard. The same holds after each prepare: at the
+// same rate and latency the delayed input goes on where the blocks stopped (the host resumes the
+// stream), at another rate it starts afresh from silence. At a rate the processor refuses,
+// nothing renders and nothing is late: the bypassed input passes as it is.
+TEST_P (ProcessorBypassFromTheStart, HearsTheDelayedInputFromTheFirstSample)
+{
+    const auto [start, factor] = GetParam();
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (factor, harness, harnessOwner);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::int64 streamStart = 0;
+
+    if (start == Start::preparedAgainWhileRunning || start == Start::preparedAgainAtAnotherRate)
+    {
+        for (int b = 0; b < 10; ++b)
+            renderToneBlock (*processor, block, (juce::int64) b * blockSize, false);
+
+        processor->releaseResources();
+        harness->prepare (start == Start::preparedAgainWhileRunning ? hostRate : 44100.0, blockSize);
+        streamStart = 10 * blockSize;
+    }
+    else if (start == Start::refusedRate)
+    {
+        harness->prepare (0.0, blockSize);
+    }
+
+    const auto latency = processor->getLatencySamples();
+    const auto keepsInput = start == Start::preparedAgainWhileRunning;
+
+    if (start == Start::refusedRate)
+    {
+        EXPECT_EQ (latency, 0);
+    }
+
+    for (int b = 0; b < 8; ++b)
+    {
+        const auto first = streamStart + (juce::int64) b * blockSize;
+        renderToneBlock (*processor, block, first, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sinceStart = (juce::int64) b * blockSize + i;
+                const auto expected = keepsInput || sinceStart >= latency ? toneAt (first + i - latency) : 0.0f;
+                ASSERT_EQ (block.getSample (channel, i), expected)
+                    << "block " << b << ", sample " << i << ", channel " << channel;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (StartsAndFactors,
+                          ProcessorBypassFromTheStart,
+                          ::testing::Combine (::testing::Values (Start::firstPrepare,
+                                                                 Start::preparedAgainWhileRunning,
+                                                                 Start::refusedRate,
+                                                                 Start::preparedAgainAtAnotherRate),
+                                              ::testing::Values (0, 1, 2)),
+                          describeStart);
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    class ProcessorFadeWaitAfterATimeOut : public ::testing::TestWithParam<bool>
+    {};
+}
+
+// Out, in, out: the first wait runs out (no block comes), the fade-in comes while the block that
+// ends the first fade-out renders, and the second fade-out is asked for in that same block. The
+// second wait must end with its own fade-out, which only the next block takes: the end of the
+// first one, reported meanwhile, is not its end.
+TEST_P (ProcessorFadeWaitAfterATimeOut, TheLastWaitEndsOnlyWithItsOwnFadeOut)
+{
+    const auto onMessageThread = GetParam();
+    ProcessorRig rig;
+    rig.harness.prepare (hostRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    block.clear();
+    ASSERT_TRUE (rig.harness.process (block)); // audio has run: a fade-out is waited for
+
+    const auto onCaller = [onMessageThread] (const std::function<void()>& call) {
+        if (onMessageThread)
+            call();
+        else
+            std::thread (call).join();
+    };
+
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    onCaller ([&] { rig.processor->fadeOutAndSuspend(); }); // no block comes: the wait runs out
+
+    // Seven of the eight blocks that the 1920 samples of the first fade-out take.
+    for (int b = 0; b < 7; ++b)
+        ASSERT_TRUE (rig.harness.process (block));
+
+    ASSERT_FALSE (rig.isSuspended());
+
+    std::atomic<bool> rendering { false }, secondAsked { false }, stop { false };
+    std::atomic<int> audioBlocks { 0 };
+    rig.spy.duringBlock = [&] {
+        if (audioBlocks.load() != 0)
+            return;
+
+        rendering = true;
+
+        // Keeps the block that ends the first fade-out running while the second is asked for. The
+        // pause only makes that meeting likely; the outcome must not depend on it.
+        while (! secondAsked.load())
+            std::this_thread::yield();
+
+        juce::Thread::sleep (5);
+    };
+
+    std::thread audio ([&] {
+        while (! stop.load())
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            rig.harness.process (buffer);
+            ++audioBlocks;
+            std::this_thread::yield();
+        }
+    });
+
+    while (! rendering.load())
+        std::this_thread::yield();
+
+    rig.processor->fadeInAndResume();
+    bool suspendedAtReturn = false;
+    juce::uint32 waitedMs = 0;
+
+    onCaller ([&] {
+        secondAsked = true;
+        const auto calledAt = juce::Time::getMillisecondCounter();
+        rig.processor->fadeOutAndSuspend();
+        waitedMs = juce::Time::getMillisecondCounter() - calledAt;
+        suspendedAtReturn = rig.isSuspended();
+    });
+
+    stop = true;
+    audio.join();
+
+    // Only a machine too loaded to render two blocks in the bound may have run the wait out.
+    EXPECT_TRUE (suspendedAtReturn || waitedMs >= (juce::uint32) QRVProcessorBase::fadeOutWaitMs - 10)
+        << "returned after " << waitedMs << " ms before its own fade-out ended";
+    EXPECT_TRUE (rig.isSuspended());
+}
+
+INSTANTIATE_TEST_SUITE_P (Callers,
+                          ProcessorFadeWaitAfterATimeOut,
+                          ::testing::Values (true, false),
+                          [] (const auto& testInfo) {
+                              return testInfo.param ? std::string ("OnTheMessageThread")
+                                                    : std::string ("OnAnotherThread");
+                          });
+
+//==================================================================================================
+// A host may restore a state while it has deactivated the plug-in (between releaseResources and
+// the next prepareToPlay): no block comes, so the restore's fade-out has nothing to wait for. It
+// ends in the first block after the prepare, which the processing does not reach (the output goes
+// on from its last sample down to silence over 10 ms), and suspends the output until the
+// restore's fade-in, which waits for the filters to settle and then rises from silence.
+TEST (ProcessorHostResume, AFadeOutAskedForWhileTheBlocksAreStoppedEndsInTheFirstBlockAfterThePrepare)
+{
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (1, harness, harnessOwner);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::int64 position = 0;
+
+    for (int b = 0; b < 40; ++b, position += blockSize)
+        renderToneBlock (*processor, block, position, false);
+
+    std::vector<float> output { block.getSample (0, blockSize - 1) };
+    const auto keep = [&] {
+        output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    };
+
+    processor->releaseResources();
+    const auto calledAt = juce::Time::getMillisecondCounter();
+    processor->fadeOutAndSuspend();
+    std::cout << "[ measured ] fadeOutAndSuspend with the blocks stopped returned after "
+              << (juce::Time::getMillisecondCounter() - calledAt) << " ms" << std::endl;
+
+    harness->prepare (hostRate, blockSize);
+    renderToneBlock (*processor, block, position, false);
+    position += blockSize;
+    keep();
+    EXPECT_TRUE (processor->isOutputSuspended());
+
+    processor->fadeInAndResume();
+
+    for (int b = 0; b < 40; ++b, position += blockSize)
+    {
+        renderToneBlock (*processor, block, position, false);
+        keep();
+    }
+
+    // After the last sample before the stop: 480 samples down to silence, silence up to one fade
+    // length (1920 samples) after the prepare while the filters settle, then a fade-in.
+    constexpr int ramp = 480, hold = 1920;
+
+    for (int n = 1 + ramp; n <= hold; ++n)
+        ASSERT_EQ (output[(size_t) n], 0.0f) << "sample " << n;
+
+    // The hold and the fade-in take two fade lengths; the output is steady after a third.
+    float largestStep = 0.0f, steadyStep = 0.0f;
+
+    for (size_t n = 1; n < output.size(); ++n)
+    {
+        auto& largest = n < (size_t) (3 * hold) ? largestStep : steadyStep;
+        largest = juce::jmax (largest, std::abs (output[n] - output[n - 1]));
+    }
+
+    EXPECT_GT (steadyStep, 0.01f);
+    EXPECT_LE (largestStep, 1.5f * steadyStep);
+}
+
+// An offline render after playing starts a file of its own: as after the first prepare, the
+// processed output is there from the first sample, while a real-time resume starts silent.
+TEST (ProcessorHostResume, APrepareForAnOfflineRenderOutputsFromTheFirstSample)
+{
+    for (const auto offline : { false, true })
+    {
+        std::unique_ptr<WrapperHarness> harnessOwner;
+        WrapperHarness* harness = nullptr;
+        auto processor = preparedAtFactor (1, harness, harnessOwner);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int b = 0; b < 20; ++b)
+            renderToneBlock (*processor, block, (juce::int64) b * blockSize, false);
+
+        processor->releaseResources();
+        processor->setNonRealtime (offline);
+        harness->prepare (hostRate, blockSize);
+        renderToneBlock (*processor, block, 0, false);
+        renderToneBlock (*processor, block, blockSize, false);
+
+        // The second block: past the 10 ms in which a real-time resume leaves its last sample.
+        if (offline)
+        {
+            EXPECT_GT (block.getMagnitude (0, 0, blockSize), 0.2f);
+        }
+        else
+        {
+            EXPECT_EQ (block.getMagnitude (0, 240, blockSize - 240), 0.0f);
+        }
+    }
+}
