@@ -1,24 +1,28 @@
 // What a host does to a playing instance, on a steady tone through the built deliverables in
 // JUCE's own hosting: a restore of the instance's own state (which changes no setting) from the
-// host's message thread and from another host thread, a state with another oversampling factor,
-// the bypass switched for a block and back, a suspend and resume, and two restores back to back
-// from two threads, the second one's fade-out meeting the first one's fade-in. Each runs
-// processing, settled on the host's bypass, and inside the bypass crossfade, at every factor. No
-// step across an event may be larger than 1.5 times the steady output's largest step, and settled
-// on the bypass the output is the input delayed by the latency, sample for sample, whatever the
-// event does to the processing underneath.
+// host's message thread, from there with the VST3's editor open (on Linux that makes the host's
+// message thread the plug-in's own, which a restore then waits on for its fade-out) and from
+// another host thread, a state with the next oversampling factor from either thread, the bypass
+// flipped for one block, a suspend and resume, and two restores back to back from two threads, the
+// second one's fade-out meeting the first one's fade-in. Each runs processing, settled on the
+// host's bypass, and inside the bypass crossfade, at every factor. No step across an event may be
+// larger than 1.5 times the steady output's largest step, the output comes back to its level, and
+// settled on the bypass the output is the input delayed by the latency, sample for sample,
+// whatever the event does to the processing underneath.
 //
-// The blocks render on a thread of their own, as a host's audio thread does; the events run on
-// the test's main thread (the host's message thread) or on one more thread, while blocks render,
-// except the suspend and resume, between which a host stops its blocks. From the block at which an
-// event starts until it has returned, the blocks are paced as a host paces them, so an event meets
-// the blocks as it meets a host's; the judgement covers the whole output, whichever blocks the
-// event met. After the event, enough blocks follow for every fade it started to end.
+// The blocks render on a thread of their own, as a host's audio thread does, while the events run
+// on the test's main thread (the host's message thread, whose loop runs whenever it waits) or on
+// one more thread; only the suspend and resume come between blocks, as a host stops its blocks
+// for them. From the event's block on, the blocks are paced in real time, so that the event, and
+// whatever it leaves to the plug-in's message thread, meets the blocks as in a host. The pace
+// decides only which blocks an event meets; the judgement covers the whole output either way.
 //
 // A preset load through the editor's menu has no route from outside the plug-in but the editor
 // itself; it runs the same loader as the host's restore, which stands for it here.
 
 #include "BuiltPlugins.h"
+#include "tests/support/QuietXErrors.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -43,12 +48,12 @@ namespace HostEventStepTable
     constexpr int latencyOfFactor[] { 0, 31, 38 };
 
     // One second to settle after loading (the first fade-in, the compressors' release) and about
-    // 107 ms of steady output before the event. After it, at least a third of a second: longer
+    // 107 ms of steady output before the event. After it, at least a quarter of a second: longer
     // than a fade-out, a fade-in and a fade-in held behind a factor change together, and then
     // until the output has been back at its level for as long as the steady output before.
     constexpr int warmUpBlocks = 188;
     constexpr int steadyBlocks = 20;
-    constexpr int tailBlocks = 60;
+    constexpr int tailBlocks = 48;
     constexpr int eventBlock = warmUpBlocks + steadyBlocks + 1;
 
     /** Back at its level: a block's peak at least this share of the steady output's. */
@@ -71,6 +76,8 @@ namespace HostEventStepTable
     enum class Event
     {
         restoreOnMessageThread, ///< the instance's own state, saved and given back
+        restoreWithEditorOpen,  ///< the same while the VST3's editor is open, which makes the
+                                ///< host's message thread the plug-in's own
         restoreFromHostThread,
         factorChangeOnMessageThread, ///< the own state with the next OversamplingFactor
         factorChangeFromHostThread,
@@ -109,6 +116,7 @@ namespace HostEventStepTable
         switch (event)
         {
             case Event::restoreOnMessageThread: return "RestoreOnMessageThread";
+            case Event::restoreWithEditorOpen: return "RestoreOnMessageThreadWithEditorOpen";
             case Event::restoreFromHostThread: return "RestoreFromHostThread";
             case Event::factorChangeOnMessageThread: return "FactorChangeOnMessageThread";
             case Event::factorChangeFromHostThread: return "FactorChangeFromHostThread";
@@ -211,24 +219,30 @@ namespace HostEventStepTable
             output.clear();
         }
 
+        /** A case that ends early (a failed assertion) stops the blocks where they are. */
         ~RenderThread()
         {
+            stopped.store (true);
+            resume();
+
             if (thread.joinable())
                 thread.join();
         }
 
         void start()
         {
-            thread = std::thread ([this] { renderAll(); });
+            thread = std::thread ([this] {
+                renderAll();
+                finished.store (true);
+            });
         }
 
-        /** Waits until the render thread is about to render the event's block: it goes on
-            rendering unless told to wait for resume(). */
-        void waitForEventBlock()
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            changed.wait (lock, [this] { return atEventBlock; });
-        }
+        /** Whether the render thread has come to the event's block: it goes on rendering unless
+            told to wait for resume(). */
+        bool reachedEventBlock() const { return atEventBlock.load(); }
+
+        /** Whether the render thread has rendered its last block. */
+        bool hasFinished() const { return finished.load(); }
 
         /** Lets a render thread that waits at the event's block go on. */
         void resume()
@@ -271,7 +285,7 @@ namespace HostEventStepTable
             const auto blockDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
                 std::chrono::duration<double> ((double) blockSize / hostRate));
 
-            for (int index = 0; index < maximumBlocks; ++index)
+            for (int index = 0; index < maximumBlocks && ! stopped.load(); ++index)
             {
                 if (index == eventBlock)
                     reachEventBlock();
@@ -331,8 +345,7 @@ namespace HostEventStepTable
         void reachEventBlock()
         {
             std::unique_lock<std::mutex> lock (mutex);
-            atEventBlock = true;
-            changed.notify_all();
+            atEventBlock.store (true);
 
             // A host stops its blocks for a suspend and resume: this thread waits to be told.
             if (pausesAtEvent())
@@ -346,8 +359,8 @@ namespace HostEventStepTable
 
         std::mutex mutex;
         std::condition_variable changed;
-        bool atEventBlock = false, resumed = false;
-        std::atomic<bool> eventDone { false };
+        bool resumed = false;
+        std::atomic<bool> atEventBlock { false }, eventDone { false }, finished { false }, stopped { false };
 
         // Written by the render thread, read after it is joined.
         int tailStartBlock = 0;
@@ -359,6 +372,30 @@ namespace HostEventStepTable
     //==============================================================================================
     class HostEventSteps : public ::testing::TestWithParam<EventCase>
     {};
+
+    /** Runs the host's message loop until the condition holds; false when it still does not
+        after a bound that only keeps a hung case from hanging the run. */
+    bool pumpUntil (std::function<bool()> condition)
+    {
+        constexpr int availabilityBoundMs = 60000;
+        return TestEnvironment::pumpMessagesUntil (std::move (condition), availabilityBoundMs);
+    }
+
+    /** Runs the call on a thread of the host's own while the host's message loop goes on, as in
+        a host, and gives its result once the thread has ended. */
+    bool onHostThread (std::function<bool()> call)
+    {
+        std::atomic<bool> done { false };
+        bool result = false;
+        std::thread host ([&] {
+            result = call();
+            done.store (true);
+        });
+
+        pumpUntil ([&] { return done.load(); });
+        host.join();
+        return result;
+    }
 
     // Across the event, no step larger than 1.5 times the steady output's; settled on the host's
     // bypass, the output is the input delayed by the reported latency throughout.
@@ -379,35 +416,41 @@ namespace HostEventStepTable
         const auto reportedLatency = instance->getLatencySamples();
         EXPECT_EQ (reportedLatency, latencyOfFactor[param.factor]);
 
+        // On Linux the plug-in runs its messages on a thread of its own until a host's window
+        // shows its VST3 editor: from then on, the host's message thread is the plug-in's too.
+        juce::Component window;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+        if (param.event == Event::restoreWithEditorOpen)
+        {
+            QuietXErrors::install();
+            window.setBounds (0, 0, 100, 100);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            editor.reset (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            window.addAndMakeVisible (*editor);
+            ASSERT_TRUE (editor->isShowing());
+        }
+
         RenderThread render (*instance, param);
         render.start();
-        render.waitForEventBlock();
+        ASSERT_TRUE (pumpUntil ([&] { return render.reachedEventBlock(); }));
 
         bool eventTaken = true;
+        const auto restoreFactorChange = [&] {
+            return BuiltPlugins::restoreWithOversamplingFactor (*instance, factorAfter (param));
+        };
 
         switch (param.event)
         {
-            case Event::restoreOnMessageThread: eventTaken = restoreOwnStateOnMessageThread (*instance); break;
-
+            case Event::restoreOnMessageThread:
+            case Event::restoreWithEditorOpen: eventTaken = restoreOwnStateOnMessageThread (*instance); break;
             case Event::restoreFromHostThread:
-            {
-                std::thread host ([&] { eventTaken = restoreOwnStateAsHostThread (*instance); });
-                host.join();
+                eventTaken = onHostThread ([&] { return restoreOwnStateAsHostThread (*instance); });
                 break;
-            }
-
-            case Event::factorChangeOnMessageThread:
-                eventTaken = BuiltPlugins::restoreWithOversamplingFactor (*instance, factorAfter (param));
-                break;
-
-            case Event::factorChangeFromHostThread:
-            {
-                std::thread host (
-                    [&] { eventTaken = BuiltPlugins::restoreWithOversamplingFactor (*instance, factorAfter (param)); });
-                host.join();
-                break;
-            }
-
+            case Event::factorChangeOnMessageThread: eventTaken = restoreFactorChange(); break;
+            case Event::factorChangeFromHostThread: eventTaken = onHostThread (restoreFactorChange); break;
             case Event::bypassFlippedForOneBlock: break;
 
             case Event::suspendAndResume:
@@ -417,17 +460,18 @@ namespace HostEventStepTable
                 break;
 
             case Event::restoresBackToBack:
-            {
                 // The second restore's fade-out comes while the first one's fade-in is under way.
-                std::thread host ([&] { eventTaken = restoreOwnStateAsHostThread (*instance); });
-                host.join();
+                eventTaken = onHostThread ([&] { return restoreOwnStateAsHostThread (*instance); });
                 eventTaken = restoreOwnStateOnMessageThread (*instance) && eventTaken;
                 break;
-            }
         }
 
+        // The host's message loop goes on while the blocks render, for whatever the event left
+        // to it (and, with the editor open, to the plug-in's messages).
         render.eventReturned();
+        pumpUntil ([&] { return render.hasFinished(); });
         render.join();
+        editor.reset();
         EXPECT_TRUE (eventTaken);
         ASSERT_TRUE (render.eventReturnedInTime())
             << "the event had not returned after " << maximumEventBlocks << " blocks";
@@ -521,13 +565,15 @@ namespace HostEventStepTable
             for (int factor = 0; factor < 3; ++factor)
                 for (const auto mode : { Mode::processing, Mode::bypassed, Mode::midCrossfade })
                     for (const auto event : { Event::restoreOnMessageThread,
+                                              Event::restoreWithEditorOpen,
                                               Event::restoreFromHostThread,
                                               Event::factorChangeOnMessageThread,
                                               Event::factorChangeFromHostThread,
                                               Event::bypassFlippedForOneBlock,
                                               Event::suspendAndResume,
                                               Event::restoresBackToBack })
-                        cases.push_back ({ format, factor, mode, event });
+                        if (format == BuiltPlugins::Format::vst3 || event != Event::restoreWithEditorOpen)
+                            cases.push_back ({ format, factor, mode, event });
 
         return cases;
     }
