@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -423,6 +424,7 @@ namespace HostEventStepTable
 
         if (param.event == Event::restoreWithEditorOpen)
         {
+            ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the editor needs a display: run under xvfb-run -a";
             QuietXErrors::install();
             window.setBounds (0, 0, 100, 100);
             window.addToDesktop (0);
