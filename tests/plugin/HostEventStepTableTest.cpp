@@ -45,6 +45,9 @@ namespace HostEventStepTable
     constexpr float tonePeak = 0.5f;
     constexpr double toneHz = 1000.0;
 
+    /** How long the host's bypass takes to switch either way. */
+    constexpr double bypassCrossfadeSeconds = 0.01;
+
     /** The latency in host samples that each OversamplingFactor reports at 44.1 and 48 kHz. */
     constexpr int latencyOfFactor[] { 0, 31, 38 };
 
@@ -499,9 +502,11 @@ namespace HostEventStepTable
         const auto steady = changesConfiguration ? juce::jmax (steadyBefore, steadyAfter) : steadyBefore;
 
         // Settled on the bypass, every sample is the input delayed by the latency: the one reported
-        // before the event or, after a factor change, the new factor's.
+        // before the event or, after a factor change, the new factor's. While the delay moves from
+        // the one to the other, for no longer than a bypass crossfade, a sample may lie between
+        // the two delayed inputs; a move without a crossfade has no such sample.
         float worstDeviation = 0.0f;
-        int worstAt = -1;
+        int worstAt = -1, firstBetween = -1, lastBetween = -1;
         const auto checksPassThrough = param.mode == Mode::bypassed && param.event != Event::bypassFlippedForOneBlock;
 
         if (checksPassThrough)
@@ -512,10 +517,20 @@ namespace HostEventStepTable
                 for (int i = changeStart - steadyBlocks * blockSize; i < end; ++i)
                 {
                     const auto sample = output.getSample (channel, i);
-                    const auto deviation =
-                        juce::jmin (std::abs (sample - toneAt (i - before)), std::abs (sample - toneAt (i - after)));
+                    const auto early = toneAt (i - before), late = toneAt (i - after);
 
-                    if (deviation > worstDeviation)
+                    if (sample == early || sample == late)
+                        continue;
+
+                    const auto low = juce::jmin (early, late), high = juce::jmax (early, late);
+                    const auto deviation = sample < low ? low - sample : sample > high ? sample - high : 0.0f;
+
+                    if (deviation == 0.0f)
+                    {
+                        firstBetween = firstBetween < 0 ? i : juce::jmin (firstBetween, i);
+                        lastBetween = juce::jmax (lastBetween, i);
+                    }
+                    else if (deviation > worstDeviation)
                     {
                         worstDeviation = deviation;
                         worstAt = i;
@@ -523,12 +538,20 @@ namespace HostEventStepTable
                 }
         }
 
+        const auto samplesBetween = firstBetween < 0 ? 0 : lastBetween - firstBetween + 1;
+        const auto crossfadeSamples = (int) std::lround (bypassCrossfadeSeconds * hostRate);
+
         juce::String deviationText ("-");
 
         if (checksPassThrough)
+        {
             deviationText = worstAt < 0 ? juce::String ("0")
                                         : juce::String (worstDeviation, 4) + " at sample "
                                               + juce::String (worstAt - eventStart) + " of the event";
+
+            if (samplesBetween > 0)
+                deviationText << " (between the two delays for " << samplesBetween << " samples)";
+        }
 
         // The table's row: what a reader compares before and after a change.
         std::cout << "[ measured ] " << caseName (param) << ": steady step " << juce::String (steadyBefore, 4)
@@ -543,17 +566,14 @@ namespace HostEventStepTable
 
         EXPECT_GT (steadyBefore, 0.01f);
 
-        // Settled on the bypass, a factor change moves the dry signal's delay to the new latency,
-        // as the host's delay compensation moves with it: on a tone that one move is a step, and
-        // the sample-for-sample check below is what judges these cases.
-        if (! (param.mode == Mode::bypassed && changesFactor (param.event)))
-        {
-            EXPECT_LE (acrossEvent, 1.5f * steady)
-                << "steady " << steadyBefore << " before and " << steadyAfter << " after";
-        }
+        EXPECT_LE (acrossEvent, 1.5f * steady)
+            << "steady " << steadyBefore << " before and " << steadyAfter << " after";
 
         if (checksPassThrough)
         {
+            EXPECT_LE (samplesBetween, crossfadeSamples)
+                << "the delay moved from sample " << (firstBetween - eventStart) << " to " << (lastBetween - eventStart)
+                << " of the event";
             EXPECT_EQ (worstDeviation, 0.0f)
                 << "at sample " << worstAt << ", " << (worstAt - eventStart) << " after the event's first block";
         }
