@@ -496,8 +496,8 @@ namespace HostEventStepTable
         const auto acrossEvent = across.size;
 
         // The steady step of the configuration before the event; where the event leaves another
-        // configuration (another factor, the bypass switched on) the steadier of the two may not
-        // be exceeded by more either.
+        // configuration (another factor, the bypass switched on), the larger of the steady steps
+        // before and after it.
         const auto changesConfiguration = changesFactor (param.event) || param.mode == Mode::midCrossfade;
         const auto steady = changesConfiguration ? juce::jmax (steadyBefore, steadyAfter) : steadyBefore;
 
