@@ -673,7 +673,11 @@ namespace QRVPlatformLogAppend
             outcome = AppendOutcome::writtenUntrimmed;
         }
 
-        // Closing the only descriptor of this open file lets go of its lock.
+        // Let go explicitly: a child forked meanwhile shares this open file, and with it the lock,
+        // which closing only this descriptor would leave to it for as long as it lives.
+        if (hold == Hold::exclusive || hold == Hold::shared)
+            ::flock (fd, LOCK_UN);
+
         ::close (fd);
         return outcome;
     }
@@ -707,15 +711,17 @@ namespace QRVPlatformLogAppend
             }
 
             OpenDescriptor log { fd };
-
-            if (! log.sizeOf (size))
-            {
-                reason = QRVPlatformErrorText::lastError();
-                return TrimOutcome::failed;
-            }
+            auto trimmed = TrimOutcome::failed;
 
             // Another process may have trimmed it while this one waited.
-            return trimLocked (log, size, sizeLimit, bytesToKeep, reason);
+            if (log.sizeOf (size))
+                trimmed = trimLocked (log, size, sizeLimit, bytesToKeep, reason);
+            else
+                reason = QRVPlatformErrorText::lastError();
+
+            // As in append: a child forked meanwhile must not keep the lock.
+            ::flock (fd, LOCK_UN);
+            return trimmed;
         }();
 
         ::close (fd);
