@@ -236,9 +236,22 @@ namespace QRVPlatformLogAppend
             return overlapped;
         }
 
+        /** Where the bytes of a record went: from first to end, unless a writer without the lock
+            appended between two of its writes (then scattered). */
+        struct WrittenRange
+        {
+            juce::int64 first = 0, end = 0;
+            bool scattered = false;
+        };
+
         /** Writes the bytes from offset on, or at the file's end in one step with each write (an
             offset of all ones, as a handle opened only for appending writes). */
-        bool writeAll (HANDLE handle, const char* bytes, size_t numBytes, LONGLONG offset, size_t& numWritten)
+        bool writeAll (HANDLE handle,
+                       const char* bytes,
+                       size_t numBytes,
+                       LONGLONG offset,
+                       size_t& numWritten,
+                       WrittenRange* range = nullptr)
         {
             numWritten = 0;
 
@@ -254,6 +267,21 @@ namespace QRVPlatformLogAppend
                                  &overlapped)
                     || written == 0)
                     return false;
+
+                // A write at a given offset leaves the file pointer behind it.
+                LARGE_INTEGER end {};
+
+                if (range != nullptr)
+                {
+                    if (! SetFilePointerEx (handle, LARGE_INTEGER {}, &end, FILE_CURRENT))
+                        range->scattered = true;
+                    else if (numWritten == 0)
+                        range->first = end.QuadPart - written;
+                    else if (end.QuadPart - written != range->end)
+                        range->scattered = true;
+
+                    range->end = end.QuadPart;
+                }
 
                 bytes += written;
                 numBytes -= written;
@@ -378,19 +406,23 @@ namespace QRVPlatformLogAppend
         const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
         size_t written = 0;
+        WrittenRange range;
 
         // Without the lock the record goes in one write: a second one, for what the first did not
         // take, could land behind another process's record.
-        if (! (exclusive ? writeAll (log.handle, bytes, numBytes, atTheEnd, written)
+        if (! (exclusive ? writeAll (log.handle, bytes, numBytes, atTheEnd, written, &range)
                          : writeOnce (log.handle, bytes, numBytes, written)))
         {
             reason = QRVPlatformErrorText::lastError();
             outcome = AppendOutcome::failed;
+            juce::int64 size = 0;
 
-            // Nobody appends while the lock is held: the record began at the old end.
-            if (exclusive && plain)
+            // What reached the file of the record goes again, so that the next record starts a
+            // line: cut off only while nothing follows it, since a process that found the lock held
+            // appends without it and may have done so behind it; otherwise ended by a line feed.
+            if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
             {
-                if (! cutTo (log.handle, oldSize))
+                if (! cutTo (log.handle, range.first))
                     reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
             }
             else if (written > 0)
@@ -458,7 +490,16 @@ namespace QRVPlatformLogAppend
 #else
     namespace
     {
-        bool writeAll (int fd, const char* bytes, size_t numBytes, size_t& numWritten)
+        /** Where the bytes of a record went: from first to end, unless a writer without the lock
+            appended between two of its writes (then scattered). */
+        struct WrittenRange
+        {
+            juce::int64 first = 0, end = 0;
+            bool scattered = false;
+        };
+
+        /** Appends the bytes, in as many writes as the file needs; range tells where they went. */
+        bool writeAll (int fd, const char* bytes, size_t numBytes, size_t& numWritten, WrittenRange& range)
         {
             numWritten = 0;
 
@@ -477,6 +518,15 @@ namespace QRVPlatformLogAppend
                     return false;
                 }
 
+                // An append leaves the offset at the end of what it wrote.
+                const auto end = (juce::int64)::lseek (fd, 0, SEEK_CUR);
+
+                if (numWritten == 0)
+                    range.first = end - written;
+                else if (end - written != range.end)
+                    range.scattered = true;
+
+                range.end = end;
                 bytes += written;
                 numBytes -= (size_t) written;
                 numWritten += (size_t) written;
@@ -645,18 +695,22 @@ namespace QRVPlatformLogAppend
         const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
         size_t written = 0;
+        WrittenRange range;
 
         // Without the lock the record goes in one write: a second one, for what the first did not
         // take, could land behind another process's record.
-        if (! (exclusive ? writeAll (fd, bytes, numBytes, written) : writeOnce (fd, bytes, numBytes, written)))
+        if (! (exclusive ? writeAll (fd, bytes, numBytes, written, range) : writeOnce (fd, bytes, numBytes, written)))
         {
             reason = QRVPlatformErrorText::lastError();
             outcome = AppendOutcome::failed;
+            juce::int64 size = 0;
 
-            // What reached the file of the record goes again, so that the next record starts a line.
-            if (exclusive && plain)
+            // What reached the file of the record goes again, so that the next record starts a
+            // line: cut off only while nothing follows it, since a process that found the lock held
+            // appends without it and may have done so behind it; otherwise ended by a line feed.
+            if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
             {
-                if (! log.cutTo (oldSize))
+                if (! log.cutTo (range.first))
                     reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
             }
             else if (written > 0)

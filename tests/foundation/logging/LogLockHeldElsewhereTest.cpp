@@ -407,3 +407,81 @@ TEST (LogLockHeldElsewhere, AChildForkedWhileTheLogIsWrittenDoesNotKeepItsLock)
         EXPECT_TRUE (logLockIsFree());
     }
 }
+
+namespace
+{
+    /** A record another process appends without the lock (it found the lock held), written from
+        the handler below: prepared beforehand, since the handler may only call plain system calls. */
+    std::string recordWrittenMeanwhile;
+    int descriptorOfTheOtherWriter = -1;
+    rlimit fileSizeLimitBefore {};
+
+    /** Lifts the limit again and appends the other writer's record: it lands behind what the
+        failing write has put there so far. */
+    extern "C" void appendAnotherRecordAtTheLimit (int)
+    {
+        const int savedErrno = errno;
+
+        if (descriptorOfTheOtherWriter >= 0)
+        {
+            ::setrlimit (RLIMIT_FSIZE, &fileSizeLimitBefore);
+            [[maybe_unused]] const auto written =
+                ::write (descriptorOfTheOtherWriter, recordWrittenMeanwhile.data(), recordWrittenMeanwhile.size());
+            descriptorOfTheOtherWriter = -1;
+        }
+
+        errno = savedErrno;
+    }
+}
+
+TEST (LogLockHeldElsewhere, AFailedAppendKeepsWhatAnotherWriterAppendedBehindIt)
+{
+    const juce::String lostRecord =
+        "a record the file takes no more of than the limit allows, " + juce::String::repeatedString ("y", 300);
+    const juce::String earlierRecord = "an earlier record";
+    recordWrittenMeanwhile = record ("appended meanwhile without the lock").toStdString() + "\n";
+
+    struct Case
+    {
+        const char* name;
+        int bytesTaken; // of the failing record
+    };
+
+    for (const auto& testCase : { Case { "nothing of it taken", 0 }, Case { "part of it taken", 40 } })
+    {
+        SCOPED_TRACE (testCase.name);
+        LogFileLines::resetProductFolder();
+        appendLogLine (record (earlierRecord));
+
+        descriptorOfTheOtherWriter =
+            ::open (getLogFile().getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE (descriptorOfTheOtherWriter, 0);
+        const int otherWriter = descriptorOfTheOtherWriter;
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &fileSizeLimitBefore), 0);
+
+        callWithFileSizeLimit (getLogFile().getSize() + testCase.bytesTaken, appendAnotherRecordAtTheLimit, [&] {
+            appendLogLine (record (lostRecord));
+        });
+
+        ::close (otherWriter);
+        ASSERT_EQ (descriptorOfTheOtherWriter, -1) << "the append did not reach the limit";
+
+        const auto lines = LogFileLines::read();
+        const auto numLines = lines.size();
+
+        // The other writer's record is there, whole, and what the failed record left is a line of
+        // its own before it (or nothing), behind the earlier record (and the note of the loss of
+        // the case before).
+        const int leftOfTheFailedRecord = testCase.bytesTaken > 0 ? 1 : 0;
+        ASSERT_GE (numLines, 2 + leftOfTheFailedRecord) << lines.joinIntoString ("\n");
+        EXPECT_EQ (lines[numLines - 1] + "\n", juce::String (recordWrittenMeanwhile));
+        EXPECT_TRUE (lines[numLines - 2 - leftOfTheFailedRecord].endsWith (earlierRecord))
+            << lines.joinIntoString ("\n");
+
+        if (testCase.bytesTaken > 0)
+        {
+            EXPECT_EQ (lines[numLines - 2].length(), testCase.bytesTaken - 1);
+            EXPECT_TRUE (record (lostRecord).startsWith (lines[numLines - 2])) << lines[numLines - 2];
+        }
+    }
+}
