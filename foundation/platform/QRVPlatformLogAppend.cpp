@@ -399,9 +399,19 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
+        juce::int64 oldSize = 0;
+
+        // Only a plain file on a disk is written: a pipe or device could take a record in pieces or
+        // hold the write for as long as its reader likes.
+        if (! sizeOfPlainFile (log, oldSize))
+        {
+            reason = "the log is not a regular file";
+            CloseHandle (log.handle);
+            return AppendOutcome::failed;
+        }
+
         const auto hold = takeLock (log.handle, true);
         const bool exclusive = hold == Hold::exclusive;
-        juce::int64 oldSize = 0;
         const bool plain = sizeOfPlainFile (log, oldSize);
         const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
@@ -675,10 +685,12 @@ namespace QRVPlatformLogAppend
         const auto path = file.getFullPathName();
 
         // Read access lets a trim follow the record; a log its owner made write-only still takes it.
-        int fd = ::open (path.toRawUTF8(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // Opened without blocking, so that a pipe in the log's place cannot hold the caller.
+        constexpr int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open (path.toRawUTF8(), O_RDWR | flags, 0666);
 
         if (fd < 0 && errno == EACCES)
-            fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            fd = ::open (path.toRawUTF8(), O_WRONLY | flags, 0666);
 
         if (fd < 0)
         {
@@ -686,11 +698,20 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
-        // Holding the lock exclusively, nobody else appends, so the size now is where the record begins.
+        juce::int64 oldSize = 0;
+
+        // Only a plain file is written: a pipe or device there could take a record in pieces or
+        // hold the write for as long as its reader likes.
+        if (! sizeOfPlainFile (fd, oldSize))
+        {
+            reason = "the log is not a regular file";
+            ::close (fd);
+            return AppendOutcome::failed;
+        }
+
         const auto hold = takeLock (fd, true);
         const bool exclusive = hold == Hold::exclusive;
         OpenDescriptor log { fd };
-        juce::int64 oldSize = 0;
         const bool plain = sizeOfPlainFile (fd, oldSize);
         const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
