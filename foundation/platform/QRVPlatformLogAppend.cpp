@@ -236,9 +236,22 @@ namespace QRVPlatformLogAppend
             return overlapped;
         }
 
+        /** Where the bytes of a record went: from first to end, unless a writer without the lock
+            appended between two of its writes (then scattered). */
+        struct WrittenRange
+        {
+            juce::int64 first = 0, end = 0;
+            bool scattered = false;
+        };
+
         /** Writes the bytes from offset on, or at the file's end in one step with each write (an
             offset of all ones, as a handle opened only for appending writes). */
-        bool writeAll (HANDLE handle, const char* bytes, size_t numBytes, LONGLONG offset, size_t& numWritten)
+        bool writeAll (HANDLE handle,
+                       const char* bytes,
+                       size_t numBytes,
+                       LONGLONG offset,
+                       size_t& numWritten,
+                       WrittenRange* range = nullptr)
         {
             numWritten = 0;
 
@@ -254,6 +267,21 @@ namespace QRVPlatformLogAppend
                                  &overlapped)
                     || written == 0)
                     return false;
+
+                // A write at a given offset leaves the file pointer behind it.
+                LARGE_INTEGER end {};
+
+                if (range != nullptr)
+                {
+                    if (! SetFilePointerEx (handle, LARGE_INTEGER {}, &end, FILE_CURRENT))
+                        range->scattered = true;
+                    else if (numWritten == 0)
+                        range->first = end.QuadPart - written;
+                    else if (end.QuadPart - written != range->end)
+                        range->scattered = true;
+
+                    range->end = end.QuadPart;
+                }
 
                 bytes += written;
                 numBytes -= written;
@@ -371,26 +399,40 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
+        juce::int64 oldSize = 0;
+
+        // Only a plain file on a disk is written: a pipe or device could take a record in pieces or
+        // hold the write for as long as its reader likes.
+        if (! sizeOfPlainFile (log, oldSize))
+        {
+            reason = "the log is not a regular file";
+            CloseHandle (log.handle);
+            return AppendOutcome::failed;
+        }
+
         const auto hold = takeLock (log.handle, true);
         const bool exclusive = hold == Hold::exclusive;
-        juce::int64 oldSize = 0;
         const bool plain = sizeOfPlainFile (log, oldSize);
         const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
         size_t written = 0;
+        WrittenRange range;
 
         // Without the lock the record goes in one write: a second one, for what the first did not
         // take, could land behind another process's record.
-        if (! (exclusive ? writeAll (log.handle, bytes, numBytes, atTheEnd, written)
+        if (! (exclusive ? writeAll (log.handle, bytes, numBytes, atTheEnd, written, &range)
                          : writeOnce (log.handle, bytes, numBytes, written)))
         {
             reason = QRVPlatformErrorText::lastError();
             outcome = AppendOutcome::failed;
+            juce::int64 size = 0;
 
-            // Nobody appends while the lock is held: the record began at the old end.
-            if (exclusive && plain)
+            // What reached the file of the record goes again, so that the next record starts a
+            // line: cut off only while nothing follows it, since a process that found the lock held
+            // appends without it and may have done so behind it; otherwise ended by a line feed.
+            if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
             {
-                if (! cutTo (log.handle, oldSize))
+                if (! cutTo (log.handle, range.first))
                     reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
             }
             else if (written > 0)
@@ -458,7 +500,16 @@ namespace QRVPlatformLogAppend
 #else
     namespace
     {
-        bool writeAll (int fd, const char* bytes, size_t numBytes, size_t& numWritten)
+        /** Where the bytes of a record went: from first to end, unless a writer without the lock
+            appended between two of its writes (then scattered). */
+        struct WrittenRange
+        {
+            juce::int64 first = 0, end = 0;
+            bool scattered = false;
+        };
+
+        /** Appends the bytes, in as many writes as the file needs; range tells where they went. */
+        bool writeAll (int fd, const char* bytes, size_t numBytes, size_t& numWritten, WrittenRange& range)
         {
             numWritten = 0;
 
@@ -477,6 +528,15 @@ namespace QRVPlatformLogAppend
                     return false;
                 }
 
+                // An append leaves the offset at the end of what it wrote.
+                const auto end = (juce::int64)::lseek (fd, 0, SEEK_CUR);
+
+                if (numWritten == 0)
+                    range.first = end - written;
+                else if (end - written != range.end)
+                    range.scattered = true;
+
+                range.end = end;
                 bytes += written;
                 numBytes -= (size_t) written;
                 numWritten += (size_t) written;
@@ -625,10 +685,12 @@ namespace QRVPlatformLogAppend
         const auto path = file.getFullPathName();
 
         // Read access lets a trim follow the record; a log its owner made write-only still takes it.
-        int fd = ::open (path.toRawUTF8(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // Opened without blocking, so that a pipe in the log's place cannot hold the caller.
+        constexpr int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open (path.toRawUTF8(), O_RDWR | flags, 0666);
 
         if (fd < 0 && errno == EACCES)
-            fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            fd = ::open (path.toRawUTF8(), O_WRONLY | flags, 0666);
 
         if (fd < 0)
         {
@@ -636,27 +698,40 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
-        // Holding the lock exclusively, nobody else appends, so the size now is where the record begins.
+        juce::int64 oldSize = 0;
+
+        // Only a plain file is written: a pipe or device there could take a record in pieces or
+        // hold the write for as long as its reader likes.
+        if (! sizeOfPlainFile (fd, oldSize))
+        {
+            reason = "the log is not a regular file";
+            ::close (fd);
+            return AppendOutcome::failed;
+        }
+
         const auto hold = takeLock (fd, true);
         const bool exclusive = hold == Hold::exclusive;
         OpenDescriptor log { fd };
-        juce::int64 oldSize = 0;
         const bool plain = sizeOfPlainFile (fd, oldSize);
         const auto* bytes = static_cast<const char*> (data);
         auto outcome = AppendOutcome::written;
         size_t written = 0;
+        WrittenRange range;
 
         // Without the lock the record goes in one write: a second one, for what the first did not
         // take, could land behind another process's record.
-        if (! (exclusive ? writeAll (fd, bytes, numBytes, written) : writeOnce (fd, bytes, numBytes, written)))
+        if (! (exclusive ? writeAll (fd, bytes, numBytes, written, range) : writeOnce (fd, bytes, numBytes, written)))
         {
             reason = QRVPlatformErrorText::lastError();
             outcome = AppendOutcome::failed;
+            juce::int64 size = 0;
 
-            // What reached the file of the record goes again, so that the next record starts a line.
-            if (exclusive && plain)
+            // What reached the file of the record goes again, so that the next record starts a
+            // line: cut off only while nothing follows it, since a process that found the lock held
+            // appends without it and may have done so behind it; otherwise ended by a line feed.
+            if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
             {
-                if (! log.cutTo (oldSize))
+                if (! log.cutTo (range.first))
                     reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
             }
             else if (written > 0)
@@ -673,7 +748,11 @@ namespace QRVPlatformLogAppend
             outcome = AppendOutcome::writtenUntrimmed;
         }
 
-        // Closing the only descriptor of this open file lets go of its lock.
+        // Let go explicitly: a child forked meanwhile shares this open file, and with it the lock,
+        // which closing only this descriptor would leave to it for as long as it lives.
+        if (hold == Hold::exclusive || hold == Hold::shared)
+            ::flock (fd, LOCK_UN);
+
         ::close (fd);
         return outcome;
     }
@@ -707,15 +786,17 @@ namespace QRVPlatformLogAppend
             }
 
             OpenDescriptor log { fd };
-
-            if (! log.sizeOf (size))
-            {
-                reason = QRVPlatformErrorText::lastError();
-                return TrimOutcome::failed;
-            }
+            auto trimmed = TrimOutcome::failed;
 
             // Another process may have trimmed it while this one waited.
-            return trimLocked (log, size, sizeLimit, bytesToKeep, reason);
+            if (log.sizeOf (size))
+                trimmed = trimLocked (log, size, sizeLimit, bytesToKeep, reason);
+            else
+                reason = QRVPlatformErrorText::lastError();
+
+            // As in append: a child forked meanwhile must not keep the lock.
+            ::flock (fd, LOCK_UN);
+            return trimmed;
         }();
 
         ::close (fd);

@@ -49,10 +49,11 @@ namespace QRVPlatformLogAppend
                           // taken back, or, without the lock, ended with a line feed
     };
 
-    /** Appends the bytes at the file's end, creating the file when it is missing. Holding the lock,
-        a record the file does not take whole (a full disk) is cut off again, so the file ends as it
-        did before it, and when the record takes the file above sizeLimit, the file is trimmed as
-        trim() does, before the lock is let go. */
+    /** Appends the bytes at the file's end, creating the file when it is missing; anything but a
+        regular file there is not written (failed). Holding the lock, what the file took of a
+        record it did not take whole (a full disk) is cut off again while nothing follows it (an
+        append without the lock may have), else ended with a line feed; when the record takes the
+        file above sizeLimit, the file is trimmed as trim() does, before the lock is let go. */
     AppendOutcome append (const juce::File& file,
                           const void* data,
                           size_t numBytes,

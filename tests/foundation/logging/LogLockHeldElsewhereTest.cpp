@@ -10,11 +10,21 @@
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedRefusingFileSystem.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Another process holds the log file's lock and does not let go: stopped while it held it (Ctrl-Z
 // of a terminal host, a debugger) or running on without releasing it. Nothing this process logs,
@@ -281,5 +291,197 @@ TEST (LogLockHeldElsewhere, ARecordTheFullDiskCutsShortWithoutTheLockEndsItsLine
                    "[T:Tarvex][WARN ] THE LOG FILE COULD NOT BE WRITTEN 1 TIME(S) BEFORE THIS RECORD: No space left "
                    "on device; what was written of it stays in the log, ended by a line feed");
         EXPECT_EQ (lines[3], "[T:Tarvex][INFO ] " + recordAfterTheLoss);
+    }
+}
+
+namespace
+{
+    /** Runs the call with writes of this process to any file limited to the first limit bytes, and
+        handler (installed for SIGXFSZ) run on the writing thread by the first write that would
+        pass it: a point where the log's code is inside its write, holding what it holds then. */
+    void callWithFileSizeLimit (juce::int64 limit, void (*handler) (int), const std::function<void()>& call)
+    {
+        struct sigaction action
+        {};
+        struct sigaction previousAction
+        {};
+        action.sa_handler = handler;
+        sigemptyset (&action.sa_mask);
+        ASSERT_EQ (::sigaction (SIGXFSZ, &action, &previousAction), 0);
+
+        rlimit previous {};
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+        rlimit limited = previous;
+        limited.rlim_cur = (rlim_t) limit;
+        ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+        call();
+
+        EXPECT_EQ (::setrlimit (RLIMIT_FSIZE, &previous), 0);
+        EXPECT_EQ (::sigaction (SIGXFSZ, &previousAction, nullptr), 0);
+    }
+
+    /** The child forked at the limit, and the pipe it waits on until the test lets it end. */
+    std::atomic<int> forkedChild { 0 };
+    int childWaitsOn[2] = { -1, -1 };
+
+    /** Forks once, as a thread of a host may while another one logs: the child (no exec) shares
+        every descriptor open then, and lives on until the test closes its end of the pipe. */
+    extern "C" void forkAtTheLimit (int)
+    {
+        const int savedErrno = errno;
+
+        if (forkedChild.load() == 0)
+        {
+            const auto pid = ::fork();
+
+            if (pid == 0)
+            {
+                ::close (childWaitsOn[1]);
+                char byte = 0;
+
+                while (::read (childWaitsOn[0], &byte, 1) < 0 && errno == EINTR) {}
+
+                ::_exit (0);
+            }
+
+            forkedChild.store (pid);
+        }
+
+        errno = savedErrno;
+    }
+
+    /** Whether a process that opens the log now can have its lock at once. */
+    bool logLockIsFree()
+    {
+        const int fd = ::open (getLogFile().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        const bool free = fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+
+        if (fd >= 0)
+            ::close (fd);
+
+        return free;
+    }
+}
+
+TEST (LogLockHeldElsewhere, AChildForkedWhileTheLogIsWrittenDoesNotKeepItsLock)
+{
+    enum class Writing
+    {
+        append,
+        trim
+    };
+
+    for (const auto writing : { Writing::append, Writing::trim })
+    {
+        SCOPED_TRACE (writing == Writing::append ? "forked during an append" : "forked during a trim");
+        LogFileLines::resetProductFolder();
+        appendLogLine (record ("an earlier record"));
+
+        if (writing == Writing::trim)
+            writeOversizeLog();
+
+        ASSERT_EQ (::pipe (childWaitsOn), 0);
+        forkedChild.store (0);
+
+        // The append stops at the log's end at once; the trim after its first kilobyte.
+        const auto limit = writing == Writing::append ? getLogFile().getSize() : (juce::int64) 1024;
+
+        callWithFileSizeLimit (limit, forkAtTheLimit, [&] {
+            if (writing == Writing::append)
+                appendLogLine (record ("a record written while a child is forked"));
+            else
+                trimLogFile (getLogFile());
+        });
+
+        const auto child = forkedChild.load();
+        ::close (childWaitsOn[0]);
+        ASSERT_GT (child, 0) << "the write did not reach the limit";
+
+        // The child still lives, sharing the descriptor the log was written through.
+        EXPECT_TRUE (logLockIsFree()) << "the forked child keeps the log's lock";
+
+        ::close (childWaitsOn[1]);
+        int status = 0;
+        EXPECT_EQ (::waitpid (child, &status, 0), child);
+        EXPECT_TRUE (logLockIsFree());
+    }
+}
+
+namespace
+{
+    /** A record another process appends without the lock (it found the lock held), written from
+        the handler below: prepared beforehand, since the handler may only call plain system calls. */
+    std::string recordWrittenMeanwhile;
+    int descriptorOfTheOtherWriter = -1;
+    rlimit fileSizeLimitBefore {};
+
+    /** Lifts the limit again and appends the other writer's record: it lands behind what the
+        failing write has put there so far. */
+    extern "C" void appendAnotherRecordAtTheLimit (int)
+    {
+        const int savedErrno = errno;
+
+        if (descriptorOfTheOtherWriter >= 0)
+        {
+            ::setrlimit (RLIMIT_FSIZE, &fileSizeLimitBefore);
+            [[maybe_unused]] const auto written =
+                ::write (descriptorOfTheOtherWriter, recordWrittenMeanwhile.data(), recordWrittenMeanwhile.size());
+            descriptorOfTheOtherWriter = -1;
+        }
+
+        errno = savedErrno;
+    }
+}
+
+TEST (LogLockHeldElsewhere, AFailedAppendKeepsWhatAnotherWriterAppendedBehindIt)
+{
+    const juce::String lostRecord =
+        "a record the file takes no more of than the limit allows, " + juce::String::repeatedString ("y", 300);
+    const juce::String earlierRecord = "an earlier record";
+    recordWrittenMeanwhile = record ("appended meanwhile without the lock").toStdString() + "\n";
+
+    struct Case
+    {
+        const char* name;
+        int bytesTaken; // of the failing record
+    };
+
+    for (const auto& testCase : { Case { "nothing of it taken", 0 }, Case { "part of it taken", 40 } })
+    {
+        SCOPED_TRACE (testCase.name);
+        LogFileLines::resetProductFolder();
+        appendLogLine (record (earlierRecord));
+
+        descriptorOfTheOtherWriter =
+            ::open (getLogFile().getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE (descriptorOfTheOtherWriter, 0);
+        const int otherWriter = descriptorOfTheOtherWriter;
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &fileSizeLimitBefore), 0);
+
+        callWithFileSizeLimit (getLogFile().getSize() + testCase.bytesTaken, appendAnotherRecordAtTheLimit, [&] {
+            appendLogLine (record (lostRecord));
+        });
+
+        ::close (otherWriter);
+        ASSERT_EQ (descriptorOfTheOtherWriter, -1) << "the append did not reach the limit";
+
+        const auto lines = LogFileLines::read();
+        const auto numLines = lines.size();
+
+        // The other writer's record is there, whole, and what the failed record left is a line of
+        // its own before it (or nothing), behind the earlier record (and the note of the loss of
+        // the case before).
+        const int leftOfTheFailedRecord = testCase.bytesTaken > 0 ? 1 : 0;
+        ASSERT_GE (numLines, 2 + leftOfTheFailedRecord) << lines.joinIntoString ("\n");
+        EXPECT_EQ (lines[numLines - 1] + "\n", juce::String (recordWrittenMeanwhile));
+        EXPECT_TRUE (lines[numLines - 2 - leftOfTheFailedRecord].endsWith (earlierRecord))
+            << lines.joinIntoString ("\n");
+
+        if (testCase.bytesTaken > 0)
+        {
+            EXPECT_EQ (lines[numLines - 2].length(), testCase.bytesTaken - 1);
+            EXPECT_TRUE (record (lostRecord).startsWith (lines[numLines - 2])) << lines[numLines - 2];
+        }
     }
 }

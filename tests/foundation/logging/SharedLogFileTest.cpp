@@ -8,8 +8,16 @@
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedRefusingFileSystem.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // One log file, written by instances in many processes at once: each record reaches the file in
 // one append, so no banner is lost and no line is torn. The processes are this test program run
@@ -192,4 +200,78 @@ TEST (SharedLogFile, ARecordTheFullDiskCutsShortLeavesNothingForTheNextProcessTo
 
     EXPECT_TRUE (lines[lines.size() - 1].endsWith ("[INFO ] " + secondProcessRecord))
         << lines[lines.size() - 1].substring (0, 200);
+}
+
+// A pipe in the log's place, from a program that made one there or a mistaken link: whether
+// nobody reads it or its reader stopped with the pipe full, an append neither waits for it nor
+// pretends to have written, and the next record that reaches a real log tells of the loss.
+TEST (SharedLogFile, APipeInTheLogsPlaceHoldsNoAppendAndItsLossIsReported)
+{
+    const auto lostNote = juce::String ("THE LOG FILE COULD NOT BE WRITTEN 1 TIME(S) BEFORE THIS RECORD: ");
+    const juce::String recordAfterwards = "a record once the log is a file again";
+
+    for (const bool fullAndUnread : { false, true })
+    {
+        SCOPED_TRACE (fullAndUnread ? "a reader that reads nothing, the pipe full" : "no reader");
+        LogFileLines::resetProductFolder();
+        const auto log = getLogFile();
+        ASSERT_EQ (::mkfifo (log.getFullPathName().toRawUTF8(), 0600), 0);
+
+        // The test's own end of the pipe, opened for both directions so that it opens without a
+        // partner: filled up, it stands for a reader that stopped.
+        const int pipeEnd =
+            fullAndUnread ? ::open (log.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+
+        if (fullAndUnread)
+        {
+            ASSERT_GE (pipeEnd, 0);
+            const char filler[4096] = {};
+
+            while (::write (pipeEnd, filler, sizeof filler) > 0) {}
+        }
+
+        // A watchdog that fails the test on a hang, and then empties the pipe so that it ends.
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false, hung = false;
+
+        std::thread watchdog ([&] {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            if (returned.wait_for (lock, std::chrono::seconds (10), [&] { return done; }))
+                return;
+
+            hung = true;
+            const int drain = ::open (log.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            char buffer[4096];
+
+            while (! returned.wait_for (lock, std::chrono::milliseconds (10), [&] { return done; }))
+                while (drain >= 0 && ::read (drain, buffer, sizeof buffer) > 0) {}
+
+            if (drain >= 0)
+                ::close (drain);
+        });
+
+        appendLogLine (formatLogLine ("a record for the pipe", QRVLogLevel::info, std::nullopt, std::nullopt));
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+
+        returned.notify_all();
+        watchdog.join();
+        EXPECT_FALSE (hung) << "the append waited for the pipe's reader";
+
+        if (pipeEnd >= 0)
+            ::close (pipeEnd);
+
+        ASSERT_TRUE (log.deleteFile());
+        appendLogLine (formatLogLine (recordAfterwards, QRVLogLevel::info, std::nullopt, std::nullopt));
+
+        const auto lines = LogFileLines::readWithoutTime();
+        ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+        EXPECT_EQ (lines[0], "[T:Tarvex][WARN ] " + lostNote + "the log is not a regular file");
+        EXPECT_EQ (lines[1], "[T:Tarvex][INFO ] " + recordAfterwards);
+    }
 }
