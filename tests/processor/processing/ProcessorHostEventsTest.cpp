@@ -344,9 +344,13 @@ TEST_P (ProcessorBypassDelayMove, ASettledBypassMovesToTheNewLatencyInOneCrossfa
         const auto old = toneAt (n - oldDelay), moved = toneAt (n - newDelay);
 
         if (n < movesAt)
+        {
             ASSERT_EQ (actual, old) << "sample " << n;
+        }
         else if (n >= movesAt + crossfade)
+        {
             ASSERT_EQ (actual, moved) << "sample " << n;
+        }
         else
         {
             const auto share = (float) (n - movesAt + 1) / (float) crossfade;
@@ -537,4 +541,101 @@ INSTANTIATE_TEST_SUITE_P (Callers,
                           [] (const auto& testInfo) {
                               return testInfo.param ? std::string ("OnTheMessageThread")
                                                     : std::string ("OnAnotherThread");
+                          });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    struct DelayMovesCase
+    {
+        int from, via, to, hostBlockSize;
+    };
+
+    class ProcessorBypassDelayMoves : public ::testing::TestWithParam<DelayMovesCase>
+    {};
+}
+
+// Settled on the bypass, a second factor change comes while the delay still moves to the first's
+// latency: the mix of both delays that sounds then goes on into the second move, so the output
+// steps no further than the tone, and ends as the input at the newest latency.
+TEST_P (ProcessorBypassDelayMoves, ASecondMoveWithinTheFirstsCrossfadeMakesNoStep)
+{
+    const auto [from, via, to, hostBlockSize] = GetParam();
+    const auto firstDelay = latencyAtFactor (from), lastDelay = latencyAtFactor (to);
+
+    auto processor = createTarvexProcessor();
+    processor->getGlobalProperties()->setOversamplingFactor (from);
+    WrapperHarness harness (*processor);
+    harness.prepare (hostRate, hostBlockSize);
+    ASSERT_EQ (processor->getLatencySamples(), firstDelay);
+
+    constexpr int crossfade = 480;
+    const auto blocks = 24000 / hostBlockSize;
+    const auto changeBlock = 2400 / hostBlockSize;
+    juce::AudioBuffer<float> block (2, hostBlockSize);
+    std::vector<float> output;
+    juce::int64 firstMoveAt = -1, secondMoveAt = -1;
+    auto latency = firstDelay;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto start = (juce::int64) b * hostBlockSize;
+
+        if (b == changeBlock)
+            processor->getGlobalProperties()->setOversamplingFactor (via);
+
+        // The second change is asked for as soon as the first move has begun.
+        if (firstMoveAt >= 0 && secondMoveAt < 0 && b == (int) (firstMoveAt / hostBlockSize) + 1)
+            processor->getGlobalProperties()->setOversamplingFactor (to);
+
+        renderToneBlock (*processor, block, start, true);
+        output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + hostBlockSize);
+
+        if (processor->getLatencySamples() != latency)
+        {
+            latency = processor->getLatencySamples();
+            (firstMoveAt < 0 ? firstMoveAt : secondMoveAt) = start;
+        }
+    }
+
+    ASSERT_GE (firstMoveAt, 0);
+    ASSERT_GE (secondMoveAt, 0);
+    ASSERT_EQ (latency, lastDelay);
+
+    // What this case is about: the second move is asked for while the first still crossfades.
+    ASSERT_LT (secondMoveAt - firstMoveAt, crossfade);
+    std::cout << "[ measured ] second move " << secondMoveAt - firstMoveAt << " samples after the first" << std::endl;
+
+    float largestStep = 0.0f;
+
+    for (juce::int64 n = 0; n < (juce::int64) output.size(); ++n)
+    {
+        if (n < firstMoveAt)
+        {
+            ASSERT_EQ (output[(size_t) n], toneAt (n - firstDelay)) << "sample " << n;
+        }
+        else if (n >= secondMoveAt + 2 * crossfade)
+        {
+            ASSERT_EQ (output[(size_t) n], toneAt (n - lastDelay)) << "sample " << n;
+        }
+
+        if (n > 0)
+            largestStep = juce::jmax (largestStep, std::abs (output[(size_t) n] - output[(size_t) n - 1]));
+    }
+
+    std::cout << "[ measured ] largest step " << largestStep << ", the tone's " << toneStep() << std::endl;
+    EXPECT_LE (largestStep, 1.5f * toneStep());
+}
+
+INSTANTIATE_TEST_SUITE_P (FactorsAndBlockSizes,
+                          ProcessorBypassDelayMoves,
+                          ::testing::Values (DelayMovesCase { 0, 1, 2, 16 },
+                                             DelayMovesCase { 0, 1, 2, 64 },
+                                             DelayMovesCase { 2, 0, 1, 32 },
+                                             DelayMovesCase { 1, 2, 0, 256 }),
+                          [] (const auto& testInfo) {
+                              const auto& c = testInfo.param;
+                              return "Times" + std::to_string (1 << c.from) + "ToTimes" + std::to_string (1 << c.via)
+                                     + "ToTimes" + std::to_string (1 << c.to) + "InBlocksOf"
+                                     + std::to_string (c.hostBlockSize);
                           });
