@@ -639,3 +639,67 @@ INSTANTIATE_TEST_SUITE_P (FactorsAndBlockSizes,
                                      + "ToTimes" + std::to_string (1 << c.to) + "InBlocksOf"
                                      + std::to_string (c.hostBlockSize);
                           });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    class ProcessorFadeOutAtARefusedRate : public ::testing::TestWithParam<bool>
+    {};
+}
+
+// At a rate the processor refuses, blocks come but nothing processed is heard: a fade-out asked
+// for ends with the next block (so no caller's wait runs out), and the output is suspended until
+// the fade-in, while a bypassed output stays the input throughout. Everything runs on the
+// thread that renders, which never waits, so the outcome is the blocks' alone.
+TEST_P (ProcessorFadeOutAtARefusedRate, EndsWithTheNextBlock)
+{
+    const auto bypassed = GetParam();
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (0, harness, harnessOwner);
+    harness->prepare (0.0, blockSize);
+    ASSERT_EQ (processor->getLatencySamples(), 0);
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::int64 start = 0;
+
+        const auto renderAndCheck = [&] {
+            renderToneBlock (*processor, block, start, bypassed);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (block.getSample (channel, i), bypassed ? toneAt (start + i) : 0.0f)
+                        << "sample " << start + i;
+
+            start += blockSize;
+        };
+
+        for (int b = 0; b < 4; ++b)
+            renderAndCheck();
+
+        processor->fadeOutAndSuspend();
+        renderAndCheck();
+        EXPECT_TRUE (processor->isOutputSuspended());
+
+        processor->fadeInAndResume();
+        renderAndCheck();
+        EXPECT_FALSE (processor->isOutputSuspended());
+
+        // Out and in again: each fade-out ends by itself.
+        processor->fadeOutAndSuspend();
+        renderAndCheck();
+        EXPECT_TRUE (processor->isOutputSuspended());
+        processor->fadeInAndResume();
+        renderAndCheck();
+    });
+
+    audio.join();
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes,
+                          ProcessorFadeOutAtARefusedRate,
+                          ::testing::Values (false, true),
+                          [] (const auto& testInfo) {
+                              return testInfo.param ? std::string ("Bypassed") : std::string ("Processing");
+                          });
