@@ -572,8 +572,10 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // Never prepared at all, or settled on the processed signal: there is nothing to hear.
-    if (preparedBlockSize == 0 || bypassCrossfade.isSettledProcessed())
+    // Never prepared at all: there is nothing to hear. Settled on the processed signal, the
+    // input is still captured (only what a later switch to the bypass reads back is kept), so
+    // that a switch in a later block starts from the input of the blocks just before it.
+    if (preparedBlockSize == 0)
     {
         buffer.clear();
         return;

@@ -703,3 +703,93 @@ INSTANTIATE_TEST_SUITE_P (Modes,
                           [] (const auto& testInfo) {
                               return testInfo.param ? std::string ("Bypassed") : std::string ("Processing");
                           });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    class ProcessorBypassOnWhileSuspended : public ::testing::TestWithParam<int>
+    {};
+
+    /** An input that never repeats itself, so that input from the wrong time cannot pass for
+        the right one: a tone that rises from 500 Hz. */
+    float risingToneAt (juce::int64 n)
+    {
+        const auto t = (double) n / hostRate;
+        return n < 0 ? 0.0f : (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * (500.0 + 100.0 * t) * t));
+    }
+}
+
+// Settled on the processed signal and suspended, the host switches to its bypass: the output
+// crossfades from the silent processed side to the input delayed by the latency, and that input
+// is the one of the suspended blocks just before, not what came before the suspension.
+TEST_P (ProcessorBypassOnWhileSuspended, CrossfadesToTheCurrentDelayedInput)
+{
+    const auto factor = GetParam();
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (factor, harness, harnessOwner);
+    const auto latency = processor->getLatencySamples();
+    constexpr int crossfade = 480;
+
+    // The thread that renders never waits, so the test follows the blocks alone.
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::int64 start = 0;
+
+        const auto render = [&] (bool bypassed) {
+            for (int i = 0; i < blockSize; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, risingToneAt (start + i));
+
+            juce::MidiBuffer midi;
+            {
+                const juce::ScopedLock sl (processor->getCallbackLock());
+
+                if (bypassed)
+                    processor->processBlockBypassed (block, midi);
+                else
+                    processor->processBlock (block, midi);
+            }
+
+            start += blockSize;
+        };
+
+        for (int b = 0; b < 40; ++b)
+            render (false);
+
+        processor->fadeOutAndSuspend();
+
+        for (int b = 0; b < 100 && ! processor->isOutputSuspended(); ++b)
+            render (false);
+
+        ASSERT_TRUE (processor->isOutputSuspended());
+
+        // Suspended for longer than the latency, so everything the bypass reads comes from here.
+        for (int b = 0; b < latency / blockSize + 2; ++b)
+        {
+            render (false);
+            ASSERT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+        }
+
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto first = start;
+            render (true);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto share = juce::jmin (1.0f, (float) (b * blockSize + i + 1) / (float) crossfade);
+                    ASSERT_NEAR (block.getSample (channel, i), share * risingToneAt (first + i - latency), 1.0e-6f)
+                        << "block " << b << ", sample " << i << ", channel " << channel << ", latency " << latency;
+                }
+        }
+    });
+
+    audio.join();
+}
+
+INSTANTIATE_TEST_SUITE_P (Factors,
+                          ProcessorBypassOnWhileSuspended,
+                          ::testing::Values (0, 1, 2),
+                          [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param); });
