@@ -47,8 +47,8 @@ void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int m
     writePosition = keptSamples % capacity;
     pieceStart = pieceReadStart = 0;
     pieceCapturedWhole = false;
-    delay = juce::jlimit (0, maximumDelay, delay);
-    previousDelay = delay;
+    // A move under way, and one waiting for it, end where they were heading.
+    delay = previousDelay = targetDelay = juce::jlimit (0, maximumDelay, targetDelay);
     moveRemaining = 0;
 
     // NaN and rates below one crossfade sample give the shortest crossfade.
@@ -59,16 +59,13 @@ void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int m
 
 void QRVBypassCrossfade::setDelay (int samples) noexcept
 {
-    delay = previousDelay = juce::jlimit (0, maximumDelay, samples);
+    delay = previousDelay = targetDelay = juce::jlimit (0, maximumDelay, samples);
     moveRemaining = 0;
 }
 
 void QRVBypassCrossfade::moveDelay (int samples) noexcept
 {
     const auto moved = juce::jlimit (0, maximumDelay, samples);
-
-    if (moved == delay)
-        return;
 
     // Unheard, the delay may jump.
     if (isSettledProcessed())
@@ -77,25 +74,28 @@ void QRVBypassCrossfade::moveDelay (int samples) noexcept
         return;
     }
 
-    // A move that interrupts another starts from that one's target.
-    previousDelay = delay;
-    delay = moved;
-    moveRemaining = fadeLength;
+    // The move starts with the next piece, or, while another runs, with the first piece after
+    // that one ends: a move that set off from the other's target at once would drop the mix of
+    // both delays that is sounding. Only the newest delay asked for is kept.
+    targetDelay = moved;
 }
 
 QRV_HOT_PATH void QRVBypassCrossfade::capture (const float* const* input, int numSamples) noexcept
 {
-    pieceStart = writePosition;
-    pieceReadStart = (pieceStart - delay + capacity) % capacity;
-    piecePreviousReadStart = (pieceStart - previousDelay + capacity) % capacity;
-
     // An output that is processed and stays so reads no input in this piece: only what a later
     // piece may read back is kept, the last maximumDelay samples.
     pieceCapturedWhole = ! isSettledProcessed();
 
-    // Nothing is heard of the input: a move of the delay ends where it was heading.
+    // Nothing is heard of the input: a move of the delay ends where it was heading at once.
     if (! pieceCapturedWhole)
-        moveRemaining = 0;
+        setDelay (targetDelay);
+    else if (moveRemaining == 0 && targetDelay != delay)
+        startMove();
+
+    pieceStart = writePosition;
+    pieceReadStart = (pieceStart - delay + capacity) % capacity;
+    piecePreviousReadStart = (pieceStart - previousDelay + capacity) % capacity;
+
     const auto kept = pieceCapturedWhole ? numSamples : juce::jmin (numSamples, maximumDelay);
     const auto skipped = numSamples - kept;
 
@@ -107,6 +107,13 @@ QRV_HOT_PATH void QRVBypassCrossfade::capture (const float* const* input, int nu
         });
 
     writePosition = (pieceStart + numSamples) % capacity;
+}
+
+[[gnu::noinline, gnu::cold]] void QRVBypassCrossfade::startMove() noexcept
+{
+    previousDelay = delay;
+    delay = targetDelay;
+    moveRemaining = fadeLength;
 }
 
 QRV_HOT_PATH void QRVBypassCrossfade::blend (float* const* output, int numChannels, int numSamples) noexcept

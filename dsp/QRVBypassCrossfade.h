@@ -37,10 +37,13 @@ public:
 
     /** As setDelay, but where the delayed input is heard, the next capture() starts a linear
         crossfade over crossfadeSeconds from the input at the old delay to the input at the new
-        one, so that the output does not jump. Nothing is faded while the output is the
-        processed signal and stays so. */
+        one, so that the output does not jump. A move asked for while another runs waits for
+        that one's end and then starts from its target; of several such, only the last is made.
+        Nothing is faded while the output is the processed signal and stays so. */
     void moveDelay (int samples) noexcept;
-    int getDelay() const noexcept { return delay; }
+
+    /** The delay last set or moved to: where the dry signal's delay ends up. */
+    int getDelay() const noexcept { return targetDelay; }
 
     /** Where the output is heading: the delayed input (true) or the processed signal. A change
         starts a crossfade from wherever the output stands. */
@@ -75,6 +78,8 @@ public:
 private:
     /** blend() while the delay moves: per sample, the input at both delays. */
     void blendWhileMoving (float* const* output, int numChannels, int numSamples) noexcept;
+    /** Starts the move from the delay reached to targetDelay. */
+    void startMove() noexcept;
 
     // The input history, a ring per channel: the last maximumDelay samples before the piece in
     // progress, then the piece.
@@ -90,6 +95,7 @@ private:
     // A move of the delay: the input at the delay before it fades out over the samples left.
     int previousDelay = 0;
     int moveRemaining = 0;
+    int targetDelay = 0;            // the newest delay asked for, moved to once a move under way ends
     int piecePreviousReadStart = 0; // where the piece's input at the previous delay starts
 
     bool bypassed = false;

@@ -588,7 +588,11 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     if (preparedSampleRate == 0.0)
     {
         // Never prepared, or last prepared with a rate it refused: there is nothing to render
-        // with, and only the bypass's input can be heard.
+        // with, and only the bypass's input can be heard. Nothing processed is heard either, so
+        // a fade-out asked for ends at once: no fade would ever end it, nor its caller's wait.
+        if (fadeOutRequested)
+            endFadeOut();
+
         renderDryOnly (buffer);
         return;
     }

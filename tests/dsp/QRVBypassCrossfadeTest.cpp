@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <vector>
 
 namespace BypassCrossfadeTests
@@ -159,3 +160,115 @@ TEST (QRVBypassCrossfade, PrepareEndsACrossfadeWhereItWasHeadingAndForgetsTheInp
     crossfade.blend (block.getArrayOfWritePointers(), 2, 16);
     EXPECT_EQ (block.getMagnitude (0, 16), 0.0f);
 }
+
+//==================================================================================================
+namespace BypassCrossfadeTests
+{
+    constexpr double moveTestRate = 48000.0;
+    constexpr int moveTestCrossfade = 480;
+    constexpr int moveTestMaximumDelay = 400;
+
+    /** A move of the delay asked for before the piece `piece`. */
+    struct Move
+    {
+        int piece, delay;
+    };
+
+    struct MoveCase
+    {
+        const char* name;
+        int pieceLength, pieces;
+        std::vector<Move> moves;
+        int processedFrom = -1, processedTo = -1; ///< pieces with the switch on the processed side
+    };
+
+    /** A 1 kHz tone at 0.5 peak: 24 samples of delay turn it over, 48 bring it back. */
+    float moveToneAt (juce::int64 n)
+    {
+        return n < 0
+                   ? 0.0f
+                   : (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) n / moveTestRate));
+    }
+
+    class QRVBypassCrossfadeMoves : public ::testing::TestWithParam<MoveCase>
+    {};
+}
+
+// Settled on the bypass, moves of the delay follow each other faster than one crossfade: the
+// output never steps further than the tone itself (plus what the crossfade's own slope adds), is
+// the input at the first delay until the first move, and ends as the input at the newest delay.
+TEST_P (QRVBypassCrossfadeMoves, MakeNoStepAndEndAtTheNewestDelay)
+{
+    const auto& param = GetParam();
+    QRVBypassCrossfade crossfade;
+    crossfade.prepare (moveTestRate, param.pieceLength, moveTestMaximumDelay);
+    crossfade.setDelay (0);
+    crossfade.settleOn (true);
+
+    float toneStep = 0.0f;
+
+    for (juce::int64 n = 1; n < 48; ++n)
+        toneStep = juce::jmax (toneStep, std::abs (moveToneAt (n) - moveToneAt (n - 1)));
+
+    std::vector<float> output;
+    int newest = 0;
+    juce::AudioBuffer<float> block (2, param.pieceLength);
+
+    for (int piece = 0; piece < param.pieces; ++piece)
+    {
+        for (const auto& move : param.moves)
+            if (move.piece == piece)
+            {
+                crossfade.moveDelay (move.delay);
+                newest = move.delay;
+                EXPECT_EQ (crossfade.getDelay(), newest);
+            }
+
+        crossfade.setBypassed (piece < param.processedFrom || piece >= param.processedTo);
+        const auto start = (juce::int64) piece * param.pieceLength;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < param.pieceLength; ++i)
+                block.setSample (channel, i, moveToneAt (start + i));
+
+        crossfade.capture (block.getArrayOfReadPointers(), param.pieceLength);
+        block.clear(); // the processed side is silent
+        crossfade.blend (block.getArrayOfWritePointers(), 2, param.pieceLength);
+
+        ASSERT_EQ (block.getSample (0, 0), block.getSample (1, 0));
+        output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + param.pieceLength);
+    }
+
+    const auto firstMove = (juce::int64) param.moves.front().piece * param.pieceLength;
+    const auto settled = (juce::int64) output.size() - moveTestCrossfade;
+    float largestStep = 0.0f;
+
+    for (juce::int64 n = 0; n < (juce::int64) output.size(); ++n)
+    {
+        if (n < firstMove)
+        {
+            ASSERT_EQ (output[(size_t) n], moveToneAt (n)) << "sample " << n;
+        }
+        else if (n >= settled)
+        {
+            ASSERT_EQ (output[(size_t) n], moveToneAt (n - newest)) << "sample " << n;
+        }
+
+        if (n > 0)
+            largestStep = juce::jmax (largestStep, std::abs (output[(size_t) n] - output[(size_t) n - 1]));
+    }
+
+    // A crossfade between two tones of 0.5 peak adds at most 1/480 of their distance a sample.
+    EXPECT_LE (largestStep, toneStep + 1.0f / (float) moveTestCrossfade);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Moves,
+    QRVBypassCrossfadeMoves,
+    ::testing::Values (MoveCase { "ASecondMoveInTheFirstsCrossfade", 64, 40, { { 10, 24 }, { 14, 48 } } },
+                       MoveCase { "OnlyTheNewestOfSeveralIsMade", 64, 40, { { 10, 24 }, { 11, 48 }, { 12, 12 } } },
+                       MoveCase { "BackToWhereTheRunningOneStarted", 64, 40, { { 10, 24 }, { 13, 0 } } },
+                       MoveCase { "SingleSamples", 1, 3000, { { 100, 24 }, { 350, 48 }, { 500, 36 } } },
+                       MoveCase { "LongPiecesEndingMidMove", 300, 12, { { 2, 24 }, { 3, 48 } } },
+                       MoveCase { "AWaitingMoveIsMadeAtOnceWhereUnheard", 64, 60, { { 10, 24 }, { 12, 48 } }, 12, 30 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

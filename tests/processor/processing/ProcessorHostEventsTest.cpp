@@ -373,9 +373,13 @@ TEST_P (ProcessorBypassDelayMove, ASettledBypassMovesToTheNewLatencyInOneCrossfa
         const auto old = toneAt (n - oldDelay), moved = toneAt (n - newDelay);
 
         if (n < movesAt)
+        {
             ASSERT_EQ (actual, old) << "sample " << n;
+        }
         else if (n >= movesAt + crossfade)
+        {
             ASSERT_EQ (actual, moved) << "sample " << n;
+        }
         else
         {
             const auto share = (float) (n - movesAt + 1) / (float) crossfade;
@@ -671,3 +675,253 @@ TEST (ProcessorHostResume, APrepareForAnOfflineRenderOutputsFromTheFirstSample)
         }
     }
 }
+
+namespace ProcessorHostEventsTests
+{
+    struct DelayMovesCase
+    {
+        int from, via, to, hostBlockSize;
+    };
+
+    class ProcessorBypassDelayMoves : public ::testing::TestWithParam<DelayMovesCase>
+    {};
+}
+
+// Settled on the bypass, a second factor change comes while the delay still moves to the first's
+// latency: the mix of both delays that sounds then goes on into the second move, so the output
+// steps no further than the tone, and ends as the input at the newest latency.
+TEST_P (ProcessorBypassDelayMoves, ASecondMoveWithinTheFirstsCrossfadeMakesNoStep)
+{
+    const auto [from, via, to, hostBlockSize] = GetParam();
+    const auto firstDelay = latencyAtFactor (from), lastDelay = latencyAtFactor (to);
+
+    auto processor = createTarvexProcessor();
+    processor->getGlobalProperties()->setOversamplingFactor (from);
+    WrapperHarness harness (*processor);
+    harness.prepare (hostRate, hostBlockSize);
+    ASSERT_EQ (processor->getLatencySamples(), firstDelay);
+
+    constexpr int crossfade = 480;
+    const auto blocks = 24000 / hostBlockSize;
+    const auto changeBlock = 2400 / hostBlockSize;
+    juce::AudioBuffer<float> block (2, hostBlockSize);
+    std::vector<float> output;
+    juce::int64 firstMoveAt = -1, secondMoveAt = -1;
+    auto latency = firstDelay;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto start = (juce::int64) b * hostBlockSize;
+
+        if (b == changeBlock)
+            processor->getGlobalProperties()->setOversamplingFactor (via);
+
+        // The second change is asked for as soon as the first move has begun.
+        if (firstMoveAt >= 0 && secondMoveAt < 0 && b == (int) (firstMoveAt / hostBlockSize) + 1)
+            processor->getGlobalProperties()->setOversamplingFactor (to);
+
+        renderToneBlock (*processor, block, start, true);
+        output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + hostBlockSize);
+
+        if (processor->getLatencySamples() != latency)
+        {
+            latency = processor->getLatencySamples();
+            (firstMoveAt < 0 ? firstMoveAt : secondMoveAt) = start;
+        }
+    }
+
+    ASSERT_GE (firstMoveAt, 0);
+    ASSERT_GE (secondMoveAt, 0);
+    ASSERT_EQ (latency, lastDelay);
+
+    // What this case is about: the second move is asked for while the first still crossfades.
+    ASSERT_LT (secondMoveAt - firstMoveAt, crossfade);
+    std::cout << "[ measured ] second move " << secondMoveAt - firstMoveAt << " samples after the first" << std::endl;
+
+    float largestStep = 0.0f;
+
+    for (juce::int64 n = 0; n < (juce::int64) output.size(); ++n)
+    {
+        if (n < firstMoveAt)
+        {
+            ASSERT_EQ (output[(size_t) n], toneAt (n - firstDelay)) << "sample " << n;
+        }
+        else if (n >= secondMoveAt + 2 * crossfade)
+        {
+            ASSERT_EQ (output[(size_t) n], toneAt (n - lastDelay)) << "sample " << n;
+        }
+
+        if (n > 0)
+            largestStep = juce::jmax (largestStep, std::abs (output[(size_t) n] - output[(size_t) n - 1]));
+    }
+
+    std::cout << "[ measured ] largest step " << largestStep << ", the tone's " << toneStep() << std::endl;
+    EXPECT_LE (largestStep, 1.5f * toneStep());
+}
+
+INSTANTIATE_TEST_SUITE_P (FactorsAndBlockSizes,
+                          ProcessorBypassDelayMoves,
+                          ::testing::Values (DelayMovesCase { 0, 1, 2, 16 },
+                                             DelayMovesCase { 0, 1, 2, 64 },
+                                             DelayMovesCase { 2, 0, 1, 32 },
+                                             DelayMovesCase { 1, 2, 0, 256 }),
+                          [] (const auto& testInfo) {
+                              const auto& c = testInfo.param;
+                              return "Times" + std::to_string (1 << c.from) + "ToTimes" + std::to_string (1 << c.via)
+                                     + "ToTimes" + std::to_string (1 << c.to) + "InBlocksOf"
+                                     + std::to_string (c.hostBlockSize);
+                          });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    class ProcessorFadeOutAtARefusedRate : public ::testing::TestWithParam<bool>
+    {};
+}
+
+// At a rate the processor refuses, blocks come but nothing processed is heard: a fade-out asked
+// for ends with the next block (so no caller's wait runs out), and the output is suspended until
+// the fade-in, while a bypassed output stays the input throughout. Everything runs on the
+// thread that renders, which never waits, so the outcome is the blocks' alone.
+TEST_P (ProcessorFadeOutAtARefusedRate, EndsWithTheNextBlock)
+{
+    const auto bypassed = GetParam();
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (0, harness, harnessOwner);
+    harness->prepare (0.0, blockSize);
+    ASSERT_EQ (processor->getLatencySamples(), 0);
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::int64 start = 0;
+
+        const auto renderAndCheck = [&] {
+            renderToneBlock (*processor, block, start, bypassed);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (block.getSample (channel, i), bypassed ? toneAt (start + i) : 0.0f)
+                        << "sample " << start + i;
+
+            start += blockSize;
+        };
+
+        for (int b = 0; b < 4; ++b)
+            renderAndCheck();
+
+        processor->fadeOutAndSuspend();
+        renderAndCheck();
+        EXPECT_TRUE (processor->isOutputSuspended());
+
+        processor->fadeInAndResume();
+        renderAndCheck();
+        EXPECT_FALSE (processor->isOutputSuspended());
+
+        // Out and in again: each fade-out ends by itself.
+        processor->fadeOutAndSuspend();
+        renderAndCheck();
+        EXPECT_TRUE (processor->isOutputSuspended());
+        processor->fadeInAndResume();
+        renderAndCheck();
+    });
+
+    audio.join();
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes,
+                          ProcessorFadeOutAtARefusedRate,
+                          ::testing::Values (false, true),
+                          [] (const auto& testInfo) {
+                              return testInfo.param ? std::string ("Bypassed") : std::string ("Processing");
+                          });
+
+//==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    class ProcessorBypassOnWhileSuspended : public ::testing::TestWithParam<int>
+    {};
+
+    /** An input that never repeats itself, so that input from the wrong time cannot pass for
+        the right one: a tone that rises from 500 Hz. */
+    float risingToneAt (juce::int64 n)
+    {
+        const auto t = (double) n / hostRate;
+        return n < 0 ? 0.0f : (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * (500.0 + 100.0 * t) * t));
+    }
+}
+
+// Settled on the processed signal and suspended, the host switches to its bypass: the output
+// crossfades from the silent processed side to the input delayed by the latency, and that input
+// is the one of the suspended blocks just before, not what came before the suspension.
+TEST_P (ProcessorBypassOnWhileSuspended, CrossfadesToTheCurrentDelayedInput)
+{
+    const auto factor = GetParam();
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (factor, harness, harnessOwner);
+    const auto latency = processor->getLatencySamples();
+    constexpr int crossfade = 480;
+
+    // The thread that renders never waits, so the test follows the blocks alone.
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::int64 start = 0;
+
+        const auto render = [&] (bool bypassed) {
+            for (int i = 0; i < blockSize; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, risingToneAt (start + i));
+
+            juce::MidiBuffer midi;
+            {
+                const juce::ScopedLock sl (processor->getCallbackLock());
+
+                if (bypassed)
+                    processor->processBlockBypassed (block, midi);
+                else
+                    processor->processBlock (block, midi);
+            }
+
+            start += blockSize;
+        };
+
+        for (int b = 0; b < 40; ++b)
+            render (false);
+
+        processor->fadeOutAndSuspend();
+
+        for (int b = 0; b < 100 && ! processor->isOutputSuspended(); ++b)
+            render (false);
+
+        ASSERT_TRUE (processor->isOutputSuspended());
+
+        // Suspended for longer than the latency, so everything the bypass reads comes from here.
+        for (int b = 0; b < latency / blockSize + 2; ++b)
+        {
+            render (false);
+            ASSERT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+        }
+
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto first = start;
+            render (true);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto share = juce::jmin (1.0f, (float) (b * blockSize + i + 1) / (float) crossfade);
+                    ASSERT_NEAR (block.getSample (channel, i), share * risingToneAt (first + i - latency), 1.0e-6f)
+                        << "block " << b << ", sample " << i << ", channel " << channel << ", latency " << latency;
+                }
+        }
+    });
+
+    audio.join();
+}
+
+INSTANTIATE_TEST_SUITE_P (Factors,
+                          ProcessorBypassOnWhileSuspended,
+                          ::testing::Values (0, 1, 2),
+                          [] (const auto& testInfo) { return "Times" + std::to_string (1 << testInfo.param); });
