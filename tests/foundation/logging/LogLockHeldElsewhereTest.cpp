@@ -459,8 +459,11 @@ TEST (LogLockHeldElsewhere, AFailedAppendKeepsWhatAnotherWriterAppendedBehindIt)
         const int otherWriter = descriptorOfTheOtherWriter;
         ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &fileSizeLimitBefore), 0);
 
+        // Made once: the record carries the time, which may tick on before it is compared.
+        const auto failingRecord = record (lostRecord);
+
         callWithFileSizeLimit (getLogFile().getSize() + testCase.bytesTaken, appendAnotherRecordAtTheLimit, [&] {
-            appendLogLine (record (lostRecord));
+            appendLogLine (failingRecord);
         });
 
         ::close (otherWriter);
@@ -481,7 +484,7 @@ TEST (LogLockHeldElsewhere, AFailedAppendKeepsWhatAnotherWriterAppendedBehindIt)
         if (testCase.bytesTaken > 0)
         {
             EXPECT_EQ (lines[numLines - 2].length(), testCase.bytesTaken - 1);
-            EXPECT_TRUE (record (lostRecord).startsWith (lines[numLines - 2])) << lines[numLines - 2];
+            EXPECT_TRUE (failingRecord.startsWith (lines[numLines - 2])) << lines[numLines - 2];
         }
     }
 }
