@@ -11,10 +11,8 @@ namespace RequestFailureMessages
     // Each text's shared storage is held by a copy never destroyed: the texts stay objects (bound
     // by reference during other files' initialisation), and a request that a process's end
     // overtakes copies storage that the texts' destructors cannot free.
-    const bool textsOutliveTheProcess = [] {
-        for (const auto* text : { &ConnectionFailureMessage, &MaintenanceModeMessage, &PermissionsFailureMessage })
-            new juce::String (*text);
-
-        return true;
-    }();
+    extern const juce::String* const textsOutliveTheProcess[3]; // kept, so that they stay reachable
+    const juce::String* const textsOutliveTheProcess[3] = { new juce::String (ConnectionFailureMessage),
+                                                            new juce::String (MaintenanceModeMessage),
+                                                            new juce::String (PermissionsFailureMessage) };
 }
