@@ -4,7 +4,8 @@
 
 /**
     Response texts of a failed web-service request: a title line and an advice line joined by one
-    line feed, with no line feed at the end.
+    line feed, with no line feed at the end. Never destroyed: a request still running as the
+    process ends may read them after every static object has gone.
 */
 namespace RequestFailureMessages
 {

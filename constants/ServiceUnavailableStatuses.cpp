@@ -1,3 +1,4 @@
 #include "constants/ServiceUnavailableStatuses.h"
 
-const juce::Array<int> ServiceUnavailableStatuses { -1, 503 };
+// Never destroyed: a request still running as the process ends may read it.
+const juce::Array<int>& ServiceUnavailableStatuses = *new juce::Array<int> { -1, 503 };

@@ -1,5 +1,6 @@
 #include "network/QRVJobExitWatch.h"
 #include "foundation/services/QRVJobPool.h"
+#include "foundation/interfaces/QRVProcessEnd.h"
 
 QRVJobExitWatch::QRVJobExitWatch() : job (QRVJobPool::getCurrentJob())
 {
@@ -26,12 +27,19 @@ QRVJobExitWatch::~QRVJobExitWatch()
 
 void QRVJobExitWatch::setStream (juce::WebInputStream* streamToCancel)
 {
-    const juce::ScopedLock sl (streamLock);
-    stream = streamToCancel;
+    {
+        const juce::ScopedLock sl (streamLock);
+        stream = streamToCancel;
 
-    // The signal or the deadline may have come before this stream was attached.
-    if (stream != nullptr && (shouldExit() || hasMissedDeadline()))
-        stream->cancel();
+        // The signal or the deadline may have come before this stream was attached.
+        if (stream != nullptr && (shouldExit() || hasMissedDeadline()))
+            stream->cancel();
+    }
+
+    // Detached after its blocking calls returned, which may have been after the process's exit
+    // wait: the stream's and the request's clean-up reach static objects that may be gone.
+    if (streamToCancel == nullptr)
+        QRVProcessEnd::parkIfOvertaken();
 }
 
 void QRVJobExitWatch::setDeadline (Clock::time_point newDeadline)

@@ -1,4 +1,5 @@
 #include "foundation/logging/QRVLogFile.h"
+#include "foundation/interfaces/QRVProcessEnd.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/platform/QRVPlatformLogAppend.h"
 #include "foundation/platform/QRVProductFolders.h"
@@ -154,32 +155,49 @@ void reportLogFileFailure (const juce::String& reason)
     lost.reason = reason;
 }
 
+namespace
+{
+    void appendUnderTheLoggerLock (const juce::String& record);
+}
+
 void appendLogLine (const juce::String& record)
 {
-    const juce::ScopedLock sl (LoggerLock);
+    appendUnderTheLoggerLock (record);
 
-    const auto logFile = getLogFile();
-    auto& lost = lostRecords();
-    juce::String reason;
+    // The append may have waited for the log's lock past the process's exit wait: what the
+    // caller does next may reach static objects that are gone by then.
+    QRVProcessEnd::parkIfOvertaken();
+}
 
-    if (lost.count > 0)
+namespace
+{
+    void appendUnderTheLoggerLock (const juce::String& record)
     {
-        const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count)
-                                             + " TIME(S) BEFORE THIS RECORD: " + lost.reason,
-                                         QRVLogLevel::warn,
-                                         std::nullopt,
-                                         std::nullopt);
+        const juce::ScopedLock sl (LoggerLock);
 
-        if (appendBytes (logFile, note, reason) != AppendOutcome::failed)
-            lost = {};
+        const auto logFile = getLogFile();
+        auto& lost = lostRecords();
+        juce::String reason;
+
+        if (lost.count > 0)
+        {
+            const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count)
+                                                 + " TIME(S) BEFORE THIS RECORD: " + lost.reason,
+                                             QRVLogLevel::warn,
+                                             std::nullopt,
+                                             std::nullopt);
+
+            if (appendBytes (logFile, note, reason) != AppendOutcome::failed)
+                lost = {};
+        }
+
+        const auto outcome = appendBytes (logFile, record, reason);
+
+        if (outcome == AppendOutcome::failed)
+            reportLogFileFailure (reason);
+        else
+            reportUntrimmed (logFile, outcome, reason);
     }
-
-    const auto outcome = appendBytes (logFile, record, reason);
-
-    if (outcome == AppendOutcome::failed)
-        reportLogFileFailure (reason);
-    else
-        reportUntrimmed (logFile, outcome, reason);
 }
 
 juce::String writeLogFooter()

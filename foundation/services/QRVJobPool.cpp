@@ -4,6 +4,7 @@
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
 #include "foundation/interfaces/QRVProcessorGate.h"
+#include "foundation/interfaces/QRVProcessEnd.h"
 #include "foundation/interfaces/QRVThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #if ! JUCE_WINDOWS
+#include <new>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -64,11 +67,24 @@ namespace
         }
     };
 
+    /** Made on first use and never destroyed: the workers it holds may outlive every static
+        object. A plain pointer, not a function's static, so that a forked child can replace it
+        without waiting for a guard another thread of the parent may have held. */
+    std::atomic<LeftRunning*> leftRunningRegistry { nullptr };
+
     LeftRunning& leftRunning()
     {
-        // Never destroyed: the workers it holds may outlive every static object.
-        static auto* const workers = new LeftRunning();
-        return *workers;
+        if (auto* registry = leftRunningRegistry.load())
+            return *registry;
+
+        auto* made = new LeftRunning();
+        LeftRunning* expected = nullptr;
+
+        if (leftRunningRegistry.compare_exchange_strong (expected, made))
+            return *made;
+
+        delete made;
+        return *expected;
     }
 
     constexpr int exitWaitMs = 1000;
@@ -89,6 +105,15 @@ namespace
 #endif
         exitWaitRegistered = std::atexit (wait) == 0 || exitWaitRegistered.load();
     }
+
+#if ! JUCE_WINDOWS
+    pid_t thisProcess() { return ::getpid(); }
+#else
+    int thisProcess() { return 0; }
+#endif
+
+    // Guards which starter the pools share; made again in a forked child (see Live).
+    std::mutex starterMutex;
 
     /** Whether the exit wait belongs to this process, not to the one it was forked from. */
     bool exitWaitBelongsToThisProcess()
@@ -179,6 +204,10 @@ namespace
 
 struct QRVJobPool::State
 {
+    // The process that made the pool: a child forked from it has the state, perhaps with its lock
+    // taken for good by a thread it lacks, and none of the workers.
+    const decltype (thisProcess()) owner = thisProcess();
+
     mutable std::mutex mutex;
     std::condition_variable workAvailable; // a job was queued, or the pool stops
     std::condition_variable jobLeft;       // a running job returned, or a worker ended or was dropped
@@ -246,9 +275,41 @@ struct QRVJobPool::Live
 
     static Live& get()
     {
-        static auto* const live = new Live();
-        return *live;
+        if (auto* live = registry.load())
+            return *live;
+
+        auto* made = new Live();
+        Live* expected = nullptr;
+
+        if (! registry.compare_exchange_strong (expected, made))
+        {
+            delete made;
+            return *expected;
+        }
+
+#if ! JUCE_WINDOWS
+        ::pthread_atfork (nullptr, nullptr, forgetTheParentsPools);
+#endif
+        return *made;
     }
+
+#if ! JUCE_WINDOWS
+    /** Run in a forked child, where only the forking thread exists: the registries it inherited
+        list the parent's pools and workers, and their locks may be held for good by a thread the
+        child lacks. Each is made again in place, without locking or destroying the old one (its
+        workers' threads are not the child's to join); what it held is left unreleased. A pool the
+        parent made stays usable by the child's own thread only as far as it ever was. */
+    static void forgetTheParentsPools()
+    {
+        if (auto* live = registry.load())
+            new (live) Live();
+
+        if (auto* workers = leftRunningRegistry.load())
+            new (workers) LeftRunning();
+
+        new (&starterMutex) std::mutex();
+    }
+#endif
 
     void add (const std::shared_ptr<State>& state)
     {
@@ -265,16 +326,26 @@ struct QRVJobPool::Live
 
         for (auto& weak : states)
             if (auto state = weak.lock())
-                taken.push_back (std::move (state));
+                if (state->owner == thisProcess())
+                    taken.push_back (std::move (state));
 
         return taken;
     }
+
+private:
+    // Never destroyed: the exit wait may run after every static object has gone.
+    static std::atomic<Live*> registry;
 };
+
+std::atomic<QRVJobPool::Live*> QRVJobPool::Live::registry { nullptr };
 
 //==============================================================================
 struct QRVJobPool::Starter
 {
     Starter() : thread ([this] { run(); }) {}
+
+    // The process whose thread this is: a forked child has the object but not the thread.
+    const decltype (thisProcess()) owner = thisProcess();
 
     ~Starter()
     {
@@ -354,13 +425,12 @@ private:
 
 std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
 {
-    static std::mutex mutex;
     static std::weak_ptr<Starter> running;
 
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard<std::mutex> lock (starterMutex);
     auto starter = running.lock();
 
-    if (starter == nullptr)
+    if (starter == nullptr || starter->owner != thisProcess())
     {
         starter = std::make_shared<Starter>();
         running = starter;
@@ -467,6 +537,7 @@ void QRVJobPool::startWorker (const std::shared_ptr<State>& state, size_t index)
 void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
 {
     juce::Thread::setCurrentThreadName ("Pool");
+    QRVProcessEnd::markThisThreadAsAWorker();
     std::unique_lock<std::mutex> lock (state->mutex);
 
     for (;;)
@@ -498,6 +569,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         }
 
         currentJob = nullptr;
+        QRVProcessEnd::parkIfOvertaken(); // what follows frees the job and may reach its statics
         lock.lock();
 
         state->running.erase (std::find (state->running.begin(), state->running.end(), job));
@@ -731,6 +803,9 @@ void QRVJobPool::waitAtProcessEnd()
     }
 
     waitForWorkersLeftRunning();
+
+    // A job still running now comes back after the static objects are destroyed: it parks.
+    QRVProcessEnd::markExitWaitOver();
 }
 
 juce::ThreadPoolJob* QRVJobPool::getCurrentJob() noexcept { return currentJob; }

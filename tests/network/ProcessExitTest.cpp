@@ -6,6 +6,8 @@
 #include "product/processor/TarvexAudioProcessor.h"
 #include "foundation/interfaces/QRVRequestManagerInterface.h"
 #include "network/QRVRequestBase.h"
+#include "foundation/interfaces/QRVProcessEnd.h"
+#include "tests/network/BlockingResolver.h"
 #include "tests/network/HttpSetUpHold.h"
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
@@ -158,10 +160,10 @@ namespace
         std::atomic<bool> running { false }, released { false };
     };
 
-    /** Forks children one after the other, each of which calls exit(0) at once, and answers how
-        many of them did not end so. Ten seconds bound only a failure: a child that has not ended
-        by then waits for something it will never get, and is killed. */
-    int countChildrenThatDoNotEndAtTheirExit (int numChildren)
+    /** Forks children one after the other, each of which does what it is given and then calls
+        exit(0), and answers how many of them did not end so. Ten seconds bound only a failure: a
+        child that has not ended by then waits for something it will never get, and is killed. */
+    int countChildrenThatDoNotEndAtTheirExit (int numChildren, void (*inTheChild)() = nullptr)
     {
         std::vector<pid_t> children;
 
@@ -170,7 +172,12 @@ namespace
             const auto child = ::fork();
 
             if (child == 0)
+            {
+                if (inTheChild != nullptr)
+                    inTheChild();
+
                 std::exit (0);
+            }
 
             if (child > 0)
                 children.push_back (child);
@@ -261,6 +268,48 @@ TEST (ProcessExit, ChildrenForkedDuringAHeldHttpSetUpAndABusyJobPoolEndAtTheirEx
         "");
 }
 
+TEST (ProcessExit, ChildrenThatMakeAPoolEndAtTheirExitWhileTheParentUsesItsOwn)
+{
+    // A forked child that opens an instance makes pools of its own. Its exit must wait only for
+    // those: not for the parent's job still running, nor for the parent's pool's lock, which
+    // another thread of the parent takes and lets go of all the while, so that some children are
+    // forked while it is held.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            auto job = std::make_shared<HeldJob>();
+            auto pool = std::make_unique<QRVJobPool> (2);
+            pool->addJob (job);
+
+            if (! TestEnvironment::pumpMessagesUntil ([&] { return job->running.load(); }, 5000))
+                std::exit (4);
+
+            std::atomic<bool> asking { true };
+            std::thread asker ([&] {
+                while (asking)
+                    (void) pool->getNumJobs();
+            });
+
+            const int notEnded = countChildrenThatDoNotEndAtTheirExit (40, [] {
+                // Left open, as a child that ends with its instance open leaves its pools.
+                auto* own = new QRVJobPool (1);
+                auto ownJob = std::make_shared<HeldJob>();
+                ownJob->released = true;
+                own->addJob (ownJob);
+            });
+
+            asking = false;
+            asker.join();
+            job->released = true;
+            pool->stop (5000);
+            std::exit (notEnded == 0 ? 0 : 10 + std::min (notEnded, 40));
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
 TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
 {
     // A library's constructor ends the process while an instance's HTTP set-up is held; as the
@@ -329,6 +378,68 @@ TEST (ProcessExit, ARequestInFlightAsTheProcessEndsWithItsInstanceOpenEndsEarlyA
             instance->getRequestManager()->addRequest (request);
 
             if (! TestEnvironment::pumpMessagesUntil ([&] { return ! server->getRequestsFor ("/late").empty(); }, 5000))
+                std::exit (3);
+
+            std::exit (0);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
+namespace
+{
+    /** Registered before the instance, so run after its pools' exit wait, which has given up on
+        the request held in its name look-up: lets the look-up go, and fails the process's end
+        unless the request's worker then stops where it comes back, before the static objects are
+        destroyed, having delivered nothing. */
+    void releaseTheLookUpAndFailUnlessItsWorkerParks()
+    {
+        if (! QRVProcessEnd::isExitWaitOver())
+            std::_Exit (6);
+
+        BlockingResolver::release();
+
+        // Ten seconds bound only a failure: a worker that does not park has gone on by then.
+        for (int i = 0; i < 2000 && QRVProcessEnd::getNumParked() == 0; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        if (QRVProcessEnd::getNumParked() < 1)
+            std::_Exit (7);
+
+        if (callbacksOfTheRequestInFlight.load() != 0 || (*requestInFlight)->runState.load() == 2)
+            std::_Exit (8);
+    }
+}
+
+TEST (ProcessExit, ARequestWhoseNameLookUpOutlastsTheExitWaitTouchesNothingAfterIt)
+{
+    // A host ends without closing its instance while a request waits in a name look-up that no
+    // cancel reaches, longer than the process's exit waits for it. The look-up then comes back as
+    // the process's static objects go: the request must not go on into them (its failure text,
+    // the log, its callbacks).
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            std::atexit (releaseTheLookUpAndFailUnlessItsWorkerParks);
+            BlockingResolver::arm();
+
+            // None of these goes before the process: the instance stays open.
+            auto* server = new LoopbackHttpServer();
+            server->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
+            server->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
+            new ScopedServiceBaseUrl (server->getBaseUrl());
+            auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
+
+            auto request = std::make_shared<QRVRequestBase> ("Unresolved Request", instance);
+            request->url = juce::String ("http://service") + BlockingResolver::suffix + ":8080/late";
+            request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+            request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+            requestInFlight = new std::shared_ptr<QRVRequestBase> (request);
+            instance->getRequestManager()->addRequest (request);
+
+            if (! TestEnvironment::pumpMessagesUntil ([] { return BlockingResolver::getNumHeld() > 0; }, 5000))
                 std::exit (3);
 
             std::exit (0);
