@@ -2,7 +2,7 @@
 // module: process calls while the effect is suspended, or before the host has ever resumed it; a
 // host thread suspending and resuming the effect, or switching its bypass, while its audio thread
 // keeps processing; and a host whose callbacks take a lock of its own that the host holds while
-// it suspends and resumes.
+// it suspends and resumes, or while it closes the effect it never resumed.
 
 #include "tests/support/Vst2ModuleHost.h"
 
@@ -389,6 +389,79 @@ namespace
                               [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
     //==============================================================================================
+    struct HostLockWhileWaitingCase
+    {
+        const char* name;
+        Vst2::VstInt32 opcode; // what the host calls under its lock: it waits for the message thread
+    };
+
+    class Vst2MessageThreadCallsNoHostCallback : public testing::TestWithParam<HostLockWhileWaitingCase>
+    {};
+
+    // A host that never resumed the effect processes, paced as its audio thread, while holding a
+    // lock of its own that its answer to the process level takes on any other thread; still holding it, it closes the
+    // effect or calls its editor's idle call, which wait for the message thread on Linux. The
+    // effect resumes itself on the message thread without asking the host anything there, so the
+    // input comes out processed and the call returns.
+    TEST_P (Vst2MessageThreadCallsNoHostCallback, HostHoldingItsLockHearsTheResumeAndCallsIn)
+    {
+        auto host = openBuiltEffect();
+        ASSERT_NE (host, nullptr);
+        HostBuffers buffers;
+
+        std::recursive_mutex hostLock;
+        const auto hostThread = std::this_thread::get_id();
+        std::atomic<int> askedOffTheHostsThread { 0 };
+
+        // The process level, which a resume needs, is what the host answers under its lock.
+        host->answer = [&] (Vst2::VstInt32 request) -> Vst2::VstIntPtr {
+            if (request == Vst2::audioMasterGetCurrentProcessLevel && std::this_thread::get_id() != hostThread)
+            {
+                ++askedOffTheHostsThread;
+                const std::lock_guard<std::recursive_mutex> held (hostLock);
+            }
+
+            return 0;
+        };
+
+        host->dispatch (Vst2::effSetSampleRate, 0, sampleRate);
+        host->dispatch (Vst2::effSetBlockSize, announcedBlock);
+
+        std::unique_lock<std::recursive_mutex> held (hostLock);
+        const auto blockTime = std::chrono::microseconds ((long) (1.0e6 * announcedBlock / sampleRate));
+        // Only a bound against a hang: whether the input comes out is what the test checks.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        bool sound = false;
+
+        while (! sound && std::chrono::steady_clock::now() < giveUp)
+        {
+            buffers.fillOutputs (0.0f);
+            host->process (buffers.inputs, buffers.outputs, announcedBlock);
+            sound = ! buffers.outputsAre (announcedBlock, isZero);
+            std::this_thread::sleep_for (blockTime);
+        }
+
+        EXPECT_TRUE (sound) << "resumed on the message thread while the host holds its lock";
+        EXPECT_EQ (askedOffTheHostsThread.load(), 0) << "the process level was asked off the host's thread";
+
+        if (! sound)
+            return; // the message thread waits for the host's lock: the call below would hang
+
+        runOrStopOnHang ("a call waiting for the message thread under the host's lock", [&] {
+            if (GetParam().opcode == Vst2::effClose)
+                host->close();
+            else
+                host->dispatch (GetParam().opcode);
+        });
+    }
+
+    INSTANTIATE_TEST_SUITE_P (HostCallOrders,
+                              Vst2MessageThreadCallsNoHostCallback,
+                              testing::Values (HostLockWhileWaitingCase { "Close", Vst2::effClose },
+                                               HostLockWhileWaitingCase { "EditorIdle", Vst2::effEditIdle }),
+                              [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+    //==============================================================================================
     // A host thread suspends and resumes the effect 100 times, 0.5 ms apart, while the audio thread
     // processes without a pause; three instances in turn. Every block's output stays finite.
     TEST (Vst2SuspendResumeRace, ProcessCallsSurviveSuspendsAndResumesFromAnotherThread)
@@ -416,6 +489,41 @@ namespace
             EXPECT_GT (audioThread.blocksProcessed(), 0) << "run " << run;
             host->close();
         }
+    }
+
+    // The audio thread leaves out the output table, then both tables, while the host thread
+    // suspends and resumes the effect 1000 times without a pause: a missing table is silence or
+    // nothing to write, and never reaches what a suspend frees and a resume makes anew.
+    TEST (Vst2SuspendResumeRace, ProcessCallsWithoutTablesSurviveSuspendsAndResumes)
+    {
+        auto host = openBuiltEffect();
+        ASSERT_NE (host, nullptr);
+        host->start (sampleRate, announcedBlock);
+
+        HostBuffers buffers;
+        std::atomic<bool> stopping { false };
+        std::atomic<long> processed { 0 };
+
+        std::thread audioThread ([&] {
+            while (! stopping.load())
+            {
+                host->process (buffers.inputs, nullptr, announcedBlock);
+                host->process (nullptr, nullptr, announcedBlock);
+                processed += 2;
+            }
+        });
+
+        for (int cycle = 0; cycle < 1000; ++cycle)
+        {
+            host->dispatch (Vst2::effMainsChanged, 0);
+            host->dispatch (Vst2::effMainsChanged, 1);
+        }
+
+        stopping = true;
+        audioThread.join();
+
+        EXPECT_GT (processed.load(), 0);
+        EXPECT_TRUE (buffers.outputsAre (announcedBlock, isZero)) << "no output table was given";
     }
 
     //==============================================================================================
