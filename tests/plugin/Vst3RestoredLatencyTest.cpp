@@ -76,10 +76,15 @@ TEST_P (Vst3RestoredLatency, IsReportedForTheRestoredFactorBeforeTheFirstBlock)
     for (int b = 0; b < 4; ++b)
         ASSERT_EQ (processor->process (block.data), kResultTrue);
 
-    // A latency the blocks found reaches the host from the plug-in's message thread.
-    juce::Thread::sleep (200);
+    // A latency the blocks found reaches the host from the plug-in's message thread, whenever
+    // that thread comes to it: a busy machine may take a while, so this looks until it has come
+    // (the bound only ends a test whose latency never comes right).
+    auto afterBlocks = (int) processor->getLatencySamples();
 
-    const auto afterBlocks = (int) processor->getLatencySamples();
+    for (const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+         afterBlocks != param.latency && juce::Time::getMillisecondCounter() < giveUpAt;
+         afterBlocks = (int) processor->getLatencySamples())
+        juce::Thread::sleep (5);
     processor->release();
 
     EXPECT_EQ (beforeAnyBlock, param.latency);
