@@ -311,12 +311,12 @@ struct QRVJobPool::Live
     }
 #endif
 
-    void add (const std::shared_ptr<State>& state)
+    void add (const std::shared_ptr<State>& added)
     {
         const std::lock_guard<std::mutex> lock (mutex);
         states.erase (std::remove_if (states.begin(), states.end(), [] (const auto& s) { return s.expired(); }),
                       states.end());
-        states.push_back (state);
+        states.push_back (added);
     }
 
     std::vector<std::shared_ptr<State>> take()
@@ -325,9 +325,9 @@ struct QRVJobPool::Live
         const std::lock_guard<std::mutex> lock (mutex);
 
         for (auto& weak : states)
-            if (auto state = weak.lock())
-                if (state->owner == thisProcess())
-                    taken.push_back (std::move (state));
+            if (auto held = weak.lock())
+                if (held->owner == thisProcess())
+                    taken.push_back (std::move (held));
 
         return taken;
     }
