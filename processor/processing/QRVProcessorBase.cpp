@@ -142,7 +142,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     // now starts again from nothing. An offline render starts a file of its own, which has
     // nothing to go on from and needs its output from the first sample, as after the first
     // prepare.
-    const auto resumesAStream = blocksRenderedBefore.load (std::memory_order_relaxed) && ! isNonRealtime();
+    const auto resumesAStream = blocksBegun.load (std::memory_order_relaxed) != 0 && ! isNonRealtime();
     const auto previousRate = preparedSampleRate;
     const auto previousDelay = bypassCrossfade.getDelay();
 
@@ -255,8 +255,14 @@ void QRVProcessorBase::releaseResources()
 {
     // Everything stays allocated. No block comes until the host starts them again: a fade-out
     // asked for meanwhile has nothing to wait for (it ends in the first blocks after the next
-    // prepare, which fade in from silence anyway).
-    blocksStopped.store (true, std::memory_order_release);
+    // prepare, which fade in from silence anyway). A block already under way counted itself when
+    // it began, so it cannot take this back.
+    blocksAtRelease.store (blocksBegun.load (std::memory_order_acquire), std::memory_order_release);
+}
+
+bool QRVProcessorBase::areBlocksStopped() const noexcept
+{
+    return blocksBegun.load (std::memory_order_acquire) == blocksAtRelease.load (std::memory_order_acquire);
 }
 
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -538,14 +544,15 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
                                                  bool hostBypassed)
 {
     const auto numSamples = buffer.getNumSamples();
-    renderingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
-    // Both are written only when they change, which nearly no block does.
-    if (! blocksRenderedBefore.load (std::memory_order_relaxed))
-        blocksRenderedBefore.store (true, std::memory_order_relaxed);
+    // Only this thread writes the count; the thread is written only when it changes, which
+    // nearly no block does.
+    blocksBegun.store (blocksBegun.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 
-    if (blocksStopped.load (std::memory_order_relaxed))
-        blocksStopped.store (false, std::memory_order_relaxed);
+    const auto thread = juce::Thread::getCurrentThreadId();
+
+    if (renderingThread.load (std::memory_order_relaxed) != thread)
+        renderingThread.store (thread, std::memory_order_relaxed);
 
     // A stream starts where the host's switch stands: no output came before that a crossfade
     // could come from.
@@ -568,7 +575,6 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         return;
     }
 
-    audioHasRun.store (true, std::memory_order_relaxed);
     playheadJumped.store (false, std::memory_order_relaxed);
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -918,12 +924,12 @@ void QRVProcessorBase::fadeOutAndSuspend()
     const auto number = fadeRequests.requestFadeOut();
 
     // The thread that renders the blocks cannot wait for one; every other thread (the message
-    // thread always, even where it rendered blocks before) waits, once audio has run.
+    // thread always, even where it rendered blocks before) waits, while blocks come.
     const auto onRenderingThread =
         renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
         && ! juce::MessageManager::existsAndIsCurrentThread();
 
-    if (! audioHasRun.load() || onRenderingThread || blocksStopped.load (std::memory_order_acquire))
+    if (onRenderingThread || areBlocksStopped())
         return;
 
     // The audio thread only tells the number of the fade-out that ended; this thread looks for
@@ -931,7 +937,7 @@ void QRVProcessorBase::fadeOutAndSuspend()
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
 
     while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number)
-           && ! blocksStopped.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
+           && ! areBlocksStopped() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
 }
 
