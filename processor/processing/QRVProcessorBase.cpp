@@ -667,22 +667,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         float* channels[2] { nullptr, nullptr };
 
         for (int channel = 0; channel < numChannels; ++channel)
-        {
             channels[channel] = buffer.getWritePointer (channel, start);
-            juce::FloatVectorOperations::clear (channels[channel], length);
-        }
 
-        // The silent processed side, with the spent input copy for a missing channel.
-        float* processed[2] { channels[0], channels[1] };
-
-        for (int channel = numChannels; channel < 2; ++channel)
-        {
-            processed[channel] = inputCopy->buffer.getWritePointer (channel);
-            juce::FloatVectorOperations::clear (processed[channel], length);
-        }
-
-        continueProcessedSide (processed, length);
-        bypassCrossfade.blend (channels, numChannels, length);
+        finishPiece (channels, numChannels, length, false);
     }
 
     for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
@@ -747,28 +734,36 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    // The fade belongs to the processed signal: the bypass's delayed input never fades. With
-    // fewer than two host channels the fade still advances once per sample; the missing channel
-    // is the spent input copy.
-    float* faded[2] { channels[0], channels[1] };
-
-    for (int channel = numChannels; channel < 2; ++channel)
-        faded[channel] = inputCopy->buffer.getWritePointer (channel);
-
-    fade->apply (faded[0], faded[1], numSamples);
-    continueProcessedSide (faded, numSamples);
-    bypassCrossfade.blend (channels, numChannels, numSamples);
+    finishPiece (channels, numChannels, numSamples, true);
 }
 
-inline __attribute__ ((always_inline)) void QRVProcessorBase::continueProcessedSide (float* const* processed,
-                                                                                     int numSamples) noexcept
+inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float* const* channels,
+                                                                           int numChannels,
+                                                                           int numSamples,
+                                                                           bool rendered) noexcept
 {
+    // The processed side: the host's channels, and for a missing one the spent input copy, so
+    // that the fade still advances once per sample with fewer than two host channels.
+    float* processed[2] { channels[0], channels[1] };
+
+    for (int channel = numChannels; channel < 2; ++channel)
+        processed[channel] = inputCopy->buffer.getWritePointer (channel);
+
+    // The fade belongs to the processed signal: the bypass's delayed input never fades.
+    if (rendered)
+        fade->apply (processed[0], processed[1], numSamples);
+    else
+        for (auto* side : processed)
+            juce::FloatVectorOperations::clear (side, numSamples);
+
     if (resumeRampRemaining > 0)
         rampFromStoppedOutput (processed, numSamples);
 
     if (numSamples > 0)
         for (int channel = 0; channel < 2; ++channel)
             lastProcessed[channel] = processed[channel][numSamples - 1];
+
+    bypassCrossfade.blend (channels, numChannels, numSamples);
 }
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::rampFromStoppedOutput (float* const* processed,

@@ -199,9 +199,10 @@ private:
     /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
         silent, held while the reset filters settle, then fades in. Runs while no block does. */
     void fadeInFromSilenceAfterResume();
-    /** After the fade, before the blend: goes on from the processed side's last sample before
-        a resume, and keeps the last sample of this piece. Both channels, numSamples each. */
-    void continueProcessedSide (float* const* processed, int numSamples) noexcept;
+    /** The end of every piece, whether it rendered or not (then the processed side is silent):
+        the fade, the processed side going on from its last sample before a resume (which it
+        keeps for the next one), and the bypass's blend into the first numChannels channels. */
+    void finishPiece (float* const* channels, int numChannels, int numSamples, bool rendered) noexcept;
     void rampFromStoppedOutput (float* const* processed, int numSamples) noexcept;
     /** The bypass crossfade's length at the prepared rate, at least one sample. */
     int resumeRampLength() const noexcept;
