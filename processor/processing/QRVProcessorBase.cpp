@@ -217,7 +217,7 @@ void QRVProcessorBase::fadeInFromSilenceAfterResume()
     // jumping there in the first sample of the stream resumed.
     resumeRampFrom[0] = lastProcessed[0];
     resumeRampFrom[1] = lastProcessed[1];
-    resumeRampRemaining = resumeRampLength();
+    resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
 }
 
 void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
@@ -769,7 +769,7 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::rampFromStoppedOutput (float* const* processed,
                                                                            int numSamples) noexcept
 {
-    const auto length = resumeRampLength();
+    const auto length = bypassCrossfade.getCrossfadeLength();
     const auto ramped = juce::jmin (numSamples, resumeRampRemaining);
 
     for (int i = 0; i < ramped; ++i)
@@ -781,11 +781,6 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float
     }
 
     resumeRampRemaining -= ramped;
-}
-
-int QRVProcessorBase::resumeRampLength() const noexcept
-{
-    return juce::jmax (1, (int) std::lround (QRVBypassCrossfade::crossfadeSeconds * preparedSampleRate));
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)

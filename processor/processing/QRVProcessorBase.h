@@ -204,8 +204,6 @@ private:
         keeps for the next one), and the bypass's blend into the first numChannels channels. */
     void finishPiece (float* const* channels, int numChannels, int numSamples, bool rendered) noexcept;
     void rampFromStoppedOutput (float* const* processed, int numSamples) noexcept;
-    /** The bypass crossfade's length at the prepared rate, at least one sample. */
-    int resumeRampLength() const noexcept;
     /** The latency of the blocks as prepared now, in host samples, and rounded to whole ones. */
     double latencyInHostSamples() const noexcept;
     int latencyInSamples() const noexcept;
