@@ -227,8 +227,8 @@ void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
     preparedBlockSize = largestBlockSize;
     inputCopy->prepare (preparedBlockSize);
     resumeRampRemaining = 0;
+    // Room for no delay leaves the delay at 0.
     bypassCrossfade.prepare (initialSampleRate, preparedBlockSize, 0);
-    bypassCrossfade.setDelay (0);
     storeAndTellLatency (0.0, false);
 }
 
