@@ -62,6 +62,9 @@ public:
         heard. */
     bool isSettledProcessed() const noexcept { return fadePosition == 0 && ! bypassed; }
 
+    /** The length of a crossfade in samples at the prepared rate, at least one. */
+    int getCrossfadeLength() const noexcept { return fadeLength; }
+
     /** The share of the delayed input in the output after the last blend(): 0 processed, 1
         bypassed, in between while crossfading. */
     float getDryShare() const noexcept { return (float) fadePosition / (float) fadeLength; }

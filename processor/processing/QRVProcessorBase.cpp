@@ -142,7 +142,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     // now starts again from nothing. An offline render starts a file of its own, which has
     // nothing to go on from and needs its output from the first sample, as after the first
     // prepare.
-    const auto resumesAStream = blocksRenderedBefore.load (std::memory_order_relaxed) && ! isNonRealtime();
+    const auto resumesAStream = blocksBegun.load (std::memory_order_relaxed) != 0 && ! isNonRealtime();
     const auto previousRate = preparedSampleRate;
     const auto previousDelay = bypassCrossfade.getDelay();
 
@@ -217,7 +217,7 @@ void QRVProcessorBase::fadeInFromSilenceAfterResume()
     // jumping there in the first sample of the stream resumed.
     resumeRampFrom[0] = lastProcessed[0];
     resumeRampFrom[1] = lastProcessed[1];
-    resumeRampRemaining = resumeRampLength();
+    resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
 }
 
 void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
@@ -227,8 +227,8 @@ void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
     preparedBlockSize = largestBlockSize;
     inputCopy->prepare (preparedBlockSize);
     resumeRampRemaining = 0;
+    // Room for no delay leaves the delay at 0.
     bypassCrossfade.prepare (initialSampleRate, preparedBlockSize, 0);
-    bypassCrossfade.setDelay (0);
     storeAndTellLatency (0.0, false);
 }
 
@@ -255,8 +255,14 @@ void QRVProcessorBase::releaseResources()
 {
     // Everything stays allocated. No block comes until the host starts them again: a fade-out
     // asked for meanwhile has nothing to wait for (it ends in the first blocks after the next
-    // prepare, which fade in from silence anyway).
-    blocksStopped.store (true, std::memory_order_release);
+    // prepare, which fade in from silence anyway). A block already under way counted itself when
+    // it began, so it cannot take this back.
+    blocksAtRelease.store (blocksBegun.load (std::memory_order_acquire), std::memory_order_release);
+}
+
+bool QRVProcessorBase::areBlocksStopped() const noexcept
+{
+    return blocksBegun.load (std::memory_order_acquire) == blocksAtRelease.load (std::memory_order_acquire);
 }
 
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -538,14 +544,15 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
                                                  bool hostBypassed)
 {
     const auto numSamples = buffer.getNumSamples();
-    renderingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
-    // Both are written only when they change, which nearly no block does.
-    if (! blocksRenderedBefore.load (std::memory_order_relaxed))
-        blocksRenderedBefore.store (true, std::memory_order_relaxed);
+    // Only this thread writes the count; the thread is written only when it changes, which
+    // nearly no block does.
+    blocksBegun.store (blocksBegun.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 
-    if (blocksStopped.load (std::memory_order_relaxed))
-        blocksStopped.store (false, std::memory_order_relaxed);
+    const auto thread = juce::Thread::getCurrentThreadId();
+
+    if (renderingThread.load (std::memory_order_relaxed) != thread)
+        renderingThread.store (thread, std::memory_order_relaxed);
 
     // A stream starts where the host's switch stands: no output came before that a crossfade
     // could come from.
@@ -568,7 +575,6 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         return;
     }
 
-    audioHasRun.store (true, std::memory_order_relaxed);
     playheadJumped.store (false, std::memory_order_relaxed);
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -661,22 +667,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         float* channels[2] { nullptr, nullptr };
 
         for (int channel = 0; channel < numChannels; ++channel)
-        {
             channels[channel] = buffer.getWritePointer (channel, start);
-            juce::FloatVectorOperations::clear (channels[channel], length);
-        }
 
-        // The silent processed side, with the spent input copy for a missing channel.
-        float* processed[2] { channels[0], channels[1] };
-
-        for (int channel = numChannels; channel < 2; ++channel)
-        {
-            processed[channel] = inputCopy->buffer.getWritePointer (channel);
-            juce::FloatVectorOperations::clear (processed[channel], length);
-        }
-
-        continueProcessedSide (processed, length);
-        bypassCrossfade.blend (channels, numChannels, length);
+        finishPiece (channels, numChannels, length, false);
     }
 
     for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
@@ -741,34 +734,42 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    // The fade belongs to the processed signal: the bypass's delayed input never fades. With
-    // fewer than two host channels the fade still advances once per sample; the missing channel
-    // is the spent input copy.
-    float* faded[2] { channels[0], channels[1] };
-
-    for (int channel = numChannels; channel < 2; ++channel)
-        faded[channel] = inputCopy->buffer.getWritePointer (channel);
-
-    fade->apply (faded[0], faded[1], numSamples);
-    continueProcessedSide (faded, numSamples);
-    bypassCrossfade.blend (channels, numChannels, numSamples);
+    finishPiece (channels, numChannels, numSamples, true);
 }
 
-inline __attribute__ ((always_inline)) void QRVProcessorBase::continueProcessedSide (float* const* processed,
-                                                                                     int numSamples) noexcept
+inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float* const* channels,
+                                                                           int numChannels,
+                                                                           int numSamples,
+                                                                           bool rendered) noexcept
 {
+    // The processed side: the host's channels, and for a missing one the spent input copy, so
+    // that the fade still advances once per sample with fewer than two host channels.
+    float* processed[2] { channels[0], channels[1] };
+
+    for (int channel = numChannels; channel < 2; ++channel)
+        processed[channel] = inputCopy->buffer.getWritePointer (channel);
+
+    // The fade belongs to the processed signal: the bypass's delayed input never fades.
+    if (rendered)
+        fade->apply (processed[0], processed[1], numSamples);
+    else
+        for (auto* side : processed)
+            juce::FloatVectorOperations::clear (side, numSamples);
+
     if (resumeRampRemaining > 0)
         rampFromStoppedOutput (processed, numSamples);
 
     if (numSamples > 0)
         for (int channel = 0; channel < 2; ++channel)
             lastProcessed[channel] = processed[channel][numSamples - 1];
+
+    bypassCrossfade.blend (channels, numChannels, numSamples);
 }
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::rampFromStoppedOutput (float* const* processed,
                                                                            int numSamples) noexcept
 {
-    const auto length = resumeRampLength();
+    const auto length = bypassCrossfade.getCrossfadeLength();
     const auto ramped = juce::jmin (numSamples, resumeRampRemaining);
 
     for (int i = 0; i < ramped; ++i)
@@ -780,11 +781,6 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::continueProcessedS
     }
 
     resumeRampRemaining -= ramped;
-}
-
-int QRVProcessorBase::resumeRampLength() const noexcept
-{
-    return juce::jmax (1, (int) std::lround (QRVBypassCrossfade::crossfadeSeconds * preparedSampleRate));
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
@@ -918,12 +914,12 @@ void QRVProcessorBase::fadeOutAndSuspend()
     const auto number = fadeRequests.requestFadeOut();
 
     // The thread that renders the blocks cannot wait for one; every other thread (the message
-    // thread always, even where it rendered blocks before) waits, once audio has run.
+    // thread always, even where it rendered blocks before) waits, while blocks come.
     const auto onRenderingThread =
         renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
         && ! juce::MessageManager::existsAndIsCurrentThread();
 
-    if (! audioHasRun.load() || onRenderingThread || blocksStopped.load (std::memory_order_acquire))
+    if (onRenderingThread || areBlocksStopped())
         return;
 
     // The audio thread only tells the number of the fade-out that ended; this thread looks for
@@ -931,7 +927,7 @@ void QRVProcessorBase::fadeOutAndSuspend()
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
 
     while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number)
-           && ! blocksStopped.load (std::memory_order_acquire) && juce::Time::getMillisecondCounter() < deadline)
+           && ! areBlocksStopped() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
 }
 

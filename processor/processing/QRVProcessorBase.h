@@ -106,13 +106,13 @@ public:
     /** Unless the output is suspended already, fades it out over 40 ms from the next block on,
         from full level or from the gain a fade-in under way has reached; the block in which the
         fade ends suspends processing (an output already faded out is suspended by the next
-        block). Once audio has run, waits for the end of this fade-out (or of a later one, or for
-        a fade-in that turns it round), never longer than fadeOutWaitMs, on every thread but the
-        one that renders the blocks, which returns at once (the message thread always waits).
+        block). Once a block has come, waits for the end of this fade-out (or of a later one, or
+        for a fade-in that turns it round), never longer than fadeOutWaitMs, on every thread but
+        the one that renders the blocks, which returns at once (the message thread always waits).
         Nor does it wait while the host has stopped the blocks (from releaseResources to the next
         block): no block comes to wait for, and the fade-out ends in the first blocks after the
-        next prepare, which start silent. Takes no lock the audio thread takes: the audio thread learns of it, and tells of the
-        end, through atomics. */
+        next prepare, which start silent. Takes no lock the audio thread takes: the audio thread
+        learns of it, and tells of the end, through atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
@@ -173,7 +173,6 @@ protected:
     std::unique_ptr<QRVInputCopy> inputCopy;
     std::atomic<bool> clipOversampledOutput { false };
     std::atomic<bool> midiOutputEnabled { false };
-    std::atomic<bool> audioHasRun { false };
     std::atomic<float> tempo { 120.0f };
     juce::int64 expectedPlayPosition = 0;
     std::atomic<bool> playheadJumped { false };
@@ -200,17 +199,18 @@ private:
     /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
         silent, held while the reset filters settle, then fades in. Runs while no block does. */
     void fadeInFromSilenceAfterResume();
-    /** After the fade, before the blend: goes on from the processed side's last sample before
-        a resume, and keeps the last sample of this piece. Both channels, numSamples each. */
-    void continueProcessedSide (float* const* processed, int numSamples) noexcept;
+    /** The end of every piece, whether it rendered or not (then the processed side is silent):
+        the fade, the processed side going on from its last sample before a resume (which it
+        keeps for the next one), and the bypass's blend into the first numChannels channels. */
+    void finishPiece (float* const* channels, int numChannels, int numSamples, bool rendered) noexcept;
     void rampFromStoppedOutput (float* const* processed, int numSamples) noexcept;
-    /** The bypass crossfade's length at the prepared rate, at least one sample. */
-    int resumeRampLength() const noexcept;
     /** The latency of the blocks as prepared now, in host samples, and rounded to whole ones. */
     double latencyInHostSamples() const noexcept;
     int latencyInSamples() const noexcept;
     /** prepareToPlay's part at a refused rate: the input copy and the bypass, with no delay. */
     void prepareDryPathOnly (int maximumBlockSize);
+    /** Whether no block came since the last releaseResources, or none at all yet. Any thread. */
+    bool areBlocksStopped() const noexcept;
     /** Tells the host the latency: at once, or from the audio thread (unless it is the message
         thread) later on the message thread. */
     void reportLatency (bool onAudioThread);
@@ -298,11 +298,12 @@ private:
     float lastProcessed[2] { 0.0f, 0.0f };
     float resumeRampFrom[2] { 0.0f, 0.0f };
     int resumeRampRemaining = 0;
-    // Whether any block came since the processor was made: a prepare after one resumes a stream
-    // the host stopped. Written by the audio thread, read by prepareToPlay.
-    std::atomic<bool> blocksRenderedBefore { false };
-    // From releaseResources until the next block: no block comes, so nothing waits for one.
-    std::atomic<bool> blocksStopped { false };
+    // The blocks begun since the processor was made, counted by the audio thread at each block's
+    // start (a prepare after any resumes a stream the host stopped), and the count that
+    // releaseResources found. While both are equal no block comes (none yet, or none since the
+    // host stopped them), so nothing waits for one. Each has one writer.
+    std::atomic<juce::uint64> blocksBegun { 0 };
+    std::atomic<juce::uint64> blocksAtRelease { 0 };
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;
