@@ -218,11 +218,14 @@ bool trimLogFile (const juce::File& logFile, juce::int64 sizeLimit, int bytesToK
     juce::String reason;
     const auto outcome = QRVPlatformLogAppend::trim (logFile, sizeLimit, bytesToKeep, reason);
 
+    // Written without parking: the caller holds LoggerLock, which a parked worker would keep for
+    // good from every thread that logs.
     if (outcome == QRVPlatformLogAppend::TrimOutcome::failed)
-        appendLogLine (formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
-                                      QRVLogLevel::error,
-                                      std::nullopt,
-                                      std::nullopt));
+        appendUnderTheLoggerLock (
+            formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
+                           QRVLogLevel::error,
+                           std::nullopt,
+                           std::nullopt));
 
     return outcome == QRVPlatformLogAppend::TrimOutcome::trimmed;
 }

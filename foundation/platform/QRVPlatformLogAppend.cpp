@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -74,12 +75,23 @@ namespace QRVPlatformLogAppend
             record. The first call that gets it again clears it. */
         std::atomic<bool> lockFoundHeld { false };
 
+        /* The templates below do what both platforms do alike, through the platform's open log
+           (OpenDescriptor, OpenHandle), which keeps every system call in its own half:
+             readAt (bytes, numBytes, offset)   bytes read from offset on, 0 at the end, -1 on an error
+             writeAt (bytes, numBytes, offset)  writes all of them from offset on, or false
+             appendOnce (bytes, numBytes)       one write at the file's end: bytes taken, -1 on an error
+             largestWrite                       the most that writeAll gives appendOnce at a time
+             endOfLastAppend (end)              the offset just behind what the last append wrote
+             noteFull()                         sets the error a full disk sets
+             plainFileSize (size), sizeOf (size), cutTo (size), tryLock (exclusive), unlock()
+           Every call that fails leaves the system's error set for QRVPlatformErrorText. */
+
         /** Takes the lock exclusively, trying again while another process holds it, for lockWaitMs at
             most; when it stays held, a shared lock when sharedWillDo and one is to be had at once.
-            tryLock (bool exclusive) tries once without waiting. The pauses only spare the processor:
-            what the caller may do follows from what it holds, never from how long it tried. */
-        template <typename TryLock>
-        Hold takeLockWith (TryLock&& tryLock, bool sharedWillDo)
+            The pauses only spare the processor: what the caller may do follows from what it holds,
+            never from how long it tried. */
+        template <typename OpenFile>
+        Hold takeLock (OpenFile& file, bool sharedWillDo)
         {
             using Clock = std::chrono::steady_clock;
             const auto deadline =
@@ -89,7 +101,7 @@ namespace QRVPlatformLogAppend
 
             for (;;)
             {
-                const auto tried = tryLock (true);
+                const auto tried = file.tryLock (true);
 
                 if (tried == Try::taken)
                 {
@@ -108,7 +120,7 @@ namespace QRVPlatformLogAppend
             }
 
             lockFoundHeld.store (true, std::memory_order_relaxed);
-            return sharedWillDo && tryLock (false) == Try::taken ? Hold::shared : Hold::none;
+            return sharedWillDo && file.tryLock (false) == Try::taken ? Hold::shared : Hold::none;
         }
 
         /** Trims the file, of the given size and locked exclusively, through file (readAt, writeAt,
@@ -189,42 +201,184 @@ namespace QRVPlatformLogAppend
 
             return TrimOutcome::trimmed;
         }
+
+        /** Where the bytes of a record went: from first to end, unless a writer without the lock
+            appended between two of its writes, or where one went could not be told (then scattered). */
+        struct WrittenRange
+        {
+            juce::int64 first = 0, end = 0;
+            bool scattered = false;
+        };
+
+        /** Appends the bytes, in as many writes as the file needs; range tells where they went. */
+        template <typename OpenFile>
+        bool writeAll (OpenFile& file, const char* bytes, size_t numBytes, size_t& numWritten, WrittenRange& range)
+        {
+            numWritten = 0;
+
+            while (numBytes > 0)
+            {
+                const auto written = file.appendOnce (bytes, juce::jmin (numBytes, OpenFile::largestWrite));
+
+                if (written <= 0)
+                {
+                    // A write that takes nothing without an error stops at a full disk.
+                    if (written == 0)
+                        file.noteFull();
+
+                    return false;
+                }
+
+                juce::int64 end = 0;
+
+                if (! file.endOfLastAppend (end))
+                    range.scattered = true;
+                else if (numWritten == 0)
+                    range.first = end - written;
+                else if (end - written != range.end)
+                    range.scattered = true;
+
+                range.end = end;
+                bytes += written;
+                numBytes -= (size_t) written;
+                numWritten += (size_t) written;
+            }
+
+            return true;
+        }
+
+        /** Writes the bytes in one write at the file's end; false, with the error set, when the file
+            did not take all of them. */
+        template <typename OpenFile>
+        bool writeOnce (OpenFile& file, const char* bytes, size_t numBytes, size_t& numWritten)
+        {
+            const auto written = file.appendOnce (bytes, numBytes);
+            numWritten = written > 0 ? (size_t) written : 0;
+
+            if (numWritten == numBytes)
+                return true;
+
+            // A write that stops short of the end without an error stops at a full disk or file size limit.
+            if (written >= 0)
+                file.noteFull();
+
+            return false;
+        }
+
+        /** Puts a line feed over the last byte that a write without the lock left of a record, so
+            that the next record starts a line of its own: in place, so a full disk takes it, and in
+            bytes no other writer touches (an append has the range it wrote to itself). The byte is
+            read first, so that the file changed under it since (a trim of a process that held the
+            lock) is left as it is. */
+        template <typename OpenFile>
+        bool endCutShortRecord (OpenFile& log, char lastWritten)
+        {
+            juce::int64 end = 0;
+            char found = 0;
+            return log.endOfLastAppend (end) && end > 0 && log.readAt (&found, 1, end - 1) == 1 && found == lastWritten
+                   && log.writeAt ("\n", 1, end - 1);
+        }
+
+        /** append() on the open log, which it leaves open. */
+        template <typename OpenFile>
+        AppendOutcome appendTo (OpenFile& log,
+                                const char* bytes,
+                                size_t numBytes,
+                                juce::int64 sizeLimit,
+                                int bytesToKeep,
+                                juce::String& reason)
+        {
+            juce::int64 oldSize = 0;
+
+            // Only a plain file is written: a pipe or device there could take a record in pieces or
+            // hold the write for as long as its reader likes.
+            if (! log.plainFileSize (oldSize))
+            {
+                reason = "the log is not a regular file";
+                return AppendOutcome::failed;
+            }
+
+            const auto hold = takeLock (log, true);
+            const bool exclusive = hold == Hold::exclusive;
+            const bool plain = log.plainFileSize (oldSize);
+            auto outcome = AppendOutcome::written;
+            size_t written = 0;
+            WrittenRange range;
+
+            // Without the lock the record goes in one write: a second one, for what the first did not
+            // take, could land behind another process's record.
+            if (! (exclusive ? writeAll (log, bytes, numBytes, written, range)
+                             : writeOnce (log, bytes, numBytes, written)))
+            {
+                reason = QRVPlatformErrorText::lastError();
+                outcome = AppendOutcome::failed;
+                juce::int64 size = 0;
+
+                // What reached the file of the record goes again, so that the next record starts a
+                // line: cut off only while nothing follows it, since a process that found the lock held
+                // appends without it and may have done so behind it; otherwise ended by a line feed.
+                if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
+                {
+                    if (! log.cutTo (range.first))
+                        reason << "; what was written of it could not be taken back: "
+                               << QRVPlatformErrorText::lastError();
+                }
+                else if (written > 0)
+                {
+                    reason << (endCutShortRecord (log, bytes[written - 1])
+                                   ? "; what was written of it stays in the log, ended by a line feed"
+                                   : "; what was written of it stays in the log");
+                }
+            }
+            else if (exclusive && plain
+                     && trimLocked (log, oldSize + (juce::int64) numBytes, sizeLimit, bytesToKeep, reason)
+                            == TrimOutcome::failed)
+            {
+                outcome = AppendOutcome::writtenUntrimmed;
+            }
+
+            // Let go explicitly: a child forked meanwhile shares this open file, and with it the lock,
+            // which closing only this process's handle would leave to it for as long as it lives.
+            if (hold == Hold::exclusive || hold == Hold::shared)
+                log.unlock();
+
+            return outcome;
+        }
+
+        /** trim() on the open log, which it leaves open. */
+        template <typename OpenFile>
+        TrimOutcome trimOpen (OpenFile& log, juce::int64 sizeLimit, int bytesToKeep, juce::String& reason)
+        {
+            juce::int64 size = 0;
+
+            if (! log.plainFileSize (size) || size <= sizeLimit)
+                return TrimOutcome::unchanged;
+
+            switch (takeLock (log, false))
+            {
+                case Hold::exclusive: break;
+                case Hold::shared:
+                case Hold::none: return TrimOutcome::deferred;
+                case Hold::unsupported: reason = QRVPlatformErrorText::lastError(); return TrimOutcome::failed;
+            }
+
+            auto trimmed = TrimOutcome::failed;
+
+            // Another process may have trimmed it while this one waited.
+            if (log.sizeOf (size))
+                trimmed = trimLocked (log, size, sizeLimit, bytesToKeep, reason);
+            else
+                reason = QRVPlatformErrorText::lastError();
+
+            // As in append: a child forked meanwhile must not keep the lock.
+            log.unlock();
+            return trimmed;
+        }
     }
 
 #if JUCE_WINDOWS
     namespace
     {
-        /** The one byte every writer locks: far beyond the end of any log, so no write touches it. */
-        OVERLAPPED lockedByte()
-        {
-            OVERLAPPED overlapped {};
-            overlapped.Offset = 0;
-            overlapped.OffsetHigh = 0x7fffffff;
-            return overlapped;
-        }
-
-        Try tryLock (HANDLE handle, bool exclusive)
-        {
-            auto overlapped = lockedByte();
-            const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-
-            if (LockFileEx (handle, flags, 0, 1, 0, &overlapped))
-                return Try::taken;
-
-            return GetLastError() == ERROR_LOCK_VIOLATION ? Try::held : Try::unsupported;
-        }
-
-        Hold takeLock (HANDLE handle, bool sharedWillDo)
-        {
-            return takeLockWith ([handle] (bool exclusive) { return tryLock (handle, exclusive); }, sharedWillDo);
-        }
-
-        void unlock (HANDLE handle)
-        {
-            auto overlapped = lockedByte();
-            UnlockFileEx (handle, 0, 1, 0, &overlapped);
-        }
-
         /** The offset that makes a write land at the file's end: all ones in both halves. */
         constexpr LONGLONG atTheEnd = -1;
 
@@ -236,75 +390,15 @@ namespace QRVPlatformLogAppend
             return overlapped;
         }
 
-        /** Where the bytes of a record went: from first to end, unless a writer without the lock
-            appended between two of its writes (then scattered). */
-        struct WrittenRange
-        {
-            juce::int64 first = 0, end = 0;
-            bool scattered = false;
-        };
+        /** The one byte every writer locks: far beyond the end of any log, so no write touches it. */
+        OVERLAPPED lockedByte() { return at (0x7fffffffLL << 32); }
 
-        /** Writes the bytes from offset on, or at the file's end in one step with each write (an
-            offset of all ones, as a handle opened only for appending writes). */
-        bool writeAll (HANDLE handle,
-                       const char* bytes,
-                       size_t numBytes,
-                       LONGLONG offset,
-                       size_t& numWritten,
-                       WrittenRange* range = nullptr)
-        {
-            numWritten = 0;
-
-            while (numBytes > 0)
-            {
-                DWORD written = 0;
-                auto overlapped = at (offset);
-
-                if (! WriteFile (handle,
-                                 bytes,
-                                 (DWORD) juce::jmin (numBytes, (size_t) (1 << 20)),
-                                 &written,
-                                 &overlapped)
-                    || written == 0)
-                    return false;
-
-                // A write at a given offset leaves the file pointer behind it.
-                LARGE_INTEGER end {};
-
-                if (range != nullptr)
-                {
-                    if (! SetFilePointerEx (handle, LARGE_INTEGER {}, &end, FILE_CURRENT))
-                        range->scattered = true;
-                    else if (numWritten == 0)
-                        range->first = end.QuadPart - written;
-                    else if (end.QuadPart - written != range->end)
-                        range->scattered = true;
-
-                    range->end = end.QuadPart;
-                }
-
-                bytes += written;
-                numBytes -= written;
-                numWritten += written;
-
-                if (offset != atTheEnd)
-                    offset += written;
-            }
-
-            return true;
-        }
-
-        bool cutTo (HANDLE handle, LONGLONG size)
-        {
-            LARGE_INTEGER position {};
-            position.QuadPart = size;
-            return SetFilePointerEx (handle, position, nullptr, FILE_BEGIN) && SetEndOfFile (handle);
-        }
-
-        /** The open log, as trimLocked uses it. */
+        /** The open log, as the templates above use it. */
         struct OpenHandle
         {
             HANDLE handle;
+
+            static constexpr size_t largestWrite = 1 << 20;
 
             juce::int64 readAt (char* bytes, size_t numBytes, juce::int64 offset)
             {
@@ -319,9 +413,48 @@ namespace QRVPlatformLogAppend
 
             bool writeAt (const char* bytes, size_t numBytes, juce::int64 offset)
             {
-                size_t written = 0;
-                return writeAll (handle, bytes, numBytes, offset, written);
+                while (numBytes > 0)
+                {
+                    DWORD written = 0;
+                    auto overlapped = at (offset);
+
+                    if (! WriteFile (handle, bytes, (DWORD) juce::jmin (numBytes, largestWrite), &written, &overlapped))
+                        return false;
+
+                    if (written == 0)
+                    {
+                        noteFull();
+                        return false;
+                    }
+
+                    bytes += written;
+                    numBytes -= written;
+                    offset += written;
+                }
+
+                return true;
             }
+
+            juce::int64 appendOnce (const char* bytes, size_t numBytes)
+            {
+                DWORD written = 0;
+                auto overlapped = at (atTheEnd);
+                return WriteFile (handle, bytes, (DWORD) numBytes, &written, &overlapped) ? (juce::int64) written : -1;
+            }
+
+            /** A write at a given offset leaves the file pointer behind it. */
+            bool endOfLastAppend (juce::int64& end)
+            {
+                LARGE_INTEGER position {};
+
+                if (! SetFilePointerEx (handle, LARGE_INTEGER {}, &position, FILE_CURRENT))
+                    return false;
+
+                end = position.QuadPart;
+                return true;
+            }
+
+            void noteFull() { SetLastError (ERROR_DISK_FULL); }
 
             bool sizeOf (juce::int64& size)
             {
@@ -334,37 +467,33 @@ namespace QRVPlatformLogAppend
                 return true;
             }
 
-            bool cutTo (juce::int64 size) { return QRVPlatformLogAppend::cutTo (handle, size); }
+            /** The size of a plain file on a disk. */
+            bool plainFileSize (juce::int64& size) { return GetFileType (handle) == FILE_TYPE_DISK && sizeOf (size); }
+
+            bool cutTo (juce::int64 size)
+            {
+                LARGE_INTEGER position {};
+                position.QuadPart = size;
+                return SetFilePointerEx (handle, position, nullptr, FILE_BEGIN) && SetEndOfFile (handle);
+            }
+
+            Try tryLock (bool exclusive)
+            {
+                auto overlapped = lockedByte();
+                const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+
+                if (LockFileEx (handle, flags, 0, 1, 0, &overlapped))
+                    return Try::taken;
+
+                return GetLastError() == ERROR_LOCK_VIOLATION ? Try::held : Try::unsupported;
+            }
+
+            void unlock()
+            {
+                auto overlapped = lockedByte();
+                UnlockFileEx (handle, 0, 1, 0, &overlapped);
+            }
         };
-
-        /** Writes the bytes in one write at the file's end; false when the file did not take all of
-            them. */
-        bool writeOnce (HANDLE handle, const char* bytes, size_t numBytes, size_t& numWritten)
-        {
-            DWORD written = 0;
-            auto overlapped = at (atTheEnd);
-            const bool ok = WriteFile (handle, bytes, (DWORD) numBytes, &written, &overlapped) != 0;
-            numWritten = (size_t) written;
-
-            if (ok && numWritten < numBytes)
-                SetLastError (ERROR_DISK_FULL);
-
-            return ok && numWritten == numBytes;
-        }
-
-        /** Puts a line feed over the last byte that a write without the lock left of a record, so
-            that the next record starts a line of its own: in place, so a full disk takes it, and in
-            bytes no other writer touches (an append has the range it wrote to itself). The byte is
-            read first, so that the file changed under it since (a trim of a process that held the
-            lock) is left as it is. A write at a given offset leaves the file pointer behind it. */
-        bool endCutShortRecord (OpenHandle& log, char lastWritten)
-        {
-            LARGE_INTEGER end {};
-            char found = 0;
-            return SetFilePointerEx (log.handle, LARGE_INTEGER {}, &end, FILE_CURRENT) && end.QuadPart > 0
-                   && log.readAt (&found, 1, end.QuadPart - 1) == 1 && found == lastWritten
-                   && log.writeAt ("\n", 1, end.QuadPart - 1);
-        }
 
         HANDLE openForReadingAndWriting (const juce::File& file, DWORD disposition)
         {
@@ -375,12 +504,6 @@ namespace QRVPlatformLogAppend
                                 disposition,
                                 FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
-        }
-
-        /** The size of a plain file on a disk. */
-        bool sizeOfPlainFile (OpenHandle& file, juce::int64& size)
-        {
-            return GetFileType (file.handle) == FILE_TYPE_DISK && file.sizeOf (size);
         }
     }
 
@@ -399,59 +522,7 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
-        juce::int64 oldSize = 0;
-
-        // Only a plain file on a disk is written: a pipe or device could take a record in pieces or
-        // hold the write for as long as its reader likes.
-        if (! sizeOfPlainFile (log, oldSize))
-        {
-            reason = "the log is not a regular file";
-            CloseHandle (log.handle);
-            return AppendOutcome::failed;
-        }
-
-        const auto hold = takeLock (log.handle, true);
-        const bool exclusive = hold == Hold::exclusive;
-        const bool plain = sizeOfPlainFile (log, oldSize);
-        const auto* bytes = static_cast<const char*> (data);
-        auto outcome = AppendOutcome::written;
-        size_t written = 0;
-        WrittenRange range;
-
-        // Without the lock the record goes in one write: a second one, for what the first did not
-        // take, could land behind another process's record.
-        if (! (exclusive ? writeAll (log.handle, bytes, numBytes, atTheEnd, written, &range)
-                         : writeOnce (log.handle, bytes, numBytes, written)))
-        {
-            reason = QRVPlatformErrorText::lastError();
-            outcome = AppendOutcome::failed;
-            juce::int64 size = 0;
-
-            // What reached the file of the record goes again, so that the next record starts a
-            // line: cut off only while nothing follows it, since a process that found the lock held
-            // appends without it and may have done so behind it; otherwise ended by a line feed.
-            if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
-            {
-                if (! cutTo (log.handle, range.first))
-                    reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
-            }
-            else if (written > 0)
-            {
-                reason << (endCutShortRecord (log, bytes[written - 1])
-                               ? "; what was written of it stays in the log, ended by a line feed"
-                               : "; what was written of it stays in the log");
-            }
-        }
-        else if (exclusive && plain
-                 && trimLocked (log, oldSize + (juce::int64) numBytes, sizeLimit, bytesToKeep, reason)
-                        == TrimOutcome::failed)
-        {
-            outcome = AppendOutcome::writtenUntrimmed;
-        }
-
-        if (hold == Hold::exclusive || hold == Hold::shared)
-            unlock (log.handle);
-
+        const auto outcome = appendTo (log, static_cast<const char*> (data), numBytes, sizeLimit, bytesToKeep, reason);
         CloseHandle (log.handle);
         return outcome;
     }
@@ -469,101 +540,20 @@ namespace QRVPlatformLogAppend
             return TrimOutcome::failed;
         }
 
-        juce::int64 size = 0;
-        auto outcome = TrimOutcome::unchanged;
-
-        if (sizeOfPlainFile (log, size) && size > sizeLimit)
-        {
-            const auto hold = takeLock (log.handle, false);
-
-            if (hold == Hold::exclusive)
-            {
-                // Another process may have trimmed it while this one waited.
-                outcome = sizeOfPlainFile (log, size) ? trimLocked (log, size, sizeLimit, bytesToKeep, reason)
-                                                      : TrimOutcome::unchanged;
-                unlock (log.handle);
-            }
-            else if (hold == Hold::none)
-            {
-                outcome = TrimOutcome::deferred;
-            }
-            else
-            {
-                reason = QRVPlatformErrorText::lastError();
-                outcome = TrimOutcome::failed;
-            }
-        }
-
+        const auto outcome = trimOpen (log, sizeLimit, bytesToKeep, reason);
         CloseHandle (log.handle);
         return outcome;
     }
 #else
     namespace
     {
-        /** Where the bytes of a record went: from first to end, unless a writer without the lock
-            appended between two of its writes (then scattered). */
-        struct WrittenRange
-        {
-            juce::int64 first = 0, end = 0;
-            bool scattered = false;
-        };
-
-        /** Appends the bytes, in as many writes as the file needs; range tells where they went. */
-        bool writeAll (int fd, const char* bytes, size_t numBytes, size_t& numWritten, WrittenRange& range)
-        {
-            numWritten = 0;
-
-            while (numBytes > 0)
-            {
-                const auto written = ::write (fd, bytes, numBytes);
-
-                if (written < 0 && errno == EINTR)
-                    continue;
-
-                if (written <= 0)
-                {
-                    if (written == 0)
-                        errno = EIO;
-
-                    return false;
-                }
-
-                // An append leaves the offset at the end of what it wrote.
-                const auto end = (juce::int64)::lseek (fd, 0, SEEK_CUR);
-
-                if (numWritten == 0)
-                    range.first = end - written;
-                else if (end - written != range.end)
-                    range.scattered = true;
-
-                range.end = end;
-                bytes += written;
-                numBytes -= (size_t) written;
-                numWritten += (size_t) written;
-            }
-
-            return true;
-        }
-
-        Try tryLock (int fd, bool exclusive)
-        {
-            while (::flock (fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-                if (errno != EINTR)
-                    return errno == EWOULDBLOCK ? Try::held : Try::unsupported;
-
-            return Try::taken;
-        }
-
-        Hold takeLock (int fd, bool sharedWillDo)
-        {
-            return takeLockWith ([fd] (bool exclusive) { return tryLock (fd, exclusive); }, sharedWillDo);
-        }
-
-        /** The open log, as trimLocked uses it. */
+        /** The open log, as the templates above use it. */
         struct OpenDescriptor
         {
             int fd;
             bool appending = true;
+
+            static constexpr size_t largestWrite = SSIZE_MAX;
 
             juce::int64 readAt (char* bytes, size_t numBytes, juce::int64 offset)
             {
@@ -599,7 +589,7 @@ namespace QRVPlatformLogAppend
                     if (written <= 0)
                     {
                         if (written == 0)
-                            errno = EIO;
+                            noteFull();
 
                         return false;
                     }
@@ -611,6 +601,27 @@ namespace QRVPlatformLogAppend
 
                 return true;
             }
+
+            juce::int64 appendOnce (const char* bytes, size_t numBytes)
+            {
+                for (;;)
+                {
+                    const auto written = ::write (fd, bytes, numBytes);
+
+                    if (written >= 0 || errno != EINTR)
+                        return (juce::int64) written;
+                }
+            }
+
+            /** An append leaves the offset at the end of what it wrote. */
+            bool endOfLastAppend (juce::int64& end)
+            {
+                const auto offset = ::lseek (fd, 0, SEEK_CUR);
+                end = (juce::int64) offset;
+                return offset >= 0;
+            }
+
+            void noteFull() { errno = ENOSPC; }
 
             bool sizeOf (juce::int64& size)
             {
@@ -624,55 +635,31 @@ namespace QRVPlatformLogAppend
                 return true;
             }
 
-            bool cutTo (juce::int64 size) { return ::ftruncate (fd, (off_t) size) == 0; }
-        };
+            bool plainFileSize (juce::int64& size)
+            {
+                struct stat info
+                {};
 
-        /** Writes the bytes in one write at the file's end; false, with errno set, when the file did
-            not take all of them. */
-        bool writeOnce (int fd, const char* bytes, size_t numBytes, size_t& numWritten)
-        {
-            auto written = ::write (fd, bytes, numBytes);
+                if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+                    return false;
 
-            while (written < 0 && errno == EINTR)
-                written = ::write (fd, bytes, numBytes);
-
-            numWritten = written > 0 ? (size_t) written : 0;
-
-            if (numWritten == numBytes)
+                size = (juce::int64) info.st_size;
                 return true;
+            }
 
-            // A write that stops short of the end without an error stops at a full disk or file size limit.
-            if (written >= 0)
-                errno = ENOSPC;
+            bool cutTo (juce::int64 size) { return ::ftruncate (fd, (off_t) size) == 0; }
 
-            return false;
-        }
+            Try tryLock (bool exclusive)
+            {
+                while (::flock (fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+                    if (errno != EINTR)
+                        return errno == EWOULDBLOCK ? Try::held : Try::unsupported;
 
-        /** Puts a line feed over the last byte that a write without the lock left of a record, so
-            that the next record starts a line of its own: in place, so a full disk takes it, and in
-            bytes no other writer touches (an append has the range it wrote to itself). The byte is
-            read first, so that the file changed under it since (a trim of a process that held the
-            lock) is left as it is. An append leaves the offset at the end of what it wrote. */
-        bool endCutShortRecord (OpenDescriptor& log, char lastWritten)
-        {
-            const auto end = (juce::int64)::lseek (log.fd, 0, SEEK_CUR);
-            char found = 0;
-            return end > 0 && log.readAt (&found, 1, end - 1) == 1 && found == lastWritten
-                   && log.writeAt ("\n", 1, end - 1);
-        }
+                return Try::taken;
+            }
 
-        /** The size of a plain file. */
-        bool sizeOfPlainFile (int fd, juce::int64& size)
-        {
-            struct stat info
-            {};
-
-            if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-                return false;
-
-            size = (juce::int64) info.st_size;
-            return true;
-        }
+            void unlock() { ::flock (fd, LOCK_UN); }
+        };
     }
 
     AppendOutcome append (const juce::File& file,
@@ -698,61 +685,8 @@ namespace QRVPlatformLogAppend
             return AppendOutcome::failed;
         }
 
-        juce::int64 oldSize = 0;
-
-        // Only a plain file is written: a pipe or device there could take a record in pieces or
-        // hold the write for as long as its reader likes.
-        if (! sizeOfPlainFile (fd, oldSize))
-        {
-            reason = "the log is not a regular file";
-            ::close (fd);
-            return AppendOutcome::failed;
-        }
-
-        const auto hold = takeLock (fd, true);
-        const bool exclusive = hold == Hold::exclusive;
         OpenDescriptor log { fd };
-        const bool plain = sizeOfPlainFile (fd, oldSize);
-        const auto* bytes = static_cast<const char*> (data);
-        auto outcome = AppendOutcome::written;
-        size_t written = 0;
-        WrittenRange range;
-
-        // Without the lock the record goes in one write: a second one, for what the first did not
-        // take, could land behind another process's record.
-        if (! (exclusive ? writeAll (fd, bytes, numBytes, written, range) : writeOnce (fd, bytes, numBytes, written)))
-        {
-            reason = QRVPlatformErrorText::lastError();
-            outcome = AppendOutcome::failed;
-            juce::int64 size = 0;
-
-            // What reached the file of the record goes again, so that the next record starts a
-            // line: cut off only while nothing follows it, since a process that found the lock held
-            // appends without it and may have done so behind it; otherwise ended by a line feed.
-            if (written > 0 && exclusive && plain && ! range.scattered && log.sizeOf (size) && size == range.end)
-            {
-                if (! log.cutTo (range.first))
-                    reason << "; what was written of it could not be taken back: " << QRVPlatformErrorText::lastError();
-            }
-            else if (written > 0)
-            {
-                reason << (endCutShortRecord (log, bytes[written - 1])
-                               ? "; what was written of it stays in the log, ended by a line feed"
-                               : "; what was written of it stays in the log");
-            }
-        }
-        else if (exclusive && plain
-                 && trimLocked (log, oldSize + (juce::int64) numBytes, sizeLimit, bytesToKeep, reason)
-                        == TrimOutcome::failed)
-        {
-            outcome = AppendOutcome::writtenUntrimmed;
-        }
-
-        // Let go explicitly: a child forked meanwhile shares this open file, and with it the lock,
-        // which closing only this descriptor would leave to it for as long as it lives.
-        if (hold == Hold::exclusive || hold == Hold::shared)
-            ::flock (fd, LOCK_UN);
-
+        const auto outcome = appendTo (log, static_cast<const char*> (data), numBytes, sizeLimit, bytesToKeep, reason);
         ::close (fd);
         return outcome;
     }
@@ -771,34 +705,8 @@ namespace QRVPlatformLogAppend
             return TrimOutcome::failed;
         }
 
-        const auto outcome = [&] {
-            juce::int64 size = 0;
-
-            if (! sizeOfPlainFile (fd, size) || size <= sizeLimit)
-                return TrimOutcome::unchanged;
-
-            switch (takeLock (fd, false))
-            {
-                case Hold::exclusive: break;
-                case Hold::shared:
-                case Hold::none: return TrimOutcome::deferred;
-                case Hold::unsupported: reason = QRVPlatformErrorText::lastError(); return TrimOutcome::failed;
-            }
-
-            OpenDescriptor log { fd };
-            auto trimmed = TrimOutcome::failed;
-
-            // Another process may have trimmed it while this one waited.
-            if (log.sizeOf (size))
-                trimmed = trimLocked (log, size, sizeLimit, bytesToKeep, reason);
-            else
-                reason = QRVPlatformErrorText::lastError();
-
-            // As in append: a child forked meanwhile must not keep the lock.
-            ::flock (fd, LOCK_UN);
-            return trimmed;
-        }();
-
+        OpenDescriptor log { fd };
+        const auto outcome = trimOpen (log, sizeLimit, bytesToKeep, reason);
         ::close (fd);
         return outcome;
     }

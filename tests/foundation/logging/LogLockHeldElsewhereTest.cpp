@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "foundation/logging/LoggerLock.h"
 #include "foundation/logging/QRVLogFile.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/logging/QRVLogger.h"
 #include "tests/support/FakeProcessorInterface.h"
 #include "tests/support/LockHoldingProcess.h"
 #include "tests/support/LogFileLines.h"
+#include "tests/support/PollFor.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedRefusingFileSystem.h"
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -487,4 +490,68 @@ TEST (LogLockHeldElsewhere, AFailedAppendKeepsWhatAnotherWriterAppendedBehindIt)
             EXPECT_TRUE (failingRecord.startsWith (lines[numLines - 2])) << lines[numLines - 2];
         }
     }
+}
+
+namespace
+{
+    /** Whether the child ends by itself within hangBound; a child still there then is killed, so
+        the test ends either way. The bound only ever fails a test that hangs. */
+    bool endsByItself (pid_t child, int& status)
+    {
+        const auto boundMs = (int) std::chrono::duration_cast<std::chrono::milliseconds> (hangBound).count();
+
+        if (pollFor ([&] { return ::waitpid (child, &status, WNOHANG) == child; }, boundMs))
+            return true;
+
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+        return false;
+    }
+}
+
+TEST (LogLockHeldElsewhere, AChildForkedWhileAnotherThreadHoldsTheLoggerLockStillLogs)
+{
+    const juce::String childRecord = "written by a child forked while another thread held the logger's lock";
+    LogFileLines::resetProductFolder();
+
+    // Another thread holds the library's logger lock, as one appending a record does, while this
+    // one forks: the child has no such thread to let go of it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, forked = false;
+
+    std::thread holder ([&] {
+        const juce::ScopedLock sl (LoggerLock);
+        std::unique_lock<std::mutex> lock (mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait (lock, [&] { return forked; });
+    });
+
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait (lock, [&] { return holding; });
+    }
+
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        appendLogLine (record (childRecord));
+        ::_exit (0);
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        forked = true;
+    }
+
+    changed.notify_all();
+    holder.join();
+    ASSERT_GT (child, 0) << std::strerror (errno);
+
+    int status = 0;
+    EXPECT_TRUE (endsByItself (child, status)) << "the child's append waited for a thread it does not have";
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_TRUE (anyEndsWith (newLinesAllWhole(), "] " + childRecord));
 }
