@@ -338,6 +338,35 @@ TEST (ProcessExit, ChildrenThatMakeAPoolEndAtTheirExitWhileTheParentUsesItsOwn)
         "");
 }
 
+TEST (ProcessExit, ChildrenForkedWhileAnotherThreadMakesPoolsEndAtTheirExit)
+{
+    // Every pool registers the process's exit wait as it is made, on the thread that makes it,
+    // while the host may fork on another one. A child forked in the middle of a registration must
+    // not inherit the C runtime's list of exit handlers locked, which its exit takes first.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            const auto starter = QRVJobPool::getStarter(); // one for every pool made below
+            std::atomic<bool> making { true };
+            std::thread maker ([&making] {
+                while (making)
+                {
+                    const QRVJobPool pool (1);
+                }
+            });
+
+            const int notEnded = countChildrenThatDoNotEndAtTheirExit (40);
+
+            making = false;
+            maker.join();
+            exitWithTheChildrenThatDidNotEnd (notEnded);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
 TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
 {
     // A library's constructor ends the process while an instance's HTTP set-up is held; as the
