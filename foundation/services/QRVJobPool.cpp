@@ -442,7 +442,13 @@ std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
         // while the host forks.
         QRVPlatformExitHandler::runExcludingFork ([] { (void) juce::Thread::getCurrentThread(); });
 
-        starter = std::make_shared<Starter>();
+        // A forked child that lets go of the last hold on its copy keeps it: its thread is the
+        // parent's, its lock and its condition may be held for good by that thread, and joining
+        // the one or destroying the other would wait for it.
+        starter = std::shared_ptr<Starter> (new Starter(), [] (Starter* made) {
+            if (made->owner == thisProcess())
+                delete made;
+        });
         *running = starter;
     }
 
@@ -694,6 +700,15 @@ bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waitin
 bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
 {
     stopped = true;
+
+    // A pool that a forked child inherited has none of its workers in the child, and its lock may
+    // have been taken for good by one of them: the child lets go of it untouched. Its state is
+    // kept for good, as its worker threads' objects cannot be destroyed in the child.
+    if (state->owner != thisProcess())
+    {
+        (void) new std::shared_ptr<State> (state);
+        return true;
+    }
     const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
 
     {

@@ -338,6 +338,39 @@ TEST (ProcessExit, ChildrenThatMakeAPoolEndAtTheirExitWhileTheParentUsesItsOwn)
         "");
 }
 
+namespace
+{
+    /** The pool the parent runs a job in, for its children to let go of. */
+    QRVJobPool* parentsPool = nullptr;
+}
+
+TEST (ProcessExit, ChildrenThatLetGoOfThePoolTheyInheritedEndAtTheirExit)
+{
+    // A child that stops or destroys its copy of the parent's pool (as one that closes the
+    // instances it inherited before it exits) has none of the pool's workers, and its copy of the
+    // pool's lock may be taken for good by the parent's other thread: it must neither wait for
+    // them nor take it.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            parentsPool = new QRVJobPool (2);
+            auto job = startAHeldJob (*parentsPool);
+            auto asker = std::make_unique<PoolAsker> (*parentsPool);
+
+            const int notEnded = countChildrenThatDoNotEndAtTheirExit (20, [] { parentsPool->stop (5000); })
+                                 + countChildrenThatDoNotEndAtTheirExit (20, [] { delete parentsPool; });
+
+            asker.reset();
+            job->released = true;
+            delete parentsPool;
+            exitWithTheChildrenThatDidNotEnd (notEnded);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
 TEST (ProcessExit, ChildrenForkedWhileAnotherThreadMakesPoolsEndAtTheirExit)
 {
     // Every pool registers the process's exit wait as it is made, on the thread that makes it,
