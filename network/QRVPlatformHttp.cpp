@@ -1,4 +1,5 @@
 #include "network/QRVPlatformHttp.h"
+#include "foundation/platform/QRVPlatformExitHandler.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
 #include <juce_core/juce_core.h>
 
@@ -204,7 +205,9 @@ namespace QRVPlatformHttp
             Without a pin or an exit wait, or without a thread to spare, the set-up runs here. */
         void startOnItsOwnThread()
         {
-            static const bool exitWaitRegistered = std::atexit (waitAtExitForTheSetUp) == 0;
+            // Once per process (see startSetUp), on the thread of the first request, while the host
+            // may fork on its own.
+            const bool exitWaitRegistered = QRVPlatformExitHandler::add (waitAtExitForTheSetUp);
 
             if (QRVPlatformLibraryPin::pinThisModule() && exitWaitRegistered)
             {

@@ -2,6 +2,7 @@
 #include "foundation/logging/QRVExceptionText.h"
 #include "foundation/logging/QRVLogFile.h"
 #include "foundation/logging/QRVLogLevel.h"
+#include "foundation/platform/QRVPlatformExitHandler.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
 #include "foundation/interfaces/QRVProcessorGate.h"
 #include "foundation/interfaces/QRVProcessEnd.h"
@@ -103,7 +104,9 @@ namespace
 #if ! JUCE_WINDOWS
         exitWaitOwner.store (::getpid());
 #endif
-        exitWaitRegistered = std::atexit (wait) == 0 || exitWaitRegistered.load();
+        // Registered as the process may fork on another thread: a pool is made, and a worker left
+        // running, on whichever thread queues or stops the work.
+        exitWaitRegistered = QRVPlatformExitHandler::add (wait) || exitWaitRegistered.load();
     }
 
 #if ! JUCE_WINDOWS
@@ -425,15 +428,28 @@ private:
 
 std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
 {
-    static std::weak_ptr<Starter> running;
+    // Never destroyed, so that making it registers no exit handler (see QRVPlatformExitHandler).
+    static auto* const running = new std::weak_ptr<Starter>();
 
     const std::lock_guard<std::mutex> lock (starterMutex);
-    auto starter = running.lock();
+    auto starter = running->lock();
 
     if (starter == nullptr || starter->owner != thisProcess())
     {
-        starter = std::make_shared<Starter>();
-        running = starter;
+        // Made early in the first processor's construction, on a thread the host calls: JUCE's
+        // record of its threads, which registers its destruction as an exit handler as it is made,
+        // is made here, not by the first JUCE thread to start (the timer thread), which may do so
+        // while the host forks.
+        QRVPlatformExitHandler::runExcludingFork ([] { (void) juce::Thread::getCurrentThread(); });
+
+        // A forked child that lets go of the last hold on its copy keeps it: its thread is the
+        // parent's, its lock and its condition may be held for good by that thread, and joining
+        // the one or destroying the other would wait for it.
+        starter = std::shared_ptr<Starter> (new Starter(), [] (Starter* made) {
+            if (made->owner == thisProcess())
+                delete made;
+        });
+        *running = starter;
     }
 
     return starter;
@@ -684,6 +700,15 @@ bool QRVJobPool::removeAllJobs (bool interruptRunningJobs, int timeoutMs, Waitin
 bool QRVJobPool::stop (int timeoutMs, Waiting waiting)
 {
     stopped = true;
+
+    // A pool that a forked child inherited has none of its workers in the child, and its lock may
+    // have been taken for good by one of them: the child lets go of it untouched. Its state is
+    // kept for good, as its worker threads' objects cannot be destroyed in the child.
+    if (state->owner != thisProcess())
+    {
+        (void) new std::shared_ptr<State> (state);
+        return true;
+    }
     const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
 
     {
@@ -748,12 +773,12 @@ void QRVJobPool::lookAfterWorkersLeftRunning()
 
 void QRVJobPool::waitAtExitForWorkersLeftRunning()
 {
-    static const bool registered = [] {
-        registerExitWait (waitAtProcessEnd);
-        return true;
-    }();
+    // Not a function's static: a child forked while another thread made it would find its guard
+    // taken for good.
+    static std::atomic<bool> registered { false };
 
-    (void) registered;
+    if (! registered.exchange (true))
+        registerExitWait (waitAtProcessEnd);
 }
 
 void QRVJobPool::waitAtProcessEnd()

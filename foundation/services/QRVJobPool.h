@@ -79,7 +79,9 @@ public:
         neither is an idle worker, which returns on its own). A worker the starter has not started yet is not
         started any more, or, when it is being created just then, ends at once on its own; the stop
         never waits for the starter. Workers that are still busy after that are left running. Returns
-        true when every started worker has ended and been joined. */
+        true when every started worker has ended and been joined. In a child forked from the
+        process that made the pool, which has none of its workers, it touches nothing (the pool's
+        lock may have been taken for good by one of them) and returns true at once. */
     bool stop (int timeoutMs, Waiting waiting = Waiting::forEveryJob);
 
     /** Has the process, as it ends, wait up to a second for the workers that stopped pools left
@@ -106,9 +108,11 @@ public:
         every pool. It runs while anyone holds it: every pool does, and a processor's pool manager
         holds it for the processor's whole life, so that it is made once, early in the first
         processor's construction (before any job could be loading a library), and its thread is
-        joined by whoever lets go of it last, never at library unload. Before it starts its first
-        worker it lets the message thread run what is queued there (at most a second), so that
-        JUCE's timer thread, which the message thread starts, exists before any job loads a library. */
+        joined by whoever lets go of it last, never at library unload (in a child forked from the
+        process that made it, which has none of its thread, it is kept instead). Before it starts
+        its first worker it lets the message thread run what is queued there (at most a second), so
+        that JUCE's timer thread, which the message thread starts, exists before any job loads a
+        library. */
     struct Starter;
 
     /** The running starter, made (with its thread) when nobody holds one. */

@@ -221,6 +221,49 @@ namespace
         }).detach();
     }
 
+    /** Queues a HeldJob in the pool and waits until it runs; ends the process with status 4 when it
+        does not start within five seconds. */
+    std::shared_ptr<HeldJob> startAHeldJob (QRVJobPool& pool)
+    {
+        auto job = std::make_shared<HeldJob>();
+        pool.addJob (job);
+
+        if (! TestEnvironment::pumpMessagesUntil ([&] { return job->running.load(); }, 5000))
+            std::exit (4);
+
+        return job;
+    }
+
+    /** Ends the process with 0 when every child ended at its exit, else with 10 plus how many did not. */
+    [[noreturn]] void exitWithTheChildrenThatDidNotEnd (int notEnded)
+    {
+        std::exit (notEnded == 0 ? 0 : 10 + std::min (notEnded, 40));
+    }
+
+    /** Another thread of the parent that takes the pool's lock and lets go of it all the while it
+        lives, so that some children are forked while it holds it. */
+    class PoolAsker
+    {
+    public:
+        explicit PoolAsker (QRVJobPool& pool)
+            : thread ([this, &pool] {
+                  while (asking)
+                      (void) pool.getNumJobs();
+              })
+        {
+        }
+
+        ~PoolAsker()
+        {
+            asking = false;
+            thread.join();
+        }
+
+    private:
+        std::atomic<bool> asking { true };
+        std::thread thread;
+    };
+
     /** An instance whose requests have started the HTTP library's set-up, held before it loads
         anything; ends the process with status 3 when the set-up is not held within five seconds. */
     std::unique_ptr<juce::AudioProcessor> makeAnInstanceWhoseHttpSetUpIsHeld()
@@ -247,13 +290,8 @@ TEST (ProcessExit, ChildrenForkedDuringAHeldHttpSetUpAndABusyJobPoolEndAtTheirEx
             failAfterAMinute (9);
             auto instance = makeAnInstanceWhoseHttpSetUpIsHeld();
 
-            auto job = std::make_shared<HeldJob>();
             auto pool = std::make_unique<QRVJobPool> (1);
-            pool->addJob (job);
-
-            if (! TestEnvironment::pumpMessagesUntil ([&] { return job->running.load(); }, 5000))
-                std::exit (4);
-
+            auto job = startAHeldJob (*pool);
             pool->stop (0);
             QRVJobPool::waitAtExitForWorkersLeftRunning();
 
@@ -262,7 +300,7 @@ TEST (ProcessExit, ChildrenForkedDuringAHeldHttpSetUpAndABusyJobPoolEndAtTheirEx
             job->released = true;
             HttpSetUpHold::get().release();
             instance.reset();
-            std::exit (notEnded == 0 ? 0 : 10 + std::min (notEnded, 40));
+            exitWithTheChildrenThatDidNotEnd (notEnded);
         },
         ::testing::ExitedWithCode (0),
         "");
@@ -279,18 +317,9 @@ TEST (ProcessExit, ChildrenThatMakeAPoolEndAtTheirExitWhileTheParentUsesItsOwn)
     EXPECT_EXIT (
         {
             failAfterAMinute (9);
-            auto job = std::make_shared<HeldJob>();
             auto pool = std::make_unique<QRVJobPool> (2);
-            pool->addJob (job);
-
-            if (! TestEnvironment::pumpMessagesUntil ([&] { return job->running.load(); }, 5000))
-                std::exit (4);
-
-            std::atomic<bool> asking { true };
-            std::thread asker ([&] {
-                while (asking)
-                    (void) pool->getNumJobs();
-            });
+            auto job = startAHeldJob (*pool);
+            auto asker = std::make_unique<PoolAsker> (*pool);
 
             const int notEnded = countChildrenThatDoNotEndAtTheirExit (40, [] {
                 // Left open, as a child that ends with its instance open leaves its pools.
@@ -300,11 +329,72 @@ TEST (ProcessExit, ChildrenThatMakeAPoolEndAtTheirExitWhileTheParentUsesItsOwn)
                 own->addJob (ownJob);
             });
 
-            asking = false;
-            asker.join();
+            asker.reset();
             job->released = true;
             pool->stop (5000);
-            std::exit (notEnded == 0 ? 0 : 10 + std::min (notEnded, 40));
+            exitWithTheChildrenThatDidNotEnd (notEnded);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
+namespace
+{
+    /** The pool the parent runs a job in, for its children to let go of. */
+    QRVJobPool* parentsPool = nullptr;
+}
+
+TEST (ProcessExit, ChildrenThatLetGoOfThePoolTheyInheritedEndAtTheirExit)
+{
+    // A child that stops or destroys its copy of the parent's pool (as one that closes the
+    // instances it inherited before it exits) has none of the pool's workers, and its copy of the
+    // pool's lock may be taken for good by the parent's other thread: it must neither wait for
+    // them nor take it.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            parentsPool = new QRVJobPool (2);
+            auto job = startAHeldJob (*parentsPool);
+            auto asker = std::make_unique<PoolAsker> (*parentsPool);
+
+            const int notEnded = countChildrenThatDoNotEndAtTheirExit (20, [] { parentsPool->stop (5000); })
+                                 + countChildrenThatDoNotEndAtTheirExit (20, [] { delete parentsPool; });
+
+            asker.reset();
+            job->released = true;
+            delete parentsPool;
+            exitWithTheChildrenThatDidNotEnd (notEnded);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
+TEST (ProcessExit, ChildrenForkedWhileAnotherThreadMakesPoolsEndAtTheirExit)
+{
+    // Every pool registers the process's exit wait as it is made, on the thread that makes it,
+    // while the host may fork on another one. A child forked in the middle of a registration must
+    // not inherit the C runtime's list of exit handlers locked, which its exit takes first.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+            const auto starter = QRVJobPool::getStarter(); // one for every pool made below
+            std::atomic<bool> making { true };
+            std::thread maker ([&making] {
+                while (making)
+                {
+                    const QRVJobPool pool (1);
+                }
+            });
+
+            const int notEnded = countChildrenThatDoNotEndAtTheirExit (40);
+
+            making = false;
+            maker.join();
+            exitWithTheChildrenThatDidNotEnd (notEnded);
         },
         ::testing::ExitedWithCode (0),
         "");
