@@ -23,7 +23,7 @@ readme-facts-fixture.md: packages: \"apt-get install ... python3\", which tools/
 readme-facts-fixture.md: variables: \$FREE_CORES (fenced block 1) is neither set there nor explained
 readme-facts-fixture.md: levels: LOG_LEVEL 5 is FOCUS, which is not given as \"5 FOCUS\"
 readme-facts-fixture.md: crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded
-readme-facts-fixture.md: privacy: \"No account or file name is sent...\" while SESSION_START_DAW sends the host program's file name
+readme-facts-fixture.md: privacy: \"No account or file name is sent...\" while SESSION_START_DAW sends a file name
 readme-facts-fixture.md: settings read: the README says an instance reads global.settings again; only its creation reads it
 readme-facts-fixture.md: failures: \"A failure is written to the log...\", while a request whose instance has gone logs nothing
 readme-facts-fixture.md: notices: the settings menu queues the notice \"Default Preset Not Found\", which is not named

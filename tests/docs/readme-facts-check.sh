@@ -40,8 +40,9 @@
 #              not link it, and the paragraph naming "Corvane's plug-in framework" names its lowest
 #              and highest rooms (the README's rooms table, up to the product's room) as folders in
 #              backticks;
-#   limits     a "## Limitations" section names every format JUCE can build that the plug-in
-#              does not (and AAX as a stand-in), and macOS when ./build.sh has no option for it;
+#   limits     a "## Limitations" section says "only <the plug-in's formats> are built", names
+#              every format JUCE can build that the plug-in does not (and AAX as a stand-in), and
+#              macOS when ./build.sh has no option for it;
 #   patches    every patch in cmake/patches/ is named in the Architecture section, none in Build.
 #
 # Usage: readme-facts-check.sh <markdown file> <repository root> [<build folder>]
@@ -205,6 +206,8 @@ fi
 if ! grep -qE 'sigaction|signal *\(' "$hook"; then
     grep -qE 'signals? (is|are) not recorded' <<< "$flat" \
         || fault "crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded"
+elif grep -qE 'signals? (is|are) not recorded' <<< "$flat"; then
+    fault "crash: the crash hook handles signals; the README says that a signal is not recorded"
 fi
 checked+=("the crash hook")
 
@@ -226,7 +229,7 @@ done < <(grep -oE 'headers\.add \("[A-Za-z-]+:' "$root/network/QRVRequestBase.cp
 for event in "${file_name_events[@]}"; do
     while IFS= read -r sentence; do
         grep -qF "\`$event\`" <<< "$sentence" \
-            || fault "privacy: \"${sentence:0:60}...\" while $event sends the host program's file name"
+            || fault "privacy: \"${sentence:0:60}...\" while $event sends a file name"
     done < <(grep -oE '[^.]*\b[Nn]o [^.]*file name[^.]*' <<< "$flat" | grep -E '\bsent\b|\bsends?\b' | sed 's/^ *//')
 done
 checked+=("${#events[@]} usage events and what they send")
@@ -239,6 +242,9 @@ if [[ $(grep -cE '(^|[^A-Za-z_:.>])load *\(\);' "$settings_source") -eq 1 ]] \
         || fault "settings read: an instance reads global.settings only when it is created, which is not said (\"reads the file once, when it is created\")"
     grep -qE 'read(s)? it again|read(s)? the file again' <<< "$flat" \
         && fault "settings read: the README says an instance reads global.settings again; only its creation reads it"
+else
+    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created" <<< "$flat" \
+        && fault "settings read: the README says an instance reads global.settings only when it is created; the code reads it again"
 fi
 checked+=("when the settings are read")
 
@@ -334,6 +340,12 @@ else
         [[ "$format" == Standalone ]] && word=standalone
         grep -qw -- "$word" <<< "$limitations" || fault "limits: $format is not built, which the Limitations section does not say"
     done
+    # "only <formats> are built" lists the built ones, VST as VST2.
+    stated=$(grep -oE 'only [A-Za-z0-9, ]+ are built' <<< "$(tr '\n' ' ' <<< "$limitations")" | head -n 1 \
+             | sed 's/^only //; s/ are built$//; s/,/ /g; s/ and / /g' | tr -s ' ' '\n' | sed '/^$/d' | sort)
+    actual=$(tr ' ' '\n' <<< "$built" | sed '/^$/d; s/^VST$/VST2/' | sort)
+    [[ "$stated" == "$actual" ]] \
+        || fault "limits: the formats built are ${actual//$'\n'/ }; the Limitations section says \"only ${stated//$'\n'/ } are built\""
     if [[ -d "$root/plugin/aax" ]] && [[ "$built" != *" AAX "* ]]; then
         grep -F 'AAX' <<< "$limitations" | grep -qF 'stand-in' \
             || fault "limits: the AAX deliverable is a stand-in, which the Limitations section does not say"
