@@ -26,8 +26,9 @@
 # The rooms of the core reach each other's services through the interfaces in foundation/interfaces
 # (foundation), which the processor room implements and builds.
 #
-# JUCE is compiled once, into a library of its own (tarvex_juce) that every room links; nothing
-# links back up, so the targets form no cycle and each library is named once on a link line.
+# JUCE is compiled once, into a library of its own (tarvex_juce) that every room but the toolkit
+# links; nothing links back up, so the targets form no cycle and each library is named once on a
+# link line.
 
 # tarvex_compile_like_shared_code(<target>): position-independent, hidden symbols and the shared
 # code's link-time optimisation, as the shared code that the format wrappers load as a module.

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The README facts check's own test: on a fixture whose settings keys, timeout, test steps, script
-# options, packages and variables differ from the code, the check must report exactly those and fail.
+# The README facts check's own test: on a fixture in which one fact of each kind the check reads
+# (settings keys, timeout, test steps, script options, packages, variables, log levels, crash hook,
+# what is sent, when settings are read, logged failures, notices, the end-to-end homes, durations,
+# sizes, install commands, rooms, limitations, patches) differs from the code, the check must report
+# exactly those and fail.
 # Usage: readme-facts-check-test.sh <repository root>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +21,23 @@ readme-facts-fixture.md: options: ./build.sh takes --jobs, which is not named
 readme-facts-fixture.md: options: ./test.sh takes --jobs, which is not named
 readme-facts-fixture.md: packages: \"apt-get install ... python3\", which tools/setup-debian.sh already installs
 readme-facts-fixture.md: variables: \$FREE_CORES (fenced block 1) is neither set there nor explained
-readme-facts-check: FAILED: 8 fact(s) in $here/readme-facts-fixture.md differ from the code"
+readme-facts-fixture.md: levels: LOG_LEVEL 5 is FOCUS, which is not given as \"5 FOCUS\"
+readme-facts-fixture.md: crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded
+readme-facts-fixture.md: privacy: \"No account or file name is sent...\" while SESSION_START_DAW sends a file name
+readme-facts-fixture.md: settings read: the README says an instance reads global.settings again; only its creation reads it
+readme-facts-fixture.md: failures: \"A failure is written to the log...\", while a request whose instance has gone logs nothing
+readme-facts-fixture.md: notices: the settings menu queues the notice \"Default Preset Not Found\", which is not named
+readme-facts-fixture.md: e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/e2e-home/, which is not named
+readme-facts-fixture.md: durations: \"A first build takes about 24 minutes of CPU time. \`tools/set...\" gives a duration without saying the machine was idle
+readme-facts-fixture.md: sizes: ./test.sh builds build-win/, whose size is not given
+readme-facts-fixture.md: sizes: \"A first build takes about 24 minutes of CPU time. \`tools/set...\" sizes the packages without saying what is downloaded and what installed
+readme-facts-fixture.md: install: fenced block 2 copies the VST2 library into 2 folders
+readme-facts-fixture.md: rooms: toolkit does not link tarvex_juce, and the sentence naming it does not say so
+readme-facts-fixture.md: rooms: the paragraph naming Corvane's plug-in framework does not name its room \`gui/\`
+readme-facts-fixture.md: limits: the AAX deliverable is a stand-in, which the Limitations section does not say
+readme-facts-fixture.md: patches: juce-7.0.5-message-thread-wait.patch is not named in the Architecture section
+readme-facts-fixture.md: patches: juce-7.0.5-message-thread-wait.patch is explained in the Build section, not for maintainers
+readme-facts-check: FAILED: 24 fact(s) in $here/readme-facts-fixture.md differ from the code"
 
 if (( status == 0 )); then
     echo "readme-facts-check-test: FAILED: the check passed a file whose facts differ from the code"

@@ -16,7 +16,34 @@
 #              lifecycle tests", "<n> tests of the controls' base classes", "<n> test that opens and
 #              closes the editor", "<n> tests of instances", "<n> tests of a raw VST2 host" and "<n>
 #              tests of the same host whose output" match the tests labelled sanitized;
-#   timing     with such a build folder, "<n> tests labelled `timing`" matches the tests labelled timing.
+#   timing     with such a build folder, "<n> tests labelled `timing`" matches the tests labelled timing;
+#   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given as "<number> <NAME>";
+#   crash      the crash hook's mechanisms (foundation/platform/QRVPlatformCrashHook.cpp) are named:
+#              `std::terminate` for a terminate handler, "unhandled-exception filter" for Windows',
+#              and, as it installs no signal handler, that a signal is not recorded;
+#   privacy    every usage event the session start posts, every field of an event and every header
+#              of a request is named in backticks, and a sentence saying that no file name is sent
+#              names the event that sends one (the host program's file name);
+#   settings read  as only its constructor loads the settings file, an instance is said to read it
+#              "once, when it is created", and nothing says that an instance reads it again;
+#   failures   as a request whose instance has gone logs nothing, the sentence that says a failure
+#              is written to the log gives that exception ("unless");
+#   notices    every notice title the editor's settings menu queues is named in double quotes;
+#   e2e home   the folder the end-to-end tests keep their homes in (tests/plugin/) is named;
+#   durations  a paragraph that gives a duration ("about <n> minutes") says the machine was idle;
+#   sizes      every build folder ./test.sh names is given a size ("`build-x/` ... about <n> GB"),
+#              and a paragraph giving the size of the packages tools/setup-debian.sh installs says
+#              what is to download and what is installed;
+#   install    no fenced block copies the VST2 library into two folders (a host scanning both
+#              would list it twice);
+#   rooms      the Architecture section's sentence naming `tarvex_juce` names every room that does
+#              not link it, and the paragraph naming "Corvane's plug-in framework" names its lowest
+#              and highest rooms (the README's rooms table, up to the product's room) as folders in
+#              backticks;
+#   limits     a "## Limitations" section says "only <the plug-in's formats> are built", names
+#              every format JUCE can build that the plug-in does not (and AAX as a stand-in), and
+#              macOS when ./build.sh has no option for it;
+#   patches    every patch in cmake/patches/ is named in the Architecture section, none in Build.
 #
 # Usage: readme-facts-check.sh <markdown file> <repository root> [<build folder>]
 # Prints one line per fault and exits 1 when there is any; prints what it checked and exits 0 otherwise.
@@ -152,6 +179,193 @@ if [[ -n "$build" ]]; then
         checked+=("$timing timing tests")
     fi
 fi
+
+# --- levels ---------------------------------------------------------------------------------------
+flat=$(tr '\n' ' ' <<< "$prose" | tr -s ' ')
+mapfile -t level_names < <(grep -oE 'texts\[\] *= *\{[^}]*\}' "$root/foundation/logging/QRVLogLevel.cpp" \
+                           | grep -oE '"[A-Z]+ *"' | tr -d '" ')
+if (( ${#level_names[@]} == 0 )); then
+    fault "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
+fi
+for i in "${!level_names[@]}"; do
+    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "$flat" \
+        || fault "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+done
+checked+=("${#level_names[@]} log levels")
+
+# --- crash ----------------------------------------------------------------------------------------
+hook="$root/foundation/platform/QRVPlatformCrashHook.cpp"
+if grep -q 'set_terminate' "$hook"; then
+    grep -qF '`std::terminate`' <<< "$prose" \
+        || fault "crash: on Linux the crash hook is a std::terminate handler, which is not named (\`std::terminate\`)"
+fi
+if grep -q 'SetUnhandledExceptionFilter' "$hook"; then
+    grep -qF 'unhandled-exception filter' <<< "$flat" \
+        || fault "crash: on Windows the crash hook is the unhandled-exception filter, which is not named"
+fi
+if ! grep -qE 'sigaction|signal *\(' "$hook"; then
+    grep -qE 'signals? (is|are) not recorded' <<< "$flat" \
+        || fault "crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded"
+elif grep -qE 'signals? (is|are) not recorded' <<< "$flat"; then
+    fault "crash: the crash hook handles signals; the README says that a signal is not recorded"
+fi
+checked+=("the crash hook")
+
+# --- privacy --------------------------------------------------------------------------------------
+session_start="$root/foundation/session/QRVSessionStart.cpp"
+mapfile -t events < <(grep -oE 'postEvent \("[A-Z_]+"' "$session_start" | grep -oE '[A-Z_]{2,}')
+file_name_events=()
+for event in "${events[@]}"; do
+    grep -qF "\`$event\`" <<< "$prose" || fault "privacy: the session start sends $event, which is not named"
+    member=$(grep -oE "postEvent \(\"$event\", *[A-Za-z_.]+" "$session_start" | sed 's/.*, *//')
+    [[ -n "$member" ]] && grep -qE "${member//./\\.} *=.*getFileName" "$session_start" && file_name_events+=("$event")
+done
+while read -r field; do
+    grep -qF "\`$field\`" <<< "$prose" || fault "privacy: a usage event sends the field $field, which is not named"
+done < <(grep -oE 'parameters\.set \("[a-z_]+"' "$root/network/QRVEventRequest.cpp" | grep -oE '"[a-z_]+"' | tr -d '"')
+while read -r header; do
+    grep -qF "\`$header\`" <<< "$prose" || fault "privacy: every request sends the header $header, which is not named"
+done < <(grep -oE 'headers\.add \("[A-Za-z-]+:' "$root/network/QRVRequestBase.cpp" | grep -oE '"[A-Za-z-]+' | tr -d '"')
+for event in "${file_name_events[@]}"; do
+    while IFS= read -r sentence; do
+        grep -qF "\`$event\`" <<< "$sentence" \
+            || fault "privacy: \"${sentence:0:60}...\" while $event sends a file name"
+    done < <(grep -oE '[^.]*\b[Nn]o [^.]*file name[^.]*' <<< "$flat" | grep -E '\bsent\b|\bsends?\b' | sed 's/^ *//')
+done
+checked+=("${#events[@]} usage events and what they send")
+
+# --- settings read --------------------------------------------------------------------------------
+settings_source="$root/foundation/settings/QRVGlobalInfo.cpp"
+if [[ $(grep -cE '(^|[^A-Za-z_:.>])load *\(\);' "$settings_source") -eq 1 ]] \
+   && ! sources -qE 'getGlobalInfo *\(\) *-> *load *\(' ; then
+    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created" <<< "$flat" \
+        || fault "settings read: an instance reads global.settings only when it is created, which is not said (\"reads the file once, when it is created\")"
+    grep -qE 'read(s)? it again|read(s)? the file again' <<< "$flat" \
+        && fault "settings read: the README says an instance reads global.settings again; only its creation reads it"
+else
+    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created" <<< "$flat" \
+        && fault "settings read: the README says an instance reads global.settings only when it is created; the code reads it again"
+fi
+checked+=("when the settings are read")
+
+# --- failures -------------------------------------------------------------------------------------
+if grep -A2 -E 'if \(! *pass\)' "$root/network/QRVRequestBase.cpp" | grep -q 'return'; then
+    while IFS= read -r sentence; do
+        grep -q 'unless' <<< "$sentence" \
+            || fault "failures: \"${sentence:0:60}...\", while a request whose instance has gone logs nothing"
+    done < <(grep -oE '[^.]*failure is written to the log[^.]*' <<< "$flat" | sed 's/^ *//')
+fi
+checked+=("which request failures are logged")
+
+# --- notices --------------------------------------------------------------------------------------
+mapfile -t titles < <(cat "$root"/gui/editor/*.cpp | tr '\n' ' ' \
+                      | grep -oE 'Notification> *\( *processor, *QRVIssues::[A-Za-z]+, *"[^"]+"' | grep -oE '"[^"]+"$' | tr -d '"')
+for title in "${titles[@]}"; do
+    grep -qF "\"$title\"" <<< "$flat" || fault "notices: the settings menu queues the notice \"$title\", which is not named"
+done
+checked+=("the settings menu's notices (${#titles[@]})")
+
+# --- e2e home -------------------------------------------------------------------------------------
+e2e=$(grep -oE 'set\(e2e_home \$\{CMAKE_CURRENT_BINARY_DIR\}/[A-Za-z0-9_-]+\)' "$root/tests/plugin/CMakeLists.txt" \
+      | sed 's/.*\///; s/)$//')
+if [[ -n "$e2e" ]]; then
+    grep -qF "\`build-test/tests/plugin/$e2e/\`" <<< "$prose" \
+        || fault "e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/$e2e/, which is not named"
+    checked+=("the end-to-end tests' homes")
+fi
+
+# --- durations ------------------------------------------------------------------------------------
+while IFS= read -r paragraph; do
+    grep -q 'idle' <<< "$paragraph" \
+        || fault "durations: \"${paragraph:0:60}...\" gives a duration without saying the machine was idle"
+done < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" | grep -E 'about [0-9]+ minutes')
+checked+=("the conditions of the durations")
+
+# --- sizes ----------------------------------------------------------------------------------------
+mapfile -t folders < <(grep -oE 'build-[a-z]+/' "$root/test.sh" | sort -u)
+for folder in "${folders[@]}"; do
+    grep -qE "\`$folder\`[^\`]{0,30}about [0-9.]+ [MG]B" <<< "$flat" \
+        || fault "sizes: ./test.sh builds $folder, whose size is not given"
+done
+while IFS= read -r paragraph; do
+    grep -q 'to download' <<< "$paragraph" && grep -q 'installed' <<< "$paragraph" \
+        || fault "sizes: \"${paragraph:0:60}...\" sizes the packages without saying what is downloaded and what installed"
+done < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" \
+         | grep -F 'tools/setup-debian.sh' | grep -E '[0-9.]+ [MG]B')
+checked+=("${#folders[@]} build folders' sizes")
+
+# --- install --------------------------------------------------------------------------------------
+while IFS=$'\t' read -r block count; do
+    (( count > 1 )) && fault "install: fenced block $block copies the VST2 library into $count folders"
+done < <(awk '/^[[:space:]]*```/ { fenced = !fenced; if (fenced) block++; next }
+              fenced && /(^|[[:space:];&])cp / && /\/VST\/Tarvex\.(so|dll)/ { count[block]++ }
+              END { for (b in count) print b "\t" count[b] }' "$markdown")
+checked+=("the install commands")
+
+# --- rooms ----------------------------------------------------------------------------------------
+architecture=$(section Architecture)
+juce_sentence=$(tr '\n' ' ' <<< "$architecture" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
+rooms=$(awk -F'|' '/^\| room \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
+                  table && !/^\|/ { exit } table { room = $2; gsub(/ /, "", room); print room }' <<< "$architecture")
+for room in $rooms; do
+    cmakelists="$root/$room/CMakeLists.txt"
+    [[ -f "$cmakelists" ]] || continue
+    grep -qE 'tarvex_add_room|tarvex_juce' "$cmakelists" && continue
+    [[ "$room" == plugin ]] && continue   # the plug-in room is the shared code, which links JUCE's library
+    grep -qw "$room" <<< "$juce_sentence" \
+        || fault "rooms: $room does not link tarvex_juce, and the sentence naming it does not say so"
+done
+framework=$(awk '$0 == "product" { exit } { print }' <<< "$rooms")
+if [[ -n "$framework" ]]; then
+    lowest=$(head -n 1 <<< "$framework")
+    highest=$(tail -n 1 <<< "$framework")
+    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" | grep -F "Corvane's plug-in framework" | head -n 1)
+    for room in "$lowest" "$highest"; do
+        grep -qF "\`$room/\`" <<< "$framework_paragraph" \
+            || fault "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
+    done
+fi
+checked+=("$(wc -w <<< "$rooms") rooms")
+
+# --- limits ---------------------------------------------------------------------------------------
+limitations=$(section Limitations)
+if [[ -z "$limitations" ]]; then
+    fault "limits: there is no \"## Limitations\" section"
+else
+    # The formats JUCE 7's juce_add_plugin can build; the plug-in's own are its FORMATS.
+    built=" $(grep -oE '^ *FORMATS [A-Za-z0-9 ]+' "$root/CMakeLists.txt" | sed 's/^ *FORMATS//') "
+    for format in Standalone Unity VST3 AU AUv3 AAX VST LV2; do
+        [[ "$built" == *" $format "* ]] && continue
+        word=$format
+        [[ "$format" == Standalone ]] && word=standalone
+        grep -qw -- "$word" <<< "$limitations" || fault "limits: $format is not built, which the Limitations section does not say"
+    done
+    # "only <formats> are built" lists the built ones, VST as VST2.
+    stated=$(grep -oE 'only [A-Za-z0-9, ]+ are built' <<< "$(tr '\n' ' ' <<< "$limitations")" | head -n 1 \
+             | sed 's/^only //; s/ are built$//; s/,/ /g; s/ and / /g' | tr -s ' ' '\n' | sed '/^$/d' | sort)
+    actual=$(tr ' ' '\n' <<< "$built" | sed '/^$/d; s/^VST$/VST2/' | sort)
+    [[ "$stated" == "$actual" ]] \
+        || fault "limits: the formats built are ${actual//$'\n'/ }; the Limitations section says \"only ${stated//$'\n'/ } are built\""
+    if [[ -d "$root/plugin/aax" ]] && [[ "$built" != *" AAX "* ]]; then
+        grep -F 'AAX' <<< "$limitations" | grep -qF 'stand-in' \
+            || fault "limits: the AAX deliverable is a stand-in, which the Limitations section does not say"
+    fi
+    grep -qiE '^ *--mac' "$root/build.sh" || grep -qF 'macOS' <<< "$limitations" \
+        || fault "limits: ./build.sh builds nothing for macOS, which the Limitations section does not say"
+fi
+checked+=("the limitations")
+
+# --- patches --------------------------------------------------------------------------------------
+build_section=$(section Build)
+patches=0
+for patch in "$root"/cmake/patches/*.patch; do
+    [[ -e "$patch" ]] || continue
+    patches=$((patches + 1))
+    name=$(basename "$patch")
+    grep -qF "\`$name\`" <<< "$architecture" || fault "patches: $name is not named in the Architecture section"
+    grep -qF "$name" <<< "$build_section" && fault "patches: $name is explained in the Build section, not for maintainers"
+done
+checked+=("$patches patches of JUCE")
 
 if (( faults )); then
     echo "readme-facts-check: FAILED: $faults fact(s) in $markdown differ from the code"
