@@ -36,7 +36,7 @@ namespace
     // installForkHandlers), so that a registration that the forking thread makes in another fork
     // handler, after this one has taken the section, goes through.
     pthread_mutex_t section;
-    pthread_mutex_t freeSection; // a copy of the section as it was made, free
+    pthread_mutexattr_t recursive;
 
     // pthread_once, not a function's static: a child forked while it runs finds it undone and runs
     // it again, where a static's guard would stay taken in the child for good.
@@ -56,17 +56,14 @@ namespace
     void releaseAfterForkInParent() { ::pthread_mutex_unlock (&section); }
 
     // The child's one thread took the section before the fork, under the thread ID it had in the
-    // parent: made free again rather than unlocked.
-    void releaseAfterForkInChild() { section = freeSection; }
+    // parent: made again, free, rather than unlocked.
+    void releaseAfterForkInChild() { ::pthread_mutex_init (&section, &recursive); }
 
     void installForkHandlers()
     {
-        pthread_mutexattr_t recursive;
         ::pthread_mutexattr_init (&recursive);
         ::pthread_mutexattr_settype (&recursive, PTHREAD_MUTEX_RECURSIVE);
         ::pthread_mutex_init (&section, &recursive);
-        ::pthread_mutexattr_destroy (&recursive);
-        freeSection = section;
 
         ::pthread_atfork (takeBeforeFork, releaseAfterForkInParent, releaseAfterForkInChild);
     }
