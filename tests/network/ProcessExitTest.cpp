@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "foundation/services/QRVJobPool.h"
+#include "foundation/platform/QRVPlatformExitHandlers.h"
 #include "network/QRVPlatformHttp.h"
 #include "product/processor/TarvexAudioProcessor.h"
 #include "foundation/interfaces/QRVRequestManagerInterface.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <csignal>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -418,6 +420,76 @@ TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
         },
         ::testing::ExitedWithCode (0),
         "");
+}
+
+namespace
+{
+    std::atomic<bool> registrationHeld { false }, registrationReleased { false };
+
+    /** Holds a registration of an exit handler in the middle until it is released. */
+    void holdTheRegistration()
+    {
+        registrationHeld = true;
+
+        while (! registrationReleased)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    void releaseTheRegistration() { registrationReleased = true; }
+
+    /** A function's static object with a destructor: its first use registers that destructor. */
+    const juce::String& madeOnFirstUse()
+    {
+        static const juce::String text ("made on first use");
+        return text;
+    }
+}
+
+TEST (ProcessExit, AChildForkedWhileAnotherThreadRegistersAnExitHandlerEndsAtItsExit)
+{
+    // A host forks while a thread of the library registers an exit handler: a pool made on a
+    // worker, or a function's static object first reached there. The registration is held in the
+    // middle as the host forks. A child that copied it there would have the C runtime's list of
+    // exit handlers locked by a thread it lacks, and its exit would wait forever; the fork waits
+    // for the registration instead (a fork that does not wait lets it go once it has copied the
+    // process).
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    const std::vector<std::pair<const char*, void (*)()>> registrations {
+        { "a job pool's exit wait", [] { const QRVJobPool pool (1); } },
+        { "a function's static object", [] { (void) madeOnFirstUse(); } },
+    };
+
+    for (const auto& [what, registerOne] : registrations)
+    {
+        SCOPED_TRACE (what);
+
+        EXPECT_EXIT (
+            {
+                failAfterAMinute (9);
+                QRVPlatformExitHandlers::setHooksForTests (holdTheRegistration, releaseTheRegistration);
+                ::pthread_atfork (nullptr, releaseTheRegistration, nullptr);
+                std::thread registering (registerOne);
+
+                while (! registrationHeld)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                const auto child = ::fork();
+
+                if (child == 0)
+                    std::exit (QRVPlatformExitHandlers::getNumRegistrationsUnderWay() == 0 ? 0 : 7);
+
+                registering.join();
+                int status = 0;
+
+                if (child < 0 || ::waitpid (child, &status, 0) != child)
+                    std::exit (3);
+
+                std::exit (WIFEXITED (status) ? WEXITSTATUS (status) : 4);
+            },
+            ::testing::ExitedWithCode (0),
+            "");
+    }
 }
 #endif
 
