@@ -1,5 +1,4 @@
 #include "network/QRVPlatformHttp.h"
-#include "foundation/platform/QRVPlatformExitHandler.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
 #include <juce_core/juce_core.h>
 
@@ -205,9 +204,8 @@ namespace QRVPlatformHttp
             Without a pin or an exit wait, or without a thread to spare, the set-up runs here. */
         void startOnItsOwnThread()
         {
-            // Once per process (see startSetUp), on the thread of the first request, while the host
-            // may fork on its own.
-            const bool exitWaitRegistered = QRVPlatformExitHandler::add (waitAtExitForTheSetUp);
+            // Once per process (see startSetUp).
+            const bool exitWaitRegistered = std::atexit (waitAtExitForTheSetUp) == 0;
 
             if (QRVPlatformLibraryPin::pinThisModule() && exitWaitRegistered)
             {

@@ -2,7 +2,6 @@
 #include "foundation/logging/QRVExceptionText.h"
 #include "foundation/logging/QRVLogFile.h"
 #include "foundation/logging/QRVLogLevel.h"
-#include "foundation/platform/QRVPlatformExitHandler.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
 #include "foundation/interfaces/QRVProcessorGate.h"
 #include "foundation/interfaces/QRVProcessEnd.h"
@@ -104,9 +103,7 @@ namespace
 #if ! JUCE_WINDOWS
         exitWaitOwner.store (::getpid());
 #endif
-        // Registered as the process may fork on another thread: a pool is made, and a worker left
-        // running, on whichever thread queues or stops the work.
-        exitWaitRegistered = QRVPlatformExitHandler::add (wait) || exitWaitRegistered.load();
+        exitWaitRegistered = std::atexit (wait) == 0 || exitWaitRegistered.load();
     }
 
 #if ! JUCE_WINDOWS
@@ -428,20 +425,13 @@ private:
 
 std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
 {
-    // Never destroyed, so that making it registers no exit handler (see QRVPlatformExitHandler).
-    static auto* const running = new std::weak_ptr<Starter>();
+    static std::weak_ptr<Starter> running;
 
     const std::lock_guard<std::mutex> lock (starterMutex);
-    auto starter = running->lock();
+    auto starter = running.lock();
 
     if (starter == nullptr || starter->owner != thisProcess())
     {
-        // Made early in the first processor's construction, on a thread the host calls: JUCE's
-        // record of its threads, which registers its destruction as an exit handler as it is made,
-        // is made here, not by the first JUCE thread to start (the timer thread), which may do so
-        // while the host forks.
-        QRVPlatformExitHandler::runExcludingFork ([] { (void) juce::Thread::getCurrentThread(); });
-
         // A forked child that lets go of the last hold on its copy keeps it: its thread is the
         // parent's, its lock and its condition may be held for good by that thread, and joining
         // the one or destroying the other would wait for it.
@@ -449,7 +439,7 @@ std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
             if (made->owner == thisProcess())
                 delete made;
         });
-        *running = starter;
+        running = starter;
     }
 
     return starter;
