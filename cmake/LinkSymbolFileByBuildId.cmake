@@ -1,6 +1,6 @@
 # Files a symbol file under its build ID as well, where debuggers and symbolizers look for it:
-# <tree>/<first two hex digits>/<the other digits>.debug, the layout that gdb (debug-file-directory),
-# elfutils (--debuginfo-path) and debuginfod read. The entry is a relative link to the symbol file,
+# <tree>/<first two hex digits>/<the other digits>.debug, the layout that gdb (debug-file-directory)
+# and elfutils (--debuginfo-path) read. The entry is a relative link to the symbol file,
 # so the symbols are stored once and the Symbols folder can be moved or copied as a whole.
 #   cmake -DREADELF=<readelf> -DSYMBOLS=<symbol file> -DTREE=<Symbols folder>/.build-id
 #         -P LinkSymbolFileByBuildId.cmake

@@ -8,8 +8,8 @@
 # symbol file put beside its deliverable pairs with it.
 #
 # On Linux each symbol file is also filed under its deliverable's build ID, in
-# <artefacts>/<config>/Symbols/.build-id/ (cmake/LinkSymbolFileByBuildId.cmake): that is where gdb,
-# elfutils and debuginfod look when pointed at the Symbols folder, and it tells the VST3's and the
+# <artefacts>/<config>/Symbols/.build-id/ (cmake/LinkSymbolFileByBuildId.cmake): that is where gdb
+# and elfutils look when pointed at the Symbols folder, and it tells the VST3's and the
 # VST2's libraries apart, which share a file name. The Windows build keeps only the folders per
 # format: the MinGW build writes no backtrace into the log that such a lookup would resolve, and a
 # folder of links does not survive the copy to a Windows machine.
