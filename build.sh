@@ -49,10 +49,17 @@ cmake --build build -j"$jobs"
 echo "Deliverables:"
 find build -path '*_artefacts/Release/*' -maxdepth 5 \( -name 'Tarvex.vst3' -o -name 'Tarvex.so' -o -name 'Tarvex.aaxplugin' \) -print
 echo "Their symbols, for crash reports:"
-find build -path '*_artefacts/Release/Symbols/*' -name '*.debug' -print
+find build -path '*_artefacts/Release/Symbols/*' -name '*.debug' -type f -print
 # Each symbol file must turn a crash address into a file and line.
 for symbols in build/Tarvex_artefacts/Release/Symbols/*/*.debug; do
     cmake -DNM=nm -DADDR2LINE=addr2line -DSYMBOLS="$symbols" -P cmake/CheckSymbolFileLines.cmake
+done
+# And the README's recipe must find them from a backtrace line, given a copy of each library.
+artefacts="$root/build/Tarvex_artefacts/Release"
+for module in VST3/Tarvex.vst3/Contents/x86_64-linux/Tarvex.so:VST3 VST/Tarvex.so:VST; do
+    cmake -DTOOL=eu-addr2line -DPROGRAM="$(command -v eu-addr2line)" -DNM=nm -DMODULE="$artefacts/${module%:*}" \
+          -DSYMBOL_FILE="$artefacts/Symbols/${module#*:}/Tarvex.so.debug" -DSYMBOLS_DIR="$artefacts/Symbols" \
+          -DWORK_DIR="$root/build/backtrace-recipe/${module#*:}" -P cmake/CheckBacktraceRecipe.cmake
 done
 
 # The render runs as the tests do: fresh settings in a temporary home, the web service at a closed

@@ -4,8 +4,15 @@
 # deliverable is stripped right after it is linked, and what was stripped (the symbol table and any
 # debug sections) is kept in <file>.debug under <artefacts>/<config>/Symbols/<format>/, beside the
 # format folders but outside them, so copying a format folder or a bundle ships no symbols. The
-# stripped file names its symbol file in a .gnu_debuglink section (with the symbol file's CRC), which
-# debuggers and crash-report tools use to pair the two.
+# stripped file names its symbol file in a .gnu_debuglink section (with the symbol file's CRC), so a
+# symbol file put beside its deliverable pairs with it.
+#
+# On Linux each symbol file is also filed under its deliverable's build ID, in
+# <artefacts>/<config>/Symbols/.build-id/ (cmake/LinkSymbolFileByBuildId.cmake): that is where gdb
+# and elfutils look when pointed at the Symbols folder, and it tells the VST3's and the
+# VST2's libraries apart, which share a file name. The Windows build keeps only the folders per
+# format: the MinGW build writes no backtrace into the log that such a lookup would resolve, and a
+# folder of links does not survive the copy to a Windows machine.
 #
 # With it on, everything is compiled with debug information (-g), so that a symbol file gives the
 # file and line of a crash address on both platforms; the deliverables themselves carry none of it.
@@ -30,7 +37,8 @@ if(TARVEX_SPLIT_DEBUG)
     add_link_options(-g)
 endif()
 
-# Splits the symbols of target's file into Symbols/<format>/<file name>.debug after every link.
+# Splits the symbols of target's file into Symbols/<format>/<file name>.debug after every link, and
+# on Linux files them under the file's build ID in Symbols/.build-id/ too.
 function(tarvex_split_debug_info target format)
     if(NOT TARVEX_SPLIT_DEBUG OR NOT TARGET ${target})
         return()
@@ -42,7 +50,8 @@ function(tarvex_split_debug_info target format)
 
     # The artefacts' configuration folder, e.g. Tarvex_artefacts/Release, from the framework's own
     # output folder (the wrappers' folders lie below it).
-    set(symbols_dir "$<GENEX_EVAL:$<TARGET_PROPERTY:Tarvex,LIBRARY_OUTPUT_DIRECTORY>>/Symbols/${format}")
+    set(symbols_root "$<GENEX_EVAL:$<TARGET_PROPERTY:Tarvex,LIBRARY_OUTPUT_DIRECTORY>>/Symbols")
+    set(symbols_dir "${symbols_root}/${format}")
     set(symbols_file "${symbols_dir}/$<TARGET_FILE_NAME:${target}>.debug")
 
     # --strip-unneeded drops the debug sections and the symbol table alike. The dynamic symbols
@@ -53,4 +62,18 @@ function(tarvex_split_debug_info target format)
         COMMAND ${CMAKE_OBJCOPY} --strip-unneeded "--add-gnu-debuglink=${symbols_file}" "$<TARGET_FILE:${target}>"
         COMMENT "Stripping ${target}; its symbols go to Symbols/${format}"
         VERBATIM)
+
+    if(NOT WIN32)
+        if(NOT CMAKE_READELF)
+            message(FATAL_ERROR "TARVEX_SPLIT_DEBUG needs readelf (binutils)")
+        endif()
+        # The build ID is what pairs a deliverable with its symbols; GCC on Debian asks the linker
+        # for one by default, but not every compiler does.
+        target_link_options(${target} PRIVATE "LINKER:--build-id")
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} "-DREADELF=${CMAKE_READELF}" "-DSYMBOLS=${symbols_file}" "-DTREE=${symbols_root}/.build-id"
+                    -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LinkSymbolFileByBuildId.cmake"
+            COMMENT "Filing the symbols of ${target} under its build ID in Symbols/.build-id"
+            VERBATIM)
+    endif()
 endfunction()

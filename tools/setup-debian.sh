@@ -31,7 +31,10 @@ packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbe
           # Test-only references for the DSP toolkit; never linked into a deliverable.
           libfftw3-dev libgsl-dev libeigen3-dev libkissfft-dev
           # The include check between the rooms (tools/rooms/check-include-rooms.py).
-          python3)
+          python3
+          # eu-addr2line, which turns a backtrace line of the log into a function and line with the
+          # deliverables' symbol files (the README's recipe, and the tests that run it).
+          elfutils)
 
 # The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's
 # Python with its numeric packages; only developers who regenerate those files need them.
