@@ -43,8 +43,11 @@ tools/setup-debian.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_LTO=OFF -DTARVEX_ASAN=ON -DTARVEX_BUILD_TESTS=ON
 
-# Leaks are reported at exit; any report fails the test that caused it.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
+# Leaks are reported at exit; any report fails the test that caused it. The runtime does not watch
+# __tls_get_addr: GCC 12's guesses a range that is not memory for a block of a loaded module's
+# thread-local storage that starts 16 bytes into a page, and the leak check dies scanning it (see
+# tests/sanitized/CMakeLists.txt); the blocks are scanned as the dynamic loader's allocations anyway.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/sanitizers/ubsan.supp"
 # Third-party leaks only, each named and explained in the file; ctest hands all three on to the tests.
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"

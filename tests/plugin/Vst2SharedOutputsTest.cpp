@@ -206,9 +206,22 @@ namespace Vst2SharedOutputsTest
         expectSameAsApart (GetParam().layout, { std::vector<int> (length == 1 ? 256 : 4, length) });
     }
 
+    /** Every kind of case at every block length, each named by the kind's name and the length's. */
+    template <typename Case, typename Kind, size_t numKinds, size_t numLengths>
+    std::vector<Case> everyKindAtEveryLength (const std::pair<const char*, Kind> (&kinds)[numKinds],
+                                              const std::pair<const char*, int> (&lengths)[numLengths])
+    {
+        std::vector<Case> cases;
+
+        for (const auto& [kindName, kind] : kinds)
+            for (const auto& [lengthName, length] : lengths)
+                cases.push_back ({ std::string (kindName) + lengthName, kind, length });
+
+        return cases;
+    }
+
     std::vector<LayoutCase> layoutCases()
     {
-        std::vector<LayoutCase> cases;
         const std::pair<const char*, Outputs> layouts[] { { "Shared", Outputs::shared },
                                                           { "SecondMissing", Outputs::secondMissing },
                                                           { "CrossedWithInputs", Outputs::crossedWithInputs } };
@@ -217,11 +230,7 @@ namespace Vst2SharedOutputsTest
                                                       { "OfTwiceItAndOne", 2 * announcedBlock + 1 },
                                                       { "Of8TimesIt", 8 * announcedBlock } };
 
-        for (const auto& [layoutName, layout] : layouts)
-            for (const auto& [lengthName, length] : lengths)
-                cases.push_back ({ std::string (layoutName) + lengthName, layout, length });
-
-        return cases;
+        return everyKindAtEveryLength<LayoutCase> (layouts, lengths);
     }
 
     INSTANTIATE_TEST_SUITE_P (HostLayouts,
@@ -341,7 +350,6 @@ namespace Vst2SharedOutputsTest
 
     std::vector<MissingCase> missingCases()
     {
-        std::vector<MissingCase> cases;
         const std::pair<const char*, Missing> missings[] { { "SecondInput", Missing::secondInput },
                                                            { "InputTable", Missing::inputTable },
                                                            { "SecondInputAndOutput", Missing::secondInputAndOutput },
@@ -351,11 +359,7 @@ namespace Vst2SharedOutputsTest
         const std::pair<const char*, int> lengths[] { { "OfTheAnnouncedSize", announcedBlock },
                                                       { "Of8TimesIt", 8 * announcedBlock } };
 
-        for (const auto& [missingName, missing] : missings)
-            for (const auto& [lengthName, length] : lengths)
-                cases.push_back ({ std::string (missingName) + lengthName, missing, length });
-
-        return cases;
+        return everyKindAtEveryLength<MissingCase> (missings, lengths);
     }
 
     INSTANTIATE_TEST_SUITE_P (HostLayouts,

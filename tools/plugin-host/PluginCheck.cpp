@@ -231,6 +231,12 @@ juce::String PluginCheck::run()
 {
     print ("plugin-host: loading " + options.plugin.getFullPathName());
 
+    // The host's own display connection comes before the plug-in's first and outlasts its last:
+    // the plug-in's JUCE closes its connection whenever its last instance goes, and a display left
+    // without a client then resets under the host's next connection.
+    if (options.driveEditor || options.toggleOpenGL)
+        ScreenInput::connect();
+
     juce::String error;
     auto loader = PluginLoader::open (options.plugin, error);
 

@@ -6,11 +6,15 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+
+#include <cstdlib>
 #endif
 
 namespace ScreenInput
 {
 #if JUCE_WINDOWS
+    void connect() {}
+
     bool isAvailable() { return true; }
 
     void moveTo (juce::Point<int> p) { ::SetCursorPos (p.x, p.y); }
@@ -40,13 +44,45 @@ namespace ScreenInput
 #else
     namespace
     {
-        /** A connection of this file's own, so the caller's thread shares none with JUCE. */
+        /** Opens the display DISPLAY names; null when it names none, or when the display refuses
+            every connection for 10 s. An X server that loses its last client resets itself (Xvfb as
+            xvfb-run starts it does) and closes every connection it had accepted but not yet set up:
+            a host that connects in the moment the display's last other program quits is refused
+            although the display is there, as an editor test that runs alone, started as the tests
+            before it end, is. A connection tried again meanwhile waits in the server's queue until
+            the reset is over, so the next try is taken; the 10 s only end the tries of a display
+            that is gone for good. */
+        ::Display* openDisplay()
+        {
+            const char* name = std::getenv ("DISPLAY");
+
+            if (name == nullptr || *name == 0)
+                return nullptr;
+
+            const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+
+            for (;;)
+            {
+                if (auto* connection = ::XOpenDisplay (nullptr))
+                    return connection;
+
+                if (juce::Time::getMillisecondCounter() >= giveUp)
+                    return nullptr;
+
+                juce::Thread::sleep (50); // paces the tries of a display that is not there
+            }
+        }
+
+        /** A connection of this file's own, so the caller's thread shares none with JUCE, opened
+            on first use and kept until the program ends (see connect()). */
         ::Display* display()
         {
-            static ::Display* connection = ::XOpenDisplay (nullptr);
+            static ::Display* connection = openDisplay();
             return connection;
         }
     }
+
+    void connect() { display(); }
 
     bool isAvailable()
     {

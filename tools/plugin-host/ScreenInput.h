@@ -22,7 +22,14 @@ namespace ScreenInput
         enter
     };
 
-    /** Whether input can be sent (a display is there). */
+    /** Opens the display connection the input goes through, if it is not open yet; it stays open
+        until the program ends. Called before the plug-in is loaded, it keeps the display from
+        losing its last client while the plug-in's own connections come and go with its instances:
+        an X server that loses its last client resets itself and closes the connections it is
+        still setting up, such as the next one the host or the plug-in makes. */
+    void connect();
+
+    /** Whether input can be sent (a display is there); connects first if connect() has not. */
     bool isAvailable();
 
     /** Moves the pointer to a point of the screen, in physical pixels. */
