@@ -70,6 +70,7 @@ namespace
 }
 
 extern "C" int __real___cxa_atexit (void (*function) (void*), void* argument, void* module);
+extern "C" int __wrap___cxa_atexit (void (*function) (void*), void* argument, void* module);
 
 /** What the code linked with this module calls in place of the C runtime's registration (see the
     link options of the foundation room). */
