@@ -278,6 +278,7 @@ struct QRVJobPool::Live
         if (auto* live = registry.load())
             return *live;
 
+        installForkHandler();
         auto* made = new Live();
         Live* expected = nullptr;
 
@@ -287,10 +288,20 @@ struct QRVJobPool::Live
             return *expected;
         }
 
-#if ! JUCE_WINDOWS
-        ::pthread_atfork (nullptr, nullptr, forgetTheParentsPools);
-#endif
         return *made;
+    }
+
+    /** Done as the module loads, before any of its threads can take a lock that the child's
+        handler makes again: a handler registered while a fork runs is left out of that fork, and a
+        child forked while another thread held one of those locks would keep it held for good. Also
+        done before each first use, for a pool made while the module's static objects are made. */
+    static void installForkHandler()
+    {
+#if ! JUCE_WINDOWS
+        // pthread_once, not a flag of our own: a fork that overtakes the registration leaves a
+        // child that registers again on its first call, rather than one that finds it done.
+        ::pthread_once (&forkHandlerInstalled, [] { ::pthread_atfork (nullptr, nullptr, forgetTheParentsPools); });
+#endif
     }
 
 #if ! JUCE_WINDOWS
@@ -335,9 +346,25 @@ struct QRVJobPool::Live
 private:
     // Never destroyed: the exit wait may run after every static object has gone.
     static std::atomic<Live*> registry;
+
+#if ! JUCE_WINDOWS
+    static pthread_once_t forkHandlerInstalled;
+#endif
+    static const bool forkHandlerInstalledAtLoad;
+
+public:
+    /** The starter the pools share while any holds it. Not a function's static: a child forked
+        while another thread made one would find its guard taken for good. */
+    static std::weak_ptr<Starter> runningStarter;
 };
 
 std::atomic<QRVJobPool::Live*> QRVJobPool::Live::registry { nullptr };
+std::weak_ptr<QRVJobPool::Starter> QRVJobPool::Live::runningStarter;
+
+#if ! JUCE_WINDOWS
+pthread_once_t QRVJobPool::Live::forkHandlerInstalled = PTHREAD_ONCE_INIT;
+#endif
+const bool QRVJobPool::Live::forkHandlerInstalledAtLoad = (installForkHandler(), true);
 
 //==============================================================================
 struct QRVJobPool::Starter
@@ -425,9 +452,9 @@ private:
 
 std::shared_ptr<QRVJobPool::Starter> QRVJobPool::getStarter()
 {
-    static std::weak_ptr<Starter> running;
-
+    Live::installForkHandler();
     const std::lock_guard<std::mutex> lock (starterMutex);
+    auto& running = Live::runningStarter;
     auto starter = running.lock();
 
     if (starter == nullptr || starter->owner != thisProcess())

@@ -491,6 +491,77 @@ TEST (ProcessExit, AChildForkedWhileAnotherThreadRegistersAnExitHandlerEndsAtIts
             "");
     }
 }
+
+TEST (ProcessExit, AChildForkedWhileTheFirstJobPoolIsMadeMakesOneOfItsOwn)
+{
+    // A host forks while its first instance makes its first job pool on another thread. A child
+    // that copied a lock of the pools taken by that thread, and was not given it again, waits for
+    // it forever as it makes a pool of its own. Each round runs in a copy of the process made
+    // before any pool, and forks for as long as its first pool is being made; every child makes a
+    // pool and ends, within a bound that only a child waiting forever reaches.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            failAfterAMinute (9);
+
+            for (int round = 0; round < 300; ++round)
+            {
+                const auto copy = ::fork();
+
+                if (copy == 0)
+                {
+                    std::atomic<bool> started { false };
+                    std::atomic<bool> made { false };
+                    std::thread making ([&] {
+                        started = true;
+                        const QRVJobPool pool (1);
+                        made = true;
+                    });
+
+                    while (! started)
+                        std::this_thread::yield();
+
+                    int failed = 0;
+
+                    do
+                    {
+                        const auto child = ::fork();
+
+                        if (child == 0)
+                        {
+                            ::alarm (20);
+                            {
+                                const QRVJobPool pool (1);
+                            }
+                            std::_Exit (0);
+                        }
+
+                        int status = 0;
+
+                        if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status)
+                            || WEXITSTATUS (status) != 0)
+                            failed = 5;
+                    } while (! made && failed == 0);
+
+                    making.join();
+                    std::_Exit (failed);
+                }
+
+                int status = 0;
+
+                if (copy < 0 || ::waitpid (copy, &status, 0) != copy)
+                    std::exit (3);
+
+                if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+                    std::exit (WIFEXITED (status) ? WEXITSTATUS (status) : 4);
+            }
+
+            std::exit (0);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
 #endif
 
 #if JUCE_LINUX
