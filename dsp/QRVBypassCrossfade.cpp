@@ -23,9 +23,10 @@ namespace
 
 void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int maximumDelayToUse, bool keepDelayedInput)
 {
-    // What the next piece reads back, in order: the input of the last `delay` samples.
+    // What the next pieces may read back, in order: the input of the last maximumDelay samples,
+    // at the delay in force or at any other that a move heads for.
     const auto newMaximumDelay = juce::jmax (0, maximumDelayToUse);
-    const auto keptSamples = keepDelayedInput ? juce::jmin (delay, newMaximumDelay) : 0;
+    const auto keptSamples = keepDelayedInput ? juce::jmin (maximumDelay, newMaximumDelay) : 0;
     juce::AudioBuffer<float> kept (2, keptSamples);
 
     for (int channel = 0; channel < 2 && keptSamples > 0; ++channel)

@@ -25,9 +25,9 @@ public:
 
     /** Makes room for pieces of up to maximumBlockSize samples and delays of up to maximumDelay
         samples, and clears the delayed input as if only silence had come before, or, with
-        keepDelayedInput, keeps the input of the last getDelay() samples (as far as the new room
-        holds them), so that at the same delay the delayed input goes on where it stopped, and a
-        crossfade under way with it. The crossfade lasts crossfadeSeconds at sampleRate (at least
+        keepDelayedInput, keeps the input of the last maximumDelay samples (as far as the new room
+        holds them), so that the delayed input goes on where it stopped, and a crossfade under way
+        with it: at the same delay, or moving to another with moveDelay(). The crossfade lasts crossfadeSeconds at sampleRate (at least
         one sample); without keepDelayedInput a crossfade under way ends where it was heading. Allocates only when the room grows, or to keep the input. */
     void prepare (double sampleRate, int maximumBlockSize, int maximumDelay, bool keepDelayedInput = false);
 

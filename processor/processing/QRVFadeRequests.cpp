@@ -24,11 +24,19 @@ juce::uint32 QRVFadeRequests::requestFadeOut() noexcept
     return (juce::uint32) (next >> fadeOutShift);
 }
 
+void QRVFadeRequests::cut() noexcept
+{
+    // Sequentially consistent, as isCutPending(): what the caller changes after this comes after
+    // it for every block that looks.
+    word.fetch_or (suspendedBit | cutBit);
+}
+
 QRVFadeRequests::Taken QRVFadeRequests::take() noexcept
 {
-    const auto taken = word.fetch_and (~(fadeOutBit | fadeInBit), std::memory_order_acq_rel);
+    const auto taken = word.fetch_and (~(fadeOutBit | fadeInBit | cutBit), std::memory_order_acq_rel);
     return { (taken & fadeOutBit) != 0,
              (taken & fadeInBit) != 0,
+             (taken & cutBit) != 0,
              (juce::uint32) (taken & countMask),
              (juce::uint32) (taken >> fadeOutShift) };
 }

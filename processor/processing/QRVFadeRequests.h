@@ -7,7 +7,7 @@
 /**
     The fade requests that other threads hand to the audio thread, and the suspension of the
     output that ends a fade-out, in one atomic word: the suspension, a fade-out request, a
-    fade-in request, a count of the fade-ins requested so far and a count of the fade-outs.
+    fade-in request, a cut, a count of the fade-ins requested so far and a count of the fade-outs.
 
     Each fade-out request gets its number from the count; take() hands the audio thread the
     number of the last one it takes, so a waiter can tell the end of its own fade-out (or of a
@@ -18,8 +18,14 @@
     after that, even while the block that ends the fade-out is running, wins, and only a later
     fade-out request suspends the output again.
 
-    Threading: the requests and isSuspended() from any thread; hasRequests(), take() and
-    suspendUnlessResumedSince() from the audio thread only. Lock-free; nothing waits or allocates.
+    A cut suspends the output at once, wherever a fade-out stands: for a thread that must change
+    what is rendered before its fade-out ended. The audio thread takes it as a request of its own
+    and takes the output from where it stands down to silence; a block that finds it only once it
+    has rendered did so from what the thread changed, and discards what it rendered.
+
+    Threading: the requests, cut() and isSuspended() from any thread; hasRequests(),
+    isCutPending(), take() and suspendUnlessResumedSince() from the audio thread only.
+    Lock-free; nothing waits or allocates.
 */
 class QRVFadeRequests
 {
@@ -29,6 +35,7 @@ public:
     {
         bool fadeOut = false;
         bool fadeIn = false;
+        bool cut = false;
         /** The count of fade-ins requested so far, for suspendUnlessResumedSince(). */
         juce::uint32 resumes = 0;
         /** The number of the last fade-out requested so far. */
@@ -46,19 +53,29 @@ public:
         wrap: compare them with isSameOrLater()). */
     juce::uint32 requestFadeOut() noexcept;
 
+    /** Suspends the output at once and raises the cut, which the audio thread takes with the
+        requests: the output goes from where it stands down to silence rather than on with a
+        fade-out. Until the next requestFadeIn() the output stays suspended. */
+    void cut() noexcept;
+
     /** Whether fade-out number `number` is `reference` or was requested after it. */
     static bool isSameOrLater (juce::uint32 number, juce::uint32 reference) noexcept
     {
         return (juce::int32) (number - reference) >= 0;
     }
 
-    /** Whether either request is up; a plain load, as nearly every block finds both down. */
+    /** Whether any request or a cut is up; a plain load, as nearly every block finds all down. */
     bool hasRequests() const noexcept
     {
-        return (word.load (std::memory_order_relaxed) & (fadeOutBit | fadeInBit)) != 0;
+        return (word.load (std::memory_order_relaxed) & (fadeOutBit | fadeInBit | cutBit)) != 0;
     }
 
-    /** Takes both requests down and returns them with the count of fade-ins that goes with them. */
+    /** Whether a cut is up that take() has not taken yet. Sequentially consistent: a block that
+        rendered and finds none afterwards rendered before any change that follows a cut. */
+    bool isCutPending() const noexcept { return (word.load() & cutBit) != 0; }
+
+    /** Takes the requests and the cut down and returns them with the count of fade-ins that goes
+        with them. */
     Taken take() noexcept;
 
     /** Suspends the output unless a fade-in was requested since the take() that returned
@@ -70,10 +87,10 @@ public:
     bool isSuspended() const noexcept { return (word.load (std::memory_order_acquire) & suspendedBit) != 0; }
 
 private:
-    // The fade-in count takes the bits above the three flags up to bit 31 and wraps; only its
-    // equality matters, and no fade-out lasts for 2^29 fade-in requests. The fade-out count takes
+    // The fade-in count takes the bits above the four flags up to bit 31 and wraps; only its
+    // equality matters, and no fade-out lasts for 2^28 fade-in requests. The fade-out count takes
     // the upper 32 bits.
-    static constexpr juce::uint64 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, resumeStep = 8;
+    static constexpr juce::uint64 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, cutBit = 8, resumeStep = 16;
     static constexpr juce::uint64 countMask = 0xffffffffu & ~(resumeStep - 1);
     static constexpr int fadeOutShift = 32;
     static constexpr juce::uint64 fadeOutStep = (juce::uint64) 1 << fadeOutShift;

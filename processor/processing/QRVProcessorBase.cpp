@@ -25,6 +25,7 @@
 #include "constants/ProgramKeys.h"
 #include "constants/SessionPresetKeys.h"
 
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include "graph/QRVProcessorNodeBase.h"
@@ -144,7 +145,6 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     // prepare.
     const auto resumesAStream = blocksBegun.load (std::memory_order_relaxed) != 0 && ! isNonRealtime();
     const auto previousRate = preparedSampleRate;
-    const auto previousDelay = bypassCrossfade.getDelay();
 
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
@@ -163,6 +163,10 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedSampleRate = sampleRate;
     preparedBlockSize = largestBlockSize;
+    blockPeriod.store (std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                           std::chrono::duration<double> (preparedBlockSize / sampleRate))
+                           .count(),
+                       std::memory_order_relaxed);
 
     outputMidi.ensureSize (512);
     outputMidi.clear();
@@ -183,11 +187,19 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     prepareStages (stagesInForce, getGraphBlockSize (stagesInForce));
 
-    // At the same rate and delay the bypassed output goes on as the input delayed, as though
-    // the blocks had not stopped; otherwise it is another stream, which starts from silence.
-    const auto keepsDelayedInput = resumesAStream && sampleRate == previousRate && latencyInSamples() == previousDelay;
+    // At the same rate the bypassed output goes on as the input delayed, as though the blocks
+    // had not stopped, and a new latency (the host restarts the plug-in on a new oversampling
+    // factor) moves it to the new delay in one crossfade; at another rate it is another stream,
+    // which starts from silence.
+    const auto keepsDelayedInput = resumesAStream && sampleRate == previousRate;
     bypassCrossfade.prepare (sampleRate, preparedBlockSize, getLongestLatency(), keepsDelayedInput);
-    reportLatency (false);
+
+    if (keepsDelayedInput)
+        bypassCrossfade.moveDelay (latencyInSamples());
+    else
+        bypassCrossfade.setDelay (latencyInSamples());
+
+    storeAndTellLatency (latencyInHostSamples(), false);
     inputCopy->prepare (preparedBlockSize);
 
     if (resumesAStream)
@@ -314,18 +326,13 @@ double QRVProcessorBase::latencyInHostSamples() const noexcept
 
 int QRVProcessorBase::latencyInSamples() const noexcept { return (int) std::lround (latencyInHostSamples()); }
 
-void QRVProcessorBase::reportLatency (bool onAudioThread)
+void QRVProcessorBase::reportLatencyFromAudioThread()
 {
-    const auto hostSamples = latencyInHostSamples();
-
-    // Called where the blocks' latency changes, never beside a block: the bypass follows it, from
-    // this value rather than the stored one, which a state restore may write at the same time.
-    // Between blocks the delayed input moves to the new delay without a jump.
-    if (onAudioThread)
-        bypassCrossfade.moveDelay (latencyInSamples());
-    else
-        bypassCrossfade.setDelay (latencyInSamples());
-    storeAndTellLatency (hostSamples, onAudioThread);
+    // Called where the blocks' latency changes, between blocks: the bypass follows it, from this
+    // value rather than the stored one, which a state restore may write at the same time. The
+    // delayed input moves to the new delay without a jump.
+    bypassCrossfade.moveDelay (latencyInSamples());
+    storeAndTellLatency (latencyInHostSamples(), true);
 }
 
 int QRVProcessorBase::getLongestLatency() const noexcept
@@ -367,7 +374,7 @@ void QRVProcessorBase::storeAndTellLatency (double hostSamples, bool onAudioThre
         oversampler->prepare (preparedSampleRate, preparedBlockSize, stages);
     }
 
-    reportLatency (true);
+    reportLatencyFromAudioThread();
     return true;
 }
 
@@ -393,7 +400,7 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     }
 
     if (QRVFlag::take (audioGraphManager->latencyChanged))
-        reportLatency (true);
+        reportLatencyFromAudioThread();
 
     if (QRVFlag::take (audioGraphManager->rebuildRequested))
         audioGraphManager->triggerRebuild();
@@ -492,6 +499,11 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests(
     // back by it.
     const auto taken = fadeRequests.take();
 
+    // A cut comes before the requests taken with it: a fade-out request that is up came after
+    // the cut's own (which the cut's caller asked for first), so it still suspends the output.
+    if (taken.cut)
+        cutHere();
+
     if (taken.fadeOut)
         startFadeOutHere (taken);
 
@@ -504,6 +516,23 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests(
 
         fade->startFadeIn();
     }
+}
+
+void QRVProcessorBase::cutHere()
+{
+    // Another thread changed, or is changing, what is rendered before a fade-out ended: the
+    // processed side goes from its last sample down to silence over one crossfade, as after a
+    // resumed stream, and stays silent until the fade-in that thread asks for. A fade-out taken
+    // in an earlier block is over: its waiter has gone on.
+    if (std::exchange (fadeOutRequested, false))
+        endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
+
+    fadedForPrepare = false;
+
+    resumeRampFrom[0] = lastProcessed[0];
+    resumeRampFrom[1] = lastProcessed[1];
+    resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
+    fade->mute();
 }
 
 void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
@@ -548,6 +577,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     // Only this thread writes the count; the thread is written only when it changes, which
     // nearly no block does.
     blocksBegun.store (blocksBegun.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+    lastBlockBegan.store (std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
 
     const auto thread = juce::Thread::getCurrentThreadId();
 
@@ -621,7 +651,12 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        processChunk (buffer, midi, start, length, start + length >= numSamples, options);
+
+        // A cut taken by an earlier piece suspends the rest of the block.
+        if (fadeRequests.isSuspended())
+            renderPieceDry (buffer, start, length);
+        else
+            processChunk (buffer, midi, start, length, start + length >= numSamples, options);
     }
 
     if (options.outputMidi)
@@ -655,25 +690,28 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
-    // The input is captured before the block is cleared: a piece reads its own input back.
-    // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
-    // later switch to the bypass reads back the input of these blocks.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
-    {
-        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        inputCopy->fill (buffer, start, length);
-        bypassCrossfade.capture (inputCopy->buffer.getArrayOfWritePointers(), length);
-
-        float* channels[2] { nullptr, nullptr };
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel] = buffer.getWritePointer (channel, start);
-
-        finishPiece (channels, numChannels, length, false);
-    }
+        renderPieceDry (buffer, start, juce::jmin (preparedBlockSize, numSamples - start));
 
     for (int channel = numChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+}
+
+void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    // The input is captured before the piece is cleared: a piece reads its own input back.
+    // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
+    // later switch to the bypass reads back the input of these blocks.
+    inputCopy->fill (buffer, start, numSamples);
+    bypassCrossfade.capture (inputCopy->buffer.getArrayOfWritePointers(), numSamples);
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    float* channels[2] { nullptr, nullptr };
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[channel] = buffer.getWritePointer (channel, start);
+
+    finishPiece (channels, numChannels, numSamples, false);
 }
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
@@ -719,6 +757,14 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
 
     audioGraphManager->processBlock (oversampled, oversampler->oversampledMidi);
 
+    // A cut raised while the graph rendered: another thread began to change what it rendered
+    // from, so what it rendered may be half of each. Discarded, the output goes from the last
+    // sample heard down to silence instead.
+    const auto cutWhileRendering = fadeRequests.isCutPending();
+
+    if (cutWhileRendering)
+        takeFadeRequests();
+
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
     float* channels[2] { nullptr, nullptr };
 
@@ -734,7 +780,7 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    finishPiece (channels, numChannels, numSamples, true);
+    finishPiece (channels, numChannels, numSamples, ! cutWhileRendering);
 }
 
 inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float* const* channels,
@@ -919,16 +965,43 @@ void QRVProcessorBase::fadeOutAndSuspend()
         renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
         && ! juce::MessageManager::existsAndIsCurrentThread();
 
-    if (onRenderingThread || areBlocksStopped())
-        return;
+    if (! onRenderingThread)
+        waitForFadeOutWhileBlocksCome (number);
 
-    // The audio thread only tells the number of the fade-out that ended; this thread looks for
-    // its own or a later one. The bound only keeps a caller available when no blocks come.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fadeOutWaitMs;
+    // The caller changes what is rendered once this returns. A fade-out that has not ended by
+    // then (no block came to end it, or they came late) must not be heard going on from the
+    // changed state: the output stops where it stands, and the next block takes it from its
+    // last sample down to silence. Correct whatever the wait saw; the wait only lets the fade
+    // be heard where the host lets it run. Before the first block nothing was heard that the
+    // changed state could jump from: the fade-out runs in the first blocks.
+    if (blocksBegun.load (std::memory_order_acquire) != 0
+        && ! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
+        fadeRequests.cut();
+}
 
-    while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number)
-           && ! areBlocksStopped() && juce::Time::getMillisecondCounter() < deadline)
+void QRVProcessorBase::waitForFadeOutWhileBlocksCome (juce::uint32 number) const
+{
+    using Clock = std::chrono::steady_clock;
+
+    // A block is due within one period of the last one; a host that holds it off longer (it
+    // stopped, it holds a lock the audio thread needs, perhaps around this very call) is not
+    // waited for: the cut that follows keeps the output whole without the fade.
+    const auto period = Clock::duration (blockPeriod.load (std::memory_order_relaxed));
+    const auto allowedGap = period + period / 2 + std::chrono::milliseconds (2);
+    const auto fadeLength = std::chrono::duration_cast<Clock::duration> (
+        std::chrono::duration<double> ((double) fade->fadeSeconds));
+    const auto deadline = Clock::now() + fadeLength + allowedGap;
+
+    while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
+    {
+        const auto now = Clock::now();
+        const auto lastBlock = Clock::time_point (Clock::duration (lastBlockBegan.load (std::memory_order_acquire)));
+
+        if (areBlocksStopped() || now - lastBlock > allowedGap || now > deadline)
+            return;
+
         juce::Thread::sleep (1);
+    }
 }
 
 void QRVProcessorBase::reportRestoredLatency()

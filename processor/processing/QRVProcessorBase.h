@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "processor/processing/QRVFadeRequests.h"
@@ -106,13 +107,16 @@ public:
     /** Unless the output is suspended already, fades it out over 40 ms from the next block on,
         from full level or from the gain a fade-in under way has reached; the block in which the
         fade ends suspends processing (an output already faded out is suspended by the next
-        block). Once a block has come, waits for the end of this fade-out (or of a later one, or
-        for a fade-in that turns it round), never longer than fadeOutWaitMs, on every thread but
-        the one that renders the blocks, which returns at once (the message thread always waits).
-        Nor does it wait while the host has stopped the blocks (from releaseResources to the next
-        block): no block comes to wait for, and the fade-out ends in the first blocks after the
-        next prepare, which start silent. Takes no lock the audio thread takes: the audio thread
-        learns of it, and tells of the end, through atomics. */
+        block). Waits for the end of this fade-out (or of a later one, or for a fade-in that turns
+        it round) only while the host sends blocks: each must begin within about one block period
+        of the last, and the wait lasts no longer than the fade and one block period. It does not
+        wait on the thread that renders the blocks (the message thread always may), nor before the
+        first block, nor while the host has stopped them (from releaseResources to the next block).
+        Once a block has come, the output is suspended when it returns, whatever the host did:
+        a fade-out that has not ended is cut where it stands, and the next block takes the output from its last sample
+        down to silence over 10 ms, so that nothing the caller changes next is heard (a block
+        rendering meanwhile discards what it rendered). Takes no lock the audio thread takes: the
+        audio thread learns of it, and tells of the end, through atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
@@ -148,9 +152,6 @@ public:
 
     /** The longest block the input copy and the oversampler hold; 0 before the first prepareToPlay. */
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
-
-    /** How long fadeOutAndSuspend waits on the message thread for the fade-out to finish. */
-    static constexpr int fadeOutWaitMs = 200;
 
 protected:
     /** Builds the product's processing graph into the graph manager. */
@@ -211,10 +212,11 @@ private:
     void prepareDryPathOnly (int maximumBlockSize);
     /** Whether no block came since the last releaseResources, or none at all yet. Any thread. */
     bool areBlocksStopped() const noexcept;
-    /** Tells the host the latency: at once, or from the audio thread (unless it is the message
-        thread) later on the message thread. */
-    void reportLatency (bool onAudioThread);
-    /** Keeps the latency, rounded to whole host samples, and tells the host as reportLatency does. */
+    /** Moves the bypass's delay to the latency of the blocks as prepared now and tells the host
+        (on the message thread, unless this is it). Audio thread, between blocks. */
+    void reportLatencyFromAudioThread();
+    /** Keeps the latency, rounded to whole host samples, and tells the host: at once, or from
+        the audio thread (unless it is the message thread) later on the message thread. */
     void storeAndTellLatency (double hostSamples, bool onAudioThread);
     void applyPendingChanges();
     /** The longest latency, in whole host samples, of any oversampling factor at the prepared
@@ -227,6 +229,12 @@ private:
     void applyFadeRequests();
     void takeFadeRequests();
     void startFadeOutHere (const QRVFadeRequests::Taken& taken);
+    /** Takes a cut: the processed side goes from its last sample down to silence over one
+        crossfade and stays silent, behind a fade-in if one comes. */
+    void cutHere();
+    /** fadeOutAndSuspend's wait for fade-out number `number`: only while blocks come, each
+        within about one block period of the last, and no longer than the fade and one period. */
+    void waitForFadeOutWhileBlocksCome (juce::uint32 number) const;
     /** Tells the host the latency of the OversamplingFactor in force, on the calling thread. */
     void reportRestoredLatency();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
@@ -248,6 +256,8 @@ private:
     /** A block without processing (suspended, or nothing prepared to render with): the processed
         side is silent, the bypass's delayed input is heard as far as the switch lets it. */
     void renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept;
+    /** One piece of renderDryOnly, from sample start on. */
+    void renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Ends a requested fade-out: suspends the output unless a fade-in was asked for since it
         started, and tells the waiter its number, through atomics. */
     void endFadeOut();
@@ -304,6 +314,10 @@ private:
     // host stopped them), so nothing waits for one. Each has one writer.
     std::atomic<juce::uint64> blocksBegun { 0 };
     std::atomic<juce::uint64> blocksAtRelease { 0 };
+    // When the last block began (steady clock ticks), and the longest a host takes between blocks
+    // of the prepared size at the prepared rate: a fade-out waits only while blocks keep coming.
+    std::atomic<std::chrono::steady_clock::rep> lastBlockBegan { 0 };
+    std::atomic<std::chrono::steady_clock::rep> blockPeriod { 0 };
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

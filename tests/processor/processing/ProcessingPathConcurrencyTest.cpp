@@ -72,7 +72,8 @@ TEST (ProcessorFadeConcurrency, MessageThreadWaitsForItsOwnFadeNotForAnEarlierSi
     juce::AudioBuffer<float> block (2, 2048);
     block.clear();
 
-    // A fade-out asked for on another thread is not waited for: its end leaves the event signalled.
+    // Before the first block a fade-out is not waited for: it ends in the first block, and its
+    // end is told before the fade-out below is asked for.
     std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
     ASSERT_TRUE (rig.harness.process (block));
     ASSERT_TRUE (rig.isSuspended());
@@ -84,14 +85,18 @@ TEST (ProcessorFadeConcurrency, MessageThreadWaitsForItsOwnFadeNotForAnEarlierSi
     AudioThread audio (rig, 2048, 20, 2);
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto blocksBefore = audio.blocks.load();
     const auto calledAt = juce::Time::getMillisecondCounter();
     rig.processor->fadeOutAndSuspend();
     const auto waitedMs = juce::Time::getMillisecondCounter() - calledAt;
+    const auto blocksDuring = audio.blocks.load() - blocksBefore;
 
-    // It returned because this fade ended, so processing is already suspended; only on a machine
-    // too loaded to render one block in time may the wait have run out instead.
-    EXPECT_TRUE (rig.isSuspended() || waitedMs >= (juce::uint32) QRVProcessorBase::fadeOutWaitMs - 10)
-        << "returned after " << waitedMs << " ms with the fade unfinished";
+    // Suspended at its return, whatever happened. It returned because this fade ended, which
+    // takes a block (one holds the whole fade); only a machine too loaded to render a block
+    // within the 66 ms that a host of 2048-sample blocks may take may have made it go on without.
+    EXPECT_TRUE (rig.isSuspended());
+    EXPECT_TRUE (blocksDuring >= 1 || waitedMs >= 60)
+        << "returned after " << waitedMs << " ms, before the block that ends its fade-out";
 }
 
 TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhileAudioRuns)
@@ -118,8 +123,7 @@ TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhile
     {
         rig.processor->fadeOutAndSuspend();
 
-        // The wait inside fadeOutAndSuspend is bounded (200 ms); on a loaded machine the audio
-        // thread may need longer to finish the fade, which must still end suspended.
+        // Suspended at the return, by the fade's end or, where blocks came late, by a cut.
         const auto deadline = juce::Time::getMillisecondCounter() + 10000;
         while (! rig.isSuspended() && juce::Time::getMillisecondCounter() < deadline)
             std::this_thread::yield();
@@ -215,8 +219,11 @@ TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhile
             std::this_thread::yield();
     }
 
-    const auto seen = audio.blocks.load();
-    while (audio.blocks.load() < seen + 2)
+    // A change that meets an output being heard waits for the audio thread's own fade-out (15
+    // blocks here); the bound is for a test gone wrong, not a measure.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while ((properties.reprepareFlag.load() || properties.blockSizeFlag.load())
+           && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::yield();
 
     EXPECT_EQ (properties.getOversamplingFactor(), 59 % 3);

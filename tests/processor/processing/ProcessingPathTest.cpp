@@ -177,20 +177,21 @@ TEST (ProcessorFades, FadeOutOfAnAlreadySilentOutputReturnsWithoutWaiting)
     block.clear();
     ASSERT_TRUE (rig.harness.process (block)); // audio has run: the message thread would wait
 
-    // The first fade-out, asked for elsewhere, ends in the next block and suspends processing.
+    // The first fade-out, asked for elsewhere while no block comes, returns with the output
+    // suspended.
     std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
-    ASSERT_TRUE (rig.harness.process (block));
     ASSERT_TRUE (rig.isSuspended());
 
     // No block will come while suspended: each further call on the message thread has nothing
-    // to wait for. (A wait would last fadeOutWaitMs; half of it is far more than a lock takes.)
+    // to wait for. (A wait would last about a block period, 46 ms here; 20 ms is far more than a
+    // lock takes.)
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
 
     for (int call = 0; call < 3; ++call)
     {
         const auto calledAt = juce::Time::getMillisecondCounter();
         rig.processor->fadeOutAndSuspend();
-        EXPECT_LT (juce::Time::getMillisecondCounter() - calledAt, (juce::uint32) QRVProcessorBase::fadeOutWaitMs / 2)
+        EXPECT_LT (juce::Time::getMillisecondCounter() - calledAt, (juce::uint32) 20)
             << call;
     }
 

@@ -90,6 +90,13 @@ namespace ProcessorHostEventsTests
         fadeInRacingFadeOut,     ///< both from the audio thread, the fade-in three blocks in
         suspendAndResume,
         hostSuspendAndResume, ///< releaseResources and prepareToPlay with the blocks stopped
+        // A restore of a state that switches the node's own bypass, the largest jump a state
+        // makes, while the host sends no block (it holds a lock around the call that its audio
+        // thread needs), or sends them late (60 ms apart, blocks of 5.3 ms).
+        restoreWhileTheHostHoldsItsBlocks,
+        restoreWhileBlocksComeLate,
+        // The host restarts the plug-in on the new latency of a factor change, at once.
+        hostRestartAtANewLatency,
     };
 
     struct EventCase
@@ -104,7 +111,8 @@ namespace ProcessorHostEventsTests
         static const char* modes[] { "Processing", "Bypassed", "MidCrossfade" };
         static const char* events[] { "RestoreOnMessageThread",  "RestoreOnAnotherThread", "PresetLoad",
                                       "FactorChangeFromTheMenu", "FactorChangeUnfaded",    "FadeInRacingFadeOut",
-                                      "SuspendAndResume",        "HostSuspendAndResume" };
+                                      "SuspendAndResume",        "HostSuspendAndResume",   "RestoreWhileTheHostHoldsItsBlocks",
+                                      "RestoreWhileBlocksComeLate", "HostRestartAtANewLatency" };
         return std::string (modes[(int) c.mode]) + "Times" + std::to_string (1 << c.factor) + events[(int) c.event];
     }
 
@@ -117,7 +125,7 @@ namespace ProcessorHostEventsTests
 
         for (const auto mode : { Mode::processing, Mode::bypassed, Mode::midCrossfade })
             for (int factor = 0; factor < 3; ++factor)
-                for (int event = 0; event <= (int) Event::hostSuspendAndResume; ++event)
+                for (int event = 0; event <= (int) Event::hostRestartAtANewLatency; ++event)
                     cases.push_back ({ mode, factor, (Event) event });
 
         return cases;
@@ -134,15 +142,22 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     auto processor = preparedAtFactor (param.factor, harness, harnessOwner);
     const auto latency = processor->getLatencySamples();
 
-    juce::MemoryBlock state;
+    juce::MemoryBlock state, nodeBypassedState;
     processor->getStateInformation (state);
+    processor->getAudioGraphManager()->setNodeBypassed (3, true);
+    processor->getStateInformation (nodeBypassedState);
+    processor->getAudioGraphManager()->setNodeBypassed (3, false);
+
+    const bool hostHoldsBlocks = param.event == Event::restoreWhileTheHostHoldsItsBlocks;
+    const bool blocksComeLate = param.event == Event::restoreWhileBlocksComeLate;
+    const bool switchesNodeBypass = hostHoldsBlocks || blocksComeLate;
 
     // The audio thread renders blocks back to back and measures as it goes: the largest step of
     // the steady output before the event (after the start has settled), the largest from the
     // event on, and where a bypassed output leaves the delayed input.
     constexpr int settleBlocks = 60, steadyBlocks = 40, tailBlocks = 160;
     std::atomic<bool> ready { false }, eventStarted { false }, eventDone { false };
-    std::atomic<bool> blocksStopped { false }, blocksResumed { false };
+    std::atomic<bool> blocksStopped { false }, blocksResumed { false }, eventTaken { false };
     juce::int64 eventSample = -1, firstDeparture = -1;
     float steadyStep = 0.0f, eventStep = 0.0f, lastPeak = 0.0f;
 
@@ -150,7 +165,7 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
 
     // A host stops its blocks to deactivate and activate the plug-in: the audio thread waits
     // between two blocks, always the same two, until the host has done so.
-    const bool hostStopsBlocks = param.event == Event::hostSuspendAndResume;
+    const bool hostStopsBlocks = param.event == Event::hostSuspendAndResume || param.event == Event::hostRestartAtANewLatency;
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> block (2, blockSize);
@@ -182,8 +197,20 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             if (eventSample < 0 && eventStarted.load())
             {
                 eventSample = start;
+                eventTaken = true;
                 eventBlock = b;
                 bypassed = bypassed || param.mode == Mode::midCrossfade;
+            }
+
+            // The host's audio thread waits for the lock the host holds around the restore, or
+            // comes late, while the restore runs.
+            if (eventBlock >= 0 && ! eventDone.load())
+            {
+                if (hostHoldsBlocks)
+                    while (! eventDone.load())
+                        std::this_thread::yield();
+                else if (blocksComeLate)
+                    juce::Thread::sleep (60);
             }
 
             if (audioThreadEvent && eventBlock >= 0)
@@ -285,6 +312,25 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             harness->prepare (hostRate, blockSize);
             blocksResumed = true;
             break;
+
+        case Event::restoreWhileTheHostHoldsItsBlocks:
+        case Event::restoreWhileBlocksComeLate:
+            // After a block has taken the event, so that it meets the host's lock or lateness.
+            while (! eventTaken.load())
+                std::this_thread::yield();
+
+            processor->setStateInformation (nodeBypassedState.getData(), (int) nodeBypassedState.getSize());
+            break;
+
+        case Event::hostRestartAtANewLatency:
+            while (! blocksStopped.load())
+                std::this_thread::yield();
+
+            processor->getGlobalProperties()->setOversamplingFactor (otherFactor);
+            processor->releaseResources();
+            harness->prepare (hostRate, blockSize);
+            blocksResumed = true;
+            break;
     }
 
     if (! audioThreadEvent)
@@ -293,7 +339,9 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     audio.join();
 
     // The steady output of a switch mid-crossfade is either side's.
-    const auto reference = param.mode == Mode::midCrossfade ? juce::jmax (steadyStep, toneStep()) : steadyStep;
+    // So is that of a state that switches the node's bypass: the processed output or the input.
+    const auto reference = param.mode == Mode::midCrossfade || switchesNodeBypass ? juce::jmax (steadyStep, toneStep())
+                                                                                   : steadyStep;
     std::cout << "[ measured ] " << describe (param) << ": steady " << steadyStep << ", across the event " << eventStep
               << std::endl;
 
@@ -303,7 +351,7 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
 
     // A factor change moves the delay, which its own test follows sample by sample.
     if (param.mode == Mode::bypassed && param.event != Event::factorChangeFromTheMenu
-        && param.event != Event::factorChangeUnfaded)
+        && param.event != Event::factorChangeUnfaded && param.event != Event::hostRestartAtANewLatency)
     {
         EXPECT_EQ (firstDeparture, -1) << "the bypassed output left the input delayed by " << latency << " at sample "
                                        << firstDeparture << " (the event at " << eventSample << ")";
@@ -494,18 +542,19 @@ namespace ProcessorHostEventsTests
     {};
 }
 
-// Out, in, out: the first wait runs out (no block comes), the fade-in comes while the block that
-// ends the first fade-out renders, and the second fade-out is asked for in that same block. The
-// second wait must end with its own fade-out, which only the next block takes: the end of the
-// first one, reported meanwhile, is not its end.
+// Out, in, out while blocks come: the fade-in comes while the block that ends the first fade-out
+// renders, and the second fade-out is asked for in that same block. The end of the first, told
+// meanwhile, is not the end of the second; whatever its wait saw, the second caller returns with
+// the output suspended, and the next block's processed side is silent (after the 10 ms in which a
+// cut output goes down to silence).
 TEST_P (ProcessorFadeWaitAfterATimeOut, TheLastWaitEndsOnlyWithItsOwnFadeOut)
 {
     const auto onMessageThread = GetParam();
     ProcessorRig rig;
-    rig.harness.prepare (hostRate, blockSize);
-    juce::AudioBuffer<float> block (2, blockSize);
-    block.clear();
-    ASSERT_TRUE (rig.harness.process (block)); // audio has run: a fade-out is waited for
+
+    // One block holds a whole fade-out: the first block after a request ends it.
+    constexpr int longBlock = 2048, cutRamp = 480;
+    rig.harness.prepare (hostRate, longBlock);
 
     const auto onCaller = [onMessageThread] (const std::function<void()>& call) {
         if (onMessageThread)
@@ -514,22 +563,13 @@ TEST_P (ProcessorFadeWaitAfterATimeOut, TheLastWaitEndsOnlyWithItsOwnFadeOut)
             std::thread (call).join();
     };
 
-    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    onCaller ([&] { rig.processor->fadeOutAndSuspend(); }); // no block comes: the wait runs out
-
-    // Seven of the eight blocks that the 1920 samples of the first fade-out take.
-    for (int b = 0; b < 7; ++b)
-        ASSERT_TRUE (rig.harness.process (block));
-
-    ASSERT_FALSE (rig.isSuspended());
-
-    std::atomic<bool> rendering { false }, secondAsked { false }, stop { false };
-    std::atomic<int> audioBlocks { 0 };
+    std::atomic<bool> firstAsked { false }, rendering { false }, secondAsked { false }, stop { false };
+    std::atomic<bool> heldBlockStarted { false }, secondReturned { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<float> peakAfterSecond { -1.0f };
     rig.spy.duringBlock = [&] {
-        if (audioBlocks.load() != 0)
+        if (! heldBlockStarted.load() || rendering.exchange (true))
             return;
-
-        rendering = true;
 
         // Keeps the block that ends the first fade-out running while the second is asked for. The
         // pause only makes that meeting likely; the outcome must not depend on it.
@@ -540,38 +580,64 @@ TEST_P (ProcessorFadeWaitAfterATimeOut, TheLastWaitEndsOnlyWithItsOwnFadeOut)
     };
 
     std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, longBlock);
+
         while (! stop.load())
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
+            const auto afterSecond = secondReturned.load();
+            heldBlockStarted = firstAsked.load();
+
+            for (int i = 0; i < longBlock; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, toneAt (i));
+
             rig.harness.process (buffer);
-            ++audioBlocks;
+
+            // Past the 10 ms that a cut output takes down to silence.
+            if (afterSecond && peakAfterSecond.load() < 0.0f)
+                peakAfterSecond = buffer.getMagnitude (cutRamp, longBlock - cutRamp);
+
+            ++blocks;
+
             std::this_thread::yield();
         }
     });
 
-    while (! rendering.load())
+    // Once a block has been heard: before it, a fade-out runs in the first blocks.
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+
+    std::atomic<bool> firstReturned { false };
+    std::thread first ([&] {
+        firstAsked = true;
+        rig.processor->fadeOutAndSuspend();
+        firstReturned = true;
+    });
+
+    // On a machine too loaded to render a block within the period, the first caller cuts its
+    // fade-out, and no block renders to meet: the rest must hold all the same.
+    while (! rendering.load() && ! firstReturned.load())
         std::this_thread::yield();
 
     rig.processor->fadeInAndResume();
-    bool suspendedAtReturn = false;
-    juce::uint32 waitedMs = 0;
 
     onCaller ([&] {
         secondAsked = true;
-        const auto calledAt = juce::Time::getMillisecondCounter();
         rig.processor->fadeOutAndSuspend();
-        waitedMs = juce::Time::getMillisecondCounter() - calledAt;
-        suspendedAtReturn = rig.isSuspended();
+        EXPECT_TRUE (rig.isSuspended());
+        secondReturned = true;
     });
+
+    first.join();
+
+    while (peakAfterSecond.load() < 0.0f)
+        std::this_thread::yield();
 
     stop = true;
     audio.join();
 
-    // Only a machine too loaded to render two blocks in the bound may have run the wait out.
-    EXPECT_TRUE (suspendedAtReturn || waitedMs >= (juce::uint32) QRVProcessorBase::fadeOutWaitMs - 10)
-        << "returned after " << waitedMs << " ms before its own fade-out ended";
     EXPECT_TRUE (rig.isSuspended());
+    EXPECT_EQ (peakAfterSecond.load(), 0.0f) << "a block that began after the second fade-out returned";
 }
 
 INSTANTIATE_TEST_SUITE_P (Callers,
@@ -889,12 +955,13 @@ TEST_P (ProcessorBypassOnWhileSuspended, CrossfadesToTheCurrentDelayedInput)
         for (int b = 0; b < 40; ++b)
             render (false);
 
+        // On the rendering thread the fade-out cannot be waited for: the output is suspended at
+        // once, and goes from its last sample down to silence over one crossfade.
         processor->fadeOutAndSuspend();
-
-        for (int b = 0; b < 100 && ! processor->isOutputSuspended(); ++b)
-            render (false);
-
         ASSERT_TRUE (processor->isOutputSuspended());
+
+        for (int b = 0; b < (crossfade + blockSize - 1) / blockSize; ++b)
+            render (false);
 
         // Suspended for longer than the latency, so everything the bypass reads comes from here.
         for (int b = 0; b < latency / blockSize + 2; ++b)
