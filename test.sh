@@ -31,9 +31,10 @@ root=$(pwd)
 
 export CCACHE_BASEDIR="$root"
 
-# Everything every step below needs, the fuzzers' clang and the Windows cross compiler and Wine
-# among it, is installed now, before the first build, not half an hour into the run.
-tools/setup-debian.sh --fuzz --windows
+# Everything every step below needs, the fuzzers' clang, the Windows cross compiler and Wine and the
+# DAW the tests run the deliverables in among it, is installed now, before the first build, not half
+# an hour into the run.
+tools/setup-debian.sh --fuzz --windows --daw
 
 SECONDS=0
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=OFF -DTARVEX_BUILD_TESTS=ON -DTARVEX_WARNINGS_AS_ERRORS=ON

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
-# Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format]
+# Usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format] [--daw]
 set -euo pipefail
 
 usage() {
     cat <<'TEXT'
-usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format]
+usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format] [--daw]
   installs the Debian packages that the build and the tests need and that are missing
   --windows     also the mingw-w64 cross compiler and Wine (tools/windows/)
   --generators  also Python's numeric packages for the generator scripts under tools/
   --fuzz        also clang with libFuzzer (tools/fuzz/run-fuzzer.sh)
   --format      also clang-format (tools/format.sh)
+  --daw         also Debian's Ardour, which the tests run the deliverables in (tests/plugin/ardour/)
   -h, --help    shows this and exits
 TEXT
 }
@@ -18,7 +19,7 @@ TEXT
 for argument in "$@"; do
     case "$argument" in
         -h | --help) usage; exit 0 ;;
-        --windows | --generators | --fuzz | --format) ;;
+        --windows | --generators | --fuzz | --format | --daw) ;;
         *) echo "setup-debian: unknown argument: $argument" >&2; usage >&2; exit 2 ;;
     esac
 done
@@ -50,6 +51,12 @@ fi
 # The house style's formatter (tools/format.sh): Debian 12's clang-format is version 14.
 if [[ " $* " == *" --format "* ]]; then
     packages+=(clang-format)
+fi
+
+# The DAW the tests run the deliverables in, headless (ardour7-lua and Ardour's plug-in scanners):
+# Debian 12's Ardour 7.3, the one its users have. Only the tests need it, never the build.
+if [[ " $* " == *" --daw "* ]]; then
+    packages+=(ardour)
 fi
 
 if [[ " $* " == *" --windows "* ]]; then

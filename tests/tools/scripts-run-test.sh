@@ -7,7 +7,9 @@
 #     web service at a closed loopback port; the README's picture stays untouched;
 #   - ./build.sh's closing render runs in such a home too, never in the user's; --jobs reaches its build;
 #   - tools/setup-debian.sh has apt wait for a held package lock;
-#   - ./test.sh installs the packages of every step (fuzzers, Windows) before the first build;
+#   - ./test.sh installs the packages of every step (fuzzers, Windows, the DAW the tests run the
+#     deliverables in) before the first build; tools/setup-debian.sh installs that DAW only when
+#     asked (./build.sh does not ask), never with its recommends;
 #   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings;
 #   - ./test.sh runs every test once, retries only a failed test labelled timing and names it, fails
 #     on any other failure, and hands --jobs to the build, the test runs and the fuzzers;
@@ -143,6 +145,18 @@ elif (( apt_calls < 2 || waiting != apt_calls )); then
 else
     passed "setup-debian has every apt-get call wait for a held package lock"
 fi
+if grep 'apt-get.* install ' "$calls" | grep -qw ardour; then
+    failed "setup-debian installs Ardour unasked: $(grep 'apt-get.* install ' "$calls")"
+else
+    : > "$calls"
+    "$root/tools/setup-debian.sh" --daw > "$work/out" 2>&1
+    daw_install=$(grep 'apt-get.* install ' "$calls")
+    if ! grep -qw ardour <<< "$daw_install" || ! grep -q -- '--no-install-recommends' <<< "$daw_install"; then
+        failed "setup-debian --daw: Ardour not installed without its recommends: $daw_install"
+    else
+        passed "setup-debian installs Ardour only with --daw, without its recommends"
+    fi
+fi
 
 # test.sh: cmake fails at once, so only what comes before the first build runs.
 : > "$calls"
@@ -155,13 +169,13 @@ elif (( ${first_install%%:*} > first_cmake )); then
     failed "test.sh builds before it installs"
 else
     missing=()
-    for package in clang libclang-rt-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev xvfb python3; do
+    for package in clang libclang-rt-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev xvfb python3 ardour; do
         grep -qw -- "$package" <<< "$first_install" || missing+=("$package")
     done
     if (( ${#missing[@]} )); then
         failed "test.sh's install before the first build lacks ${missing[*]}"
     else
-        passed "test.sh installs the fuzzers' and the Windows packages before the first build"
+        passed "test.sh installs the fuzzers', the Windows and the DAW's packages before the first build"
     fi
 fi
 

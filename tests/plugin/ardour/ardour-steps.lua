@@ -1,0 +1,252 @@
+-- One step of an Ardour case, run headless by ardour-case.py with ardour7-lua, one process per
+-- session (a second close_session() in one process can hang):
+--   ardour7-lua ardour-steps.lua <step> <session folder> <VST3|VST2> [<argument>...]
+-- Steps:
+--   create <depth> <tone> <mix>   a new session: the track Src, whose input is the Dummy backend's
+--                                 sine, with the plug-in at those (normalised) values; the track In
+--                                 records that input and the track Rec records Src's output
+--   reopen                        opens it again, tells the values, saves it as the snapshot resaved
+--   bypass <seconds>              records that long with the plug-in bypassed by the host
+--   presets <processed|bypassed|stopped>
+--                                 saves two user presets, then loads them, stopped and (but for
+--                                 stopped) while it records, each load timed; bypassed, the host's
+--                                 bypass is on from before the presets are saved
+-- Every fact for the driver is one line "ardour-case: <key> <values...>".
+io.stdout:setvbuf ("line")
+
+local step, folder, format = arg[1], arg[2], arg[3]
+local sessionName = "case"
+local pluginName = "Tarvex"
+local kinds = { VST3 = ARDOUR.PluginType.VST3, VST2 = ARDOUR.PluginType.LXVST }
+local depthIndex, toneIndex, mixIndex = 0, 1, 2
+local noGroup = PBD.GroupControlDisposition.NoGroup
+
+local function say (key, ...)
+	local words = { "ardour-case:", key }
+	for _, value in ipairs ({ ... }) do
+		words[#words + 1] = tostring (value)
+	end
+	print (table.concat (words, " "))
+end
+
+local function fail (why)
+	say ("failed", why)
+	error (why)
+end
+
+local function now () return ARDOUR.LuaAPI.monotonic_time () end -- microseconds
+
+-- Both formats listed, so that the VST2 can be found beside the VST3.
+ARDOUR.config ():set_conceal_vst2_if_vst3_exists (false)
+
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+if not backend then fail ("no Dummy backend") end
+backend:set_device_name ("Sine Wave")
+
+local session
+if step == "create" then
+	session = create_session (folder, sessionName, 48000)
+else
+	session = load_session (folder, sessionName)
+end
+if not session then fail ("the session did not open") end
+say ("engine", session:nominal_sample_rate (), session:get_block_size ())
+
+local function pluginListed ()
+	for info in ARDOUR.LuaAPI.list_plugins ():iter () do
+		if info.name == pluginName and info.type == kinds[format] then return true end
+	end
+	return false
+end
+
+-- The scan may be found only by a later run: the driver scans again and repeats the step.
+if step == "create" and not pluginListed () then
+	say ("plugin-not-listed", format)
+	close_session ()
+	return
+end
+
+local function track (name)
+	local route = session:route_by_name (name)
+	if route:isnil () then fail ("no track " .. name) end
+	return route:to_track ()
+end
+
+local function insert ()
+	local processor = track ("Src"):nth_plugin (0)
+	if processor:isnil () then fail ("no plug-in on Src") end
+	return processor
+end
+
+local function setValues (processor, depth, tone, mix)
+	for index, value in pairs ({ [depthIndex] = depth, [toneIndex] = tone, [mixIndex] = mix }) do
+		if not ARDOUR.LuaAPI.set_processor_param (processor, index, value) then
+			fail ("parameter " .. index .. " refused " .. value)
+		end
+	end
+end
+
+local function tellValues (processor)
+	local values = {}
+	for _, index in ipairs ({ depthIndex, toneIndex, mixIndex }) do
+		local value, ok = ARDOUR.LuaAPI.get_processor_param (processor, index)
+		if not ok then fail ("parameter " .. index .. " unreadable") end
+		values[#values + 1] = string.format ("%.6f", value)
+	end
+	say ("values", table.unpack (values))
+end
+
+local function tellLatency (processor)
+	say ("latency", processor:signal_latency ())
+end
+
+local function save (snapshot)
+	if session:save_state (snapshot or "", false, false, false, false, false) ~= 0 then fail ("not saved") end
+end
+
+-- Waits until the transport does what was asked, for at most two seconds.
+local function waitFor (rolling)
+	for _ = 1, 200 do
+		if session:transport_rolling () == rolling then return end
+		ARDOUR.LuaAPI.usleep (10000)
+	end
+	fail ("the transport did not " .. (rolling and "roll" or "stop"))
+end
+
+local function startRecording ()
+	session:goto_start (false)
+	session:maybe_enable_record (false)
+	session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	waitFor (true)
+end
+
+local function stopRecording ()
+	session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	waitFor (false)
+	-- The butler writes the last of the take after the transport has stopped.
+	ARDOUR.LuaAPI.usleep (500000)
+	session:disable_record (false, false)
+end
+
+local function hostBypass (processor, bypassed)
+	processor:to_insert ():enable (not bypassed)
+	-- A block passes before the bypass is in effect, then the plug-in's own switch crossfades.
+	ARDOUR.LuaAPI.usleep (200000)
+end
+
+if step == "create" then
+	-- Connected here alone: Ardour's own connections would sum more of the backend's sines.
+	local function newTrack (name)
+		local list = session:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+		                                      ARDOUR.TrackMode.Normal, false)
+		if list:size () ~= 1 then fail ("no track " .. name) end
+		local created = list:front ()
+		created:input ():disconnect_all (nil)
+		created:output ():disconnect_all (nil)
+		return created
+	end
+
+	local src, input, rec = newTrack ("Src"), newTrack ("In"), newTrack ("Rec")
+	for channel = 0, 1 do
+		local capture = "system:capture_" .. (channel + 1)
+		src:input ():nth (channel):connect (capture)
+		input:input ():nth (channel):connect (capture)
+		rec:input ():nth (channel):connect (src:output ():nth (channel):name ())
+	end
+
+	-- Src plays its input through the plug-in while the transport rolls; its panner is left out,
+	-- so that its output is the plug-in's.
+	-- Each input has the one source it was given, among every source it could have.
+	local sources = {}
+	for channel = 1, 8 do sources[#sources + 1] = "system:capture_" .. channel end
+	for _, route in ipairs ({ src, input, rec }) do
+		for channel = 0, 1 do sources[#sources + 1] = route:output ():nth (channel):name () end
+	end
+	for _, route in ipairs ({ src, input, rec }) do
+		for channel = 0, 1 do
+			local port, connected = route:input ():nth (channel), 0
+			for _, name in ipairs (sources) do
+				if port:connected_to (name) then connected = connected + 1 end
+			end
+			if connected ~= 1 then fail (port:name () .. " has " .. connected .. " sources") end
+		end
+	end
+
+	src:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, noGroup)
+	src:panner_shell ():set_bypassed (true)
+	for _, recorder in ipairs ({ input, rec }) do
+		recorder:rec_enable_control ():set_value (1, noGroup)
+	end
+
+	local processor = ARDOUR.LuaAPI.new_plugin (session, pluginName, kinds[format], "")
+	if processor:isnil () then fail ("the plug-in did not load") end
+	if src:add_processor_by_index (processor, 0, nil, true) ~= 0 then fail ("the plug-in was not added") end
+
+	setValues (processor, tonumber (arg[4]), tonumber (arg[5]), tonumber (arg[6]))
+	ARDOUR.LuaAPI.usleep (100000)
+	tellValues (processor)
+	save ()
+
+elseif step == "reopen" then
+	local processor = insert ()
+	tellValues (processor)
+	save ("resaved")
+
+elseif step == "bypass" then
+	local processor = insert ()
+	tellLatency (processor)
+	hostBypass (processor, true)
+	startRecording ()
+	ARDOUR.LuaAPI.usleep (math.floor (tonumber (arg[4]) * 1000000))
+	stopRecording ()
+	save ()
+
+elseif step == "presets" then
+	local processor = insert ()
+	local plugin = processor:to_insert ():plugin (0)
+	tellLatency (processor)
+
+	-- Bypassed before the presets are saved: a VST3 state holds the bypass parameter (as the SDK
+	-- asks), so a preset saved while processing would switch the bypass off again.
+	if arg[4] == "bypassed" then hostBypass (processor, true) end
+	setValues (processor, 0.5, 0.5, 1.0)
+	local first = plugin:save_preset ("First")
+	setValues (processor, 0.75, 0.35, 0.7)
+	local second = plugin:save_preset ("Second")
+	if not (first.valid and second.valid) then fail ("a preset was not saved") end
+
+	local function load (preset, when)
+		local before = session:transport_sample ()
+		local started = now ()
+		local loaded = plugin:load_preset (preset)
+		local took = now () - started
+		say ("load", when, preset.label, string.format ("%.3f", took / 1000), before, session:transport_sample (),
+		     loaded and "loaded" or "refused")
+	end
+
+	-- Stopped, the engine still runs the track's blocks.
+	load (first, "stopped")
+	load (second, "stopped")
+	load (first, "stopped")
+	if arg[4] == "stopped" then
+		close_session ()
+		say ("done", step)
+		return
+	end
+
+	startRecording ()
+	say ("recording-from", session:transport_sample ())
+	ARDOUR.LuaAPI.usleep (1000000)
+	for _, preset in ipairs ({ second, first, second, first }) do
+		load (preset, "rolling")
+		ARDOUR.LuaAPI.usleep (700000)
+	end
+	stopRecording ()
+	tellValues (processor)
+	save ()
+else
+	fail ("unknown step " .. tostring (step))
+end
+
+close_session ()
+say ("done", step)
