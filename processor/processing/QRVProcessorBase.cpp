@@ -522,7 +522,7 @@ void QRVProcessorBase::cutHere()
 {
     // Another thread changed, or is changing, what is rendered before a fade-out ended: the
     // processed side goes from its last sample down to silence over one crossfade, as after a
-    // resumed stream, and stays silent until the fade-in that thread asks for. A fade-out taken
+    // resumed stream, and stays silent until the fade-in that thread asks for and the hold below. A fade-out taken
     // in an earlier block is over: its waiter has gone on.
     if (std::exchange (fadeOutRequested, false))
         endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
@@ -533,6 +533,12 @@ void QRVProcessorBase::cutHere()
     resumeRampFrom[1] = lastProcessed[1];
     resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
     fade->mute();
+
+    // As after a resumed stream: what the caller changed (a graph reset, new settings) starts
+    // the filters afresh, and with oversampling their first samples come out only after its
+    // latency, well inside a fade-in that began at once. The output stays silent for one fade
+    // length while they settle, then fades in.
+    fade->holdUnstartedFadeIn();
 }
 
 void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)

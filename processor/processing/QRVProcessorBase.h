@@ -113,10 +113,12 @@ public:
         wait on the thread that renders the blocks (the message thread always may), nor before the
         first block, nor while the host has stopped them (from releaseResources to the next block).
         Once a block has come, the output is suspended when it returns, whatever the host did:
-        a fade-out that has not ended is cut where it stands, and the next block takes the output from its last sample
-        down to silence over 10 ms, so that nothing the caller changes next is heard (a block
-        rendering meanwhile discards what it rendered). Takes no lock the audio thread takes: the
-        audio thread learns of it, and tells of the end, through atomics. */
+        a fade-out that has not ended is cut where it stands, and the next block takes the output
+        from its last sample down to silence over 10 ms, so that nothing the caller changes next
+        is heard (a block rendering meanwhile discards what it rendered); the output stays silent
+        for 40 ms while the filters settle and then fades in, as after a reactivation. Takes no
+        lock the audio thread takes: the audio thread learns of it, and tells of the end, through
+        atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
@@ -230,7 +232,7 @@ private:
     void takeFadeRequests();
     void startFadeOutHere (const QRVFadeRequests::Taken& taken);
     /** Takes a cut: the processed side goes from its last sample down to silence over one
-        crossfade and stays silent, behind a fade-in if one comes. */
+        crossfade and stays silent for at least one fade length, a fade-in waiting behind it. */
     void cutHere();
     /** fadeOutAndSuspend's wait for fade-out number `number`: only while blocks come, each
         within about one block period of the last, and no longer than the fade and one period. */

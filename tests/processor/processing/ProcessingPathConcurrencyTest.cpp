@@ -185,10 +185,11 @@ TEST (ProcessorFadeConcurrency, EveryHostRestoreComesBackWhileBlocksRunBackToBac
             restoreState();
 
             // Counted in blocks: one that may have been running at the fade-in, the one that
-            // starts it, the eight of 256 samples that the 1920 of the fade-in take, one to read.
+            // starts it, the eight of 256 samples that the 1920 of a hold take after a cut (a
+            // block that came late), the eight of the fade-in, one to read.
             const auto resumedAt = audio.blocks.load();
 
-            while (audio.blocks.load() < resumedAt + 11)
+            while (audio.blocks.load() < resumedAt + 19)
                 std::this_thread::yield();
 
             if (rig.isSuspended() || audio.lastPeak.load() < 0.25f)
