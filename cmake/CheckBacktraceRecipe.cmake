@@ -5,12 +5,12 @@ cmake_minimum_required(VERSION 3.22)
 # make there.
 #
 # The deliverable is copied into a home of its own, as a user installs it (a bundle into ~/.vst3, a
-# VST2 library into ~/.vst), and the test host loads it
-# from there with CRASH_LOG on and the web service at a closed port on this machine: every request
-# fails at once and is logged with a backtrace, and once the log holds such a record the host calls
-# std::terminate() with the instance open, so the crash hook writes its record too. The README's
-# fenced block that runs addr2line is then run as it stands, with only its symbols=, library= and
-# offsets= lines set to this deliverable's, once for each record's frames in the copy.
+# VST2 library into ~/.vst), and the test host loads it from there with CRASH_LOG on and the web
+# service at a closed port on this machine: every request fails at once and is logged with a
+# backtrace, and once the log holds such a record the host calls std::terminate() with the instance
+# open, so the crash hook writes its record too. The README's fenced block that runs addr2line is
+# then run as it stands, with only its symbols=, library= and offsets= lines set to this
+# deliverable's, once for each record's frames in the copy.
 #
 # Every frame the log gives is a return address, the first one too (glibc's backtrace() leaves
 # itself out; the first frame is the return into JUCE's getStackBacktrace after its call of
@@ -21,15 +21,20 @@ cmake_minimum_required(VERSION 3.22)
 #   - later on, the line that calls the function writing the record: a call of _logRequestFailure in
 #     network/QRVRequestBase.cpp, or the crash hook's call of its write() in
 #     foundation/platform/QRVPlatformCrashHook.cpp;
-#   - for every frame a function and a file and line, never "??".
-# A recipe that takes the return addresses as they are, or shows only the innermost inlined call,
-# gives other lines for these frames.
+#   - for every frame a function and a file and line, never "??", and as its outermost function the
+#     one whose code holds the address in the symbol file's own table (nm), not one inlined into it.
+# A recipe that takes the return addresses as they are gives other lines for the first two calls of
+# a record; one that shows only the innermost inlined call gives an inlined function as the
+# outermost one of std::thread's frame in the request failure.
 #
 #   cmake -DHOST=<plugin-host> -DDELIVERABLE=<VST3 bundle, VST2 library or AAX stand-in>
 #         -DLIBRARY=<the library in it: Contents/x86_64-linux/Tarvex.so in a bundle, else empty>
 #         -DSYMBOLS_DIR=<the Symbols folder> -DSYMBOL_FILE=<the library's symbol file in it>
 #         -DSOURCE_DIR=<the repository's top, with README.md> -DNM=<nm> -DWORK_DIR=<scratch folder>
 #         -P CheckBacktraceRecipe.cmake
+
+# Nothing is asked of a debug info server: the Symbols folder alone must do.
+set(ENV{DEBUGINFOD_URLS} "")
 
 foreach(input IN ITEMS HOST DELIVERABLE SYMBOLS_DIR SYMBOL_FILE SOURCE_DIR)
     if(NOT EXISTS "${${input}}")
@@ -79,9 +84,10 @@ file(WRITE "${product_folder}/global.settings" "<GLOBAL_INFO CRASH_LOG=\"1\"/>\n
 
 # --- the records: a request failure, then the crash --------------------------------------------------
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config"
-                        TARVEX_SERVICE_BASE_URL=http://127.0.0.1:9 no_proxy=* NO_PROXY=* DEBUGINFOD_URLS=
+                        TARVEX_SERVICE_BASE_URL=http://127.0.0.1:9 no_proxy=* NO_PROXY=*
                         "${HOST}" "${plugins}/${deliverable_name}" --seconds 0.1
                         --terminate-when-logged "${log}" "END ERROR LOG"
+                WORKING_DIRECTORY "${WORK_DIR}"   # where a core file of the abort would go
                 OUTPUT_VARIABLE host_output ERROR_VARIABLE host_errors RESULT_VARIABLE host_result)
 if(host_result EQUAL 0 OR NOT host_output MATCHES "terminate: ")
     message(FATAL_ERROR "CheckBacktraceRecipe: the host did not end through std::terminate() once the log held "
