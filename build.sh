@@ -54,18 +54,21 @@ find build -path '*_artefacts/Release/Symbols/*' -name '*.debug' -type f -print
 for symbols in build/Tarvex_artefacts/Release/Symbols/*/*.debug; do
     cmake -DNM=nm -DADDR2LINE=addr2line -DSYMBOLS="$symbols" -P cmake/CheckSymbolFileLines.cmake
 done
-# And the README's recipe must find them from a backtrace line, given a copy of each library.
+# And the README's recipe for a backtrace of the log must give the calls that the sources make, on
+# backtraces that the VST3 and the VST2 write themselves, copied into a home of their own.
+host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
+[[ -n "$host" ]] || { echo "build.sh: no plugin-host in build/" >&2; exit 1; }
 artefacts="$root/build/Tarvex_artefacts/Release"
-for module in VST3/Tarvex.vst3/Contents/x86_64-linux/Tarvex.so:VST3 VST/Tarvex.so:VST; do
-    cmake -DTOOL=eu-addr2line -DPROGRAM="$(command -v eu-addr2line)" -DNM=nm -DMODULE="$artefacts/${module%:*}" \
-          -DSYMBOL_FILE="$artefacts/Symbols/${module#*:}/Tarvex.so.debug" -DSYMBOLS_DIR="$artefacts/Symbols" \
-          -DWORK_DIR="$root/build/backtrace-recipe/${module#*:}" -P cmake/CheckBacktraceRecipe.cmake
+for deliverable in VST3/Tarvex.vst3:Contents/x86_64-linux/Tarvex.so VST/Tarvex.so:; do
+    format=${deliverable%%/*}
+    cmake -DHOST="$root/$host" -DDELIVERABLE="$artefacts/${deliverable%%:*}" -DLIBRARY="${deliverable#*:}" \
+          -DSYMBOLS_DIR="$artefacts/Symbols" -DSYMBOL_FILE="$artefacts/Symbols/$format/Tarvex.so.debug" \
+          -DSOURCE_DIR="$root" -DNM=nm -DWORK_DIR="$root/build/backtrace-recipe/$format" -P cmake/CheckBacktraceRecipe.cmake
 done
 
 # The render runs as the tests do: fresh settings in a temporary home, the web service at a closed
 # port on this machine, so a build neither writes the user's settings folder nor asks for a name.
-host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
 vst3=$(find build -type d -name 'Tarvex.vst3' | head -n 1)
-if [[ -n "$host" && -n "$vst3" ]]; then
+if [[ -n "$vst3" ]]; then
     tools/isolated-run.sh "$root/$host" "$root/$vst3" --seconds 1
 fi

@@ -33,9 +33,10 @@ packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbe
           libfftw3-dev libgsl-dev libeigen3-dev libkissfft-dev
           # The include check between the rooms (tools/rooms/check-include-rooms.py).
           python3
-          # eu-addr2line, which turns a backtrace line of the log into a function and line with the
-          # deliverables' symbol files (the README's recipe, and the tests that run it).
-          elfutils)
+          # addr2line, readelf and nm, which turn the backtrace lines of the log into the calls they
+          # stand for with the deliverables' symbol files (the README's recipe, and the build's check
+          # of it); the compiler brings them too.
+          binutils)
 
 # The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's
 # Python with its numeric packages; only developers who regenerate those files need them.

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Checks the facts a README states against the code they describe, where the code says them plainly:
+# Checks these facts of a README, and only these, against the code, where the code states them
+# plainly; every other figure and sentence (the controls' figures, durations, sizes, what a request
+# does when it fails beyond what "failures" says, ...) it does not read, and a README passing it
+# says nothing of those:
 #   settings   every key a fresh global.settings holds (the list the settings-at-creation test
 #              checks the product against) is named in backticks;
 #   timeout    the connect timeout of a request (connectionTimeoutMs in network/) is given in seconds
@@ -12,28 +15,36 @@
 #              already installs (it would tell the reader that the set-up does not);
 #   variables  every $VARIABLE a fenced command uses is set in that block, a common one (HOME, PATH,
 #              XDG_CONFIG_HOME) or named in backticks outside the code;
-#   sanitized  with a build folder whose tests are built: "<n> tests run a second time", "<n>
-#              lifecycle tests", "<n> tests of the controls' base classes", "<n> test that opens and
-#              closes the editor", "<n> tests of instances", "<n> tests of a raw VST2 host" and "<n>
-#              tests of the same host whose output" match the tests labelled sanitized;
+#   sanitized  with a build folder whose tests are built: "<n> tests run a second time" is the number
+#              of tests labelled sanitized, and each of "<n> lifecycle tests", "<n> tests of the
+#              controls' base classes", "<n> test that opens and closes the editor", "<n> tests of
+#              instances", "<n> tests of a raw VST2 host" and "<n> tests of the same host whose
+#              output" the number of those among them of the suites (TEST, TEST_F, TEST_P) that its
+#              test source defines; every test labelled sanitized is in one of these groups;
 #   timing     with such a build folder, "<n> tests labelled `timing`" matches the tests labelled timing;
 #   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given as "<number> <NAME>";
 #   crash      the crash hook's mechanisms (foundation/platform/QRVPlatformCrashHook.cpp) are named:
 #              `std::terminate` for a terminate handler, "unhandled-exception filter" for Windows',
-#              and, as it installs no signal handler, that a signal is not recorded;
+#              and, as it installs no signal handler, that a signal is not recorded, and no sentence
+#              that names a signal (or a segmentation fault) and a record says that one is;
 #   privacy    every usage event the session start posts, every field of an event and every header
-#              of a request is named in backticks, and a sentence saying that no file name is sent
-#              names the event that sends one (the host program's file name);
+#              of a request is named in backticks; a field that the code sets to a literal, to the
+#              product's identifier or to its version, and the User-Agent (name/version), has that
+#              value in the parentheses after its name; and a sentence saying that no file name is
+#              sent names the event that sends one (the host program's file name);
+#   log size   the log's trim threshold and the tail a trim keeps (foundation/logging/QRVLogFile.h)
+#              are given as "past <n> MiB" and "last <n> MiB";
 #   settings read  as only its constructor loads the settings file, an instance is said to read it
 #              "once, when it is created", and nothing says that an instance reads it again;
 #   failures   as a request whose instance has gone logs nothing, the sentence that says a failure
 #              is written to the log gives that exception ("unless");
 #   notices    every notice title the editor's settings menu queues is named in double quotes;
 #   e2e home   the folder the end-to-end tests keep their homes in (tests/plugin/) is named;
-#   durations  a paragraph that gives a duration ("about <n> minutes") says the machine was idle;
+#   durations  a paragraph that gives a duration ("about <n> minutes") says how busy the machine was
+#              (idle, quiet, busy or loaded); the figure itself is not checked;
 #   sizes      every build folder ./test.sh names is given a size ("`build-x/` ... about <n> GB"),
 #              and a paragraph giving the size of the packages tools/setup-debian.sh installs says
-#              what is to download and what is installed;
+#              what is to download and what is installed; the sizes themselves are not checked;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
 #   rooms      the Architecture section's sentence naming `tarvex_juce` names every room that does
@@ -155,20 +166,33 @@ if [[ -n "$build" ]]; then
         checked+=("no sanitized tests (not built in $build)")
     else
         flat=$(tr '\n' ' ' <<< "$prose")
-        # claim <what> <regex with the number as its first group> <test name pattern>
+        # stated <regex with the number as its first group>: the number the README gives, or nothing.
+        stated() { grep -oE "$1" <<< "$flat" | head -n 1 | grep -oE '^[0-9]+'; }
+        # claim <what> <regex with the number as its first group> <test source under tests/>...: the
+        # tests labelled sanitized of every suite those sources define (TEST, TEST_F, TEST_P), with
+        # or without an instantiation's prefix ("HostCallOrders/").
+        grouped=0
         claim() {
-            local stated actual
-            actual=$(grep -cE "$3" <<< "$names")
-            stated=$(grep -oE "$2" <<< "$flat" | head -n 1 | grep -oE '^[0-9]+')
-            [[ "$stated" == "$actual" ]] || fault "sanitized: ${stated:-no} $1 stated, $actual labelled sanitized"
+            local what=$1 regex=$2 suites actual stated_number
+            shift 2
+            suites=$(sed -nE 's/^[[:space:]]*TEST(_F|_P)?[[:space:]]*\([[:space:]]*([A-Za-z0-9_]+).*/\2/p' \
+                         "${@/#/$root/tests/}" | sort -u | paste -sd '|')
+            actual=$(grep -cE "^sanitized\.([A-Za-z0-9_]+/)?(${suites:-none})\." <<< "$names")
+            grouped=$((grouped + actual))
+            stated_number=$(stated "$regex")
+            [[ "$stated_number" == "$actual" ]] || fault "sanitized: ${stated_number:-no} $what stated, $actual labelled sanitized"
         }
-        claim "tests in all" '[0-9]+ tests run a second time' '.'
-        claim "lifecycle tests" "[0-9]+ lifecycle tests" 'ProcessorLifecycle\.'
-        claim "tests of the controls' base classes" "[0-9]+ tests of the controls' base classes" 'ControlBasesTest\.|TreeControlBindingTest\.'
-        claim "editor lifecycle tests" "[0-9]+ tests? that opens? and closes? the editor" 'EditorLifecycleTest\.'
-        claim "teardown tests" "[0-9]+ tests of instances" 'InstanceTeardownTest\.'
-        claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" 'Vst2SuspendResumeRace\.|Vst2ProcessWhileSuspended\.|Vst2ProcessWithoutResume\.|Vst2HostCallbackTakesAHostLock\.|Vst2BypassFromAnotherThread\.'
-        claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" 'Vst2SharedOutputs\.|Vst2MissingBuffers\.'
+        total=$(grep -c . <<< "$names")
+        total_stated=$(stated '[0-9]+ tests run a second time')
+        [[ "$total_stated" == "$total" ]] || fault "sanitized: ${total_stated:-no} tests in all stated, $total labelled sanitized"
+        claim "lifecycle tests" "[0-9]+ lifecycle tests" processor/processing/ProcessorLifecycleTest.cpp
+        claim "tests of the controls' base classes" "[0-9]+ tests of the controls' base classes" gui/controls/QRVControlBasesTest.cpp
+        claim "editor lifecycle tests" "[0-9]+ tests? that opens? and closes? the editor" gui/editor/EditorLifecycleTest.cpp
+        claim "teardown tests" "[0-9]+ tests of instances" network/InstanceTeardownTest.cpp
+        claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" plugin/Vst2HostCallOrderTest.cpp
+        claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" plugin/Vst2SharedOutputsTest.cpp
+        (( grouped == total )) \
+            || fault "sanitized: $((total - grouped)) of the $total tests labelled sanitized are in none of the groups counted"
         checked+=("$(wc -l <<< "$names") sanitized tests")
     fi
 
@@ -206,6 +230,11 @@ fi
 if ! grep -qE 'sigaction|signal *\(' "$hook"; then
     grep -qE 'signals? (is|are) not recorded' <<< "$flat" \
         || fault "crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded"
+    # Nor may another sentence say that one is: each that names a signal and a record denies it.
+    while IFS= read -r sentence; do
+        fault "crash: \"${sentence:0:60}...\" while the crash hook records no signal"
+    done < <(grep -oE '[^.;]*\b(signals?|segmentation faults?|SIGSEGV|SIGABRT)\b[^.;]*' <<< "$flat" \
+             | grep -E '\brecord(s|ed)?\b' | grep -vE '\b(not|never|no|without)\b' | sed 's/^ *//')
 elif grep -qE 'signals? (is|are) not recorded' <<< "$flat"; then
     fault "crash: the crash hook handles signals; the README says that a signal is not recorded"
 fi
@@ -226,13 +255,50 @@ done < <(grep -oE 'parameters\.set \("[a-z_]+"' "$root/network/QRVEventRequest.c
 while read -r header; do
     grep -qF "\`$header\`" <<< "$prose" || fault "privacy: every request sends the header $header, which is not named"
 done < <(grep -oE 'headers\.add \("[A-Za-z-]+:' "$root/network/QRVRequestBase.cpp" | grep -oE '"[A-Za-z-]+' | tr -d '"')
+# The values the code gives plainly: a field set to a literal, to the product's identifier or to
+# its version, and the User-Agent (the product's name and version), each given in parentheses
+# after its name, for example "`user_identifier` (always -1)".
+version=$(grep -oE '^project\([A-Za-z]+ VERSION [0-9.]+' "$root/CMakeLists.txt" | grep -oE '[0-9.]+$')
+product_name=$(grep -oE 'PRODUCT_NAME "[^"]+"' "$root/CMakeLists.txt" | head -n 1 | cut -d'"' -f2)
+product_identifier=$(grep -oE 'productIdentifier = "[^"]+"' "$root/foundation/settings/QRVServiceEndpoints.h" | cut -d'"' -f2)
+values=0
+# given <name> <value>: the README gives the value in the parentheses after the name.
+given() {
+    values=$((values + 1))
+    grep -oE "\`$1\` \([^)]*\)" <<< "$flat" | grep -qF -- "$2" \
+        || fault "privacy: $1 is sent as $2, which the README does not give in parentheses after its name"
+}
+while IFS=$'\t' read -r field value; do
+    case "$value" in
+        '"'*) given "$field" "${value//\"/}" ;;
+        QRVServiceEndpoints::productIdentifier) given "$field" "$product_identifier" ;;
+        JucePlugin_VersionString) given "$field" "$version" ;;
+    esac
+done < <(sed -nE 's/.*parameters\.set \("([a-z_]+)", *("[^"]*"|[A-Za-z_:]+)\);.*/\1\t\2/p' "$root/network/QRVEventRequest.cpp")
+grep -qE 'headers\.add \("User-Agent: " *\+ *juce::String \(JucePlugin_Name\) *\+ *"/" *\+ *JucePlugin_VersionString' \
+     "$root/network/QRVRequestBase.cpp" && given User-Agent "$product_name/$version"
 for event in "${file_name_events[@]}"; do
     while IFS= read -r sentence; do
         grep -qF "\`$event\`" <<< "$sentence" \
             || fault "privacy: \"${sentence:0:60}...\" while $event sends a file name"
     done < <(grep -oE '[^.]*\b[Nn]o [^.]*file name[^.]*' <<< "$flat" | grep -E '\bsent\b|\bsends?\b' | sed 's/^ *//')
 done
-checked+=("${#events[@]} usage events and what they send")
+checked+=("${#events[@]} usage events and what they send, $values of its values")
+
+# --- log size -------------------------------------------------------------------------------------
+log_header="$root/foundation/logging/QRVLogFile.h"
+threshold=$(sed -nE 's/.*logFileTrimThreshold = ([0-9 *]+);.*/\1/p' "$log_header")
+kept=$(sed -nE 's/.*logFileKeptTail = ([0-9 *]+);.*/\1/p' "$log_header")
+if [[ -z "$threshold" || -z "$kept" ]]; then
+    fault "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
+else
+    threshold=$((threshold / 1048576)) kept=$((kept / 1048576))
+    grep -qE "past $threshold MiB" <<< "$flat" \
+        || fault "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
+    grep -qE "last $kept MiB" <<< "$flat" \
+        || fault "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
+    checked+=("the log's size limits")
+fi
 
 # --- settings read --------------------------------------------------------------------------------
 settings_source="$root/foundation/settings/QRVGlobalInfo.cpp"
@@ -276,8 +342,8 @@ fi
 
 # --- durations ------------------------------------------------------------------------------------
 while IFS= read -r paragraph; do
-    grep -q 'idle' <<< "$paragraph" \
-        || fault "durations: \"${paragraph:0:60}...\" gives a duration without saying the machine was idle"
+    grep -qE '\b(idle|quiet|busy|loaded)\b' <<< "$paragraph" \
+        || fault "durations: \"${paragraph:0:60}...\" gives a duration without saying how busy the machine was"
 done < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" | grep -E 'about [0-9]+ minutes')
 checked+=("the conditions of the durations")
 

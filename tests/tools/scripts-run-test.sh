@@ -10,7 +10,8 @@
 #   - ./test.sh installs the packages of every step (fuzzers, Windows, the DAW the tests run the
 #     deliverables in) before the first build; tools/setup-debian.sh installs that DAW only when
 #     asked (./build.sh does not ask), never with its recommends;
-#   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings;
+#   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings, and runs
+#     them in build-fuzz/home/ with the web service at a closed loopback port and no proxy;
 #   - ./test.sh runs every test once, retries only a failed test labelled timing and names it, fails
 #     on any other failure, and hands --jobs to the build, the test runs and the fuzzers;
 #   - bench/editor-cpu.sh takes a relative build folder from where the user stands;
@@ -180,21 +181,34 @@ else
 fi
 
 # --- tools/fuzz/run-fuzzer.sh -----------------------------------------------------------------------
-# In the tree of its own: our warnings fail the clang build too, and both fuzzers build in one go.
-mkdir -p "$fake/tools/fuzz"
+# In the tree of its own: our warnings fail the clang build too, and both fuzzers build in one go;
+# stand-in fuzzers record where they ran and where the web service was.
+mkdir -p "$fake/tools/fuzz" "$fake/build-fuzz"
 cp "$root/tools/fuzz/run-fuzzer.sh" "$fake/tools/fuzz/"
+for kind in state preset; do
+    printf '#!/bin/sh
+echo "%s home=$HOME service=$TARVEX_SERVICE_BASE_URL proxy=${http_proxy:-none} no_proxy=$no_proxy" >> "%s"
+' \
+        "$kind" "$work/fuzzer-record" > "$fake/build-fuzz/tarvex_fuzz_$kind"
+    chmod +x "$fake/build-fuzz/tarvex_fuzz_$kind"
+done
 stub cmake 0
 : > "$calls"
+rm -f "$work/fuzzer-record"
 (cd "$work" && "$fake/tools/fuzz/run-fuzzer.sh" 1 > "$work/out" 2>&1)
 stub cmake 1
 configure=$(grep '^cmake -S tools/fuzz' "$calls")
 builds=$(grep -c '^cmake --build' "$calls")
+expected_runs="state home=$fake/build-fuzz/home service=http://127.0.0.1:9 proxy=none no_proxy=*
+preset home=$fake/build-fuzz/home service=http://127.0.0.1:9 proxy=none no_proxy=*"
 if [[ "$configure" != *"-DTARVEX_WARNINGS_AS_ERRORS=ON"* ]]; then
     failed "run-fuzzer: the clang build does not treat our warnings as errors: $configure"
 elif (( builds != 1 )) || ! grep -q '^cmake --build .*--target tarvex_fuzz_state tarvex_fuzz_preset' "$calls"; then
     failed "run-fuzzer: the fuzzers are not built in one build: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
+elif [[ "$(cat "$work/fuzzer-record" 2>/dev/null)" != "$expected_runs" ]]; then
+    failed "run-fuzzer: the fuzzers did not run in build-fuzz/home/ with the service at the closed port and no proxy: $(cat "$work/fuzzer-record" 2>/dev/null) $(cat "$work/out")"
 else
-    passed "run-fuzzer treats our warnings as errors and builds both fuzzers at once"
+    passed "run-fuzzer treats our warnings as errors, builds both fuzzers at once and runs them off the network"
 fi
 
 # --- ./test.sh's test runs ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 # AddressSanitizer) in build-fuzz/ and runs each for the given number of seconds (default 60),
 # starting from the seed corpus in tests/fuzz/corpus/. New inputs go to build-fuzz/corpus/<kind>/,
 # crashes to build-fuzz/crashes/.
-# The processors write their data folder below build-fuzz/home/, never into the user's.
+# The processors write their data folder below build-fuzz/home/, never into the user's, and send
+# their web-service requests to a closed port on this machine, never through a proxy, as in every
+# test (the targets themselves set that too, for a run without this script).
 #   tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
 set -euo pipefail
 
@@ -51,6 +53,8 @@ cmake --build "$build" -j"$jobs" --target "${kinds[@]/#/tarvex_fuzz_}"
 
 mkdir -p "$build/home" "$build/crashes"
 export HOME="$build/home" XDG_CONFIG_HOME="$build/home/config"
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+export TARVEX_SERVICE_BASE_URL=http://127.0.0.1:9 no_proxy='*' NO_PROXY='*'
 # JUCE's message manager runs without a display here; the processor opens no window.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 

@@ -8,6 +8,7 @@ juce::String HostOptions::usage()
            "                   [--set INDEX=VALUE ...] [--expect-name NAME] [--expect-codes MANU PLUG]\n"
            "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S] [--check-view]\n"
            "                   [--toggle-opengl] [--run-audio S]] [--drive-editor] [--opengl-probe ANSWER]\n"
+           "                   [--terminate-when-logged LOG TEXT]\n"
            "Loads a VST3 bundle, a VST2 library (.so/.dll) or the AAX stand-in (.aaxplugin), prints what it\n"
            "reports, renders IN.wav (or a generated sine and noise burst) through it in blocks of N samples,\n"
            "moves its state into a fresh instance and checks that state and output match.\n"
@@ -22,7 +23,10 @@ juce::String HostOptions::usage()
            "on again through the settings menu and checks the view after each. --run-audio keeps the editor\n"
            "open for S seconds while audio is rendered in real time and prints the process's CPU use.\n"
            "--opengl-probe hardware|software|unavailable: what the plug-in is told OpenGL can do here\n"
-           "(instead of probing the display itself).";
+           "(instead of probing the display itself).\n"
+           "--terminate-when-logged keeps the rendering instance open until the file LOG holds TEXT (at most\n"
+           "60 s), then calls std::terminate() with it still open, as a host whose exception nothing catches\n"
+           "does: the process ends with the abort that follows, after what the plug-in's crash hook writes.";
 }
 
 std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -139,6 +143,14 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
                 return {};
             }
         }
+        else if (arg == "--terminate-when-logged")
+        {
+            if (! needs (2))
+                return {};
+
+            options.terminateLog = cwd.getChildFile (args[++i]);
+            options.terminateOn = args[++i];
+        }
         else if (arg.startsWith ("-"))
         {
             error = "unknown option " + arg;
@@ -170,6 +182,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
     else if ((options.checkView || options.toggleOpenGL || options.audioSeconds > 0.0)
              && options.editorSnapshot == juce::File())
         error = "--check-view, --toggle-opengl and --run-audio go with --editor-snapshot";
+    else if (options.terminateLog != juce::File() && (options.editorSnapshot != juce::File() || options.driveEditor))
+        error = "--terminate-when-logged goes with a render, not with --editor-snapshot or --drive-editor";
     else
         return options;
 

@@ -23,6 +23,8 @@ struct HostOptions
     bool toggleOpenGL = false; // --toggle-opengl: switch "Enable OpenGL" off and on again in the editor
     double audioSeconds = 0.0; // --run-audio: seconds the editor stays open with audio running
     juce::String openGLProbe;  // --opengl-probe: the OpenGL answer the plug-in gets from the host
+    juce::File terminateLog;   // --terminate-when-logged: the log file watched, absolute
+    juce::String terminateOn;  // --terminate-when-logged: the text it must come to hold
 
     /** Parses the arguments after the program name; relative paths are taken from the
         current directory. On failure returns nothing and sets the error text. */

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -323,6 +324,9 @@ juce::String PluginCheck::run()
 
             print ("output: " + options.outputWav.getFullPathName());
         }
+
+        if (options.terminateLog != juce::File())
+            return terminateWhenLogged (*loader);
     }
 
     if (auto failure = checkStateRoundTrip (*loader); failure.isNotEmpty())
@@ -330,6 +334,28 @@ juce::String PluginCheck::run()
 
     loader->idle();
     return loader->unload();
+}
+
+juce::String PluginCheck::terminateWhenLogged (PluginLoader& loader)
+{
+    // The plug-in writes its log from its own threads; the host's message loops keep running
+    // meanwhile, as a host's do. The limit only ends a run whose text never comes.
+    constexpr juce::uint32 limitMilliseconds = 60000;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! options.terminateLog.loadFileAsString().contains (options.terminateOn))
+    {
+        if (juce::Time::getMillisecondCounter() - start > limitMilliseconds)
+            return options.terminateLog.getFullPathName() + " did not come to hold \"" + options.terminateOn
+                   + "\" within 60 s";
+
+        letRun (loader, 50);
+    }
+
+    print ("terminate: " + options.terminateLog.getFileName() + " holds \"" + options.terminateOn
+           + "\"; calling std::terminate() with the instance open");
+    std::cout << std::flush;
+    std::terminate();
 }
 
 juce::String PluginCheck::describe (PluginLoader& loader)

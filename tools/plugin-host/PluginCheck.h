@@ -16,7 +16,9 @@
     painted, written as a PNG and closed again; with --check-view its picture must show the product
     view, also after each --toggle-opengl, and the instance must still render once it has closed;
     with --run-audio it stays open that long with audio running in real time. With --drive-editor
-    they make way for a user's session with the product's editor (see driveEditor).
+    they make way for a user's session with the product's editor (see driveEditor). With
+    --terminate-when-logged the run ends in step 2: once the log holds the text, std::terminate() is
+    called with the instance open.
 */
 class PluginCheck
 {
@@ -33,6 +35,8 @@ private:
     juce::String render (HostedPlugin&, juce::AudioBuffer<float>& output);
     juce::String checkPassthrough (const juce::AudioBuffer<float>& output, int latency) const;
     juce::String checkStateRoundTrip (PluginLoader&);
+    /** Waits for the --terminate-when-logged text, then ends the process; returns only a failure. */
+    juce::String terminateWhenLogged (PluginLoader&);
     juce::String snapshotEditor (PluginLoader&);
     juce::String writeEditorPicture (PluginLoader&,
                                      juce::Component& window,
