@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <thread>
 
 #include "foundation/settings/QRVGlobalProperties.h"
@@ -198,6 +200,216 @@ TEST (ProcessorFadeConcurrency, EveryHostRestoreComesBackWhileBlocksRunBackToBac
 
     host.join();
     EXPECT_EQ (leftSilent, 0) << "of 1000 restores";
+}
+
+// A host renders blocks far longer than it prepared for, so each is processed in many pieces, and
+// each takes longer than the prepared block period: a restore's fade-out asked for while a block
+// renders is cut in that block, anywhere in it, also between two of its pieces. Wherever the cut
+// comes, the output goes from its last sample down to silence and fades in: no step larger than
+// the tone's own. The main node is bypassed and the pieces are short, so that the graph takes
+// little of each piece and some of the many cuts fall between two; the outcome must not depend
+// on where they fall.
+TEST (ProcessorFadeConcurrency, ACutAnywhereInALongBlockTakesTheOutputDownWithoutAStep)
+{
+    Rig rig;
+    constexpr int preparedSize = 2, hostBlock = 49152, rounds = 2000;
+    rig.graph().setNodeBypassed (3, true);
+    rig.harness.prepare (48000.0, preparedSize);
+
+    // A 1 kHz tone at half full scale: 48 samples a period at 48 kHz.
+    std::array<float, 48> tone {};
+
+    for (size_t n = 0; n < tone.size(); ++n)
+        tone[n] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * (double) n / (double) tone.size()));
+
+    float toneStep = 0.0f;
+
+    for (size_t n = 0; n < tone.size(); ++n)
+        toneStep = juce::jmax (toneStep, std::abs (tone[(n + 1) % tone.size()] - tone[n]));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    float largestStep = 0.0f;
+    juce::int64 largestStepAt = -1;
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        float previous[2] { 0.0f, 0.0f };
+
+        for (juce::int64 start = 0; ! stop.load(); start += hostBlock)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hostBlock; ++i)
+                    buffer.setSample (channel, i, tone[(size_t) ((start + i) % (juce::int64) tone.size())]);
+
+            rig.harness.process (buffer);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hostBlock; ++i)
+                {
+                    const auto sample = buffer.getSample (channel, i);
+                    const auto step = std::abs (sample - previous[channel]);
+                    previous[channel] = sample;
+
+                    if (start > 0 && step > largestStep)
+                    {
+                        largestStep = step;
+                        largestStepAt = start + i;
+                    }
+                }
+
+            ++blocks;
+        }
+    });
+
+    // Once a block has been heard: before it, a fade-out runs in the first blocks.
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+
+    // Restores from the host's message thread, which change nothing here: a fade-out and a
+    // fade-in, back to back. Once a block has rendered for longer than the prepared period, each
+    // fade-out is cut at once, wherever the block stands; the next comes once the fade-in has
+    // brought the output back up far enough for a step to show.
+    for (int round = 0; round < rounds; ++round)
+    {
+        rig.processor->fadeOutAndSuspend();
+        EXPECT_TRUE (rig.isSuspended()) << "round " << round;
+        rig.processor->fadeInAndResume();
+
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (400);
+
+        while (std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+
+    stop = true;
+    audio.join();
+
+    std::cout << "[ measured ] largest step " << largestStep << " at sample " << largestStepAt << ", the tone's "
+              << toneStep << std::endl;
+    EXPECT_LE (largestStep, 1.5f * toneStep) << "at sample " << largestStepAt;
+}
+
+namespace
+{
+    /** What the host did before it sent its blocks of 256 samples at 48 kHz and then stopped
+        sending them without deactivating the plug-in. */
+    enum class BlocksBefore
+    {
+        announcedLonger,         ///< it prepared for blocks of 16384 and sends shorter ones
+        offlineRenderOfLongOnes, ///< it rendered offline in blocks of 16384 before
+    };
+
+    class ProcessorFadeWaitOnTheHostsBlocks : public ::testing::TestWithParam<BlocksBefore>
+    {};
+}
+
+// A fade-out waits only while blocks come, each within about one period of the host's blocks of
+// the last. When the host stops them, a restore waits at most about one of its periods (5.3 ms),
+// whatever the longest block it announced or once sent: not one of 16384 samples (341 ms), which
+// no block of this host takes. The bound is many times the host's period and far below the other.
+TEST_P (ProcessorFadeWaitOnTheHostsBlocks, ForAboutOneOfTheBlocksItSends)
+{
+    constexpr double rate = 48000.0;
+    constexpr int hostBlock = 256, longBlock = 16384;
+    Rig rig;
+    juce::AudioBuffer<float> block (2, hostBlock);
+    block.clear();
+
+    if (GetParam() == BlocksBefore::announcedLonger)
+    {
+        rig.harness.prepare (rate, longBlock);
+    }
+    else
+    {
+        rig.harness.prepare (rate, hostBlock);
+        rig.harness.process (block);
+        rig.processor->releaseResources();
+        rig.processor->setNonRealtime (true);
+        rig.harness.prepare (rate, longBlock);
+        juce::AudioBuffer<float> rendered (2, longBlock);
+        rendered.clear();
+        rig.harness.process (rendered);
+        rig.processor->releaseResources();
+        rig.processor->setNonRealtime (false);
+        rig.harness.prepare (rate, hostBlock);
+    }
+
+    for (int b = 0; b < 20; ++b)
+        rig.harness.process (block);
+
+    // The host's message thread, which waits; no block comes any more.
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto calledAt = std::chrono::steady_clock::now();
+    rig.processor->fadeOutAndSuspend();
+    const auto waited = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - calledAt);
+
+    std::cout << "[ measured ] waited " << waited.count() << " ms" << std::endl;
+    EXPECT_TRUE (rig.isSuspended());
+    EXPECT_LT (waited.count(), 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts,
+                          ProcessorFadeWaitOnTheHostsBlocks,
+                          ::testing::Values (BlocksBefore::announcedLonger, BlocksBefore::offlineRenderOfLongOnes),
+                          [] (const auto& testInfo) {
+                              return testInfo.param == BlocksBefore::announcedLonger
+                                         ? std::string ("AnnouncedLongerOnes")
+                                         : std::string ("AfterAnOfflineRenderOfLongOnes");
+                          });
+
+// Two callers suspend the output around changes of their own, from two threads: a host restores a
+// state on a thread of its own while the settings menu changes the oversampling factor on the
+// message thread. The menu's change is made and resumed while the restore still changes the
+// graph: the output stays suspended until the restore resumes it too, or the rest of the restore
+// would be heard as it is made.
+TEST (ProcessorFadeConcurrency, TwoOverlappingSuspensionsKeepTheOutputSuspendedUntilBothResume)
+{
+    Rig rig;
+    constexpr int blockSize = 256;
+    rig.harness.prepare (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    const auto render = [&] {
+        for (int i = 0; i < blockSize; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, 0.5f * std::sin (0.1f * (float) i));
+
+        rig.harness.process (block);
+    };
+
+    for (int b = 0; b < 20; ++b)
+        render();
+
+    // The restore's fade-out, on the host's thread, while the host sends no block.
+    std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
+    ASSERT_TRUE (rig.isSuspended());
+
+    // The menu's factor change, whole, on the message thread.
+    rig.processor->fadeOutAndSuspend();
+    rig.properties().setOversamplingFactor (1);
+    rig.processor->fadeInAndResume();
+
+    EXPECT_TRUE (rig.isSuspended()) << "resumed while the restore is still under way";
+
+    // Past the 10 ms in which a cut output goes down to silence, nothing processed is heard.
+    for (int b = 0; b < 4; ++b)
+        render();
+
+    for (int b = 0; b < 8; ++b)
+    {
+        render();
+        EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f) << "block " << b << " while the restore is under way";
+    }
+
+    // The restore resumes: the output comes back.
+    std::thread ([&] { rig.processor->fadeInAndResume(); }).join();
+    EXPECT_FALSE (rig.isSuspended());
+
+    for (int b = 0; b < 20; ++b)
+        render();
+
+    EXPECT_GT (block.getMagnitude (0, blockSize), 0.4f);
 }
 
 TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhileAudioRuns)
