@@ -652,7 +652,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
 
-        // A cut taken by an earlier piece suspends the rest of the block.
+        // A cut suspends the rest of the block, whether an earlier piece took it or not.
         if (fadeRequests.isSuspended())
             renderPieceDry (buffer, start, length);
         else
@@ -699,6 +699,12 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
 void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
+    // A cut suspends the output before the audio thread takes it: one that came after the block
+    // took its requests, or between two pieces, is found here only through the suspension. Taken
+    // here, the output goes from its last sample down to silence rather than there at once.
+    if (fadeRequests.isCutPending())
+        takeFadeRequests();
+
     // The input is captured before the piece is cleared: a piece reads its own input back.
     // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
     // later switch to the bypass reads back the input of these blocks.
