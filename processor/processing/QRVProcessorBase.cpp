@@ -133,6 +133,10 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // How far apart the blocks come follows the blocks this host sends now, not the longest it
+    // announced or once sent (an offline render in long blocks): the first block sets it.
+    longestBlockSincePrepare.store (0, std::memory_order_relaxed);
+
     // A host that bypasses from the first block on hears the input from its first sample, and
     // a change of settings before it needs no fade.
     firstBlockSincePrepare = true;
@@ -150,6 +154,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
+        rateOfBlocks.store (0.0, std::memory_order_relaxed);
         prepareDryPathOnly (maximumBlockSize);
         getLogStream()
             .setLevel (QRVLogLevel::warn)
@@ -163,10 +168,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedSampleRate = sampleRate;
     preparedBlockSize = largestBlockSize;
-    blockPeriod.store (std::chrono::duration_cast<std::chrono::steady_clock::duration> (
-                           std::chrono::duration<double> (preparedBlockSize / sampleRate))
-                           .count(),
-                       std::memory_order_relaxed);
+    rateOfBlocks.store (sampleRate, std::memory_order_relaxed);
 
     outputMidi.ensureSize (512);
     outputMidi.clear();
@@ -579,6 +581,10 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     blocksBegun.store (blocksBegun.load (std::memory_order_relaxed) + 1, std::memory_order_release);
     lastBlockBegan.store (std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
 
+    // Only this thread and prepareToPlay, which no block runs beside, write the length.
+    if (numSamples > longestBlockSincePrepare.load (std::memory_order_relaxed))
+        longestBlockSincePrepare.store (numSamples, std::memory_order_relaxed);
+
     const auto thread = juce::Thread::getCurrentThreadId();
 
     if (renderingThread.load (std::memory_order_relaxed) != thread)
@@ -989,21 +995,25 @@ void QRVProcessorBase::waitForFadeOutWhileBlocksCome (juce::uint32 number) const
 {
     using Clock = std::chrono::steady_clock;
 
-    // A block is due within one period of the last one; a host that holds it off longer (it
-    // stopped, it holds a lock the audio thread needs, perhaps around this very call) is not
-    // waited for: the cut that follows keeps the output whole without the fade.
-    const auto period = Clock::duration (blockPeriod.load (std::memory_order_relaxed));
-    const auto allowedGap = period + period / 2 + std::chrono::milliseconds (2);
     const auto fadeLength = std::chrono::duration_cast<Clock::duration> (
         std::chrono::duration<double> ((double) fade->fadeSeconds));
-    const auto deadline = Clock::now() + fadeLength + allowedGap;
+    const auto calledAt = Clock::now();
 
     while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
     {
+        // A block is due within one period of the host's blocks (the longest it sent since it
+        // prepared) of the last one; a host that holds it off longer (it stopped, it holds a lock
+        // the audio thread needs, perhaps around this very call) is not waited for: the cut that
+        // follows keeps the output whole without the fade. Read each time: a longer block may
+        // come meanwhile.
+        const auto rate = rateOfBlocks.load (std::memory_order_relaxed);
+        const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (
+            rate > 0.0 ? (double) longestBlockSincePrepare.load (std::memory_order_relaxed) / rate : 0.0));
+        const auto allowedGap = period + period / 2 + std::chrono::milliseconds (2);
         const auto now = Clock::now();
         const auto lastBlock = Clock::time_point (Clock::duration (lastBlockBegan.load (std::memory_order_acquire)));
 
-        if (areBlocksStopped() || now - lastBlock > allowedGap || now > deadline)
+        if (areBlocksStopped() || now - lastBlock > allowedGap || now - calledAt > fadeLength + allowedGap)
             return;
 
         juce::Thread::sleep (1);
