@@ -150,6 +150,15 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     const auto resumesAStream = blocksBegun.load (std::memory_order_relaxed) != 0 && ! isNonRealtime();
     const auto previousRate = preparedSampleRate;
 
+    // Such a stream has nothing heard that a cut could take down: one raised since the blocks
+    // stopped is dropped (its suspension stays for its caller's fade-in), and until the stream's
+    // first block a fade-out is not cut either.
+    if (! resumesAStream)
+    {
+        blocksAtStreamStart.store (blocksBegun.load (std::memory_order_relaxed), std::memory_order_release);
+        fadeRequests.dropCut();
+    }
+
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
@@ -984,9 +993,10 @@ void QRVProcessorBase::fadeOutAndSuspend()
     // then (no block came to end it, or they came late) must not be heard going on from the
     // changed state: the output stops where it stands, and the next block takes it from its
     // last sample down to silence. Correct whatever the wait saw; the wait only lets the fade
-    // be heard where the host lets it run. Before the first block nothing was heard that the
-    // changed state could jump from: the fade-out runs in the first blocks.
-    if (blocksBegun.load (std::memory_order_acquire) != 0
+    // be heard where the host lets it run. Before the first block of a stream that starts from
+    // nothing (the first, an offline render) nothing was heard that the changed state could jump
+    // from: the fade-out runs in the first blocks.
+    if (blocksBegun.load (std::memory_order_acquire) != blocksAtStreamStart.load (std::memory_order_acquire)
         && ! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
         fadeRequests.cut();
 }

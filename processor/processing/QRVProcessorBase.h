@@ -113,7 +113,8 @@ public:
         fade and that period. It does not wait on the thread that renders the blocks (the message
         thread always may), nor before the first block, nor while the host has stopped them (from
         releaseResources to the next block).
-        Once a block has come, the output is suspended when it returns, whatever the host did:
+        Once a block has come (of an offline render, once one of the render has come: it starts
+        from nothing), the output is suspended when it returns, whatever the host did:
         a fade-out that has not ended is cut where it stands, and the next block takes the output from its last sample
         down to silence over 10 ms, so that nothing the caller changes next is heard (a block
         rendering meanwhile discards what it rendered). Takes no lock the audio thread takes: the
@@ -315,6 +316,10 @@ private:
     // host stopped them), so nothing waits for one. Each has one writer.
     std::atomic<juce::uint64> blocksBegun { 0 };
     std::atomic<juce::uint64> blocksAtRelease { 0 };
+    // The count when the last stream that starts from nothing was prepared (the first, an
+    // offline render): while blocksBegun is still this, nothing of the stream was heard, so a
+    // fade-out is not cut. Written by prepareToPlay.
+    std::atomic<juce::uint64> blocksAtStreamStart { 0 };
     // When the last block began (steady clock ticks), the longest block since the last prepare
     // (0 until one comes) and the rate prepared (0 when refused): a fade-out waits only while
     // blocks come about as far apart as the host's blocks last. The audio thread writes the
