@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/support/ProcessorRig.h"
@@ -202,19 +203,22 @@ TEST (ProcessorFadeConcurrency, EveryHostRestoreComesBackWhileBlocksRunBackToBac
     EXPECT_EQ (leftSilent, 0) << "of 1000 restores";
 }
 
-// A host renders blocks far longer than it prepared for, so each is processed in many pieces, and
-// each takes longer than the prepared block period: a restore's fade-out asked for while a block
-// renders is cut in that block, anywhere in it, also between two of its pieces. Wherever the cut
-// comes, the output goes from its last sample down to silence and fades in: no step larger than
-// the tone's own. The main node is bypassed and the pieces are short, so that the graph takes
-// little of each piece and some of the many cuts fall between two; the outcome must not depend
+// A host renders blocks in many pieces of the size it prepared, and now and then a block comes
+// late: its first piece takes longer than the block period allows. Restores asked for meanwhile
+// from several host threads are cut while that block renders, anywhere in it, also between two of
+// its pieces. Wherever the cut comes, the output goes from its last sample down to silence and
+// fades in: no step larger than the tone's own. The first piece lasts until just before the waits
+// give up; the main node is bypassed and the pieces are short, so that the graph takes little of
+// each of the pieces after it and some of the cuts fall between two. The outcome must not depend
 // on where they fall.
-TEST (ProcessorFadeConcurrency, ACutAnywhereInALongBlockTakesTheOutputDownWithoutAStep)
+TEST (ProcessorFadeConcurrency, ACutAnywhereInALateBlockTakesTheOutputDownWithoutAStep)
 {
     Rig rig;
-    constexpr int preparedSize = 2, hostBlock = 49152, rounds = 2000;
+    constexpr double rate = 48000.0;
+    constexpr int preparedSize = 1, hostBlock = 512, rounds = 200, callers = 8;
     rig.graph().setNodeBypassed (3, true);
-    rig.harness.prepare (48000.0, preparedSize);
+    rig.properties().setOversamplingFactor (2);
+    rig.harness.prepare (rate, preparedSize);
 
     // A 1 kHz tone at half full scale: 48 samples a period at 48 kHz.
     std::array<float, 48> tone {};
@@ -226,6 +230,21 @@ TEST (ProcessorFadeConcurrency, ACutAnywhereInALongBlockTakesTheOutputDownWithou
 
     for (size_t n = 0; n < tone.size(); ++n)
         toneStep = juce::jmax (toneStep, std::abs (tone[(n + 1) % tone.size()] - tone[n]));
+
+    // A fade-out waits for a block that begins within one and a half periods of the host's
+    // blocks and 2 ms of the last.
+    using Clock = std::chrono::steady_clock;
+    const auto allowedGap = std::chrono::duration_cast<Clock::duration> (
+        std::chrono::duration<double> (1.5 * hostBlock / rate + 0.002));
+    std::atomic<bool> nextBlockLate { false };
+    Clock::time_point blockBegan;
+    bool firstPiece = false;
+
+    rig.spy.duringBlock = [&] {
+        if (std::exchange (firstPiece, false) && nextBlockLate.exchange (false))
+            while (Clock::now() < blockBegan + allowedGap - std::chrono::microseconds (150))
+                std::this_thread::yield();
+    };
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -242,6 +261,8 @@ TEST (ProcessorFadeConcurrency, ACutAnywhereInALongBlockTakesTheOutputDownWithou
                 for (int i = 0; i < hostBlock; ++i)
                     buffer.setSample (channel, i, tone[(size_t) ((start + i) % (juce::int64) tone.size())]);
 
+            firstPiece = true;
+            blockBegan = Clock::now();
             rig.harness.process (buffer);
 
             for (int channel = 0; channel < 2; ++channel)
@@ -262,24 +283,37 @@ TEST (ProcessorFadeConcurrency, ACutAnywhereInALongBlockTakesTheOutputDownWithou
         }
     });
 
-    // Once a block has been heard: before it, a fade-out runs in the first blocks.
-    while (blocks.load() == 0)
-        std::this_thread::yield();
-
-    // Restores from the host's message thread, which change nothing here: a fade-out and a
-    // fade-in, back to back. Once a block has rendered for longer than the prepared period, each
-    // fade-out is cut at once, wherever the block stands; the next comes once the fade-in has
-    // brought the output back up far enough for a step to show.
+    // Once the output is whole again (the fade-in takes four blocks), restores that change
+    // nothing here: the callers' fade-outs, the next block late, and the fade-ins. Several
+    // callers sleep between their looks at different times, so one of them gives up soon after
+    // the waits' bound has passed.
     for (int round = 0; round < rounds; ++round)
     {
-        rig.processor->fadeOutAndSuspend();
-        EXPECT_TRUE (rig.isSuspended()) << "round " << round;
-        rig.processor->fadeInAndResume();
+        const auto seen = blocks.load();
 
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (400);
-
-        while (std::chrono::steady_clock::now() < until)
+        while (blocks.load() < seen + 6)
             std::this_thread::yield();
+
+        std::atomic<int> asking { 0 };
+        std::vector<std::thread> restores;
+
+        for (int caller = 0; caller < callers; ++caller)
+            restores.emplace_back ([&] {
+                ++asking;
+                rig.processor->fadeOutAndSuspend();
+                EXPECT_TRUE (rig.isSuspended()) << "round " << round;
+            });
+
+        while (asking.load() < callers)
+            std::this_thread::yield();
+
+        nextBlockLate = true;
+
+        for (auto& restore : restores)
+            restore.join();
+
+        for (int caller = 0; caller < callers; ++caller)
+            rig.processor->fadeInAndResume();
     }
 
     stop = true;
