@@ -48,13 +48,25 @@ void QRVBypassCrossfade::prepare (double sampleRate, int maximumBlockSize, int m
     writePosition = keptSamples % capacity;
     pieceStart = pieceReadStart = 0;
     pieceCapturedWhole = false;
-    // A move under way, and one waiting for it, end where they were heading.
-    delay = previousDelay = targetDelay = juce::jlimit (0, maximumDelay, targetDelay);
-    moveRemaining = 0;
+    // With the input kept, a move under way goes on from where it stands, and one waiting for
+    // it after it, as though the blocks had not stopped; without it they end where they were
+    // heading.
+    if (keepDelayedInput)
+    {
+        delay = juce::jlimit (0, maximumDelay, delay);
+        previousDelay = juce::jlimit (0, maximumDelay, previousDelay);
+        targetDelay = juce::jlimit (0, maximumDelay, targetDelay);
+    }
+    else
+    {
+        delay = previousDelay = targetDelay = juce::jlimit (0, maximumDelay, targetDelay);
+        moveRemaining = 0;
+    }
 
     // NaN and rates below one crossfade sample give the shortest crossfade.
     const auto samples = crossfadeSeconds * sampleRate;
     fadeLength = samples >= 1.0 ? (int) juce::jmin (std::round (samples), 1.0e9) : 1;
+    moveRemaining = juce::jmin (moveRemaining, fadeLength);
     fadePosition = keepDelayedInput ? juce::jlimit (0, fadeLength, fadePosition) : (bypassed ? fadeLength : 0);
 }
 

@@ -27,8 +27,10 @@ public:
         samples, and clears the delayed input as if only silence had come before, or, with
         keepDelayedInput, keeps the input of the last maximumDelay samples (as far as the new room
         holds them), so that the delayed input goes on where it stopped, and a crossfade under way
-        with it: at the same delay, or moving to another with moveDelay(). The crossfade lasts crossfadeSeconds at sampleRate (at least
-        one sample); without keepDelayedInput a crossfade under way ends where it was heading. Allocates only when the room grows, or to keep the input. */
+        with it, and a move of the delay under way: at the same delay, or moving to another with
+        moveDelay(). The crossfade lasts crossfadeSeconds at sampleRate (at least one sample);
+        without keepDelayedInput a crossfade or a move under way ends where it was heading.
+        Allocates only when the room grows, or to keep the input. */
     void prepare (double sampleRate, int maximumBlockSize, int maximumDelay, bool keepDelayedInput = false);
 
     /** The delay of the dry signal in samples, limited to 0 .. the prepared maximumDelay. A

@@ -24,7 +24,8 @@
     has rendered did so from what the thread changed, and discards what it rendered.
 
     Threading: the requests, cut() and isSuspended() from any thread; hasRequests(),
-    isCutPending(), take() and suspendUnlessResumedSince() from the audio thread only.
+    isCutPending(), take() and suspendUnlessResumedSince() from the audio thread only, and
+    dropCut() where no block runs.
     Lock-free; nothing waits or allocates.
 */
 class QRVFadeRequests
@@ -57,6 +58,11 @@ public:
         requests: the output goes from where it stands down to silence rather than on with a
         fade-out. Until the next requestFadeIn() the output stays suspended. */
     void cut() noexcept;
+
+    /** Takes back a cut that the audio thread has not taken, and leaves the suspension: for a
+        stream that starts from nothing, which has no output for the cut to take down. Only
+        while no block runs. */
+    void dropCut() noexcept { word.fetch_and (~cutBit, std::memory_order_acq_rel); }
 
     /** Whether fade-out number `number` is `reference` or was requested after it. */
     static bool isSameOrLater (juce::uint32 number, juce::uint32 reference) noexcept

@@ -133,6 +133,10 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // How far apart the blocks come follows the blocks this host sends now, not the longest it
+    // announced or once sent (an offline render in long blocks): the first block sets it.
+    longestBlockSincePrepare.store (0, std::memory_order_relaxed);
+
     // A host that bypasses from the first block on hears the input from its first sample, and
     // a change of settings before it needs no fade.
     firstBlockSincePrepare = true;
@@ -146,10 +150,20 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     const auto resumesAStream = blocksBegun.load (std::memory_order_relaxed) != 0 && ! isNonRealtime();
     const auto previousRate = preparedSampleRate;
 
+    // Such a stream has nothing heard that a cut could take down: one raised since the blocks
+    // stopped is dropped (its suspension stays for its caller's fade-in), and until the stream's
+    // first block a fade-out is not cut either.
+    if (! resumesAStream)
+    {
+        blocksAtStreamStart.store (blocksBegun.load (std::memory_order_relaxed), std::memory_order_release);
+        fadeRequests.dropCut();
+    }
+
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
+        rateOfBlocks.store (0.0, std::memory_order_relaxed);
         prepareDryPathOnly (maximumBlockSize);
         getLogStream()
             .setLevel (QRVLogLevel::warn)
@@ -163,10 +177,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedSampleRate = sampleRate;
     preparedBlockSize = largestBlockSize;
-    blockPeriod.store (std::chrono::duration_cast<std::chrono::steady_clock::duration> (
-                           std::chrono::duration<double> (preparedBlockSize / sampleRate))
-                           .count(),
-                       std::memory_order_relaxed);
+    rateOfBlocks.store (sampleRate, std::memory_order_relaxed);
 
     outputMidi.ensureSize (512);
     outputMidi.clear();
@@ -585,6 +596,10 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     blocksBegun.store (blocksBegun.load (std::memory_order_relaxed) + 1, std::memory_order_release);
     lastBlockBegan.store (std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
 
+    // Only this thread and prepareToPlay, which no block runs beside, write the length.
+    if (numSamples > longestBlockSincePrepare.load (std::memory_order_relaxed))
+        longestBlockSincePrepare.store (numSamples, std::memory_order_relaxed);
+
     const auto thread = juce::Thread::getCurrentThreadId();
 
     if (renderingThread.load (std::memory_order_relaxed) != thread)
@@ -658,7 +673,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
 
-        // A cut taken by an earlier piece suspends the rest of the block.
+        // A cut suspends the rest of the block, whether an earlier piece took it or not.
         if (fadeRequests.isSuspended())
             renderPieceDry (buffer, start, length);
         else
@@ -705,6 +720,12 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
 void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
+    // A cut suspends the output before the audio thread takes it: one that came after the block
+    // took its requests, or between two pieces, is found here only through the suspension. Taken
+    // here, the output goes from its last sample down to silence rather than there at once.
+    if (fadeRequests.isCutPending())
+        takeFadeRequests();
+
     // The input is captured before the piece is cleared: a piece reads its own input back.
     // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
     // later switch to the bypass reads back the input of these blocks.
@@ -978,9 +999,10 @@ void QRVProcessorBase::fadeOutAndSuspend()
     // then (no block came to end it, or they came late) must not be heard going on from the
     // changed state: the output stops where it stands, and the next block takes it from its
     // last sample down to silence. Correct whatever the wait saw; the wait only lets the fade
-    // be heard where the host lets it run. Before the first block nothing was heard that the
-    // changed state could jump from: the fade-out runs in the first blocks.
-    if (blocksBegun.load (std::memory_order_acquire) != 0
+    // be heard where the host lets it run. Before the first block of a stream that starts from
+    // nothing (the first, an offline render) nothing was heard that the changed state could jump
+    // from: the fade-out runs in the first blocks.
+    if (blocksBegun.load (std::memory_order_acquire) != blocksAtStreamStart.load (std::memory_order_acquire)
         && ! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
         fadeRequests.cut();
 }
@@ -989,21 +1011,25 @@ void QRVProcessorBase::waitForFadeOutWhileBlocksCome (juce::uint32 number) const
 {
     using Clock = std::chrono::steady_clock;
 
-    // A block is due within one period of the last one; a host that holds it off longer (it
-    // stopped, it holds a lock the audio thread needs, perhaps around this very call) is not
-    // waited for: the cut that follows keeps the output whole without the fade.
-    const auto period = Clock::duration (blockPeriod.load (std::memory_order_relaxed));
-    const auto allowedGap = period + period / 2 + std::chrono::milliseconds (2);
     const auto fadeLength = std::chrono::duration_cast<Clock::duration> (
         std::chrono::duration<double> ((double) fade->fadeSeconds));
-    const auto deadline = Clock::now() + fadeLength + allowedGap;
+    const auto calledAt = Clock::now();
 
     while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
     {
+        // A block is due within one period of the host's blocks (the longest it sent since it
+        // prepared) of the last one; a host that holds it off longer (it stopped, it holds a lock
+        // the audio thread needs, perhaps around this very call) is not waited for: the cut that
+        // follows keeps the output whole without the fade. Read each time: a longer block may
+        // come meanwhile.
+        const auto rate = rateOfBlocks.load (std::memory_order_relaxed);
+        const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (
+            rate > 0.0 ? (double) longestBlockSincePrepare.load (std::memory_order_relaxed) / rate : 0.0));
+        const auto allowedGap = period + period / 2 + std::chrono::milliseconds (2);
         const auto now = Clock::now();
         const auto lastBlock = Clock::time_point (Clock::duration (lastBlockBegan.load (std::memory_order_acquire)));
 
-        if (areBlocksStopped() || now - lastBlock > allowedGap || now > deadline)
+        if (areBlocksStopped() || now - lastBlock > allowedGap || now - calledAt > fadeLength + allowedGap)
             return;
 
         juce::Thread::sleep (1);

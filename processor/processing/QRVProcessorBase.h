@@ -108,17 +108,18 @@ public:
         from full level or from the gain a fade-in under way has reached; the block in which the
         fade ends suspends processing (an output already faded out is suspended by the next
         block). Waits for the end of this fade-out (or of a later one, or for a fade-in that turns
-        it round) only while the host sends blocks: each must begin within about one block period
-        of the last, and the wait lasts no longer than the fade and one block period. It does not
-        wait on the thread that renders the blocks (the message thread always may), nor before the
-        first block, nor while the host has stopped them (from releaseResources to the next block).
-        Once a block has come, the output is suspended when it returns, whatever the host did:
-        a fade-out that has not ended is cut where it stands, and the next block takes the output
-        from its last sample down to silence over 10 ms, so that nothing the caller changes next
-        is heard (a block rendering meanwhile discards what it rendered); the output stays silent
-        for 40 ms while the filters settle and then fades in, as after a reactivation. Takes no
-        lock the audio thread takes: the audio thread learns of it, and tells of the end, through
-        atomics. */
+        it round) only while the host sends blocks: each must begin within about one period of the
+        longest block it sent since it prepared, and the wait lasts no longer than the fade and that
+        period. It does not wait on the thread that renders the blocks (the message thread always
+        may), nor before the first block, nor while the host has stopped them (from
+        releaseResources to the next block). Once a block has come (of an offline render, once one
+        of the render has come: it starts from nothing), the output is suspended when it returns,
+        whatever the host did: a fade-out that has not ended is cut where it stands, and the next
+        block takes the output from its last sample down to silence over 10 ms, so that nothing the
+        caller changes next is heard (a block rendering meanwhile discards what it rendered); the
+        output stays silent for 40 ms while the filters settle and then fades in, as after a
+        reactivation. Takes no lock the audio thread takes: the audio thread learns of it, and
+        tells of the end, through atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
@@ -258,7 +259,7 @@ private:
     /** A block without processing (suspended, or nothing prepared to render with): the processed
         side is silent, the bypass's delayed input is heard as far as the switch lets it. */
     void renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept;
-    /** One piece of renderDryOnly, from sample start on. */
+    /** One piece of renderDryOnly, from sample start on; takes a cut that is up first. */
     void renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Ends a requested fade-out: suspends the output unless a fade-in was asked for since it
         started, and tells the waiter its number, through atomics. */
@@ -316,10 +317,18 @@ private:
     // host stopped them), so nothing waits for one. Each has one writer.
     std::atomic<juce::uint64> blocksBegun { 0 };
     std::atomic<juce::uint64> blocksAtRelease { 0 };
-    // When the last block began (steady clock ticks), and the longest a host takes between blocks
-    // of the prepared size at the prepared rate: a fade-out waits only while blocks keep coming.
+    // The count when the last stream that starts from nothing was prepared (the first, an
+    // offline render): while blocksBegun is still this, nothing of the stream was heard, so a
+    // fade-out is not cut. Written by prepareToPlay.
+    std::atomic<juce::uint64> blocksAtStreamStart { 0 };
+    // When the last block began (steady clock ticks), the longest block since the last prepare
+    // (0 until one comes) and the rate prepared (0 when refused): a fade-out waits only while
+    // blocks come about as far apart as the host's blocks last. The audio thread writes the
+    // first two, prepareToPlay the last two; the waiter reads them.
     std::atomic<std::chrono::steady_clock::rep> lastBlockBegan { 0 };
-    std::atomic<std::chrono::steady_clock::rep> blockPeriod { 0 };
+    std::atomic<int> longestBlockSincePrepare { 0 };
+    std::atomic<double> rateOfBlocks { 0.0 };
+    static_assert (std::atomic<double>::is_always_lock_free, "fadeOutAndSuspend reads the rate without a lock");
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

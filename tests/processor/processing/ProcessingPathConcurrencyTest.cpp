@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <thread>
+#include <vector>
 
 #include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/support/ProcessorRig.h"
@@ -200,6 +203,195 @@ TEST (ProcessorFadeConcurrency, EveryHostRestoreComesBackWhileBlocksRunBackToBac
     host.join();
     EXPECT_EQ (leftSilent, 0) << "of 1000 restores";
 }
+
+// A host renders blocks in many pieces of the size it prepared, and now and then a block comes
+// late: its first piece takes longer than the block period allows. Restores asked for meanwhile
+// from several host threads are cut while that block renders, anywhere in it, also between two of
+// its pieces. Wherever the cut comes, the output goes from its last sample down to silence and
+// fades in: no step larger than the tone's own. The first piece lasts until just before the waits
+// give up; the main node is bypassed and the pieces are short, so that the graph takes little of
+// each of the pieces after it and some of the cuts fall between two. The outcome must not depend
+// on where they fall.
+TEST (ProcessorFadeConcurrency, ACutAnywhereInALateBlockTakesTheOutputDownWithoutAStep)
+{
+    Rig rig;
+    constexpr double rate = 48000.0;
+    constexpr int preparedSize = 1, hostBlock = 512, rounds = 200, callers = 8;
+    rig.graph().setNodeBypassed (3, true);
+    rig.properties().setOversamplingFactor (2);
+    rig.harness.prepare (rate, preparedSize);
+
+    // A 1 kHz tone at half full scale: 48 samples a period at 48 kHz.
+    std::array<float, 48> tone {};
+
+    for (size_t n = 0; n < tone.size(); ++n)
+        tone[n] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * (double) n / (double) tone.size()));
+
+    float toneStep = 0.0f;
+
+    for (size_t n = 0; n < tone.size(); ++n)
+        toneStep = juce::jmax (toneStep, std::abs (tone[(n + 1) % tone.size()] - tone[n]));
+
+    // A fade-out waits for a block that begins within one and a half periods of the host's
+    // blocks and 2 ms of the last.
+    using Clock = std::chrono::steady_clock;
+    const auto allowedGap = std::chrono::duration_cast<Clock::duration> (
+        std::chrono::duration<double> (1.5 * hostBlock / rate + 0.002));
+    std::atomic<bool> nextBlockLate { false };
+    Clock::time_point blockBegan;
+    bool firstPiece = false;
+
+    rig.spy.duringBlock = [&] {
+        if (std::exchange (firstPiece, false) && nextBlockLate.exchange (false))
+            while (Clock::now() < blockBegan + allowedGap - std::chrono::microseconds (150))
+                std::this_thread::yield();
+    };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    float largestStep = 0.0f;
+    juce::int64 largestStepAt = -1;
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        float previous[2] { 0.0f, 0.0f };
+
+        for (juce::int64 start = 0; ! stop.load(); start += hostBlock)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hostBlock; ++i)
+                    buffer.setSample (channel, i, tone[(size_t) ((start + i) % (juce::int64) tone.size())]);
+
+            firstPiece = true;
+            blockBegan = Clock::now();
+            rig.harness.process (buffer);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hostBlock; ++i)
+                {
+                    const auto sample = buffer.getSample (channel, i);
+                    const auto step = std::abs (sample - previous[channel]);
+                    previous[channel] = sample;
+
+                    if (start > 0 && step > largestStep)
+                    {
+                        largestStep = step;
+                        largestStepAt = start + i;
+                    }
+                }
+
+            ++blocks;
+        }
+    });
+
+    // Once the output is whole again (the fade-in takes four blocks), restores that change
+    // nothing here: the callers' fade-outs, the next block late, and the fade-ins. Several
+    // callers sleep between their looks at different times, so one of them gives up soon after
+    // the waits' bound has passed.
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto seen = blocks.load();
+
+        while (blocks.load() < seen + 6)
+            std::this_thread::yield();
+
+        std::atomic<int> asking { 0 };
+        std::vector<std::thread> restores;
+
+        for (int caller = 0; caller < callers; ++caller)
+            restores.emplace_back ([&] {
+                ++asking;
+                rig.processor->fadeOutAndSuspend();
+                EXPECT_TRUE (rig.isSuspended()) << "round " << round;
+            });
+
+        while (asking.load() < callers)
+            std::this_thread::yield();
+
+        nextBlockLate = true;
+
+        for (auto& restore : restores)
+            restore.join();
+
+        for (int caller = 0; caller < callers; ++caller)
+            rig.processor->fadeInAndResume();
+    }
+
+    stop = true;
+    audio.join();
+
+    std::cout << "[ measured ] largest step " << largestStep << " at sample " << largestStepAt << ", the tone's "
+              << toneStep << std::endl;
+    EXPECT_LE (largestStep, 1.5f * toneStep) << "at sample " << largestStepAt;
+}
+
+namespace
+{
+    /** What the host did before it sent its blocks of 256 samples at 48 kHz and then stopped
+        sending them without deactivating the plug-in. */
+    enum class BlocksBefore
+    {
+        announcedLonger,         ///< it prepared for blocks of 16384 and sends shorter ones
+        offlineRenderOfLongOnes, ///< it rendered offline in blocks of 16384 before
+    };
+
+    class ProcessorFadeWaitOnTheHostsBlocks : public ::testing::TestWithParam<BlocksBefore>
+    {};
+}
+
+// A fade-out waits only while blocks come, each within about one period of the host's blocks of
+// the last. When the host stops them, a restore waits at most about one of its periods (5.3 ms),
+// whatever the longest block it announced or once sent: not one of 16384 samples (341 ms), which
+// no block of this host takes. The bound is many times the host's period and far below the other.
+TEST_P (ProcessorFadeWaitOnTheHostsBlocks, ForAboutOneOfTheBlocksItSends)
+{
+    constexpr double rate = 48000.0;
+    constexpr int hostBlock = 256, longBlock = 16384;
+    Rig rig;
+    juce::AudioBuffer<float> block (2, hostBlock);
+    block.clear();
+
+    if (GetParam() == BlocksBefore::announcedLonger)
+    {
+        rig.harness.prepare (rate, longBlock);
+    }
+    else
+    {
+        rig.harness.prepare (rate, hostBlock);
+        rig.harness.process (block);
+        rig.processor->releaseResources();
+        rig.processor->setNonRealtime (true);
+        rig.harness.prepare (rate, longBlock);
+        juce::AudioBuffer<float> rendered (2, longBlock);
+        rendered.clear();
+        rig.harness.process (rendered);
+        rig.processor->releaseResources();
+        rig.processor->setNonRealtime (false);
+        rig.harness.prepare (rate, hostBlock);
+    }
+
+    for (int b = 0; b < 20; ++b)
+        rig.harness.process (block);
+
+    // The host's message thread, which waits; no block comes any more.
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto calledAt = std::chrono::steady_clock::now();
+    rig.processor->fadeOutAndSuspend();
+    const auto waited = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - calledAt);
+
+    std::cout << "[ measured ] waited " << waited.count() << " ms" << std::endl;
+    EXPECT_TRUE (rig.isSuspended());
+    EXPECT_LT (waited.count(), 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts,
+                          ProcessorFadeWaitOnTheHostsBlocks,
+                          ::testing::Values (BlocksBefore::announcedLonger, BlocksBefore::offlineRenderOfLongOnes),
+                          [] (const auto& testInfo) {
+                              return testInfo.param == BlocksBefore::announcedLonger
+                                         ? std::string ("AnnouncedLongerOnes")
+                                         : std::string ("AfterAnOfflineRenderOfLongOnes");
+                          });
 
 TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhileAudioRuns)
 {

@@ -369,6 +369,9 @@ namespace ProcessorHostEventsTests
     struct DelayMoveCase
     {
         int from, to;
+        /** Whether the host, told of the new latency, deactivates and activates the plug-in one
+            block into the move, before it has ended. */
+        bool restartDuringTheMove;
     };
 
     class ProcessorBypassDelayMove : public ::testing::TestWithParam<DelayMoveCase>
@@ -385,10 +388,12 @@ namespace ProcessorHostEventsTests
 // Settled on the bypass, a factor change changes the latency, and so the delay of the input: the
 // output is the input at the old delay up to the block that prepares again (the first after the
 // processed side faded out), then moves to the input at the new delay in a linear crossfade of
-// 10 ms, and is the input at the new delay from then on.
+// 10 ms, and is the input at the new delay from then on. A host that restarts the plug-in on the
+// new latency while the delay moves resumes the stream at the same rate: the move goes on across
+// the restart as though the blocks had not stopped, sample for sample.
 TEST_P (ProcessorBypassDelayMove, ASettledBypassMovesToTheNewLatencyInOneCrossfade)
 {
-    const auto [from, to] = GetParam();
+    const auto [from, to, restartDuringTheMove] = GetParam();
     const auto oldDelay = latencyAtFactor (from), newDelay = latencyAtFactor (to);
     ASSERT_NE (oldDelay, newDelay);
 
@@ -401,18 +406,26 @@ TEST_P (ProcessorBypassDelayMove, ASettledBypassMovesToTheNewLatencyInOneCrossfa
     juce::AudioBuffer<float> block (2, blockSize);
     std::vector<float> output;
 
+    // The processed side fades out over 1920 samples, the eighth block: the next one moves.
+    constexpr int movingBlock = changeBlock + 8;
+    const juce::int64 movesAt = movingBlock * blockSize;
+
     for (int b = 0; b < blocks; ++b)
     {
         if (b == changeBlock)
             processor->getGlobalProperties()->setOversamplingFactor (to);
 
+        if (restartDuringTheMove && b == movingBlock + 1)
+        {
+            ASSERT_EQ (processor->getLatencySamples(), newDelay);
+            processor->releaseResources();
+            harness->prepare (hostRate, blockSize);
+        }
+
         renderToneBlock (*processor, block, (juce::int64) b * blockSize, true);
         output.insert (output.end(), block.getReadPointer (1), block.getReadPointer (1) + blockSize);
         ASSERT_EQ (block.getMagnitude (0, 0, blockSize), block.getMagnitude (1, 0, blockSize));
     }
-
-    // The processed side fades out over 1920 samples, the eighth block: the next one moves.
-    const juce::int64 movesAt = (changeBlock + 8) * blockSize;
     float largestStep = 0.0f;
 
     for (juce::int64 n = 0; n < (juce::int64) output.size(); ++n)
@@ -443,10 +456,16 @@ TEST_P (ProcessorBypassDelayMove, ASettledBypassMovesToTheNewLatencyInOneCrossfa
 
 INSTANTIATE_TEST_SUITE_P (Factors,
                           ProcessorBypassDelayMove,
-                          ::testing::Values (DelayMoveCase { 0, 2 }, DelayMoveCase { 2, 0 }, DelayMoveCase { 1, 2 }),
+                          ::testing::Values (DelayMoveCase { 0, 2, false },
+                                             DelayMoveCase { 2, 0, false },
+                                             DelayMoveCase { 1, 2, false },
+                                             DelayMoveCase { 0, 2, true },
+                                             DelayMoveCase { 2, 0, true },
+                                             DelayMoveCase { 1, 2, true }),
                           [] (const auto& testInfo) {
                               return "Times" + std::to_string (1 << testInfo.param.from) + "ToTimes"
-                                     + std::to_string (1 << testInfo.param.to);
+                                     + std::to_string (1 << testInfo.param.to)
+                                     + (testInfo.param.restartDuringTheMove ? "RestartedDuringTheMove" : "");
                           });
 
 //==================================================================================================
@@ -739,6 +758,73 @@ TEST (ProcessorHostResume, APrepareForAnOfflineRenderOutputsFromTheFirstSample)
         {
             EXPECT_EQ (block.getMagnitude (0, 240, blockSize - 240), 0.0f);
         }
+    }
+}
+
+// A host restores a state while it has deactivated the plug-in and renders offline, the restore
+// before or after the prepare for the render: the file starts from nothing, so the restore has
+// nothing heard to fade out, and the output is the processed signal from its first sample, as in
+// a render without the restore, with nothing of the last sample played before.
+TEST (ProcessorHostResume, AnOfflineRenderAfterARestoreWhileStoppedOutputsFromTheFirstSample)
+{
+    for (const auto restoreAfterPrepare : { false, true })
+    {
+        SCOPED_TRACE (restoreAfterPrepare ? "restored after the prepare" : "restored before the prepare");
+        std::unique_ptr<WrapperHarness> restoredHarness, referenceHarness;
+        WrapperHarness *restoredRig = nullptr, *referenceRig = nullptr;
+        auto restored = preparedAtFactor (1, restoredRig, restoredHarness);
+        auto reference = preparedAtFactor (1, referenceRig, referenceHarness);
+        juce::MemoryBlock state;
+        restored->getStateInformation (state);
+        const auto restore = [&] { restored->setStateInformation (state.getData(), (int) state.getSize()); };
+
+        juce::AudioBuffer<float> block (2, blockSize), referenceBlock (2, blockSize);
+
+        for (int b = 0; b < 20; ++b)
+        {
+            renderToneBlock (*restored, block, (juce::int64) b * blockSize, false);
+            renderToneBlock (*reference, referenceBlock, (juce::int64) b * blockSize, false);
+        }
+
+        ASSERT_GT (std::abs (block.getSample (0, blockSize - 1)), 0.05f) << "a last sample to go on from";
+
+        for (auto* processor : { restored.get(), reference.get() })
+            processor->releaseResources();
+
+        if (! restoreAfterPrepare)
+            restore();
+
+        for (auto [processor, harness] :
+             { std::pair { restored.get(), restoredRig }, std::pair { reference.get(), referenceRig } })
+        {
+            processor->setNonRealtime (true);
+            harness->prepare (hostRate, blockSize);
+        }
+
+        if (restoreAfterPrepare)
+            restore();
+
+        juce::int64 firstDifference = -1;
+        float restoredSample = 0.0f, referenceSample = 0.0f;
+
+        for (int b = 0; b < 2; ++b)
+        {
+            renderToneBlock (*restored, block, (juce::int64) b * blockSize, false);
+            renderToneBlock (*reference, referenceBlock, (juce::int64) b * blockSize, false);
+
+            for (int i = 0; i < blockSize && firstDifference < 0; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    if (firstDifference < 0
+                        && std::abs (block.getSample (channel, i) - referenceBlock.getSample (channel, i)) > 1.0e-6f)
+                    {
+                        firstDifference = (juce::int64) b * blockSize + i;
+                        restoredSample = block.getSample (channel, i);
+                        referenceSample = referenceBlock.getSample (channel, i);
+                    }
+        }
+
+        EXPECT_EQ (firstDifference, -1) << "the output is " << restoredSample << " there, without the restore "
+                                        << referenceSample;
     }
 }
 
