@@ -8,11 +8,9 @@
 // is what a VST3 host reads back.
 
 #include "BuiltPlugins.h"
-#include "tests/support/Vst3ModuleHost.h"
+#include "tests/support/Vst3ComponentAndController.h"
 
 #include <gtest/gtest.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivstmessage.h>
 #include <public.sdk/source/common/memorystream.h>
 
 #include <limits>
@@ -42,81 +40,11 @@ namespace
     }
 
     /** The built VST3's audio component and edit controller, made and connected as a host makes
-        and connects them; torn down in the reverse order. */
-    class Vst3Pair
+        and connects them, with what the cases read through them. */
+    class Vst3Pair : public Vst3ComponentAndController
     {
     public:
-        Vst3Pair()
-        {
-            if (const char* failure = module.open (TARVEX_BUILT_VST3_MODULE))
-            {
-                ADD_FAILURE() << failure;
-                return;
-            }
-
-            component = module.createComponent();
-            TUID controllerClass {};
-
-            if (component == nullptr || component->getControllerClassId (controllerClass) != kResultOk)
-            {
-                ADD_FAILURE() << "no audio component with an edit controller";
-                return;
-            }
-
-            void* object = nullptr;
-
-            if (module.factory->createInstance (controllerClass, Vst::IEditController::iid, &object) != kResultOk
-                || object == nullptr)
-            {
-                ADD_FAILURE() << "the edit controller cannot be created";
-                return;
-            }
-
-            controller = static_cast<Vst::IEditController*> (object);
-            controller->initialize (nullptr);
-
-            component->queryInterface (Vst::IConnectionPoint::iid, (void**) &componentConnection);
-            controller->queryInterface (Vst::IConnectionPoint::iid, (void**) &controllerConnection);
-
-            if (componentConnection == nullptr || controllerConnection == nullptr)
-            {
-                ADD_FAILURE() << "the component and the controller cannot be connected";
-                return;
-            }
-
-            componentConnection->connect (controllerConnection);
-            controllerConnection->connect (componentConnection);
-        }
-
-        ~Vst3Pair()
-        {
-            if (componentConnection != nullptr && controllerConnection != nullptr)
-            {
-                componentConnection->disconnect (controllerConnection);
-                controllerConnection->disconnect (componentConnection);
-            }
-
-            for (FUnknown* connection : { (FUnknown*) componentConnection, (FUnknown*) controllerConnection })
-                if (connection != nullptr)
-                    connection->release();
-
-            if (controller != nullptr)
-            {
-                controller->terminate();
-                controller->release();
-            }
-
-            if (component != nullptr)
-            {
-                component->terminate();
-                component->release();
-            }
-
-            if (module.factory != nullptr)
-                module.close();
-        }
-
-        bool isReady() const { return componentConnection != nullptr && controllerConnection != nullptr; }
+        Vst3Pair() : Vst3ComponentAndController (TARVEX_BUILT_VST3_MODULE) {}
 
         /** The controller's text for a normalised value of the parameter. */
         juce::String textFor (Vst::ParamID id, double value) const
@@ -140,12 +68,6 @@ namespace
             controller->setComponentState (&state);
             return controller->getParamNormalized (id);
         }
-
-        Vst3ModuleHost module;
-        Vst::IComponent* component = nullptr;
-        Vst::IEditController* controller = nullptr;
-        Vst::IConnectionPoint* componentConnection = nullptr;
-        Vst::IConnectionPoint* controllerConnection = nullptr;
     };
 }
 
