@@ -652,7 +652,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
 
-        // A cut taken by an earlier piece suspends the rest of the block.
+        // A cut, taken by an earlier piece or raised since, suspends the rest of the block.
         if (fadeRequests.isSuspended())
             renderPieceDry (buffer, start, length);
         else
@@ -699,6 +699,12 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
 void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
+    // A cut raised once this block had looked at the requests (while the host kept it waiting,
+    // or between two pieces) suspends the piece as well: taken here first, it takes the output
+    // from the last sample heard down to silence, not to silence at once.
+    if (fadeRequests.isCutPending())
+        takeFadeRequests();
+
     // The input is captured before the piece is cleared: a piece reads its own input back.
     // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
     // later switch to the bypass reads back the input of these blocks.

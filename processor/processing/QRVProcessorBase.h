@@ -256,7 +256,7 @@ private:
     /** A block without processing (suspended, or nothing prepared to render with): the processed
         side is silent, the bypass's delayed input is heard as far as the switch lets it. */
     void renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept;
-    /** One piece of renderDryOnly, from sample start on. */
+    /** One piece of renderDryOnly, from sample start on; a cut not taken yet is taken first. */
     void renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     /** Ends a requested fade-out: suspends the output unless a fade-in was asked for since it
         started, and tells the waiter its number, through atomics. */
