@@ -109,24 +109,52 @@ namespace BuiltPlugins
         return output;
     }
 
+    namespace
+    {
+        /** Sets the one-digit value of every `attribute="<digit>"` in the blob to the digit, in
+            place; with an element, only within that element's tags (`<element ` up to the tag's
+            end). Gives how many it set. */
+        int setDigitAttribute (juce::MemoryBlock& state, const char* element, const char* attribute, char digit)
+        {
+            auto* data = static_cast<char*> (state.getData());
+            const auto size = state.getSize();
+            const auto key = juce::String (attribute) + "=\"";
+            const auto keyLength = (size_t) key.length();
+            const auto tag = element != nullptr ? "<" + juce::String (element) + " " : juce::String();
+            const auto tagLength = (size_t) tag.length();
+            bool withinElement = element == nullptr;
+            int replaced = 0;
+
+            for (size_t i = 0; i + keyLength + 2 <= size; ++i)
+            {
+                if (element != nullptr)
+                {
+                    if (i + tagLength <= size && std::memcmp (data + i, tag.toRawUTF8(), tagLength) == 0)
+                        withinElement = true;
+                    else if (data[i] == '>')
+                        withinElement = false;
+                }
+
+                if (withinElement && std::memcmp (data + i, key.toRawUTF8(), keyLength) == 0
+                    && juce::CharacterFunctions::isDigit (data[i + keyLength]) && data[i + keyLength + 1] == '"')
+                {
+                    data[i + keyLength] = digit;
+                    ++replaced;
+                }
+            }
+
+            return replaced;
+        }
+    }
+
     int setOversamplingFactor (juce::MemoryBlock& state, int factor)
     {
-        auto* data = static_cast<char*> (state.getData());
-        const juce::String key ("OversamplingFactor=\"");
-        const auto keyLength = (size_t) key.length();
-        int replaced = 0;
+        return setDigitAttribute (state, nullptr, "OversamplingFactor", (char) ('0' + factor));
+    }
 
-        for (size_t i = 0; i + keyLength + 2 <= state.getSize(); ++i)
-        {
-            if (std::memcmp (data + i, key.toRawUTF8(), keyLength) == 0
-                && juce::CharacterFunctions::isDigit (data[i + keyLength]) && data[i + keyLength + 1] == '"')
-            {
-                data[i + keyLength] = (char) ('0' + factor);
-                ++replaced;
-            }
-        }
-
-        return replaced;
+    int setCompressorNodeBypassed (juce::MemoryBlock& state, bool bypassed)
+    {
+        return setDigitAttribute (state, "QRVTarvexCompressorNode_Main", "Bypassed", bypassed ? '1' : '0');
     }
 
     bool restoreWithOversamplingFactor (juce::AudioPluginInstance& instance, int factor)

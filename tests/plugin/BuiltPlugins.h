@@ -38,6 +38,11 @@ namespace BuiltPlugins
         how many attributes it set. */
     int setOversamplingFactor (juce::MemoryBlock& state, int factor);
 
+    /** Sets the bypass of the compressor node (the product's processing, which the state keeps
+        as a node's Bypassed attribute) in a state blob in place, the same way. Gives how many
+        attributes it set. */
+    int setCompressorNodeBypassed (juce::MemoryBlock& state, bool bypassed);
+
     /** Gives the instance its own state back with the oversampling factor changed, as a host
         restores a session: through the VST3 component's setState, or the VST2 effect's chunk.
         False when the state cannot be read, has no factor or is not taken. */

@@ -21,6 +21,7 @@
 // itself; it runs the same loader as the host's restore, which stands for it here.
 
 #include "BuiltPlugins.h"
+#include "SteadyTone.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -40,10 +41,9 @@
 
 namespace HostEventStepTable
 {
-    constexpr double hostRate = 48000.0;
+    constexpr double hostRate = SteadyTone::rate;
     constexpr int blockSize = 256;
-    constexpr float tonePeak = 0.5f;
-    constexpr double toneHz = 1000.0;
+    constexpr float tonePeak = SteadyTone::peak;
 
     /** How long the host's bypass takes to switch either way. */
     constexpr double bypassCrossfadeSeconds = 0.01;
@@ -145,12 +145,6 @@ namespace HostEventStepTable
 
     int factorAfter (const EventCase& c) { return changesFactor (c.event) ? (c.factor + 1) % 3 : c.factor; }
 
-    /** The tone's sample at a position of the stream; the same on both channels. */
-    float toneAt (juce::int64 position)
-    {
-        return tonePeak * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * (double) position / hostRate);
-    }
-
     //==============================================================================================
     /** The instance's own state, saved and given back as a host's thread does it: through the
         VST3 component's getState and setState, or the VST2 effect's chunk. Any thread. */
@@ -182,27 +176,6 @@ namespace HostEventStepTable
         instance.getStateInformation (state);
         instance.setStateInformation (state.getData(), (int) state.getSize());
         return state.getSize() > 0;
-    }
-
-    /** The largest difference between neighbouring samples of either channel in [begin, end),
-        and the sample it steps to. */
-    struct Step
-    {
-        float size = 0.0f;
-        int at = -1;
-    };
-
-    Step largestStep (const juce::AudioBuffer<float>& buffer, int begin, int end)
-    {
-        Step largest;
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = juce::jmax (1, begin); i < end; ++i)
-                if (const auto step = std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1));
-                    step > largest.size)
-                    largest = { step, i };
-
-        return largest;
     }
 
     //==============================================================================================
@@ -308,7 +281,7 @@ namespace HostEventStepTable
 
                 for (int i = 0; i < blockSize; ++i)
                 {
-                    const auto sample = toneAt (first + i);
+                    const auto sample = SteadyTone::at (first + i);
                     block.setSample (0, i, sample);
                     block.setSample (1, i, sample);
                 }
@@ -490,9 +463,10 @@ namespace HostEventStepTable
 
         // From the first block the case changes: mid-crossfade, the bypass switch before the event.
         const auto changeStart = param.mode == Mode::midCrossfade ? eventStart - blockSize : eventStart;
-        const auto steadyBefore = largestStep (output, changeStart - steadyBlocks * blockSize, changeStart).size;
-        const auto steadyAfter = largestStep (output, steadyAfterStart, end).size;
-        const auto across = largestStep (output, changeStart, steadyAfterStart);
+        const auto steadyBefore =
+            SteadyTone::largestStep (output, changeStart - steadyBlocks * blockSize, changeStart).size;
+        const auto steadyAfter = SteadyTone::largestStep (output, steadyAfterStart, end).size;
+        const auto across = SteadyTone::largestStep (output, changeStart, steadyAfterStart);
         const auto acrossEvent = across.size;
 
         // The steady step of the configuration before the event; where the event leaves another
@@ -505,40 +479,16 @@ namespace HostEventStepTable
         // before the event or, after a factor change, the new factor's. While the delay moves from
         // the one to the other, for no longer than a bypass crossfade, a sample may lie between
         // the two delayed inputs; a move without a crossfade has no such sample.
-        float worstDeviation = 0.0f;
-        int worstAt = -1, firstBetween = -1, lastBetween = -1;
         const auto checksPassThrough = param.mode == Mode::bypassed && param.event != Event::bypassFlippedForOneBlock;
-
-        if (checksPassThrough)
-        {
-            const int before = reportedLatency, after = latencyOfFactor[factorAfter (param)];
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = changeStart - steadyBlocks * blockSize; i < end; ++i)
-                {
-                    const auto sample = output.getSample (channel, i);
-                    const auto early = toneAt (i - before), late = toneAt (i - after);
-
-                    if (sample == early || sample == late)
-                        continue;
-
-                    const auto low = juce::jmin (early, late), high = juce::jmax (early, late);
-                    const auto deviation = sample < low ? low - sample : sample > high ? sample - high : 0.0f;
-
-                    if (deviation == 0.0f)
-                    {
-                        firstBetween = firstBetween < 0 ? i : juce::jmin (firstBetween, i);
-                        lastBetween = juce::jmax (lastBetween, i);
-                    }
-                    else if (deviation > worstDeviation)
-                    {
-                        worstDeviation = deviation;
-                        worstAt = i;
-                    }
-                }
-        }
-
-        const auto samplesBetween = firstBetween < 0 ? 0 : lastBetween - firstBetween + 1;
+        const auto delays = checksPassThrough
+                                ? SteadyTone::compareWithDelayedTone (output,
+                                                                      changeStart - steadyBlocks * blockSize,
+                                                                      end,
+                                                                      reportedLatency,
+                                                                      latencyOfFactor[factorAfter (param)])
+                                : SteadyTone::DelayedToneComparison();
+        const auto [worstDeviation, worstAt, firstBetween, lastBetween] = delays;
+        const auto samplesBetween = delays.samplesBetween();
         const auto crossfadeSamples = (int) std::lround (bypassCrossfadeSeconds * hostRate);
 
         juce::String deviationText ("-");

@@ -4,9 +4,11 @@
 // plug-in with nothing but our VST 2.4 interface declaration (no JUCE between): dlopen,
 // VSTPluginMain, the effect's dispatcher and its process call. Header only.
 
+#include <cstddef>
 #include <cstdint>
 #include <dlfcn.h>
 #include <functional>
+#include <vector>
 
 namespace Vst2
 {
@@ -71,6 +73,21 @@ public:
         dispatch (Vst2::effSetSampleRate, 0, sampleRate);
         dispatch (Vst2::effSetBlockSize, blockSize);
         dispatch (Vst2::effMainsChanged, 1);
+    }
+
+    /** The effect's whole state (its bank chunk), copied out of the effect's memory. */
+    std::vector<char> getChunk()
+    {
+        void* data = nullptr;
+        const auto size = effect->dispatcher (effect, Vst2::effGetChunk, 0, 0, &data, 0.0f);
+        return data != nullptr && size > 0 ? std::vector<char> ((const char*) data, (const char*) data + size)
+                                           : std::vector<char>();
+    }
+
+    /** Gives the effect a whole state (a bank chunk), as a host restores a session or a preset. */
+    void setChunk (const void* data, size_t size)
+    {
+        effect->dispatcher (effect, Vst2::effSetChunk, 0, (Vst2::VstIntPtr) size, const_cast<void*> (data), 0.0f);
     }
 
     /** One processReplacing call. */

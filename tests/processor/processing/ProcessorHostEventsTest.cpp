@@ -668,6 +668,101 @@ INSTANTIATE_TEST_SUITE_P (Callers,
                           });
 
 //==================================================================================================
+namespace ProcessorHostEventsTests
+{
+    /** A host's play head that, once armed, keeps the block that asks it waiting until it is let
+        go: as a host whose answer waits for a lock of its own. Threading: any thread. */
+    class HeldPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (armed.exchange (false))
+            {
+                waiting = true;
+
+                while (! letGo.load())
+                    std::this_thread::yield();
+            }
+
+            return {};
+        }
+
+        mutable std::atomic<bool> armed { false }, waiting { false }, letGo { false };
+    };
+}
+
+// The block asks the host's play head for its position after it has looked at the fade requests,
+// and the host keeps it waiting there for longer than a block period while another thread asks
+// for a fade-out: the fade-out is cut, and the block goes on with the output suspended. It takes
+// the cut all the same, and the output goes from its last sample down to silence over 10 ms rather
+// than to silence at once.
+TEST (ProcessorCutOutput, ACutThatComesOnceTheBlockLookedStillGoesDownFromTheLastSample)
+{
+    std::unique_ptr<WrapperHarness> harnessOwner;
+    WrapperHarness* harness = nullptr;
+    auto processor = preparedAtFactor (1, harness, harnessOwner);
+    HeldPlayHead playHead;
+    processor->setPlayHead (&playHead);
+
+    constexpr int heldBlock = 40, blocks = 80;
+    std::vector<float> output;
+    std::atomic<bool> heldBlockDone { false }, resumed { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == heldBlock)
+                playHead.armed = true;
+
+            // After the held block, the next waits for the fade-in, as the caller's change would.
+            if (b == heldBlock + 1)
+                while (! resumed.load())
+                    std::this_thread::yield();
+
+            renderToneBlock (*processor, block, (juce::int64) b * blockSize, false);
+            output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+
+            if (b == heldBlock)
+                heldBlockDone = true;
+        }
+    });
+
+    while (! playHead.waiting.load())
+        std::this_thread::yield();
+
+    // No block ends the fade-out: the wait gives up once the held block is a period late.
+    processor->fadeOutAndSuspend();
+    EXPECT_TRUE (processor->isOutputSuspended());
+    playHead.letGo = true;
+
+    while (! heldBlockDone.load())
+        std::this_thread::yield();
+
+    processor->fadeInAndResume();
+    resumed = true;
+    audio.join();
+    processor->setPlayHead (nullptr);
+
+    const auto at = (size_t) (heldBlock * blockSize);
+    float steadyStep = 0.0f, largestStep = 0.0f;
+
+    for (size_t n = (size_t) (20 * blockSize); n < output.size(); ++n)
+    {
+        auto& step = n < at ? steadyStep : largestStep;
+        step = juce::jmax (step, std::abs (output[n] - output[n - 1]));
+    }
+
+    std::cout << "[ measured ] last sample before the held block " << output[at - 1] << ", its first " << output[at]
+              << "; steady step " << steadyStep << ", largest from the held block on " << largestStep << std::endl;
+
+    EXPECT_GT (std::abs (output[at - 1]), 3.0f * steadyStep) << "the case wants a loud last sample";
+    EXPECT_LE (largestStep, 1.5f * steadyStep);
+}
+
+//==================================================================================================
 // A host may restore a state while it has deactivated the plug-in (between releaseResources and
 // the next prepareToPlay): no block comes, so the restore's fade-out has nothing to wait for. It
 // ends in the first block after the prepare, which the processing does not reach (the output goes
