@@ -173,7 +173,7 @@ namespace
 {
     void appendUnderTheLoggerLock (const juce::String& record)
     {
-        const juce::ScopedLock sl (LoggerLock);
+        const juce::ScopedLock sl (getLoggerLock());
 
         const auto logFile = getLogFile();
         auto& lost = lostRecords();
