@@ -22,10 +22,11 @@
 //                          from a destructor of the host's, which runs as the libraries are finalised;
 //                          meanwhile a second thread goes on calling into the instance. Every child
 //                          calls exit(0) and must end. With --forker a third thread also forks every
-//                          millisecond until the process is gone: a figure, as the C library itself
-//                          leaves a child copied in the middle of its end hung now and then, with no
-//                          plug-in loaded at all (its finalisation of each library holds the list of
-//                          exit handlers locked while it waits for a fork under way).
+//                          millisecond until the exit handlers have run: a figure, not a case of the
+//                          tests. (It stops before the libraries are finalised, where the C library
+//                          itself leaves such a child hung now and then with no plug-in loaded at
+//                          all: its finalisation of each library holds the list of exit handlers
+//                          locked while it waits for a fork under way.)
 //   exit-from-second-thread  a second thread calls exit() while the main thread goes on calling into
 //                          the instance (processing blocks, or the AAX stand-in's idle call).
 //   registrations          the host counts the exit handlers and fork handlers the module registers
@@ -315,16 +316,26 @@ namespace
     }
 
     bool withForker = false;
+    Forker* forker = nullptr;
+
+    /** Registered first, so run last of the exit handlers: stops the forker before the libraries
+        are finalised. */
+    void stopTheForker()
+    {
+        if (forker != nullptr && ::getpid() == runProcess)
+            forker->stop();
+    }
 
     int runForkDuringExit (const std::vector<Module>& modules, int lifetimeMs)
     {
         runProcess = ::getpid();
+        std::atexit (stopTheForker);
         std::atexit (forkFromTheEnd); // runs after the modules' exit handlers
         const auto instances = openInstances (modules);
         std::atexit (forkFromTheEnd); // runs before them
 
         if (withForker)
-            new Forker (std::chrono::microseconds (1000)); // never stopped: it forks until the end
+            forker = new Forker (std::chrono::microseconds (1000));
 
         useInstancesFor (instances, lifetimeMs);
 
