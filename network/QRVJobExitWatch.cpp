@@ -36,8 +36,8 @@ void QRVJobExitWatch::setStream (juce::WebInputStream* streamToCancel)
             stream->cancel();
     }
 
-    // Detached after its blocking calls returned, which may have been after the process's exit
-    // wait: the stream's and the request's clean-up reach static objects that may be gone.
+    // Detached after its blocking calls returned, which may have been after the process began to
+    // end: a pool worker goes no further then, delivering nothing and starting nothing more.
     if (streamToCancel == nullptr)
         QRVProcessEnd::parkIfOvertaken();
 }

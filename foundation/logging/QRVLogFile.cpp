@@ -164,8 +164,8 @@ void appendLogLine (const juce::String& record)
 {
     appendUnderTheLoggerLock (record);
 
-    // The append may have waited for the log's lock past the process's exit wait: what the
-    // caller does next may reach static objects that are gone by then.
+    // The append may have waited for the log's lock until the process began to end: a pool worker
+    // goes no further then.
     QRVProcessEnd::parkIfOvertaken();
 }
 
