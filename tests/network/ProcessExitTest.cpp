@@ -571,10 +571,14 @@ namespace
 
     /** Run as the process ends, before the module's exit handler: begins the end as that handler
         does, lets the request come back, and fails the end unless the request's worker then parks
-        where it comes back, having delivered nothing. */
+        where it comes back, having delivered nothing. No other worker comes back meanwhile. */
     void letTheRequestComeBackAndFailUnlessItsWorkerParks (int, void*)
     {
         QRVProcessEnd::begin();
+
+        if (QRVProcessEnd::getNumParked() != 0)
+            std::_Exit (6);
+
         letTheRequestComeBack();
 
         // Ten seconds bound only a failure: a worker that does not park has gone on by then.
@@ -588,7 +592,8 @@ namespace
             std::_Exit (8);
     }
 
-    LoopbackHttpServer* serverThatNeverAnswers = nullptr;
+    /** The server of the request in flight, when it waits for an answer: only that request's. */
+    LoopbackHttpServer* serverOfTheRequest = nullptr;
 }
 
 TEST (ProcessExit, ARequestThatComesBackAsTheProcessEndsParksAndDeliversNothing)
@@ -615,12 +620,12 @@ TEST (ProcessExit, ARequestThatComesBackAsTheProcessEndsParksAndDeliversNothing)
                 failAfterAMinute (9);
                 ::on_exit (letTheRequestComeBackAndFailUnlessItsWorkerParks, nullptr);
 
-                // None of these goes before the process: the instance stays open.
-                serverThatNeverAnswers = new LoopbackHttpServer();
-                serverThatNeverAnswers->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
-                serverThatNeverAnswers->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
-                serverThatNeverAnswers->setResponse ("/late", LoopbackHttpServer::Response::hang());
-                new ScopedServiceBaseUrl (serverThatNeverAnswers->getBaseUrl());
+                // None of these goes before the process: the instance stays open, and its own
+                // requests wait for good, so that the one worker that comes back is the request's.
+                auto* service = new LoopbackHttpServer();
+                service->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
+                service->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
+                new ScopedServiceBaseUrl (service->getBaseUrl());
                 auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
 
                 auto request = std::make_shared<QRVRequestBase> ("Late Request", instance);
@@ -636,15 +641,17 @@ TEST (ProcessExit, ARequestThatComesBackAsTheProcessEndsParksAndDeliversNothing)
                 }
                 else
                 {
-                    request->url = serverThatNeverAnswers->getBaseUrl() + "/late";
-                    letTheRequestComeBack = [] { delete serverThatNeverAnswers; };
+                    serverOfTheRequest = new LoopbackHttpServer();
+                    serverOfTheRequest->setResponse ("/late", LoopbackHttpServer::Response::hang());
+                    request->url = serverOfTheRequest->getBaseUrl() + "/late";
+                    letTheRequestComeBack = [] { delete serverOfTheRequest; };
                 }
 
                 instance->getRequestManager()->addRequest (request);
 
                 const auto waiting = [byNameLookUp = byNameLookUp] {
                     return byNameLookUp ? BlockingResolver::getNumHeld() > 0
-                                        : ! serverThatNeverAnswers->getRequestsFor ("/late").empty();
+                                        : ! serverOfTheRequest->getRequestsFor ("/late").empty();
                 };
 
                 if (! TestEnvironment::pumpMessagesUntil (waiting, 5000))
