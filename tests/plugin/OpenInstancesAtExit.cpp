@@ -373,12 +373,15 @@ namespace
     std::atomic<int> exitHandlersOfTheModule { 0 }, exitHandlersOnTheLoadingThread { 0 }, forkHandlersOfTheModule { 0 };
     std::atomic<bool> loading { false };
     pthread_t loadingThread {};
+    const char* countedModule = nullptr;
 
+    /** Whether the registration comes from the module counted: the loader names a library by the
+        path it was opened with. */
     bool isTheModules (void* dsoHandle)
     {
         Dl_info info {};
         return dsoHandle != nullptr && ::dladdr (dsoHandle, &info) != 0 && info.dli_fname != nullptr
-               && std::strstr (info.dli_fname, "Tarvex") != nullptr;
+               && std::strcmp (info.dli_fname, countedModule) == 0;
     }
 
     void noteRegistration (void* dsoHandle, std::atomic<int>& ofTheModule, std::atomic<int>* onTheLoadingThread)
@@ -395,6 +398,7 @@ namespace
     int runRegistrations (const std::vector<Module>& modules)
     {
         loadingThread = ::pthread_self();
+        countedModule = modules[0].path;
         countingRegistrations = true;
         loading = true;
         const auto instances = openInstances (modules);
