@@ -37,7 +37,10 @@
        (QRVPlatformLibraryPin, as the job pools' starter thread starts): a host's unload is then a
        no-op, the code of a thread still running (or parked) stays mapped, and a later load finds
        the same module, so what was never destroyed exists once, not once per load. A module that
-       never started one has no thread of its own left, and gives back everything it made.
+       never started one has no thread of its own left, and gives back everything it made. (As
+       built, the plug-in cannot be unloaded at all: code of the C++ library in it has symbols
+       that the loader keeps for the life of the process. The unload matters for a module without
+       them, and tests/exit-handlers-probe/ shows it.)
 
     4. No part in a fork. The module registers no fork handler: a fork handler registered while the
        host holds a lock that its own fork handler takes (a host that loads plug-ins under its
@@ -46,7 +49,10 @@
        without the newest handler, never half changed. A child forked from the process has the
        state of every thread of the parent and none of the threads: its exit runs the one handler,
        which waits for nothing, and the few locks a child may use of ours are made again by the
-       child's first use of them (QRVPlatformPerProcessLock) rather than by a fork handler.
+       child's first use of them (QRVPlatformPerProcessLock) rather than by a fork handler. (One
+       hazard is the C library's own: as it finalises the loaded libraries, after the exit
+       handlers, it holds its list of exit handlers locked while it waits for a fork under way, and
+       a child copied then hangs in its exit, plug-in or not; bench/notes/process-exit.md.)
 
     What code of this module registers with std::atexit therefore runs only if the module is
     unloaded; a test that wants a function run at the process's end registers it with the C runtime
