@@ -5,11 +5,12 @@
 
     The end begins when the module's one exit handler runs (see QRVPlatformExitHandlers, which also
     says why nothing of the module is destroyed as the process ends). From then on every processor
-    gate counts as closed, so whatever a job was going to deliver goes to nobody, and a pool worker
-    that comes back from something that may block (a web stream, a log append, its job) parks
-    there: it sleeps, holding no lock, until the end of the process ends it, rather than going on
-    with work for a process that is ending. Nobody waits for a worker, parked or not, and nothing a
-    worker can still touch is destroyed while the process ends.
+    gate counts as closed, so whatever a job was going to deliver goes to nobody; a job's exit
+    checks (QRVJobExitWatch) count it as told to exit, so a request that comes back from the
+    network stops there; and a pool worker parks between jobs: it sleeps, holding no lock, until
+    the end of the process ends it, rather than taking up more work for a process that is ending.
+    Nobody waits for a worker, parked or not, and nothing a worker can still touch is destroyed
+    while the process ends.
 
     Only threads marked as pool workers park, and never the one that ends the process (a job that
     calls exit()). Nothing here rests on how long anything takes.
@@ -30,8 +31,7 @@ public:
     static void markThisThreadAsAWorker() noexcept;
 
     /** Parks the calling pool worker for good once the process's end has begun; otherwise returns
-        at once. Call it where a worker comes back from something that may block, outside every
-        lock. */
+        at once. Called by a worker between jobs, outside every lock. */
     static void parkIfOvertaken() noexcept;
 
     /** How many workers are parked now. */

@@ -23,10 +23,10 @@
     2. One registration with the C runtime per module, made as the module loads, on the thread
        that loads it, before anything of the module is made. It runs as the process ends (the C
        runtime's exit handlers) and only marks the end as begun (QRVProcessEnd::begin): every
-       processor gate counts as closed from then on, so a late result is delivered to nobody, and
-       a pool worker that comes back from a blocking call, a log append or a job parks there
-       (QRVProcessEnd::parkIfOvertaken) instead of going on with work for a process that is ending.
-       It waits for nothing and takes no lock. However many instances the module has made, the C
+       processor gate counts as closed from then on, so a late result is delivered to nobody;
+       every job counts as told to exit, so a request that comes back stops as its job would; and
+       a pool worker parks between jobs (QRVProcessEnd::parkIfOvertaken) instead of taking up
+       more work for a process that is ending. It waits for nothing and takes no lock. However many instances the module has made, the C
        runtime's list holds this one handler of it, so the exit loop (which takes the C runtime's
        lock between handlers, and which a child forked at that moment inherits taken) runs one
        handler of this module rather than hundreds.

@@ -332,7 +332,7 @@ void QRVJobPool::runWorker (std::shared_ptr<State> state, size_t index)
         }
 
         currentJob = nullptr;
-        QRVProcessEnd::parkIfOvertaken(); // what follows frees the job and may reach its statics
+        QRVProcessEnd::parkIfOvertaken(); // no further work for a process that is ending
         lock.lock();
 
         state->running.erase (std::find (state->running.begin(), state->running.end(), job));

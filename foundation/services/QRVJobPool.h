@@ -26,9 +26,9 @@
     that unloads it never pulls the code from under a thread of it.
 
     The process's end waits for no worker: nothing a worker touches is destroyed as the process
-    ends, and a worker that the end overtakes parks where it comes back from its job, or before it
-    starts another one (see QRVProcessEnd and QRVPlatformExitHandlers). A pool registers nothing
-    with the C runtime.
+    ends, and a worker that the end overtakes finishes the job it runs (which counts as told to
+    exit by then) and parks, starting no other (see QRVProcessEnd and QRVPlatformExitHandlers). A
+    pool registers nothing with the C runtime.
 
     A job that throws, and a worker thread that cannot be created, are reported through the
     pool's failure report, on the worker or on the starter thread: one line saying what failed

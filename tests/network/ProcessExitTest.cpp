@@ -564,14 +564,13 @@ TEST (ProcessExit, AChildForkedWhileTheFirstJobPoolIsMadeMakesOneOfItsOwn)
 #if JUCE_LINUX
 namespace
 {
-    /** The request in flight as the process ends, its callbacks, and what lets it come back. */
-    std::shared_ptr<QRVRequestBase>* requestInFlight = nullptr;
+    /** The callbacks of the request in flight as the process ends, and what lets it come back. */
     std::atomic<int> callbacksOfTheRequestInFlight { 0 };
     void (*letTheRequestComeBack)() = nullptr;
 
     /** Run as the process ends, before the module's exit handler: begins the end as that handler
-        does, lets the request come back, and fails the end unless the request's worker then parks
-        where it comes back, having delivered nothing. No other worker comes back meanwhile. */
+        does, lets the request come back, and fails the end unless the request's worker then parks,
+        its job having delivered nothing. No other worker comes back meanwhile. */
     void letTheRequestComeBackAndFailUnlessItsWorkerParks (int, void*)
     {
         QRVProcessEnd::begin();
@@ -588,7 +587,7 @@ namespace
         if (QRVProcessEnd::getNumParked() < 1)
             std::_Exit (7);
 
-        if (callbacksOfTheRequestInFlight.load() != 0 || (*requestInFlight)->runState.load() == 2)
+        if (callbacksOfTheRequestInFlight.load() != 0)
             std::_Exit (8);
     }
 
@@ -601,7 +600,7 @@ TEST (ProcessExit, ARequestThatComesBackAsTheProcessEndsParksAndDeliversNothing)
     // A host ends without closing its instance while one of its requests waits: for an answer that
     // never comes, or in a name look-up that no cancel reaches. Nothing waits for it, and what it
     // waited for ends only as the process ends (the server goes, the look-up fails): the request
-    // must not go on into its failure text, the log or its callbacks, but park.
+    // must deliver nothing (no callback, no report), and its worker park rather than take up more.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     struct Case
@@ -631,7 +630,6 @@ TEST (ProcessExit, ARequestThatComesBackAsTheProcessEndsParksAndDeliversNothing)
                 auto request = std::make_shared<QRVRequestBase> ("Late Request", instance);
                 request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
                 request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
-                requestInFlight = new std::shared_ptr<QRVRequestBase> (request);
 
                 if (byNameLookUp)
                 {
