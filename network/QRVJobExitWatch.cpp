@@ -27,19 +27,12 @@ QRVJobExitWatch::~QRVJobExitWatch()
 
 void QRVJobExitWatch::setStream (juce::WebInputStream* streamToCancel)
 {
-    {
-        const juce::ScopedLock sl (streamLock);
-        stream = streamToCancel;
+    const juce::ScopedLock sl (streamLock);
+    stream = streamToCancel;
 
-        // The signal or the deadline may have come before this stream was attached.
-        if (stream != nullptr && (shouldExit() || hasMissedDeadline()))
-            stream->cancel();
-    }
-
-    // Detached after its blocking calls returned, which may have been after the process's exit
-    // wait: the stream's and the request's clean-up reach static objects that may be gone.
-    if (streamToCancel == nullptr)
-        QRVProcessEnd::parkIfOvertaken();
+    // The signal or the deadline may have come before this stream was attached.
+    if (stream != nullptr && (shouldExit() || hasMissedDeadline()))
+        stream->cancel();
 }
 
 void QRVJobExitWatch::setDeadline (Clock::time_point newDeadline)
@@ -75,12 +68,15 @@ void QRVJobExitWatch::watchDeadline()
     }
 }
 
-bool QRVJobExitWatch::shouldExit() const noexcept { return job != nullptr && job->shouldExit(); }
+bool QRVJobExitWatch::shouldExit() const noexcept
+{
+    return (job != nullptr && job->shouldExit()) || QRVProcessEnd::hasBegun();
+}
 
 bool QRVJobExitWatch::currentJobShouldExit() noexcept
 {
     auto* current = QRVJobPool::getCurrentJob();
-    return current != nullptr && current->shouldExit();
+    return (current != nullptr && current->shouldExit()) || QRVProcessEnd::hasBegun();
 }
 
 void QRVJobExitWatch::exitSignalSent()

@@ -37,13 +37,15 @@ public:
         or later, unless it has passed already. */
     void setDeadline (Clock::time_point deadline);
 
-    /** Whether the watched job has been told to exit; false when there is no job. */
+    /** Whether the watched job has been told to exit, or the process has begun to end (see
+        QRVProcessEnd): a request then stops as its job would, delivering nothing. */
     bool shouldExit() const noexcept;
 
     /** Whether the deadline passed (and the stream, if any, was cancelled). */
     bool hasMissedDeadline() const noexcept { return deadlinePassed.load(); }
 
-    /** Whether the pool job running on the calling thread has been told to exit. */
+    /** Whether the pool job running on the calling thread has been told to exit, or the process
+        has begun to end. */
     static bool currentJobShouldExit() noexcept;
 
 private:

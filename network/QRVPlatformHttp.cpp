@@ -7,13 +7,11 @@
 #if JUCE_LINUX
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #endif
 
@@ -29,8 +27,8 @@ namespace QRVPlatformHttp
 #if JUCE_LINUX
     namespace
     {
-        /** Where the set-up stands. Made once and never destroyed: the set-up's thread and the
-            process's exit wait may use it after every static object of the module has gone. */
+        /** Where the set-up stands. Made once and never destroyed: the set-up's thread may use it
+            after every instance has gone. */
         struct SetUpState
         {
             std::mutex mutex;
@@ -38,8 +36,6 @@ namespace QRVPlatformHttp
             bool started = false;
             bool done = false;
             bool available = false;
-            bool initialising = false; // inside the libraries' global set-up, which the end waits for
-            bool ending = false;       // the process has begun to end: no global set-up starts any more
         };
 
         SetUpState& state()
@@ -47,10 +43,6 @@ namespace QRVPlatformHttp
             static auto* const setUpState = new SetUpState();
             return *setUpState;
         }
-
-        /** The process that started the set-up's thread, 0 before. A child forked from it inherits
-            the state, a set-up perhaps under way and even its lock taken, but not the thread. */
-        std::atomic<pid_t> startedBy { 0 };
 
         std::atomic<bool> setUp { false };
 
@@ -62,48 +54,25 @@ namespace QRVPlatformHttp
                 const std::lock_guard<std::mutex> lock (setUpState.mutex);
                 setUpState.available = found;
                 setUpState.done = true;
-                setUpState.initialising = false;
                 setUp.store (true);
             }
 
             setUpState.finished.notify_all();
         }
 
-        /** Lets the set-up into the libraries' global set-up unless the process has begun to end;
-            from then on the process's end waits for it. */
-        bool enterGlobalSetUp()
-        {
-            auto& setUpState = state();
-            const std::lock_guard<std::mutex> lock (setUpState.mutex);
-
-            if (setUpState.ending)
-                return false;
-
-            setUpState.initialising = true;
-            return true;
-        }
-
-        /** Sets the loaded library and its TLS library up, unless the process has begun to end.
-            Every symbol is looked up before: a look-up takes the loader's lock, and once inside,
-            the process's end waits for this. The global set-up then loads no library of ours: what
-            it runs is the libraries' own code, which opens no library in the ordinary set-up (a TLS
-            library configured to load a module as it starts is the one exception). */
-        bool setUpLoadedLibrary (void* handle)
+        /** Sets the loaded library and its TLS library up. */
+        void setUpLoadedLibrary (void* handle)
         {
             using InitCrypto = int (*) (std::uint64_t, const void*);
             using GlobalInit = int (*) (long);
             const auto initCrypto = reinterpret_cast<InitCrypto> (::dlsym (handle, "OPENSSL_init_crypto"));
             const auto globalInit = reinterpret_cast<GlobalInit> (::dlsym (handle, "curl_global_init"));
 
-            if (! enterGlobalSetUp())
-                return false;
-
-            // The TLS library would otherwise register its clean-up as an exit handler in the middle
-            // of the global set-up below, after the exit wait of this set-up: a process ending at
-            // that moment would run the clean-up first and free the TLS library's state under this
-            // thread, and later under any request still running. Told first not to, it keeps its
-            // state until the process is gone. A TLS library that a host set up before keeps its
-            // own exit handler, registered before ours, which so runs after our waits.
+            // The TLS library would otherwise register its clean-up as an exit handler, which the
+            // process's end would run while a request still in flight uses its state, and which,
+            // registered on this thread, a child forked at that moment could copy half made. Told
+            // first not to, it keeps its state until the process is gone. (A TLS library that a
+            // host set up itself keeps the exit handler the host's set-up gave it.)
             constexpr std::uint64_t noExitHandler = 0x00080000; // OPENSSL_INIT_NO_ATEXIT
 
             if (initCrypto != nullptr)
@@ -111,17 +80,14 @@ namespace QRVPlatformHttp
 
             if (globalInit != nullptr)
                 globalInit (3); // CURL_GLOBAL_DEFAULT
-
-            return true;
         }
 
         /** Loads the library and its TLS library, sets them up and records whether the library was
-            found. Touches nothing of JUCE and no object with a destructor. The library found stays loaded
-            for the life of the process: JUCE closes its own handle at exit, and unloading libcurl
-            then would strand the global state it set up (which leak checkers report as lost
-            memory). A set-up that the process's end overtook before the global set-up leaves it
-            undone and returns without a word: the end has already settled it (see
-            waitAtExitForTheSetUp). */
+            found. Touches nothing of JUCE and no object with a destructor. The library found stays
+            loaded for the life of the process: JUCE closes its own handle as the module is
+            unloaded, and unloading libcurl then would strand the global state it set up (which
+            leak checkers report as lost memory). Nothing waits for it as the process ends: it
+            touches nothing that the end destroys. */
         void loadAndSetUp()
         {
             if (auto* hook = setUpHook.load())
@@ -134,9 +100,8 @@ namespace QRVPlatformHttp
                 {
                     if (::dlsym (handle, "curl_multi_init") != nullptr)
                     {
-                        if (setUpLoadedLibrary (handle))
-                            finishSetUp (true);
-
+                        setUpLoadedLibrary (handle);
+                        finishSetUp (true);
                         return;
                     }
 
@@ -144,8 +109,7 @@ namespace QRVPlatformHttp
                 }
             }
 
-            if (enterGlobalSetUp())
-                finishSetUp (false);
+            finishSetUp (false);
         }
 
         void runSetUp() { loadAndSetUp(); }
@@ -156,61 +120,15 @@ namespace QRVPlatformHttp
             runSetUp();
         }
 
-        /** The process's end settles a set-up under way here. Registered before the set-up starts,
-            it runs before every exit handler registered earlier (the module's static objects then
-            made among them) and before the libraries' own destructors, which run last: none of
-            them can be torn down under the libraries' global set-up. The exit handlers registered
-            later do not concern it: it registers none of its own (see setUpLoadedLibrary), and
-            touches nothing that others registered.
-
-            It waits only for a set-up already inside the global set-up, which waits for nothing but
-            the processor and the disk: not for the loader's lock, which the set-up only takes
-            before it goes in (loading and looking up), so a process that ends on a thread holding
-            that lock (exit in a library's constructor, or in a destructor run by an unload) never
-            waits here for a set-up that waits for it. A set-up not yet inside never goes in: its
-            thread returns as soon as it comes back from the library's load, and requests that ask
-            for its result learn that there is no library. In a child forked while the set-up ran,
-            which has the state but not the thread, and perhaps the lock taken for good, it returns
-            at once and touches nothing. */
-        void waitAtExitForTheSetUp()
-        {
-            if (startedBy.load() != ::getpid())
-                return;
-
-            auto& setUpState = state();
-
-            {
-                std::unique_lock<std::mutex> lock (setUpState.mutex);
-                setUpState.ending = true;
-
-                if (setUpState.initialising || setUpState.done)
-                {
-                    setUpState.finished.wait (lock, [&] { return setUpState.done; });
-                    return;
-                }
-
-                setUpState.available = false;
-                setUpState.done = true;
-                setUp.store (true);
-            }
-
-            setUpState.finished.notify_all();
-        }
-
         /** Starts the set-up on a thread of its own, which nothing ever joins. It runs this
             module's code to its last instruction, whenever that is: pinned first, the module stays
             mapped until the process ends, whatever the host does with its own handle, so nobody has
             to wait for the thread to leave it, and the thread releases nothing on its way out.
-            Without a pin or an exit wait, or without a thread to spare, the set-up runs here. */
+            Without a pin, or without a thread to spare, the set-up runs here. */
         void startOnItsOwnThread()
         {
-            // Once per process (see startSetUp).
-            const bool exitWaitRegistered = std::atexit (waitAtExitForTheSetUp) == 0;
-
-            if (QRVPlatformLibraryPin::pinThisModule() && exitWaitRegistered)
+            if (QRVPlatformLibraryPin::pinThisModule())
             {
-                startedBy.store (::getpid());
-
                 try
                 {
                     std::thread (runSetUpOnItsThread).detach();

@@ -8,13 +8,12 @@
 
     On Linux the set-up (loading the library and its TLS library, and their global set-up) runs once
     per process, on a thread of its own at the priority of the thread that starts it. Nothing ever
-    joins that thread or waits for it but those who ask for its result and the process's end: a
-    processor's teardown, the last one's included, never does. The thread runs nothing of JUCE and
-    touches no object that a teardown, JUCE's shutdown or the module's unload destroys, and the
-    module is pinned before it starts, so its code stays mapped for as long as the thread runs.
-    The process's end waits only for a set-up already inside the libraries' global set-up; one
-    that has not gone in by then never does, and counts as finished without the library. A child
-    forked meanwhile, which has none of the thread, never waits for it.
+    joins that thread or waits for it but those who ask for its result: a processor's teardown, the
+    last one's included, never does, nor does the process's end. The thread runs nothing of JUCE
+    and touches no object that a teardown, JUCE's shutdown or the process's end destroys, and the
+    module is pinned before it starts, so its code stays mapped for as long as the thread runs. The
+    TLS library is set up without an exit handler of its own. A child forked meanwhile has none of
+    the thread, and its requests learn nothing from it until they are told to exit.
 
     Threading: every member may be called from any thread.
 */

@@ -11,7 +11,6 @@
 #include "foundation/platform/QRVPlatformFolders.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
 #include "foundation/interfaces/QRVThreadPoolManagerInterface.h"
-#include "foundation/services/QRVJobPool.h"
 
 #include <atomic>
 #include <map>
@@ -27,30 +26,6 @@ namespace
                 return pools->getProcessorGate();
 
         return {};
-    }
-
-    /** Makes what JUCE's requests share, once per process, after the HTTP library's set-up.
-
-        JUCE makes its own HTTP statics (its libcurl lock and handle) with the first stream. One made
-        and dropped here, unconnected, makes them before the pools' exit wait is registered, so they
-        are destroyed after it: a request still cleaning its stream up as the process ends never
-        meets them gone. On a request's worker, not on the set-up's thread, which runs nothing of
-        JUCE. Only where the HTTP library is loaded at run time (Linux): elsewhere the system's
-        library has nothing to tear down under a request as the process ends. */
-    void prepareTheFirstStream()
-    {
-#if JUCE_LINUX
-        static const bool prepared = [] {
-            {
-                const juce::WebInputStream first (juce::URL ("http://127.0.0.1/"), false);
-            }
-
-            QRVJobPool::waitAtExitForWorkersLeftRunning();
-            return true;
-        }();
-
-        (void) prepared;
-#endif
     }
 }
 
@@ -129,11 +104,7 @@ bool QRVRequestBase::httpIsAvailable() const
     // creates an instance, destroys it at once and creates the next: a scan's instance is gone, or
     // its scan over, before its requests reach this age. Once the library is set up there is
     // nothing to wait for.
-    if (! waitForTheAgeToSetUp() || ! waitForTheSetUp())
-        return false;
-
-    prepareTheFirstStream();
-    return true;
+    return waitForTheAgeToSetUp() && waitForTheSetUp();
 }
 
 bool QRVRequestBase::waitForTheSetUp() const

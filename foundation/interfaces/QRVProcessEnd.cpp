@@ -6,23 +6,28 @@
 
 namespace
 {
-    // Trivially destroyed: still readable while the process's static objects are destroyed.
-    std::atomic<bool> exitWaitOver { false };
+    // Constant-initialised and trivially destroyed: readable from the module's load to the end.
+    std::atomic<bool> begun { false };
     std::atomic<int> numParked { 0 };
     thread_local bool isAWorker = false;
+    thread_local bool endsTheProcess = false;
 }
 
-void QRVProcessEnd::markExitWaitOver() noexcept { exitWaitOver.store (true); }
+void QRVProcessEnd::begin() noexcept
+{
+    endsTheProcess = true;
+    begun.store (true);
+}
+
+bool QRVProcessEnd::hasBegun() noexcept { return begun.load(); }
 
 void QRVProcessEnd::markThisThreadAsAWorker() noexcept { isAWorker = true; }
-
-bool QRVProcessEnd::isExitWaitOver() noexcept { return exitWaitOver.load(); }
 
 int QRVProcessEnd::getNumParked() noexcept { return numParked.load(); }
 
 void QRVProcessEnd::parkIfOvertaken() noexcept
 {
-    if (! isAWorker || ! exitWaitOver.load())
+    if (! isAWorker || endsTheProcess || ! begun.load())
         return;
 
     ++numParked;

@@ -1,17 +1,10 @@
 #include "foundation/interfaces/QRVProcessorGate.h"
-
-#include <atomic>
-
-namespace
-{
-    // Trivially destroyed: still readable while the process's static objects are destroyed.
-    std::atomic<bool> processEnding { false };
-}
+#include "foundation/interfaces/QRVProcessEnd.h"
 
 QRVProcessorGate::Pass QRVProcessorGate::enter()
 {
     Pass pass (mutex, true);
-    pass.open = open && ! processEnding.load();
+    pass.open = open && ! QRVProcessEnd::hasBegun();
     return pass;
 }
 
@@ -24,10 +17,8 @@ void QRVProcessorGate::close()
 bool QRVProcessorGate::isOpen() const
 {
     const std::lock_guard<std::recursive_mutex> lock (mutex);
-    return open && ! processEnding.load();
+    return open && ! QRVProcessEnd::hasBegun();
 }
-
-void QRVProcessorGate::closeForProcessEnd() noexcept { processEnding.store (true); }
 
 QRVProcessorGate::Pass QRVProcessorGate::enter (const std::shared_ptr<QRVProcessorGate>& gate)
 {

@@ -15,10 +15,10 @@
     Passes are short (a callback, a report, a log line): close() waits for the ones in progress, so
     nothing inside a pass may wait for the thread that destroys the processor.
 
-    The process's end closes every gate at once (closeForProcessEnd), before the static objects
-    that a pass reaches (the log's, JUCE's) are destroyed: a job that a host's exit overtakes, its
-    instance still open, drops what it was going to deliver, as if its processor had gone. Who
-    closes them so waits for the passes in progress through the jobs that hold them.
+    Once the process's end has begun (QRVProcessEnd) every gate counts as closed: a job that a
+    host's exit overtakes, its instance still open, drops what it was going to deliver, as if its
+    processor had gone. Nobody waits for the passes in progress then: nothing they reach is
+    destroyed as the process ends.
 
     Threading: any thread. Passes nest on one thread.
 */
@@ -53,10 +53,6 @@ public:
     /** Whether close() has not been called yet. Only a hint for a job about to start work: the
         answer may be out of date at once; a pass is what counts. */
     bool isOpen() const;
-
-    /** Closes every gate of the process for good: every later pass finds its gate closed. Does
-        not wait for the passes in progress. Called as the process ends; any thread. */
-    static void closeForProcessEnd() noexcept;
 
     /** A pass through the gate if there is one, else an open pass that guards nothing (a job made
         without a processor's gate, as tests make them, reaches its processor directly). */

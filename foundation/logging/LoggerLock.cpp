@@ -1,27 +1,15 @@
 #include "foundation/logging/LoggerLock.h"
-
-#include <new>
-
-#if ! JUCE_WINDOWS
-#include <pthread.h>
-#endif
+#include "foundation/platform/QRVPlatformPerProcessLock.h"
 
 namespace
 {
-    juce::CriticalSection& makeLoggerLock()
-    {
-        auto* lock = new juce::CriticalSection();
-
-#if ! JUCE_WINDOWS
-        // Run in a forked child, where only the forking thread exists: a lock another thread held
-        // at the fork would stay held for good, and the child's first record would wait forever.
-        // It is made again in place, without locking or destroying the old one. What it guards stays
-        // usable wherever the fork fell: a count, flags, and strings assigned by swapping a pointer
-        // (at worst one string is never freed).
-        ::pthread_atfork (nullptr, nullptr, [] { new (&LoggerLock) juce::CriticalSection(); });
-#endif
-        return *lock;
-    }
+    // Made as the module loads, on the thread loading it, before any thread can log; never
+    // destroyed. (On Linux the process's end destroys nothing of the module anyway; on Windows a
+    // program that links the framework destroys its static objects as it ends, while threads of
+    // an instance still open may log.)
+    auto& loggerLock = *new QRVPlatformPerProcessLock<juce::CriticalSection>();
 }
 
-juce::CriticalSection& LoggerLock = makeLoggerLock();
+juce::CriticalSection& LoggerLock = loggerLock.getAsMade();
+
+juce::CriticalSection& getLoggerLock() noexcept { return loggerLock.get(); }

@@ -1,5 +1,4 @@
 #include "foundation/logging/QRVLogFile.h"
-#include "foundation/interfaces/QRVProcessEnd.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/platform/QRVPlatformLogAppend.h"
 #include "foundation/platform/QRVProductFolders.h"
@@ -155,49 +154,32 @@ void reportLogFileFailure (const juce::String& reason)
     lost.reason = reason;
 }
 
-namespace
-{
-    void appendUnderTheLoggerLock (const juce::String& record);
-}
-
 void appendLogLine (const juce::String& record)
 {
-    appendUnderTheLoggerLock (record);
+    const juce::ScopedLock sl (getLoggerLock());
 
-    // The append may have waited for the log's lock past the process's exit wait: what the
-    // caller does next may reach static objects that are gone by then.
-    QRVProcessEnd::parkIfOvertaken();
-}
+    const auto logFile = getLogFile();
+    auto& lost = lostRecords();
+    juce::String reason;
 
-namespace
-{
-    void appendUnderTheLoggerLock (const juce::String& record)
+    if (lost.count > 0)
     {
-        const juce::ScopedLock sl (LoggerLock);
+        const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count)
+                                             + " TIME(S) BEFORE THIS RECORD: " + lost.reason,
+                                         QRVLogLevel::warn,
+                                         std::nullopt,
+                                         std::nullopt);
 
-        const auto logFile = getLogFile();
-        auto& lost = lostRecords();
-        juce::String reason;
-
-        if (lost.count > 0)
-        {
-            const auto note = formatLogLine ("THE LOG FILE COULD NOT BE WRITTEN " + juce::String (lost.count)
-                                                 + " TIME(S) BEFORE THIS RECORD: " + lost.reason,
-                                             QRVLogLevel::warn,
-                                             std::nullopt,
-                                             std::nullopt);
-
-            if (appendBytes (logFile, note, reason) != AppendOutcome::failed)
-                lost = {};
-        }
-
-        const auto outcome = appendBytes (logFile, record, reason);
-
-        if (outcome == AppendOutcome::failed)
-            reportLogFileFailure (reason);
-        else
-            reportUntrimmed (logFile, outcome, reason);
+        if (appendBytes (logFile, note, reason) != AppendOutcome::failed)
+            lost = {};
     }
+
+    const auto outcome = appendBytes (logFile, record, reason);
+
+    if (outcome == AppendOutcome::failed)
+        reportLogFileFailure (reason);
+    else
+        reportUntrimmed (logFile, outcome, reason);
 }
 
 juce::String writeLogFooter()
@@ -218,14 +200,11 @@ bool trimLogFile (const juce::File& logFile, juce::int64 sizeLimit, int bytesToK
     juce::String reason;
     const auto outcome = QRVPlatformLogAppend::trim (logFile, sizeLimit, bytesToKeep, reason);
 
-    // Written without parking: the caller holds LoggerLock, which a parked worker would keep for
-    // good from every thread that logs.
     if (outcome == QRVPlatformLogAppend::TrimOutcome::failed)
-        appendUnderTheLoggerLock (
-            formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
-                           QRVLogLevel::error,
-                           std::nullopt,
-                           std::nullopt));
+        appendLogLine (formatLogLine ("COULD NOT TRIM THE LOG FILE " + logFile.getFullPathName() + ": " + reason,
+                                      QRVLogLevel::error,
+                                      std::nullopt,
+                                      std::nullopt));
 
     return outcome == QRVPlatformLogAppend::TrimOutcome::trimmed;
 }

@@ -43,7 +43,7 @@ QRVLogger::QRVLogger (QRVProcessorInterface* processorInterface) : QRVProcessorA
     const auto logFile = getLogFile();
 
     {
-        const juce::ScopedLock sl (LoggerLock);
+        const juce::ScopedLock sl (getLoggerLock());
 
         if (logFile.getFullPathName().isEmpty() || ! logFile.exists())
         {

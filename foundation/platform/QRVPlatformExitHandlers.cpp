@@ -1,94 +1,113 @@
 #include "foundation/platform/QRVPlatformExitHandlers.h"
-#include <juce_core/juce_core.h>
+#include "foundation/interfaces/QRVProcessEnd.h"
 
 #include <atomic>
+#include <cstdlib>
 
-#if JUCE_LINUX
-#include <pthread.h>
-#endif
+// Linux only, as the link wrap; without JUCE's headers, so that a test's library of its own can
+// take this file with nothing else.
 
 namespace QRVPlatformExitHandlers
 {
     namespace
     {
         // Constant-initialised and trivially destroyed, as everything here: a registration may come
-        // before any static object of the module is made, and after they are destroyed.
-        std::atomic<int> numUnderWay { 0 };
-        std::atomic<void (*)()> inRegistrationHook { nullptr };
-        std::atomic<void (*)()> forkWaitsHook { nullptr };
+        // before any static object of the module is made, and after the list has been run.
+        std::atomic<int> numHeld { 0 };
+        std::atomic<void (*)()> registrationHook { nullptr };
     }
 
-    int getNumRegistrationsUnderWay() noexcept { return numUnderWay.load(); }
+    int getNumHeld() noexcept { return numHeld.load(); }
 
-    void setHooksForTests (void (*inRegistration)(), void (*forkWaits)())
-    {
-        inRegistrationHook.store (inRegistration);
-        forkWaitsHook.store (forkWaits);
-    }
+    void setRegistrationHookForTests (void (*hook)()) { registrationHook.store (hook); }
 }
 
-#if JUCE_LINUX
+#if defined(__linux__)
+extern "C" void* __dso_handle;
+extern "C" int __real___cxa_atexit (void (*function) (void*), void* argument, void* module);
+extern "C" int __wrap___cxa_atexit (void (*function) (void*), void* argument, void* module);
+
 namespace
 {
     using namespace QRVPlatformExitHandlers;
 
-    // Zero-initialised and trivially destroyed. Made recursive before first use (see
-    // installForkHandlers), so that a registration that the forking thread makes in another fork
-    // handler, after this one has taken the section, goes through.
-    pthread_mutex_t section;
-    pthread_mutexattr_t recursive;
-
-    // pthread_once, not a function's static: a child forked while it runs finds it undone and runs
-    // it again, where a static's guard would stay taken in the child for good.
-    pthread_once_t forkHandlersInstalled = PTHREAD_ONCE_INIT;
-
-    void takeBeforeFork()
+    struct Handler
     {
-        if (::pthread_mutex_trylock (&section) == 0)
-            return;
+        void (*function) (void*);
+        void* argument;
+        Handler* next;
+    };
 
-        if (auto* hook = forkWaitsHook.load())
-            hook();
+    /** The handlers not run yet, the newest first. */
+    std::atomic<Handler*> held { nullptr };
 
-        ::pthread_mutex_lock (&section);
+    /** Set as the unload runs the list: the module's C runtime handler, run after it by the
+        unload's finalisation, then has nothing to mark. */
+    std::atomic<bool> unloading { false };
+
+    /** Runs the held handlers, last registered first, and frees them. A handler that registers
+        another one (a static object first used in a destructor) adds it to the list, taken next. */
+    void runHeldHandlers()
+    {
+        while (auto* handler = held.exchange (nullptr))
+        {
+            while (handler != nullptr)
+            {
+                auto* const next = handler->next;
+                --numHeld;
+                handler->function (handler->argument);
+                std::free (handler);
+                handler = next;
+            }
+        }
     }
 
-    void releaseAfterForkInParent() { ::pthread_mutex_unlock (&section); }
-
-    // The child's one thread took the section before the fork, under the thread ID it had in the
-    // parent: made again, free, rather than unlocked.
-    void releaseAfterForkInChild() { ::pthread_mutex_init (&section, &recursive); }
-
-    void installForkHandlers()
+    /** The module's one registration with the C runtime: run as the process ends. */
+    void atProcessEnd (void*)
     {
-        ::pthread_mutexattr_init (&recursive);
-        ::pthread_mutexattr_settype (&recursive, PTHREAD_MUTEX_RECURSIVE);
-        ::pthread_mutex_init (&section, &recursive);
+        if (! unloading.load())
+            QRVProcessEnd::begin();
+    }
 
-        ::pthread_atfork (takeBeforeFork, releaseAfterForkInParent, releaseAfterForkInChild);
+    /** Made as the module loads, before any static object of it, on the thread loading it. */
+    __attribute__ ((constructor (101))) void registerWithTheCRuntime()
+    {
+        __real___cxa_atexit (atProcessEnd, nullptr, &__dso_handle);
+    }
+
+    /** Run as the module is unloaded, before the C runtime's finalisation of it, and as the process
+        ends, after every exit handler. Only the first destroys what the module holds: after the
+        process's end has begun, a thread of ours may still use any of it. */
+    __attribute__ ((destructor)) void atUnload()
+    {
+        if (QRVProcessEnd::hasBegun())
+            return;
+
+        unloading.store (true);
+        runHeldHandlers();
     }
 }
 
-extern "C" int __real___cxa_atexit (void (*function) (void*), void* argument, void* module);
-extern "C" int __wrap___cxa_atexit (void (*function) (void*), void* argument, void* module);
-
 /** What the code linked with this module calls in place of the C runtime's registration (see the
-    link options of the foundation room). */
-extern "C" __attribute__ ((used)) int __wrap___cxa_atexit (void (*function) (void*), void* argument, void* module)
+    link options of the foundation room). Takes no lock: a fork copies the list with or without
+    this handler, never half added. */
+extern "C" __attribute__ ((used)) int __wrap___cxa_atexit (void (*function) (void*), void* argument, void*)
 {
-    // Installed before the section is taken: installing takes the C runtime's fork handler lock,
-    // which a fork may hold while it waits for the section.
-    ::pthread_once (&forkHandlersInstalled, installForkHandlers);
-
-    ::pthread_mutex_lock (&section);
-    ++numUnderWay;
-
-    if (auto* hook = inRegistrationHook.load())
+    if (auto* hook = registrationHook.load())
         hook();
 
-    const int result = __real___cxa_atexit (function, argument, module);
-    --numUnderWay;
-    ::pthread_mutex_unlock (&section);
-    return result;
+    auto* handler = static_cast<Handler*> (std::malloc (sizeof (Handler)));
+
+    if (handler == nullptr)
+        return -1;
+
+    handler->function = function;
+    handler->argument = argument;
+    handler->next = held.load();
+
+    while (! held.compare_exchange_weak (handler->next, handler)) {}
+
+    ++numHeld;
+    return 0;
 }
 #endif

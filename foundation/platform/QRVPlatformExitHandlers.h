@@ -1,38 +1,76 @@
 #pragma once
 
 /**
-    Keeps fork() from copying the process while code of this module registers an exit handler.
+    Where the exit handlers of this module go, and what the end of the process does with them: the
+    module's part in a host's exit, fork and unload, in one place.
 
-    The C runtime guards its list of exit handlers with one lock of its own, which fork() leaves as
-    it was. A child forked while another thread of its parent was registering one (an atexit call,
-    or a function's static object with a destructor, made on its first use) has that lock taken for
-    good by a thread it lacks, and its exit() waits for it forever. A host that forks (to start a
-    helper, a scanner) while an instance sets itself up on its background threads (the JUCE
-    threads starting, the first request's worker reaching JUCE's network statics and the exit
-    waits) leaves such children behind.
+    The plug-in is a guest in the host's process. The host may end the process from any thread with
+    instances open and requests in flight, fork at any moment from any thread (while it holds locks
+    of its own, in fork handlers of its own that take them), and load and unload the module more
+    than once. Whatever it does, no exit, child or host thread of it may wait without bound, and
+    nothing may crash. The module's answer has four parts:
 
-    On Linux every registration that the code linked with this module makes, ours and JUCE's alike,
-    the compiler's for static objects included, goes through here: the link wraps the C runtime's
-    registration (--wrap=__cxa_atexit, which std::atexit calls too). A registration and fork() then
-    exclude each other through fork handlers: a fork waits for a registration under way, and a
-    registration waits for a fork under way, so that every child inherits the list's lock free.
-    What the excluded section runs is the C runtime's registration alone, which takes no lock that a
-    forking thread may hold (the loader's above all): neither side waits for anything but the
-    other's short step. A registration that the forking thread makes itself during the fork (in a
-    fork handler) goes through at once. Registrations by other libraries are not ours to guard.
+    1. Nothing is destroyed as the process ends, so nothing has to be waited for. On Linux every
+       registration of an exit handler by code linked with this module (a static object's
+       destructor, JUCE's and the compiler's included, or an atexit call) comes here instead of to
+       the C runtime: the link wraps the C runtime's registration (--wrap=__cxa_atexit, which
+       std::atexit calls too). The module keeps them, in the order they came, in a list of its own.
+       As the process ends, the list is left as it is: a thread of ours still running then (a
+       request waiting for an answer, a name look-up, a worker coming back from either) finds every
+       static object of the module where it was until the process is gone, and the exit waits for
+       none of them. The process's memory goes with the process.
 
-    Elsewhere (Windows has no fork) nothing is wrapped and nothing here is used.
+    2. One registration with the C runtime per module, made as the module loads, on the thread
+       that loads it, before anything of the module is made. It runs as the process ends (the C
+       runtime's exit handlers) and only marks the end as begun (QRVProcessEnd::begin): every
+       processor gate counts as closed from then on, so a late result is delivered to nobody;
+       every job counts as told to exit, so a request that comes back stops as its job would; and
+       a pool worker parks between jobs (QRVProcessEnd::parkIfOvertaken) instead of taking up
+       more work for a process that is ending. It waits for nothing and takes no lock. However many instances the module has made, the C
+       runtime's list holds this one handler of it, so the exit loop (which takes the C runtime's
+       lock between handlers, and which a child forked at that moment inherits taken) runs one
+       handler of this module rather than hundreds.
 
-    Threading: any thread, a forked child's included.
+    3. Unloading the module destroys what it holds. As a host unloads the module (dlclose, with no
+       pin), the module's destructor function runs the list, last in first, before the C runtime's
+       finalisation of the module. A module that ever started a thread of its own is pinned first
+       (QRVPlatformLibraryPin, as the job pools' starter thread starts): a host's unload is then a
+       no-op, the code of a thread still running (or parked) stays mapped, and a later load finds
+       the same module, so what was never destroyed exists once, not once per load. A module that
+       never started one has no thread of its own left, and gives back everything it made. (As
+       built, the plug-in cannot be unloaded at all: code of the C++ library in it has symbols
+       that the loader keeps for the life of the process. The unload matters for a module without
+       them, and tests/exit-handlers-probe/ shows it.)
+
+    4. No part in a fork. The module registers no fork handler: a fork handler registered while the
+       host holds a lock that its own fork handler takes (a host that loads plug-ins under its
+       plug-in list lock) would wait for the fork that waits for that lock. A registration here takes
+       no lock (the list is a lock-free stack), so a fork at any moment copies the list whole or
+       without the newest handler, never half changed. A child forked from the process has the
+       state of every thread of the parent and none of the threads: its exit runs the one handler,
+       which waits for nothing, and the few locks a child may use of ours are made again by the
+       child's first use of them (QRVPlatformPerProcessLock) rather than by a fork handler. (One
+       hazard is the C library's own: as it finalises the loaded libraries, after the exit
+       handlers, it holds its list of exit handlers locked while it waits for a fork under way, and
+       a child copied then hangs in its exit, plug-in or not; bench/notes/process-exit.md.)
+
+    What code of this module registers with std::atexit therefore runs only if the module is
+    unloaded; a test that wants a function run at the process's end registers it with the C runtime
+    itself (on_exit).
+
+    Windows has no fork, and as a process ends there it stops every other thread before a library's
+    exit handlers run: nothing is wrapped, the C runtime keeps the module's exit handlers, and
+    nothing here is used.
+
+    Threading: a registration on any thread, a forked child's included; the list is run only by
+    the unload, when no thread of the module is left.
 */
 namespace QRVPlatformExitHandlers
 {
-    /** How many registrations are inside the section that excludes fork right now. In a child
-        forked from a process, what its parent's count was at the fork. */
-    int getNumRegistrationsUnderWay() noexcept;
+    /** How many exit handlers the module holds now: registered, not run. 0 where nothing is wrapped. */
+    int getNumHeld() noexcept;
 
-    /** For tests: inRegistration is called inside the excluded section of every registration,
-        before the C runtime's; forkWaits by a fork that finds a registration under way, before it
-        waits for it. Either may be null. Set before the registrations they concern. */
-    void setHooksForTests (void (*inRegistration)(), void (*forkWaits)());
+    /** For tests: called inside every registration, before the handler is added to the list;
+        null for none. Set before the registrations it concerns. */
+    void setRegistrationHookForTests (void (*hook)());
 }

@@ -2,7 +2,6 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <mutex>
 
 #if JUCE_WINDOWS
 #include <windows.h>
@@ -51,11 +50,10 @@ namespace QRVPlatformLibraryPin
 
     bool pinThisModule()
     {
-        static std::mutex mutex;
-        const std::lock_guard<std::mutex> lock (mutex);
-
-        if (! pinned.load())
-            pinned.store (pinModule());
+        // No lock: pinning twice at once only pins twice, and a child forked meanwhile must not
+        // find a lock taken for good.
+        if (! pinned.load() && pinModule())
+            pinned.store (true);
 
         return pinned.load();
     }

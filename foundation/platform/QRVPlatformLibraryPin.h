@@ -10,7 +10,10 @@
     into a no-op for it. On Linux the module is opened once more with RTLD_NODELETE, on Windows its
     handle is pinned with GetModuleHandleEx; elsewhere nothing is done.
 
-    Threading: any thread; the first call pins, later calls return at once.
+    The job pools pin the module as they start its first thread of its own; a thread started
+    elsewhere pins it before it starts.
+
+    Threading: any thread; the first call pins, later calls return at once. Takes no lock.
 */
 namespace QRVPlatformLibraryPin
 {

@@ -18,13 +18,17 @@
 
     Unlike juce::ThreadPool it never kills a thread. Stopping asks the running jobs to exit
     (ThreadPoolJob::signalJobShouldExit) and waits a bounded time for the threads to return; a
-    thread still busy after that is left to finish its job on its own, and is joined once it has (by
-    a later stop, or by the exit wait below), never detached. A stop may also leave jobs that can be
-    abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting for them at all. The workers
-    share ownership of the pool's state and of the job they run, so nothing they touch is freed
-    under them, however long the job takes; and the first time a thread is left running, the library
-    is pinned (QRVPlatformLibraryPin), so that a host that unloads it never pulls the code from
-    under that thread.
+    thread still busy after that is let go of, to finish its job and end on its own. A stop may also
+    leave jobs that can be abandoned (QRVThreadPoolJobBase::canBeAbandoned) without waiting for them
+    at all. The workers share ownership of the pool's state and of the job they run, so nothing they
+    touch is freed under them, however long the job takes; and the library is pinned
+    (QRVPlatformLibraryPin) as the starter's thread, the first of its own, starts, so that a host
+    that unloads it never pulls the code from under a thread of it.
+
+    The process's end waits for no worker: nothing a worker touches is destroyed as the process
+    ends, and a worker that the end overtakes finishes the job it runs (which counts as told to
+    exit by then) and parks, starting no other (see QRVProcessEnd and QRVPlatformExitHandlers). A
+    pool registers nothing with the C runtime.
 
     A job that throws, and a worker thread that cannot be created, are reported through the
     pool's failure report, on the worker or on the starter thread: one line saying what failed
@@ -84,20 +88,6 @@ public:
         lock may have been taken for good by one of them) and returns true at once. */
     bool stop (int timeoutMs, Waiting waiting = Waiting::forEveryJob);
 
-    /** Has the process, as it ends, wait up to a second for the workers that stopped pools left
-        running, and join the ones that ended, so that their threads have finished every per-thread
-        clean-up too: the C runtime's exit handlers registered before this call run after that wait.
-        A library whose exit handlers tear down what those workers use (the HTTP library's TLS
-        library) calls this once it has registered its own. Any thread; later calls do nothing.
-
-        On Linux every pool registers the same wait as it is made, and it covers the pools still
-        in use too: as the process ends with instances open, it closes every processor's gate
-        (QRVProcessorGate::closeForProcessEnd), asks the running jobs to exit, keeps the waiting
-        ones from starting, and waits for the running ones within the same second. In a child
-        forked from the process that registered it, it returns at once: it has none of the
-        threads to wait for. */
-    static void waitAtExitForWorkersLeftRunning();
-
     /** The job the calling thread runs for a pool of this kind, or null. */
     static juce::ThreadPoolJob* getCurrentJob() noexcept;
 
@@ -108,11 +98,11 @@ public:
         every pool. It runs while anyone holds it: every pool does, and a processor's pool manager
         holds it for the processor's whole life, so that it is made once, early in the first
         processor's construction (before any job could be loading a library), and its thread is
-        joined by whoever lets go of it last, never at library unload (in a child forked from the
-        process that made it, which has none of its thread, it is kept instead). Before it starts
-        its first worker it lets the message thread run what is queued there (at most a second), so
-        that JUCE's timer thread, which the message thread starts, exists before any job loads a
-        library. */
+        joined by whoever lets go of it last (in a child forked from the process that made it,
+        which has none of its thread, it is kept instead). Making it pins the library. Before it
+        starts its first worker it lets the message thread run what is queued there (at most a
+        second), so that JUCE's timer thread, which the message thread starts, exists before any
+        job loads a library. */
     struct Starter;
 
     /** The running starter, made (with its thread) when nobody holds one. */
@@ -122,10 +112,6 @@ private:
     struct State;
     static void runWorker (std::shared_ptr<State> state, size_t index);
     static void startWorker (const std::shared_ptr<State>& state, size_t index);
-    static void lookAfterWorkersLeftRunning();
-    static void waitAtProcessEnd();
-
-    struct Live;
 
     const int numThreads;
     std::shared_ptr<State> state;

@@ -25,7 +25,6 @@
 #include <atomic>
 #include <csignal>
 #include <dlfcn.h>
-#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -33,7 +32,13 @@
 
 // A process that ends right after its last instance went ends cleanly, whatever that instance's
 // requests were doing: the first one may have been setting the HTTP library up, or cleaning its
-// stream up, as the C runtime's exit handlers ran.
+// stream up, as the C runtime's exit handlers ran. A process that ends with an instance open, or
+// that forks beside one, ends without waiting for any thread of the instance's.
+//
+// What a test here runs as the process ends it registers with the C runtime itself (on_exit): code
+// linked with the framework that calls std::atexit registers with the module, whose handlers the
+// process's end leaves alone (see QRVPlatformExitHandlers). The module's own handler was
+// registered as this program started, so it runs after every handler a test registers.
 
 #if JUCE_LINUX
 TEST (ProcessExit, AProcessThatEndsAsItsOnlyInstanceSetsTheHttpLibraryUpEndsCleanly)
@@ -88,32 +93,31 @@ TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
 #if JUCE_LINUX
 namespace
 {
-    // Exit handlers run in the reverse of their registration. The test's own are registered around
-    // the set-up's exit wait: one before the set-up starts, which so runs after that wait, and one
-    // after it has started, which runs before that wait.
+    /** Lets the held set-up go on, once the process has begun to end; an on_exit handler. */
+    void releaseTheSetUp (int, void*) { HttpSetUpHold::get().release(); }
 
-    /** Fails the process's end unless the set-up had finished when the exit handlers reached it. */
-    void failUnlessTheSetUpHasFinished()
+    /** Ends the process with the status unless it has ended by itself within a minute: a process
+        whose end waits for what never comes fails instead of hanging the test run. */
+    void failAfterAMinute (int status)
     {
-        if (! QRVPlatformHttp::isSetUp())
-            std::_Exit (6);
+        std::thread ([status] {
+            std::this_thread::sleep_for (std::chrono::minutes (1));
+            std::_Exit (status);
+        }).detach();
     }
-
-    /** Lets the held set-up go on, once the process has begun to end. */
-    void releaseTheSetUp() { HttpSetUpHold::get().release(); }
 }
 
-TEST (ProcessExit, NoInstanceWaitsForAHeldHttpSetUpAndTheProcessEndsOnlyAfterIt)
+TEST (ProcessExit, NeitherAnInstanceNorTheProcessEndWaitsForAHeldHttpSetUp)
 {
     // Two instances live; their requests start the library's set-up, which is held before it loads
     // anything. Both go while it is held, the last one too, whose teardown also shuts JUCE down:
-    // neither waits for it. The process then ends, and its end waits for the set-up, which goes on
-    // only as the process's end has begun, before the exit handlers registered earlier run.
+    // neither waits for it. The process then ends, the set-up still held for good: its end does
+    // not wait for it either.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
         {
-            std::atexit (failUnlessTheSetUpHasFinished);
+            failAfterAMinute (9);
             QRVPlatformHttp::setSetUpHookForTests (&HttpSetUpHold::holdHere);
             auto& hold = HttpSetUpHold::get();
 
@@ -123,15 +127,22 @@ TEST (ProcessExit, NoInstanceWaitsForAHeldHttpSetUpAndTheProcessEndsOnlyAfterIt)
             if (! TestEnvironment::pumpMessagesUntil ([&] { return hold.isHeld(); }, 5000))
                 std::exit (3);
 
-            // A teardown that waits for the set-up ends only when this lets it go.
-            std::thread ([&hold] { hold.releaseAfter (std::chrono::seconds (5)); }).detach();
+            // A teardown that waits for the set-up ends only when this lets it go; once both have
+            // gone, it lets go of nothing.
+            static std::atomic<bool> bothWent { false };
+            std::thread ([&hold] {
+                std::this_thread::sleep_for (std::chrono::seconds (5));
+
+                if (! bothWent)
+                    hold.release();
+            }).detach();
 
             first.reset();
             const bool firstWentWhileHeld = hold.isHeld();
             other.reset();
             const bool lastWentWhileHeld = hold.isHeld();
+            bothWent = true;
 
-            std::atexit (releaseTheSetUp);
             std::exit (! firstWentWhileHeld ? 4 : (lastWentWhileHeld ? 0 : 5));
         },
         ::testing::ExitedWithCode (0),
@@ -213,16 +224,6 @@ namespace
         return notEnded;
     }
 
-    /** Ends the process with the status unless it has ended by itself within a minute: a process
-        whose end waits for what never comes fails instead of hanging the test run. */
-    void failAfterAMinute (int status)
-    {
-        std::thread ([status] {
-            std::this_thread::sleep_for (std::chrono::minutes (1));
-            std::_Exit (status);
-        }).detach();
-    }
-
     /** Queues a HeldJob in the pool and waits until it runs; ends the process with status 4 when it
         does not start within five seconds. */
     std::shared_ptr<HeldJob> startAHeldJob (QRVJobPool& pool)
@@ -295,7 +296,6 @@ TEST (ProcessExit, ChildrenForkedDuringAHeldHttpSetUpAndABusyJobPoolEndAtTheirEx
             auto pool = std::make_unique<QRVJobPool> (1);
             auto job = startAHeldJob (*pool);
             pool->stop (0);
-            QRVJobPool::waitAtExitForWorkersLeftRunning();
 
             const int notEnded = countChildrenThatDoNotEndAtTheirExit (40);
 
@@ -375,9 +375,9 @@ TEST (ProcessExit, ChildrenThatLetGoOfThePoolTheyInheritedEndAtTheirExit)
 
 TEST (ProcessExit, ChildrenForkedWhileAnotherThreadMakesPoolsEndAtTheirExit)
 {
-    // Every pool registers the process's exit wait as it is made, on the thread that makes it,
-    // while the host may fork on another one. A child forked in the middle of a registration must
-    // not inherit the C runtime's list of exit handlers locked, which its exit takes first.
+    // Pools are made on whichever thread makes an instance, while the host may fork on another
+    // one. A child forked in the middle of a pool's making must not inherit a lock of it taken,
+    // nor the C runtime's list of exit handlers locked, which its exit takes first.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
@@ -414,7 +414,7 @@ TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
             failAfterAMinute (9);
             auto instance = makeAnInstanceWhoseHttpSetUpIsHeld();
 
-            std::atexit (releaseTheSetUp);
+            ::on_exit (releaseTheSetUp, nullptr);
             ::dlopen (TARVEX_EXIT_IN_CONSTRUCTOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
             std::exit (4);
         },
@@ -435,8 +435,6 @@ namespace
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
-    void releaseTheRegistration() { registrationReleased = true; }
-
     /** A function's static object with a destructor: its first use registers that destructor. */
     const juce::String& madeOnFirstUse()
     {
@@ -447,17 +445,16 @@ namespace
 
 TEST (ProcessExit, AChildForkedWhileAnotherThreadRegistersAnExitHandlerEndsAtItsExit)
 {
-    // A host forks while a thread of the library registers an exit handler: a pool made on a
-    // worker, or a function's static object first reached there. The registration is held in the
-    // middle as the host forks. A child that copied it there would have the C runtime's list of
-    // exit handlers locked by a thread it lacks, and its exit would wait forever; the fork waits
-    // for the registration instead (a fork that does not wait lets it go once it has copied the
-    // process).
+    // A host forks while a thread of the library registers an exit handler: a function's static
+    // object first reached on a worker, or one an atexit call there registers. The registration is
+    // held in the middle as the host forks, which does not wait for it. A child that copied a lock
+    // taken there (the C runtime's list of exit handlers, were it registered there) would wait
+    // for it forever in its exit.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     const std::vector<std::pair<const char*, void (*)()>> registrations {
-        { "a job pool's exit wait", [] { const QRVJobPool pool (1); } },
         { "a function's static object", [] { (void) madeOnFirstUse(); } },
+        { "an atexit call", [] { std::atexit ([] {}); } },
     };
 
     for (const auto& [what, registerOne] : registrations)
@@ -467,8 +464,7 @@ TEST (ProcessExit, AChildForkedWhileAnotherThreadRegistersAnExitHandlerEndsAtIts
         EXPECT_EXIT (
             {
                 failAfterAMinute (9);
-                QRVPlatformExitHandlers::setHooksForTests (holdTheRegistration, releaseTheRegistration);
-                ::pthread_atfork (nullptr, releaseTheRegistration, nullptr);
+                QRVPlatformExitHandlers::setRegistrationHookForTests (holdTheRegistration);
                 std::thread registering (registerOne);
 
                 while (! registrationHeld)
@@ -477,8 +473,9 @@ TEST (ProcessExit, AChildForkedWhileAnotherThreadRegistersAnExitHandlerEndsAtIts
                 const auto child = ::fork();
 
                 if (child == 0)
-                    std::exit (QRVPlatformExitHandlers::getNumRegistrationsUnderWay() == 0 ? 0 : 7);
+                    std::exit (0);
 
+                registrationReleased = true;
                 registering.join();
                 int status = 0;
 
@@ -567,70 +564,21 @@ TEST (ProcessExit, AChildForkedWhileTheFirstJobPoolIsMadeMakesOneOfItsOwn)
 #if JUCE_LINUX
 namespace
 {
-    /** The request still waiting for its answer as the process ends, and its callbacks. */
-    std::shared_ptr<QRVRequestBase>* requestInFlight = nullptr;
+    /** The callbacks of the request in flight as the process ends, and what lets it come back. */
     std::atomic<int> callbacksOfTheRequestInFlight { 0 };
+    void (*letTheRequestComeBack)() = nullptr;
 
-    /** Registered before the instance, so run after the exit handlers its pools registered: the
-        request has ended by then, without calling back. */
-    void failUnlessTheRequestInFlightEndedWithoutCallingBack()
+    /** Run as the process ends, before the module's exit handler: begins the end as that handler
+        does, lets the request come back, and fails the end unless the request's worker then parks,
+        its job having delivered nothing. No other worker comes back meanwhile. */
+    void letTheRequestComeBackAndFailUnlessItsWorkerParks (int, void*)
     {
-        if (requestInFlight == nullptr || (*requestInFlight)->runState.load() != 2)
+        QRVProcessEnd::begin();
+
+        if (QRVProcessEnd::getNumParked() != 0)
             std::_Exit (6);
 
-        if (callbacksOfTheRequestInFlight.load() != 0)
-            std::_Exit (7);
-    }
-}
-
-TEST (ProcessExit, ARequestInFlightAsTheProcessEndsWithItsInstanceOpenEndsEarlyAndDeliversNothing)
-{
-    // A host ends without closing its instance while one of its requests waits for an answer that
-    // never comes: the request is stopped before the static objects it would use go, and its
-    // result, which arrives as the process ends, is delivered to nobody.
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-
-    EXPECT_EXIT (
-        {
-            failAfterAMinute (9);
-            std::atexit (failUnlessTheRequestInFlightEndedWithoutCallingBack);
-
-            // None of these goes before the process: the instance stays open.
-            auto* server = new LoopbackHttpServer();
-            server->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
-            server->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
-            server->setResponse ("/late", LoopbackHttpServer::Response::hang());
-            new ScopedServiceBaseUrl (server->getBaseUrl());
-            auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
-
-            auto request = std::make_shared<QRVRequestBase> ("Late Request", instance);
-            request->url = server->getBaseUrl() + "/late";
-            request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
-            request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
-            requestInFlight = new std::shared_ptr<QRVRequestBase> (request);
-            instance->getRequestManager()->addRequest (request);
-
-            if (! TestEnvironment::pumpMessagesUntil ([&] { return ! server->getRequestsFor ("/late").empty(); }, 5000))
-                std::exit (3);
-
-            std::exit (0);
-        },
-        ::testing::ExitedWithCode (0),
-        "");
-}
-
-namespace
-{
-    /** Registered before the instance, so run after its pools' exit wait, which has given up on
-        the request held in its name look-up: lets the look-up go, and fails the process's end
-        unless the request's worker then stops where it comes back, before the static objects are
-        destroyed, having delivered nothing. */
-    void releaseTheLookUpAndFailUnlessItsWorkerParks()
-    {
-        if (! QRVProcessEnd::isExitWaitOver())
-            std::_Exit (6);
-
-        BlockingResolver::release();
+        letTheRequestComeBack();
 
         // Ten seconds bound only a failure: a worker that does not park has gone on by then.
         for (int i = 0; i < 2000 && QRVProcessEnd::getNumParked() == 0; ++i)
@@ -639,45 +587,78 @@ namespace
         if (QRVProcessEnd::getNumParked() < 1)
             std::_Exit (7);
 
-        if (callbacksOfTheRequestInFlight.load() != 0 || (*requestInFlight)->runState.load() == 2)
+        if (callbacksOfTheRequestInFlight.load() != 0)
             std::_Exit (8);
     }
+
+    /** The server of the request in flight, when it waits for an answer: only that request's. */
+    LoopbackHttpServer* serverOfTheRequest = nullptr;
 }
 
-TEST (ProcessExit, ARequestWhoseNameLookUpOutlastsTheExitWaitTouchesNothingAfterIt)
+TEST (ProcessExit, ARequestThatComesBackAsTheProcessEndsParksAndDeliversNothing)
 {
-    // A host ends without closing its instance while a request waits in a name look-up that no
-    // cancel reaches, longer than the process's exit waits for it. The look-up then comes back as
-    // the process's static objects go: the request must not go on into them (its failure text,
-    // the log, its callbacks).
+    // A host ends without closing its instance while one of its requests waits: for an answer that
+    // never comes, or in a name look-up that no cancel reaches. Nothing waits for it, and what it
+    // waited for ends only as the process ends (the server goes, the look-up fails): the request
+    // must deliver nothing (no callback, no report), and its worker park rather than take up more.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
-    EXPECT_EXIT (
-        {
-            failAfterAMinute (9);
-            std::atexit (releaseTheLookUpAndFailUnlessItsWorkerParks);
-            BlockingResolver::arm();
+    struct Case
+    {
+        const char* what;
+        bool byNameLookUp;
+    };
 
-            // None of these goes before the process: the instance stays open.
-            auto* server = new LoopbackHttpServer();
-            server->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
-            server->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
-            new ScopedServiceBaseUrl (server->getBaseUrl());
-            auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
+    for (const auto& [what, byNameLookUp] :
+         { Case { "an answer that never comes", false }, Case { "a name look-up that no cancel reaches", true } })
+    {
+        SCOPED_TRACE (what);
 
-            auto request = std::make_shared<QRVRequestBase> ("Unresolved Request", instance);
-            request->url = juce::String ("http://service") + BlockingResolver::suffix + ":8080/late";
-            request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
-            request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
-            requestInFlight = new std::shared_ptr<QRVRequestBase> (request);
-            instance->getRequestManager()->addRequest (request);
+        EXPECT_EXIT (
+            {
+                failAfterAMinute (9);
+                ::on_exit (letTheRequestComeBackAndFailUnlessItsWorkerParks, nullptr);
 
-            if (! TestEnvironment::pumpMessagesUntil ([] { return BlockingResolver::getNumHeld() > 0; }, 5000))
-                std::exit (3);
+                // None of these goes before the process: the instance stays open, and its own
+                // requests wait for good, so that the one worker that comes back is the request's.
+                auto* service = new LoopbackHttpServer();
+                service->setResponse ("/api/v1/health", LoopbackHttpServer::Response::hang());
+                service->setResponse ("/api/v2/events", LoopbackHttpServer::Response::hang());
+                new ScopedServiceBaseUrl (service->getBaseUrl());
+                auto* instance = static_cast<TarvexAudioProcessor*> (createPluginFilter());
 
-            std::exit (0);
-        },
-        ::testing::ExitedWithCode (0),
-        "");
+                auto request = std::make_shared<QRVRequestBase> ("Late Request", instance);
+                request->onSuccess = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+                request->onFailure = [] (int, const juce::String&) { ++callbacksOfTheRequestInFlight; };
+
+                if (byNameLookUp)
+                {
+                    BlockingResolver::arm();
+                    request->url = juce::String ("http://service") + BlockingResolver::suffix + ":8080/late";
+                    letTheRequestComeBack = [] { BlockingResolver::release(); };
+                }
+                else
+                {
+                    serverOfTheRequest = new LoopbackHttpServer();
+                    serverOfTheRequest->setResponse ("/late", LoopbackHttpServer::Response::hang());
+                    request->url = serverOfTheRequest->getBaseUrl() + "/late";
+                    letTheRequestComeBack = [] { delete serverOfTheRequest; };
+                }
+
+                instance->getRequestManager()->addRequest (request);
+
+                const auto waiting = [byNameLookUp = byNameLookUp] {
+                    return byNameLookUp ? BlockingResolver::getNumHeld() > 0
+                                        : ! serverOfTheRequest->getRequestsFor ("/late").empty();
+                };
+
+                if (! TestEnvironment::pumpMessagesUntil (waiting, 5000))
+                    std::exit (3);
+
+                std::exit (0);
+            },
+            ::testing::ExitedWithCode (0),
+            "");
+    }
 }
 #endif
