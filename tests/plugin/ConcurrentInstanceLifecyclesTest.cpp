@@ -9,6 +9,7 @@
 // the case once no cycle has finished anywhere for a minute (a bound far above any cycle's time,
 // only there to end a hang), and a crash ends the program.
 
+#include "Vst3HostFrame.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/Vst2ModuleHost.h"
 #include "tests/support/Vst3ModuleHost.h"
@@ -143,92 +144,6 @@ namespace ConcurrentInstanceLifecycleTests
         void* handle = nullptr;
     };
 
-    /** The frame a Linux VST3 host gives an editor, with the run loop that the plug-in hands its
-        descriptors and timers to, so that the host's GUI thread runs its messages while the editor
-        is open. Threading: the plug-in may register and unregister on any thread; runOnce() on the
-        thread that opened the editor. */
-    class HostFrame : public IPlugFrame,
-                      public Linux::IRunLoop
-    {
-    public:
-        tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-        {
-            if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-                *obj = static_cast<IPlugFrame*> (this);
-            else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
-                *obj = static_cast<Linux::IRunLoop*> (this);
-            else
-                *obj = nullptr;
-
-            return *obj != nullptr ? kResultOk : kNoInterface;
-        }
-
-        // Lives on the stack of the host thread, past the editor.
-        uint32 PLUGIN_API addRef() override { return 1; }
-        uint32 PLUGIN_API release() override { return 1; }
-
-        tresult PLUGIN_API resizeView (IPlugView*, ViewRect*) override { return kResultOk; }
-
-        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            handlers.push_back ({ handler, fd });
-            return kResultOk;
-        }
-
-        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            handlers.erase (
-                std::remove_if (handlers.begin(), handlers.end(), [&] (auto& h) { return h.first == handler; }),
-                handlers.end());
-            return kResultOk;
-        }
-
-        tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            timers.push_back (handler);
-            return kResultOk;
-        }
-
-        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            timers.erase (std::remove (timers.begin(), timers.end(), handler), timers.end());
-            return kResultOk;
-        }
-
-        /** Calls the handler of each descriptor that has something to read, and each timer, once. */
-        void runOnce()
-        {
-            std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlersNow;
-            std::vector<Linux::ITimerHandler*> timersNow;
-
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                handlersNow = handlers;
-                timersNow = timers;
-            }
-
-            for (const auto& [handler, fd] : handlersNow)
-            {
-                pollfd readable { fd, POLLIN, 0 };
-
-                if (::poll (&readable, 1, 0) > 0)
-                    handler->onFDIsSet (fd);
-            }
-
-            for (auto* timer : timersNow)
-                timer->onTimer();
-        }
-
-    private:
-        std::mutex mutex;
-        std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
-        std::vector<Linux::ITimerHandler*> timers;
-    };
-
     class Vst3Module : public LoadedModule
     {
     public:
@@ -317,7 +232,7 @@ namespace ConcurrentInstanceLifecycleTests
             if (view == nullptr)
                 return "the controller makes no editor";
 
-            HostFrame frame;
+            Vst3HostFrame frame;
             view->setFrame (&frame);
             const auto attached = view->attached (parent, kPlatformTypeX11EmbedWindowID) == kResultOk;
 

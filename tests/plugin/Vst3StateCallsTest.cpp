@@ -8,6 +8,7 @@
 // plug-in's message thread too, as once the host has given an editor its run loop.
 
 #include "BuiltPlugins.h"
+#include "Vst3HostFrame.h"
 #include "Vst3ComponentPair.h"
 #include "tests/support/PollFor.h"
 #include "tests/support/QuietXErrors.h"
@@ -132,85 +133,6 @@ namespace
         std::vector<Call> recorded;
     };
 
-    /** The host's frame for the editor with the host's run loop: it watches the descriptors the
-        plug-in registers and hands each one that is ready to its handler, on the pumping thread.
-        Threading: the host's thread only. */
-    class RunLoopFrame : public IPlugFrame, public Linux::IRunLoop
-    {
-    public:
-        /** Runs the loop until the condition holds or the time-out passes; whether it held. */
-        template <typename Condition>
-        bool pumpUntil (Condition condition, int timeoutMs)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-
-            while (! condition())
-            {
-                if (std::chrono::steady_clock::now() > deadline)
-                    return false;
-
-                std::vector<pollfd> watched;
-
-                for (const auto& [handler, fd] : handlers)
-                    watched.push_back ({ fd, POLLIN, 0 });
-
-                if (::poll (watched.data(), (nfds_t) watched.size(), 10) <= 0)
-                    continue;
-
-                // A handler may register or unregister descriptors while it runs: take a copy.
-                const auto registered = handlers;
-
-                for (const auto& descriptor : watched)
-                    if ((descriptor.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-                        for (const auto& [handler, fd] : registered)
-                            if (fd == descriptor.fd)
-                                handler->onFDIsSet (fd);
-            }
-
-            return true;
-        }
-
-        bool hasHandlers() const { return ! handlers.empty(); }
-
-        tresult PLUGIN_API resizeView (IPlugView*, ViewRect*) override { return kResultOk; }
-
-        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-        {
-            handlers.emplace_back (handler, fd);
-            return kResultOk;
-        }
-
-        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-        {
-            handlers.erase (std::remove_if (handlers.begin(), handlers.end(),
-                                            [handler] (const auto& entry) { return entry.first == handler; }),
-                            handlers.end());
-            return kResultOk;
-        }
-
-        // The plug-in's timers run on its own timer thread; none comes here.
-        tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override { return kResultOk; }
-        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override { return kResultOk; }
-
-        tresult PLUGIN_API queryInterface (const TUID asked, void** object) override
-        {
-            if (FUnknownPrivate::iidEqual (asked, FUnknown::iid) || FUnknownPrivate::iidEqual (asked, IPlugFrame::iid))
-                *object = static_cast<IPlugFrame*> (this);
-            else if (FUnknownPrivate::iidEqual (asked, Linux::IRunLoop::iid))
-                *object = static_cast<Linux::IRunLoop*> (this);
-            else
-                *object = nullptr;
-
-            return *object != nullptr ? kResultOk : kNoInterface;
-        }
-
-        uint32 PLUGIN_API addRef() override { return 1; }
-        uint32 PLUGIN_API release() override { return 1; }
-
-    private:
-        std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
-    };
-
     class Vst3StateCalls : public ::testing::TestWithParam<StateCallCase>
     {};
 
@@ -248,7 +170,7 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
 
     juce::Component window;
     IPlugView* view = nullptr;
-    RunLoopFrame frame;
+    Vst3HostFrame frame;
 
     if (param.thread == MessageThread::hosts)
     {
