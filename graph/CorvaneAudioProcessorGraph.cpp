@@ -436,6 +436,11 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
+        render (buffer, midi);
+    }
+
+    QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
         const bool offline = isNonRealtime();
 
         if (! graphPrepared.load() && (offline || juce::MessageManager::existsAndIsCurrentThread()))
@@ -449,10 +454,10 @@ namespace CorvaneAudio
                 juce::Thread::sleep (1);
         }
 
-        renderOrClear (buffer, midi);
+        return renderOrClear (buffer, midi);
     }
 
-    QRV_HOT_PATH void AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    QRV_HOT_PATH bool AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         // Another thread holds this lock only for a swap or a flag: the block it meets is the
         // rare one that stays silent, rather than one that waits.
@@ -461,14 +466,19 @@ namespace CorvaneAudio
         if (! sl.isLocked() || ! graphPrepared.load())
         {
             clearUnrendered (buffer, midi);
-            return;
+            return false;
         }
 
         if (resetPending.load (std::memory_order_relaxed) && resetPending.exchange (false))
             resetNodes();
 
-        if (activeSequence != nullptr)
-            activeSequence->perform (buffer, midi, getPlayHead());
+        // A prepare while rebuilds were suspended leaves no sequence until the rebuild: the block
+        // passes untouched, which is not a rendered one either.
+        if (activeSequence == nullptr)
+            return false;
+
+        activeSequence->perform (buffer, midi, getPlayHead());
+        return true;
     }
 
     [[gnu::noinline, gnu::cold]] void AudioProcessorGraph::clearUnrendered (juce::AudioBuffer<float>& buffer,

@@ -146,6 +146,12 @@ namespace CorvaneAudio
         void releaseResources() override;
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+
+        /** processBlock, telling whether the graph rendered the block. False when it cleared it
+            instead (another thread held the callback lock for a swap or a flag, or the graph is
+            not prepared for the present settings) or left it untouched (prepared while rebuilds
+            were suspended, no sequence is installed yet). Never waits on a real-time thread. */
+        bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
         /** Resets every node's processor. Never waits: while another thread holds the callback
             lock, the reset is left to the next rendered block. */
         void reset() override;
@@ -202,7 +208,7 @@ namespace CorvaneAudio
         bool movePreparedNodes (double sampleRate, int maximumBlockSize);
         void releaseAllNodes();
         void resetNodes();
-        void renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+        bool renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
         static void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
         std::unique_ptr<GraphRenderSequence> activeSequence;

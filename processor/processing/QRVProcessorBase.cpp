@@ -782,7 +782,7 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     auto& oversampled = oversampler->processSamplesUp (input, numSamples);
     oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
 
-    audioGraphManager->processBlock (oversampled, oversampler->oversampledMidi);
+    const auto graphRendered = audioGraphManager->render (oversampled, oversampler->oversampledMidi);
 
     // A cut raised while the graph rendered: another thread began to change what it rendered
     // from, so what it rendered may be half of each. Discarded, the output goes from the last
@@ -791,6 +791,15 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
 
     if (cutWhileRendering)
         takeFadeRequests();
+    else if (! graphRendered)
+    {
+        // Another thread held the graph for a rebuild (the one a restore asks of the message
+        // thread may come well after the fade-in) and the piece was cleared: heard at full
+        // level, that is a hole, and the filters come back from it ringing. The output goes
+        // down from its last sample and fades in once they have settled, as after a resumed
+        // stream.
+        fadeInFromSilenceAfterResume();
+    }
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
     float* channels[2] { nullptr, nullptr };
@@ -807,7 +816,7 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    finishPiece (channels, numChannels, numSamples, ! cutWhileRendering);
+    finishPiece (channels, numChannels, numSamples, graphRendered && ! cutWhileRendering);
 }
 
 inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float* const* channels,

@@ -97,6 +97,8 @@ namespace ProcessorHostEventsTests
         restoreWhileBlocksComeLate,
         // The host restarts the plug-in on the new latency of a factor change, at once.
         hostRestartAtANewLatency,
+        // Another thread holds the graph (a rebuild's swap, preempted) while three blocks come.
+        graphHeldWhileBlocksCome,
     };
 
     struct EventCase
@@ -112,7 +114,7 @@ namespace ProcessorHostEventsTests
         static const char* events[] { "RestoreOnMessageThread",  "RestoreOnAnotherThread", "PresetLoad",
                                       "FactorChangeFromTheMenu", "FactorChangeUnfaded",    "FadeInRacingFadeOut",
                                       "SuspendAndResume",        "HostSuspendAndResume",   "RestoreWhileTheHostHoldsItsBlocks",
-                                      "RestoreWhileBlocksComeLate", "HostRestartAtANewLatency" };
+                                      "RestoreWhileBlocksComeLate", "HostRestartAtANewLatency", "GraphHeldWhileBlocksCome" };
         return std::string (modes[(int) c.mode]) + "Times" + std::to_string (1 << c.factor) + events[(int) c.event];
     }
 
@@ -125,7 +127,7 @@ namespace ProcessorHostEventsTests
 
         for (const auto mode : { Mode::processing, Mode::bypassed, Mode::midCrossfade })
             for (int factor = 0; factor < 3; ++factor)
-                for (int event = 0; event <= (int) Event::hostRestartAtANewLatency; ++event)
+                for (int event = 0; event <= (int) Event::graphHeldWhileBlocksCome; ++event)
                     cases.push_back ({ mode, factor, (Event) event });
 
         return cases;
@@ -157,7 +159,8 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     // event on, and where a bypassed output leaves the delayed input.
     constexpr int settleBlocks = 60, steadyBlocks = 40, tailBlocks = 160;
     std::atomic<bool> ready { false }, eventStarted { false }, eventDone { false };
-    std::atomic<bool> blocksStopped { false }, blocksResumed { false }, eventTaken { false };
+    std::atomic<bool> blocksStopped { false }, blocksResumed { false }, eventTaken { false }, graphHeld { false };
+    std::atomic<int> blocksWhileGraphHeld { 0 };
     juce::int64 eventSample = -1, firstDeparture = -1;
     float steadyStep = 0.0f, eventStep = 0.0f, lastPeak = 0.0f;
 
@@ -225,7 +228,12 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
                 }
             }
 
+            const bool graphWasHeld = graphHeld.load();
             renderToneBlock (*processor, block, start, bypassed);
+
+            if (graphWasHeld)
+                ++blocksWhileGraphHeld;
+
             lastPeak = block.getMagnitude (0, 0, blockSize);
 
             for (int i = 0; i < blockSize; ++i)
@@ -331,6 +339,19 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             harness->prepare (hostRate, blockSize);
             blocksResumed = true;
             break;
+
+        case Event::graphHeldWhileBlocksCome:
+        {
+            auto& graph = dynamic_cast<juce::AudioProcessor&> (*processor->getAudioGraphManager());
+            const juce::ScopedLock held (graph.getCallbackLock());
+            graphHeld = true;
+
+            while (blocksWhileGraphHeld.load() < 3)
+                std::this_thread::yield();
+
+            graphHeld = false;
+            break;
+        }
     }
 
     if (! audioThreadEvent)
