@@ -15,7 +15,12 @@ namespace QRVPlatformExitHandlers
         // before any static object of the module is made, and after the list has been run.
         std::atomic<int> numHeld { 0 };
         std::atomic<void (*)()> registrationHook { nullptr };
+
+        /** Set by markNeverUnloaded: the module's destructor can only be the process's end. */
+        std::atomic<bool> neverUnloaded { false };
     }
+
+    void markNeverUnloaded() noexcept { neverUnloaded.store (true); }
 
     int getNumHeld() noexcept { return numHeld.load(); }
 
@@ -77,10 +82,14 @@ namespace
 
     /** Run as the module is unloaded, before the C runtime's finalisation of it, and as the process
         ends, after every exit handler. Only the first destroys what the module holds: after the
-        process's end has begun, a thread of ours may still use any of it. */
+        process's end has begun, a thread of ours may still use any of it. The end is not always
+        marked by then: an end that overtakes the module's load (another thread loading it as the
+        process ends) runs the loaded libraries' finalisation before the handler that marks it, and
+        nothing the C library offers tells that finalisation from an unload. A module that can
+        never be unloaded knows it is the end. */
     __attribute__ ((destructor)) void atUnload()
     {
-        if (QRVProcessEnd::hasBegun())
+        if (QRVProcessEnd::hasBegun() || neverUnloaded.load())
             return;
 
         unloading.store (true);

@@ -38,9 +38,12 @@
        no-op, the code of a thread still running (or parked) stays mapped, and a later load finds
        the same module, so what was never destroyed exists once, not once per load. A module that
        never started one has no thread of its own left, and gives back everything it made. (As
-       built, the plug-in cannot be unloaded at all: code of the C++ library in it has symbols
+       built, a format wrapper cannot be unloaded at all: code of the C++ library in it has symbols
        that the loader keeps for the life of the process. The unload matters for a module without
-       them, and tests/exit-handlers-probe/ shows it.)
+       them, and tests/exit-handlers-probe/ shows it.) A module that pins itself as it loads says so
+       (markNeverUnloaded), and its destructor then destroys nothing: a process end that overtakes
+       the load on another thread finalises the module before the end is marked, and the C library
+       offers no way to tell that from an unload. Each module of the plug-in does so.
 
     4. No part in a fork. The module registers no fork handler: a fork handler registered while the
        host holds a lock that its own fork handler takes (a host that loads plug-ins under its
@@ -69,6 +72,11 @@ namespace QRVPlatformExitHandlers
 {
     /** How many exit handlers the module holds now: registered, not run. 0 where nothing is wrapped. */
     int getNumHeld() noexcept;
+
+    /** Tells the module's exit handling that this module is never unloaded (it has pinned itself):
+        its destructor then runs only as the process ends, and then destroys nothing. Called as the
+        module loads, before the loader lets go of it; any thread, no lock. */
+    void markNeverUnloaded() noexcept;
 
     /** For tests: called inside every registration, before the handler is added to the list;
         null for none. Set before the registrations it concerns. */

@@ -4,8 +4,23 @@
 #include "foundation/interfaces/QRVProcessEnd.h"
 #include "foundation/platform/QRVPlatformExitHandlers.h"
 
+#include <cstdlib>
+#include <dlfcn.h>
+
 namespace
 {
+    /** With TARVEX_PROBE_NEVER_UNLOADED set, the library pins itself as it loads and says so, as
+        the plug-in does; without it, it stays a library that an unload gives back. */
+    __attribute__ ((constructor)) void pinIfAsked()
+    {
+        Dl_info info {};
+
+        if (std::getenv ("TARVEX_PROBE_NEVER_UNLOADED") != nullptr
+            && ::dladdr (reinterpret_cast<void*> (&pinIfAsked), &info) != 0
+            && ::dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr)
+            QRVPlatformExitHandlers::markNeverUnloaded();
+    }
+
     void (*tellTheHost)() = nullptr;
 
     struct StaticObject

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace
 {
@@ -101,6 +102,29 @@ TEST (ExitHandlers, TheProcessEndBeginsTheModulesEndAndDestroysNoStaticObjectOfI
 
             probeOpenAtTheEnd->whenDestroyed ([] { std::_Exit (6); });
             std::exit (0);
+        },
+        ::testing::ExitedWithCode (0),
+        "");
+}
+
+TEST (ExitHandlers, TheProcessEndThatOvertakesTheLoadOfAPinnedModuleDestroysNoStaticObjectOfIt)
+{
+    // A host thread loads a module while another thread ends the process: the end, past every exit
+    // handler, waits for the loader's lock that the load holds, and the module registers its exit
+    // handler only then. As the end goes on to finalise the loaded libraries, the static objects of
+    // a module that pinned itself as it loaded (as the plug-in does) must still not be destroyed:
+    // the loading thread goes on using the module.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            ::setenv ("TARVEX_PROBE_NEVER_UNLOADED", "1", 1);
+            ::setenv ("TARVEX_PROBE_TO_LOAD", TARVEX_EXIT_HANDLERS_PROBE_LIBRARY, 1);
+            ::dlopen (TARVEX_LOAD_WHILE_THE_END_WAITS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+
+            // The other thread ends the process.
+            for (;;)
+                ::pause();
         },
         ::testing::ExitedWithCode (0),
         "");
