@@ -1,11 +1,13 @@
 // Buffers a VST3 host leaves out, played against the built VST3's own audio processor as a host's
 // audio thread calls it: a bus count with no array of buses (inputs, outputs or both), an array
-// counted below zero, a bus without its table of channels, and a table with one channel's pointer
-// null. A missing input is silence and a missing output is nothing to write, as with the VST2:
+// counted below zero, a bus without its table of channels, a table with one channel's pointer
+// null, and a block of fewer than no samples. A missing input is silence and a missing output is
+// nothing to write, as with the VST2; a block below zero is refused, with nothing written:
 // every output the host gives gets what a host that gives every buffer gets (with silence for the
 // inputs the other leaves out), the blocks after those with buffers missing included, processed or
 // bypassed by the host, in blocks of the announced size and longer; and the host's inputs are never
-// written. With one channel left out the VST2 and the VST3 give the same output.
+// written. With one channel left out, or a block below zero, the VST2 and the VST3 give the same
+// output.
 
 #include "BuiltPlugins.h"
 #include "tests/support/Vst2ModuleHost.h"
@@ -51,6 +53,7 @@ namespace Vst3MissingBuffersTest
         outputTable,         // the output bus without its table of channels
         secondInputChannel,  // a null pointer for the second input channel
         secondOutputChannel, // a null pointer for the second output channel
+        samplesBelowZero,    // every buffer given, with a count of minus the block's length
     };
 
     bool missesInput (Missing missing, int channel)
@@ -64,6 +67,10 @@ namespace Vst3MissingBuffersTest
         return missing == Missing::outputBuses || missing == Missing::bothBuses || missing == Missing::outputsBelowZero
                || missing == Missing::outputTable || (missing == Missing::secondOutputChannel && channel == 1);
     }
+
+    /** Whether the plug-in refuses the case's blocks, processing and writing nothing: the host that
+        gives every buffer sends no such blocks at all. */
+    bool refuses (Missing missing) { return missing == Missing::samplesBelowZero; }
 
     /** The input of one channel at one sample of the run: a different tone on each channel, so
         that a channel's output tells which channel it came from. */
@@ -95,9 +102,10 @@ namespace Vst3MissingBuffersTest
 
     /** Makes the blocks' calls on a thread of their own, as a host's audio thread, into buffers made
         before: with what the case says left out of the middle blocks or, when complete, with every
-        buffer given and silence in the inputs that the other leaves out. Every output buffer given
-        is filled with a value the plug-in never writes before each block, and must be written;
-        no input buffer may be written. */
+        buffer given and silence in the inputs that the other leaves out (and none of the blocks
+        the plug-in refuses). Every output buffer given is filled with a value the plug-in never
+        writes before each block, and must be written unless the block is refused, when it must
+        stay as it was; no input buffer may be written. */
     template <typename FloatType>
     Rendered<FloatType> render (const ProcessCall<FloatType>& process, Missing missing, int length, bool complete)
     {
@@ -111,6 +119,7 @@ namespace Vst3MissingBuffersTest
             for (int block = 0; block < numBlocks; ++block)
             {
                 const bool leftOut = isLeftOut (block);
+                const bool refused = leftOut && refuses (missing);
                 FloatType* inputs[2] {};
                 FloatType* outputs[2] {};
 
@@ -135,13 +144,14 @@ namespace Vst3MissingBuffersTest
                 const bool noInputBuses = leaves (Missing::inputBuses) || leaves (Missing::bothBuses);
                 const bool noOutputBuses = leaves (Missing::outputBuses) || leaves (Missing::bothBuses);
 
-                process ({ leaves (Missing::inputTable) ? nullptr : inputs,
-                           leaves (Missing::outputTable) ? nullptr : outputs,
-                           ! noInputBuses,
-                           ! noOutputBuses,
-                           leaves (Missing::inputsBelowZero) ? -1 : 1,
-                           leaves (Missing::outputsBelowZero) ? -1 : 1,
-                           length });
+                if (! (complete && refused))
+                    process ({ leaves (Missing::inputTable) ? nullptr : inputs,
+                               leaves (Missing::outputTable) ? nullptr : outputs,
+                               ! noInputBuses,
+                               ! noOutputBuses,
+                               leaves (Missing::inputsBelowZero) ? -1 : 1,
+                               leaves (Missing::outputsBelowZero) ? -1 : 1,
+                               leaves (Missing::samplesBelowZero) ? -length : length });
 
                 for (int c = 0; c < 2; ++c)
                 {
@@ -152,8 +162,16 @@ namespace Vst3MissingBuffersTest
                                    silent ? FloatType() : (FloatType) inputSample (c, block * length + i))
                             << "input channel " << c << " written in block " << block;
 
+                    if (refused && ! complete)
+                    {
+                        ASSERT_TRUE (std::all_of (outputBuffers[c].begin(),
+                                                  outputBuffers[c].end(),
+                                                  [] (FloatType sample) { return sample == (FloatType) 7; }))
+                            << "output channel " << c << " written in refused block " << block;
+                    }
+
                     // Only the blocks and channels for which both hosts give an output buffer.
-                    if (! (leftOut && missesOutput (missing, c)))
+                    if (! refused && ! (leftOut && missesOutput (missing, c)))
                         rendered[(size_t) c].insert (rendered[(size_t) c].end(),
                                                      outputBuffers[c].begin(),
                                                      outputBuffers[c].end());
@@ -307,7 +325,7 @@ namespace Vst3MissingBuffersTest
                 data.outputs = block.outputBuses ? &output : nullptr;
                 data.inputParameterChanges = bypassed ? bypassOn.get() : nullptr;
 
-                EXPECT_EQ (processor->process (data), kResultTrue);
+                EXPECT_EQ (processor->process (data), block.numSamples < 0 ? kInvalidArgument : kResultTrue);
             };
         }
 
@@ -392,7 +410,8 @@ namespace Vst3MissingBuffersTest
                             { "InputTable", Missing::inputTable },
                             { "OutputTable", Missing::outputTable },
                             { "SecondInputChannel", Missing::secondInputChannel },
-                            { "SecondOutputChannel", Missing::secondOutputChannel } });
+                            { "SecondOutputChannel", Missing::secondOutputChannel },
+                            { "SamplesBelowZero", Missing::samplesBelowZero } });
     }
 
     INSTANTIATE_TEST_SUITE_P (HostLayouts,
@@ -405,7 +424,8 @@ namespace Vst3MissingBuffersTest
     {};
 
     // The same blocks through the VST2 and the VST3, each with the case's channel left out of the
-    // middle blocks: every output the host reads is the same in both.
+    // middle blocks, or those blocks counted below zero: every output the host reads is the same in
+    // both.
     TEST_P (MissingChannelInBothFormats, GivesTheSameOutput)
     {
         const auto& param = GetParam();
@@ -434,7 +454,7 @@ namespace Vst3MissingBuffersTest
     INSTANTIATE_TEST_SUITE_P (HostLayouts,
                               MissingChannelInBothFormats,
                               testing::ValuesIn (everyCase ({ { "SecondInputChannel", Missing::secondInputChannel },
-                                                              { "SecondOutputChannel",
-                                                                Missing::secondOutputChannel } })),
+                                                              { "SecondOutputChannel", Missing::secondOutputChannel },
+                                                              { "SamplesBelowZero", Missing::samplesBelowZero } })),
                               [] (const auto& testInfo) { return testInfo.param.name; });
 }
