@@ -99,6 +99,13 @@ namespace ProcessorHostEventsTests
         hostRestartAtANewLatency,
         // Another thread holds the graph (a rebuild's swap, preempted) while three blocks come.
         graphHeldWhileBlocksCome,
+        // The same while a fade-out is asked for, taken and faded in again; while a factor
+        // change fades out for its prepare; at the first blocks after the host restarts the
+        // plug-in; for one block at a time, over and over, also across fade-ins.
+        graphHeldAcrossSuspendAndResume,
+        graphHeldAcrossAFactorChange,
+        graphHeldAtTheFirstBlocksOfARestart,
+        graphHeldOneBlockAtATimeRepeatedly,
     };
 
     struct EventCase
@@ -114,7 +121,9 @@ namespace ProcessorHostEventsTests
         static const char* events[] { "RestoreOnMessageThread",  "RestoreOnAnotherThread", "PresetLoad",
                                       "FactorChangeFromTheMenu", "FactorChangeUnfaded",    "FadeInRacingFadeOut",
                                       "SuspendAndResume",        "HostSuspendAndResume",   "RestoreWhileTheHostHoldsItsBlocks",
-                                      "RestoreWhileBlocksComeLate", "HostRestartAtANewLatency", "GraphHeldWhileBlocksCome" };
+                                      "RestoreWhileBlocksComeLate", "HostRestartAtANewLatency", "GraphHeldWhileBlocksCome",
+                                      "GraphHeldAcrossSuspendAndResume", "GraphHeldAcrossAFactorChange",
+                                      "GraphHeldAtTheFirstBlocksOfARestart", "GraphHeldOneBlockAtATimeRepeatedly" };
         return std::string (modes[(int) c.mode]) + "Times" + std::to_string (1 << c.factor) + events[(int) c.event];
     }
 
@@ -127,7 +136,7 @@ namespace ProcessorHostEventsTests
 
         for (const auto mode : { Mode::processing, Mode::bypassed, Mode::midCrossfade })
             for (int factor = 0; factor < 3; ++factor)
-                for (int event = 0; event <= (int) Event::graphHeldWhileBlocksCome; ++event)
+                for (int event = 0; event <= (int) Event::graphHeldOneBlockAtATimeRepeatedly; ++event)
                     cases.push_back ({ mode, factor, (Event) event });
 
         return cases;
@@ -168,7 +177,12 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
 
     // A host stops its blocks to deactivate and activate the plug-in: the audio thread waits
     // between two blocks, always the same two, until the host has done so.
-    const bool hostStopsBlocks = param.event == Event::hostSuspendAndResume || param.event == Event::hostRestartAtANewLatency;
+    const bool hostStopsBlocks = param.event == Event::hostSuspendAndResume || param.event == Event::hostRestartAtANewLatency
+                                 || param.event == Event::graphHeldAtTheFirstBlocksOfARestart;
+    std::atomic<float> peakOfLastBlock { 0.0f };
+    std::atomic<int> blocksRendered { 0 };
+    float peakWhileSuspended = 0.0f;
+    bool suspendedOnReturn = true;
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> block (2, blockSize);
@@ -235,6 +249,8 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
                 ++blocksWhileGraphHeld;
 
             lastPeak = block.getMagnitude (0, 0, blockSize);
+            peakOfLastBlock = lastPeak;
+            ++blocksRendered;
 
             for (int i = 0; i < blockSize; ++i)
             {
@@ -276,6 +292,21 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
     const auto otherFactor = (param.factor + 1) % 3;
     const auto restore = [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
+
+    // Holds the graph's callback lock, as a rebuild's swap does, from before `whileHeld` until
+    // `blocks` blocks in all have met it.
+    auto& graph = dynamic_cast<juce::AudioProcessor&> (*processor->getAudioGraphManager());
+    const auto holdGraph = [&] (int blocks, const std::function<void()>& whileHeld) {
+        const juce::ScopedLock held (graph.getCallbackLock());
+        graphHeld = true;
+        whileHeld();
+
+        while (blocksWhileGraphHeld.load() < blocks)
+            std::this_thread::yield();
+
+        graphHeld = false;
+    };
+
     eventStarted = true;
 
     switch (param.event)
@@ -340,18 +371,73 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             blocksResumed = true;
             break;
 
-        case Event::graphHeldWhileBlocksCome:
-        {
-            auto& graph = dynamic_cast<juce::AudioProcessor&> (*processor->getAudioGraphManager());
-            const juce::ScopedLock held (graph.getCallbackLock());
-            graphHeld = true;
+        case Event::graphHeldWhileBlocksCome: holdGraph (3, [] {}); break;
 
-            while (blocksWhileGraphHeld.load() < 3)
+        case Event::graphHeldAcrossSuspendAndResume:
+        {
+            std::atomic<bool> release { false };
+            std::thread holder ([&] {
+                holdGraph (0, [&] {
+                    while (! release.load())
+                        std::this_thread::yield();
+                });
+            });
+
+            while (blocksWhileGraphHeld.load() < 2)
                 std::this_thread::yield();
 
-            graphHeld = false;
+            processor->fadeOutAndSuspend();
+            suspendedOnReturn = processor->isOutputSuspended();
+
+            // After the ramp from the last sample, while the output stays suspended.
+            const auto from = blocksWhileGraphHeld.load();
+
+            while (blocksWhileGraphHeld.load() < from + 3)
+                std::this_thread::yield();
+
+            for (const auto until = from + 8; blocksWhileGraphHeld.load() < until;)
+                peakWhileSuspended = juce::jmax (peakWhileSuspended, peakOfLastBlock.load());
+
+            processor->fadeInAndResume();
+            const auto resumedAt = blocksWhileGraphHeld.load();
+
+            while (blocksWhileGraphHeld.load() < resumedAt + 3)
+                std::this_thread::yield();
+
+            release = true;
+            holder.join();
             break;
         }
+
+        case Event::graphHeldAcrossAFactorChange:
+            // Longer than the fade-out for the prepare, which cannot take the graph meanwhile.
+            holdGraph (12, [&] {
+                std::thread ([&] { processor->getGlobalProperties()->setOversamplingFactor (otherFactor); }).join();
+            });
+            break;
+
+        case Event::graphHeldAtTheFirstBlocksOfARestart:
+            while (! blocksStopped.load())
+                std::this_thread::yield();
+
+            processor->releaseResources();
+            harness->prepare (hostRate, blockSize);
+            holdGraph (3, [&] { blocksResumed = true; });
+            break;
+
+        case Event::graphHeldOneBlockAtATimeRepeatedly:
+            for (int time = 0; time < 12; ++time)
+            {
+                holdGraph (time + 1, [] {});
+
+                // Between 1 and 23 blocks apart: in the hold, in the fade-in, after it.
+                const auto until = blocksRendered.load() + 1 + (time * 7) % 23;
+
+                while (blocksRendered.load() < until)
+                    std::this_thread::yield();
+            }
+
+            break;
     }
 
     if (! audioThreadEvent)
@@ -369,10 +455,17 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     EXPECT_GT (steadyStep, 0.01f);
     EXPECT_LE (eventStep, 1.5f * reference) << "steady " << steadyStep;
     EXPECT_GT (lastPeak, 0.2f) << "the output comes back";
+    EXPECT_TRUE (suspendedOnReturn);
+
+    if (param.mode == Mode::processing)
+    {
+        EXPECT_LT (peakWhileSuspended, 1.0e-6f);
+    }
 
     // A factor change moves the delay, which its own test follows sample by sample.
     if (param.mode == Mode::bypassed && param.event != Event::factorChangeFromTheMenu
-        && param.event != Event::factorChangeUnfaded && param.event != Event::hostRestartAtANewLatency)
+        && param.event != Event::factorChangeUnfaded && param.event != Event::hostRestartAtANewLatency
+        && param.event != Event::graphHeldAcrossAFactorChange)
     {
         EXPECT_EQ (firstDeparture, -1) << "the bypassed output left the input delayed by " << latency << " at sample "
                                        << firstDeparture << " (the event at " << eventSample << ")";
