@@ -1,15 +1,37 @@
 #include "processor/processing/QRVFadeRequests.h"
 
-void QRVFadeRequests::requestFadeIn() noexcept
+bool QRVFadeRequests::hold() noexcept
 {
     auto present = word.load (std::memory_order_relaxed);
 
+    while (! word.compare_exchange_weak (present,
+                                         (present & holderMask) == holderMask ? present : present + holderStep,
+                                         std::memory_order_acq_rel,
+                                         std::memory_order_relaxed))
+    {
+    }
+
+    return (present & suspendedBit) != 0;
+}
+
+bool QRVFadeRequests::letGoAndRequestFadeIn() noexcept
+{
+    auto present = word.load (std::memory_order_relaxed);
     auto next = present;
+    bool last = false;
 
     // The count wraps within its own bits, clear of the fade-out count above them.
     do
-        next = (((present & ~countMask) | ((present + resumeStep) & countMask)) | fadeInBit) & ~suspendedBit;
-    while (! word.compare_exchange_weak (present, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+    {
+        const auto holders = present & holderMask;
+        last = holders <= holderStep;
+        next = present - (holders != 0 ? holderStep : 0);
+
+        if (last)
+            next = (((next & ~countMask) | ((next + resumeStep) & countMask)) | fadeInBit) & ~suspendedBit;
+    } while (! word.compare_exchange_weak (present, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+
+    return last;
 }
 
 juce::uint32 QRVFadeRequests::requestFadeOut() noexcept

@@ -7,7 +7,13 @@
 /**
     The fade requests that other threads hand to the audio thread, and the suspension of the
     output that ends a fade-out, in one atomic word: the suspension, a fade-out request, a
-    fade-in request, a cut, a count of the fade-ins requested so far and a count of the fade-outs.
+    fade-in request, a cut, the number of callers holding the output suspended, a count of the
+    fade-ins requested so far and a count of the fade-outs.
+
+    A caller that suspends the output to change what is rendered holds it until it resumes: a
+    fade-in is requested only as the last holder lets go, in the same step, so two callers whose
+    changes overlap (a host's restore on its thread, a setting changed on the message thread)
+    both finish before the output is heard again.
 
     Each fade-out request gets its number from the count; take() hands the audio thread the
     number of the last one it takes, so a waiter can tell the end of its own fade-out (or of a
@@ -45,9 +51,14 @@ public:
 
     QRVFadeRequests() = default;
 
-    /** Raises the fade-in request, counts it and lifts the suspension, in one step. A fade-out
+    /** Counts one more holder of the suspension; returns whether the output was suspended as it
+        did. Up to 255 holders at once are counted; more count as 255. */
+    bool hold() noexcept;
+
+    /** Lets go of one hold. Once none is left (or none was held), raises the fade-in request,
+        counts it and lifts the suspension, in the same step; returns whether it did. A fade-out
         request that is up stays up: taken together, the fade-in comes after it. */
-    void requestFadeIn() noexcept;
+    bool letGoAndRequestFadeIn() noexcept;
 
     /** Raises the fade-out request and takes back a fade-in request that is up: the fade-out
         comes after it. Returns the request's number, which take() hands on with it (numbers
@@ -56,7 +67,7 @@ public:
 
     /** Suspends the output at once and raises the cut, which the audio thread takes with the
         requests: the output goes from where it stands down to silence rather than on with a
-        fade-out. Until the next requestFadeIn() the output stays suspended. */
+        fade-out. Until the next fade-in request the output stays suspended. */
     void cut() noexcept;
 
     /** Takes back a cut that the audio thread has not taken, and leaves the suspension: for a
@@ -88,15 +99,16 @@ public:
         `resumes`. */
     void suspendUnlessResumedSince (juce::uint32 resumes) noexcept;
 
-    /** Whether the output is suspended: from a successful suspendUnlessResumedSince() until the
-        next requestFadeIn(). */
+    /** Whether the output is suspended: from a successful suspendUnlessResumedSince() or a cut
+        until the next fade-in request. */
     bool isSuspended() const noexcept { return (word.load (std::memory_order_acquire) & suspendedBit) != 0; }
 
 private:
-    // The fade-in count takes the bits above the four flags up to bit 31 and wraps; only its
-    // equality matters, and no fade-out lasts for 2^28 fade-in requests. The fade-out count takes
-    // the upper 32 bits.
-    static constexpr juce::uint64 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, cutBit = 8, resumeStep = 16;
+    // The holders take the eight bits above the four flags. The fade-in count takes the bits
+    // above them up to bit 31 and wraps; only its equality matters, and no fade-out lasts for
+    // 2^20 fade-in requests. The fade-out count takes the upper 32 bits.
+    static constexpr juce::uint64 suspendedBit = 1, fadeOutBit = 2, fadeInBit = 4, cutBit = 8;
+    static constexpr juce::uint64 holderStep = 16, holderMask = 0xff * holderStep, resumeStep = 0x100 * holderStep;
     static constexpr juce::uint64 countMask = 0xffffffffu & ~(resumeStep - 1);
     static constexpr int fadeOutShift = 32;
     static constexpr juce::uint64 fadeOutStep = (juce::uint64) 1 << fadeOutShift;

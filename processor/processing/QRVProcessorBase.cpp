@@ -982,15 +982,17 @@ void QRVProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void QRVProcessorBase::fadeInAndResume()
 {
-    // The request goes up in the same step as the suspension ends, so the first block that runs
-    // again fades in, and a fade-out that ends after this call suspends nothing.
-    fadeRequests.requestFadeIn();
+    // Only the last caller that holds the output suspended resumes it: another one may still be
+    // changing what is rendered. The request goes up in the same step as the suspension ends, so
+    // the first block that runs again fades in, and a fade-out that ends after this call
+    // suspends nothing.
+    fadeRequests.letGoAndRequestFadeIn();
 }
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
-    // An output that is already silent has no fade to wait for.
-    if (fadeRequests.isSuspended())
+    // Held until this caller resumes. An output that is already silent has no fade to wait for.
+    if (fadeRequests.hold())
         return;
 
     const auto number = fadeRequests.requestFadeOut();

@@ -97,14 +97,17 @@ public:
     juce::ValueTree getPresetStateSection (int type);
 
     //==============================================================================
-    /** Resumes processing and, unless the output already passes unchanged, fades it in over
+    /** Ends this caller's fadeOutAndSuspend. Once no other caller's is still under way (every
+        fadeOutAndSuspend is answered by one fadeInAndResume; one that answers none resumes at once),
+        resumes processing and, unless the output already passes unchanged, fades it in over
         40 ms from the next block on: from silence, or from the gain a fade-out under way has
         reached. Wins over a fade-out that ends after it, also in a block running meanwhile: only
         a later fadeOutAndSuspend suspends the output again. Any thread; takes no lock and waits
         for nothing (only atomics). */
     void fadeInAndResume() override;
 
-    /** Unless the output is suspended already, fades it out over 40 ms from the next block on,
+    /** Holds the output suspended until this caller's fadeInAndResume, also against another
+        caller's. Unless the output is suspended already, fades it out over 40 ms from the next block on,
         from full level or from the gain a fade-in under way has reached; the block in which the
         fade ends suspends processing (an output already faded out is suspended by the next
         block). Waits for the end of this fade-out (or of a later one, or for a fade-in that turns

@@ -393,6 +393,55 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                          : std::string ("AfterAnOfflineRenderOfLongOnes");
                           });
 
+TEST (ProcessorFadeConcurrency, TwoOverlappingSuspensionsKeepTheOutputSuspendedUntilBothResume)
+{
+    Rig rig;
+    constexpr int blockSize = 256;
+    rig.harness.prepare (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    const auto render = [&] {
+        for (int i = 0; i < blockSize; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, 0.5f * std::sin (0.1f * (float) i));
+
+        rig.harness.process (block);
+    };
+
+    for (int b = 0; b < 20; ++b)
+        render();
+
+    // The restore's fade-out, on the host's thread, while the host sends no block.
+    std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
+    ASSERT_TRUE (rig.isSuspended());
+
+    // The menu's factor change, whole, on the message thread.
+    rig.processor->fadeOutAndSuspend();
+    rig.properties().setOversamplingFactor (1);
+    rig.processor->fadeInAndResume();
+
+    EXPECT_TRUE (rig.isSuspended()) << "resumed while the restore is still under way";
+
+    // Past the 10 ms in which a cut output goes down to silence, nothing processed is heard.
+    for (int b = 0; b < 4; ++b)
+        render();
+
+    for (int b = 0; b < 8; ++b)
+    {
+        render();
+        EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f) << "block " << b << " while the restore is under way";
+    }
+
+    // The restore resumes: the output comes back.
+    std::thread ([&] { rig.processor->fadeInAndResume(); }).join();
+    EXPECT_FALSE (rig.isSuspended());
+
+    for (int b = 0; b < 20; ++b)
+        render();
+
+    EXPECT_GT (block.getMagnitude (0, blockSize), 0.4f);
+}
+
 TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhileAudioRuns)
 {
     Rig rig;
