@@ -18,6 +18,18 @@ namespace
 {
     using Rig = ProcessorRig;
 
+    /** Fills `block` with a sine at half full scale, renders it as a wrapper does and returns the
+        output's peak. */
+    float renderSineBlock (Rig& rig, juce::AudioBuffer<float>& block)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, 0.5f * std::sin (0.1f * (float) i));
+
+        rig.harness.process (block);
+        return block.getMagnitude (0, block.getNumSamples());
+    }
+
     /** Runs blocks of a sine at half full scale on a thread of its own until stopped, and keeps
         the output peak of the last one. Between blocks it pauses for pauseMs, or with 0 yields,
         unless told to go straight on (which keeps it rendering on a loaded machine). */
@@ -400,13 +412,7 @@ TEST (ProcessorFadeConcurrency, TwoOverlappingSuspensionsKeepTheOutputSuspendedU
     rig.harness.prepare (48000.0, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
 
-    const auto render = [&] {
-        for (int i = 0; i < blockSize; ++i)
-            for (int channel = 0; channel < 2; ++channel)
-                block.setSample (channel, i, 0.5f * std::sin (0.1f * (float) i));
-
-        rig.harness.process (block);
-    };
+    const auto render = [&] { renderSineBlock (rig, block); };
 
     for (int b = 0; b < 20; ++b)
         render();
@@ -441,6 +447,315 @@ TEST (ProcessorFadeConcurrency, TwoOverlappingSuspensionsKeepTheOutputSuspendedU
 
     EXPECT_GT (block.getMagnitude (0, blockSize), 0.4f);
 }
+
+// Three callers suspend the output around changes of their own, over and over, in every order
+// the threads fall into: a host restoring on its thread, the message thread changing the factor
+// inside a nested suspension (a button that writes a property which fades itself), and the audio
+// thread suspending between two blocks. Meanwhile another thread holds the graph now and then, so
+// that some fade-outs end in a piece the graph could not render. Each caller finds the output
+// suspended from the return of its fade-out to its own fade-in, also after an inner or another
+// caller's fade-in; once all have resumed, the output comes back.
+TEST (ProcessorFadeConcurrency, OverlappingSuspensionsOnThreeThreadsHoldTheOutputUntilTheLastResumes)
+{
+    Rig rig;
+    constexpr int blockSize = 256;
+    rig.harness.prepare (48000.0, blockSize);
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    juce::MemoryBlock state;
+    rig.processor->getStateInformation (state);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, audioRunning { 0 }, heardWhileHeld { 0 };
+    std::atomic<float> lastPeak { 0.0f };
+    std::atomic<int> hostOpen { 0 }, messageOpen { 0 };
+
+    // A caller's count of the moments it held the output and found it running.
+    const auto check = [&] (std::atomic<int>& failures) {
+        if (! rig.isSuspended())
+            ++failures;
+    };
+
+    std::atomic<int> audioFailures { 0 }, hostFailures { 0 }, messageFailures { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        int heldSince = -1;
+        juce::Random random (11);
+
+        while (! stop.load())
+        {
+            const auto b = blocks.load();
+
+            // Between blocks, on the thread that renders them: it cuts and waits for nothing.
+            if (audioRunning.load() != 0 && heldSince < 0 && random.nextInt (7) == 0)
+            {
+                rig.processor->fadeOutAndSuspend();
+                check (audioFailures);
+                heldSince = b;
+            }
+            else if (heldSince >= 0 && b >= heldSince + 1 + random.nextInt (4))
+            {
+                check (audioFailures);
+                rig.processor->fadeInAndResume();
+                heldSince = -1;
+            }
+
+            const auto peak = renderSineBlock (rig, buffer);
+            lastPeak = peak;
+
+            // Past the ramp from the last sample a cut starts, nothing processed is heard while
+            // a caller holds the output since before the block began.
+            if ((hostOpen.load() > 8 || messageOpen.load() > 8) && peak > 0.0f)
+                ++heardWhileHeld;
+
+            ++blocks;
+            std::this_thread::yield();
+        }
+
+        if (heldSince >= 0)
+            rig.processor->fadeInAndResume();
+    });
+
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+
+    audioRunning = 1;
+
+    std::thread graphHolder ([&] {
+        auto& graph = dynamic_cast<juce::AudioProcessor&> (rig.graph());
+        juce::Random random (3);
+
+        while (! stop.load())
+        {
+            {
+                const juce::ScopedLock held (graph.getCallbackLock());
+                juce::Thread::sleep (random.nextInt (3));
+            }
+
+            juce::Thread::sleep (1 + random.nextInt (6));
+        }
+    });
+
+    // Counts the blocks that began since a caller's fade-out returned, while it still holds.
+    const auto countBlocksWhileOpen = [&] (std::atomic<int>& open, int since) { open = blocks.load() - since; };
+
+    std::thread host ([&] {
+        for (int round = 0; round < 60; ++round)
+        {
+            rig.processor->fadeOutAndSuspend();
+            const auto since = blocks.load();
+            check (hostFailures);
+            rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+            check (hostFailures);
+
+            while (blocks.load() < since + 12)
+                countBlocksWhileOpen (hostOpen, since);
+
+            check (hostFailures);
+            hostOpen = 0;
+            rig.processor->fadeInAndResume();
+            juce::Thread::sleep (round % 5);
+        }
+    });
+
+    for (int round = 0; round < 60; ++round)
+    {
+        rig.processor->fadeOutAndSuspend();
+        const auto since = blocks.load();
+        check (messageFailures);
+        rig.properties().setOversamplingFactor (round % 3);
+        rig.processor->fadeOutAndSuspend();
+        check (messageFailures);
+        rig.processor->fadeInAndResume();
+        check (messageFailures);
+
+        while (blocks.load() < since + 10)
+            countBlocksWhileOpen (messageOpen, since);
+
+        check (messageFailures);
+        messageOpen = 0;
+        rig.processor->fadeInAndResume();
+        juce::Thread::sleep ((round * 3) % 7);
+    }
+
+    host.join();
+    audioRunning = 0;
+
+    // Past any hold the audio thread took last.
+    const auto doneAt = blocks.load();
+    while (blocks.load() < doneAt + 8)
+        std::this_thread::yield();
+
+    stop = true;
+    graphHolder.join();
+    audio.join();
+
+    EXPECT_EQ (hostFailures.load(), 0) << "times the host's restore found the output running";
+    EXPECT_EQ (messageFailures.load(), 0) << "times the message thread found the output running";
+    EXPECT_EQ (audioFailures.load(), 0) << "times the audio thread found the output running";
+    EXPECT_EQ (heardWhileHeld.load(), 0) << "blocks heard while a caller held the output";
+    EXPECT_FALSE (rig.isSuspended()) << "suspended after every caller resumed";
+
+    // With every caller done and no graph held, the output comes back.
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    float peak = 0.0f;
+
+    for (int b = 0; b < 40; ++b)
+        peak = renderSineBlock (rig, block);
+
+    EXPECT_GT (peak, 0.4f);
+}
+
+namespace
+{
+    /** One step of a call order: a caller on the host's thread or the message thread suspends or
+        resumes, blocks come, or the host stops them and prepares again. */
+    enum class HoldStep
+    {
+        hostSuspends,
+        hostResumes,
+        messageSuspends,
+        messageResumes,
+        blocks,
+        hostReleasesAndPrepares,
+        hostPreparesAnOfflineRender,
+    };
+
+    struct HoldOrder
+    {
+        const char* name;
+        std::vector<HoldStep> steps;
+    };
+
+    std::vector<HoldOrder> everyHoldOrder()
+    {
+        using S = HoldStep;
+        return {
+            // The host's hold spans the host's restart; the message thread's finds it suspended.
+            { "HostHoldsAcrossARestartWhileTheMenuChanges",
+              { S::hostSuspends, S::hostReleasesAndPrepares, S::messageSuspends, S::messageResumes, S::blocks,
+                S::hostResumes } },
+            // The message thread's suspension, begun with the blocks stopped, outlasts the host's.
+            { "MenuHoldsAcrossARestartAndOutlastsTheHost",
+              { S::hostReleasesAndPrepares, S::messageSuspends, S::hostSuspends, S::blocks, S::hostResumes,
+                S::blocks, S::messageResumes } },
+            // Before the first block of an offline render neither is cut: both fade-outs run in
+            // the first blocks, and the one resumed first must not bring the output back.
+            { "BothHoldBeforeTheFirstBlockOfAnOfflineRender",
+              { S::hostPreparesAnOfflineRender, S::hostSuspends, S::messageSuspends, S::hostResumes, S::blocks,
+                S::messageResumes } },
+            // The same, resumed in the other order, with the render prepared while both hold.
+            { "BothHoldAcrossThePrepareOfAnOfflineRender",
+              { S::hostSuspends, S::messageSuspends, S::hostPreparesAnOfflineRender, S::blocks, S::messageResumes,
+                S::blocks, S::hostResumes } },
+            // A button whose click writes a property that fades itself: nested on one thread.
+            { "NestedOnTheMessageThreadWhileBlocksCome",
+              { S::messageSuspends, S::blocks, S::messageSuspends, S::blocks, S::messageResumes, S::blocks,
+                S::messageResumes } },
+        };
+    }
+
+    void PrintTo (const HoldOrder& order, std::ostream* out) { *out << order.name; }
+
+    class ProcessorFadeHoldOrders : public ::testing::TestWithParam<HoldOrder>
+    {};
+}
+
+// Whatever the order of the calls, the output stays silent while any caller holds it suspended
+// (once the stream has begun), and comes back once the last one resumes.
+TEST_P (ProcessorFadeHoldOrders, KeepTheOutputSilentUntilTheLastCallerResumes)
+{
+    Rig rig;
+    constexpr int blockSize = 256;
+    rig.harness.prepare (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    const auto render = [&] { return renderSineBlock (rig, block); };
+
+    for (int b = 0; b < 20; ++b)
+        render();
+
+    int holders = 0, step = 0;
+    bool offline = false;
+
+    for (const auto s : GetParam().steps)
+    {
+        switch (s)
+        {
+            case HoldStep::hostSuspends:
+                std::thread ([&] { rig.processor->fadeOutAndSuspend(); }).join();
+                ++holders;
+                break;
+
+            case HoldStep::hostResumes:
+                std::thread ([&] { rig.processor->fadeInAndResume(); }).join();
+                --holders;
+                break;
+
+            case HoldStep::messageSuspends:
+                rig.processor->fadeOutAndSuspend();
+                rig.properties().setOversamplingFactor ((step % 2) + 1);
+                ++holders;
+                break;
+
+            case HoldStep::messageResumes:
+                rig.processor->fadeInAndResume();
+                --holders;
+                break;
+
+            case HoldStep::blocks:
+            {
+                // Past a fade-out of 40 ms that runs in the first of them, and the ramp of a cut.
+                for (int b = 0; b < 10; ++b)
+                    render();
+
+                for (int b = 0; b < 8; ++b)
+                {
+                    const auto peak = render();
+
+                    if (holders > 0)
+                    {
+                        EXPECT_EQ (peak, 0.0f) << "step " << step << ", block " << b << ", " << holders << " holding";
+                    }
+                }
+
+                break;
+            }
+
+            case HoldStep::hostReleasesAndPrepares:
+            case HoldStep::hostPreparesAnOfflineRender:
+                offline = s == HoldStep::hostPreparesAnOfflineRender;
+                rig.processor->releaseResources();
+                rig.processor->setNonRealtime (offline);
+                rig.harness.prepare (48000.0, blockSize);
+                break;
+        }
+
+        if (holders > 0 && ! offline)
+        {
+            EXPECT_TRUE (rig.isSuspended()) << "step " << step << ", " << holders << " holding";
+        }
+
+        ++step;
+    }
+
+    ASSERT_EQ (holders, 0);
+    EXPECT_FALSE (rig.isSuspended()) << "suspended after every caller resumed";
+
+    float peak = 0.0f;
+
+    for (int b = 0; b < 30; ++b)
+        peak = render();
+
+    EXPECT_GT (peak, 0.4f) << "the output comes back";
+}
+
+INSTANTIATE_TEST_SUITE_P (CallOrders,
+                          ProcessorFadeHoldOrders,
+                          ::testing::ValuesIn (everyHoldOrder()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorGlobalPropertiesConcurrency, OptionsChangeOnTheMessageThreadWhileAudioRuns)
 {
