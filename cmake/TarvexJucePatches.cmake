@@ -9,9 +9,10 @@
 # found through JUCE's VST3 folder. The VST2 copy holds the wrapper and the module source that includes it; it finds JUCE's
 # own files the same way, through JUCE's VST folder.
 #
-# One fault lies outside the wrappers, in the timer thread of JUCE's events module, which every
-# program and plug-in here compiles. That module's source includes its parts by paths relative to
-# its own folder, so the whole module is copied, and every target that compiles it compiles the copy.
+# Some faults lie outside the wrappers, in JUCE's events module (its timer thread, the plug-in's
+# message thread's wait, the message manager's lock), which every program and plug-in here
+# compiles. That module's source includes its parts by paths relative to its own folder, so the
+# whole module is copied, and every target that compiles it compiles the copy.
 
 find_program(TARVEX_PATCH patch)
 if(NOT TARVEX_PATCH)
