@@ -238,6 +238,11 @@ void QRVProcessorBase::fadeInFromSilenceAfterResume()
 
     // What the host heard last goes on from where it stopped, down to silence, rather than
     // jumping there in the first sample of the stream resumed.
+    rampDownFromLastOutput();
+}
+
+void QRVProcessorBase::rampDownFromLastOutput() noexcept
+{
     resumeRampFrom[0] = lastProcessed[0];
     resumeRampFrom[1] = lastProcessed[1];
     resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
@@ -533,16 +538,14 @@ void QRVProcessorBase::cutHere()
 {
     // Another thread changed, or is changing, what is rendered before a fade-out ended: the
     // processed side goes from its last sample down to silence over one crossfade, as after a
-    // resumed stream, and stays silent until the fade-in that thread asks for and the hold below. A fade-out taken
-    // in an earlier block is over: its waiter has gone on.
+    // resumed stream, and stays silent until the fade-in that thread asks for and the hold
+    // below. A fade-out taken in an earlier block is over: its waiter has gone on.
     if (std::exchange (fadeOutRequested, false))
         endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
 
     fadedForPrepare = false;
 
-    resumeRampFrom[0] = lastProcessed[0];
-    resumeRampFrom[1] = lastProcessed[1];
-    resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
+    rampDownFromLastOutput();
     fade->mute();
 
     // As after a resumed stream: what the caller changed (a graph reset, new settings) starts

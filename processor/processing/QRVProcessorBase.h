@@ -206,6 +206,9 @@ private:
     /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
         silent, held while the reset filters settle, then fades in. Runs while no block does. */
     void fadeInFromSilenceAfterResume();
+    /** Takes the processed side from the last sample heard down to silence over the next
+        crossfade, added to whatever the following pieces render. */
+    void rampDownFromLastOutput() noexcept;
     /** The end of every piece, whether it rendered or not (then the processed side is silent):
         the fade, the processed side going on from its last sample before a resume (which it
         keeps for the next one), and the bypass's blend into the first numChannels channels. */
