@@ -293,6 +293,17 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
     const auto otherFactor = (param.factor + 1) % 3;
     const auto restore = [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
 
+    // Once the audio thread has stopped its blocks, `meanwhile` (a new factor, say), then the host
+    // deactivates and activates the plug-in; the caller lets the blocks resume.
+    const auto restartWhileBlocksStopped = [&] (const std::function<void()>& meanwhile) {
+        while (! blocksStopped.load())
+            std::this_thread::yield();
+
+        meanwhile();
+        processor->releaseResources();
+        harness->prepare (hostRate, blockSize);
+    };
+
     // Holds the graph's callback lock, as a rebuild's swap does, from before `whileHeld` until
     // `blocks` blocks in all have met it.
     auto& graph = dynamic_cast<juce::AudioProcessor&> (*processor->getAudioGraphManager());
@@ -344,11 +355,7 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             break;
 
         case Event::hostSuspendAndResume:
-            while (! blocksStopped.load())
-                std::this_thread::yield();
-
-            processor->releaseResources();
-            harness->prepare (hostRate, blockSize);
+            restartWhileBlocksStopped ([] {});
             blocksResumed = true;
             break;
 
@@ -362,12 +369,7 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             break;
 
         case Event::hostRestartAtANewLatency:
-            while (! blocksStopped.load())
-                std::this_thread::yield();
-
-            processor->getGlobalProperties()->setOversamplingFactor (otherFactor);
-            processor->releaseResources();
-            harness->prepare (hostRate, blockSize);
+            restartWhileBlocksStopped ([&] { processor->getGlobalProperties()->setOversamplingFactor (otherFactor); });
             blocksResumed = true;
             break;
 
@@ -417,11 +419,7 @@ TEST_P (ProcessorHostEvents, MakeNoStepLargerThanTheSteadyOutputAndLeaveASettled
             break;
 
         case Event::graphHeldAtTheFirstBlocksOfARestart:
-            while (! blocksStopped.load())
-                std::this_thread::yield();
-
-            processor->releaseResources();
-            harness->prepare (hostRate, blockSize);
+            restartWhileBlocksStopped ([] {});
             holdGraph (3, [&] { blocksResumed = true; });
             break;
 
