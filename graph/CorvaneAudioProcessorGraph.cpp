@@ -452,9 +452,40 @@ namespace CorvaneAudio
             // longer than a bounded time. A block without a prepared graph is cleared.
             for (int waited = 0; ! graphPrepared.load() && waited < offlineRebuildWaitMs; ++waited)
                 juce::Thread::sleep (1);
+
+            // Another thread holds the callback lock only for a swap or a flag, and a render that
+            // runs ahead of real time would meet it far more often than one that keeps time: the
+            // block waits for it rather than leaving a hole in the bounce. Polled, so that the wait
+            // stays bounded whoever holds the lock.
+            for (int waited = 0; waited < offlineRebuildWaitMs; ++waited)
+            {
+                if (getCallbackLock().tryEnter())
+                {
+                    const auto rendered = renderOrClear (buffer, midi);
+                    getCallbackLock().exit();
+                    return rendered;
+                }
+
+                juce::Thread::sleep (1);
+            }
         }
 
         return renderOrClear (buffer, midi);
+    }
+
+    bool AudioProcessorGraph::rebuildPendingHere()
+    {
+        const juce::ScopedTryLock tl (topologyLock);
+
+        if (! tl.isLocked())
+            return false;
+
+        // Taken under the topology lock, which every rebuild takes: a delivery that took the
+        // trigger first rebuilds on the message thread once this lets go, as it would have.
+        if (rebuildNotifier.takePending())
+            handleAsyncUpdate();
+
+        return true;
     }
 
     QRV_HOT_PATH bool AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

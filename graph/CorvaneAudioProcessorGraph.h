@@ -103,6 +103,14 @@ namespace CorvaneAudio
         /** True while a rebuild asked for on another thread waits for the message thread. */
         bool isRebuildPending() const noexcept { return rebuildNotifier.isPending(); }
 
+        /** For an offline render, which may wait but must not render from a graph that is still
+            to change: runs a rebuild that waits for the message thread here, on the calling
+            thread, and takes it back from the message thread. Returns false, changing nothing,
+            while another thread holds the topology lock (a rebuild or an edit under way), so the
+            caller never waits for a lock that thread may hold while it waits for something else.
+            Allocates (a rebuild does). */
+        bool rebuildPendingHere();
+
         /** True while a render sequence for the present settings is installed. */
         bool isGraphPrepared() const noexcept { return graphPrepared.load(); }
 
@@ -124,7 +132,8 @@ namespace CorvaneAudio
         /** Set at the end of every rebuild; the processor consumes it to update its latency. */
         std::atomic<bool> latencyChanged { false };
 
-        /** Longest time a non-realtime block waits for a suspended rebuild before it is cleared. */
+        /** Longest time a non-realtime block waits for a suspended rebuild before it is cleared,
+            and for the callback lock that another thread holds for a swap or a flag. */
         static constexpr int offlineRebuildWaitMs = 100;
 
         /** Moves the prepared graph to a new rate and block size without a rebuild, for a caller
@@ -150,7 +159,9 @@ namespace CorvaneAudio
         /** processBlock, telling whether the graph rendered the block. False when it cleared it
             instead (another thread held the callback lock for a swap or a flag, or the graph is
             not prepared for the present settings) or left it untouched (prepared while rebuilds
-            were suspended, no sequence is installed yet). Never waits on a real-time thread. */
+            were suspended, no sequence is installed yet). Never waits on a real-time thread;
+            offline it waits, for at most offlineRebuildWaitMs each, for a suspended rebuild and
+            for the callback lock, so that a bounce has no hole where a take has none. */
         bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
         /** Resets every node's processor. Never waits: while another thread holds the callback
             lock, the reset is left to the next rendered block. */

@@ -116,3 +116,5 @@ QRVAsyncNotifier::~QRVAsyncNotifier()
 void QRVAsyncNotifier::trigger() noexcept { state->pending.store (true, std::memory_order_release); }
 
 bool QRVAsyncNotifier::isPending() const noexcept { return state->pending.load (std::memory_order_acquire); }
+
+bool QRVAsyncNotifier::takePending() noexcept { return state->pending.exchange (false, std::memory_order_acq_rel); }

@@ -33,6 +33,10 @@ public:
     /** True while a trigger waits for its delivery. */
     bool isPending() const noexcept;
 
+    /** Takes back a trigger that waits for its delivery, for a caller that does the work itself
+        now; returns whether one waited. A delivery already running goes on. Any thread. */
+    bool takePending() noexcept;
+
 private:
     struct State;
     class Poller;

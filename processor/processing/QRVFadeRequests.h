@@ -29,7 +29,7 @@
     and takes the output from where it stands down to silence; a block that finds it only once it
     has rendered did so from what the thread changed, and discards what it rendered.
 
-    Threading: the requests, cut() and isSuspended() from any thread; hasRequests(),
+    Threading: the requests, cut(), isSuspended() and isHeldSuspended() from any thread; hasRequests(),
     isCutPending(), take() and suspendUnlessResumedSince() from the audio thread only, and
     dropCut() where no block runs.
     Lock-free; nothing waits or allocates.
@@ -98,6 +98,14 @@ public:
     /** Suspends the output unless a fade-in was requested since the take() that returned
         `resumes`. */
     void suspendUnlessResumedSince (juce::uint32 resumes) noexcept;
+
+    /** Whether the output is suspended and a caller still holds it so: a change is under way,
+        and the output resumes once its last holder lets go. Any thread. */
+    bool isHeldSuspended() const noexcept
+    {
+        const auto present = word.load (std::memory_order_acquire);
+        return (present & suspendedBit) != 0 && (present & holderMask) != 0;
+    }
 
     /** Whether the output is suspended: from a successful suspendUnlessResumedSince() or a cut
         until the next fade-in request. */

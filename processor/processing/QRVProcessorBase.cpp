@@ -283,8 +283,20 @@ void QRVProcessorBase::releaseResources()
 {
     // Everything stays allocated. No block comes until the host starts them again: a fade-out
     // asked for meanwhile has nothing to wait for (it ends in the first blocks after the next
-    // prepare, which fade in from silence anyway). A block already under way counted itself when
-    // it began, so it cannot take this back.
+    // prepare, which fade in from silence anyway).
+    noteBlocksStopped();
+}
+
+void QRVProcessorBase::reset()
+{
+    // A host that stopped processing without releasing sends no block until it starts again, and
+    // may hold a restore meanwhile for as long as it likes: nothing waits for a block.
+    noteBlocksStopped();
+}
+
+void QRVProcessorBase::noteBlocksStopped() noexcept
+{
+    // A block already under way counted itself when it began, so it cannot take this back.
     blocksAtRelease.store (blocksBegun.load (std::memory_order_acquire), std::memory_order_release);
 }
 
@@ -440,7 +452,7 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
         return false;
     }
 
-    if (! prepareAgainInPlace (newOversampling))
+    if (! (isNonRealtime() ? prepareAgainInPlaceOffline (newOversampling) : prepareAgainInPlace (newOversampling)))
         return false;
 
     // Until the filters and the compressor have settled, the output stays silent, also behind
@@ -450,6 +462,23 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
 
     fade->holdUnstartedFadeIn();
     return true;
+}
+
+bool QRVProcessorBase::prepareAgainInPlaceOffline (bool newOversampling)
+{
+    // Offline, the output faded out for the change would stay silent for every block that finds
+    // the topology held (by a rebuild or an edit under way, each over in a moment), and such
+    // blocks pass in no time: the block waits for it instead, polling, so that it never waits on
+    // the lock itself.
+    for (int waited = 0; waited < offlineWaitMs; ++waited)
+    {
+        if (prepareAgainInPlace (newOversampling))
+            return true;
+
+        juce::Thread::sleep (1);
+    }
+
+    return false;
 }
 
 QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
@@ -619,6 +648,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     lastBlockBypassed = hostBypassed;
 
+    if (isNonRealtime())
+        waitForChangesInFlight();
+
     applyFadeRequests();
 
     if (fadeRequests.isSuspended())
@@ -691,6 +723,53 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     // A fade-out this thread started for a change of settings ends without a suspension.
     if (std::exchange (fade->fadeOutFinished, false) && fadeOutRequested)
         endFadeOut();
+
+    // Stored only when it changes, which nearly no block does.
+    const auto silent = fade->isSilent() && resumeRampRemaining == 0;
+
+    if (silent != processedOutputSilent.load (std::memory_order_relaxed))
+        processedOutputSilent.store (silent, std::memory_order_release);
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::waitForChangesInFlight()
+{
+    // An offline render runs many times faster than real time: a block that went on past a
+    // restore under way on another thread (the output held suspended while it changes what is
+    // rendered) or past the graph rebuilds it asked for would put seconds of silence, or a hole
+    // and the filters' ringing, into the bounce, where a take hears a fade of a few tens of
+    // milliseconds. Offline a block may wait, so it waits for the holder to let go and runs a
+    // rebuild that is still to come here, as the graph itself does for an unprepared graph.
+    // Nothing here waits on a lock: the holder and the rebuild's thread never need this one.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds (offlineWaitMs);
+
+    for (;;)
+    {
+        const auto held = fadeRequests.isHeldSuspended();
+        const auto rebuildPending = audioGraphManager->isRebuildPending();
+
+        if (! held && ! rebuildPending && ! audioGraphManager->areRebuildsSuspended())
+        {
+            offlineWaitGaveUp = false;
+            return;
+        }
+
+        // A holder that never lets go costs one bounded wait, not one per block.
+        if (offlineWaitGaveUp)
+            return;
+
+        // A rebuild runs once the holder has finished the change it asks for.
+        if (! held && rebuildPending && audioGraphManager->rebuildPendingHere())
+            continue;
+
+        if (Clock::now() >= deadline)
+        {
+            offlineWaitGaveUp = true;
+            return;
+        }
+
+        juce::Thread::sleep (1);
+    }
 }
 
 // The rarely taken paths of processBlock, out of line so its every-block code stays compact.
@@ -994,19 +1073,24 @@ void QRVProcessorBase::fadeInAndResume()
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
-    // Held until this caller resumes. An output that is already silent has no fade to wait for.
+    // Held until this caller resumes. An output that is already suspended has no fade to wait for.
     if (fadeRequests.hold())
         return;
 
     const auto number = fadeRequests.requestFadeOut();
 
     // The thread that renders the blocks cannot wait for one; every other thread (the message
-    // thread always, even where it rendered blocks before) waits, while blocks come.
+    // thread always, even where it rendered blocks before) waits, while blocks come. Nor is there
+    // a fade to wait for where the processed output is silent already, or a cut that the next
+    // block takes will bring it down anyway (restores in quick succession): the cut below
+    // suspends it at once.
     const auto onRenderingThread =
         renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
         && ! juce::MessageManager::existsAndIsCurrentThread();
+    const auto nothingToFade =
+        processedOutputSilent.load (std::memory_order_acquire) || fadeRequests.isCutPending();
 
-    if (! onRenderingThread)
+    if (! onRenderingThread && ! nothingToFade)
         waitForFadeOutWhileBlocksCome (number);
 
     // The caller changes what is rendered once this returns. A fade-out that has not ended by

@@ -44,6 +44,12 @@ public:
         stopped until the next one comes, so that a fadeOutAndSuspend meanwhile returns at once. */
     void releaseResources() override;
 
+    /** The host stopped its blocks (the VST3 wrapper's setProcessing (false), the VST2 wrapper's
+        effStopProcess): as after releaseResources, a fadeOutAndSuspend waits for no block until
+        the next one comes. Changes nothing else: the stream goes on where it stopped. Any thread;
+        only atomics. */
+    void reset() override;
+
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
         oversampled rate and applies the fade; a fade-out that ends here suspends processing. An
         unprepared processor clears the block. Call with the callback lock held. A pending
@@ -53,9 +59,18 @@ public:
         OversamplingFactor or InternalBlockSize change; only a MIDI buffer beyond its reserve
         allocates. Blocks take no lock another thread holds for longer than a flag, and wait for
         none: fades, suspension and rebuild requests pass through flags. A longer block than
-        prepared is processed in pieces of the prepared size. */
+        prepared is processed in pieces of the prepared size. But for a non-real-time block (an
+        offline render, which runs far faster than real time): one that finds the output held
+        suspended by another caller, or a graph rebuild still to come, waits for it (the rebuild
+        it runs here), for at most offlineWaitMs, so that a restore costs a bounce no more audio
+        than it costs a take; past that bound it goes on as a real-time block, and no later
+        block waits for the same hold again. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The longest a non-real-time block waits for a change under way, in milliseconds: far
+        longer than any restore takes, so that only a holder that never lets go meets it. */
+    static constexpr int offlineWaitMs = 1000;
 
     /** The host's bypass (the VST3 Bypass parameter, VST2's effSetBypass): processes the block as
         processBlock does, so that everything stays current, but outputs the input delayed by the
@@ -111,11 +126,12 @@ public:
         from full level or from the gain a fade-in under way has reached; the block in which the
         fade ends suspends processing (an output already faded out is suspended by the next
         block). Waits for the end of this fade-out (or of a later one, or for a fade-in that turns
-        it round) only while the host sends blocks: each must begin within about one period of the
-        longest block it sent since it prepared, and the wait lasts no longer than the fade and that
-        period. It does not wait on the thread that renders the blocks (the message thread always
-        may), nor before the first block, nor while the host has stopped them (from
-        releaseResources to the next block). Once a block has come (of an offline render, once one
+        it round) only while the host sends blocks: each must begin within 1.5 periods of the
+        longest block it sent since it prepared, plus 2 ms, and the wait lasts no longer than the
+        fade and that gap. It does not wait on the thread that renders the blocks (the message
+        thread always may), nor before the first block, nor while the host has stopped them (from
+        releaseResources or reset to the next block), nor where there is nothing left to fade (the
+        processed output is silent, or a cut is still to be taken). Once a block has come (of an offline render, once one
         of the render has come: it starts from nothing), the output is suspended when it returns,
         whatever the host did: a fade-out that has not ended is cut where it stands, and the next
         block takes the output from its last sample down to silence over 10 ms, so that nothing the
@@ -219,8 +235,11 @@ private:
     int latencyInSamples() const noexcept;
     /** prepareToPlay's part at a refused rate: the input copy and the bypass, with no delay. */
     void prepareDryPathOnly (int maximumBlockSize);
-    /** Whether no block came since the last releaseResources, or none at all yet. Any thread. */
+    /** Whether no block came since the last releaseResources or reset, or none at all yet. Any
+        thread. */
     bool areBlocksStopped() const noexcept;
+    /** Marks the blocks stopped until the next one begins. Any thread. */
+    void noteBlocksStopped() noexcept;
     /** Moves the bypass's delay to the latency of the blocks as prepared now and tells the host
         (on the message thread, unless this is it). Audio thread, between blocks. */
     void reportLatencyFromAudioThread();
@@ -242,8 +261,15 @@ private:
         crossfade and stays silent for at least one fade length, a fade-in waiting behind it. */
     void cutHere();
     /** fadeOutAndSuspend's wait for fade-out number `number`: only while blocks come, each
-        within about one block period of the last, and no longer than the fade and one period. */
+        within 1.5 block periods and 2 ms of the last, and no longer than the fade and that gap. */
     void waitForFadeOutWhileBlocksCome (juce::uint32 number) const;
+    /** A non-real-time block's wait, before it takes the fade requests, for a restore or another
+        change under way (the output held suspended by another caller) and for a graph rebuild
+        still to come, which it runs here. At most offlineWaitMs; see processBlock. */
+    void waitForChangesInFlight();
+    /** prepareAgainInPlace, tried again for an offline block while another thread holds the
+        graph's topology, for at most offlineWaitMs: such a block must not go on silent. */
+    bool prepareAgainInPlaceOffline (bool newOversampling);
     /** Tells the host the latency of the OversamplingFactor in force, on the calling thread. */
     void reportRestoredLatency();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
@@ -293,6 +319,13 @@ private:
     QRVFadeRequests fadeRequests;
     // The number of the last requested fade-out that ended, for its waiter.
     std::atomic<juce::uint32> endedFadeOuts { 0 };
+    // Whether the processed output was silent at the end of the last block (muted, or a fade-in
+    // not begun, with no ramp down left): a fade-out then has nothing to wait for. Written by the
+    // audio thread when it changes; a stale value only makes the caller cut rather than wait.
+    std::atomic<bool> processedOutputSilent { true };
+    // Audio thread: an offline block waited out offlineWaitMs for a hold or rebuild that did not
+    // end; no block waits again until the output is neither held nor waiting for a rebuild.
+    bool offlineWaitGaveUp = false;
     // The thread that rendered the last block, which must not wait for a fade-out.
     std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
     // Audio thread only: the count of fade-ins that came with the requested fade-out in
@@ -319,8 +352,9 @@ private:
     int resumeRampRemaining = 0;
     // The blocks begun since the processor was made, counted by the audio thread at each block's
     // start (a prepare after any resumes a stream the host stopped), and the count that
-    // releaseResources found. While both are equal no block comes (none yet, or none since the
-    // host stopped them), so nothing waits for one. Each has one writer.
+    // releaseResources or reset found. While both are equal no block comes (none yet, or none
+    // since the host stopped them), so nothing waits for one. The audio thread writes the first;
+    // the host's stop calls write the second, each the same count.
     std::atomic<juce::uint64> blocksBegun { 0 };
     std::atomic<juce::uint64> blocksAtRelease { 0 };
     // The count when the last stream that starts from nothing was prepared (the first, an
