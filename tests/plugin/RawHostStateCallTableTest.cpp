@@ -21,16 +21,18 @@
 // one block period; where none come, at once. The bounds leave a loaded machine 150 ms more than
 // either, still short of the 200 ms such calls used to wait for blocks that did not come; the
 // figures themselves are printed, a row per case.
+//
+// Apart from that table, calls that find nothing to wait for in hosts of blocks of 8192 and 16384
+// samples: a host that stopped processing before the call, and one that restores ten times, each
+// call 5 ms after the one before returned, while its blocks come (each call after the first finds
+// the output silent). Their sound is judged in the same way; that each such call returns within
+// 5 ms is a test of its own, labelled timing.
 
 #include "BuiltPlugins.h"
+#include "RawPluginHosts.h"
 #include "SteadyTone.h"
-#include "tests/support/Vst2ModuleHost.h"
-#include "Vst3ComponentPair.h"
-#include "tests/support/Vst3StereoBlock.h"
 
 #include <gtest/gtest.h>
-#include <pluginterfaces/vst/ivstparameterchanges.h>
-#include <public.sdk/source/common/memorystream.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,13 +41,13 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace RawHostStateCallTable
 {
-    using namespace Steinberg;
+    using RawPluginHosts::RawHost;
     using Clock = std::chrono::steady_clock;
 
     constexpr double hostRate = SteadyTone::rate;
@@ -90,6 +92,9 @@ namespace RawHostStateCallTable
         blocksOf16384,               ///< announced and paced in real time, 341 ms each
         blocksOf16384AnnouncedAs256, ///< the same, announced as 256 samples; the call comes as the
                                      ///< block after the event's begins
+        stoppedWithBlocksOf8192,     ///< blocks of 8192 samples, effStopProcess or setProcessing (false)
+                                     ///< before the call, and back after
+        stoppedWithBlocksOf16384,    ///< the same with blocks of 16384 samples
     };
 
     enum class Event
@@ -99,6 +104,8 @@ namespace RawHostStateCallTable
         nodeBypassSwitch,     ///< the own state with the compressor node bypassed
         restartAfterTheState, ///< a factor change, and at once a deactivation and activation
         stateWhileInactive,   ///< a deactivation, a factor change and an activation
+        restoresFiveMsApart,  ///< the own state ten times, each call 5 ms after the one before
+                              ///< returned: each after the first finds the output silent
     };
 
     enum class Mode
@@ -118,27 +125,44 @@ namespace RawHostStateCallTable
 
     std::string caseName (const StateCallCase& c)
     {
-        static const char* hosts[] {
-            "BlocksComing", "Idle",         "StoppedProcessing", "LockAroundTheCall",          "LockInTheTimeAnswer",
-            "HeldOff",      "BlocksOf8192", "BlocksOf16384",     "BlocksOf16384AnnouncedAs256"
-        };
+        static const char* hosts[] { "BlocksComing",
+                                     "Idle",
+                                     "StoppedProcessing",
+                                     "LockAroundTheCall",
+                                     "LockInTheTimeAnswer",
+                                     "HeldOff",
+                                     "BlocksOf8192",
+                                     "BlocksOf16384",
+                                     "BlocksOf16384AnnouncedAs256",
+                                     "StoppedWithBlocksOf8192",
+                                     "StoppedWithBlocksOf16384" };
         static const char* events[] { "Restore",
                                       "FactorChange",
                                       "NodeBypassSwitch",
                                       "RestartAfterTheState",
-                                      "StateWhileInactive" };
+                                      "StateWhileInactive",
+                                      "TenRestoresFiveMsApart" };
         static const char* modes[] { "Processing", "Bypassed", "MidCrossfade" };
         return std::string (c.format == BuiltPlugins::Format::vst3 ? "Vst3" : "Vst2") + hosts[(int) c.host]
                + events[(int) c.event] + modes[(int) c.mode];
     }
 
-    bool changesFactor (Event event) { return event != Event::restore && event != Event::nodeBypassSwitch; }
+    bool changesFactor (Event event)
+    {
+        return event == Event::factorChange || event == Event::restartAfterTheState
+               || event == Event::stateWhileInactive;
+    }
 
     int blockSizeOf (Host host)
     {
-        return host == Host::blocksOf8192                                                 ? 8192
-               : host == Host::blocksOf16384 || host == Host::blocksOf16384AnnouncedAs256 ? 16384
-                                                                                          : 256;
+        if (host == Host::blocksOf8192 || host == Host::stoppedWithBlocksOf8192)
+            return 8192;
+
+        if (host == Host::blocksOf16384 || host == Host::blocksOf16384AnnouncedAs256
+            || host == Host::stoppedWithBlocksOf16384)
+            return 16384;
+
+        return 256;
     }
 
     /** The largest block the host announces at the activation. */
@@ -150,7 +174,8 @@ namespace RawHostStateCallTable
     /** Whether the host sends no block from the event until the call has returned. */
     bool blocksStopForTheCall (const StateCallCase& c)
     {
-        return c.host == Host::idle || c.host == Host::stoppedProcessing || c.host == Host::lockAroundTheCall
+        return c.host == Host::idle || c.host == Host::stoppedProcessing || c.host == Host::stoppedWithBlocksOf8192
+               || c.host == Host::stoppedWithBlocksOf16384 || c.host == Host::lockAroundTheCall
                || c.host == Host::lockInTheTimeAnswer || c.host == Host::audioThreadHeldOff
                || c.event == Event::stateWhileInactive;
     }
@@ -181,229 +206,6 @@ namespace RawHostStateCallTable
         std::mutex mutex;
         std::atomic<bool> armed { false }, audioThreadWaits { false };
     };
-
-    //==============================================================================================
-    /**
-        A host's side of one instance of a built module, as far as this table needs it. The
-        activation sets the rate and the largest block; the host's bypass goes with each block.
-        Threading: everything on the host's thread but process(), which one audio thread calls.
-    */
-    class RawHost
-    {
-    public:
-        virtual ~RawHost() = default;
-
-        virtual bool isOpen() const = 0;
-        virtual void activate (int largestBlock) = 0;
-        virtual void deactivate() = 0;
-        /** Tells the instance that no blocks come for now (effStopProcess, setProcessing (false)). */
-        virtual void stopProcessing() = 0;
-        virtual void startProcessing() = 0;
-        virtual void process (float** inputs, float** outputs, int numSamples, bool bypassed) = 0;
-        virtual juce::MemoryBlock getState() = 0;
-        virtual void setState (const juce::MemoryBlock& state) = 0;
-        virtual int getLatency() = 0;
-    };
-
-    /** The VST2 through its dispatcher: the chunk, effMainsChanged, effSetBypass; it answers the
-        time request of a process call through the host's lock. */
-    class Vst2RawHost final : public RawHost
-    {
-    public:
-        explicit Vst2RawHost (HostLock& hostLock)
-        {
-            module.answer = [&hostLock] (Vst2::VstInt32 opcode) -> Vst2::VstIntPtr {
-                if (opcode == Vst2::audioMasterGetTime)
-                    hostLock.answerTimeRequest();
-
-                return 0;
-            };
-
-            if (const auto* failure = module.open (TARVEX_BUILT_VST2))
-                ADD_FAILURE() << "cannot open " << TARVEX_BUILT_VST2 << ": " << failure;
-        }
-
-        bool isOpen() const override { return module.effect != nullptr; }
-        void activate (int largestBlock) override { module.start ((float) hostRate, largestBlock); }
-        void deactivate() override { module.dispatch (Vst2::effMainsChanged, 0); }
-        void stopProcessing() override { module.dispatch (Vst2::effStopProcess); }
-        void startProcessing() override { module.dispatch (Vst2::effStartProcess); }
-
-        void process (float** inputs, float** outputs, int numSamples, bool bypassed) override
-        {
-            if (std::exchange (hostBypassed, bypassed) != bypassed)
-                module.dispatch (Vst2::effSetBypass, bypassed ? 1 : 0);
-
-            module.process (inputs, outputs, numSamples);
-        }
-
-        juce::MemoryBlock getState() override
-        {
-            const auto chunk = module.getChunk();
-            return { chunk.data(), chunk.size() };
-        }
-
-        void setState (const juce::MemoryBlock& state) override { module.setChunk (state.getData(), state.getSize()); }
-        int getLatency() override { return module.effect->initialDelay; }
-
-    private:
-        Vst2ModuleHost module;
-        bool hostBypassed = false;
-    };
-
-    /** The host's bypass switch as a VST3 host sends it: one change of the bypass parameter at
-        the start of a block. Made for the block it goes with; counts no references. */
-    class BypassParameterChange final : public Vst::IParameterChanges
-    {
-    public:
-        BypassParameterChange (Vst::ParamID id, bool on) : queue (id, on ? 1.0 : 0.0) {}
-
-        int32 PLUGIN_API getParameterCount() override { return 1; }
-        Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
-        {
-            return index == 0 ? &queue : nullptr;
-        }
-        Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32&) override { return nullptr; }
-
-        tresult PLUGIN_API queryInterface (const TUID, void**) override { return kNoInterface; }
-        uint32 PLUGIN_API addRef() override { return 1; }
-        uint32 PLUGIN_API release() override { return 1; }
-
-    private:
-        struct Queue final : Vst::IParamValueQueue
-        {
-            Queue (Vst::ParamID idToSend, Vst::ParamValue valueToSend) : id (idToSend), value (valueToSend) {}
-
-            Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-            int32 PLUGIN_API getPointCount() override { return 1; }
-            tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
-            {
-                sampleOffset = 0;
-                pointValue = value;
-                return index == 0 ? kResultTrue : kResultFalse;
-            }
-            tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32&) override { return kResultFalse; }
-
-            tresult PLUGIN_API queryInterface (const TUID, void**) override { return kNoInterface; }
-            uint32 PLUGIN_API addRef() override { return 1; }
-            uint32 PLUGIN_API release() override { return 1; }
-
-            const Vst::ParamID id;
-            const Vst::ParamValue value;
-        };
-
-        Queue queue;
-    };
-
-    /** The VST3 through its audio component and processor: the component's state, setActive and
-        setProcessing, and the bypass parameter that its edit controller flags as the bypass. The
-        controller stays connected throughout, as in a host: it follows the parameters. */
-    class Vst3RawHost final : public RawHost
-    {
-    public:
-        Vst3RawHost()
-        {
-            if (! pair.isReady()
-                || pair.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
-            {
-                ADD_FAILURE() << "no connected audio component with a processor";
-                return;
-            }
-
-            for (int32 index = 0; index < pair.controller->getParameterCount() && ! hasBypass; ++index)
-            {
-                Vst::ParameterInfo info {};
-
-                if (pair.controller->getParameterInfo (index, info) == kResultOk
-                    && (info.flags & Vst::ParameterInfo::kIsBypass) != 0)
-                {
-                    bypassId = info.id;
-                    hasBypass = true;
-                }
-            }
-
-            EXPECT_TRUE (hasBypass) << "the controller flags no parameter as the bypass";
-
-            Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
-            processor->setBusArrangements (&stereo, 1, &stereo, 1);
-            pair.component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
-            pair.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
-        }
-
-        ~Vst3RawHost() override
-        {
-            if (active)
-                deactivate();
-
-            if (processor != nullptr)
-                processor->release();
-        }
-
-        bool isOpen() const override { return processor != nullptr && hasBypass; }
-
-        void activate (int largestBlock) override
-        {
-            Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, largestBlock, hostRate };
-            processor->setupProcessing (setup);
-            pair.component->setActive (true);
-            processor->setProcessing (true);
-            active = true;
-        }
-
-        void deactivate() override
-        {
-            processor->setProcessing (false);
-            pair.component->setActive (false);
-            active = false;
-        }
-
-        void stopProcessing() override { processor->setProcessing (false); }
-        void startProcessing() override { processor->setProcessing (true); }
-
-        void process (float** inputs, float** outputs, int numSamples, bool bypassed) override
-        {
-            Vst3StereoBlock block (inputs, outputs, numSamples);
-            BypassParameterChange bypassChange (bypassId, bypassed);
-
-            if (std::exchange (hostBypassed, bypassed) != bypassed || ! bypassSent)
-            {
-                block.data.inputParameterChanges = &bypassChange;
-                bypassSent = true;
-            }
-
-            processor->process (block.data);
-        }
-
-        juce::MemoryBlock getState() override
-        {
-            MemoryStream stream;
-            pair.component->getState (&stream);
-            return { stream.getData(), (size_t) stream.getSize() };
-        }
-
-        void setState (const juce::MemoryBlock& state) override
-        {
-            MemoryStream stream (const_cast<void*> (state.getData()), (TSize) state.getSize());
-            pair.component->setState (&stream);
-        }
-
-        int getLatency() override { return (int) processor->getLatencySamples(); }
-
-    private:
-        Vst3ComponentPair pair { TARVEX_BUILT_VST3_MODULE };
-        Vst::IAudioProcessor* processor = nullptr;
-        Vst::ParamID bypassId = 0;
-        bool hasBypass = false, active = false;
-        bool hostBypassed = false, bypassSent = false;
-    };
-
-    std::unique_ptr<RawHost> makeHost (BuiltPlugins::Format format, HostLock& hostLock)
-    {
-        if (format == BuiltPlugins::Format::vst3)
-            return std::make_unique<Vst3RawHost>();
-
-        return std::make_unique<Vst2RawHost> (hostLock);
-    }
 
     //==============================================================================================
     /**
@@ -536,13 +338,7 @@ namespace RawHostStateCallTable
 
         void playAll()
         {
-            std::vector<float> input[2] { std::vector<float> ((size_t) blockSize),
-                                          std::vector<float> ((size_t) blockSize) };
-            std::vector<float> rendered[2] { std::vector<float> ((size_t) blockSize),
-                                             std::vector<float> ((size_t) blockSize) };
-            float* inputs[2] { input[0].data(), input[1].data() };
-            float* outputs[2] { rendered[0].data(), rendered[1].data() };
-
+            RawPluginHosts::SteadyToneBlocks blocks (blockSize);
             const auto period = std::chrono::duration_cast<Clock::duration> (
                 std::chrono::duration<double> ((double) blockSize / hostRate));
             auto due = Clock::now();
@@ -572,9 +368,6 @@ namespace RawHostStateCallTable
                 if (tailFrom < 0 && callDone.load())
                     tailFrom = start;
 
-                for (int i = 0; i < blockSize; ++i)
-                    input[0][(size_t) i] = input[1][(size_t) i] = SteadyTone::at (start + i);
-
                 if (index == eventBlock + 1)
                     set ([this] { blockAfterTheEventsBegins = true; });
 
@@ -584,11 +377,8 @@ namespace RawHostStateCallTable
                     if (param.host == Host::lockAroundTheCall)
                         held.lock();
 
-                    host.process (inputs, outputs, blockSize, bypassedAt (index));
+                    blocks.play (host, start, bypassedAt (index), output);
                 }
-
-                for (int channel = 0; channel < 2; ++channel)
-                    output.copyFrom (channel, start, rendered[channel].data(), blockSize);
 
                 samplesRendered = start + blockSize;
 
@@ -658,14 +448,27 @@ namespace RawHostStateCallTable
     };
 
     //==============================================================================================
-    class StateCallInRawHosts : public ::testing::TestWithParam<StateCallCase>
-    {};
-
-    TEST_P (StateCallInRawHosts, ReturnsWithoutWaitingForBlocksThatDoNotComeAndMakesNoStep)
+    /** What a case's run gave: the output from the first block to the last, where the change
+        starts, the latencies, and how long each state call and the restart took. */
+    struct StateCallRun
     {
-        const auto param = GetParam();
+        juce::AudioBuffer<float> output;
+        int changeStart = 0, end = 0, blockSize = 0;
+        int latencyBefore = 0, latencyAfter = 0, factorAfter = startFactor;
+        bool backAtLevel = false;
+        std::vector<double> callsMs;
+        double restartMs = -1.0;
+    };
+
+    /** Plays the case through a host of its format: the activation, the blocks up to the event,
+        what the case's host does around its state calls, and the tail. A host that cannot play it
+        fails the current test. */
+    void playStateCall (const StateCallCase& param, StateCallRun& run)
+    {
         HostLock hostLock;
-        const auto host = makeHost (param.format, hostLock);
+        const auto host = RawPluginHosts::makeHost (param.format, RawPluginHosts::Rendering::realtime, [&hostLock] {
+            hostLock.answerTimeRequest();
+        });
         ASSERT_TRUE (host->isOpen());
 
         // The factor is restored before the first activation, as a host opens a session.
@@ -674,11 +477,11 @@ namespace RawHostStateCallTable
         host->setState (opening);
 
         AudioThread audio (*host, hostLock, param);
-        const auto blockSize = audio.getBlockSize();
         const auto announcedBlockSize = announcedBlockSizeOf (param.host);
         host->activate (announcedBlockSize);
-        const auto latencyBefore = host->getLatency();
-        ASSERT_EQ (latencyBefore, latencyOfFactor[startFactor]);
+        run.blockSize = audio.getBlockSize();
+        run.latencyBefore = host->getLatency();
+        ASSERT_EQ (run.latencyBefore, latencyOfFactor[startFactor]);
 
         audio.start();
         audio.waitForTheEventBlock();
@@ -686,11 +489,11 @@ namespace RawHostStateCallTable
         // The instance's own state as it is now: a VST3's holds the host's bypass too, which it
         // restores.
         auto state = host->getState();
-        const auto factorAfter = changesFactor (param.event) ? (startFactor + 1) % 3 : startFactor;
+        run.factorAfter = changesFactor (param.event) ? (startFactor + 1) % 3 : startFactor;
 
         if (changesFactor (param.event))
         {
-            ASSERT_GT (BuiltPlugins::setOversamplingFactor (state, factorAfter), 0);
+            ASSERT_GT (BuiltPlugins::setOversamplingFactor (state, run.factorAfter), 0);
         }
 
         if (param.event == Event::nodeBypassSwitch)
@@ -698,11 +501,10 @@ namespace RawHostStateCallTable
             ASSERT_EQ (BuiltPlugins::setCompressorNodeBypassed (state, true), 1);
         }
 
-        double callMs = 0.0, restartMs = -1.0;
         const auto timedCall = [&] {
             const auto began = Clock::now();
             host->setState (state);
-            callMs = millisecondsSince (began);
+            run.callsMs.push_back (millisecondsSince (began));
         };
 
         switch (param.event)
@@ -716,7 +518,7 @@ namespace RawHostStateCallTable
                 const auto began = Clock::now();
                 host->deactivate();
                 host->activate (announcedBlockSize);
-                restartMs = millisecondsSince (began);
+                run.restartMs = millisecondsSince (began);
                 audio.resumeBlocks();
                 break;
             }
@@ -727,10 +529,22 @@ namespace RawHostStateCallTable
                 host->deactivate();
                 timedCall();
                 host->activate (announcedBlockSize);
-                restartMs = millisecondsSince (began);
+                run.restartMs = millisecondsSince (began);
                 audio.letBlocksGoOn();
                 break;
             }
+
+            case Event::restoresFiveMsApart:
+                // A host that restores again and again while its blocks come, as a user stepping
+                // through presets: the 5 ms are the host's pace, not a hand-over between threads.
+                for (int call = 0; call < 10; ++call)
+                {
+                    if (call > 0)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+                    timedCall();
+                }
+                break;
 
             case Event::restore:
             case Event::factorChange:
@@ -743,6 +557,8 @@ namespace RawHostStateCallTable
                         break;
 
                     case Host::stoppedProcessing:
+                    case Host::stoppedWithBlocksOf8192:
+                    case Host::stoppedWithBlocksOf16384:
                         host->stopProcessing();
                         timedCall();
                         host->startProcessing();
@@ -790,16 +606,27 @@ namespace RawHostStateCallTable
         }
 
         audio.callReturned();
-        const auto latencyAfter = host->getLatency();
+        run.latencyAfter = host->getLatency();
         audio.join();
 
-        EXPECT_EQ (latencyAfter, latencyOfFactor[factorAfter]);
-        EXPECT_TRUE (audio.cameBackToLevel())
-            << "the output was not back at its level after " << maximumSamples / hostRate << " s";
+        run.output.makeCopyOf (audio.getOutput());
+        run.end = audio.getEnd();
+        run.changeStart = audio.getChangeStart();
+        run.backAtLevel = audio.cameBackToLevel();
+    }
 
-        const auto& output = audio.getOutput();
-        const auto end = audio.getEnd();
-        const auto changeStart = audio.getChangeStart();
+    /** Judges the sound of a run: no step across the change larger than 1.5 times the steady
+        output's, back at its level, settled on the bypass the delayed input; and the latency
+        after it. Gives the figures for the case's row. */
+    std::string judgeSound (const StateCallCase& param, const StateCallRun& run)
+    {
+        EXPECT_EQ (run.latencyAfter, latencyOfFactor[run.factorAfter]);
+        EXPECT_TRUE (run.backAtLevel) << "the output was not back at its level after " << maximumSamples / hostRate
+                                      << " s";
+
+        const auto& output = run.output;
+        const auto end = run.end;
+        const auto changeStart = run.changeStart;
         const auto steadyAfterStart = end - steadySamples;
         const auto steadyBefore = SteadyTone::largestStep (output, changeStart - steadySamples, changeStart).size;
         const auto steadyAfter = SteadyTone::largestStep (output, steadyAfterStart, end).size;
@@ -821,36 +648,12 @@ namespace RawHostStateCallTable
         const auto delays = checksPassThrough ? SteadyTone::compareWithDelayedTone (output,
                                                                                     changeStart - steadySamples,
                                                                                     end,
-                                                                                    latencyBefore,
-                                                                                    latencyOfFactor[factorAfter])
+                                                                                    run.latencyBefore,
+                                                                                    latencyOfFactor[run.factorAfter])
                                               : SteadyTone::DelayedToneComparison();
         const auto samplesBetween = delays.samplesBetween();
         const auto ratio = across.size / juce::jmax (steady, 1.0e-6f);
 
-        // Where blocks come, the fade-out and about one block period: the wait follows the blocks
-        // while each begins within one and a half periods (and 2 ms) of the last. Where none
-        // come, at once.
-        const auto periodMs = 1000.0 * blockSize / hostRate;
-        const auto boundMs =
-            allowanceMs + (blocksStopForTheCall (param) ? 0.0 : 1000.0 * fadeSeconds + 1.5 * periodMs + 2.0);
-
-        std::cout << "[ measured ] " << caseName (param) << ": call " << juce::String (callMs, 1) << " ms";
-
-        if (restartMs >= 0.0)
-            std::cout << " (deactivation to activation " << juce::String (restartMs, 1) << " ms)";
-
-        std::cout << "; largest step " << juce::String (across.size, 4) << " = " << juce::String (ratio, 2)
-                  << "x the steady " << juce::String (steady, 4) << " (at sample " << across.at - changeStart
-                  << " of the change, " << juce::String (output.getSample (0, across.at - 1), 4) << " -> "
-                  << juce::String (output.getSample (0, across.at), 4) << ")";
-
-        if (checksPassThrough)
-            std::cout << "; bypassed deviation " << delays.worstDeviation << ", between the delays for "
-                      << samplesBetween << " samples";
-
-        std::cout << std::endl;
-
-        EXPECT_LE (callMs, boundMs);
         EXPECT_GT (steadyBefore, 0.01f);
         EXPECT_LE (across.size, 1.5f * steady)
             << "steady " << steadyBefore << " before and " << steadyAfter << " after";
@@ -863,6 +666,47 @@ namespace RawHostStateCallTable
             EXPECT_EQ (delays.worstDeviation, 0.0f)
                 << "at sample " << (delays.worstAt - changeStart) << " of the change";
         }
+
+        std::ostringstream row;
+        row << "largest step " << juce::String (across.size, 4) << " = " << juce::String (ratio, 2) << "x the steady "
+            << juce::String (steady, 4) << " (at sample " << across.at - changeStart << " of the change, "
+            << juce::String (output.getSample (0, across.at - 1), 4) << " -> "
+            << juce::String (output.getSample (0, across.at), 4) << ")";
+
+        if (checksPassThrough)
+            row << "; bypassed deviation " << delays.worstDeviation << ", between the delays for " << samplesBetween
+                << " samples";
+
+        return row.str();
+    }
+
+    //==============================================================================================
+    class StateCallInRawHosts : public ::testing::TestWithParam<StateCallCase>
+    {};
+
+    TEST_P (StateCallInRawHosts, ReturnsWithoutWaitingForBlocksThatDoNotComeAndMakesNoStep)
+    {
+        const auto param = GetParam();
+        StateCallRun run;
+        ASSERT_NO_FATAL_FAILURE (playStateCall (param, run));
+        const auto sound = judgeSound (param, run);
+        const auto callMs = run.callsMs.front();
+
+        // Where blocks come, the fade-out and about one block period: the wait follows the blocks
+        // while each begins within one and a half periods (and 2 ms) of the last. Where none
+        // come, at once.
+        const auto periodMs = 1000.0 * run.blockSize / hostRate;
+        const auto boundMs =
+            allowanceMs + (blocksStopForTheCall (param) ? 0.0 : 1000.0 * fadeSeconds + 1.5 * periodMs + 2.0);
+
+        std::cout << "[ measured ] " << caseName (param) << ": call " << juce::String (callMs, 1) << " ms";
+
+        if (run.restartMs >= 0.0)
+            std::cout << " (deactivation to activation " << juce::String (run.restartMs, 1) << " ms)";
+
+        std::cout << "; " << sound << std::endl;
+
+        EXPECT_LE (callMs, boundMs);
     }
 
     std::vector<StateCallCase> allCases()
@@ -889,5 +733,64 @@ namespace RawHostStateCallTable
     INSTANTIATE_TEST_SUITE_P (FormatsHostsEventsAndModes,
                               StateCallInRawHosts,
                               ::testing::ValuesIn (allCases()),
+                              [] (const auto& testInfo) { return caseName (testInfo.param); });
+
+    //==============================================================================================
+    // State calls that find nothing to wait for, in hosts of long blocks: the host has said it
+    // stopped, or the output is already silent (each of ten restores after the first). Their
+    // sound is judged as the table's; how long the calls took is a bound of its own, which a
+    // loaded machine can upset (the test with the timing label).
+    class StateCallWithNothingToWaitFor : public ::testing::TestWithParam<StateCallCase>
+    {};
+
+    TEST_P (StateCallWithNothingToWaitFor, MakesNoStep)
+    {
+        const auto param = GetParam();
+        StateCallRun run;
+        ASSERT_NO_FATAL_FAILURE (playStateCall (param, run));
+        std::cout << "[ measured ] " << caseName (param) << ": " << judgeSound (param, run) << std::endl;
+    }
+
+    TEST_P (StateCallWithNothingToWaitFor, ReturnsWithin5Ms)
+    {
+        constexpr double boundMs = 5.0;
+        const auto param = GetParam();
+        StateCallRun run;
+        ASSERT_NO_FATAL_FAILURE (playStateCall (param, run));
+
+        // The first of the ten restores finds the output heard, and waits for its fade-out.
+        const size_t firstTimed = param.event == Event::restoresFiveMsApart ? 1 : 0;
+        std::cout << "[ measured ] " << caseName (param) << ": calls";
+
+        for (size_t call = 0; call < run.callsMs.size(); ++call)
+            std::cout << (call < firstTimed ? " (" : " ") << juce::String (run.callsMs[call], 1)
+                      << (call < firstTimed ? ")" : "");
+
+        std::cout << " ms" << std::endl;
+
+        for (auto call = firstTimed; call < run.callsMs.size(); ++call)
+            EXPECT_LE (run.callsMs[call], boundMs) << "call " << call + 1 << " of " << run.callsMs.size();
+    }
+
+    std::vector<StateCallCase> nothingToWaitForCases()
+    {
+        std::vector<StateCallCase> cases;
+
+        for (const auto format : { BuiltPlugins::Format::vst3, BuiltPlugins::Format::vst2 })
+            for (const auto mode : { Mode::processing, Mode::bypassed })
+            {
+                for (const auto host : { Host::stoppedWithBlocksOf8192, Host::stoppedWithBlocksOf16384 })
+                    cases.push_back ({ format, host, Event::restore, mode });
+
+                for (const auto host : { Host::blocksOf8192, Host::blocksOf16384 })
+                    cases.push_back ({ format, host, Event::restoresFiveMsApart, mode });
+            }
+
+        return cases;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoppedHostsAndSilentOutputs,
+                              StateCallWithNothingToWaitFor,
+                              ::testing::ValuesIn (nothingToWaitForCases()),
                               [] (const auto& testInfo) { return caseName (testInfo.param); });
 }
