@@ -441,33 +441,40 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        const bool offline = isNonRealtime();
+        if (isNonRealtime())
+            return renderOffline (buffer, midi);
 
-        if (! graphPrepared.load() && (offline || juce::MessageManager::existsAndIsCurrentThread()))
+        if (! graphPrepared.load() && juce::MessageManager::existsAndIsCurrentThread())
             handleAsyncUpdate();
 
-        if (offline)
+        return renderOrClear (buffer, midi);
+    }
+
+    [[gnu::noinline, gnu::cold]] bool AudioProcessorGraph::renderOffline (juce::AudioBuffer<float>& buffer,
+                                                                          juce::MidiBuffer& midi)
+    {
+        if (! graphPrepared.load())
+            handleAsyncUpdate();
+
+        // A rebuild suspended by another thread may still come: wait for it, but never for
+        // longer than a bounded time. A block without a prepared graph is cleared.
+        for (int waited = 0; ! graphPrepared.load() && waited < offlineRebuildWaitMs; ++waited)
+            juce::Thread::sleep (1);
+
+        // Another thread holds the callback lock only for a swap or a flag, and a render that
+        // runs ahead of real time would meet it far more often than one that keeps time: the
+        // block waits for it rather than leaving a hole in the bounce. Polled, so that the wait
+        // stays bounded whoever holds the lock.
+        for (int waited = 0; waited < offlineRebuildWaitMs; ++waited)
         {
-            // A rebuild suspended by another thread may still come: wait for it, but never for
-            // longer than a bounded time. A block without a prepared graph is cleared.
-            for (int waited = 0; ! graphPrepared.load() && waited < offlineRebuildWaitMs; ++waited)
-                juce::Thread::sleep (1);
-
-            // Another thread holds the callback lock only for a swap or a flag, and a render that
-            // runs ahead of real time would meet it far more often than one that keeps time: the
-            // block waits for it rather than leaving a hole in the bounce. Polled, so that the wait
-            // stays bounded whoever holds the lock.
-            for (int waited = 0; waited < offlineRebuildWaitMs; ++waited)
+            if (getCallbackLock().tryEnter())
             {
-                if (getCallbackLock().tryEnter())
-                {
-                    const auto rendered = renderOrClear (buffer, midi);
-                    getCallbackLock().exit();
-                    return rendered;
-                }
-
-                juce::Thread::sleep (1);
+                const auto rendered = renderOrClear (buffer, midi);
+                getCallbackLock().exit();
+                return rendered;
             }
+
+            juce::Thread::sleep (1);
         }
 
         return renderOrClear (buffer, midi);

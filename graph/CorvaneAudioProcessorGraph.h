@@ -220,6 +220,8 @@ namespace CorvaneAudio
         void releaseAllNodes();
         void resetNodes();
         bool renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+        /** render's non-realtime path, out of line: the waits an offline block may make. */
+        bool renderOffline (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
         static void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
         std::unique_ptr<GraphRenderSequence> activeSequence;
