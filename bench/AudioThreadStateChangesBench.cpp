@@ -9,6 +9,7 @@
 
 #include "bench/BenchDataRoot.h"
 #include "constants/MappedValueIds.h"
+#include "foundation/interfaces/QRVScopedOutputSuspension.h"
 #include "processor/presets/QRVPresetActions.h"
 #include "processor/presets/QRVPresetManager.h"
 #include "foundation/settings/QRVGlobalProperties.h"
@@ -154,9 +155,11 @@ static void BM_AudioThreadDuringStateChanges (benchmark::State& state)
             pumpMessages();
 
             // As the settings menu changes the factor: faded out and back in.
-            processor->fadeOutAndSuspend();
-            properties.setOversamplingFactor (factors[round % 3]);
-            processor->fadeInAndResume();
+            {
+                const QRVScopedOutputSuspension suspension { *processor };
+                properties.setOversamplingFactor (factors[round % 3]);
+            }
+
             pumpMessages();
 
             presets->loadDiskBasedPresetFile (presetFile, "User");

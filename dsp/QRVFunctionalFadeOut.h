@@ -46,6 +46,9 @@ public:
         its samples are silent: a fade-in waits for its end, any other fade runs on behind it. */
     void apply (float* left, float* right, int numSamples) noexcept;
 
+    /** Whether a hold from holdUnstartedFadeIn() still has samples of silence to come. */
+    bool isHolding() const noexcept { return heldSamples > 0; }
+
     /** Whether the next sample is silent for sure: Muted, or a fade-in that has not begun. */
     bool isSilent() const noexcept { return fadingIn && (fadingOut || position == 0); }
 

@@ -2,6 +2,9 @@
 
 #include "parameters/QRVParameter.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVScopedOutputSuspension.h"
+
+#include <optional>
 
 QRVButton::QRVButton (QRVProcessorInterface* processorInterface, const QRVButtonStyleFactoryInterface& styleFactory)
     : QRVParameterControlBase (processorInterface), QRVValueTreeControlBase (processorInterface), styles (styleFactory)
@@ -32,10 +35,10 @@ void QRVButton::setButtonStyle (int number)
 void QRVButton::clicked()
 {
     auto* services = getProcessorInterface();
-    const bool fades = fadeOnClick && services != nullptr;
+    std::optional<QRVScopedOutputSuspension> suspension;
 
-    if (fades)
-        services->fadeOutAndSuspend();
+    if (fadeOnClick && services != nullptr)
+        suspension.emplace (*services);
 
     const bool value = getToggleState() != invertValue;
 
@@ -48,13 +51,9 @@ void QRVButton::clicked()
         setPropertyValue (juce::var (value));
     }
 
-    if (fades)
-    {
-        if (onClickWhileSuspended)
-            onClickWhileSuspended();
-
-        services->fadeInAndResume();
-    }
+    // Still held: the output comes back once this returns.
+    if (suspension.has_value() && onClickWhileSuspended)
+        onClickWhileSuspended();
 }
 
 void QRVButton::paintButton (juce::Graphics& g, bool highlighted, bool down) { style->paint (g, highlighted, down); }

@@ -5,7 +5,10 @@
 #include "foundation/interfaces/QRVGlobalInfoInterface.h"
 #include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVScopedOutputSuspension.h"
 #include "foundation/session/QRVSessionInfo.h"
+
+#include <optional>
 
 QRVValueTreeControlBase::QRVValueTreeControlBase (QRVProcessorInterface* processorInterface)
     : QRVProcessorAccess (processorInterface)
@@ -85,13 +88,12 @@ void QRVValueTreeControlBase::setPropertyValue (const juce::var& newValue)
     if (! tree.isValid() || propertyName.isNull())
         return;
 
+    std::optional<QRVScopedOutputSuspension> suspension;
+
     if (fadeOnWrite)
-        processor->fadeOutAndSuspend();
+        suspension.emplace (*processor);
 
     tree.setProperty (propertyName, newValue, nullptr);
-
-    if (fadeOnWrite)
-        processor->fadeInAndResume();
 }
 
 bool QRVValueTreeControlBase::isPropertyLocked() const

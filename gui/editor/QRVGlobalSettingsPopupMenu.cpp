@@ -10,6 +10,7 @@
 #include "notices/QRVIssueNotification.h"
 #include "foundation/settings/QRVServiceEndpoints.h"
 #include "foundation/interfaces/QRVGlobalInfoInterface.h"
+#include "foundation/interfaces/QRVScopedOutputSuspension.h"
 #include "foundation/settings/QRVGlobalProperties.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
 #include "foundation/logging/QRVLogFile.h"
@@ -283,9 +284,8 @@ void QRVGlobalSettingsPopupMenu::setOversampling (int index)
 
     // The new factor starts the filters and the graph afresh, which would click: as a preset load
     // does, the output fades out first and fades back in from the block that prepares again.
-    processor->fadeOutAndSuspend();
+    const QRVScopedOutputSuspension suspension { *processor };
     properties->setOversamplingFactor (factor);
-    processor->fadeInAndResume();
 }
 
 void QRVGlobalSettingsPopupMenu::setWindowSize (double factor)

@@ -2,6 +2,7 @@
 
 #include "foundation/interfaces/QRVProcessorAccess.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVScopedOutputSuspension.h"
 #include "processor/presets/QRVPresetManager.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "processor/presets/QRVPresetMessageIds.h"
@@ -81,7 +82,8 @@ bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state,
     auto* graph = processor->getAudioGraphManager();
 
     messages->postMessage (QRVPresetMessageIds::presetLoadStarted);
-    processor->fadeOutAndSuspend();
+    // Held until this function returns: the fade-in follows PRESET_LOAD_FINISHED.
+    const QRVScopedOutputSuspension suspension { *processor };
     graph->setRebuildEnabled (false);
 
     _removeContentNotices();
@@ -119,7 +121,6 @@ bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state,
 
     messages->postMessage (QRVPresetMessageIds::presetLoadPreFinishHook);
     messages->postMessage (QRVPresetMessageIds::presetLoadFinished, fromHost);
-    processor->fadeInAndResume();
     return true;
 }
 

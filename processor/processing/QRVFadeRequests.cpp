@@ -63,7 +63,7 @@ QRVFadeRequests::Taken QRVFadeRequests::take() noexcept
              (juce::uint32) (taken >> fadeOutShift) };
 }
 
-void QRVFadeRequests::suspendUnlessResumedSince (juce::uint32 resumes) noexcept
+bool QRVFadeRequests::suspendUnlessResumedSince (juce::uint32 resumes) noexcept
 {
     // Another thread changing the word makes the exchange fail: it is tried again while the count
     // still matches (a new fade-out request does not stop the suspension; a fade-in does).
@@ -74,5 +74,7 @@ void QRVFadeRequests::suspendUnlessResumedSince (juce::uint32 resumes) noexcept
                                         present | suspendedBit,
                                         std::memory_order_acq_rel,
                                         std::memory_order_relaxed))
-            return;
+            return true;
+
+    return (present & suspendedBit) != 0;
 }

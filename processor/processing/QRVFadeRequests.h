@@ -96,8 +96,9 @@ public:
     Taken take() noexcept;
 
     /** Suspends the output unless a fade-in was requested since the take() that returned
-        `resumes`. */
-    void suspendUnlessResumedSince (juce::uint32 resumes) noexcept;
+        `resumes`; returns whether the output is suspended as it returns (by this call or by a
+        cut). */
+    bool suspendUnlessResumedSince (juce::uint32 resumes) noexcept;
 
     /** Whether the output is suspended and a caller still holds it so: a change is under way,
         and the output resumes once its last holder lets go. Any thread. */

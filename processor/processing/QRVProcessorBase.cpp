@@ -228,13 +228,12 @@ void QRVProcessorBase::fadeInFromSilenceAfterResume()
     // fade-in came since); an output muted already stays so for whoever muted it to fade in.
     const auto wasMuted = fade->getState() == QRVFunctionalFadeOut::State::Muted;
     fade->mute();
+    fade->holdUnstartedFadeIn();
 
-    if (fadeOutRequested)
+    if (outputState == OutputState::fadingOut)
         endFadeOut();
     else if (! wasMuted)
-        fade->startFadeIn();
-
-    fade->holdUnstartedFadeIn();
+        moveOutputTo (OutputState::settling);
 
     // What the host heard last goes on from where it stopped, down to silence, rather than
     // jumping there in the first sample of the stream resumed.
@@ -439,15 +438,13 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     // Preparing again starts the filters and the compressor from nothing: heard, their state
     // would jump. While the output can be heard (from the first processed block after a prepare
     // on), it fades out first, whoever changed the setting and whether or not they faded it out
-    // themselves (a fade-out under way goes on as it is).
+    // themselves (a fade-out under way goes on as it is). A fade-out asked for by another
+    // thread suspends the output, and that thread fades it in again; this one comes back in by
+    // itself once the change is made.
     if (outputSinceStart && ! fade->isSilent())
     {
-        fade->startFadeOut();
-
-        // A fade-out asked for by another thread suspends the output, and that thread fades it
-        // in again; this one comes back in by itself once the change is made.
-        if (! fadeOutRequested)
-            fadedForPrepare = true;
+        if (outputState != OutputState::fadingOut)
+            moveOutputTo (OutputState::changingSettings);
 
         return false;
     }
@@ -457,10 +454,12 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
 
     // Until the filters and the compressor have settled, the output stays silent, also behind
     // a fade-in that was asked for and has not begun yet.
-    if (std::exchange (fadedForPrepare, false))
-        fade->startFadeIn();
+    if (outputState == OutputState::changingSettings || outputState == OutputState::fadingIn
+        || outputState == OutputState::settling)
+        moveOutputTo (OutputState::settling);
+    else
+        fade->holdUnstartedFadeIn();
 
-    fade->holdUnstartedFadeIn();
     return true;
 }
 
@@ -556,10 +555,10 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests(
     {
         // The fade-in turns a fade-out under way round where it stands: that fade-out is over,
         // and its waiter has nothing more to wait for.
-        if (std::exchange (fadeOutRequested, false) || taken.fadeOut)
+        if (outputState == OutputState::fadingOut || taken.fadeOut)
             endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
 
-        fade->startFadeIn();
+        moveOutputTo (OutputState::fadingIn);
     }
 }
 
@@ -569,19 +568,10 @@ void QRVProcessorBase::cutHere()
     // processed side goes from its last sample down to silence over one crossfade, as after a
     // resumed stream, and stays silent until the fade-in that thread asks for and the hold
     // below. A fade-out taken in an earlier block is over: its waiter has gone on.
-    if (std::exchange (fadeOutRequested, false))
+    if (outputState == OutputState::fadingOut)
         endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
 
-    fadedForPrepare = false;
-
-    rampDownFromLastOutput();
-    fade->mute();
-
-    // As after a resumed stream: what the caller changed (a graph reset, new settings) starts
-    // the filters afresh, and with oversampling their first samples come out only after its
-    // latency, well inside a fade-in that began at once. The output stays silent for one fade
-    // length while they settle, then fades in.
-    fade->holdUnstartedFadeIn();
+    moveOutputTo (OutputState::cut);
 }
 
 void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
@@ -590,21 +580,14 @@ void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
     fadeOutNumber = taken.fadeOuts;
 
     // The requested fade-out takes over one this thread started for a change of settings: it
-    // suspends the output, and its caller fades it in.
-    fadedForPrepare = false;
-
-    // An output already faded out has nothing left to fade: the fade-out ends at once, and
-    // suspends the output unless a fade-in was taken with it (which then tells its end). A fade
-    // under way either way goes on from the gain it reached.
+    // suspends the output, and its caller fades it in. An output already faded out has nothing
+    // left to fade: the fade-out ends at once, and suspends the output unless a fade-in was taken
+    // with it (which then tells its end and leaves the state). A fade under way either way goes
+    // on from the gain it reached.
     if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
-    {
-        fadeOutRequested = true;
-        fade->startFadeOut();
-    }
+        moveOutputTo (OutputState::fadingOut);
     else if (! taken.fadeIn)
-    {
         endFadeOut();
-    }
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -682,7 +665,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         // Never prepared, or last prepared with a rate it refused: there is nothing to render
         // with, and only the bypass's input can be heard. Nothing processed is heard either, so
         // a fade-out asked for ends at once: no fade would ever end it, nor its caller's wait.
-        if (fadeOutRequested)
+        if (outputState == OutputState::fadingOut)
             endFadeOut();
 
         renderDryOnly (buffer);
@@ -720,9 +703,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     outputSinceStart = true;
 
-    // A fade-out this thread started for a change of settings ends without a suspension.
-    if (std::exchange (fade->fadeOutFinished, false) && fadeOutRequested)
-        endFadeOut();
+    // One compare at full level, nearly every block.
+    if (outputState != OutputState::running)
+        followOutputFade();
 
     // Stored only when it changes, which nearly no block does.
     const auto silent = fade->isSilent() && resumeRampRemaining == 0;
@@ -828,9 +811,74 @@ void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int sta
     // Atomics only: the waiter polls the number, and the next block sees the suspension. A
     // fade-in asked for since this fade-out started, also while this block rendered, keeps the
     // output running; its request fades the output in from the next block.
-    fadeOutRequested = false;
-    fadeRequests.suspendUnlessResumedSince (resumesAtFadeOut);
+    moveOutputTo (fadeRequests.suspendUnlessResumedSince (resumesAtFadeOut) ? OutputState::held
+                                                                             : OutputState::silent);
     endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
+}
+
+void QRVProcessorBase::moveOutputTo (OutputState next) noexcept
+{
+    switch (next)
+    {
+        // The fade-in has ended: nothing of the output is held back any more.
+        case OutputState::running: break;
+        // A caller will change what is rendered: down from the gain reached, then held for it.
+        case OutputState::fadingOut: fade->startFadeOut(); break;
+        // A new setting restarts the filters, which would click if heard: down first.
+        case OutputState::changingSettings: fade->startFadeOut(); break;
+        // A caller's fade-out ended while it still holds the output: the fade stays silent.
+        case OutputState::held: break;
+        // A caller changes what is rendered before a fade-out ended: down from the last sample,
+        // and what it restarted settles (with oversampling its first samples come only after
+        // the latency) before the fade-in behind it.
+        case OutputState::cut:
+            rampDownFromLastOutput();
+            fade->mute();
+            fade->holdUnstartedFadeIn();
+            break;
+        // A fade-out ended after a fade-in was asked for: the request takes it up next.
+        case OutputState::silent: break;
+        // The filters start afresh (a resumed stream, a graph hole, new settings): silent while
+        // they settle, then a fade-in.
+        case OutputState::settling:
+            fade->startFadeIn();
+            fade->holdUnstartedFadeIn();
+            break;
+        // The last holder resumed: up from silence, or from the gain a fade-out reached.
+        case OutputState::fadingIn: fade->startFadeIn(); break;
+    }
+
+    // A fade-in is named by where the fade stands: waiting behind a hold, under way, or over.
+    if (next == OutputState::settling || next == OutputState::fadingIn)
+        next = fade->getState() == QRVFunctionalFadeOut::State::Active ? OutputState::running
+               : fade->isHolding()                                      ? OutputState::settling
+                                                                        : OutputState::fadingIn;
+
+    outputState = next;
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::followOutputFade() noexcept
+{
+    // Read every time, so that it never stays up into a later fade-out.
+    const auto fadeOutEnded = std::exchange (fade->fadeOutFinished, false);
+
+    switch (outputState)
+    {
+        // A caller's fade-out ended in this block: held, unless a fade-in came since.
+        case OutputState::fadingOut:
+            if (fadeOutEnded)
+                endFadeOut();
+            break;
+        // A hold or a fade-in may have ended in this block.
+        case OutputState::settling:
+        case OutputState::fadingIn: moveOutputTo (OutputState::fadingIn); break;
+        // This thread's own fade-out ends without a suspension; the rest wait for a request.
+        case OutputState::running:
+        case OutputState::changingSettings:
+        case OutputState::held:
+        case OutputState::cut:
+        case OutputState::silent: break;
+    }
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer,

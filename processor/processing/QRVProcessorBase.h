@@ -122,23 +122,20 @@ public:
     void fadeInAndResume() override;
 
     /** Holds the output suspended until this caller's fadeInAndResume, also against another
-        caller's. Unless the output is suspended already, fades it out over 40 ms from the next block on,
-        from full level or from the gain a fade-in under way has reached; the block in which the
-        fade ends suspends processing (an output already faded out is suspended by the next
-        block). Waits for the end of this fade-out (or of a later one, or for a fade-in that turns
-        it round) only while the host sends blocks: each must begin within 1.5 periods of the
-        longest block it sent since it prepared, plus 2 ms, and the wait lasts no longer than the
-        fade and that gap. It does not wait on the thread that renders the blocks (the message
-        thread always may), nor before the first block, nor while the host has stopped them (from
-        releaseResources or reset to the next block), nor where there is nothing left to fade (the
-        processed output is silent, or a cut is still to be taken). Once a block has come (of an offline render, once one
-        of the render has come: it starts from nothing), the output is suspended when it returns,
-        whatever the host did: a fade-out that has not ended is cut where it stands, and the next
-        block takes the output from its last sample down to silence over 10 ms, so that nothing the
-        caller changes next is heard (a block rendering meanwhile discards what it rendered); the
-        output stays silent for 40 ms while the filters settle and then fades in, as after a
-        reactivation. Takes no lock the audio thread takes: the audio thread learns of it, and
-        tells of the end, through atomics. */
+        caller's (QRVScopedOutputSuspension pairs the two). Unless the output is suspended
+        already, the audio thread fades it out over 40 ms from the next block on, from the gain
+        it stands at (OutputState fadingOut); the block in which the fade ends suspends the output
+        (held), as does the next block for an output already silent.
+        - Waits for that fade-out (or a later one, or a fade-in that turns it round) only while
+          the host sends blocks, each within 1.5 periods of its longest block since it prepared
+          plus 2 ms, and for no longer than the fade and that gap; never on the thread that
+          renders the blocks (the message thread always may), before the first block, while the
+          host has stopped them (releaseResources or reset to the next block), or where there is
+          nothing left to fade (the processed output is silent, or a cut is still to be taken).
+        - Once a block of the stream has come (an offline render starts from nothing), the output
+          is suspended when this returns: a fade-out that has not ended is cut where it stands
+          (OutputState cut), so nothing the caller changes next is heard.
+        Takes no lock the audio thread takes: both sides talk through atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
@@ -253,6 +250,41 @@ private:
     /** processBlock and processBlockBypassed: renders the block, and outputs the processed signal
         or, when hostBypassed, the delayed input, crossfading after a switch. */
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
+    /** What the processed output is doing, as the audio thread sees it. Only the audio thread
+        (and prepareToPlay, while no block runs) reads and writes it, through moveOutputTo(). The
+        suspension itself is QRVFadeRequests' word, which other threads set and lift; the gain
+        from sample to sample is QRVFunctionalFadeOut's, followed at the end of each block. */
+    enum class OutputState : juce::uint8
+    {
+        /** Heard at full level. */
+        running,
+        /** A caller's fade-out over 40 ms: at its end the output is held and the waiter told. */
+        fadingOut,
+        /** This thread's own fade-out for a new OversamplingFactor or InternalBlockSize: once
+            silent it prepares again, settles and fades back in by itself. */
+        changingSettings,
+        /** Silent and suspended after a caller's fade-out, until the last holder resumes. */
+        held,
+        /** Suspended where it stood: the last output ramps down to silence over 10 ms (a piece
+            rendered meanwhile is discarded); a resume settles before it fades in. */
+        cut,
+        /** Silent, not suspended: a fade-in was asked for already, or is due from whoever
+            muted the output. */
+        silent,
+        /** Silent for 40 ms while restarted filters settle; a fade-in waits behind the hold. */
+        settling,
+        /** Rising to full level over 40 ms, from silence or from the gain a fade-out reached. */
+        fadingIn
+    };
+
+    /** The only place outputState changes: enters `next` and does what entering it takes on the
+        fade. A fade-in lands in settling while the fade holds, in running once it has ended.
+        Waits for nothing, allocates nothing. */
+    void moveOutputTo (OutputState next) noexcept;
+    /** Follows what the fade did during the block on its own: a fade-out ended, a hold or a
+        fade-in over. Audio thread, at the end of every block that did not run at full level. */
+    void followOutputFade() noexcept;
+
     /** Takes the fade requests of other threads, the fade-out first. */
     void applyFadeRequests();
     void takeFadeRequests();
@@ -328,13 +360,11 @@ private:
     bool offlineWaitGaveUp = false;
     // The thread that rendered the last block, which must not wait for a fade-out.
     std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
-    // Audio thread only: the count of fade-ins that came with the requested fade-out in
-    // progress, its number, whether one is in progress, and whether this thread faded the output
-    // out for a change of settings and fades it back in itself.
+    // Audio thread only: the output's state, the count of fade-ins that came with the caller's
+    // fade-out in progress, and that fade-out's number.
+    OutputState outputState = OutputState::running;
     juce::uint32 resumesAtFadeOut = 0;
     juce::uint32 fadeOutNumber = 0;
-    bool fadeOutRequested = false;
-    bool fadedForPrepare = false;
     // Set by prepareToPlay: the next block settles on the host's bypass switch without a
     // crossfade.
     bool firstBlockSincePrepare = true;
