@@ -452,4 +452,100 @@ namespace OfflineRenderRestoreTable
                               OfflineRenderRestores,
                               ::testing::ValuesIn (allCases()),
                               [] (const auto& testInfo) { return caseName (testInfo.param); });
+
+    //==============================================================================================
+    // Two bounces in a row from one activation, as a host renders a second file (or the same one
+    // again) without setting the instance up anew: it stops the processing after the first, and
+    // starts it again for the second, which begins at the start of its own file. A state the host
+    // restores between the two is a state set just before a render starts: the second file is to
+    // be heard from its first samples, not from a ramp down from the first file's last sample, a
+    // settling silence and a fade-in.
+    enum class BetweenTheBounces
+    {
+        nothing,             ///< the processing stopped and started again
+        restoreWhileStopped, ///< and the instance's own state restored while it was stopped
+    };
+
+    struct SecondBounceCase
+    {
+        BuiltPlugins::Format format;
+        int factor; ///< the OversamplingFactor: 0 1x, 2 4x
+        BetweenTheBounces between;
+    };
+
+    std::string secondBounceName (const SecondBounceCase& c)
+    {
+        return std::string (c.format == BuiltPlugins::Format::vst3 ? "Vst3" : "Vst2") + "Times"
+               + std::to_string (1 << c.factor)
+               + (c.between == BetweenTheBounces::nothing ? "NothingBetween" : "RestoreWhileStopped");
+    }
+
+    class SecondOfflineBounce : public ::testing::TestWithParam<SecondBounceCase>
+    {};
+
+    TEST_P (SecondOfflineBounce, IsHeardFromItsFirstSamples)
+    {
+        const auto param = GetParam();
+        constexpr int blockSize = 256, bounceSamples = 2 * 48000;
+
+        const auto host = RawPluginHosts::makeHost (param.format, RawPluginHosts::Rendering::offline);
+        ASSERT_TRUE (host->isOpen());
+
+        auto opening = host->getState();
+        ASSERT_GT (BuiltPlugins::setOversamplingFactor (opening, param.factor), 0);
+        host->setState (opening);
+
+        host->activate (blockSize);
+        const auto latency = host->getLatency();
+        ASSERT_EQ (latency, latencyOfFactor[param.factor]);
+
+        const auto bounce = [&] (juce::AudioBuffer<float>& file) {
+            RawPluginHosts::SteadyToneBlocks blocks (blockSize);
+            file.clear();
+
+            for (int start = 0; start + blockSize <= bounceSamples; start += blockSize)
+                blocks.play (*host, start, false, file);
+        };
+
+        juce::AudioBuffer<float> first (2, bounceSamples), second (2, bounceSamples);
+        bounce (first);
+        host->stopProcessing();
+
+        if (param.between == BetweenTheBounces::restoreWhileStopped)
+            host->setState (host->getState());
+
+        host->startProcessing();
+        bounce (second);
+
+        const QuietSamples quietFirst (first, bounceSamples), quietSecond (second, bounceSamples);
+        const auto longestFirst = quietFirst.longestRun (0), longestSecond = quietSecond.longestRun (0);
+
+        std::cout << "[ measured ] " << secondBounceName (param) << ": quiet " << quietFirst.leading() << " / "
+                  << longestFirst << " samples (leading / longest) in the first file, " << quietSecond.leading()
+                  << " / " << longestSecond << " in the second; second file's first sample "
+                  << second.getSample (0, 0) << ", first file's last " << first.getSample (0, bounceSamples - 1)
+                  << std::endl;
+
+        // The first file is heard from the latency on; so is the second, throughout.
+        ASSERT_LE (longestFirst, latency + quietHalfWindow + 1);
+        EXPECT_LE (longestSecond, latency + quietHalfWindow + 1)
+            << "the second file has a hole of " << millisecondsOf (longestSecond) << " ms";
+    }
+
+    std::vector<SecondBounceCase> secondBounceCases()
+    {
+        std::vector<SecondBounceCase> cases;
+
+        for (const auto format : { BuiltPlugins::Format::vst3, BuiltPlugins::Format::vst2 })
+            for (const auto factor : { 0, 2 })
+                for (const auto between : { BetweenTheBounces::nothing, BetweenTheBounces::restoreWhileStopped })
+                    cases.push_back ({ format, factor, between });
+
+        return cases;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (FormatsFactorsAndWhatComesBetween,
+                              SecondOfflineBounce,
+                              ::testing::ValuesIn (secondBounceCases()),
+                              [] (const auto& testInfo) { return secondBounceName (testInfo.param); });
 }
