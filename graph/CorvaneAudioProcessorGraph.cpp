@@ -6,6 +6,7 @@
 #include "dsp/QRVHotPath.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace CorvaneAudio
 {
@@ -436,12 +437,12 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        render (buffer, midi);
+        render (buffer, midi, isNonRealtime());
     }
 
-    QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool offline)
     {
-        if (isNonRealtime())
+        if (offline)
             return renderOffline (buffer, midi);
 
         if (! graphPrepared.load() && juce::MessageManager::existsAndIsCurrentThread())
@@ -458,14 +459,24 @@ namespace CorvaneAudio
 
         // A rebuild suspended by another thread may still come: wait for it, but never for
         // longer than a bounded time. A block without a prepared graph is cleared.
-        for (int waited = 0; ! graphPrepared.load() && waited < offlineRebuildWaitMs; ++waited)
+        using Clock = std::chrono::steady_clock;
+        const auto waitFor = [deadline = Clock::now() + std::chrono::milliseconds (offlineRebuildWaitMs)] {
+            if (Clock::now() >= deadline)
+                return false;
+
             juce::Thread::sleep (1);
+            return true;
+        };
+
+        while (! graphPrepared.load() && waitFor())
+        {
+        }
 
         // Another thread holds the callback lock only for a swap or a flag, and a render that
         // runs ahead of real time would meet it far more often than one that keeps time: the
         // block waits for it rather than leaving a hole in the bounce. Polled, so that the wait
         // stays bounded whoever holds the lock.
-        for (int waited = 0; waited < offlineRebuildWaitMs; ++waited)
+        do
         {
             if (getCallbackLock().tryEnter())
             {
@@ -473,9 +484,7 @@ namespace CorvaneAudio
                 getCallbackLock().exit();
                 return rendered;
             }
-
-            juce::Thread::sleep (1);
-        }
+        } while (waitFor());
 
         return renderOrClear (buffer, midi);
     }

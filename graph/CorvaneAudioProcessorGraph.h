@@ -133,7 +133,7 @@ namespace CorvaneAudio
         std::atomic<bool> latencyChanged { false };
 
         /** Longest time a non-realtime block waits for a suspended rebuild before it is cleared,
-            and for the callback lock that another thread holds for a swap or a flag. */
+            and for the callback lock that another thread holds for a swap or a flag, in all. */
         static constexpr int offlineRebuildWaitMs = 100;
 
         /** Moves the prepared graph to a new rate and block size without a rebuild, for a caller
@@ -159,10 +159,11 @@ namespace CorvaneAudio
         /** processBlock, telling whether the graph rendered the block. False when it cleared it
             instead (another thread held the callback lock for a swap or a flag, or the graph is
             not prepared for the present settings) or left it untouched (prepared while rebuilds
-            were suspended, no sequence is installed yet). Never waits on a real-time thread;
-            offline it waits, for at most offlineRebuildWaitMs each, for a suspended rebuild and
-            for the callback lock, so that a bounce has no hole where a take has none. */
-        bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+            were suspended, no sequence is installed yet). `offline` is the caller's own
+            processing mode, which the graph's flag follows only once it can take its lock.
+            Never waits for a real-time block; offline it waits, for at most offlineRebuildWaitMs in all, for a suspended rebuild
+            and for the callback lock, so that a bounce has no hole where a take has none. */
+        bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool offline);
         /** Resets every node's processor. Never waits: while another thread holds the callback
             lock, the reset is left to the next rendered block. */
         void reset() override;

@@ -33,6 +33,10 @@
 
 namespace
 {
+    // The suspensions the calling thread holds, of any instance: a block this thread renders
+    // inside its own hold has no one to wait for.
+    thread_local int outputHoldsOnThisThread = 0;
+
     constexpr double initialSampleRate = 44100.0;
     constexpr int initialBlockSize = 512;
 
@@ -154,10 +158,7 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     // stopped is dropped (its suspension stays for its caller's fade-in), and until the stream's
     // first block a fade-out is not cut either.
     if (! resumesAStream)
-    {
-        blocksAtStreamStart.store (blocksBegun.load (std::memory_order_relaxed), std::memory_order_release);
-        fadeRequests.dropCut();
-    }
+        startStreamFromNothing();
 
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
@@ -291,6 +292,18 @@ void QRVProcessorBase::reset()
     // A host that stopped processing without releasing sends no block until it starts again, and
     // may hold a restore meanwhile for as long as it likes: nothing waits for a block.
     noteBlocksStopped();
+
+    // An offline render that stops has ended its file, and a host may start the next one without
+    // preparing again: that file starts from nothing, as after an offline prepare, and a state
+    // set meanwhile is heard from its first sample rather than ramping down from the last one.
+    if (isNonRealtime())
+        startStreamFromNothing();
+}
+
+void QRVProcessorBase::startStreamFromNothing() noexcept
+{
+    blocksAtStreamStart.store (blocksBegun.load (std::memory_order_relaxed), std::memory_order_release);
+    fadeRequests.dropCut();
 }
 
 void QRVProcessorBase::noteBlocksStopped() noexcept
@@ -469,15 +482,17 @@ bool QRVProcessorBase::prepareAgainInPlaceOffline (bool newOversampling)
     // the topology held (by a rebuild or an edit under way, each over in a moment), and such
     // blocks pass in no time: the block waits for it instead, polling, so that it never waits on
     // the lock itself.
-    for (int waited = 0; waited < offlineWaitMs; ++waited)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (offlineWaitMs);
+
+    while (! prepareAgainInPlace (newOversampling))
     {
-        if (prepareAgainInPlace (newOversampling))
-            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
 
         juce::Thread::sleep (1);
     }
 
-    return false;
+    return true;
 }
 
 QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
@@ -728,7 +743,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     for (;;)
     {
-        const auto held = fadeRequests.isHeldSuspended();
+        const auto held = fadeRequests.isHeldSuspended() && outputHoldsOnThisThread == 0;
         const auto rebuildPending = audioGraphManager->isRebuildPending();
 
         if (! held && ! rebuildPending && ! audioGraphManager->areRebuildsSuspended())
@@ -912,7 +927,7 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     auto& oversampled = oversampler->processSamplesUp (input, numSamples);
     oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
 
-    const auto graphRendered = audioGraphManager->render (oversampled, oversampler->oversampledMidi);
+    const auto graphRendered = audioGraphManager->render (oversampled, oversampler->oversampledMidi, isNonRealtime());
 
     // A cut raised while the graph rendered: another thread began to change what it rendered
     // from, so what it rendered may be half of each. Discarded, the output goes from the last
@@ -1117,11 +1132,16 @@ void QRVProcessorBase::fadeInAndResume()
     // the first block that runs again fades in, and a fade-out that ends after this call
     // suspends nothing.
     fadeRequests.letGoAndRequestFadeIn();
+
+    if (outputHoldsOnThisThread > 0)
+        --outputHoldsOnThisThread;
 }
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
     // Held until this caller resumes. An output that is already suspended has no fade to wait for.
+    ++outputHoldsOnThisThread;
+
     if (fadeRequests.hold())
         return;
 

@@ -46,8 +46,9 @@ public:
 
     /** The host stopped its blocks (the VST3 wrapper's setProcessing (false), the VST2 wrapper's
         effStopProcess): as after releaseResources, a fadeOutAndSuspend waits for no block until
-        the next one comes. Changes nothing else: the stream goes on where it stopped. Any thread;
-        only atomics. */
+        the next one comes. In real time the stream then goes on where it stopped; an offline
+        render's next block starts a file of its own, as after an offline prepare. Called while
+        no block runs; only atomics. */
     void reset() override;
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
@@ -237,6 +238,10 @@ private:
     bool areBlocksStopped() const noexcept;
     /** Marks the blocks stopped until the next one begins. Any thread. */
     void noteBlocksStopped() noexcept;
+    /** The next block starts a stream that has nothing heard before it (the first, an offline
+        render's file): a cut raised meanwhile is dropped, and until that block no fade-out is
+        cut. Only while no block runs. */
+    void startStreamFromNothing() noexcept;
     /** Moves the bypass's delay to the latency of the blocks as prepared now and tells the host
         (on the message thread, unless this is it). Audio thread, between blocks. */
     void reportLatencyFromAudioThread();
