@@ -459,11 +459,14 @@ namespace OfflineRenderRestoreTable
     // starts it again for the second, which begins at the start of its own file. A state the host
     // restores between the two is a state set just before a render starts: the second file is to
     // be heard from its first samples, not from a ramp down from the first file's last sample, a
-    // settling silence and a fade-in.
+    // settling silence and a fade-in. So is a second file whose first ended inside the settling
+    // and fade-in of a restore: what the first file's restore was costing it ends with that file.
     enum class BetweenTheBounces
     {
         nothing,             ///< the processing stopped and started again
         restoreWhileStopped, ///< and the instance's own state restored while it was stopped
+        /// the state restored from the render thread before the first file's last block
+        restoreBeforeTheFirstsLastBlock,
     };
 
     struct SecondBounceCase
@@ -477,7 +480,9 @@ namespace OfflineRenderRestoreTable
     {
         return std::string (c.format == BuiltPlugins::Format::vst3 ? "Vst3" : "Vst2") + "Times"
                + std::to_string (1 << c.factor)
-               + (c.between == BetweenTheBounces::nothing ? "NothingBetween" : "RestoreWhileStopped");
+               + (c.between == BetweenTheBounces::nothing               ? "NothingBetween"
+                  : c.between == BetweenTheBounces::restoreWhileStopped ? "RestoreWhileStopped"
+                                                                        : "RestoreBeforeTheFirstsLastBlock");
     }
 
     class SecondOfflineBounce : public ::testing::TestWithParam<SecondBounceCase>
@@ -499,23 +504,28 @@ namespace OfflineRenderRestoreTable
         const auto latency = host->getLatency();
         ASSERT_EQ (latency, latencyOfFactor[param.factor]);
 
-        const auto bounce = [&] (juce::AudioBuffer<float>& file) {
+        const auto bounce = [&] (juce::AudioBuffer<float>& file, bool restoreBeforeTheLastBlock) {
             RawPluginHosts::SteadyToneBlocks blocks (blockSize);
             file.clear();
 
             for (int start = 0; start + blockSize <= bounceSamples; start += blockSize)
+            {
+                if (restoreBeforeTheLastBlock && start + 2 * blockSize > bounceSamples)
+                    host->setState (host->getState());
+
                 blocks.play (*host, start, false, file);
+            }
         };
 
         juce::AudioBuffer<float> first (2, bounceSamples), second (2, bounceSamples);
-        bounce (first);
+        bounce (first, param.between == BetweenTheBounces::restoreBeforeTheFirstsLastBlock);
         host->stopProcessing();
 
         if (param.between == BetweenTheBounces::restoreWhileStopped)
             host->setState (host->getState());
 
         host->startProcessing();
-        bounce (second);
+        bounce (second, false);
 
         const QuietSamples quietFirst (first, bounceSamples), quietSecond (second, bounceSamples);
         const auto longestFirst = quietFirst.longestRun (0), longestSecond = quietSecond.longestRun (0);
@@ -526,8 +536,11 @@ namespace OfflineRenderRestoreTable
                   << second.getSample (0, 0) << ", first file's last " << first.getSample (0, bounceSamples - 1)
                   << std::endl;
 
-        // The first file is heard from the latency on; so is the second, throughout.
-        ASSERT_LE (longestFirst, latency + quietHalfWindow + 1);
+        // The first file is heard from the latency on (up to its restore, which may cost it what
+        // a restore costs a take); the second is heard from the latency on, throughout.
+        ASSERT_LE (longestFirst,
+                   param.between == BetweenTheBounces::restoreBeforeTheFirstsLastBlock ? allowedQuietSamples
+                                                                                       : latency + quietHalfWindow + 1);
         EXPECT_LE (longestSecond, latency + quietHalfWindow + 1)
             << "the second file has a hole of " << millisecondsOf (longestSecond) << " ms";
     }
@@ -538,7 +551,9 @@ namespace OfflineRenderRestoreTable
 
         for (const auto format : { BuiltPlugins::Format::vst3, BuiltPlugins::Format::vst2 })
             for (const auto factor : { 0, 2 })
-                for (const auto between : { BetweenTheBounces::nothing, BetweenTheBounces::restoreWhileStopped })
+                for (const auto between : { BetweenTheBounces::nothing,
+                                            BetweenTheBounces::restoreWhileStopped,
+                                            BetweenTheBounces::restoreBeforeTheFirstsLastBlock })
                     cases.push_back ({ format, factor, between });
 
         return cases;

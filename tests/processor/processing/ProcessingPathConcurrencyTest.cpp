@@ -4,7 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -810,4 +813,120 @@ TEST (ProcessorOptionsConcurrency, ClipAndMidiOutputSwitchFromAnotherThreadWhile
     }
 
     EXPECT_GE (audio.blocks.load(), 200);
+}
+
+namespace
+{
+    /** One host render thread that runs the jobs handed to it in turn; run() returns once the job
+        has. Every job runs on the same thread, as a host's render thread renders every block. */
+    class RenderThread
+    {
+    public:
+        RenderThread()
+            : thread ([this] {
+                  std::unique_lock lock (mutex);
+
+                  for (;;)
+                  {
+                      changed.wait (lock, [this] { return quit || job != nullptr; });
+
+                      if (job == nullptr)
+                          return;
+
+                      lock.unlock();
+                      job();
+                      lock.lock();
+                      job = nullptr;
+                      changed.notify_all();
+                  }
+              })
+        {
+        }
+
+        ~RenderThread()
+        {
+            {
+                const std::scoped_lock lock (mutex);
+                quit = true;
+            }
+
+            changed.notify_all();
+            thread.join();
+        }
+
+        void run (std::function<void()> toRun)
+        {
+            std::unique_lock lock (mutex);
+            job = std::move (toRun);
+            changed.notify_all();
+            changed.wait (lock, [this] { return job == nullptr; });
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::function<void()> job;
+        bool quit = false;
+        std::thread thread;
+    };
+}
+
+// Offline, a block that finds the output held by another caller waits for that caller to let go
+// (up to QRVProcessorBase::offlineWaitMs), and only a render thread's own hold spares it the
+// wait. fadeOutAndSuspend and fadeInAndResume may each be called on any thread: a hold the render
+// thread took and another thread answered is over, and must not spare that render thread the wait
+// for every later caller's hold. Here the later holder never lets go while the block runs, so the
+// block returns only once its bounded wait is over: a lower bound the wait itself keeps.
+TEST (ProcessorFadeConcurrency, AnOfflineBlockWaitsForAnotherHolderAfterAHoldAnsweredFromAnotherThread)
+{
+    for (const auto answeredFromAnotherThread : { false, true })
+    {
+        SCOPED_TRACE (answeredFromAnotherThread ? "the render thread's hold answered from another thread"
+                                                : "the render thread's hold answered on it");
+        Rig rig;
+        constexpr int blockSize = 256;
+        rig.processor->setNonRealtime (true);
+        rig.harness.prepare (48000.0, blockSize);
+        juce::AudioBuffer<float> block (2, blockSize);
+        RenderThread render;
+
+        render.run ([&] {
+            for (int b = 0; b < 20; ++b)
+                renderSineBlock (rig, block);
+
+            rig.processor->fadeOutAndSuspend();
+
+            if (! answeredFromAnotherThread)
+                rig.processor->fadeInAndResume();
+        });
+
+        if (answeredFromAnotherThread)
+            rig.processor->fadeInAndResume();
+
+        render.run ([&] {
+            for (int b = 0; b < 40; ++b)
+                renderSineBlock (rig, block);
+        });
+
+        ASSERT_FALSE (rig.isSuspended());
+        ASSERT_GT (block.getMagnitude (0, blockSize), 0.1f) << "the output is back before the second hold";
+
+        // Another caller's hold, on this thread; no block comes, so it cuts and returns.
+        rig.processor->fadeOutAndSuspend();
+        ASSERT_TRUE (rig.isSuspended());
+
+        double waitedMs = 0.0;
+        render.run ([&] {
+            const auto began = std::chrono::steady_clock::now();
+            renderSineBlock (rig, block);
+            waitedMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - began).count();
+        });
+
+        rig.processor->fadeInAndResume();
+
+        std::cout << "[ measured ] the block under another caller's hold returned after " << waitedMs << " ms"
+                  << std::endl;
+        EXPECT_GE (waitedMs, (double) QRVProcessorBase::offlineWaitMs)
+            << "the block went on under another caller's hold without waiting for it";
+    }
 }
