@@ -53,6 +53,14 @@ void QRVFunctionalFadeOut::mute() noexcept
     position = 0;
 }
 
+void QRVFunctionalFadeOut::restoreFullLevel() noexcept
+{
+    _setState (State::Active);
+    position = 0;
+    heldSamples = 0;
+    fadeOutFinished = false;
+}
+
 void QRVFunctionalFadeOut::_finishFade() noexcept
 {
     if (getState() == State::FadingOut)

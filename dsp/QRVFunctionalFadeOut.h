@@ -34,6 +34,9 @@ public:
     /** Silent at once, as Muted, without a fade and without setting fadeOutFinished: for an
         output whose stream stopped, which has nothing audible left to fade. */
     void mute() noexcept;
+    /** Full level at once, as Active, with no hold and fadeOutFinished clear: for a stream that
+        starts from nothing, where no fade of an earlier one may be heard. */
+    void restoreFullLevel() noexcept;
 
     /** While the output is silent (Muted, or a fade-in that has not begun yet), keeps it silent
         for the next fade length: a fade-in started or due meanwhile waits for the end of the hold

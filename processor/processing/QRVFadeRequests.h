@@ -29,9 +29,9 @@
     and takes the output from where it stands down to silence; a block that finds it only once it
     has rendered did so from what the thread changed, and discards what it rendered.
 
-    Threading: the requests, cut(), isSuspended() and isHeldSuspended() from any thread; hasRequests(),
-    isCutPending(), take() and suspendUnlessResumedSince() from the audio thread only, and
-    dropCut() where no block runs.
+    Threading: the requests, cut(), isSuspended(), isHeld() and isHeldSuspended() from any
+    thread; hasRequests(), isCutPending(), take() and suspendUnlessResumedSince() from the audio
+    thread only, and dropCut() where no block runs.
     Lock-free; nothing waits or allocates.
 */
 class QRVFadeRequests
@@ -99,6 +99,10 @@ public:
         `resumes`; returns whether the output is suspended as it returns (by this call or by a
         cut). */
     bool suspendUnlessResumedSince (juce::uint32 resumes) noexcept;
+
+    /** Whether any caller holds the output suspended (or is fading it out to hold it). Any
+        thread. */
+    bool isHeld() const noexcept { return (word.load (std::memory_order_acquire) & holderMask) != 0; }
 
     /** Whether the output is suspended and a caller still holds it so: a change is under way,
         and the output resumes once its last holder lets go. Any thread. */

@@ -33,10 +33,6 @@
 
 namespace
 {
-    // The suspensions the calling thread holds, of any instance: a block this thread renders
-    // inside its own hold has no one to wait for.
-    thread_local int outputHoldsOnThisThread = 0;
-
     constexpr double initialSampleRate = 44100.0;
     constexpr int initialBlockSize = 512;
 
@@ -304,6 +300,18 @@ void QRVProcessorBase::startStreamFromNothing() noexcept
 {
     blocksAtStreamStart.store (blocksBegun.load (std::memory_order_relaxed), std::memory_order_release);
     fadeRequests.dropCut();
+
+    // What the last stream was doing when it ended (a ramp down from its last sample, a fade, the
+    // silence while the filters settled after a restore near its end) belongs to that stream.
+    // Unless a caller still holds the output, changing what the new stream renders, it starts at
+    // full level; the requests still up are taken with its first block and, a fade-in after
+    // each fade-out, leave it there.
+    if (! fadeRequests.isHeld())
+    {
+        resumeRampRemaining = 0;
+        fade->restoreFullLevel();
+        moveOutputTo (OutputState::running);
+    }
 }
 
 void QRVProcessorBase::noteBlocksStopped() noexcept
@@ -743,7 +751,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     for (;;)
     {
-        const auto held = fadeRequests.isHeldSuspended() && outputHoldsOnThisThread == 0;
+        const auto held = fadeRequests.isHeldSuspended();
         const auto rebuildPending = audioGraphManager->isRebuildPending();
 
         if (! held && ! rebuildPending && ! audioGraphManager->areRebuildsSuspended())
@@ -1132,16 +1140,11 @@ void QRVProcessorBase::fadeInAndResume()
     // the first block that runs again fades in, and a fade-out that ends after this call
     // suspends nothing.
     fadeRequests.letGoAndRequestFadeIn();
-
-    if (outputHoldsOnThisThread > 0)
-        --outputHoldsOnThisThread;
 }
 
 void QRVProcessorBase::fadeOutAndSuspend()
 {
     // Held until this caller resumes. An output that is already suspended has no fade to wait for.
-    ++outputHoldsOnThisThread;
-
     if (fadeRequests.hold())
         return;
 

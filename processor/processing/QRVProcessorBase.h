@@ -239,8 +239,9 @@ private:
     /** Marks the blocks stopped until the next one begins. Any thread. */
     void noteBlocksStopped() noexcept;
     /** The next block starts a stream that has nothing heard before it (the first, an offline
-        render's file): a cut raised meanwhile is dropped, and until that block no fade-out is
-        cut. Only while no block runs. */
+        render's file): a cut raised meanwhile is dropped, until that block no fade-out is cut,
+        and unless a caller holds the output it starts at full level, with nothing of the last
+        stream's ramp, fades or settling. Only while no block runs. */
     void startStreamFromNothing() noexcept;
     /** Moves the bypass's delay to the latency of the blocks as prepared now and tells the host
         (on the message thread, unless this is it). Audio thread, between blocks. */
