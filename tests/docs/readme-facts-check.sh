@@ -287,7 +287,16 @@ if [[ -z "$build" ]]; then
     done
 fi
 if [[ -n "$build" ]]; then
-    names=$(ctest --test-dir "$build" -N -L sanitized 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
+    # The build's tests with their labels, "<name>\t<label> <label>..." each, from one listing (each
+    # listing runs the test programs to list their tests).
+    listing=$(ctest --test-dir "$build" --show-only=json-v1 2>/dev/null | python3 -c '
+import json, sys
+for test in json.load(sys.stdin).get("tests", []):
+    labels = [p["value"] for p in test.get("properties", []) if p.get("name") == "LABELS"]
+    print(test["name"] + "\t" + " ".join(labels[0] if labels else []))' 2>/dev/null)
+    # labelled <label>: the names of the tests that carry it.
+    labelled() { awk -F'\t' -v label="$1" '(" " $2 " ") ~ (" " label " ") { print $1 }' <<< "$listing"; }
+    names=$(labelled sanitized)
     if [[ -z "$names" ]]; then
         checked+=("no sanitized tests (not built in $build)")
     else
@@ -323,7 +332,7 @@ if [[ -n "$build" ]]; then
         checked+=("$(wc -l <<< "$names") sanitized tests")
     fi
 
-    timing=$(ctest --test-dir "$build" -N -L timing 2>/dev/null | grep -cE '^ *Test *#')
+    timing=$(labelled timing | grep -c .)
     if (( timing > 0 )); then
         stated=$(grep -oE '[0-9]+ tests labelled `timing`' <<< "$all_flat" | head -n 1 | grep -oE '^[0-9]+')
         [[ "$stated" == "$timing" ]] || fault "$testing" "timing: ${stated:-no} tests labelled timing stated, $timing labelled timing"
@@ -332,7 +341,7 @@ if [[ -n "$build" ]]; then
     fi
 
     # The labels table: its first column, each label in backticks.
-    build_labels=$(ctest --test-dir "$build" --print-labels 2>/dev/null | sed -n 's/^  \([a-z0-9_-]*\)$/\1/p' | sort -u)
+    build_labels=$(cut -f2 <<< "$listing" | tr ' ' '\n' | sed '/^$/d' | sort -u)
     if [[ -n "$build_labels" ]]; then
         table_labels=$(awk -F'|' '/^\| label \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
                                   table && !/^\|/ { exit } table { label = $2; gsub(/[ `]/, "", label); print label }' \
@@ -347,7 +356,7 @@ if [[ -n "$build" ]]; then
         checked+=("$(wc -l <<< "$build_labels") labels")
     fi
 
-    all_tests=$(ctest --test-dir "$build" -N 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
+    all_tests=$(cut -f1 <<< "$listing")
     if [[ -n "$all_tests" ]]; then
         named=0
         while IFS=$'\t' read -r file name; do
