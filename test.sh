@@ -5,9 +5,13 @@
 set -euo pipefail
 
 usage='usage: ./test.sh [--jobs <n>]
-  installs the missing Debian packages, builds build-test/ and runs every test with ctest, runs the
-  fuzzers for 30 s each (build-fuzz/) and builds and checks the Windows deliverables (build-win/);
-  a test labelled timing that fails is tried up to two more times, and each such test is named
+  installs the Debian packages that are missing (tools/setup-debian.sh --fuzz --windows --daw:
+  the build'\''s compiler and libraries, clang with libFuzzer, the mingw-w64 cross compiler, Wine
+  and Ardour), builds build-test/ and runs every test with ctest, runs the fuzzers for 30 s each
+  (build-fuzz/) and builds and checks the Windows deliverables under Wine (build-win/), for which
+  it fetches the sources of libpng and libjpeg-turbo from Debian'\''s archive (apt-get source) the
+  first time; a test labelled timing that fails is tried up to two more times, and each such
+  test is named
   --jobs <n>  runs at most n compilers and tests at once (default: TARVEX_JOBS when set, else
               every core)
   -h, --help  shows this and exits'

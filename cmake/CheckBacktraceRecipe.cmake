@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.22)
 
-# Runs the README's recipe for the backtrace lines of the log on backtraces that a built deliverable
+# Runs the recipe for the backtrace lines of the log (docs/debugging.md) on backtraces that a built deliverable
 # wrote itself, and checks the file and line it gives for each frame against the calls the sources
 # make there.
 #
@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.22)
 # VST2 library into ~/.vst), and the test host loads it from there with CRASH_LOG on and the web
 # service at a closed port on this machine: every request fails at once and is logged with a
 # backtrace, and once the log holds such a record the host calls std::terminate() with the instance
-# open, so the crash hook writes its record too. The README's fenced block that runs addr2line is
+# open, so the crash hook writes its record too. The note's fenced block that runs addr2line is
 # then run as it stands, with only its symbols=, library= and offsets= lines set to this
 # deliverable's, once for each record's frames in the copy.
 #
@@ -30,7 +30,7 @@ cmake_minimum_required(VERSION 3.22)
 #   cmake -DHOST=<plugin-host> -DDELIVERABLE=<VST3 bundle, VST2 library or AAX stand-in>
 #         -DLIBRARY=<the library in it: Contents/x86_64-linux/Tarvex.so in a bundle, else empty>
 #         -DSYMBOLS_DIR=<the Symbols folder> -DSYMBOL_FILE=<the library's symbol file in it>
-#         -DSOURCE_DIR=<the repository's top, with README.md> -DNM=<nm> -DWORK_DIR=<scratch folder>
+#         -DSOURCE_DIR=<the repository's top, with docs/debugging.md> -DNM=<nm> -DWORK_DIR=<scratch folder>
 #         -P CheckBacktraceRecipe.cmake
 
 # Nothing is asked of a debug info server: the Symbols folder alone must do.
@@ -42,14 +42,14 @@ foreach(input IN ITEMS HOST DELIVERABLE SYMBOLS_DIR SYMBOL_FILE SOURCE_DIR)
     endif()
 endforeach()
 
-# --- the recipe: the README's fenced block that runs addr2line -------------------------------------
-# (The README's shell blocks hold no backquote, so a block is what lies between its fences.)
-file(READ "${SOURCE_DIR}/README.md" readme)
-string(REGEX MATCH "\n```sh\n([^`]*addr2line[^`]*)```" recipe "${readme}")
+# --- the recipe: the fenced block of docs/debugging.md that runs addr2line ------------------------
+# (The note's shell blocks hold no backquote, so a block is what lies between its fences.)
+file(READ "${SOURCE_DIR}/docs/debugging.md" note)
+string(REGEX MATCH "\n```sh\n([^`]*addr2line[^`]*)```" recipe "${note}")
 set(recipe "${CMAKE_MATCH_1}")
 foreach(assignment IN ITEMS symbols library offsets)
     if(NOT recipe MATCHES "(^|\n)${assignment}=")
-        message(FATAL_ERROR "CheckBacktraceRecipe: the README's addr2line block (${recipe}) sets no ${assignment}=")
+        message(FATAL_ERROR "CheckBacktraceRecipe: the addr2line block of docs/debugging.md (${recipe}) sets no ${assignment}=")
     endif()
 endforeach()
 
@@ -165,7 +165,7 @@ function(check_record what offsets backtrace_file backtrace_line writer_file wri
     string(REGEX REPLACE "(^|\n)offsets=[^\n]*" "\\1offsets='${offset_words}'" script "${script}")
     execute_process(COMMAND bash -euo pipefail -c "${script}" WORKING_DIRECTORY "${SOURCE_DIR}"
                     OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
-    set(report "the README's recipe for the ${what} record's frames (${offset_words}):\n${script}gave (exit ${result}):\n${output}${errors}")
+    set(report "the recipe of docs/debugging.md for the ${what} record's frames (${offset_words}):\n${script}gave (exit ${result}):\n${output}${errors}")
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "CheckBacktraceRecipe: ${report}")
     endif()

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Checks that every repository path and CMake target a Markdown file names exists, so that the
-# README cannot drift away from the tree.
+# Checks that every repository path and CMake target the README and the notes in the docs/ folder
+# beside it name exists, and that every link of theirs leads somewhere, so that they cannot drift
+# away from the tree.
 #
-# Usage: readme-check.sh <markdown file> <repository root> [<target list>]
+# Usage: readme-check.sh <README> <repository root> [<target list>]
 #
-# What it reads, and nothing else:
+# What it reads, in the README and in each docs/*.md beside it, and nothing else:
 #   code      the text between backticks on a line, and every line between ``` fences;
 #   links     the target of a link or picture, [text](target) or ![text](target), outside code,
-#             with or without a slash, unless it has a scheme (https:, mailto:);
+#             unless it has a scheme (https:, mailto:): it is taken from the folder of the file
+#             that holds it, as a browser does, and must exist; its #section, if it has one, must
+#             be a heading of the Markdown file it leads to (of its own file, for a bare #section),
+#             as GitHub names a heading's anchor (lower case, punctuation dropped, spaces as -);
 #   paths     the words of that code that contain a slash, less what cannot be a repository path:
 #             absolute (/usr/...), home (~/...), variable ($XDG_CONFIG_HOME/...), URL (https://...),
 #             Windows (with a backslash), placeholder or include (<...>), assignment (NAME=...) and
@@ -22,29 +26,34 @@
 #             juce_add_*), for targets that only an option or a project of their own builds.
 # Other prose is not read.
 #
-# Prints one line per fault, "<file>:<line>: ...", and exits 1 when there is any; prints a count of
-# what it checked and exits 0 otherwise.
+# Prints one line per fault, "<file>:<line>: ...", the file as named from the README's folder, and
+# exits 1 when there is any; prints a count of what it checked and exits 0 otherwise.
 set -uo pipefail
 
-usage="usage: readme-check.sh <markdown file> <repository root> [<target list>]"
+usage="usage: readme-check.sh <README> <repository root> [<target list>]"
 case "${1:-}" in
     -h | --help) echo "$usage"; exit 0 ;;
     -*) echo "readme-check: unknown option: $1" >&2; echo "$usage" >&2; exit 2 ;;
 esac
-markdown=${1:?$usage}
+readme=${1:?$usage}
 root=${2:?$usage}
 target_list=${3:-}
 
-[[ -f "$markdown" ]] || { echo "readme-check: no file $markdown"; exit 1; }
+[[ -f "$readme" ]] || { echo "readme-check: no file $readme"; exit 1; }
 [[ -d "$root" ]] || { echo "readme-check: no folder $root"; exit 1; }
 
-name=$(basename "$markdown")
+top=$(cd "$(dirname "$readme")" && pwd)
+files=("$(basename "$readme")")
+for note in "$top"/docs/*.md; do
+    [[ -e "$note" ]] && files+=("docs/$(basename "$note")")
+done
 faults=0
 paths_checked=0
 targets_checked=0
+links_checked=0
 
 fault() {
-    echo "$name:$1: $2"
+    echo "$current:$1: $2"
     faults=$((faults + 1))
 }
 
@@ -86,16 +95,52 @@ clean_word() {
     fi
 }
 
+# anchor_of <heading text>: the anchor GitHub gives that heading.
+anchor_of() {
+    local heading=${1,,}
+    heading=$(sed -E 's/`//g; s/[^a-z0-9 _-]//g; s/ /-/g' <<< "$heading")
+    printf '%s' "$heading"
+}
+
+# has_anchor <Markdown file> <anchor>: whether a heading of that file (outside fenced blocks) has it.
+has_anchor() {
+    local heading
+    while IFS= read -r heading; do
+        [[ "$(anchor_of "$heading")" == "$2" ]] && return 0
+    done < <(awk '/^[[:space:]]*```/ { fenced = !fenced; next } !fenced && /^#+ / { sub(/^#+ /, ""); print }' "$1")
+    return 1
+}
+
+# check_link <line> <target>: a link's target, from the folder of the file that holds it.
+check_link() {
+    local line=$1 target=$2 path fragment
+    [[ "$target" =~ ^[A-Za-z][A-Za-z0-9+.-]*: ]] && return
+    links_checked=$((links_checked + 1))
+    path=${target%%#*}
+    fragment=""
+    [[ "$target" == *#* ]] && fragment=${target#*#}
+
+    local resolved=$folder/$path
+    [[ -z "$path" ]] && resolved=$folder/$(basename "$current")
+    if [[ -n "$path" && ! -e "$resolved" ]]; then
+        fault "$line" "the link \`$target\` leads to nothing"
+        return
+    fi
+    if [[ -n "$fragment" ]]; then
+        if [[ "$resolved" != *.md || -d "$resolved" ]]; then
+            fault "$line" "the link \`$target\` has a #section, but leads to no Markdown file"
+        elif ! has_anchor "$resolved" "$fragment"; then
+            fault "$line" "the link \`$target\` names a section that $(basename "$resolved") has no heading for"
+        fi
+    fi
+}
+
 check_path() {
-    local line=$1 word=$2 is_command=$3 is_link=${4:-0}
+    local line=$1 word=$2 is_command=$3
     clean_word "$word"
     word=$cleaned
 
-    if (( is_link )); then
-        [[ "$word" == *:* ]] && return
-    else
-        [[ "$word" == */* ]] || return
-    fi
+    [[ "$word" == */* ]] || return
     case "$word" in
         /* | '~'* | '$'* | *://* | *\\* | *'<'* | *'>'* | *=* ) return ;;
     esac
@@ -145,42 +190,46 @@ check_code() {
     done
 }
 
-line_number=0
-in_fence=0
-while IFS= read -r text || [[ -n "$text" ]]; do
-    line_number=$((line_number + 1))
+for current in "${files[@]}"; do
+    folder=$(dirname "$top/$current")
+    line_number=0
+    in_fence=0
+    while IFS= read -r text || [[ -n "$text" ]]; do
+        line_number=$((line_number + 1))
 
-    if [[ "$text" =~ ^[[:space:]]*\`\`\` ]]; then
-        in_fence=$(( ! in_fence ))
-        continue
-    fi
+        if [[ "$text" =~ ^[[:space:]]*\`\`\` ]]; then
+            in_fence=$(( ! in_fence ))
+            continue
+        fi
+
+        if (( in_fence )); then
+            # A shell comment is prose.
+            check_code "$line_number" "${text%%#*}" 1
+            continue
+        fi
+
+        rest=$text
+        while [[ "$rest" =~ \`([^\`]+)\` ]]; do
+            check_code "$line_number" "${BASH_REMATCH[1]}" 0
+            rest=${rest/"${BASH_REMATCH[0]}"/ }
+        done
+
+        # What is left is prose: its links and pictures, without a "title".
+        while [[ "$rest" =~ \]\(([^\)\ ]+)[^\)]*\) ]]; do
+            link=("${BASH_REMATCH[@]}")
+            rest=${rest/"${link[0]}"/ }
+            check_link "$line_number" "${link[1]}"
+        done
+    done < "$top/$current"
 
     if (( in_fence )); then
-        # A shell comment is prose.
-        check_code "$line_number" "${text%%#*}" 1
-        continue
+        fault "$line_number" "a \`\`\` fence is never closed"
     fi
-
-    rest=$text
-    while [[ "$rest" =~ \`([^\`]+)\` ]]; do
-        check_code "$line_number" "${BASH_REMATCH[1]}" 0
-        rest=${rest/"${BASH_REMATCH[0]}"/ }
-    done
-
-    # What is left is prose: its links and pictures, without a #fragment or a "title".
-    while [[ "$rest" =~ \]\(([^\)\ #]+)[^\)]*\) ]]; do
-        check_path "$line_number" "${BASH_REMATCH[1]}" 0 1
-        rest=${rest/"${BASH_REMATCH[0]}"/ }
-    done
-done < "$markdown"
-
-if (( in_fence )); then
-    fault "$line_number" "a \`\`\` fence is never closed"
-fi
+done
 
 if (( faults )); then
-    echo "readme-check: FAILED: $faults name(s) in $markdown do not exist in the tree"
+    echo "readme-check: FAILED: $faults name(s) in ${files[*]} do not exist in the tree"
     exit 1
 fi
 
-echo "readme-check: $paths_checked paths and $targets_checked targets named in $name exist"
+echo "readme-check: $paths_checked paths, $targets_checked targets and $links_checked links named in ${files[*]} exist"

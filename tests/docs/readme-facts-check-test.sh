@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The README facts check's own test: on a fixture in which one fact of each kind the check reads
-# (settings keys, timeout, test steps, script options, packages, variables, the sanitized and the
-# timing tests of a stand-in build folder, log levels, crash hook, what is sent and its values, the
-# log's size limits, when settings are read, logged failures, notices, the end-to-end homes,
-# durations, sizes, install commands, rooms, limitations, patches) differs from the code, the check
-# must report exactly those and fail.
+# The facts check's own test: on a fixture README and its notes (fixtures/facts/) in which one fact
+# or figure of each kind the check reads (settings keys and values, timeout, test steps, script
+# options, packages, variables, the sanitized and the timing tests and the labels of a stand-in
+# build folder, test names, log levels, crash hook, what is sent and its values, the ERROR records
+# of a session, the log's limits, when settings are read, logged failures, notices, the end-to-end
+# homes, blocks of measurements, install commands, rooms, limitations, patches, the backtrace
+# sample, the figures of the code, and a figure no rule reads) differs from the code, the check must
+# report exactly those and fail.
 # Usage: readme-facts-check-test.sh <repository root>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,42 +29,55 @@ trap 'rm -rf "$build"' EXIT
     echo "set_tests_properties(timing.One PROPERTIES LABELS timing)"
 } > "$build/CTestTestfile.cmake"
 
-output=$("$here/readme-facts-check.sh" "$here/readme-facts-fixture.md" "$root" "$build")
+output=$("$here/readme-facts-check.sh" "$here/fixtures/facts/README.md" "$root" "$build")
 status=$?
 echo "$output"
 
-expected="readme-facts-fixture.md: settings: a fresh global.settings holds DARK_MODE_ACTIVE, which is not named
-readme-facts-fixture.md: timeout: the code gives up after 3 s without a connection; the README does not say so
-readme-facts-fixture.md: test.sh: ./test.sh runs tools/fuzz/run-fuzzer.sh, which the Test section does not name
-readme-facts-fixture.md: test.sh: the Optional tools section lists tools/fuzz/run-fuzzer.sh, which ./test.sh runs, and its first paragraph does not say so
-readme-facts-fixture.md: options: ./build.sh takes --jobs, which is not named
-readme-facts-fixture.md: options: ./test.sh takes --jobs, which is not named
-readme-facts-fixture.md: packages: \"apt-get install ... python3\", which tools/setup-debian.sh already installs
-readme-facts-fixture.md: variables: \$FREE_CORES (fenced block 1) is neither set there nor explained
-readme-facts-fixture.md: sanitized: 1 tests of the controls' base classes stated, 2 labelled sanitized
-readme-facts-fixture.md: sanitized: 1 VST2 host tests stated, 2 labelled sanitized
-readme-facts-fixture.md: sanitized: 1 of the 10 tests labelled sanitized are in none of the groups counted
-readme-facts-fixture.md: timing: 2 tests labelled timing stated, 1 labelled timing
-readme-facts-fixture.md: levels: LOG_LEVEL 5 is FOCUS, which is not given as \"5 FOCUS\"
-readme-facts-fixture.md: crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded
-readme-facts-fixture.md: crash: \"a segmentation fault is recorded too...\" while the crash hook records no signal
-readme-facts-fixture.md: privacy: product_version is sent as 1.0.0, which the README does not give in parentheses after its name
-readme-facts-fixture.md: privacy: \"No account or file name is sent...\" while SESSION_START_DAW sends a file name
-readme-facts-fixture.md: log size: a cut keeps the log's last 1 MiB, which is not said (\"last 1 MiB\")
-readme-facts-fixture.md: settings read: the README says an instance reads global.settings again; only its creation reads it
-readme-facts-fixture.md: failures: \"A failure is written to the log...\", while a request whose instance has gone logs nothing
-readme-facts-fixture.md: notices: the settings menu queues the notice \"Default Preset Not Found\", which is not named
-readme-facts-fixture.md: e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/e2e-home/, which is not named
-readme-facts-fixture.md: durations: \"A first build takes about 24 minutes of CPU time. \`tools/set...\" gives a duration without saying how busy the machine was
-readme-facts-fixture.md: sizes: ./test.sh builds build-win/, whose size is not given
-readme-facts-fixture.md: sizes: \"A first build takes about 24 minutes of CPU time. \`tools/set...\" sizes the packages without saying what is downloaded and what installed
-readme-facts-fixture.md: install: fenced block 2 copies the VST2 library into 2 folders
-readme-facts-fixture.md: rooms: toolkit does not link tarvex_juce, and the sentence naming it does not say so
-readme-facts-fixture.md: rooms: the paragraph naming Corvane's plug-in framework does not name its room \`gui/\`
-readme-facts-fixture.md: limits: the AAX deliverable is a stand-in, which the Limitations section does not say
-readme-facts-fixture.md: patches: juce-7.0.5-message-thread-wait.patch is not named in the Architecture section
-readme-facts-fixture.md: patches: juce-7.0.5-message-thread-wait.patch is explained in the Build section, not for maintainers
-readme-facts-check: FAILED: 31 fact(s) in $here/readme-facts-fixture.md differ from the code"
+expected="README.md: figures: a fresh global.settings holds FRAME_RATE_INDEX=\"2\", which is not given as \"\`FRAME_RATE_INDEX\`, 2 =\"
+README.md: settings: a fresh global.settings holds DARK_MODE_ACTIVE, which is not named
+README.md: figures: a fresh global.settings holds DARK_MODE_ACTIVE=\"1\", which is not given as \"\`DARK_MODE_ACTIVE\`, 1 =\"
+README.md: timeout: the code gives up after 3 s without a connection; the README does not say so
+docs/testing.md: test.sh: ./test.sh runs tools/fuzz/run-fuzzer.sh, which the Test section does not name
+docs/testing.md: test.sh: the Optional tools section lists tools/fuzz/run-fuzzer.sh, which ./test.sh runs, and its first paragraph does not say so
+README.md: options: ./build.sh takes --jobs, which is not named
+README.md: options: ./test.sh takes --jobs, which is not named
+README.md: packages: \"apt-get install ... python3\", which tools/setup-debian.sh already installs
+docs/testing.md: variables: \$FREE_CORES (fenced block 1) is neither set there nor explained
+docs/testing.md: sanitized: 1 tests of the controls' base classes stated, 2 labelled sanitized
+docs/testing.md: sanitized: 1 VST2 host tests stated, 2 labelled sanitized
+docs/testing.md: sanitized: 1 of the 10 tests labelled sanitized are in none of the groups counted
+docs/testing.md: timing: 2 tests labelled timing stated, 1 labelled timing
+docs/testing.md: labels: the build's tests carry the label timing, which the table of labels does not list
+docs/testing.md: labels: the table of labels lists unit, which no test of the build carries
+docs/testing.md: tests: \`e2e.no_such_test\` names no test of the build
+README.md: levels: LOG_LEVEL 5 is FOCUS, which is not given as \"5 FOCUS\"
+README.md: crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded
+README.md: crash: \"a segmentation fault is recorded too...\" while the crash hook records no signal
+README.md: privacy: product_version is sent as 1.0.0, which the README does not give in parentheses after its name
+README.md: privacy: \"No account or file name is sent...\" while SESSION_START_DAW sends a file name
+README.md: privacy: \"six ERROR records\" of a session, while it sends 4 usage events and a ping
+README.md: log size: a cut keeps the log's last 1 MiB, which is not said (\"last 1 MiB\")
+docs/debugging.md: log size: the log waits 100 ms for another process's lock, which is not given as \"after at most 100 ms\"
+README.md: settings read: it says an instance reads global.settings again; only its creation reads it
+README.md: failures: \"A failure is written to the log...\", while a request whose instance has gone logs nothing
+README.md: notices: the settings menu queues the notice \"Default Preset Not Found\", which is not named
+docs/testing.md: e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/e2e-home/, which is not named
+docs/building.md: measured: the block \"build.sh\" lacks what tests/docs/measure.sh writes: the cores
+docs/testing.md: measured: ./test.sh builds build-win/, whose size the block \"test.sh\" does not give
+README.md: install: fenced block 1 copies the VST2 library into 2 folders
+docs/architecture.md: rooms: toolkit does not link tarvex_juce, and the sentence naming it does not say so
+README.md: rooms: the paragraph naming Corvane's plug-in framework does not name its room \`gui/\`
+README.md: limits: the AAX deliverable is a stand-in, which the Limitations section does not say
+docs/architecture.md: patches: juce-7.0.5-message-thread-wait.patch is not named
+README.md: patches: juce-7.0.5-message-thread-wait.patch is explained where the build is, not among the architecture's patches
+docs/debugging.md: backtrace: frame 2 is given at 0x0000000000000200, not at its offset 0x200 less one
+docs/debugging.md: backtrace: network/NoSuchFile.cpp is not a file of the repository
+docs/debugging.md: backtrace: juce_SystemStats.cpp:1 is not a call of _logRequestFailure but \"/*\"
+README.md: figures: the crossovers are 120 Hz 480 Hz 2.88 kHz, which \"split at ...\" does not give
+docs/architecture.md: figures: a restore waits while blocks come within 1.5 periods of the longest block since the prepare plus 2 ms, which is not given so
+docs/testing.md: figures: the Ardour cases' watchdog stops a session after 120 s, which is not given so
+README.md: figures: \". A figure that no rule reads: 42 ms. ## Bu\" gives a figure that no rule checks
+readme-facts-check: FAILED: 44 fact(s) in README.md and docs/ differ from the code"
 
 if (( status == 0 )); then
     echo "readme-facts-check-test: FAILED: the check passed a file whose facts differ from the code"

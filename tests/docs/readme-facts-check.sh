@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Checks these facts of a README, and only these, against the code, where the code states them
-# plainly; every other figure and sentence (the controls' figures, durations, sizes, what a request
-# does when it fails beyond what "failures" says, ...) it does not read, and a README passing it
-# says nothing of those:
+# Checks the facts and figures of the README and of every note in the docs/ folder beside it against
+# the code and, when one is given, a build folder. It reads exactly these, and nothing else:
 #   settings   every key a fresh global.settings holds (the list the settings-at-creation test
-#              checks the product against) is named in backticks;
+#              checks the product against) is named in backticks, with the value the code gives it
+#              as "`KEY`, <value> =";
 #   timeout    the connect timeout of a request (connectionTimeoutMs in network/) is given in seconds
 #              as "after <n> seconds without a connection";
-#   test.sh    every script ./test.sh runs is named in the "## Test" section, and the "## Optional
-#              tools" section's first paragraph names each of those it lists;
+#   test.sh    every script ./test.sh runs is named in docs/testing.md's "## Test" section, and its
+#              "## Optional tools" section's first paragraph names each of those it lists; ./test.sh
+#              --help names what its set-up installs (clang, mingw-w64, Wine, Ardour) and that the
+#              Windows step fetches sources from Debian's archive;
 #   options    every option ./build.sh and ./test.sh list in their usage (--windows, --jobs) is
 #              named;
-#   packages   an "apt-get install" in the README names no package that tools/setup-debian.sh
-#              already installs (it would tell the reader that the set-up does not);
+#   packages   an "apt-get install" names no package that tools/setup-debian.sh already installs (it
+#              would tell the reader that the set-up does not);
 #   variables  every $VARIABLE a fenced command uses is set in that block, a common one (HOME, PATH,
-#              XDG_CONFIG_HOME) or named in backticks outside the code;
+#              XDG_CONFIG_HOME) or named in backticks outside the code of the same file;
 #   sanitized  with a build folder whose tests are built: "<n> tests run a second time" is the number
 #              of tests labelled sanitized, and each of "<n> lifecycle tests", "<n> tests of the
 #              controls' base classes", "<n> test that opens and closes the editor", "<n> tests of
@@ -22,6 +23,10 @@
 #              output" the number of those among them of the suites (TEST, TEST_F, TEST_P) that its
 #              test source defines; every test labelled sanitized is in one of these groups;
 #   timing     with such a build folder, "<n> tests labelled `timing`" matches the tests labelled timing;
+#   labels     with such a build folder, docs/testing.md's table of labels lists every label of the
+#              build and no other;
+#   tests      with such a build folder, every test name in backticks (e2e.*, deliverables.*, docs.*,
+#              rooms.*, sanitized.*, a * standing for any part) names a test of the build;
 #   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given as "<number> <NAME>";
 #   crash      the crash hook's mechanisms (foundation/platform/QRVPlatformCrashHook.cpp) are named:
 #              `std::terminate` for a terminate handler, "unhandled-exception filter" for Windows',
@@ -30,66 +35,151 @@
 #   privacy    every usage event the session start posts, every field of an event and every header
 #              of a request is named in backticks; a field that the code sets to a literal, to the
 #              product's identifier or to its version, and the User-Agent (name/version), has that
-#              value in the parentheses after its name; and a sentence saying that no file name is
-#              sent names the event that sends one (the host program's file name);
+#              value in the parentheses after its name; a sentence saying that no file name is sent
+#              names the event that sends one (the host program's file name); and the ERROR records
+#              of a session are counted as its usage events and the ping ("five ERROR records");
 #   log size   the log's trim threshold and the tail a trim keeps (foundation/logging/QRVLogFile.h)
-#              are given as "past <n> MiB" and "last <n> MiB";
+#              are given as "past <n> MiB" and "last <n> MiB", and the wait for another process's
+#              lock (lockWaitMs) as "after at most <n> ms";
 #   settings read  as only its constructor loads the settings file, an instance is said to read it
 #              "once, when it is created", and nothing says that an instance reads it again;
 #   failures   as a request whose instance has gone logs nothing, the sentence that says a failure
 #              is written to the log gives that exception ("unless");
 #   notices    every notice title the editor's settings menu queues is named in double quotes;
 #   e2e home   the folder the end-to-end tests keep their homes in (tests/plugin/) is named;
-#   durations  a paragraph that gives a duration ("about <n> minutes") says how busy the machine was
-#              (idle, quiet, busy or loaded); the figure itself is not checked;
-#   sizes      every build folder ./test.sh names is given a size ("`build-x/` ... about <n> GB"),
-#              and a paragraph giving the size of the packages tools/setup-debian.sh installs says
-#              what is to download and what is installed; the sizes themselves are not checked;
+#   measured   a block of measurements (between "<!-- measured: <name> -->" and "<!-- end
+#              measured -->") is what tests/docs/measure.sh writes: it names the script, the date,
+#              the command, the machine's cores and its load; the test.sh block gives a size for
+#              every build folder ./test.sh names;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
-#   rooms      the Architecture section's sentence naming `tarvex_juce` names every room that does
-#              not link it, and the paragraph naming "Corvane's plug-in framework" names its lowest
-#              and highest rooms (the README's rooms table, up to the product's room) as folders in
+#   rooms      docs/architecture.md's sentence naming `tarvex_juce` names every room that does not
+#              link it, and the README's paragraph naming "Corvane's plug-in framework" names its
+#              lowest and highest rooms (the rooms table, up to the product's room) as folders in
 #              backticks;
-#   limits     a "## Limitations" section says "only <the plug-in's formats> are built", names
-#              every format JUCE can build that the plug-in does not (and AAX as a stand-in), and
-#              macOS when ./build.sh has no option for it;
-#   patches    every patch in cmake/patches/ is named in the Architecture section, none in Build.
+#   limits     the README's "## Limitations" section says "only <the plug-in's formats> are built",
+#              names every format JUCE can build that the plug-in does not (and AAX as a stand-in),
+#              and macOS when ./build.sh has no option for it;
+#   patches    every patch in cmake/patches/ is named in docs/architecture.md, none in the README's
+#              Build section or in docs/building.md;
+#   backtrace  docs/debugging.md's sample output of the backtrace recipe gives one frame for each
+#              of the recipe's offsets, at that offset less one, and each line it names is a call:
+#              the first one of backtrace in JUCE's file, each later one of the function of the
+#              line before it, in our sources; the prose gives the number of frames, if at all, as
+#              the sample has them;
+#   figures    the figures the code states and the prose quotes, each from where the code has it:
+#              the crossovers, the parameters' ranges and defaults, Depth's times, ratios and
+#              threshold shift, the latencies at 2x and 4x, the editor's size and its scale steps,
+#              the frame rates, the fade, the bypass crossfade and what a restore costs, how long a
+#              restore waits for its fade-out, the Ardour cases' rate, bounds and watchdog, the
+#              fuzzers' time in ./test.sh, and the versions named (JUCE, Ardour, GCC, clang-format);
+#              and every other figure of the prose (a number outside code, links, tables' code and
+#              blocks of measurements, but for names such as VST3 or x86-64) is a fault: a figure is
+#              either read by one of these rules or written by tests/docs/measure.sh.
 #
-# Usage: readme-facts-check.sh <markdown file> <repository root> [<build folder>]
-# Prints one line per fault and exits 1 when there is any; prints what it checked and exits 0 otherwise.
+# Usage: readme-facts-check.sh <README> <repository root> [<build folder>]
+# The notes are the *.md files of the docs/ folder beside the README.
+# Prints one line per fault, "<file>: <rule>: ...", and exits 1 when there is any; prints what it
+# checked and exits 0 otherwise.
 set -uo pipefail
+export LC_ALL=C.UTF-8
 
-usage="usage: readme-facts-check.sh <markdown file> <repository root> [<build folder>]"
+usage="usage: readme-facts-check.sh <README> <repository root> [<build folder>]"
 case "${1:-}" in
     -h | --help) echo "$usage"; exit 0 ;;
     -*) echo "readme-facts-check: unknown option: $1" >&2; echo "$usage" >&2; exit 2 ;;
 esac
-markdown=${1:?$usage}
+readme=${1:?$usage}
 root=${2:?$usage}
 build=${3:-}
-[[ -f "$markdown" && -d "$root" ]] || { echo "readme-facts-check: no file $markdown or no folder $root"; exit 1; }
+[[ -f "$readme" && -d "$root" ]] || { echo "readme-facts-check: no file $readme or no folder $root"; exit 1; }
+
+top=$(cd "$(dirname "$readme")" && pwd)
+files=("$(basename "$readme")")
+for note in "$top"/docs/*.md; do
+    [[ -e "$note" ]] && files+=("docs/$(basename "$note")")
+done
+README=${files[0]}
 
 faults=0
 checked=()
-fault() { echo "$(basename "$markdown"): $*"; faults=$((faults + 1)); }
-text=$(cat "$markdown")
-# The prose: the README without its fenced blocks.
-prose=$(awk '/^[[:space:]]*```/ { fenced = !fenced; next } !fenced' "$markdown")
-# section <heading>: the lines from "## <heading>" to the next "## ".
-section() { awk -v h="## $1" '$0 == h { inside = 1; next } /^## / { inside = 0 } inside' "$markdown"; }
+# fault <file> <text>: one fault, reported against that file of the documents.
+fault() { echo "$1: $2"; faults=$((faults + 1)); }
+
+# The documents: each one's text, its prose (without fenced blocks) and its prose on one line.
+declare -A text=() prose=() flat=()
+for file in "${files[@]}"; do
+    text[$file]=$(cat "$top/$file")
+    prose[$file]=$(awk '/^[[:space:]]*```/ { fenced = !fenced; next } !fenced' "$top/$file")
+    flat[$file]=$(tr '\n' ' ' <<< "${prose[$file]}" | tr -s ' ')
+done
+all_text=$(for file in "${files[@]}"; do echo "${text[$file]}"; done)
+all_prose=$(for file in "${files[@]}"; do echo "${prose[$file]}"; done)
+all_flat=$(tr '\n' ' ' <<< "$all_prose" | tr -s ' ')
+
+# section <file> <heading>: that file's lines from "## <heading>" to the next "## ".
+section() { awk -v h="## $2" '$0 == h { inside = 1; next } /^## / { inside = 0 } inside' <<< "${text[$1]:-}"; }
+# has_file <file>: whether the documents hold that note.
+has_file() { [[ -n "${text[$1]+set}" ]]; }
 sources() { grep -rE --include='*.cpp' --include='*.h' --exclude-dir='build*' --exclude-dir=.git "$@" "$root"; }
+
+# The figures that a rule has checked: "<file or *>\t<ERE>" each, which the figures rule takes out
+# of the prose before it looks for figures that no rule read.
+claims=()
+claim() { claims+=("$1"$'\t'"$2"); }
+# figure <file or *> <ERE with the code's value in it> <what>: the prose of that file (of any, for
+# *) must hold a match. Its figures are then checked; and where it holds the phrase with other
+# figures, those have been read and reported, and are not reported again as figures no rule reads.
+figure() {
+    local file=$1 regex=$2 what=$3 found=0
+    if [[ "$file" == '*' ]]; then
+        grep -qE -- "$regex" <<< "$all_flat" && found=1
+    else
+        has_file "$file" || { fault "$file" "figures: no such note, where $what is to be given"; return; }
+        grep -qE -- "$regex" <<< "${flat[$file]}" && found=1
+    fi
+    (( found )) || fault "${file/#\*/$README}" "figures: $what"
+    claim "$file" "$(perl -pe 's/(?<![\[\-])[0-9]+/[0-9]+/g' <<< "$regex")"
+}
+figures=0
+counted() { figures=$((figures + 1)); }
 
 # --- settings -------------------------------------------------------------------------------------
 # The list's whole initializer, from its name to the closing brace, over as many lines as it takes.
 keys=$(sources -l 'managerDefaults *\{' | xargs -r awk '/managerDefaults *\{/ { inside = 1 }
                                                         inside { print } inside && /\}/ { inside = 0 }' \
        | grep -oE '"[A-Z_]+"' | tr -d '"')
+# default_of <KEY>: the value the code writes for a missing key, as it reads in the file (1, 0, a number).
+default_of() {
+    local key=$1 line value name
+    line=$(sources -h "setPropertyIfMissing *\\(\"$key\"," | head -n 1)
+    if [[ -z "$line" ]]; then
+        # Named by an identifier whose definition holds the key.
+        name=$(sources -h "(Identifier|const juce::Identifier) [A-Za-z_:]*\\b[A-Za-z_]+ *[({] *\"$key\"" | head -n 1 \
+               | grep -oE '[A-Za-z_]+ *[({] *"' | head -n 1 | grep -oE '^[A-Za-z_]+')
+        [[ -n "$name" ]] && line=$(sources -h "setPropertyIfMissing *\\(([A-Za-z_]+::)?$name," | head -n 1)
+    fi
+    [[ -z "$line" && "$key" == LOG_LEVEL ]] && line=$(sources -h 'getProperty *\(logLevelKey, *[0-9]+\)' | head -n 1 \
+                                                   | sed -E 's/.*getProperty *\(logLevelKey, *([0-9]+)\).*/setPropertyIfMissing (x, \1)/')
+    value=$(sed -nE 's/.*setPropertyIfMissing *\([^,]+, *([A-Za-z0-9]+)\).*/\1/p' <<< "$line")
+    case "$value" in true) echo 1 ;; false) echo 0 ;; *) echo "$value" ;; esac
+}
 if [[ -z "$keys" ]]; then
-    fault "settings: the list of a fresh global.settings' keys (managerDefaults) was not found in the tests"
+    fault "$README" "settings: the list of a fresh global.settings' keys (managerDefaults) was not found in the tests"
 else
     for key in $keys; do
-        grep -qF "\`$key\`" <<< "$prose" || fault "settings: a fresh global.settings holds $key, which is not named"
+        grep -qF "\`$key\`" <<< "$all_prose" || fault "$README" "settings: a fresh global.settings holds $key, which is not named"
+        value=$(default_of "$key")
+        if [[ -z "$value" ]]; then
+            fault "$README" "settings: the value a fresh global.settings gives $key was not found in the sources"
+            continue
+        fi
+        counted
+        figure '*' "\`$key\`, $value =" "a fresh global.settings holds $key=\"$value\", which is not given as \"\`$key\`, $value =\""
+        # Where the prose sets it back, or to its other value, the figure is the default or, for a
+        # switch (0 or 1), the other position.
+        claim '*' "\`$key\` $value\\b"
+        [[ "$value" == [01] ]] && claim '*' "\`$key\` (to|at) [01]\\b"
     done
     checked+=("$(wc -w <<< "$keys") settings keys")
 fi
@@ -97,33 +187,56 @@ fi
 # --- timeout --------------------------------------------------------------------------------------
 milliseconds=$(sources -ho 'connectionTimeoutMs *= *[0-9]+' | grep -oE '[0-9]+$' | sort -u)
 if [[ $(wc -l <<< "$milliseconds") -ne 1 || -z "$milliseconds" ]]; then
-    fault "timeout: not one connectionTimeoutMs in the sources: ${milliseconds//$'\n'/ }"
+    fault "$README" "timeout: not one connectionTimeoutMs in the sources: ${milliseconds//$'\n'/ }"
 else
     seconds=$(awk -v ms="$milliseconds" 'BEGIN { printf "%g", ms / 1000 }')
-    tr '\n' ' ' <<< "$prose" | grep -qE "after $seconds seconds? without a connection" \
-        || fault "timeout: the code gives up after $seconds s without a connection; the README does not say so"
+    grep -qE "after $seconds seconds? without a connection" <<< "$all_flat" \
+        || fault "$README" "timeout: the code gives up after $seconds s without a connection; the README does not say so"
+    claim '*' "after [0-9.]+ seconds? without a connection"
     checked+=("the connect timeout ($seconds s)")
 fi
 
 # --- test.sh --------------------------------------------------------------------------------------
-test_section=$(section Test)
-optional_first=$(section "Optional tools" | awk 'NF { started = 1 } started && !NF { exit } started')
-optional=$(section "Optional tools")
+testing=docs/testing.md
+test_section=$(section "$testing" Test)
+optional_first=$(section "$testing" "Optional tools" | awk 'NF { started = 1 } started && !NF { exit } started')
+optional=$(section "$testing" "Optional tools")
 mapfile -t steps < <(sed 's/#.*//' "$root/test.sh" | grep -oE '(^|[[:space:]])tools/[A-Za-z0-9_/.-]+\.sh' | sed 's/^[[:space:]]*//' | sort -u)
 for step in "${steps[@]}"; do
-    grep -qF "$step" <<< "$test_section" || fault "test.sh: ./test.sh runs $step, which the Test section does not name"
+    grep -qF "$step" <<< "$test_section" || fault "$testing" "test.sh: ./test.sh runs $step, which the Test section does not name"
     if grep -qF "$step" <<< "$optional" && ! grep -qF "$step" <<< "$optional_first"; then
-        fault "test.sh: the Optional tools section lists $step, which ./test.sh runs, and its first paragraph does not say so"
+        fault "$testing" "test.sh: the Optional tools section lists $step, which ./test.sh runs, and its first paragraph does not say so"
     fi
 done
-checked+=("${#steps[@]} steps of test.sh")
+# What ./test.sh --help must name: for each flag its set-up is given, what that flag installs.
+# (Its --help prints the usage and exits before it installs or builds anything.)
+help=$("$root/test.sh" --help 2>/dev/null)
+setup_flags=$(sed 's/#.*//' "$root/test.sh" | grep -oE 'tools/setup-debian\.sh( --[a-z]+)*' | head -n 1)
+declare -A installs=([--fuzz]="clang" [--windows]="mingw-w64|Wine" [--daw]="Ardour")
+for flag in $setup_flags; do
+    [[ -n "${installs[$flag]:-}" ]] || continue
+    IFS='|' read -r -a names <<< "${installs[$flag]}"
+    for name in "${names[@]}"; do
+        grep -qF "$name" <<< "$help" || fault "$testing" "test.sh: ./test.sh installs $name (tools/setup-debian.sh $flag), which its --help does not name"
+    done
+done
+if grep -q 'build-windows.sh' "$root/test.sh" && grep -q 'apt-get source' "$root/tools/windows/build-windows.sh"; then
+    tr '\n' ' ' <<< "$help" | tr -s ' ' | grep -qE "Debian's archive" \
+        || fault "$testing" "test.sh: the Windows step fetches sources from Debian's archive, which ./test.sh --help does not say"
+fi
+fuzz_seconds=$(sed 's/#.*//' "$root/test.sh" | grep -oE 'tools/fuzz/run-fuzzer\.sh [0-9]+' | grep -oE '[0-9]+$' | head -n 1)
+if [[ -n "$fuzz_seconds" ]]; then
+    counted
+    figure "$testing" "for $fuzz_seconds s\\b" "./test.sh runs each fuzzer for $fuzz_seconds s, which is not given as \"for $fuzz_seconds s\""
+fi
+checked+=("${#steps[@]} steps of test.sh and its usage")
 
 # --- options --------------------------------------------------------------------------------------
 options=0
 for script in build.sh test.sh; do
     while read -r option; do
         options=$((options + 1))
-        grep -qF -- "$option" <<< "$text" || fault "options: ./$script takes $option, which is not named"
+        grep -qF -- "$option" <<< "$all_text" || fault "$README" "options: ./$script takes $option, which is not named"
     done < <(grep -oE '^  --[a-z][a-z-]*' "$root/$script" | sed 's/^ *//' | sort -u)
 done
 checked+=("$options options of ./build.sh and ./test.sh")
@@ -131,48 +244,69 @@ checked+=("$options options of ./build.sh and ./test.sh")
 # --- packages -------------------------------------------------------------------------------------
 setup_packages=" $(sed 's/#.*//' "$root/tools/setup-debian.sh" | awk '/^packages=\(/ { inside = 1 } inside { print } inside && /\)/ { exit }' \
                    | sed 's/^packages=(//; s/).*//' | tr -s '[:space:]' ' ') "
-while IFS= read -r line; do
-    for word in ${line#*apt-get install}; do
-        word=${word%%[\`\;]*}
-        [[ "$word" == -* || -z "$word" ]] && continue
-        [[ "$setup_packages" == *" $word "* ]] \
-            && fault "packages: \"apt-get install ... $word\", which tools/setup-debian.sh already installs"
-    done
-done < <(grep -oE 'apt-get install[^`]*' <<< "$text")
-checked+=("the packages it asks to install")
+for file in "${files[@]}"; do
+    while IFS= read -r line; do
+        for word in ${line#*apt-get install}; do
+            word=${word%%[\`\;]*}
+            [[ "$word" == -* || -z "$word" ]] && continue
+            [[ "$setup_packages" == *" $word "* ]] \
+                && fault "$file" "packages: \"apt-get install ... $word\", which tools/setup-debian.sh already installs"
+        done
+    done < <(grep -oE 'apt-get install[^`]*' <<< "${text[$file]}")
+done
+checked+=("the packages they ask to install")
 
 # --- variables ------------------------------------------------------------------------------------
 variables=0
-while IFS=$'\t' read -r block variable; do
-    variables=$((variables + 1))
-    case "$variable" in HOME | PATH | XDG_CONFIG_HOME | PWD | USER) continue ;; esac
-    grep -qF "\`$variable\`" <<< "$prose" || grep -qE "\`$variable=" <<< "$prose" \
-        || fault "variables: \$$variable (fenced block $block) is neither set there nor explained"
-done < <(awk '/^[[:space:]]*```/ { fenced = !fenced; if (fenced) block++; next }
-              fenced { line = $0; sub(/#.*/, "", line); rest = line
-                       while (match(rest, /(^|[[:space:]])[A-Z_][A-Z0-9_]*=/)) {
-                           name = substr(rest, RSTART, RLENGTH); gsub(/[[:space:]=]/, "", name); set[block, name] = 1
-                           rest = substr(rest, RSTART + RLENGTH) }
-                       while (match(line, /\$\{?[A-Z_][A-Z0-9_]*/)) {
-                           name = substr(line, RSTART, RLENGTH); gsub(/[${]/, "", name)
-                           if (!((block, name) in set)) print block "\t" name
-                           line = substr(line, RSTART + RLENGTH) } }' "$markdown" | sort -u)
-checked+=("$variables variables of its commands")
+for file in "${files[@]}"; do
+    while IFS=$'\t' read -r block variable; do
+        [[ -n "$variable" ]] || continue
+        variables=$((variables + 1))
+        case "$variable" in HOME | PATH | XDG_CONFIG_HOME | PWD | USER) continue ;; esac
+        grep -qF "\`$variable\`" <<< "${prose[$file]}" || grep -qE "\`$variable=" <<< "${prose[$file]}" \
+            || fault "$file" "variables: \$$variable (fenced block $block) is neither set there nor explained"
+    done < <(awk '/^[[:space:]]*```/ { fenced = !fenced; if (fenced) block++; next }
+                  fenced { line = $0; sub(/#.*/, "", line); rest = line
+                           while (match(rest, /(^|[[:space:]])[A-Z_][A-Z0-9_]*=/)) {
+                               name = substr(rest, RSTART, RLENGTH); gsub(/[[:space:]=]/, "", name); set[block, name] = 1
+                               rest = substr(rest, RSTART + RLENGTH) }
+                           while (match(line, /\$\{?[A-Z_][A-Z0-9_]*/)) {
+                               name = substr(line, RSTART, RLENGTH); gsub(/[${]/, "", name)
+                               if (!((block, name) in set)) print block "\t" name
+                               line = substr(line, RSTART + RLENGTH) } }' <<< "${text[$file]}" | sort -u)
+done
+checked+=("$variables variables of their commands")
 
-# --- sanitized ------------------------------------------------------------------------------------
+# --- sanitized, timing, labels, tests -------------------------------------------------------------
+# Without a build folder the counts below are not read, and their figures are left as they stand.
+if [[ -z "$build" ]]; then
+    for regex in '[0-9]+ tests run a second time' '[0-9]+ lifecycle tests' "[0-9]+ tests of the controls' base classes" \
+                 '[0-9]+ tests? that opens? and closes? the editor' '[0-9]+ tests of instances' '[0-9]+ tests of a raw VST2 host' \
+                 '[0-9]+ tests of the same host whose output' '[0-9]+ tests labelled `timing`'; do
+        claim '*' "$regex"
+    done
+fi
 if [[ -n "$build" ]]; then
-    names=$(ctest --test-dir "$build" -N -L sanitized 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
+    # The build's tests with their labels, "<name>\t<label> <label>..." each, from one listing (each
+    # listing runs the test programs to list their tests).
+    listing=$(ctest --test-dir "$build" --show-only=json-v1 2>/dev/null | python3 -c '
+import json, sys
+for test in json.load(sys.stdin).get("tests", []):
+    labels = [p["value"] for p in test.get("properties", []) if p.get("name") == "LABELS"]
+    print(test["name"] + "\t" + " ".join(labels[0] if labels else []))' 2>/dev/null)
+    # labelled <label>: the names of the tests that carry it.
+    labelled() { awk -F'\t' -v label="$1" '(" " $2 " ") ~ (" " label " ") { print $1 }' <<< "$listing"; }
+    names=$(labelled sanitized)
     if [[ -z "$names" ]]; then
         checked+=("no sanitized tests (not built in $build)")
     else
-        flat=$(tr '\n' ' ' <<< "$prose")
-        # stated <regex with the number as its first group>: the number the README gives, or nothing.
-        stated() { grep -oE "$1" <<< "$flat" | head -n 1 | grep -oE '^[0-9]+'; }
-        # claim <what> <regex with the number as its first group> <test source under tests/>...: the
-        # tests labelled sanitized of every suite those sources define (TEST, TEST_F, TEST_P), with
-        # or without an instantiation's prefix ("HostCallOrders/").
+        # stated <regex with the number as its first group>: the number the documents give, or nothing.
+        stated() { grep -oE "$1" <<< "$all_flat" | head -n 1 | grep -oE '^[0-9]+'; }
+        # claim_count <what> <regex with the number as its first group> <test source under tests/>...:
+        # the tests labelled sanitized of every suite those sources define (TEST, TEST_F, TEST_P),
+        # with or without an instantiation's prefix ("HostCallOrders/").
         grouped=0
-        claim() {
+        claim_count() {
             local what=$1 regex=$2 suites actual stated_number
             shift 2
             suites=$(sed -nE 's/^[[:space:]]*TEST(_F|_P)?[[:space:]]*\([[:space:]]*([A-Za-z0-9_]+).*/\2/p' \
@@ -180,63 +314,100 @@ if [[ -n "$build" ]]; then
             actual=$(grep -cE "^sanitized\.([A-Za-z0-9_]+/)?(${suites:-none})\." <<< "$names")
             grouped=$((grouped + actual))
             stated_number=$(stated "$regex")
-            [[ "$stated_number" == "$actual" ]] || fault "sanitized: ${stated_number:-no} $what stated, $actual labelled sanitized"
+            [[ "$stated_number" == "$actual" ]] || fault "$testing" "sanitized: ${stated_number:-no} $what stated, $actual labelled sanitized"
+            claim '*' "$regex"
         }
         total=$(grep -c . <<< "$names")
         total_stated=$(stated '[0-9]+ tests run a second time')
-        [[ "$total_stated" == "$total" ]] || fault "sanitized: ${total_stated:-no} tests in all stated, $total labelled sanitized"
-        claim "lifecycle tests" "[0-9]+ lifecycle tests" processor/processing/ProcessorLifecycleTest.cpp
-        claim "tests of the controls' base classes" "[0-9]+ tests of the controls' base classes" gui/controls/QRVControlBasesTest.cpp
-        claim "editor lifecycle tests" "[0-9]+ tests? that opens? and closes? the editor" gui/editor/EditorLifecycleTest.cpp
-        claim "teardown tests" "[0-9]+ tests of instances" network/InstanceTeardownTest.cpp
-        claim "VST2 host tests" "[0-9]+ tests of a raw VST2 host" plugin/Vst2HostCallOrderTest.cpp
-        claim "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" plugin/Vst2SharedOutputsTest.cpp
+        [[ "$total_stated" == "$total" ]] || fault "$testing" "sanitized: ${total_stated:-no} tests in all stated, $total labelled sanitized"
+        claim '*' '[0-9]+ tests run a second time'
+        claim_count "lifecycle tests" "[0-9]+ lifecycle tests" processor/processing/ProcessorLifecycleTest.cpp
+        claim_count "tests of the controls' base classes" "[0-9]+ tests of the controls' base classes" gui/controls/QRVControlBasesTest.cpp
+        claim_count "editor lifecycle tests" "[0-9]+ tests? that opens? and closes? the editor" gui/editor/EditorLifecycleTest.cpp
+        claim_count "teardown tests" "[0-9]+ tests of instances" network/InstanceTeardownTest.cpp
+        claim_count "VST2 host tests" "[0-9]+ tests of a raw VST2 host" plugin/Vst2HostCallOrderTest.cpp
+        claim_count "VST2 output buffer tests" "[0-9]+ tests of the same host whose output" plugin/Vst2SharedOutputsTest.cpp
         (( grouped == total )) \
-            || fault "sanitized: $((total - grouped)) of the $total tests labelled sanitized are in none of the groups counted"
+            || fault "$testing" "sanitized: $((total - grouped)) of the $total tests labelled sanitized are in none of the groups counted"
         checked+=("$(wc -l <<< "$names") sanitized tests")
     fi
 
-    timing=$(ctest --test-dir "$build" -N -L timing 2>/dev/null | grep -cE '^ *Test *#')
+    timing=$(labelled timing | grep -c .)
     if (( timing > 0 )); then
-        stated=$(tr '\n' ' ' <<< "$prose" | grep -oE '[0-9]+ tests labelled `timing`' | head -n 1 | grep -oE '^[0-9]+')
-        [[ "$stated" == "$timing" ]] || fault "timing: ${stated:-no} tests labelled timing stated, $timing labelled timing"
+        stated=$(grep -oE '[0-9]+ tests labelled `timing`' <<< "$all_flat" | head -n 1 | grep -oE '^[0-9]+')
+        [[ "$stated" == "$timing" ]] || fault "$testing" "timing: ${stated:-no} tests labelled timing stated, $timing labelled timing"
+        claim '*' '[0-9]+ tests labelled `timing`'
         checked+=("$timing timing tests")
+    fi
+
+    # The labels table: its first column, each label in backticks.
+    build_labels=$(cut -f2 <<< "$listing" | tr ' ' '\n' | sed '/^$/d' | sort -u)
+    if [[ -n "$build_labels" ]]; then
+        table_labels=$(awk -F'|' '/^\| label \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
+                                  table && !/^\|/ { exit } table { label = $2; gsub(/[ `]/, "", label); print label }' \
+                                  <<< "${text[$testing]:-}" | sort -u)
+        while read -r label; do
+            grep -qxF "$label" <<< "$table_labels" || fault "$testing" "labels: the build's tests carry the label $label, which the table of labels does not list"
+        done <<< "$build_labels"
+        while read -r label; do
+            [[ -z "$label" ]] && continue
+            grep -qxF "$label" <<< "$build_labels" || fault "$testing" "labels: the table of labels lists $label, which no test of the build carries"
+        done <<< "$table_labels"
+        checked+=("$(wc -l <<< "$build_labels") labels")
+    fi
+
+    all_tests=$(cut -f1 <<< "$listing")
+    if [[ -n "$all_tests" ]]; then
+        named=0
+        while IFS=$'\t' read -r file name; do
+            named=$((named + 1))
+            pattern=$(sed 's/[.^$+?(){}|[\]/\\&/g; s/\*/.*/g' <<< "$name")
+            grep -qE "^$pattern\$" <<< "$all_tests" || fault "$file" "tests: \`$name\` names no test of the build"
+        done < <(for file in "${files[@]}"; do
+                     grep -oE '`(e2e|deliverables|docs|rooms|sanitized)\.[A-Za-z0-9_.*/]+`' <<< "${prose[$file]}" \
+                         | tr -d '`' | sed "s|^|$file\t|"
+                 done | sort -u)
+        checked+=("$named test names")
     fi
 fi
 
 # --- levels ---------------------------------------------------------------------------------------
-flat=$(tr '\n' ' ' <<< "$prose" | tr -s ' ')
 mapfile -t level_names < <(grep -oE 'texts\[\] *= *\{[^}]*\}' "$root/foundation/logging/QRVLogLevel.cpp" \
                            | grep -oE '"[A-Z]+ *"' | tr -d '" ')
 if (( ${#level_names[@]} == 0 )); then
-    fault "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
+    fault "$README" "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
 fi
 for i in "${!level_names[@]}"; do
-    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "$flat" \
-        || fault "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "$all_flat" \
+        || fault "$README" "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+    claim '*' "\\b[0-9]+ ${level_names[$i]}\\b"
+    # The level set to see every record, and the banner line that shows it.
+    [[ $i == 0 ]] && claim '*' '`LOG_LEVEL` to 0\b' && claim '*' '"Log Level: 0"'
 done
 checked+=("${#level_names[@]} log levels")
 
 # --- crash ----------------------------------------------------------------------------------------
 hook="$root/foundation/platform/QRVPlatformCrashHook.cpp"
 if grep -q 'set_terminate' "$hook"; then
-    grep -qF '`std::terminate`' <<< "$prose" \
-        || fault "crash: on Linux the crash hook is a std::terminate handler, which is not named (\`std::terminate\`)"
+    grep -qF '`std::terminate`' <<< "$all_prose" \
+        || fault "$README" "crash: on Linux the crash hook is a std::terminate handler, which is not named (\`std::terminate\`)"
 fi
 if grep -q 'SetUnhandledExceptionFilter' "$hook"; then
-    grep -qF 'unhandled-exception filter' <<< "$flat" \
-        || fault "crash: on Windows the crash hook is the unhandled-exception filter, which is not named"
+    grep -qF 'unhandled-exception filter' <<< "$all_flat" \
+        || fault "$README" "crash: on Windows the crash hook is the unhandled-exception filter, which is not named"
 fi
 if ! grep -qE 'sigaction|signal *\(' "$hook"; then
-    grep -qE 'signals? (is|are) not recorded' <<< "$flat" \
-        || fault "crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded"
+    grep -qE 'signals? (is|are) not recorded' <<< "$all_flat" \
+        || fault "$README" "crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded"
     # Nor may another sentence say that one is: each that names a signal and a record denies it.
-    while IFS= read -r sentence; do
-        fault "crash: \"${sentence:0:60}...\" while the crash hook records no signal"
-    done < <(grep -oE '[^.;]*\b(signals?|segmentation faults?|SIGSEGV|SIGABRT)\b[^.;]*' <<< "$flat" \
-             | grep -E '\brecord(s|ed)?\b' | grep -vE '\b(not|never|no|without)\b' | sed 's/^ *//')
-elif grep -qE 'signals? (is|are) not recorded' <<< "$flat"; then
-    fault "crash: the crash hook handles signals; the README says that a signal is not recorded"
+    for file in "${files[@]}"; do
+        while IFS= read -r sentence; do
+            fault "$file" "crash: \"${sentence:0:60}...\" while the crash hook records no signal"
+        done < <(grep -oE '[^.;]*\b(signals?|segmentation faults?|SIGSEGV|SIGABRT)\b[^.;]*' <<< "${flat[$file]}" \
+                 | grep -E '\brecord(s|ed)?\b' | grep -vE '\b(not|never|no|without)\b' | sed 's/^ *//')
+    done
+elif grep -qE 'signals? (is|are) not recorded' <<< "$all_flat"; then
+    fault "$README" "crash: the crash hook handles signals; the README says that a signal is not recorded"
 fi
 checked+=("the crash hook")
 
@@ -245,15 +416,15 @@ session_start="$root/foundation/session/QRVSessionStart.cpp"
 mapfile -t events < <(grep -oE 'postEvent \("[A-Z_]+"' "$session_start" | grep -oE '[A-Z_]{2,}')
 file_name_events=()
 for event in "${events[@]}"; do
-    grep -qF "\`$event\`" <<< "$prose" || fault "privacy: the session start sends $event, which is not named"
+    grep -qF "\`$event\`" <<< "$all_prose" || fault "$README" "privacy: the session start sends $event, which is not named"
     member=$(grep -oE "postEvent \(\"$event\", *[A-Za-z_.]+" "$session_start" | sed 's/.*, *//')
     [[ -n "$member" ]] && grep -qE "${member//./\\.} *=.*getFileName" "$session_start" && file_name_events+=("$event")
 done
 while read -r field; do
-    grep -qF "\`$field\`" <<< "$prose" || fault "privacy: a usage event sends the field $field, which is not named"
+    grep -qF "\`$field\`" <<< "$all_prose" || fault "$README" "privacy: a usage event sends the field $field, which is not named"
 done < <(grep -oE 'parameters\.set \("[a-z_]+"' "$root/network/QRVEventRequest.cpp" | grep -oE '"[a-z_]+"' | tr -d '"')
 while read -r header; do
-    grep -qF "\`$header\`" <<< "$prose" || fault "privacy: every request sends the header $header, which is not named"
+    grep -qF "\`$header\`" <<< "$all_prose" || fault "$README" "privacy: every request sends the header $header, which is not named"
 done < <(grep -oE 'headers\.add \("[A-Za-z-]+:' "$root/network/QRVRequestBase.cpp" | grep -oE '"[A-Za-z-]+' | tr -d '"')
 # The values the code gives plainly: a field set to a literal, to the product's identifier or to
 # its version, and the User-Agent (the product's name and version), each given in parentheses
@@ -262,11 +433,12 @@ version=$(grep -oE '^project\([A-Za-z]+ VERSION [0-9.]+' "$root/CMakeLists.txt" 
 product_name=$(grep -oE 'PRODUCT_NAME "[^"]+"' "$root/CMakeLists.txt" | head -n 1 | cut -d'"' -f2)
 product_identifier=$(grep -oE 'productIdentifier = "[^"]+"' "$root/foundation/settings/QRVServiceEndpoints.h" | cut -d'"' -f2)
 values=0
-# given <name> <value>: the README gives the value in the parentheses after the name.
+# given <name> <value>: the documents give the value in the parentheses after the name.
 given() {
     values=$((values + 1))
-    grep -oE "\`$1\` \([^)]*\)" <<< "$flat" | grep -qF -- "$2" \
-        || fault "privacy: $1 is sent as $2, which the README does not give in parentheses after its name"
+    grep -oE "\`$1\` \([^)]*\)" <<< "$all_flat" | grep -qF -- "$2" \
+        || fault "$README" "privacy: $1 is sent as $2, which the README does not give in parentheses after its name"
+    claim '*' "\`$1\` \\([^)]*\\)"
 }
 while IFS=$'\t' read -r field value; do
     case "$value" in
@@ -278,11 +450,32 @@ done < <(sed -nE 's/.*parameters\.set \("([a-z_]+)", *("[^"]*"|[A-Za-z_:]+)\);.*
 grep -qE 'headers\.add \("User-Agent: " *\+ *juce::String \(JucePlugin_Name\) *\+ *"/" *\+ *JucePlugin_VersionString' \
      "$root/network/QRVRequestBase.cpp" && given User-Agent "$product_name/$version"
 for event in "${file_name_events[@]}"; do
-    while IFS= read -r sentence; do
-        grep -qF "\`$event\`" <<< "$sentence" \
-            || fault "privacy: \"${sentence:0:60}...\" while $event sends a file name"
-    done < <(grep -oE '[^.]*\b[Nn]o [^.]*file name[^.]*' <<< "$flat" | grep -E '\bsent\b|\bsends?\b' | sed 's/^ *//')
+    for file in "${files[@]}"; do
+        while IFS= read -r sentence; do
+            grep -qF "\`$event\`" <<< "$sentence" \
+                || fault "$file" "privacy: \"${sentence:0:60}...\" while $event sends a file name"
+        done < <(grep -oE '[^.]*\b[Nn]o [^.]*file name[^.]*' <<< "${flat[$file]}" | grep -E '\bsent\b|\bsends?\b' | sed 's/^ *//')
+    done
 done
+# A session's first instance logs one ERROR record per request that fails: the ping and the events.
+words=(none one two three four five six seven eight nine ten)
+if grep -q 'api/v1/health' "$root/network/QRVPingTestRequest.cpp" 2>/dev/null && (( ${#events[@]} + 1 < ${#words[@]} )); then
+    records=$(( ${#events[@]} + 1 ))
+    spelled=$(IFS='|'; echo "${words[*]}")
+    for file in "${files[@]}"; do
+        while read -r stated_records; do
+            [[ "$stated_records" == "${words[$records]}" || "$stated_records" == "$records" ]] \
+                || fault "$file" "privacy: \"$stated_records ERROR records\" of a session, while it sends ${#events[@]} usage events and a ping"
+        done < <(grep -oE '\b[a-z0-9]+ ERROR records' <<< "${flat[$file]}" | grep -oE '^[a-z0-9]+' | grep -E "^([0-9]+|$spelled)\$")
+        while read -r stated_events; do
+            [[ "$stated_events" == "${words[${#events[@]}]}" || "$stated_events" == "${#events[@]}" ]] \
+                || fault "$file" "privacy: \"$stated_events usage events\", while the session start posts ${#events[@]}"
+        done < <(grep -oE '\b[a-z0-9]+ usage events' <<< "${flat[$file]}" | grep -oE '^[a-z0-9]+' | grep -E "^([0-9]+|$spelled)\$")
+    done
+fi
+if [[ -n "$version" ]]; then
+    claim '*' "\\($version\\)"
+fi
 checked+=("${#events[@]} usage events and what they send, $values of its values")
 
 # --- log size -------------------------------------------------------------------------------------
@@ -290,36 +483,50 @@ log_header="$root/foundation/logging/QRVLogFile.h"
 threshold=$(sed -nE 's/.*logFileTrimThreshold = ([0-9 *]+);.*/\1/p' "$log_header")
 kept=$(sed -nE 's/.*logFileKeptTail = ([0-9 *]+);.*/\1/p' "$log_header")
 if [[ -z "$threshold" || -z "$kept" ]]; then
-    fault "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
+    fault "$README" "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
 else
     threshold=$((threshold / 1048576)) kept=$((kept / 1048576))
-    grep -qE "past $threshold MiB" <<< "$flat" \
-        || fault "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
-    grep -qE "last $kept MiB" <<< "$flat" \
-        || fault "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
+    grep -qE "past $threshold MiB" <<< "$all_flat" \
+        || fault "$README" "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
+    grep -qE "last $kept MiB" <<< "$all_flat" \
+        || fault "$README" "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
+    claim '*' "(past|last) [0-9]+ MiB"
     checked+=("the log's size limits")
+fi
+lock_wait=$(sed -nE 's/.*lockWaitMs = ([0-9]+);.*/\1/p' "$root/foundation/platform/QRVPlatformLogAppend.h" 2>/dev/null)
+if [[ -n "$lock_wait" ]]; then
+    counted
+    claim '*' "[Aa]fter at most [0-9]+ ms"
+    for file in "${files[@]}"; do
+        grep -qE '[Aa]fter at most [0-9]+ ms' <<< "${flat[$file]}" && ! grep -qE "[Aa]fter at most $lock_wait ms" <<< "${flat[$file]}" \
+            && fault "$file" "log size: the log waits $lock_wait ms for another process's lock, which is not given as \"after at most $lock_wait ms\""
+    done
 fi
 
 # --- settings read --------------------------------------------------------------------------------
 settings_source="$root/foundation/settings/QRVGlobalInfo.cpp"
 if [[ $(grep -cE '(^|[^A-Za-z_:.>])load *\(\);' "$settings_source") -eq 1 ]] \
    && ! sources -qE 'getGlobalInfo *\(\) *-> *load *\(' ; then
-    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created" <<< "$flat" \
-        || fault "settings read: an instance reads global.settings only when it is created, which is not said (\"reads the file once, when it is created\")"
-    grep -qE 'read(s)? it again|read(s)? the file again' <<< "$flat" \
-        && fault "settings read: the README says an instance reads global.settings again; only its creation reads it"
+    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created|read by an instance once, when it is created" <<< "$all_flat" \
+        || fault "$README" "settings read: an instance reads global.settings only when it is created, which is not said (\"reads the file once, when it is created\")"
+    for file in "${files[@]}"; do
+        grep -qE 'read(s)? it again|read(s)? the file again' <<< "${flat[$file]}" \
+            && fault "$file" "settings read: it says an instance reads global.settings again; only its creation reads it"
+    done
 else
-    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created" <<< "$flat" \
-        && fault "settings read: the README says an instance reads global.settings only when it is created; the code reads it again"
+    grep -qE "reads (the file|it|\`global\.settings\`) once, when it is created" <<< "$all_flat" \
+        && fault "$README" "settings read: the README says an instance reads global.settings only when it is created; the code reads it again"
 fi
 checked+=("when the settings are read")
 
 # --- failures -------------------------------------------------------------------------------------
 if grep -A2 -E 'if \(! *pass\)' "$root/network/QRVRequestBase.cpp" | grep -q 'return'; then
-    while IFS= read -r sentence; do
-        grep -q 'unless' <<< "$sentence" \
-            || fault "failures: \"${sentence:0:60}...\", while a request whose instance has gone logs nothing"
-    done < <(grep -oE '[^.]*failure is written to the log[^.]*' <<< "$flat" | sed 's/^ *//')
+    for file in "${files[@]}"; do
+        while IFS= read -r sentence; do
+            grep -q 'unless' <<< "$sentence" \
+                || fault "$file" "failures: \"${sentence:0:60}...\", while a request whose instance has gone logs nothing"
+        done < <(grep -oE '[^.]*failure is written to the log[^.]*' <<< "${flat[$file]}" | sed 's/^ *//')
+    done
 fi
 checked+=("which request failures are logged")
 
@@ -327,7 +534,7 @@ checked+=("which request failures are logged")
 mapfile -t titles < <(cat "$root"/gui/editor/*.cpp | tr '\n' ' ' \
                       | grep -oE 'Notification> *\( *processor, *QRVIssues::[A-Za-z]+, *"[^"]+"' | grep -oE '"[^"]+"$' | tr -d '"')
 for title in "${titles[@]}"; do
-    grep -qF "\"$title\"" <<< "$flat" || fault "notices: the settings menu queues the notice \"$title\", which is not named"
+    grep -qF "\"$title\"" <<< "$all_flat" || fault "$README" "notices: the settings menu queues the notice \"$title\", which is not named"
 done
 checked+=("the settings menu's notices (${#titles[@]})")
 
@@ -335,68 +542,82 @@ checked+=("the settings menu's notices (${#titles[@]})")
 e2e=$(grep -oE 'set\(e2e_home \$\{CMAKE_CURRENT_BINARY_DIR\}/[A-Za-z0-9_-]+\)' "$root/tests/plugin/CMakeLists.txt" \
       | sed 's/.*\///; s/)$//')
 if [[ -n "$e2e" ]]; then
-    grep -qF "\`build-test/tests/plugin/$e2e/\`" <<< "$prose" \
-        || fault "e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/$e2e/, which is not named"
+    grep -qF "\`build-test/tests/plugin/$e2e/\`" <<< "$all_prose" \
+        || fault "$testing" "e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/$e2e/, which is not named"
     checked+=("the end-to-end tests' homes")
 fi
 
-# --- durations ------------------------------------------------------------------------------------
-while IFS= read -r paragraph; do
-    grep -qE '\b(idle|quiet|busy|loaded)\b' <<< "$paragraph" \
-        || fault "durations: \"${paragraph:0:60}...\" gives a duration without saying how busy the machine was"
-done < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" | grep -E 'about [0-9]+ minutes')
-checked+=("the conditions of the durations")
-
-# --- sizes ----------------------------------------------------------------------------------------
-mapfile -t folders < <(grep -oE 'build-[a-z]+/' "$root/test.sh" | sort -u)
-for folder in "${folders[@]}"; do
-    grep -qE "\`$folder\`[^\`]{0,30}about [0-9.]+ [MG]B" <<< "$flat" \
-        || fault "sizes: ./test.sh builds $folder, whose size is not given"
+# --- measured -------------------------------------------------------------------------------------
+# measured_blocks <file>: "<name>\t<the block on one line>" for each block of measurements.
+measured_blocks() {
+    awk '/^<!-- measured: [^ ]+ -->$/ { name = $3; body = ""; inside = 1; next }
+         /^<!-- end measured -->$/ { if (inside) print name "\t" body; inside = 0; next }
+         inside { body = body " " $0 }' <<< "${text[$1]}"
+}
+blocks=0
+for file in "${files[@]}"; do
+    while IFS=$'\t' read -r name body; do
+        blocks=$((blocks + 1))
+        lacks=()
+        grep -qF '`tests/docs/measure.sh`' <<< "$body" || lacks+=("the script")
+        grep -qE '\bon [0-9]{4}-[0-9]{2}-[0-9]{2}:' <<< "$body" || lacks+=("the date")
+        grep -qE ': `[^`]+` took ' <<< "$body" || lacks+=("the command")
+        grep -qE '\b[0-9]+ cores\b' <<< "$body" || lacks+=("the cores")
+        grep -qE 'load average [0-9.]+ at the median' <<< "$body" || lacks+=("the load")
+        if (( ${#lacks[@]} )); then
+            printf -v lacking '%s, ' "${lacks[@]}"
+            fault "$file" "measured: the block \"$name\" lacks what tests/docs/measure.sh writes: ${lacking%, }"
+        fi
+        if [[ "$name" == test.sh ]]; then
+            while read -r folder; do
+                grep -qE "\`$folder\`[^\`]{0,40}[0-9.]+ [MG]i?B" <<< "$body" \
+                    || fault "$file" "measured: ./test.sh builds $folder, whose size the block \"$name\" does not give"
+            done < <(grep -oE 'build-[a-z]+/' "$root/test.sh" | sort -u)
+        fi
+    done < <(measured_blocks "$file")
 done
-while IFS= read -r paragraph; do
-    grep -q 'to download' <<< "$paragraph" && grep -q 'installed' <<< "$paragraph" \
-        || fault "sizes: \"${paragraph:0:60}...\" sizes the packages without saying what is downloaded and what installed"
-done < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" \
-         | grep -F 'tools/setup-debian.sh' | grep -E '[0-9.]+ [MG]B')
-checked+=("${#folders[@]} build folders' sizes")
+checked+=("$blocks blocks of measurements")
 
 # --- install --------------------------------------------------------------------------------------
-while IFS=$'\t' read -r block count; do
-    (( count > 1 )) && fault "install: fenced block $block copies the VST2 library into $count folders"
-done < <(awk '/^[[:space:]]*```/ { fenced = !fenced; if (fenced) block++; next }
-              fenced && /(^|[[:space:];&])cp / && /\/VST\/Tarvex\.(so|dll)/ { count[block]++ }
-              END { for (b in count) print b "\t" count[b] }' "$markdown")
+for file in "${files[@]}"; do
+    while IFS=$'\t' read -r block count; do
+        (( count > 1 )) && fault "$file" "install: fenced block $block copies the VST2 library into $count folders"
+    done < <(awk '/^[[:space:]]*```/ { fenced = !fenced; if (fenced) block++; next }
+                  fenced && /(^|[[:space:];&])cp / && /\/VST\/Tarvex\.(so|dll)/ { count[block]++ }
+                  END { for (b in count) print b "\t" count[b] }' <<< "${text[$file]}")
+done
 checked+=("the install commands")
 
 # --- rooms ----------------------------------------------------------------------------------------
-architecture=$(section Architecture)
-juce_sentence=$(tr '\n' ' ' <<< "$architecture" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
+architecture=docs/architecture.md
+juce_sentence=$(tr '\n' ' ' <<< "${text[$architecture]:-}" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
 rooms=$(awk -F'|' '/^\| room \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
-                  table && !/^\|/ { exit } table { room = $2; gsub(/ /, "", room); print room }' <<< "$architecture")
+                  table && !/^\|/ { exit } table { room = $2; gsub(/ /, "", room); print room }' <<< "${text[$architecture]:-}")
+[[ -n "$rooms" ]] || fault "$architecture" "rooms: there is no table of the rooms"
 for room in $rooms; do
     cmakelists="$root/$room/CMakeLists.txt"
     [[ -f "$cmakelists" ]] || continue
     grep -qE 'tarvex_add_room|tarvex_juce' "$cmakelists" && continue
     [[ "$room" == plugin ]] && continue   # the plug-in room is the shared code, which links JUCE's library
     grep -qw "$room" <<< "$juce_sentence" \
-        || fault "rooms: $room does not link tarvex_juce, and the sentence naming it does not say so"
+        || fault "$architecture" "rooms: $room does not link tarvex_juce, and the sentence naming it does not say so"
 done
 framework=$(awk '$0 == "product" { exit } { print }' <<< "$rooms")
 if [[ -n "$framework" ]]; then
     lowest=$(head -n 1 <<< "$framework")
     highest=$(tail -n 1 <<< "$framework")
-    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "$prose" | grep -F "Corvane's plug-in framework" | head -n 1)
+    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "${prose[$README]}" | grep -F "Corvane's plug-in framework" | head -n 1)
     for room in "$lowest" "$highest"; do
         grep -qF "\`$room/\`" <<< "$framework_paragraph" \
-            || fault "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
+            || fault "$README" "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
     done
 fi
 checked+=("$(wc -w <<< "$rooms") rooms")
 
 # --- limits ---------------------------------------------------------------------------------------
-limitations=$(section Limitations)
+limitations=$(section "$README" Limitations)
 if [[ -z "$limitations" ]]; then
-    fault "limits: there is no \"## Limitations\" section"
+    fault "$README" "limits: there is no \"## Limitations\" section"
 else
     # The formats JUCE 7's juce_add_plugin can build; the plug-in's own are its FORMATS.
     built=" $(grep -oE '^ *FORMATS [A-Za-z0-9 ]+' "$root/CMakeLists.txt" | sed 's/^ *FORMATS//') "
@@ -404,37 +625,310 @@ else
         [[ "$built" == *" $format "* ]] && continue
         word=$format
         [[ "$format" == Standalone ]] && word=standalone
-        grep -qw -- "$word" <<< "$limitations" || fault "limits: $format is not built, which the Limitations section does not say"
+        grep -qw -- "$word" <<< "$limitations" || fault "$README" "limits: $format is not built, which the Limitations section does not say"
     done
     # "only <formats> are built" lists the built ones, VST as VST2.
     stated=$(grep -oE 'only [A-Za-z0-9, ]+ are built' <<< "$(tr '\n' ' ' <<< "$limitations")" | head -n 1 \
              | sed 's/^only //; s/ are built$//; s/,/ /g; s/ and / /g' | tr -s ' ' '\n' | sed '/^$/d' | sort)
     actual=$(tr ' ' '\n' <<< "$built" | sed '/^$/d; s/^VST$/VST2/' | sort)
     [[ "$stated" == "$actual" ]] \
-        || fault "limits: the formats built are ${actual//$'\n'/ }; the Limitations section says \"only ${stated//$'\n'/ } are built\""
+        || fault "$README" "limits: the formats built are ${actual//$'\n'/ }; the Limitations section says \"only ${stated//$'\n'/ } are built\""
     if [[ -d "$root/plugin/aax" ]] && [[ "$built" != *" AAX "* ]]; then
         grep -F 'AAX' <<< "$limitations" | grep -qF 'stand-in' \
-            || fault "limits: the AAX deliverable is a stand-in, which the Limitations section does not say"
+            || fault "$README" "limits: the AAX deliverable is a stand-in, which the Limitations section does not say"
     fi
     grep -qiE '^ *--mac' "$root/build.sh" || grep -qF 'macOS' <<< "$limitations" \
-        || fault "limits: ./build.sh builds nothing for macOS, which the Limitations section does not say"
+        || fault "$README" "limits: ./build.sh builds nothing for macOS, which the Limitations section does not say"
 fi
 checked+=("the limitations")
 
 # --- patches --------------------------------------------------------------------------------------
-build_section=$(section Build)
+build_texts=$(section "$README" Build; echo "${text[docs/building.md]:-}")
 patches=0
 for patch in "$root"/cmake/patches/*.patch; do
     [[ -e "$patch" ]] || continue
     patches=$((patches + 1))
     name=$(basename "$patch")
-    grep -qF "\`$name\`" <<< "$architecture" || fault "patches: $name is not named in the Architecture section"
-    grep -qF "$name" <<< "$build_section" && fault "patches: $name is explained in the Build section, not for maintainers"
+    grep -qF "\`$name\`" <<< "${text[$architecture]:-}" || fault "$architecture" "patches: $name is not named"
+    grep -qF "$name" <<< "$build_texts" && fault "$README" "patches: $name is explained where the build is, not among the architecture's patches"
 done
 checked+=("$patches patches of JUCE")
 
+# --- backtrace ------------------------------------------------------------------------------------
+debugging=docs/debugging.md
+if has_file "$debugging"; then
+    # The recipe's block and the first text block after it, its sample output.
+    recipe=$(awk '/^```sh$/ { fenced = 1; body = ""; next } fenced && /^```$/ { fenced = 0; if (body ~ /addr2line/) { print body; exit } next }
+                  fenced { body = body $0 "\n" }' <<< "${text[$debugging]}")
+    sample=$(awk '/^```sh$/ { sh = 1; next } sh && /^```$/ { sh = 0; if (seen_recipe) {} next } sh && /addr2line/ { seen_recipe = 1 }
+                  seen_recipe && !sh && /^```text$/ { inside = 1; next } inside && /^```$/ { exit } inside { print }' <<< "${text[$debugging]}")
+    offsets=$(sed -nE 's/^offsets="([^"]*)".*/\1/p' <<< "$recipe")
+    if [[ -z "$recipe" || -z "$offsets" || -z "$sample" ]]; then
+        fault "$debugging" "backtrace: the recipe (a sh block running addr2line, with offsets=) or its sample output (the text block after it) was not found"
+    else
+        read -r -a offset_list <<< "$offsets"
+        frames=$(grep -cE '^0x[0-9a-f]+: ' <<< "$sample")
+        (( frames == ${#offset_list[@]} )) \
+            || fault "$debugging" "backtrace: the recipe gives ${#offset_list[@]} offsets and its sample output $frames frames"
+        index=0
+        previous=""
+        while IFS= read -r line; do
+            if [[ "$line" =~ ^(0x[0-9a-f]+):\ (.+)\ at\ ([^ ]+):([0-9]+)( \(discriminator [0-9]+\))?$ ]]; then
+                address=${BASH_REMATCH[1]}
+                if (( index < ${#offset_list[@]} )) && (( address != ${offset_list[$index]} - 1 )); then
+                    fault "$debugging" "backtrace: frame $((index + 1)) is given at $address, not at its offset ${offset_list[$index]} less one"
+                fi
+                index=$((index + 1))
+            elif [[ "$line" =~ ^\ \(inlined\ by\)\ (.+)\ at\ ([^ ]+):([0-9]+)( \(discriminator [0-9]+\))?$ ]]; then
+                :
+            else
+                fault "$debugging" "backtrace: a line of the sample output is not addr2line's: \"$line\""
+                continue
+            fi
+            [[ "$line" =~ ^(0x[0-9a-f]+:|\ \(inlined\ by\))\ (.+)\ at\ ([^ ]+):([0-9]+) ]]
+            function=${BASH_REMATCH[2]} path=${BASH_REMATCH[3]} number=${BASH_REMATCH[4]}
+            # The source: JUCE's where Debian installs it, ours under the repository's top.
+            # The compiler's own headers (std::thread's frames) call through pointers: only their
+            # file is checked.
+            case "$path" in
+                /usr/share/juce/*) source_file=$path ;;
+                /home/you/tarvex/*) source_file=$root/${path#/home/you/tarvex/} ;;
+                /usr/include/*) source_file=""; [[ -f "$path" ]] || fault "$debugging" "backtrace: no file $path" ;;
+                *) fault "$debugging" "backtrace: $path is neither Debian's JUCE, the compiler's headers nor the repository in /home/you/tarvex"; source_file="" ;;
+            esac
+            if [[ -n "$source_file" && -f "$source_file" ]]; then
+                called=${previous:-backtrace}
+                source_line=$(sed -n "${number}p" "$source_file" | tr -d '\r')
+                grep -qE "\\b$called *\\(" <<< "$source_line" \
+                    || fault "$debugging" "backtrace: ${path##*/}:$number is not a call of $called but \"$(sed 's/^ *//' <<< "$source_line")\""
+            elif [[ -n "$source_file" && "$path" != /usr/share/juce/* ]]; then
+                fault "$debugging" "backtrace: ${path#/home/you/tarvex/} is not a file of the repository"
+            fi
+            # The function's own name, without its class, arguments and clone suffixes.
+            previous=$(sed -E 's/ \[clone [^]]*\]//g; s/\(.*//; s/.*:://' <<< "$function")
+        done <<< "$sample"
+        claim "$debugging" "[0-9]+ frames"
+        stated_frames=$(grep -oE '\b[0-9]+ frames' <<< "${flat[$debugging]}" | head -n 1 | grep -oE '^[0-9]+')
+        [[ -z "$stated_frames" || "$stated_frames" == "$frames" ]] \
+            || fault "$debugging" "backtrace: \"$stated_frames frames\" stated, the sample output has $frames"
+        checked+=("the backtrace sample's $frames frames")
+    fi
+fi
+
+# --- figures --------------------------------------------------------------------------------------
+# figure_number <value>: as the prose writes it (no trailing zeros).
+figure_number() { awk -v v="$1" 'BEGIN { printf "%g", v }'; }
+
+# The crossovers, in Hz below 1 kHz, in kHz above.
+compressor="$root/product/dsp/QRVTarvexCompressor.cpp"
+crossovers=$(sed -nE 's/.*crossoverFrequencies\.addArray \(\{ *([0-9.f, ]+)\}.*/\1/p' "$compressor" | tr -d 'f ' | tr ',' ' ')
+read -r -a crossover_list <<< "$crossovers"
+if (( ${#crossover_list[@]} >= 3 )); then
+    spoken=()
+    for f in "${crossover_list[@]:0:3}"; do
+        if awk -v f="$f" 'BEGIN { exit !(f < 1000) }'; then spoken+=("$(figure_number "$f") Hz"); else spoken+=("$(figure_number "$(awk -v f="$f" 'BEGIN { print f / 1000 }')") kHz"); fi
+    done
+    counted
+    figure "$README" "split at ${spoken[0]}, ${spoken[1]} and ${spoken[2]//./\\.}" "the crossovers are ${spoken[*]}, which \"split at ...\" does not give"
+else
+    fault "$README" "figures: the crossovers (crossoverFrequencies in product/dsp/QRVTarvexCompressor.cpp) were not found"
+fi
+
+# The parameters: Depth and Tone from -100 % to +100 %, Mix from 0 % to 100 %, with the defaults
+# the host lists (the end-to-end test of the parameters' texts).
+bipolar=$(sed -nE 's/.*x < -([0-9.]+)f.*/\1/p' "$root/parameters/QRVTextToValue_PercentScaledBipolar.cpp" | head -n 1)
+percent=$(grep -cE 'value \* 100\.0f' "$root/parameters/QRVTextToValue_Percent.cpp")
+defaults_test=$(grep -oE 'name=(Depth|Tone|Mix) +value=[0-9.]+ +text=-?[0-9]+%' "$root/tests/plugin/CMakeLists.txt")
+for parameter in Depth Tone Mix; do
+    default=$(grep -E "name=$parameter " <<< "$defaults_test" | sed -E 's/.*text=(-?[0-9]+)%.*/\1/')
+    if [[ -z "$default" ]]; then
+        fault "$README" "figures: $parameter's default (the end-to-end test of the parameters' texts) was not found"
+        continue
+    fi
+    counted
+    if [[ "$parameter" == Mix ]]; then
+        (( percent > 0 )) && figure "$README" "\\*\\*$parameter\\*\\* \\(0 % to 100 %, default $default %\\)" "$parameter runs from 0 % to 100 % with the default $default %"
+    else
+        [[ -n "$bipolar" ]] && figure "$README" "\\*\\*$parameter\\*\\* \\(−$(figure_number "$bipolar") % to \\+$(figure_number "$bipolar") %, default $default %\\)" \
+                                      "$parameter runs from −$(figure_number "$bipolar") % to +$(figure_number "$bipolar") % with the default $default %"
+    fi
+done
+# The ends of Depth and Tone, and the defaults, where the prose names them again.
+[[ -n "$bipolar" ]] && claim '*' "[−+]$(figure_number "$bipolar") %"
+claim '*' '(Depth and Tone|both) to 0 %|0 % on both'
+claim '*' 'Mix to 100 %|for 100 %'
+
+# Depth's ends: the attack and release ranges, the downward and upward ratios, the threshold shift.
+range_of() { sed -nE "s/.*ranges\\[$1\\] = makeRange \\(([-0-9.]+)f, ([-0-9.]+)f.*/\\1 \\2/p" "$compressor" | head -n 1; }
+read -r attack_slow attack_fast <<< "$(range_of attackRange)"
+read -r release_slow release_fast <<< "$(range_of releaseRange)"
+downward_starts=$(sed -nE 's/.*firstDownwardRatioRange \+ [0-9]\] = makeRange \(([0-9.]+)f, ([0-9.]+)f.*/\1 \2/p' "$compressor")
+upward_end=$(sed -nE 's/.*firstUpwardRatioRange \+ b\)\] = makeRange \(([0-9.]+)f, ([0-9.]+)f.*/\2/p' "$compressor")
+shift_db=$(sed -nE 's/.*thresholdShift = ([0-9.]+)f \* d.*/\1/p' "$compressor")
+if [[ -n "$attack_slow" && -n "$release_slow" && -n "$downward_starts" && -n "$upward_end" && -n "$shift_db" ]]; then
+    gentle=$(awk '{ s += $1; n++ } END { printf "%d", s / n + 0.5 }' <<< "$downward_starts")
+    dense=$(awk 'NR == 1 || $2 < m { m = $2 } END { printf "%d", m }' <<< "$downward_starts")
+    counted
+    figure "$README" "about $gentle:1 downward, no upward compression, left and right linked, $(figure_number "$(awk -v s="$attack_slow" 'BEGIN { print s * 1000 }')") ms attack and $(figure_number "$(awk -v s="$release_slow" 'BEGIN { print s * 1000 }')") ms release" \
+           "Depth at its low end compresses about $gentle:1 with a $(awk -v s="$attack_slow" 'BEGIN { print s * 1000 }') ms attack and a $(awk -v s="$release_slow" 'BEGIN { print s * 1000 }') ms release, which is not given"
+    over=$(( dense / 100 * 100 ))
+    attack_word=$([[ $(figure_number "$attack_fast") == 0 ]] && echo "an instant attack" || echo "a $(awk -v s="$attack_fast" 'BEGIN { print s * 1000 }') ms attack")
+    counted
+    figure "$README" "over $over:1 downward and $(figure_number "$upward_end"):1 upward, $attack_word, a $(figure_number "$(awk -v s="$release_fast" 'BEGIN { print s * 1000 }')") ms release" \
+           "Depth at its high end compresses over $over:1 downward and $(figure_number "$upward_end"):1 upward, with $attack_word and a $(awk -v s="$release_fast" 'BEGIN { print s * 1000 }') ms release, which is not given"
+    counted
+    figure "$README" "thresholds rise by $(figure_number "$shift_db") dB" "the downward thresholds rise by $(figure_number "$shift_db") dB over Depth's range, which is not given"
+else
+    fault "$README" "figures: Depth's ranges (product/dsp/QRVTarvexCompressor.cpp) were not found"
+fi
+
+# The latencies of 2x and 4x at 48 kHz, as the processor's latency test has them.
+latency_test="$root/tests/processor/processing/ProcessingPathTest.cpp"
+latency_rate=$(grep -A6 'ReportsTheDelayOfItsOutput' "$latency_test" | sed -nE 's/.*prepare \(([0-9]+)\.0, .*/\1/p' | head -n 1)
+latency_2x=$(grep -oE 'LatencyCase \{ 1, [0-9]+ \}' "$latency_test" | grep -oE '[0-9]+ \}' | tr -d ' }')
+latency_4x=$(grep -oE 'LatencyCase \{ 2, [0-9]+ \}' "$latency_test" | grep -oE '[0-9]+ \}' | tr -d ' }')
+if [[ -n "$latency_rate" && -n "$latency_2x" && -n "$latency_4x" ]]; then
+    counted
+    figure "$README" "\\($latency_2x samples at 2x, $latency_4x at 4x, at $((latency_rate / 1000)) kHz\\)" \
+           "the latency is $latency_2x samples at 2x and $latency_4x at 4x at $((latency_rate / 1000)) kHz, which is not given so"
+else
+    fault "$README" "figures: the latencies (the processor's latency test) were not found"
+fi
+
+# The editor: its size at 100 %, the settings menu's window sizes and the sizes its corner allows.
+editor_header="$root/product/editor/TarvexAudioProcessorEditor.h"
+scale_header="$root/gui/editor/QRVEditorScale.h"
+width=$(sed -nE 's/.*logicalWidth = ([0-9]+), logicalHeight = ([0-9]+);.*/\1/p' "$editor_header")
+height=$(sed -nE 's/.*logicalWidth = ([0-9]+), logicalHeight = ([0-9]+);.*/\2/p' "$editor_header")
+steps_list=$(sed -nE 's/.*steps \{ *([0-9., ]+)\}.*/\1/p' "$scale_header" | tr -d ' ' | tr ',' ' ')
+smallest=$(awk '{ print $1 * 100 }' <<< "$steps_list")
+largest=$(awk '{ print $NF * 100 }' <<< "$steps_list")
+least=$(sed -nE 's/.*minimum = ([0-9.]+), maximum = ([0-9.]+);.*/\1/p' "$scale_header" | awk '{ print $1 * 100 }')
+most=$(sed -nE 's/.*minimum = ([0-9.]+), maximum = ([0-9.]+);.*/\2/p' "$scale_header" | awk '{ print $1 * 100 }')
+if [[ -n "$width" && -n "$height" && -n "$smallest" && -n "$least" ]]; then
+    counted
+    figure "$README" "\\*\\*Window Size\\*\\* $smallest % to $largest % scales the editor \\($width x $height at 100 %\\)" \
+           "the settings menu's window sizes run from $smallest % to $largest % of $width x $height, which is not given so"
+    counted
+    figure "$README" "corner allows $least % to $most %" "the editor's corner scales it from $least % to $most %, which is not given so"
+else
+    fault "$README" "figures: the editor's size or scale steps were not found"
+fi
+
+# The frame rates.
+rates=$(sed -nE 's/.*frameRates\[\] = \{ *([0-9., ]+)\}.*/\1/p' "$root/foundation/settings/QRVGlobalInfo.h" | tr -d ' ' | tr ',' '\n' \
+        | awk '{ printf "%s%g", (NR > 1 ? " " : ""), $1 }')
+read -r -a rate_list <<< "$rates"
+if (( ${#rate_list[@]} == 3 )); then
+    counted
+    figure "$README" "at ${rate_list[0]}, ${rate_list[1]} or ${rate_list[2]} frames a second" "the frame rates are ${rates// /, }, which are not given so"
+else
+    fault "$README" "figures: the three frame rates (foundation/settings/QRVGlobalInfo.h) were not found"
+fi
+
+# The fade, the bypass crossfade (the ramp down of a cut too) and what a restore costs: the fade
+# out, the settling (one fade long) and the fade in.
+fade_ms=$(sed -nE 's/.*float fadeSeconds = ([0-9.]+)f;.*/\1/p' "$root/dsp/QRVFunctionalFadeOut.h" | awk '{ printf "%g", $1 * 1000 }')
+crossfade_ms=$(sed -nE 's/.*crossfadeSeconds = ([0-9.]+);.*/\1/p' "$root/dsp/QRVBypassCrossfade.h" | awk '{ printf "%g", $1 * 1000 }')
+if [[ -n "$fade_ms" && -n "$crossfade_ms" ]]; then
+    counted
+    figure "$README" "out over $fade_ms ms" "the fade lasts $fade_ms ms, which \"out over ... ms\" does not give"
+    figure "$README" "about $((2 * fade_ms)) ms" "a restore costs the fade-out (or the cut and the settling) and the fade-in, about $((2 * fade_ms)) ms, which is not given so"
+    figure "$README" "crossfades over $crossfade_ms ms" "the bypass's switch crossfades over $crossfade_ms ms, which is not given so"
+    figure "$architecture" "over $fade_ms ms, from full level" "the fade-out lasts $fade_ms ms, which is not given so"
+    figure "$architecture" "down to silence over $crossfade_ms ms" "a cut takes the output down to silence over $crossfade_ms ms, which is not given so"
+    figure "$architecture" "$fade_ms ms from the cut, the ramp included" "the output settles for $fade_ms ms after a cut, which is not given so"
+    claim '*' "(over|in a) $fade_ms ms\\b"
+    claim '*' "(over|in a) $crossfade_ms ms\\b"
+    claim '*' "about $((2 * fade_ms)) ms"
+else
+    fault "$README" "figures: the fade (dsp/QRVFunctionalFadeOut.h) or the crossfade (dsp/QRVBypassCrossfade.h) was not found"
+fi
+
+# How long a restore waits for its fade-out: blocks due within 1.5 periods of the longest block
+# since the prepare plus a margin, for no longer than the fade and that.
+processor_source="$root/processor/processing/QRVProcessorBase.cpp"
+margin=$(sed -nE 's/.*allowedGap = period \+ period \/ 2 \+ std::chrono::milliseconds \(([0-9]+)\);.*/\1/p' "$processor_source")
+if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$processor_source" && grep -q 'longestBlockSincePrepare' "$processor_source"; then
+    counted
+    figure "$architecture" "within 1\\.5 periods of the longest block the host sent since it prepared, plus $margin ms" \
+           "a restore waits while blocks come within 1.5 periods of the longest block since the prepare plus $margin ms, which is not given so"
+    grep -qF 'never longer than the fade plus that' <<< "${flat[$architecture]:-}" \
+        || fault "$architecture" "figures: a restore waits no longer than the fade plus that allowance, which \"never longer than the fade plus that\" does not say"
+else
+    fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVProcessorBase.cpp) was not found"
+fi
+
+# The Ardour cases: their rate, the bound on a preset load, the step bound and the watchdog.
+ardour_case="$root/tests/plugin/ardour/ardour-case.py"
+if [[ -f "$ardour_case" ]]; then
+    constant() { sed -nE "s/^$1 = ([0-9.]+).*/\\1/p" "$ardour_case" | head -n 1; }
+    ardour_rate=$(constant RATE) load_bound=$(constant LOAD_BOUND_MS) step_bound=$(constant STEP_BOUND) watchdog=$(constant WATCHDOG_SECONDS)
+    if [[ -n "$ardour_rate" && -n "$load_bound" && -n "$step_bound" && -n "$watchdog" ]]; then
+        counted
+        figure "$testing" "Dummy backend at $((ardour_rate / 1000)) kHz" "the Ardour cases run at $((ardour_rate / 1000)) kHz, which is not given so"
+        figure "$testing" "\\($(figure_number "$load_bound") ms\\)" "the Ardour cases bound a preset load at $(figure_number "$load_bound") ms, which is not given so"
+        figure "$testing" "no step above $(figure_number "$step_bound") times" "the Ardour cases allow no step above $(figure_number "$step_bound") times the steady one, which is not given so"
+        figure "$testing" "watchdog's $(figure_number "$watchdog") s" "the Ardour cases' watchdog stops a session after $(figure_number "$watchdog") s, which is not given so"
+    else
+        fault "$testing" "figures: the Ardour cases' rate, bounds or watchdog (tests/plugin/ardour/ardour-case.py) were not found"
+    fi
+fi
+
+# The versions named: JUCE (its patches are made for it), Ardour (what Debian installs), GCC (the
+# compiler) and clang-format (what tools/format.sh asks for); 12 is Debian's release.
+juce_version=$(ls "$root"/cmake/patches/ 2>/dev/null | sed -nE 's/^juce-([0-9.]+)-.*\.patch$/\1/p' | sort -u)
+if [[ $(wc -l <<< "$juce_version") -eq 1 && -n "$juce_version" ]]; then
+    counted
+    figure '*' "JUCE ${juce_version//./\\.}\\b" "the patches are made for JUCE $juce_version, which is not named"
+    while read -r other; do
+        [[ -n "$other" ]] && fault "$README" "figures: \"$other\", while the build's JUCE is $juce_version"
+    done < <(grep -oE 'JUCE [0-9]+\.[0-9.]*[0-9]' <<< "$all_flat" | grep -vxF "JUCE $juce_version" | sort -u)
+fi
+ardour_version=$(dpkg-query -W -f='${Version}' ardour 2>/dev/null | sed -nE 's/^([0-9]+:)?([0-9]+\.[0-9]+).*/\2/p')
+[[ -z "$ardour_version" ]] && ardour_version=$(sed -nE "s/.*Debian 12's Ardour ([0-9]+\.[0-9]+).*/\1/p" "$root/tools/setup-debian.sh" | head -n 1)
+if [[ -n "$ardour_version" ]]; then
+    counted
+    claim '*' "Ardour ${ardour_version//./\\.}\\b"
+    while read -r other; do
+        [[ -n "$other" ]] && fault "$README" "figures: \"$other\", while Debian's Ardour is $ardour_version"
+    done < <(grep -oE 'Ardour [0-9]+(\.[0-9]+)*' <<< "$all_flat" | grep -vxF "Ardour $ardour_version" | sort -u)
+fi
+gcc_version=$(g++ -dumpversion 2>/dev/null | cut -d. -f1)
+[[ -n "$gcc_version" ]] && claim '*' "GCC $gcc_version's"
+format_version=$(sed -nE 's/.*needs clang-format ([0-9]+).*/\1/p' "$root/tools/format.sh" | head -n 1)
+[[ -n "$format_version" ]] && claim '*' "clang-format $format_version\\b"
+# A block of thread-local storage placed 16 bytes into a page, as the test puts it.
+tls_offset=$(grep -oE '[0-9]+ bytes into a page' "$root/tests/sanitized/DynamicTlsAtExit.cpp" 2>/dev/null | head -n 1)
+[[ -n "$tls_offset" ]] && claim '*' "$tls_offset"
+
+# Every other figure: a number left in the prose once code, links, blocks of measurements, the
+# figures the rules checked and names (VST3, x86-64, Debian 12, ...) are taken out of it.
+names='\b(VST[23]|AUv3|x86[-_]64|64-bit|mingw-w64|Win(32|64)|GPL-3\.0|UTF-8|Debian 12|[124]x|C\+\+)\b'
+for file in "${files[@]}"; do
+    remaining=$(awk '/^[[:space:]]*```/ { fenced = !fenced; next } fenced { next }
+                     /^<!-- measured: / { measured = 1 } /^<!-- end measured -->/ { measured = 0; next } measured { next }
+                     { sub(/^[0-9]+\. /, ""); print }' <<< "${text[$file]}" \
+                | tr '\n' ' ' | tr -s ' ')
+    # The claims of this file and of every file, one a line, taken out in one pass.
+    regexes=$(for entry in "${claims[@]}"; do
+                  scope=${entry%%$'\t'*}
+                  [[ "$scope" == '*' || "$scope" == "$file" ]] && printf '%s\n' "${entry#*$'\t'}"
+              done)
+    remaining=$(REGEXES="$regexes" NAMES="$names" perl -pe '
+        BEGIN { @claimed = grep { length } split /\n/, $ENV{REGEXES} }
+        foreach my $regex (@claimed) { s/$regex/ /g }
+        s/`[^`]*`/ /g; s/\]\([^)]*\)/]/g; s/<!--.*?-->/ /g; s/$ENV{NAMES}/ /g' <<< "$remaining")
+    # A figure starts with a digit (or a sign before one) that no letter or digit comes before:
+    # VST3, python3 or e2e are names.
+    while IFS= read -r context; do
+        [[ -n "$context" ]] && fault "$file" "figures: \"$context\" gives a figure that no rule checks"
+    done < <(grep -oE '.{0,30}(^|[^A-Za-z0-9_.])[-+−]?[0-9][^ ]*.{0,10}' <<< "$remaining" | sed 's/^ *//; s/ *$//')
+done
+checked+=("$figures figures and the figures no rule checks")
+
 if (( faults )); then
-    echo "readme-facts-check: FAILED: $faults fact(s) in $markdown differ from the code"
+    echo "readme-facts-check: FAILED: $faults fact(s) in $README and docs/ differ from the code"
     exit 1
 fi
 printf -v list '%s, ' "${checked[@]}"

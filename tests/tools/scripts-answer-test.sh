@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Every script the README names answers --help with its usage and exit status 0, and refuses an
-# unknown option with its usage and a non-zero status, both at once: before anything is installed,
-# configured or built. The programs that would install or build (cmake, apt-get, clang, ...) are
-# replaced by stand-ins that record each call, and no call may be recorded.
+# Every script the README and the notes in docs/ name answers --help with its usage and exit status
+# 0, and refuses an unknown option with its usage and a non-zero status, both at once: before
+# anything is installed, configured or built. The programs that would install or build (cmake,
+# apt-get, clang, ...) are replaced by stand-ins that record each call, and no call may be recorded.
 # Usage: scripts-answer-test.sh <repository root>
 set -uo pipefail
 root=$(cd "${1:?usage: scripts-answer-test.sh <repository root>}" && pwd)
@@ -13,14 +13,15 @@ stand_in "$work/bin" "$calls" 1 cmake ctest make ninja apt-get apt-cache sudo dp
 failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# The scripts: every executable .sh or .py file the README names, and the ones its scripts call.
-mapfile -t scripts < <({ grep -oE '[A-Za-z0-9_./-]+\.(sh|py)\b' "$root/README.md" | sed 's|^\./||'
+# The scripts: every executable .sh or .py file the README and the notes name, and the ones its
+# scripts call.
+mapfile -t scripts < <({ cat "$root/README.md" "$root"/docs/*.md | grep -oE '[A-Za-z0-9_./-]+\.(sh|py)\b' | sed 's|^\./||'
                          echo tools/isolated-run.sh; } | sort -u)
 checked=()
 for script in "${scripts[@]}"; do
     [[ -f "$root/$script" && -x "$root/$script" ]] && checked+=("$script")
 done
-(( ${#checked[@]} >= 12 )) || failed "only ${#checked[@]} scripts found in the README: ${checked[*]}"
+(( ${#checked[@]} >= 12 )) || failed "only ${#checked[@]} scripts found in the README and the notes: ${checked[*]}"
 
 # run <script> <arguments...>: sets status and output (stdout and stderr), and out (stdout alone).
 run() {
