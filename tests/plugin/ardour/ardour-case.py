@@ -230,22 +230,6 @@ def delays_matching(recorded, source, first, last, candidates):
             and all(recorded[n] == source[n - d] for n in range(first, last))]
 
 
-def zero_runs(samples, minimum):
-    """The runs of exact zeros at least minimum long, as (start, end)."""
-    runs, start = [], None
-    for n, value in enumerate(samples):
-        if value == 0.0:
-            if start is None:
-                start = n
-        elif start is not None:
-            if n - start >= minimum:
-                runs.append((start, n))
-            start = None
-    if start is not None and len(samples) - start >= minimum:
-        runs.append((start, len(samples)))
-    return runs
-
-
 def largest_step(samples, first, last, skipped=()):
     worst, where = 0.0, first
     for n in range(max(first, 1), last):
@@ -305,6 +289,7 @@ def preset_case(case):
         facts = case.run("presets", folder, "bypassed" if case.options.bypassed else "processed")
         block = int(facts_named(facts, "engine")[0][1])
         latency = int(facts_named(facts, "latency")[0][0])
+        take_from = int(facts_named(facts, "take-from")[0][0])
         loads = facts_named(facts, "load")
 
         for when, preset, ms, _, _, result in loads:
@@ -319,36 +304,40 @@ def preset_case(case):
             fail(f"{label}: after loading First the host shows {final}, not {FIRST_PRESET_VALUES}")
 
         recorded, source = takes(folder, "Rec"), takes(folder, "In")
-        rolling = [(int(before), int(after)) for when, _, _, before, after, _ in loads if when == "rolling"]
-        cuts = [host_cuts(samples, inputs, rolling, block) for samples, inputs in zip(recorded, source)]
+        rolling = [(int(before) - take_from, int(after) - take_from)
+                   for when, _, _, before, after, _ in loads if when == "rolling"]
+        cuts = [host_cuts(samples, inputs, rolling, block, case.options.format)
+                for samples, inputs in zip(recorded, source)]
         judge_steps(label, recorded, cuts, rolling, block, latency, case.options.bypassed)
         if case.options.bypassed:
             judge_bypassed_recording(label, recorded, source, cuts, latency)
 
 
-def runs(length, held):
-    """The maximal runs [start, end) of indices for which held(n) is true."""
-    found, start = [], None
-    for n in range(length + 1):
-        if n < length and held(n):
-            if start is None:
-                start = n
-        elif start is not None:
-            found.append((start, n))
-            start = None
-    return found
-
-
-def host_cuts(samples, inputs, loads, block):
-    """Where Ardour held its plug-in lock for a load, so that the plug-in's output was not heard:
-    whole blocks of its cycle, within the blocks it ran while load_preset lasted, of exact zeros
-    (its VST2 path outputs silence) or of the input as it came in, undelayed (its VST3 path passes
-    the input on)."""
+def host_cuts(samples, inputs, loads, block, format):
+    """Where Ardour held its plug-in lock for a load, so that the plug-in's output was not heard, as
+    runs [start, end) of the take: load_preset holds the lock, and a block of the track that finds
+    it taken outputs exact zeros for a VST2 and the input as it came in, undelayed, for a VST3.
+    Those are blocks of Ardour's cycle that ran while the call lasted, the cycles from the transport
+    position read before it to the one read after it (loads gives both, as positions in the take);
+    of these, the cut ones are those whose every sample is what the format's cut outputs. The
+    plug-in's own output is never silent for a whole block, though the tone passes zero now and
+    then; with no latency, the bypassed output is the input, so a VST3's cut is not told from it,
+    nor needs to be."""
     length = min(len(samples), len(inputs))
-    candidates = runs(length, lambda n: samples[n] == 0.0) + runs(length, lambda n: samples[n] == inputs[n])
-    return sorted((start, end) for start, end in candidates
-                  if end - start >= block and start % block == 0 and (end % block == 0 or end == length)
-                  and any(before - 2 * block <= start and end <= after + 2 * block for before, after in loads))
+    held = (lambda n: samples[n] == 0.0) if format == "VST2" else (lambda n: samples[n] == inputs[n])
+    cut = set()
+    for before, after in loads:
+        for start in range(before, after + 1, block):
+            if 0 <= start < length and all(held(n) for n in range(start, min(start + block, length))):
+                cut.add(start)
+    found = []
+    for start in sorted(cut):
+        end = min(start + block, length)
+        if found and found[-1][1] == start:
+            found[-1] = (found[-1][0], end)
+        else:
+            found.append((start, end))
+    return found
 
 
 def judge_steps(label, recorded, cuts, loads, block, latency, bypassed):
