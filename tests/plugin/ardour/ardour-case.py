@@ -5,16 +5,19 @@ Usage: ardour-case.py <case> --format VST3|VST2 --vst3 <bundle> --vst2 <library>
                       [--factors 0,1,2] [--bypassed] [--ardour-lua ardour7-lua] [--ardour-lib /usr/lib/ardour7]
 
 Cases:
-  state         Depth, Tone and Mix come back after the session is reopened, and the plug-in's
-                state that Ardour saves again then is the state it saved first.
-  bypass        for each oversampling factor, the host's bypass records as the input delayed by
-                the latency the plug-in reports, sample for sample.
-  presets       for each factor, user presets loaded stopped and while Ardour records the track's
-                output (processed, or with --bypassed the host's bypass on): each load_preset
-                returns within 50 ms, and the recording has no step above 1.5 times the steady one
-                but the host's own cut. With the host's bypass, the recording is the delayed input.
-  load-returns  a preset load returns at all (Ardour 7.3 waited for ever on a call back from the
-                VST3 inside it).
+  state              Depth, Tone and Mix come back after the session is reopened, and the
+                     plug-in's state that Ardour saves again then is the state it saved first.
+  bypass             for each oversampling factor, the host's bypass records as the input delayed
+                     by the latency the plug-in reports, sample for sample.
+  preset-sound       for each factor, user presets loaded stopped and while Ardour records the
+                     track's output (processed, or with --bypassed the host's bypass on): Ardour
+                     loads each, the host shows the values of the last, and the recording has no
+                     step above 1.5 times the steady one but the host's own cut. With the host's
+                     bypass, the recording is the input delayed by the latency.
+  preset-load-times  the same loads, each load_preset returning within 50 ms; nothing else judged,
+                     so that a retry of this check measures again and judges nothing else.
+  load-returns       a preset load returns at all (Ardour 7.3 waited for ever on a call back from
+                     the VST3 inside it).
 
 The home folder is emptied first: the deliverables are copied into its .vst3 and .vst and scanned
 with Ardour's own scanners; HOME and the XDG folders point into it, and the plug-in's web service
@@ -282,22 +285,36 @@ def bypass_case(case):
                  f"delays that match sample for sample: {sorted(matching)}")
 
 
-def preset_case(case):
+def preset_runs(case):
+    """The presets step at each factor: its label and folder and the facts Ardour printed."""
+    mode = "bypassed" if case.options.bypassed else "processed"
     for factor in case.options.factors:
-        label = f"{1 << factor}x {'bypassed' if case.options.bypassed else 'processed'}"
         folder = case.new_session(f"presets-{1 << factor}x", factor=factor)
-        facts = case.run("presets", folder, "bypassed" if case.options.bypassed else "processed")
+        yield f"{1 << factor}x {mode}", folder, case.run("presets", folder, mode)
+
+
+def preset_load_times_case(case):
+    for label, _, facts in preset_runs(case):
+        for when, preset, ms, _, _, _ in facts_named(facts, "load"):
+            note(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms")
+            if float(ms) > LOAD_BOUND_MS:
+                fail(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms, "
+                     f"more than {LOAD_BOUND_MS:.0f} ms")
+
+
+def preset_sound_case(case):
+    for label, folder, facts in preset_runs(case):
         block = int(facts_named(facts, "engine")[0][1])
         latency = int(facts_named(facts, "latency")[0][0])
         take_from = int(facts_named(facts, "take-from")[0][0])
         loads = facts_named(facts, "load")
+        for preset, ms, saves in facts_named(facts, "held"):
+            note(f"{label}: the plug-in's state held what {preset} was saved for after {float(ms):.1f} ms "
+                 f"({saves} saves)")
 
-        for when, preset, ms, _, _, result in loads:
-            note(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms, {result}")
+        for when, preset, _, _, _, result in loads:
             if result != "loaded":
-                fail(f"{label}: Ardour refused the preset {preset}")
-            if float(ms) > LOAD_BOUND_MS:
-                fail(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms, more than {LOAD_BOUND_MS:.0f} ms")
+                fail(f"{label}: Ardour refused the preset {preset} ({when})")
 
         final = [float(v) for v in facts_named(facts, "values")[0]]
         if any(abs(a - b) > 1e-4 for a, b in zip(final, FIRST_PRESET_VALUES)):
@@ -395,7 +412,8 @@ def load_returns_case(case):
             fail(f"Ardour refused the preset {preset}")
 
 
-CASES = {"state": state_case, "bypass": bypass_case, "presets": preset_case, "load-returns": load_returns_case}
+CASES = {"state": state_case, "bypass": bypass_case, "preset-sound": preset_sound_case,
+         "preset-load-times": preset_load_times_case, "load-returns": load_returns_case}
 
 
 def main():
