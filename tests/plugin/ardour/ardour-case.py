@@ -5,16 +5,19 @@ Usage: ardour-case.py <case> --format VST3|VST2 --vst3 <bundle> --vst2 <library>
                       [--factors 0,1,2] [--bypassed] [--ardour-lua ardour7-lua] [--ardour-lib /usr/lib/ardour7]
 
 Cases:
-  state         Depth, Tone and Mix come back after the session is reopened, and the plug-in's
-                state that Ardour saves again then is the state it saved first.
-  bypass        for each oversampling factor, the host's bypass records as the input delayed by
-                the latency the plug-in reports, sample for sample.
-  presets       for each factor, user presets loaded stopped and while Ardour records the track's
-                output (processed, or with --bypassed the host's bypass on): each load_preset
-                returns within 50 ms, and the recording has no step above 1.5 times the steady one
-                but the host's own cut. With the host's bypass, the recording is the delayed input.
-  load-returns  a preset load returns at all (Ardour 7.3 waited for ever on a call back from the
-                VST3 inside it).
+  state              Depth, Tone and Mix come back after the session is reopened, and the
+                     plug-in's state that Ardour saves again then is the state it saved first.
+  bypass             for each oversampling factor, the host's bypass records as the input delayed
+                     by the latency the plug-in reports, sample for sample.
+  preset-sound       for each factor, user presets loaded stopped and while Ardour records the
+                     track's output (processed, or with --bypassed the host's bypass on): Ardour
+                     loads each, the host shows the values of the last, and the recording has no
+                     step above 1.5 times the steady one but the host's own cut. With the host's
+                     bypass, the recording is the input delayed by the latency.
+  preset-load-times  the same loads, each load_preset returning within 50 ms; nothing else judged,
+                     so that a retry of this check measures again and judges nothing else.
+  load-returns       a preset load returns at all (Ardour 7.3 waited for ever on a call back from
+                     the VST3 inside it).
 
 The home folder is emptied first: the deliverables are copied into its .vst3 and .vst and scanned
 with Ardour's own scanners; HOME and the XDG folders point into it, and the plug-in's web service
@@ -230,22 +233,6 @@ def delays_matching(recorded, source, first, last, candidates):
             and all(recorded[n] == source[n - d] for n in range(first, last))]
 
 
-def zero_runs(samples, minimum):
-    """The runs of exact zeros at least minimum long, as (start, end)."""
-    runs, start = [], None
-    for n, value in enumerate(samples):
-        if value == 0.0:
-            if start is None:
-                start = n
-        elif start is not None:
-            if n - start >= minimum:
-                runs.append((start, n))
-            start = None
-    if start is not None and len(samples) - start >= minimum:
-        runs.append((start, len(samples)))
-    return runs
-
-
 def largest_step(samples, first, last, skipped=()):
     worst, where = 0.0, first
     for n in range(max(first, 1), last):
@@ -298,57 +285,76 @@ def bypass_case(case):
                  f"delays that match sample for sample: {sorted(matching)}")
 
 
-def preset_case(case):
+def preset_runs(case):
+    """The presets step at each factor: its label and folder and the facts Ardour printed."""
+    mode = "bypassed" if case.options.bypassed else "processed"
     for factor in case.options.factors:
-        label = f"{1 << factor}x {'bypassed' if case.options.bypassed else 'processed'}"
         folder = case.new_session(f"presets-{1 << factor}x", factor=factor)
-        facts = case.run("presets", folder, "bypassed" if case.options.bypassed else "processed")
+        yield f"{1 << factor}x {mode}", folder, case.run("presets", folder, mode)
+
+
+def preset_load_times_case(case):
+    for label, _, facts in preset_runs(case):
+        for when, preset, ms, _, _, _ in facts_named(facts, "load"):
+            note(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms")
+            if float(ms) > LOAD_BOUND_MS:
+                fail(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms, "
+                     f"more than {LOAD_BOUND_MS:.0f} ms")
+
+
+def preset_sound_case(case):
+    for label, folder, facts in preset_runs(case):
         block = int(facts_named(facts, "engine")[0][1])
         latency = int(facts_named(facts, "latency")[0][0])
+        take_from = int(facts_named(facts, "take-from")[0][0])
         loads = facts_named(facts, "load")
+        for preset, ms, saves in facts_named(facts, "held"):
+            note(f"{label}: the plug-in's state held what {preset} was saved for after {float(ms):.1f} ms "
+                 f"({saves} saves)")
 
-        for when, preset, ms, _, _, result in loads:
-            note(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms, {result}")
+        for when, preset, _, _, _, result in loads:
             if result != "loaded":
-                fail(f"{label}: Ardour refused the preset {preset}")
-            if float(ms) > LOAD_BOUND_MS:
-                fail(f"{label}: load_preset {preset} ({when}) took {float(ms):.1f} ms, more than {LOAD_BOUND_MS:.0f} ms")
+                fail(f"{label}: Ardour refused the preset {preset} ({when})")
 
         final = [float(v) for v in facts_named(facts, "values")[0]]
         if any(abs(a - b) > 1e-4 for a, b in zip(final, FIRST_PRESET_VALUES)):
             fail(f"{label}: after loading First the host shows {final}, not {FIRST_PRESET_VALUES}")
 
         recorded, source = takes(folder, "Rec"), takes(folder, "In")
-        rolling = [(int(before), int(after)) for when, _, _, before, after, _ in loads if when == "rolling"]
-        cuts = [host_cuts(samples, inputs, rolling, block) for samples, inputs in zip(recorded, source)]
+        rolling = [(int(before) - take_from, int(after) - take_from)
+                   for when, _, _, before, after, _ in loads if when == "rolling"]
+        cuts = [host_cuts(samples, inputs, rolling, block, case.options.format)
+                for samples, inputs in zip(recorded, source)]
         judge_steps(label, recorded, cuts, rolling, block, latency, case.options.bypassed)
         if case.options.bypassed:
             judge_bypassed_recording(label, recorded, source, cuts, latency)
 
 
-def runs(length, held):
-    """The maximal runs [start, end) of indices for which held(n) is true."""
-    found, start = [], None
-    for n in range(length + 1):
-        if n < length and held(n):
-            if start is None:
-                start = n
-        elif start is not None:
-            found.append((start, n))
-            start = None
-    return found
-
-
-def host_cuts(samples, inputs, loads, block):
-    """Where Ardour held its plug-in lock for a load, so that the plug-in's output was not heard:
-    whole blocks of its cycle, within the blocks it ran while load_preset lasted, of exact zeros
-    (its VST2 path outputs silence) or of the input as it came in, undelayed (its VST3 path passes
-    the input on)."""
+def host_cuts(samples, inputs, loads, block, format):
+    """Where Ardour held its plug-in lock for a load, so that the plug-in's output was not heard, as
+    runs [start, end) of the take: load_preset holds the lock, and a block of the track that finds
+    it taken outputs exact zeros for a VST2 and the input as it came in, undelayed, for a VST3.
+    Those are blocks of Ardour's cycle that ran while the call lasted, the cycles from the transport
+    position read before it to the one read after it (loads gives both, as positions in the take);
+    of these, the cut ones are those whose every sample is what the format's cut outputs. The
+    plug-in's own output is never silent for a whole block, though the tone passes zero now and
+    then; with no latency, the bypassed output is the input, so a VST3's cut is not told from it,
+    nor needs to be."""
     length = min(len(samples), len(inputs))
-    candidates = runs(length, lambda n: samples[n] == 0.0) + runs(length, lambda n: samples[n] == inputs[n])
-    return sorted((start, end) for start, end in candidates
-                  if end - start >= block and start % block == 0 and (end % block == 0 or end == length)
-                  and any(before - 2 * block <= start and end <= after + 2 * block for before, after in loads))
+    held = (lambda n: samples[n] == 0.0) if format == "VST2" else (lambda n: samples[n] == inputs[n])
+    cut = set()
+    for before, after in loads:
+        for start in range(before, after + 1, block):
+            if 0 <= start < length and all(held(n) for n in range(start, min(start + block, length))):
+                cut.add(start)
+    found = []
+    for start in sorted(cut):
+        end = min(start + block, length)
+        if found and found[-1][1] == start:
+            found[-1] = (found[-1][0], end)
+        else:
+            found.append((start, end))
+    return found
 
 
 def judge_steps(label, recorded, cuts, loads, block, latency, bypassed):
@@ -406,7 +412,8 @@ def load_returns_case(case):
             fail(f"Ardour refused the preset {preset}")
 
 
-CASES = {"state": state_case, "bypass": bypass_case, "presets": preset_case, "load-returns": load_returns_case}
+CASES = {"state": state_case, "bypass": bypass_case, "preset-sound": preset_sound_case,
+         "preset-load-times": preset_load_times_case, "load-returns": load_returns_case}
 
 
 def main():

@@ -10,7 +10,8 @@
 --   presets <processed|bypassed|stopped>
 --                                 saves two user presets, then loads them, stopped and (but for
 --                                 stopped) while it records, each load timed; bypassed, the host's
---                                 bypass is on from before the presets are saved
+--                                 bypass is on from before the presets are saved. A VST3's presets
+--                                 are saved once its state holds what was set (see saveHolding)
 -- Every fact for the driver is one line "ardour-case: <key> <values...>".
 io.stdout:setvbuf ("line")
 
@@ -123,15 +124,75 @@ end
 local function stopRecording ()
 	session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 	waitFor (false)
-	-- The butler writes the last of the take after the transport has stopped.
-	ARDOUR.LuaAPI.usleep (500000)
+	-- The butler writes the last of each take after the transport has stopped, then puts the take
+	-- on its track's playlist; waits for both takes there, for at most ten seconds.
+	for _ = 1, 1000 do
+		if track ("In"):playlist ():n_regions () > 0 and track ("Rec"):playlist ():n_regions () > 0 then break end
+		ARDOUR.LuaAPI.usleep (10000)
+	end
+	for _, name in ipairs ({ "In", "Rec" }) do
+		if track (name):playlist ():n_regions () == 0 then fail ("no take of " .. name .. " after 10 s") end
+	end
 	session:disable_record (false, false)
 end
 
 local function hostBypass (processor, bypassed)
 	processor:to_insert ():enable (not bypassed)
-	-- A block passes before the bypass is in effect, then the plug-in's own switch crossfades.
-	ARDOUR.LuaAPI.usleep (200000)
+end
+
+-- What a VST3's state holds, read back from the user preset Ardour saved it in: Depth, Tone and Mix
+-- (normalised) and the host's bypass, which the VST3 wrapper keeps in the state after the plug-in's
+-- own (a ValueTree property: a boolean's marker is 2 for true, 3 for false).
+local function presetHolds (plugin, label)
+	local path = table.concat ({ os.getenv ("HOME"), ".vst3", "presets", plugin:maker (), plugin:name (),
+	                             label .. ".vstpreset" }, "/")
+	local file = io.open (path, "rb")
+	if not file then fail ("no preset file " .. path) end
+	local state = file:read ("a")
+	file:close ()
+	local held = {}
+	for name, key in pairs ({ Depth = "depth", Tone = "tone", Mix = "mix" }) do
+		held[key] = tonumber (state:match ("_" .. name .. ' unmapped_value="([^"]+)"'))
+		if not held[key] then fail ("the preset " .. label .. " holds no " .. name) end
+	end
+	local marker = state:match ("Bypass%z\1\1([\2\3])")
+	if not marker then fail ("the preset " .. label .. " holds no Bypass") end
+	held.bypassed = marker == "\2"
+	return held
+end
+
+-- Saves the user preset <label> once the plug-in's state holds what was set ({ depth, tone, mix,
+-- bypassed }; the values left out are not looked at), and tells how long that took. Ardour 7.3
+-- queues a change of a VST3's controls, the host's bypass among them, for the track's next block,
+-- and saves the state the plug-in holds: a preset saved before that block holds the values from
+-- before, which no session a user has played since would. So the preset is saved again, while the
+-- track runs, until the plug-in has taken them, for at most five seconds. A VST2 is handed each
+-- change at once (setParameter, effSetBypass) and keeps no bypass in its state.
+local function saveHolding (plugin, label, wanted)
+	local started, saves = now (), 0
+	while true do
+		local preset = plugin:save_preset (label)
+		saves = saves + 1
+		if not preset.valid then fail ("the preset " .. label .. " was not saved") end
+		if format ~= "VST3" then return preset end
+
+		local held, missing = presetHolds (plugin, label), {}
+		for key, value in pairs (wanted) do
+			local match = held[key] == value
+			if type (value) == "number" then match = math.abs (held[key] - value) < 1e-4 end
+			if not match then
+				missing[#missing + 1] = key .. " " .. tostring (held[key]) .. " (set " .. tostring (value) .. ")"
+			end
+		end
+		if #missing == 0 then
+			say ("held", label, string.format ("%.3f", (now () - started) / 1000), saves)
+			return preset
+		end
+		if now () - started > 5000000 then
+			fail ("after 5 s the plug-in's state in " .. label .. " still holds " .. table.concat (missing, ", "))
+		end
+		ARDOUR.LuaAPI.usleep (5000)
+	end
 end
 
 if step == "create" then
@@ -172,18 +233,36 @@ if step == "create" then
 		end
 	end
 
-	src:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, noGroup)
-	src:panner_shell ():set_bypassed (true)
+	-- Ardour hands a change of these controls to its process thread, which makes it with its next
+	-- cycle: the session is saved once each control reads back what was set, for at most five seconds.
+	local settings = { { src:monitoring_control (), ARDOUR.MonitorChoice.MonitorInput } }
 	for _, recorder in ipairs ({ input, rec }) do
-		recorder:rec_enable_control ():set_value (1, noGroup)
+		settings[#settings + 1] = { recorder:rec_enable_control (), 1 }
+	end
+	for _, setting in ipairs (settings) do
+		setting[1]:set_value (setting[2], noGroup)
+	end
+	src:panner_shell ():set_bypassed (true)
+	local started = now ()
+	for _, setting in ipairs (settings) do
+		while setting[1]:get_value () ~= setting[2] do
+			if now () - started > 5000000 then
+				fail ("after 5 s " .. setting[1]:name () .. " is still " .. setting[1]:get_value ())
+			end
+			ARDOUR.LuaAPI.usleep (5000)
+		end
 	end
 
 	local processor = ARDOUR.LuaAPI.new_plugin (session, pluginName, kinds[format], "")
 	if processor:isnil () then fail ("the plug-in did not load") end
 	if src:add_processor_by_index (processor, 0, nil, true) ~= 0 then fail ("the plug-in was not added") end
 
-	setValues (processor, tonumber (arg[4]), tonumber (arg[5]), tonumber (arg[6]))
-	ARDOUR.LuaAPI.usleep (100000)
+	local depth, tone, mix = tonumber (arg[4]), tonumber (arg[5]), tonumber (arg[6])
+	setValues (processor, depth, tone, mix)
+	-- The session keeps the plug-in's state, saved once the plug-in holds the values.
+	local plugin = processor:to_insert ():plugin (0)
+	saveHolding (plugin, "Created", { depth = depth, tone = tone, mix = mix })
+	plugin:remove_preset ("Created")
 	tellValues (processor)
 	save ()
 
@@ -194,8 +273,13 @@ elseif step == "reopen" then
 
 elseif step == "bypass" then
 	local processor = insert ()
+	local plugin = processor:to_insert ():plugin (0)
 	tellLatency (processor)
 	hostBypass (processor, true)
+	-- Recorded once the plug-in has taken the bypass; its own switch then crossfades, which the
+	-- driver leaves out of the recording it judges.
+	saveHolding (plugin, "Bypassed", { bypassed = true })
+	plugin:remove_preset ("Bypassed")
 	startRecording ()
 	ARDOUR.LuaAPI.usleep (math.floor (tonumber (arg[4]) * 1000000))
 	stopRecording ()
@@ -208,12 +292,12 @@ elseif step == "presets" then
 
 	-- Bypassed before the presets are saved: a VST3 state holds the bypass parameter (as the SDK
 	-- asks), so a preset saved while processing would switch the bypass off again.
-	if arg[4] == "bypassed" then hostBypass (processor, true) end
+	local bypassed = arg[4] == "bypassed"
+	if bypassed then hostBypass (processor, true) end
 	setValues (processor, 0.5, 0.5, 1.0)
-	local first = plugin:save_preset ("First")
+	local first = saveHolding (plugin, "First", { depth = 0.5, tone = 0.5, mix = 1.0, bypassed = bypassed })
 	setValues (processor, 0.75, 0.35, 0.7)
-	local second = plugin:save_preset ("Second")
-	if not (first.valid and second.valid) then fail ("a preset was not saved") end
+	local second = saveHolding (plugin, "Second", { depth = 0.75, tone = 0.35, mix = 0.7, bypassed = bypassed })
 
 	local function load (preset, when)
 		local before = session:transport_sample ()
@@ -235,13 +319,17 @@ elseif step == "presets" then
 	end
 
 	startRecording ()
-	say ("recording-from", session:transport_sample ())
 	ARDOUR.LuaAPI.usleep (1000000)
 	for _, preset in ipairs ({ second, first, second, first }) do
 		load (preset, "rolling")
 		ARDOUR.LuaAPI.usleep (700000)
 	end
 	stopRecording ()
+	-- The transport position of the take's first sample, against which the driver places the blocks
+	-- that ran while each load lasted.
+	for take in track ("Rec"):playlist ():region_list ():iter () do
+		say ("take-from", take:position ():samples ())
+	end
 	tellValues (processor)
 	save ()
 else
