@@ -184,12 +184,28 @@ def check_signals(folder):
     # A frame of the plug-in (here libc, in which the signal was raised): the case fails.
     case = fake_case(os.path.join(folder, "inside"), libc)
     facts, error = run_step(case, fake_ardour(folder, crash_first))
-    check(error is not None and "SIGSEGV with a frame of the plug-in" in error,
+    check(error is not None and "SIGSEGV with a frame of the plug-in in the backtrace" in error,
           f"a death from SIGSEGV with a frame of the plug-in fails the case: {error}")
     # Twice with no frame of the plug-in: the second death fails it.
     case = fake_case(os.path.join(folder, "twice"), "/nonexistent/Tarvex.so")
     facts, error = run_step(case, fake_ardour(folder, "os.abort()\n"))
     check(error is not None and "SIGABRT again" in error, f"a second death fails the case: {error}")
+    # A frame of the plug-in in another thread than the one the signal came to (the plug-in's own
+    # threads wait in its code all along): the step runs once more. Here the plug-in is Python's
+    # socket module, in which a second thread waits for a connection.
+    import _socket
+    if not hasattr(_socket, "__file__"):
+        print("left out: this Python's socket module is built in, not a library of its own")
+        return
+    case = fake_case(os.path.join(folder, "beside"), os.path.realpath(_socket.__file__))
+    beside = ("import socket, threading\nif count == 1:\n"
+              "    listening = socket.socket()\n    listening.bind(('127.0.0.1', 0))\n    listening.listen()\n"
+              "    threading.Thread(target=listening.accept, daemon=True).start()\n"
+              "    time.sleep(0.2)\n    os.kill(os.getpid(), signal.SIGSEGV)\n"
+              "print('ardour-case: done ' + step, flush=True)\n")
+    facts, error = run_step(case, fake_ardour(folder, beside))
+    check(error is None and ["done", "presets"] in facts,
+          f"a frame of the plug-in only in a thread the signal did not come to runs the step once more ({error})")
 
 
 def main():

@@ -63,9 +63,11 @@ SETTLED = int(0.25 * RATE)        # the end of a stretch whose largest step is t
 LUA_ERROR_GRACE_SECONDS = 10      # how long a process may stay up after its Lua error
 ARDOUR_LINES = ("ardour-case: ", "Error", "[ERROR]", "[WARNING]", "[FATAL]")
 
-# Lists, for each frame of each thread in a core, the shared object its code is in.
+# Lists, for each frame of each thread in a core, the shared object its code is in, after the thread
+# the signal came to (gdb selects it as it opens the core).
 FRAMES_SCRIPT = """
 import gdb
+print("signalled-thread", gdb.selected_thread().num)
 for thread in gdb.selected_inferior().threads():
     thread.switch()
     frame = gdb.newest_frame()
@@ -168,11 +170,12 @@ class Case:
                 if in_plugin is None:
                     raise CaseError(f"{died}, and no backtrace tells where (above)")
                 if in_plugin:
-                    raise CaseError(f"{died} with a frame of the plug-in in its backtrace (above)")
+                    raise CaseError(f"{died} with a frame of the plug-in in the backtrace of the thread it came "
+                                    f"to (above)")
                 if rerun:
-                    raise CaseError(f"{died} again, with no frame of the plug-in in any thread (above)")
-                note(f"  [{step}] {died} with no frame of the plug-in in any thread: Ardour's own fault; "
-                     f"running the step once more on the session as the step found it")
+                    raise CaseError(f"{died} again, with no frame of the plug-in where it came (above)")
+                note(f"  [{step}] {died} with no frame of the plug-in in the thread it came to: Ardour's own "
+                     f"fault; running the step once more on the session as the step found it")
                 rerun = True
                 self.restore(session, kept)
                 continue
@@ -190,7 +193,9 @@ class Case:
 
     def backtrace(self, run):
         """Prints every thread's backtrace from the core the run left: whether a frame of the
-        plug-in is in it, or None without a core or gdb."""
+        plug-in is in the thread the signal came to, or None without a core or gdb. The plug-in's
+        own threads wait in its code all along, so a frame of it in another thread says nothing of
+        where the process died; those are named, not judged."""
         if not os.path.isfile(run.core):
             with open("/proc/sys/kernel/core_pattern", encoding="utf-8") as file:
                 pattern = file.read().strip()
@@ -206,22 +211,33 @@ class Case:
         with open(script, "w", encoding="utf-8") as file:
             file.write(FRAMES_SCRIPT)
         executable = core_executable(kept)
-        command = ["gdb", "-batch", "-nx", "-ex", "set pagination off", "-ex", "thread apply all bt",
+        command = ["gdb", "-batch", "-nx", "-iex", "set auto-load python-scripts off", "-ex", "set pagination off", "-ex", "thread apply all bt",
                    "-ex", f"source {script}"] + ([executable] if executable else []) + ["-c", kept]
         result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                 timeout=WATCHDOG_SECONDS, env=dict(os.environ, LD_LIBRARY_PATH=self.ardour_lib))
-        objects = set()
+        signalled, threads = None, {}
         for line in result.stdout.splitlines():
-            if line.startswith("frame-object "):
-                objects.add(line.split(maxsplit=2)[2])
+            if line.startswith("signalled-thread "):
+                signalled = line.split()[1]
+            elif line.startswith("frame-object "):
+                _, thread, where = line.split(maxsplit=2)
+                threads.setdefault(thread, set()).add(where)
             else:
                 note(f"  [{run.step} backtrace] {line}")
         plugin = [os.path.realpath(self.vst3) + os.sep, os.path.realpath(self.vst2)]
-        found = sorted(o for o in objects if o != "-" and
-                       (os.path.realpath(o).startswith(plugin[0]) or os.path.realpath(o) == plugin[1]))
-        note(f"  the plug-in's frames are in: {found}" if found else
-             f"  no frame of the plug-in in any thread (frames in {len(objects)} objects)")
-        return bool(found)
+
+        def of_plugin(where):
+            return where != "-" and (os.path.realpath(where).startswith(plugin[0]) or os.path.realpath(where) == plugin[1])
+
+        with_plugin = sorted((t for t, objects in threads.items() if any(map(of_plugin, objects))), key=int)
+        if signalled is None or signalled not in threads:
+            note("  gdb told no thread the signal came to")
+            return None
+        others = [t for t in with_plugin if t != signalled]
+        note(f"  the signal came to thread {signalled}, "
+             f"{'with' if signalled in with_plugin else 'with no'} frame of the plug-in; "
+             f"threads {others or 'none'} besides have frames of the plug-in")
+        return signalled in with_plugin
 
     def session(self, name):
         return os.path.join(self.home, "sessions", name)
