@@ -7,8 +7,9 @@ Usage: ardour-case.py <case> --format VST3|VST2 --vst3 <bundle> --vst2 <library>
 Cases:
   state              Depth, Tone and Mix come back after the session is reopened, and the
                      plug-in's state that Ardour saves again then is the state it saved first.
-  bypass             for each oversampling factor, the host's bypass records as the input delayed
-                     by the latency the plug-in reports, sample for sample.
+  bypass             for each oversampling factor, the host's bypass records as the input (the
+                     Dummy backend's white noise) delayed by the latency the plug-in reports,
+                     sample for sample, and by no other delay below the input's shortest period.
   preset-sound       for each factor, user presets loaded stopped and while Ardour records the
                      track's output (processed, or with --bypassed the host's bypass on): Ardour
                      loads each, the host shows the values of the last, and the recording has no
