@@ -6,13 +6,18 @@
 --                                 sine, with the plug-in at those (normalised) values; the track In
 --                                 records that input and the track Rec records Src's output
 --   reopen                        opens it again, tells the values, saves it as the snapshot resaved
---   bypass <seconds>              records that long with the plug-in bypassed by the host
+--   bypass <seconds>              records that long (by the transport) with the plug-in bypassed by
+--                                 the host; the input is the Dummy backend's white noise, which
+--                                 never repeats, so that one delay alone matches it
 --   presets <processed|bypassed|stopped>
 --                                 saves two user presets, then loads them, stopped and (but for
 --                                 stopped) while it records, each load timed; bypassed, the host's
 --                                 bypass is on from before the presets are saved. A VST3's presets
---                                 are saved once its state holds what was set (see saveHolding)
--- Every fact for the driver is one line "ardour-case: <key> <values...>".
+--                                 are saved once its state holds what was set (see saveHolding).
+--                                 The rolling loads are placed by the transport's position, not
+--                                 the clock: the Dummy backend never catches up after a late cycle
+-- Every fact for the driver is one line "ardour-case: <key> <values...>". A failed step tells why
+-- and ends this process at once (see fail); the driver ends it after any other Lua error.
 io.stdout:setvbuf ("line")
 
 local step, folder, format = arg[1], arg[2], arg[3]
@@ -30,8 +35,14 @@ local function say (key, ...)
 	print (table.concat (words, " "))
 end
 
+-- Tells why the step failed, with where, and ends this process: after a failure Ardour may wait for
+-- ever to close the session (a VST3 that never took the new values kept ardour7-lua up until the
+-- driver's watchdog), and nothing it does then tells more.
 local function fail (why)
 	say ("failed", why)
+	print (debug.traceback ("ardour-steps.lua at the failure:", 2))
+	io.stdout:flush ()
+	os.execute ("kill -KILL $PPID") -- the shell's parent is this process
 	error (why)
 end
 
@@ -42,7 +53,9 @@ ARDOUR.config ():set_conceal_vst2_if_vst3_exists (false)
 
 local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 if not backend then fail ("no Dummy backend") end
-backend:set_device_name ("Sine Wave")
+-- The sine's period is a wavetable's, 5 + rand () % 2400 samples per port: a delay that differs from
+-- the latency by a multiple of it matches too. The bypass is judged against noise instead.
+backend:set_device_name (step == "bypass" and "Uniform White Noise" or "Sine Wave")
 
 local session
 if step == "create" then
@@ -97,6 +110,15 @@ local function tellValues (processor)
 	say ("values", table.unpack (values))
 end
 
+-- Whether the host shows these values (normalised) of Depth, Tone and Mix.
+local function holdsValues (processor, ...)
+	for position, wanted in ipairs ({ ... }) do
+		local value, ok = ARDOUR.LuaAPI.get_processor_param (processor, ({ depthIndex, toneIndex, mixIndex })[position])
+		if not ok or math.abs (value - wanted) > 1e-4 then return false end
+	end
+	return true
+end
+
 local function tellLatency (processor)
 	say ("latency", processor:signal_latency ())
 end
@@ -114,11 +136,35 @@ local function waitFor (rolling)
 	fail ("the transport did not " .. (rolling and "roll" or "stop"))
 end
 
+-- Starts recording; the transport position it rolls from.
 local function startRecording ()
 	session:goto_start (false)
 	session:maybe_enable_record (false)
 	session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
 	waitFor (true)
+	return session:transport_sample ()
+end
+
+-- Waits until the transport has rolled to <position>. The Dummy backend skips the time of a late
+-- cycle instead of catching up, so on a busy machine the transport rolls slower than the clock:
+-- what happens when is placed by the position, never by a sleep. A transport that stops by itself
+-- or stands still for ten seconds while rolling fails the step, named as such.
+local function rollTo (position)
+	local last, since = session:transport_sample (), now ()
+	while last < position do
+		if not session:transport_rolling () then
+			fail ("the transport stopped by itself at sample " .. last .. ", before " .. position ..
+			      " (a stalled transport, not the plug-in's output)")
+		end
+		ARDOUR.LuaAPI.usleep (2000)
+		local current = session:transport_sample ()
+		if current ~= last then
+			last, since = current, now ()
+		elseif now () - since > 10000000 then
+			fail ("the transport stalled: rolling, it stood at sample " .. last .. " for 10 s, before " .. position)
+		end
+	end
+	return last
 end
 
 local function stopRecording ()
@@ -134,6 +180,11 @@ local function stopRecording ()
 		if track (name):playlist ():n_regions () == 0 then fail ("no take of " .. name .. " after 10 s") end
 	end
 	session:disable_record (false, false)
+	-- The transport position of the take's first sample, against which the driver places the blocks
+	-- that ran while each load lasted and the stop.
+	for take in track ("Rec"):playlist ():region_list ():iter () do
+		say ("take-from", take:position ():samples ())
+	end
 end
 
 local function hostBypass (processor, bypassed)
@@ -280,8 +331,8 @@ elseif step == "bypass" then
 	-- driver leaves out of the recording it judges.
 	saveHolding (plugin, "Bypassed", { bypassed = true })
 	plugin:remove_preset ("Bypassed")
-	startRecording ()
-	ARDOUR.LuaAPI.usleep (math.floor (tonumber (arg[4]) * 1000000))
+	local from = startRecording ()
+	say ("stop-at", rollTo (from + math.floor (tonumber (arg[4]) * session:nominal_sample_rate ())))
 	stopRecording ()
 	save ()
 
@@ -318,18 +369,24 @@ elseif step == "presets" then
 		return
 	end
 
-	startRecording ()
-	ARDOUR.LuaAPI.usleep (1000000)
+	-- A second of steady output before the first load and 0.7 s after each, by the transport.
+	local rate = session:nominal_sample_rate ()
+	local at = startRecording () + rate
 	for _, preset in ipairs ({ second, first, second, first }) do
+		rollTo (at)
 		load (preset, "rolling")
-		ARDOUR.LuaAPI.usleep (700000)
+		at = session:transport_sample () + math.floor (0.7 * rate)
 	end
+	say ("stop-at", rollTo (at))
 	stopRecording ()
-	-- The transport position of the take's first sample, against which the driver places the blocks
-	-- that ran while each load lasted.
-	for take in track ("Rec"):playlist ():region_list ():iter () do
-		say ("take-from", take:position ():samples ())
+	-- Ardour 7.3 learns a VST3's values only from the plug-in's restartComponent, which may come from
+	-- another thread a moment after load_preset returned: the values are read until they are those
+	-- of First, for at most five seconds, and the driver judges the last read.
+	local started = now ()
+	while not holdsValues (processor, 0.5, 0.5, 1.0) and now () - started < 5000000 do
+		ARDOUR.LuaAPI.usleep (5000)
 	end
+	say ("values-after", string.format ("%.3f", (now () - started) / 1000))
 	tellValues (processor)
 	save ()
 else
