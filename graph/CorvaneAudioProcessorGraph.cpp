@@ -437,54 +437,72 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        render (buffer, midi, isNonRealtime());
+        // Played as a processor of its own, the graph decides from its own flag, once per block.
+        if (isNonRealtime())
+        {
+            QRVOfflineWaitBudget budget;
+            render (buffer, midi, budget);
+        }
+        else
+            render (buffer, midi);
     }
 
-    QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool offline)
+    QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        if (offline)
-            return renderOffline (buffer, midi);
-
         if (! graphPrepared.load() && juce::MessageManager::existsAndIsCurrentThread())
             handleAsyncUpdate();
 
         return renderOrClear (buffer, midi);
     }
 
-    [[gnu::noinline, gnu::cold]] bool AudioProcessorGraph::renderOffline (juce::AudioBuffer<float>& buffer,
-                                                                          juce::MidiBuffer& midi)
+    [[gnu::noinline, gnu::cold]] bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer,
+                                                                   juce::MidiBuffer& midi,
+                                                                   QRVOfflineWaitBudget& budget)
     {
-        if (! graphPrepared.load())
-            handleAsyncUpdate();
+        // An unprepared graph is rebuilt here, but only with the topology lock free: the thread
+        // holding it (an edit, a rebuild) may wait for something this block holds.
+        const auto rebuildIfFree = [this] {
+            const juce::ScopedTryLock tl (topologyLock);
 
-        // A rebuild suspended by another thread may still come: wait for it, but never for
-        // longer than a bounded time. A block without a prepared graph is cleared.
-        using Clock = std::chrono::steady_clock;
-        const auto waitFor = [deadline = Clock::now() + std::chrono::milliseconds (offlineRebuildWaitMs)] {
-            if (Clock::now() >= deadline)
-                return false;
-
-            juce::Thread::sleep (1);
-            return true;
+            if (tl.isLocked())
+                handleAsyncUpdate();
         };
 
-        while (! graphPrepared.load() && waitFor())
-        {
-        }
+        if (! graphPrepared.load())
+            rebuildIfFree();
 
-        // Another thread holds the callback lock only for a swap or a flag, and a render that
-        // runs ahead of real time would meet it far more often than one that keeps time: the
-        // block waits for it rather than leaving a hole in the bounce. Polled, so that the wait
-        // stays bounded whoever holds the lock.
+        // A rebuild suspended by another thread may still come, and another thread holds the
+        // callback lock only for a swap or a flag, which a render that runs ahead of real time
+        // meets far more often than one that keeps time: the block waits for both rather than
+        // leaving a hole in the bounce, polled, from the block's budget. Once a wait here has run
+        // out of it, blocks go on as real-time ones until one renders.
+        const auto mayWait = [this, &budget] {
+            if (offlineWaitGaveUp)
+                return false;
+
+            if (budget.waitOnce())
+                return true;
+
+            offlineWaitGaveUp = budget.ranOut();
+            return false;
+        };
+
+        while (! graphPrepared.load() && mayWait())
+            rebuildIfFree();
+
         do
         {
             if (getCallbackLock().tryEnter())
             {
                 const auto rendered = renderOrClear (buffer, midi);
                 getCallbackLock().exit();
+
+                if (rendered)
+                    offlineWaitGaveUp = false;
+
                 return rendered;
             }
-        } while (waitFor());
+        } while (mayWait());
 
         return renderOrClear (buffer, midi);
     }
@@ -498,9 +516,10 @@ namespace CorvaneAudio
 
         // Taken under the topology lock, which every rebuild takes: a delivery that took the
         // trigger first rebuilds on the message thread once this lets go, as it would have.
-        if (rebuildNotifier.takePending())
-            handleAsyncUpdate();
+        if (! rebuildNotifier.takePending())
+            return false;
 
+        handleAsyncUpdate();
         return true;
     }
 

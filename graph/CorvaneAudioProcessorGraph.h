@@ -7,6 +7,7 @@
 
 #include "graph/CorvaneNeutralProcessor.h"
 #include "graph/GraphConnection.h"
+#include "graph/QRVOfflineWaitBudget.h"
 #include "foundation/services/QRVAsyncNotifier.h"
 
 namespace CorvaneAudio
@@ -105,10 +106,10 @@ namespace CorvaneAudio
 
         /** For an offline render, which may wait but must not render from a graph that is still
             to change: runs a rebuild that waits for the message thread here, on the calling
-            thread, and takes it back from the message thread. Returns false, changing nothing,
-            while another thread holds the topology lock (a rebuild or an edit under way), so the
-            caller never waits for a lock that thread may hold while it waits for something else.
-            Allocates (a rebuild does). */
+            thread, and takes it back from the message thread. Returns true only when it ran a
+            rebuild; false, changing nothing, when none was waiting or another thread holds the
+            topology lock (a rebuild or an edit under way), so the caller never waits for a lock
+            that thread may hold while it waits for something else. Allocates (a rebuild does). */
         bool rebuildPendingHere();
 
         /** True while a render sequence for the present settings is installed. */
@@ -132,10 +133,6 @@ namespace CorvaneAudio
         /** Set at the end of every rebuild; the processor consumes it to update its latency. */
         std::atomic<bool> latencyChanged { false };
 
-        /** Longest time a non-realtime block waits for a suspended rebuild before it is cleared,
-            and for the callback lock that another thread holds for a swap or a flag, in all. */
-        static constexpr int offlineRebuildWaitMs = 100;
-
         /** Moves the prepared graph to a new rate and block size without a rebuild, for a caller
             that must neither wait nor allocate (the audio thread). Returns false, changing
             nothing, while another thread holds the topology lock (a rebuild or an edit); the
@@ -156,14 +153,20 @@ namespace CorvaneAudio
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
 
-        /** processBlock, telling whether the graph rendered the block. False when it cleared it
-            instead (another thread held the callback lock for a swap or a flag, or the graph is
-            not prepared for the present settings) or left it untouched (prepared while rebuilds
-            were suspended, no sequence is installed yet). `offline` is the caller's own
-            processing mode, which the graph's flag follows only once it can take its lock.
-            Never waits for a real-time block; offline it waits, for at most offlineRebuildWaitMs in all, for a suspended rebuild
-            and for the callback lock, so that a bounce has no hole where a take has none. */
-        bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool offline);
+        /** processBlock for a real-time block, telling whether the graph rendered the block. False
+            when it cleared it instead (another thread held the callback lock for a swap or a
+            flag, or the graph is not prepared for the present settings) or left it untouched
+            (prepared while rebuilds were suspended, no sequence is installed yet). Never waits:
+            it only tries the callback lock and each node's lock. */
+        bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+        /** render for an offline block, which may wait, from the block's budget, for a suspended
+            rebuild and for the callback lock, so that a bounce has no hole where a take has none.
+            A wait that runs out of the budget is remembered: until a block renders again, no
+            offline block waits here, so a held rebuild costs one budget, not one per block. Audio
+            thread. */
+        bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, QRVOfflineWaitBudget& budget);
+
         /** Resets every node's processor. Never waits: while another thread holds the callback
             lock, the reset is left to the next rendered block. */
         void reset() override;
@@ -221,8 +224,6 @@ namespace CorvaneAudio
         void releaseAllNodes();
         void resetNodes();
         bool renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-        /** render's non-realtime path, out of line: the waits an offline block may make. */
-        bool renderOffline (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
         static void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
         std::unique_ptr<GraphRenderSequence> activeSequence;
@@ -231,6 +232,9 @@ namespace CorvaneAudio
         int blockSizeRoom = 0;
         std::atomic<bool> graphPrepared { false };
         std::atomic<int> rebuildSuspendCounter { 0 };
+        /** Audio thread: an offline block's wait here ran out of its budget; no offline block
+            waits here again until one renders. */
+        bool offlineWaitGaveUp = false;
         /** Raised by a reset that found the callback lock held; the next rendered block resets. */
         std::atomic<bool> resetPending { false };
         mutable juce::CriticalSection topologyLock;

@@ -286,14 +286,13 @@ void QRVProcessorBase::releaseResources()
 void QRVProcessorBase::reset()
 {
     // A host that stopped processing without releasing sends no block until it starts again, and
-    // may hold a restore meanwhile for as long as it likes: nothing waits for a block.
+    // may hold a restore meanwhile for as long as it likes: nothing waits for a block. A host may
+    // stop and start at any point of a stream, offline too (a new file begins where it prepares
+    // again), so the stream goes on as it was: the blocks are marked stopped and nothing else.
+    // The hosts call this from their own threads, beside a block (JUCE's VST3 wrapper outside the
+    // callback lock, the VST2 wrapper from its dispatcher): it writes atomics only, and an
+    // offline block that waits meanwhile stops waiting.
     noteBlocksStopped();
-
-    // An offline render that stops has ended its file, and a host may start the next one without
-    // preparing again: that file starts from nothing, as after an offline prepare, and a state
-    // set meanwhile is heard from its first sample rather than ramping down from the last one.
-    if (isNonRealtime())
-        startStreamFromNothing();
 }
 
 void QRVProcessorBase::startStreamFromNothing() noexcept
@@ -318,6 +317,10 @@ void QRVProcessorBase::noteBlocksStopped() noexcept
 {
     // A block already under way counted itself when it began, so it cannot take this back.
     blocksAtRelease.store (blocksBegun.load (std::memory_order_acquire), std::memory_order_release);
+
+    // A block waiting offline ends its wait: the host that stops its blocks may take the
+    // wrapper's callback lock next (a suspend), which that block holds.
+    hostStops.fetch_add (1, std::memory_order_acq_rel);
 }
 
 bool QRVProcessorBase::areBlocksStopped() const noexcept
@@ -428,7 +431,7 @@ void QRVProcessorBase::storeAndTellLatency (double hostSamples, bool onAudioThre
 
 // Inlined into every block: nearly every block finds every flag down, and the flags' own take()
 // only looks at them then; what a raised flag starts runs in calls of its own.
-inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChanges()
+inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChanges (QRVOfflineWaitBudget* offlineBudget)
 {
     // Each flag is cleared before its value is read, so a change made while this one is applied
     // raises the flag again and is applied at the next block rather than lost.
@@ -438,7 +441,7 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     // One preparation takes both changes. One that has to wait for a silent output or for the
     // graph leaves both flags raised: this block renders with the settings in force, a later one
     // tries again.
-    if ((newOversampling || newBlockSize) && ! prepareAgainWhenSilent (newOversampling))
+    if ((newOversampling || newBlockSize) && ! prepareAgainWhenSilent (newOversampling, offlineBudget))
     {
         if (newOversampling)
             globalProperties->reprepareFlag.store (true, std::memory_order_release);
@@ -454,7 +457,8 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
         audioGraphManager->triggerRebuild();
 }
 
-[[gnu::noinline, gnu::cold]] bool QRVProcessorBase::prepareAgainWhenSilent (bool newOversampling)
+[[gnu::noinline, gnu::cold]] bool QRVProcessorBase::prepareAgainWhenSilent (bool newOversampling,
+                                                                           QRVOfflineWaitBudget* offlineBudget)
 {
     // Preparing again starts the filters and the compressor from nothing: heard, their state
     // would jump. While the output can be heard (from the first processed block after a prepare
@@ -470,7 +474,8 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
         return false;
     }
 
-    if (! (isNonRealtime() ? prepareAgainInPlaceOffline (newOversampling) : prepareAgainInPlace (newOversampling)))
+    if (! (offlineBudget != nullptr ? prepareAgainInPlaceOffline (newOversampling, *offlineBudget)
+                                     : prepareAgainInPlace (newOversampling)))
         return false;
 
     // Until the filters and the compressor have settled, the output stays silent, also behind
@@ -484,22 +489,26 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
     return true;
 }
 
-bool QRVProcessorBase::prepareAgainInPlaceOffline (bool newOversampling)
+bool QRVProcessorBase::prepareAgainInPlaceOffline (bool newOversampling, QRVOfflineWaitBudget& budget)
 {
     // Offline, the output faded out for the change would stay silent for every block that finds
     // the topology held (by a rebuild or an edit under way, each over in a moment), and such
     // blocks pass in no time: the block waits for it instead, polling, so that it never waits on
-    // the lock itself.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (offlineWaitMs);
-
+    // the lock itself. A topology that stayed held past a budget is tried once per block, not
+    // waited for again, until the change is made.
     while (! prepareAgainInPlace (newOversampling))
     {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (offlinePrepareGaveUp)
             return false;
 
-        juce::Thread::sleep (1);
+        if (! budget.waitOnce())
+        {
+            offlinePrepareGaveUp = budget.ranOut();
+            return false;
+        }
     }
 
+    offlinePrepareGaveUp = false;
     return true;
 }
 
@@ -627,6 +636,29 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
                                                  juce::MidiBuffer& midi,
                                                  bool hostBypassed)
 {
+    // The block follows the host's word for it, read once here: the format wrappers pass the
+    // processing mode with every block (the VST2 one asks the host each time, the VST3 one reads
+    // it from the block). Only an offline block has a budget to wait from; a real-time one has
+    // none, and no path of it can reach a wait.
+    if (isNonRealtime())
+        renderOfflineBlock (buffer, midi, hostBypassed);
+    else
+        renderBlockWith (buffer, midi, hostBypassed, nullptr);
+}
+
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::renderOfflineBlock (juce::AudioBuffer<float>& buffer,
+                                                                        juce::MidiBuffer& midi,
+                                                                        bool hostBypassed)
+{
+    QRVOfflineWaitBudget budget (offlineWaitMs, &hostStops);
+    renderBlockWith (buffer, midi, hostBypassed, &budget);
+}
+
+QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& buffer,
+                                                     juce::MidiBuffer& midi,
+                                                     bool hostBypassed,
+                                                     QRVOfflineWaitBudget* offlineBudget)
+{
     const auto numSamples = buffer.getNumSamples();
 
     // Only this thread writes the count; the thread is written only when it changes, which
@@ -654,8 +686,8 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     lastBlockBypassed = hostBypassed;
 
-    if (isNonRealtime())
-        waitForChangesInFlight();
+    if (offlineBudget != nullptr)
+        waitForChangesInFlight (*offlineBudget);
 
     applyFadeRequests();
 
@@ -697,7 +729,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
 
     largestBlockSize = juce::jmax (largestBlockSize, numSamples);
 
-    applyPendingChanges();
+    applyPendingChanges (offlineBudget);
 
     followPlayHead (position, numSamples);
 
@@ -718,7 +750,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         if (fadeRequests.isSuspended())
             renderPieceDry (buffer, start, length);
         else
-            processChunk (buffer, midi, start, length, start + length >= numSamples, options);
+            processChunk (buffer, midi, start, length, start + length >= numSamples, options, offlineBudget);
     }
 
     if (options.outputMidi)
@@ -737,7 +769,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         processedOutputSilent.store (silent, std::memory_order_release);
 }
 
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::waitForChangesInFlight()
+[[gnu::noinline, gnu::cold]] void QRVProcessorBase::waitForChangesInFlight (QRVOfflineWaitBudget& budget)
 {
     // An offline render runs many times faster than real time: a block that went on past a
     // restore under way on another thread (the output held suspended while it changes what is
@@ -746,9 +778,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
     // milliseconds. Offline a block may wait, so it waits for the holder to let go and runs a
     // rebuild that is still to come here, as the graph itself does for an unprepared graph.
     // Nothing here waits on a lock: the holder and the rebuild's thread never need this one.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds (offlineWaitMs);
-
+    // Every path checks the block's budget, the one that ran a rebuild too.
     for (;;)
     {
         const auto held = fadeRequests.isHeldSuspended();
@@ -764,17 +794,15 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
         if (offlineWaitGaveUp)
             return;
 
-        // A rebuild runs once the holder has finished the change it asks for.
-        if (! held && rebuildPending && audioGraphManager->rebuildPendingHere())
-            continue;
+        // A rebuild runs once the holder has finished the change it asks for; one that ran is
+        // looked at again at once, anything else after a poll.
+        const auto rebuilt = ! held && rebuildPending && audioGraphManager->rebuildPendingHere();
 
-        if (Clock::now() >= deadline)
+        if (rebuilt ? ! budget.hasTimeLeft() : ! budget.waitOnce())
         {
-            offlineWaitGaveUp = true;
+            offlineWaitGaveUp = budget.ranOut();
             return;
         }
-
-        juce::Thread::sleep (1);
     }
 }
 
@@ -909,7 +937,8 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
                                                   int start,
                                                   int numSamples,
                                                   bool lastChunk,
-                                                  BlockOptions options)
+                                                  BlockOptions options,
+                                                  QRVOfflineWaitBudget* offlineBudget)
 {
     // At factor 1 the graph works on its input in place, and the result goes back into the host's
     // channels: when the copy would hold those channels as they are, the graph renders them
@@ -935,7 +964,10 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
     auto& oversampled = oversampler->processSamplesUp (input, numSamples);
     oversampler->collectInputMidi (hostMidi, start, numSamples, lastChunk);
 
-    const auto graphRendered = audioGraphManager->render (oversampled, oversampler->oversampledMidi, isNonRealtime());
+    const auto graphRendered =
+        offlineBudget != nullptr
+            ? audioGraphManager->render (oversampled, oversampler->oversampledMidi, *offlineBudget)
+            : audioGraphManager->render (oversampled, oversampler->oversampledMidi);
 
     // A cut raised while the graph rendered: another thread began to change what it rendered
     // from, so what it rendered may be half of each. Discarded, the output goes from the last

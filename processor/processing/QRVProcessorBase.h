@@ -8,6 +8,7 @@
 #include "processor/processing/QRVFadeRequests.h"
 #include "processor/processing/QRVProcessorManagers.h"
 #include "dsp/QRVBypassCrossfade.h"
+#include "graph/QRVOfflineWaitBudget.h"
 #include "foundation/services/QRVAsyncNotifier.h"
 
 /**
@@ -46,9 +47,10 @@ public:
 
     /** The host stopped its blocks (the VST3 wrapper's setProcessing (false), the VST2 wrapper's
         effStopProcess): as after releaseResources, a fadeOutAndSuspend waits for no block until
-        the next one comes. In real time the stream then goes on where it stopped; an offline
-        render's next block starts a file of its own, as after an offline prepare. Called while
-        no block runs; only atomics. */
+        the next one comes, and an offline block waiting meanwhile stops waiting. The stream then
+        goes on where it stopped, in real time and offline alike: a new file begins where the
+        host prepares again. Any thread, also beside a block: it writes atomics only, and the
+        audio thread's state is the audio thread's alone. */
     void reset() override;
 
     /** Copies the input, applies the changes other threads asked for, renders the graph at the
@@ -60,18 +62,22 @@ public:
         OversamplingFactor or InternalBlockSize change; only a MIDI buffer beyond its reserve
         allocates. Blocks take no lock another thread holds for longer than a flag, and wait for
         none: fades, suspension and rebuild requests pass through flags. A longer block than
-        prepared is processed in pieces of the prepared size. But for a non-real-time block (an
-        offline render, which runs far faster than real time): one that finds the output held
-        suspended by another caller, or a graph rebuild still to come, waits for it (the rebuild
-        it runs here), for at most offlineWaitMs, so that a restore costs a bounce no more audio
-        than it costs a take; past that bound it goes on as a real-time block, and no later
-        block waits for the same hold again. */
+        prepared is processed in pieces of the prepared size. Whether a block is real time or
+        offline is read once, at its start, from isNonRealtime(), which the format wrappers set
+        from the host's word for each block. A non-real-time block (an offline render, which
+        runs far faster than real time) that finds the output held suspended by another caller,
+        a graph rebuild still to come, the graph's topology held for a new factor or its callback
+        lock taken, waits for it (the rebuild it runs here), for at most offlineWaitMs in all
+        its waits together, so that a restore costs a bounce no more audio than it costs a take;
+        past that bound it goes on as a real-time block, and no later block waits again for what
+        it gave up on. A real-time block never waits: it has no budget to wait from. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    /** The longest a non-real-time block waits for a change under way, in milliseconds: far
-        longer than any restore takes, so that only a holder that never lets go meets it. */
-    static constexpr int offlineWaitMs = 1000;
+    /** The longest a non-real-time block waits, for all the changes under way together, in
+        milliseconds: far longer than any restore takes, so that only a holder that never lets
+        go meets it. A host's stop or suspend ends the wait at once. */
+    static constexpr int offlineWaitMs = QRVOfflineWaitBudget::defaultMilliseconds;
 
     /** The host's bypass (the VST3 Bypass parameter, VST2's effSetBypass): processes the block as
         processBlock does, so that everything stays current, but outputs the input delayed by the
@@ -216,7 +222,7 @@ private:
     /** prepareAgainInPlace, only while the output is silent: while it can be heard, fades it out
         (and, unless another thread asked for that fade-out, back in once the change is made)
         and returns false. The output stays silent for one fade length after the change. */
-    bool prepareAgainWhenSilent (bool newOversampling);
+    bool prepareAgainWhenSilent (bool newOversampling, QRVOfflineWaitBudget* offlineBudget);
     /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
         silent, held while the reset filters settle, then fades in. Runs while no block does. */
     void fadeInFromSilenceAfterResume();
@@ -236,12 +242,14 @@ private:
     /** Whether no block came since the last releaseResources or reset, or none at all yet. Any
         thread. */
     bool areBlocksStopped() const noexcept;
-    /** Marks the blocks stopped until the next one begins. Any thread. */
+    /** Marks the blocks stopped until the next one begins, and ends an offline block's wait.
+        Any thread; atomics only. */
     void noteBlocksStopped() noexcept;
     /** The next block starts a stream that has nothing heard before it (the first, an offline
         render's file): a cut raised meanwhile is dropped, until that block no fade-out is cut,
         and unless a caller holds the output it starts at full level, with nothing of the last
-        stream's ramp, fades or settling. Only while no block runs. */
+        stream's ramp, fades or settling. prepareToPlay's part, which the wrappers call while no
+        block runs. */
     void startStreamFromNothing() noexcept;
     /** Moves the bypass's delay to the latency of the blocks as prepared now and tells the host
         (on the message thread, unless this is it). Audio thread, between blocks. */
@@ -249,13 +257,20 @@ private:
     /** Keeps the latency, rounded to whole host samples, and tells the host: at once, or from
         the audio thread (unless it is the message thread) later on the message thread. */
     void storeAndTellLatency (double hostSamples, bool onAudioThread);
-    void applyPendingChanges();
+    void applyPendingChanges (QRVOfflineWaitBudget* offlineBudget);
     /** The longest latency, in whole host samples, of any oversampling factor at the prepared
         rate: what the bypass's delay must hold. */
     int getLongestLatency() const noexcept;
     /** processBlock and processBlockBypassed: renders the block, and outputs the processed signal
         or, when hostBypassed, the delayed input, crossfading after a switch. */
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
+    /** renderBlock for a block the host called offline: makes the block's wait budget. */
+    void renderOfflineBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
+    /** The block itself; offlineBudget is null for a real-time block, which then reaches no wait. */
+    void renderBlockWith (juce::AudioBuffer<float>& buffer,
+                          juce::MidiBuffer& midi,
+                          bool hostBypassed,
+                          QRVOfflineWaitBudget* offlineBudget);
     /** What the processed output is doing, as the audio thread sees it. Only the audio thread
         (and prepareToPlay, while no block runs) reads and writes it, through moveOutputTo(). The
         suspension itself is QRVFadeRequests' word, which other threads set and lift; the gain
@@ -303,11 +318,11 @@ private:
     void waitForFadeOutWhileBlocksCome (juce::uint32 number) const;
     /** A non-real-time block's wait, before it takes the fade requests, for a restore or another
         change under way (the output held suspended by another caller) and for a graph rebuild
-        still to come, which it runs here. At most offlineWaitMs; see processBlock. */
-    void waitForChangesInFlight();
+        still to come, which it runs here. From the block's budget; see processBlock. */
+    void waitForChangesInFlight (QRVOfflineWaitBudget& budget);
     /** prepareAgainInPlace, tried again for an offline block while another thread holds the
-        graph's topology, for at most offlineWaitMs: such a block must not go on silent. */
-    bool prepareAgainInPlaceOffline (bool newOversampling);
+        graph's topology, from the block's budget: such a block must not go on silent. */
+    bool prepareAgainInPlaceOffline (bool newOversampling, QRVOfflineWaitBudget& budget);
     /** Tells the host the latency of the OversamplingFactor in force, on the calling thread. */
     void reportRestoredLatency();
     void followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
@@ -323,7 +338,8 @@ private:
                        int start,
                        int numSamples,
                        bool lastChunk,
-                       BlockOptions options);
+                       BlockOptions options,
+                       QRVOfflineWaitBudget* offlineBudget);
     /** Clears the output channels the host gave no input for. */
     void clearOutputsBeyondInputs (juce::AudioBuffer<float>& buffer) noexcept;
     /** A block without processing (suspended, or nothing prepared to render with): the processed
@@ -361,9 +377,15 @@ private:
     // not begun, with no ramp down left): a fade-out then has nothing to wait for. Written by the
     // audio thread when it changes; a stale value only makes the caller cut rather than wait.
     std::atomic<bool> processedOutputSilent { true };
-    // Audio thread: an offline block waited out offlineWaitMs for a hold or rebuild that did not
-    // end; no block waits again until the output is neither held nor waiting for a rebuild.
+    // Audio thread: an offline block's budget ran out waiting for a hold or rebuild that did not
+    // end; no block waits again until the output is neither held nor waiting for a rebuild. And
+    // one ran out waiting for the topology for a new factor; no block waits for it again until
+    // the change is made.
     bool offlineWaitGaveUp = false;
+    bool offlinePrepareGaveUp = false;
+    // Raised by every stop of the host's (reset, releaseResources): an offline block waiting
+    // then lets go at once. Any thread.
+    std::atomic<juce::uint32> hostStops { 0 };
     // The thread that rendered the last block, which must not wait for a fade-out.
     std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
     // Audio thread only: the output's state, the count of fade-ins that came with the caller's

@@ -217,13 +217,25 @@ TEST (GraphRebuild, OfflineBlockWaitsABoundedTimeForASuspendedRebuild)
     graph->setRebuildEnabled (false);
     graph->prepareToPlay (44100.0, 64);
 
-    // Nothing resumes the rebuilds: the offline block gives up and comes back cleared.
-    bool silent = false;
-    std::thread offline ([&] { silent = rendersSilence (*graph); });
+    // Nothing resumes the rebuilds: the offline block gives up and comes back cleared, and so
+    // does the next, which remembers the give-up rather than waiting for the same suspension again.
+    bool silent = false, stillSilent = false;
+    std::thread offline ([&] {
+        silent = rendersSilence (*graph);
+        stillSilent = rendersSilence (*graph);
+    });
     offline.join();
     EXPECT_TRUE (silent);
+    EXPECT_TRUE (stillSilent);
 
-    // The suspension ends while an offline block waits: that block renders.
+    // On a graph whose blocks have not given up yet, the suspension ends while an offline block
+    // waits: that block renders.
+    graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->setNonRealtime (true);
+    graph->setRebuildEnabled (false);
+    graph->prepareToPlay (44100.0, 64);
+
     std::atomic<bool> started { false };
     bool rendered = false;
     std::thread waiting ([&] {

@@ -456,11 +456,11 @@ namespace OfflineRenderRestoreTable
     //==============================================================================================
     // Two bounces in a row from one activation, as a host renders a second file (or the same one
     // again) without setting the instance up anew: it stops the processing after the first, and
-    // starts it again for the second, which begins at the start of its own file. A state the host
-    // restores between the two is a state set just before a render starts: the second file is to
-    // be heard from its first samples, not from a ramp down from the first file's last sample, a
-    // settling silence and a fade-in. So is a second file whose first ended inside the settling
-    // and fade-in of a restore: what the first file's restore was costing it ends with that file.
+    // starts it again for the second. A stop is not the end of a file (a host may stop and start
+    // anywhere; a new file begins where it prepares again): the second file goes on from the
+    // first as one stream. With nothing between them it is heard from its first samples; a
+    // restore between them, or just before the first file's end, costs the second what a restore
+    // costs a take (the cut, the settling and the fade-in), and no more.
     enum class BetweenTheBounces
     {
         nothing,             ///< the processing stopped and started again
@@ -537,12 +537,15 @@ namespace OfflineRenderRestoreTable
                   << std::endl;
 
         // The first file is heard from the latency on (up to its restore, which may cost it what
-        // a restore costs a take); the second is heard from the latency on, throughout.
+        // a restore costs a take); the second goes on from it, and loses to a restore between
+        // them what a take loses, no more.
         ASSERT_LE (longestFirst,
                    param.between == BetweenTheBounces::restoreBeforeTheFirstsLastBlock ? allowedQuietSamples
                                                                                        : latency + quietHalfWindow + 1);
-        EXPECT_LE (longestSecond, latency + quietHalfWindow + 1)
+        EXPECT_LE (longestSecond,
+                   param.between == BetweenTheBounces::nothing ? latency + quietHalfWindow + 1 : allowedQuietSamples)
             << "the second file has a hole of " << millisecondsOf (longestSecond) << " ms";
+        EXPECT_FALSE (quietSecond.quietToTheEnd());
     }
 
     std::vector<SecondBounceCase> secondBounceCases()

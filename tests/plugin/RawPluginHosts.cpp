@@ -9,6 +9,7 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <public.sdk/source/common/memorystream.h>
 
+#include <atomic>
 #include <utility>
 
 namespace RawPluginHosts
@@ -30,7 +31,7 @@ namespace RawPluginHosts
                 if (opcode == Vst2::audioMasterGetTime && timeRequest)
                     timeRequest();
 
-                if (opcode == Vst2::audioMasterGetCurrentProcessLevel && rendering == Rendering::offline)
+                if (opcode == Vst2::audioMasterGetCurrentProcessLevel && answeredLevel.load() == Rendering::offline)
                     return Vst2::kVstProcessLevelOffline;
 
                 return 0;
@@ -54,6 +55,7 @@ namespace RawPluginHosts
         }
 
         void deactivate() override { module.dispatch (Vst2::effMainsChanged, 0); }
+        void renderAs (Rendering nextRendering) override { answeredLevel.store (nextRendering); }
         void stopProcessing() override { module.dispatch (Vst2::effStopProcess); }
         void startProcessing() override { module.dispatch (Vst2::effStartProcess); }
 
@@ -76,6 +78,7 @@ namespace RawPluginHosts
 
     private:
         const Rendering rendering;
+        std::atomic<Rendering> answeredLevel { rendering }; ///< what the process level request answers
         const std::function<void()> timeRequest;
         Vst2ModuleHost module;
         bool hostBypassed = false;
@@ -189,12 +192,16 @@ namespace RawPluginHosts
         }
 
         void stopProcessing() override { processor->setProcessing (false); }
+        void renderAs (Rendering rendering) override
+        {
+            blockMode.store (rendering == Rendering::offline ? Vst::kOffline : Vst::kRealtime);
+        }
         void startProcessing() override { processor->setProcessing (true); }
 
         void process (float** inputs, float** outputs, int numSamples, bool bypassed) override
         {
             Vst3StereoBlock block (inputs, outputs, numSamples);
-            block.data.processMode = processMode;
+            block.data.processMode = blockMode.load();
             BypassParameterChange bypassChange (bypassId, bypassed);
 
             if (std::exchange (hostBypassed, bypassed) != bypassed || ! bypassSent)
@@ -223,6 +230,7 @@ namespace RawPluginHosts
 
     private:
         const int32 processMode; ///< Vst::kRealtime or Vst::kOffline, in the setup and in every block
+        std::atomic<int32> blockMode { processMode }; ///< the mode each block is sent in
         Vst3ComponentPair pair { TARVEX_BUILT_VST3_MODULE };
         Vst::IAudioProcessor* processor = nullptr;
         Vst::ParamID bypassId = 0;

@@ -38,6 +38,10 @@ namespace RawPluginHosts
         virtual void stopProcessing() = 0;
         virtual void startProcessing() = 0;
         virtual void process (float** inputs, float** outputs, int numSamples, bool bypassed) = 0;
+        /** From the next block on, the host calls its blocks real time or offline without setting
+            the instance up anew: the VST2 host answers the process level request so, the VST3
+            host sends each block in that mode (its setup stays as it was). Any thread. */
+        virtual void renderAs (Rendering rendering) = 0;
         virtual juce::MemoryBlock getState() = 0;
         virtual void setState (const juce::MemoryBlock& state) = 0;
         virtual int getLatency() = 0;
