@@ -5,10 +5,11 @@
 // that makes them; what the host is to learn there (the restored values, the latency of a restored
 // factor) reaches it once the call has returned, and the host can read the restored values itself.
 // The VST3 rules have restartComponent made on the host's UI thread, and JUCE's hosts crashed when
-// it came from another: the notice comes only from the run loop the host offers (an editor's
-// frame, its component handler or its host context), run by the host's thread, and never once the
-// host has dropped its handler or terminated the controller. A host that offers no run loop is
-// not told, and reads what it needs itself.
+// the values notice came from another: it comes only from the run loop the host offers (an
+// editor's frame, its component handler or its host context), run by the host's thread, and never
+// once the host has dropped its handler or terminated the controller. A host that offers no run
+// loop is not told of the values, and reads them itself; a restored latency, which Ardour 7.3
+// learns only when told, then comes from the plug-in's message thread.
 
 #include "BuiltPlugins.h"
 #include "Vst3HostFrame.h"
@@ -266,7 +267,8 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnItsUiThreadOnceTheCallHasReturned)
     // What the host is to learn reaches it from its run loop, when it offers one and still listens.
     const auto wanted = param.call == StateCall::restoreValues ? (int32) Vst::kParamValuesChanged : (int32) Vst::kLatencyChanged;
     const auto told = [&] { return (handler.restartFlags() & wanted) != 0; };
-    const auto shouldBeTold = param.runLoop != RunLoopFrom::none && param.then == HostThen::runsItsLoop;
+    const auto fromThePluginsThread = param.runLoop == RunLoopFrom::none && param.call == StateCall::restoreAnotherFactor;
+    const auto shouldBeTold = (param.runLoop != RunLoopFrom::none || fromThePluginsThread) && param.then == HostThen::runsItsLoop;
 
     if (shouldBeTold)
     {
@@ -284,7 +286,10 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnItsUiThreadOnceTheCallHasReturned)
     for (const auto& call : handler.calls())
     {
         EXPECT_FALSE (call.fromInsideAStateCall) << call.what << " (flags " << call.flags << ") from inside a state call";
-        EXPECT_TRUE (call.onTheHostsUiThread) << call.what << " (flags " << call.flags << ") from a thread not the host's UI thread";
+        if (! (fromThePluginsThread && call.flags == Vst::kLatencyChanged))
+        {
+            EXPECT_TRUE (call.onTheHostsUiThread) << call.what << " (flags " << call.flags << ") from a thread not the host's UI thread";
+        }
     }
 
     if (view != nullptr)
