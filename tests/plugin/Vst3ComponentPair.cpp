@@ -4,7 +4,7 @@
 
 using namespace Steinberg;
 
-Vst3ComponentPair::Vst3ComponentPair (const char* modulePath)
+Vst3ComponentPair::Vst3ComponentPair (const char* modulePath, FUnknown* hostContext)
 {
     if (const char* failure = module.open (modulePath))
     {
@@ -31,7 +31,7 @@ Vst3ComponentPair::Vst3ComponentPair (const char* modulePath)
     }
 
     controller = static_cast<Vst::IEditController*> (object);
-    controller->initialize (nullptr);
+    controller->initialize (hostContext);
 
     component->queryInterface (Vst::IConnectionPoint::iid, (void**) &componentConnection);
     controller->queryInterface (Vst::IConnectionPoint::iid, (void**) &controllerConnection);

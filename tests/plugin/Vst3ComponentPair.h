@@ -15,8 +15,9 @@
 class Vst3ComponentPair
 {
 public:
-    /** Opens the module at the path and makes and connects the pair. */
-    explicit Vst3ComponentPair (const char* modulePath);
+    /** Opens the module at the path and makes and connects the pair; the controller is
+        initialised with the host context, which must outlive the pair. */
+    explicit Vst3ComponentPair (const char* modulePath, Steinberg::FUnknown* hostContext = nullptr);
     ~Vst3ComponentPair();
 
     /** Whether the component and the controller were made and connected. */

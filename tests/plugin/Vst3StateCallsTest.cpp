@@ -3,9 +3,13 @@
 // and its restartComponent takes that lock, so a call back from inside never returned. The built
 // VST3 must not call the host from inside getState, setState or setComponentState on the thread
 // that makes them; what the host is to learn there (the restored values, the latency of a restored
-// factor) reaches it once the call has returned, and the host then reads the restored values.
-// Where the plug-in runs its messages on a thread of its own, and where the host's thread is the
-// plug-in's message thread too, as once the host has given an editor its run loop.
+// factor) reaches it once the call has returned, and the host can read the restored values itself.
+// The VST3 rules have restartComponent made on the host's UI thread, and JUCE's hosts crashed when
+// the values notice came from another: it comes only from the run loop the host offers (an
+// editor's frame, its component handler or its host context), run by the host's thread, and never
+// once the host has dropped its handler or terminated the controller. A host that offers no run
+// loop is not told of the values, and reads them itself; a restored latency, which Ardour 7.3
+// learns only when told, then comes from the plug-in's message thread.
 
 #include "BuiltPlugins.h"
 #include "Vst3HostFrame.h"
@@ -43,30 +47,44 @@ namespace
         restoreAnotherFactor ///< setState with the state at 2x, from 1x
     };
 
-    enum class MessageThread
+    enum class RunLoopFrom
     {
-        pluginsOwn, ///< no editor: the plug-in runs its messages on a thread of its own
-        hosts       ///< an editor attached with the host's run loop: the host's thread runs them
+        none,             ///< the host offers no run loop: no editor, nothing in its handler or context
+        editor,           ///< an editor attached with a frame that offers the host's run loop
+        componentHandler, ///< the component handler offers it, as Ardour's does once it has made a window
+        hostContext       ///< the host context given to the controller's initialize offers it
+    };
+
+    enum class HostThen
+    {
+        runsItsLoop,  ///< the host runs its loop after the state calls
+        dropsHandler, ///< the host sets no component handler, then runs its loop
+        terminates    ///< the host terminates the controller, then runs its loop
     };
 
     struct StateCallCase
     {
         const char* name;
         StateCall call;
-        MessageThread thread;
+        RunLoopFrom runLoop;
+        HostThen then;
     };
 
-    /** The host's IComponentHandler: records every call, and which of them came on the thread of a
-        state call while that call lasted.
+    /** The host's IComponentHandler: records every call, which of them came on the thread of a
+        state call while that call lasted, and which came on the host's UI thread (the one that
+        made it); it offers the run loop it is given.
         Threading: called on any thread; the state call's thread is set by the host's thread. */
     class RecordingHandler : public Vst::IComponentHandler
     {
     public:
+        explicit RecordingHandler (Linux::IRunLoop* runLoopToOffer) : offeredRunLoop (runLoopToOffer) {}
+
         struct Call
         {
             std::string what;
             int32 flags = 0;
             bool fromInsideAStateCall = false;
+            bool onTheHostsUiThread = false;
         };
 
         /** Runs the call as a state call of the host's: a call back on this thread meanwhile is
@@ -111,6 +129,12 @@ namespace
                 return kResultOk;
             }
 
+            if (offeredRunLoop != nullptr && FUnknownPrivate::iidEqual (asked, Linux::IRunLoop::iid))
+            {
+                *object = offeredRunLoop;
+                return kResultOk;
+            }
+
             *object = nullptr;
             return kNoInterface;
         }
@@ -123,11 +147,14 @@ namespace
         tresult record (const char* what, int32 flags = 0)
         {
             const auto inside = std::this_thread::get_id() == stateCallThread.load();
+            const auto onUiThread = std::this_thread::get_id() == uiThread;
             const std::lock_guard<std::mutex> lock (mutex);
-            recorded.push_back ({ what, flags, inside });
+            recorded.push_back ({ what, flags, inside, onUiThread });
             return kResultOk;
         }
 
+        Linux::IRunLoop* const offeredRunLoop;
+        const std::thread::id uiThread = std::this_thread::get_id();
         std::atomic<std::thread::id> stateCallThread { std::thread::id() };
         mutable std::mutex mutex;
         std::vector<Call> recorded;
@@ -152,13 +179,16 @@ namespace
     }
 }
 
-TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
+TEST_P (Vst3StateCalls, CallTheHostOnlyOnItsUiThreadOnceTheCallHasReturned)
 {
     const auto param = GetParam();
-    Vst3ComponentPair vst3 (TARVEX_BUILT_VST3_MODULE);
-    ASSERT_TRUE (vst3.isReady());
 
-    RecordingHandler handler;
+    // The host's run loop, run by this thread, the host's UI thread; it outlives the pair.
+    Vst3HostFrame frame;
+    RecordingHandler handler (param.runLoop == RunLoopFrom::componentHandler ? &frame : nullptr);
+    Vst3ComponentPair vst3 (TARVEX_BUILT_VST3_MODULE,
+                            param.runLoop == RunLoopFrom::hostContext ? static_cast<IPlugFrame*> (&frame) : nullptr);
+    ASSERT_TRUE (vst3.isReady());
     ASSERT_EQ (vst3.controller->setComponentHandler (&handler), kResultOk);
 
     // Prepared and active at 1x, as a host has it when it loads a preset.
@@ -170,9 +200,8 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
 
     juce::Component window;
     IPlugView* view = nullptr;
-    Vst3HostFrame frame;
 
-    if (param.thread == MessageThread::hosts)
+    if (param.runLoop == RunLoopFrom::editor)
     {
         ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the editor needs a display: run under xvfb-run -a";
         QuietXErrors::install();
@@ -186,6 +215,10 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
         ASSERT_EQ (view->attached (window.getWindowHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
         ASSERT_TRUE (frame.hasHandlers()) << "the editor registered nothing with the host's run loop";
         frame.pumpUntil ([] { return false; }, 200);
+    }
+    else if (param.runLoop != RunLoopFrom::none)
+    {
+        EXPECT_TRUE (frame.hasHandlers()) << "the controller registered nothing with the run loop it was offered";
     }
 
     Vst::ParameterInfo depth {};
@@ -206,9 +239,11 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
         handler.asStateCall ([&] {
             EXPECT_EQ (vst3.component->setState (&restored), kResultOk);
             restored.seek (0, IBStream::kIBSeekSet, nullptr);
-            // JUCE 7.0.5 answers kNotImplemented, the SDK's base controller's answer, once done.
-            vst3.controller->setComponentState (&restored);
+            // Its success is what has Ardour 7.3 read the values again at once.
+            EXPECT_EQ (vst3.controller->setComponentState (&restored), kResultOk);
         });
+
+        EXPECT_DOUBLE_EQ (vst3.controller->getParamNormalized (depth.id), savedDepth) << "the host reads the values it restored";
     }
     else
     {
@@ -220,21 +255,41 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
         EXPECT_EQ ((int) processor->getLatencySamples(), latencyAt2x);
     }
 
+    if (param.then == HostThen::dropsHandler)
+    {
+        EXPECT_EQ (vst3.controller->setComponentHandler (nullptr), kResultOk);
+    }
+    else if (param.then == HostThen::terminates)
+    {
+        EXPECT_EQ (vst3.controller->terminate(), kResultOk);
+    }
+
+    // What the host is to learn reaches it from its run loop, when it offers one and still listens.
+    const auto wanted = param.call == StateCall::restoreValues ? (int32) Vst::kParamValuesChanged : (int32) Vst::kLatencyChanged;
+    const auto told = [&] { return (handler.restartFlags() & wanted) != 0; };
+    const auto fromThePluginsThread = param.runLoop == RunLoopFrom::none && param.call == StateCall::restoreAnotherFactor;
+    const auto shouldBeTold = (param.runLoop != RunLoopFrom::none || fromThePluginsThread) && param.then == HostThen::runsItsLoop;
+
+    if (shouldBeTold)
+    {
+        EXPECT_TRUE (frame.pumpUntil (told, 5000)) << "restartComponent (" << wanted << ") never came; "
+                                                   << handler.calls().size() - callsBefore << " calls after the state calls";
+    }
+    else
+    {
+        // Nothing is to come: the loop runs a while, and the plug-in's own threads have as long.
+        frame.pumpUntil ([] { return false; }, 500);
+        EXPECT_FALSE (told()) << "restartComponent (" << wanted << ") came although the host "
+                              << (param.runLoop == RunLoopFrom::none ? "offers no run loop" : "no longer listens");
+    }
+
     for (const auto& call : handler.calls())
     {
         EXPECT_FALSE (call.fromInsideAStateCall) << call.what << " (flags " << call.flags << ") from inside a state call";
-    }
-
-    // What the host is to learn reaches it afterwards, from the plug-in's message thread.
-    const auto wanted = param.call == StateCall::restoreValues ? (int32) Vst::kParamValuesChanged : (int32) Vst::kLatencyChanged;
-    const auto told = [&] { return (handler.restartFlags() & wanted) != 0; };
-    const auto toldInTime = param.thread == MessageThread::hosts ? frame.pumpUntil (told, 5000) : pollFor (told, 5000);
-    EXPECT_TRUE (toldInTime) << "restartComponent (" << wanted << ") never came; " << handler.calls().size() - callsBefore
-                             << " calls after the state calls";
-
-    if (param.call == StateCall::restoreValues)
-    {
-        EXPECT_DOUBLE_EQ (vst3.controller->getParamNormalized (depth.id), savedDepth) << "the host reads the values it restored";
+        if (! (fromThePluginsThread && call.flags == Vst::kLatencyChanged))
+        {
+            EXPECT_TRUE (call.onTheHostsUiThread) << call.what << " (flags " << call.flags << ") from a thread not the host's UI thread";
+        }
     }
 
     if (view != nullptr)
@@ -251,8 +306,14 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnceTheCallHasReturned)
 INSTANTIATE_TEST_SUITE_P (
     Calls,
     Vst3StateCalls,
-    ::testing::Values (StateCallCase { "RestoredValuesOnThePluginsMessageThread", StateCall::restoreValues, MessageThread::pluginsOwn },
-                       StateCallCase { "RestoredValuesOnTheHostsMessageThread", StateCall::restoreValues, MessageThread::hosts },
-                       StateCallCase { "RestoredFactorOnThePluginsMessageThread", StateCall::restoreAnotherFactor, MessageThread::pluginsOwn },
-                       StateCallCase { "RestoredFactorOnTheHostsMessageThread", StateCall::restoreAnotherFactor, MessageThread::hosts }),
+    ::testing::Values (
+        StateCallCase { "RestoredValuesNoRunLoop", StateCall::restoreValues, RunLoopFrom::none, HostThen::runsItsLoop },
+        StateCallCase { "RestoredValuesEditorsRunLoop", StateCall::restoreValues, RunLoopFrom::editor, HostThen::runsItsLoop },
+        StateCallCase { "RestoredValuesHandlersRunLoop", StateCall::restoreValues, RunLoopFrom::componentHandler, HostThen::runsItsLoop },
+        StateCallCase { "RestoredValuesHostContextsRunLoop", StateCall::restoreValues, RunLoopFrom::hostContext, HostThen::runsItsLoop },
+        StateCallCase { "RestoredValuesHandlerDropped", StateCall::restoreValues, RunLoopFrom::componentHandler, HostThen::dropsHandler },
+        StateCallCase { "RestoredValuesControllerTerminated", StateCall::restoreValues, RunLoopFrom::hostContext, HostThen::terminates },
+        StateCallCase { "RestoredFactorNoRunLoop", StateCall::restoreAnotherFactor, RunLoopFrom::none, HostThen::runsItsLoop },
+        StateCallCase { "RestoredFactorEditorsRunLoop", StateCall::restoreAnotherFactor, RunLoopFrom::editor, HostThen::runsItsLoop },
+        StateCallCase { "RestoredFactorHandlersRunLoop", StateCall::restoreAnotherFactor, RunLoopFrom::componentHandler, HostThen::runsItsLoop }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
