@@ -54,8 +54,8 @@ find build -path '*_artefacts/Release/Symbols/*' -name '*.debug' -type f -print
 for symbols in build/Tarvex_artefacts/Release/Symbols/*/*.debug; do
     cmake -DNM=nm -DADDR2LINE=addr2line -DSYMBOLS="$symbols" -P cmake/CheckSymbolFileLines.cmake
 done
-# And the README's recipe for a backtrace of the log must give the calls that the sources make, on
-# backtraces that the VST3 and the VST2 write themselves, copied into a home of their own.
+# And docs/debugging.md's recipe for a backtrace of the log must give the calls that the sources
+# make, on backtraces that the VST3 and the VST2 write themselves, copied into a home of their own.
 host=$(find build -type f -name 'plugin-host' -perm -u+x | head -n 1 || true)
 [[ -n "$host" ]] || { echo "build.sh: no plugin-host in build/" >&2; exit 1; }
 artefacts="$root/build/Tarvex_artefacts/Release"

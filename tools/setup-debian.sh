@@ -34,8 +34,8 @@ packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbe
           # The include check between the rooms (tools/rooms/check-include-rooms.py).
           python3
           # addr2line, readelf and nm, which turn the backtrace lines of the log into the calls they
-          # stand for with the deliverables' symbol files (the README's recipe, and the build's check
-          # of it); the compiler brings them too.
+          # stand for with the deliverables' symbol files (docs/debugging.md's recipe, and the build's
+          # check of it); the compiler brings them too.
           binutils)
 
 # The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures a run of a command (a build, ./test.sh) and writes its figures into a note of docs/, as
 # the block that the README facts check (tests/docs/readme-facts-check.sh) lets stand: how long it
-# took on the clock and in CPU time, how many cores the machine has and how loaded it was while the
-# command ran, how long each step the command reports took, and how large the folders named are
-# afterwards. Nothing of it is estimated: a figure there is what this run gave, with its machine.
+# took on the clock and in CPU time, how many cores the machine has (and how many of them the
+# command was allowed, when fewer) and how loaded it was while the command ran, how long each step
+# the command reports took, and how large the folders named are afterwards. Nothing of it is estimated: a figure there is what this run gave, with its machine.
 #
 # For example, from the repository's top, the figures of docs/testing.md and docs/building.md:
 #   tests/docs/measure.sh --note docs/testing.md --block test.sh \
@@ -18,9 +18,10 @@ usage() {
 usage: tests/docs/measure.sh --note <file> --block <name> [--in <folder>] [--size [<label>=]<path>]... -- <command> [arguments...]
   runs the command (in the folder given, else here), then writes into the note the block between
   "<!-- measured: <name> -->" and "<!-- end measured -->": the date, the command, its time on the
-  clock and in CPU time, the machine's cores and its load average while it ran (every 10 s), the
-  time of each step the command reports ("<script>: <step> took <n>s") and the size of each path
-  (a glob sums what it matches), from that folder; the command's output goes on as it comes
+  clock and in CPU time, the machine's cores (and those the command was allowed, when fewer) and
+  its load average while it ran (every 10 s), the time of each step the command reports
+  ("<script>: <step> took <n>s") and the size of each path (a glob sums what it matches), from
+  that folder; the command's output goes on as it comes
   --note <file>     the Markdown file whose block is written (it must hold the block's two lines)
   --block <name>    the block's name
   --in <folder>     where the command runs and the sizes are taken (default: here)
@@ -75,13 +76,18 @@ kill "$sampler" 2>/dev/null || true
 minutes() { awk -v s="$1" 'BEGIN { if (s < 90) printf "%d s", s; else printf "%.0f min", s / 60 }'; }
 cpu=$(awk '{ print $1 + $2 }' "$work/cpu")
 load=$(sort -n "$work/load" | awk '{ v[NR] = $1 } END { printf "%s at the median (%s to %s)", v[int((NR + 1) / 2)], v[1], v[NR] }')
-cores=$(nproc)
+# The machine's cores, whatever this process may use; and the ones its CPU affinity (taskset, a
+# cgroup's cpuset) leaves the command, which plain nproc gives (without the OpenMP variables that
+# nproc would take for a limit).
+cores=$(nproc --all)
+allowed=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
 model=$(lscpu 2>/dev/null | sed -nE 's/^Model name: *//p' | head -n 1)
 
 {
     echo "Measured by \`tests/docs/measure.sh\` on $date: \`$*\` took $(minutes $((ended - started))) on the clock and"
     echo "$(minutes "${cpu%.*}") of CPU time (user and system, the command and all it started), on a machine with"
-    echo "$cores cores${model:+ ($model)}, load average $load while it ran, other work included."
+    echo "$cores cores${model:+ ($model)}$( (( allowed < cores )) && echo ", of which the command was allowed $allowed"), load average $load"
+    echo "while it ran, other work included."
     steps=$(sed -nE 's/^[A-Za-z0-9_.-]+: (.+) took ([0-9]+)s$/\1\t\2/p' "$work/output")
     if [[ -n "$steps" ]]; then
         echo

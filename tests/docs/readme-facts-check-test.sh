@@ -76,8 +76,11 @@ docs/debugging.md: backtrace: juce_SystemStats.cpp:1 is not a call of _logReques
 README.md: figures: the crossovers are 120 Hz 480 Hz 2.88 kHz, which \"split at ...\" does not give
 docs/architecture.md: figures: a restore waits while blocks come within 1.5 periods of the longest block since the prepare plus 2 ms, which is not given so
 docs/testing.md: figures: the Ardour cases' watchdog stops a session after 120 s, which is not given so
+README.md: figures: the version \"1.0.1\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
+README.md: figures: \"after 5 seconds without a connection\" differs from the code: the code gives up after 3 s without a connection
+README.md: figures: \"last 2 MiB\" differs from the code: a cut keeps the log's last 1 MiB
 README.md: figures: \". A figure that no rule reads: 42 ms. ## Bu\" gives a figure that no rule checks
-readme-facts-check: FAILED: 44 fact(s) in README.md and docs/ differ from the code"
+readme-facts-check: FAILED: 47 fact(s) in README.md and docs/ differ from the code"
 
 if (( status == 0 )); then
     echo "readme-facts-check-test: FAILED: the check passed a file whose facts differ from the code"

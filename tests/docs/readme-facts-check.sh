@@ -26,7 +26,9 @@
 #   labels     with such a build folder, docs/testing.md's table of labels lists every label of the
 #              build and no other;
 #   tests      with such a build folder, every test name in backticks (e2e.*, deliverables.*, docs.*,
-#              rooms.*, sanitized.*, a * standing for any part) names a test of the build;
+#              rooms.*, sanitized.*, a * standing for any part) names a test of the build, and every
+#              ctest -R regex, ctest -L or -LE label and gtest filter (each of its positive
+#              patterns), in code or prose, picks a test of the build;
 #   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given as "<number> <NAME>";
 #   crash      the crash hook's mechanisms (foundation/platform/QRVPlatformCrashHook.cpp) are named:
 #              `std::terminate` for a terminate handler, "unhandled-exception filter" for Windows',
@@ -49,8 +51,10 @@
 #   e2e home   the folder the end-to-end tests keep their homes in (tests/plugin/) is named;
 #   measured   a block of measurements (between "<!-- measured: <name> -->" and "<!-- end
 #              measured -->") is what tests/docs/measure.sh writes: it names the script, the date,
-#              the command, the machine's cores and its load; the test.sh block gives a size for
-#              every build folder ./test.sh names;
+#              the command, the machine's cores and its load; the command is the script the block
+#              is named after (./test.sh for "test.sh"); the test.sh block gives a size for every
+#              build folder ./test.sh names; and a measurement the prose quotes ("`<command>`, took
+#              <time> on <n> cores") is the one of the block that measured that command;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
 #   rooms      docs/architecture.md's sentence naming `tarvex_juce` names every room that does not
@@ -72,9 +76,16 @@
 #              threshold shift, the latencies at 2x and 4x, the editor's size and its scale steps,
 #              the frame rates, the fade, the bypass crossfade and what a restore costs, how long a
 #              restore waits for its fade-out, the Ardour cases' rate, bounds and watchdog, the
-#              fuzzers' time in ./test.sh, and the versions named (JUCE, Ardour, GCC, clang-format);
-#              and every other figure of the prose (a number outside code, links, tables' code and
-#              blocks of measurements, but for names such as VST3 or x86-64) is a fault: a figure is
+#              fuzzers' time in ./test.sh, the versions named (JUCE, Ardour, GCC, clang-format), how
+#              old a request is before it sets the HTTP library up, and in words the bands, the
+#              builds of ./test.sh, its retries of a timing test, the editor lifecycle test's
+#              openings and the shared-outputs tests' longest block; every copy of a phrase that
+#              gives one of these, in any file that a rule reads it in, gives the code's value;
+#              every version written out (x.y.z, code included) is the product's, with the build
+#              number after an r as the log's banner has it, or JUCE's; and every other figure of
+#              the prose (a number outside code, links, tables' code and blocks of measurements,
+#              but for names such as VST3 or x86-64, and a number in words from two up, but for a
+#              few phrases listed that count what their own sentence names) is a fault: a figure is
 #              either read by one of these rules or written by tests/docs/measure.sh.
 #
 # Usage: readme-facts-check.sh <README> <repository root> [<build folder>]
@@ -127,9 +138,17 @@ sources() { grep -rE --include='*.cpp' --include='*.h' --exclude-dir='build*' --
 # of the prose before it looks for figures that no rule read.
 claims=()
 claim() { claims+=("$1"$'\t'"$2"); }
+# generic <ERE>: the same phrase with any number where the ERE has one.
+generic() { perl -pe 's/(?<![\[\-])[0-9]+/[0-9]+/g' <<< "$1"; }
+# every_copy <file or *> <ERE with the code's value in it> <what>: each copy of the phrase, with
+# whatever figures, in that file (in every file, for *) must give the code's value: a second copy
+# of a figure in another note is checked as the first is. The figures rule below checks them all
+# at once, each file's prose in one pass.
+copies=()
+every_copy() { copies+=("$1"$'\t'"$(generic "$2")"$'\t'"$2"$'\t'"$3"); }
 # figure <file or *> <ERE with the code's value in it> <what>: the prose of that file (of any, for
-# *) must hold a match. Its figures are then checked; and where it holds the phrase with other
-# figures, those have been read and reported, and are not reported again as figures no rule reads.
+# *) must hold a match, and every copy of the phrase there must give the same figures. Its figures
+# are then checked, and are not reported again as figures no rule reads.
 figure() {
     local file=$1 regex=$2 what=$3 found=0
     if [[ "$file" == '*' ]]; then
@@ -138,8 +157,12 @@ figure() {
         has_file "$file" || { fault "$file" "figures: no such note, where $what is to be given"; return; }
         grep -qE -- "$regex" <<< "${flat[$file]}" && found=1
     fi
-    (( found )) || fault "${file/#\*/$README}" "figures: $what"
-    claim "$file" "$(perl -pe 's/(?<![\[\-])[0-9]+/[0-9]+/g' <<< "$regex")"
+    if (( found )); then
+        every_copy "$file" "$regex" "$what"
+    else
+        fault "${file/#\*/$README}" "figures: $what"
+    fi
+    claim "$file" "$(generic "$regex")"
 }
 figures=0
 counted() { figures=$((figures + 1)); }
@@ -192,6 +215,7 @@ else
     seconds=$(awk -v ms="$milliseconds" 'BEGIN { printf "%g", ms / 1000 }')
     grep -qE "after $seconds seconds? without a connection" <<< "$all_flat" \
         || fault "$README" "timeout: the code gives up after $seconds s without a connection; the README does not say so"
+    every_copy '*' "after ${seconds//./\\.} seconds? without a connection" "the code gives up after $seconds s without a connection"
     claim '*' "after [0-9.]+ seconds? without a connection"
     checked+=("the connect timeout ($seconds s)")
 fi
@@ -301,7 +325,9 @@ for test in json.load(sys.stdin).get("tests", []):
         checked+=("no sanitized tests (not built in $build)")
     else
         # stated <regex with the number as its first group>: the number the documents give, or nothing.
-        stated() { grep -oE "$1" <<< "$all_flat" | head -n 1 | grep -oE '^[0-9]+'; }
+        # Every copy of the phrase must give the same number: a second copy that differs is
+        # reported as the number stated.
+        stated() { grep -oE "$1" <<< "$all_flat" | grep -oE '^[0-9]+' | sort -u | paste -sd ' '; }
         # claim_count <what> <regex with the number as its first group> <test source under tests/>...:
         # the tests labelled sanitized of every suite those sources define (TEST, TEST_F, TEST_P),
         # with or without an instantiation's prefix ("HostCallOrders/").
@@ -334,7 +360,7 @@ for test in json.load(sys.stdin).get("tests", []):
 
     timing=$(labelled timing | grep -c .)
     if (( timing > 0 )); then
-        stated=$(grep -oE '[0-9]+ tests labelled `timing`' <<< "$all_flat" | head -n 1 | grep -oE '^[0-9]+')
+        stated=$(grep -oE '[0-9]+ tests labelled `timing`' <<< "$all_flat" | grep -oE '^[0-9]+' | sort -u | paste -sd ' ')
         [[ "$stated" == "$timing" ]] || fault "$testing" "timing: ${stated:-no} tests labelled timing stated, $timing labelled timing"
         claim '*' '[0-9]+ tests labelled `timing`'
         checked+=("$timing timing tests")
@@ -368,6 +394,39 @@ for test in json.load(sys.stdin).get("tests", []):
                          | tr -d '`' | sed "s|^|$file\t|"
                  done | sort -u)
         checked+=("$named test names")
+
+        # The commands that pick tests: a ctest -R regex, a gtest filter (its positive patterns)
+        # and a ctest -L or -LE label, in code or prose, each must pick a test of the build; a
+        # placeholder (<label>) picks nothing and is left alone.
+        selections=0
+        while IFS=$'\t' read -r file kind value; do
+            [[ -z "$value" || "$value" == *'<'* ]] && continue
+            selections=$((selections + 1))
+            case "$kind" in
+                R) grep -qE -- "$value" <<< "$all_tests" \
+                       || fault "$file" "tests: \"ctest -R '$value'\" picks no test of the build" ;;
+                L) grep -qxF -- "$value" <<< "$(cut -f2 <<< "$listing" | tr ' ' '\n')" \
+                       || fault "$file" "tests: \"ctest -L $value\" names no label of the build" ;;
+                gtest)
+                    positive=${value%%-*}
+                    IFS=':' read -r -a patterns <<< "$positive"
+                    for glob in "${patterns[@]}"; do
+                        [[ -n "$glob" ]] || continue
+                        pattern=$(sed 's/[.^$+(){}|[\]/\\&/g; s/\*/.*/g; s/?/./g' <<< "$glob")
+                        grep -qE "(^|[./])$pattern\$" <<< "$all_tests" \
+                            || fault "$file" "tests: \"--gtest_filter='$value'\" picks no test of the build with '$glob'"
+                    done ;;
+            esac
+        done < <(for file in "${files[@]}"; do
+                     FILE=$file perl -ne '
+                         if (/\bctest\b/) {
+                             while (/(?:^|\s)-R\s+(?:\x27([^\x27]*)\x27|"([^"]*)"|([^\s`]+))/g) { print "$ENV{FILE}\tR\t", ($1 // $2 // $3), "\n" }
+                             while (/(?:^|\s)-LE?\s+(?:\x27([^\x27]*)\x27|"([^"]*)"|([^\s`]+))/g) { print "$ENV{FILE}\tL\t", ($1 // $2 // $3), "\n" }
+                         }
+                         while (/--gtest_filter=(?:\x27([^\x27]*)\x27|"([^"]*)"|([^\s`]+))/g) { print "$ENV{FILE}\tgtest\t", ($1 // $2 // $3), "\n" }' \
+                         <<< "${text[$file]}"
+                 done | sort -u)
+        checked+=("$selections test selections of ctest and gtest")
     fi
 fi
 
@@ -469,9 +528,12 @@ if grep -q 'api/v1/health' "$root/network/QRVPingTestRequest.cpp" 2>/dev/null &&
         done < <(grep -oE '\b[a-z0-9]+ ERROR records' <<< "${flat[$file]}" | grep -oE '^[a-z0-9]+' | grep -E "^([0-9]+|$spelled)\$")
         while read -r stated_events; do
             [[ "$stated_events" == "${words[${#events[@]}]}" || "$stated_events" == "${#events[@]}" ]] \
-                || fault "$file" "privacy: \"$stated_events usage events\", while the session start posts ${#events[@]}"
-        done < <(grep -oE '\b[a-z0-9]+ usage events' <<< "${flat[$file]}" | grep -oE '^[a-z0-9]+' | grep -E "^([0-9]+|$spelled)\$")
+                || fault "$file" "privacy: \"$stated_events (usage) events\", while the session start posts ${#events[@]}"
+        done < <(grep -oE '\b[a-z0-9]+ (usage )?events' <<< "${flat[$file]}" | grep -oE '^[a-z0-9]+' | grep -E "^([0-9]+|$spelled)\$")
     done
+    # Each copy is checked above, in figures or in words.
+    claim '*' "\\b[a-z0-9]+ ERROR records"
+    claim '*' "\\b[a-z0-9]+ (usage )?events"
 fi
 if [[ -n "$version" ]]; then
     claim '*' "\\($version\\)"
@@ -490,6 +552,8 @@ else
         || fault "$README" "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
     grep -qE "last $kept MiB" <<< "$all_flat" \
         || fault "$README" "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
+    every_copy '*' "past $threshold MiB" "the log is cut once past $threshold MiB"
+    every_copy '*' "last $kept MiB" "a cut keeps the log's last $kept MiB"
     claim '*' "(past|last) [0-9]+ MiB"
     checked+=("the log's size limits")
 fi
@@ -555,6 +619,7 @@ measured_blocks() {
          inside { body = body " " $0 }' <<< "${text[$1]}"
 }
 blocks=0
+declare -A measured_took=() measured_cores=()
 for file in "${files[@]}"; do
     while IFS=$'\t' read -r name body; do
         blocks=$((blocks + 1))
@@ -568,6 +633,15 @@ for file in "${files[@]}"; do
             printf -v lacking '%s, ' "${lacks[@]}"
             fault "$file" "measured: the block \"$name\" lacks what tests/docs/measure.sh writes: ${lacking%, }"
         fi
+        # The command measured is the one the block is named after (./test.sh for "test.sh").
+        command=$(grep -oE ': `[^`]+` took ' <<< "$body" | head -n 1 | sed -E 's/^: `//; s/` took $//')
+        if [[ -n "$command" && "$name" == *.sh ]] && ! grep -qE "(^|[ /])${name//./\\.}( |\$)" <<< "$command"; then
+            fault "$file" "measured: the block \"$name\" measured \`$command\`, which does not run ./$name"
+        fi
+        if [[ -n "$command" ]]; then
+            measured_took[$command]=$(grep -oE '` took [0-9]+ (s|min) on the clock' <<< "$body" | head -n 1 | grep -oE '[0-9]+ (s|min)')
+            measured_cores[$command]=$(grep -oE '\b[0-9]+ cores\b' <<< "$body" | head -n 1 | grep -oE '^[0-9]+')
+        fi
         if [[ "$name" == test.sh ]]; then
             while read -r folder; do
                 grep -qE "\`$folder\`[^\`]{0,40}[0-9.]+ [MG]i?B" <<< "$body" \
@@ -576,6 +650,18 @@ for file in "${files[@]}"; do
         fi
     done < <(measured_blocks "$file")
 done
+# A measurement quoted in the prose ("`<command>`, took <time> on <n> cores") is that of the block
+# that measured the command.
+for file in "${files[@]}"; do
+    while IFS=$'\t' read -r command took cores; do
+        if [[ -z "${measured_took[$command]+set}" ]]; then
+            fault "$file" "measured: \`$command\` took $took on $cores cores, which no block of measurements measured"
+        elif [[ "$took" != "${measured_took[$command]}" || "$cores" != "${measured_cores[$command]}" ]]; then
+            fault "$file" "measured: \`$command\` took $took on $cores cores, while its block gives ${measured_took[$command]} on ${measured_cores[$command]} cores"
+        fi
+    done < <(perl -ne 'while (/`([^`]+)`, took ([0-9]+ (?:s|min)) on ([0-9]+) cores/g) { print "$1\t$2\t$3\n" }' <<< "${flat[$file]}")
+done
+claim '*' "took [0-9]+ (s|min) on [0-9]+ cores"
 checked+=("$blocks blocks of measurements")
 
 # --- install --------------------------------------------------------------------------------------
@@ -708,7 +794,7 @@ if has_file "$debugging"; then
             previous=$(sed -E 's/ \[clone [^]]*\]//g; s/\(.*//; s/.*:://' <<< "$function")
         done <<< "$sample"
         claim "$debugging" "[0-9]+ frames"
-        stated_frames=$(grep -oE '\b[0-9]+ frames' <<< "${flat[$debugging]}" | head -n 1 | grep -oE '^[0-9]+')
+        stated_frames=$(grep -oE '\b[0-9]+ frames' <<< "${flat[$debugging]}" | grep -oE '^[0-9]+' | sort -u | paste -sd ' ')
         [[ -z "$stated_frames" || "$stated_frames" == "$frames" ]] \
             || fault "$debugging" "backtrace: \"$stated_frames frames\" stated, the sample output has $frames"
         checked+=("the backtrace sample's $frames frames")
@@ -902,14 +988,125 @@ format_version=$(sed -nE 's/.*needs clang-format ([0-9]+).*/\1/p' "$root/tools/f
 tls_offset=$(grep -oE '[0-9]+ bytes into a page' "$root/tests/sanitized/DynamicTlsAtExit.cpp" 2>/dev/null | head -n 1)
 [[ -n "$tls_offset" ]] && claim '*' "$tls_offset"
 
+# A restore's first instances: a request waits until it is firstSetUpAgeMs old before it sets the
+# HTTP library up.
+set_up_age=$(sed -nE 's/.*firstSetUpAgeMs = ([0-9]+);.*/\1/p' "$root/network/QRVRequestBase.h")
+if [[ -n "$set_up_age" ]]; then
+    counted
+    figure "$debugging" "until it is $set_up_age ms old" "a request waits until it is $set_up_age ms old before it sets the HTTP library up, which is not given so"
+fi
+
+# The versions written out anywhere, code included: the product's (with the build number after an
+# r, as the log's banner writes it) or JUCE's, which the patches are made for.
+build_number=$(sed -nE 's/.*BuildNumber \{ *"([^"]+)" *\}.*/\1/p' "$root/constants/BuildNumber.cpp")
+for file in "${files[@]}"; do
+    while read -r stated_version; do
+        [[ -z "$stated_version" ]] && continue
+        case "$stated_version" in
+            "$version" | "${version}r$build_number" | "$juce_version") ;;
+            *) fault "$file" "figures: the version \"$stated_version\" is neither the product's ($version, ${version}r$build_number in the log's banner) nor JUCE's ($juce_version)" ;;
+        esac
+    done < <(grep -oE '(^|[^0-9.])[0-9]+\.[0-9]+\.[0-9]+(r[0-9]+)?' <<< "${text[$file]}" | sed -E 's/^[^0-9]//' | sort -u)
+done
+
+# Figures in words: from two up (one is as often a pronoun as a figure).
+number_words='two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|hundred|thousand|twice'
+# in_words <n>: the number as the prose spells it.
+in_words() {
+    local small=(zero one two three four five six seven eight nine ten eleven twelve)
+    local tens=([2]=twenty [3]=thirty [4]=forty [5]=fifty [6]=sixty [7]=seventy [8]=eighty [9]=ninety)
+    if (( $1 <= 12 )); then echo "${small[$1]}"
+    elif (( $1 < 100 && $1 % 10 == 0 )); then echo "${tens[$(($1 / 10))]}"
+    elif (( $1 == 100 )); then echo "a hundred"
+    elif (( $1 == 1000 )); then echo "a thousand"
+    else echo "$1"
+    fi
+}
+# The bands the compressor uses (the first crossovers split them).
+bands=$(sed -nE 's/.*numProductBands = ([0-9]+);.*/\1/p' "$root/product/dsp/QRVTarvexCompressor.h")
+if [[ -n "$bands" ]]; then
+    counted
+    figure "$README" "into $(in_words "$bands") bands" "the compressor splits the signal into $bands bands (numProductBands), which \"into ... bands\" does not give"
+else
+    fault "$README" "figures: the number of bands (numProductBands in product/dsp/QRVTarvexCompressor.h) was not found"
+fi
+# The oversampling factors, whose latencies the processor's latency test gives: 2x and 4x.
+if [[ -n "${latency_2x:-}" && -n "${latency_4x:-}" ]]; then
+    claim "$README" "(at|about) two or four times"
+fi
+# The builds of ./test.sh, one per build folder it names.
+test_builds=$(sed 's/#.*//' "$root/test.sh" | grep -oE 'build-[a-z]+/' | sort -u | grep -c .)
+counted
+for file in "${files[@]}"; do
+    while read -r stated_builds; do
+        [[ -n "$stated_builds" && "${stated_builds,,}" != "$(in_words "$test_builds")" ]] \
+            && fault "$file" "figures: \"$stated_builds builds\" of ./test.sh, which builds $test_builds folders"
+    done < <(grep -oE '\b[A-Za-z]+ build(s|s, each| folders)\b' <<< "${flat[$file]}" | grep -oiE '^(two|three|four|five|six)\b')
+done
+builds_word=$(in_words "$test_builds")
+claim '*' "\\b($builds_word|${builds_word^}) build(s| folders)\\b"
+# The retries of a timing test that fails (ctest's --repeat until-pass:<n>).
+retries=$(grep -oE 'until-pass:[0-9]+' "$root/test.sh" | head -n 1 | cut -d: -f2)
+if [[ -n "$retries" ]]; then
+    counted
+    figure "$testing" "up to $(in_words "$retries") more tries" "a timing test that fails is tried up to $retries more times, which \"up to ... more tries\" does not give"
+fi
+# The editor lifecycle test's openings, and the longest block of the shared-outputs tests.
+openings=$(sed -nE 's/.*for \(int i = 0; i < ([0-9]+); \+\+i\).*/\1/p' "$root/tests/gui/editor/EditorLifecycleTest.cpp" | head -n 1)
+if [[ -n "$openings" ]]; then
+    counted
+    figure "$testing" "opens and closes the editor $(in_words "$openings") times" "the editor lifecycle test opens and closes the editor $openings times, which is not given so"
+    # The count of that test (sanitized) takes the first part of the phrase out before this.
+    claim "$testing" "\\b$(in_words "$openings") times\\b"
+fi
+longest=$(grep -oE '\b[0-9]+ \* announcedBlock' "$root/tests/plugin/Vst2SharedOutputsTest.cpp" | grep -oE '^[0-9]+' | sort -n | tail -n 1)
+if [[ -n "$longest" ]]; then
+    counted
+    figure "$testing" "up to $(in_words "$longest") times the announced size" "the shared-outputs tests' longest block is $longest times the announced size, which is not given so"
+fi
+# Number words that count what their own sentence names, or a fact of another program that no
+# file here states: each phrase as it stands, so that another word there is still a figure no
+# rule reads.
+while IFS=$'\t' read -r scope phrase; do
+    claim "$scope" "$phrase"
+done <<'PHRASES'
+README.md	Three controls shape it: Depth
+README.md	the first two together on an XY pad
+README.md	in one of the two only, or a host that scans both lists it twice
+docs/architecture.md	Two holders whose changes overlap
+docs/architecture.md	more than twice as long as the size announced
+docs/architecture.md	woke it a thousand times a second
+docs/architecture.md	through two counts kept apart\. Two host threads
+docs/benchmarks.md	two cores that nothing else on the machine is using
+docs/benchmarks.md	and at twice it
+docs/benchmarks.md	ZaMultiCompX2 \(three bands, downward only\)
+docs/testing.md	it fetches two library sources, libpng and libjpeg-turbo
+docs/testing.md	builds the two libFuzzer targets \(the state blob and the preset file\)
+docs/testing.md	about one run in a hundred
+PHRASES
+
 # Every other figure: a number left in the prose once code, links, blocks of measurements, the
-# figures the rules checked and names (VST3, x86-64, Debian 12, ...) are taken out of it.
+# figures the rules checked and names (VST3, x86-64, Debian 12, ...) are taken out of it; and a
+# number in words from two up.
 names='\b(VST[23]|AUv3|x86[-_]64|64-bit|mingw-w64|Win(32|64)|GPL-3\.0|UTF-8|Debian 12|[124]x|C\+\+)\b'
 for file in "${files[@]}"; do
     remaining=$(awk '/^[[:space:]]*```/ { fenced = !fenced; next } fenced { next }
                      /^<!-- measured: / { measured = 1 } /^<!-- end measured -->/ { measured = 0; next } measured { next }
                      { sub(/^[0-9]+\. /, ""); print }' <<< "${text[$file]}" \
                 | tr '\n' ' ' | tr -s ' ')
+    # Every copy of a figure a rule checked gives the code's value (every_copy above).
+    copy_rules=$(for entry in "${copies[@]}"; do
+                     scope=${entry%%$'\t'*}
+                     [[ "$scope" == '*' || "$scope" == "$file" ]] && printf '%s\n' "${entry#*$'\t'}"
+                 done)
+    while IFS=$'\t' read -r copy what; do
+        [[ -n "$copy" ]] && fault "$file" "figures: \"$copy\" differs from the code: $what"
+    done < <(RULES="$copy_rules" perl -ne '
+        BEGIN { @rules = map { [split /\t/] } grep { length } split /\n/, $ENV{RULES} }
+        foreach my $rule (@rules) {
+            my ($generic, $exact, $what) = @$rule;
+            while (/($generic)/g) { my $copy = $1; print "$copy\t$what\n" unless $copy =~ /$exact/ }
+        }' <<< "$remaining")
     # The claims of this file and of every file, one a line, taken out in one pass.
     regexes=$(for entry in "${claims[@]}"; do
                   scope=${entry%%$'\t'*}
@@ -924,6 +1121,9 @@ for file in "${files[@]}"; do
     while IFS= read -r context; do
         [[ -n "$context" ]] && fault "$file" "figures: \"$context\" gives a figure that no rule checks"
     done < <(grep -oE '.{0,30}(^|[^A-Za-z0-9_.])[-+−]?[0-9][^ ]*.{0,10}' <<< "$remaining" | sed 's/^ *//; s/ *$//')
+    while IFS= read -r context; do
+        [[ -n "$context" ]] && fault "$file" "figures: \"$context\" gives a figure in words that no rule checks"
+    done < <(grep -oiE ".{0,30}\\b($number_words)\\b.{0,10}" <<< "$remaining" | sed 's/^ *//; s/ *$//')
 done
 checked+=("$figures figures and the figures no rule checks")
 

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The facts check against wrong figures planted in a copy of the README and the notes: each plant
+# changes one figure of a kind that a reader can get wrong unseen (a second copy of a figure in
+# another note, the version in the log's banner, a number in words, a ctest -R regex and a gtest
+# filter that pick no test, a block of measurements whose command is not the one it is named
+# after), and the check must report each one, and nothing else.
+# Usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>
+set -uo pipefail
+usage="usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "readme-facts-check-plants-test: unknown option: $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+here=$(cd "$(dirname "$0")" && pwd)
+root=${1:?$usage}
+build=${2:?$usage}
+
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+mkdir "$copy/docs"
+cp "$root/README.md" "$copy/"
+cp "$root"/docs/*.md "$copy/docs/"
+
+failed() { echo "readme-facts-check-plants-test: FAILED: $*"; exit 1; }
+
+# plant <file> <text as it stands> <wrong text>: replaces the text's one occurrence in the copy.
+plant() {
+    local file=$copy/$1
+    local count
+    count=$(OLD=$2 perl -0777 -ne 'print scalar(() = /\Q$ENV{OLD}\E/g)' "$file")
+    [[ "$count" == 1 ]] || failed "$1 holds \"$2\" $count times, not once: the plant has nothing certain to change"
+    OLD=$2 NEW=$3 perl -0777 -pi -e 's/\Q$ENV{OLD}\E/$ENV{NEW}/' "$file"
+}
+
+# A figure stated in two files, whose second copy differs.
+plant docs/debugging.md 'starts with it past 10 MiB' 'starts with it past 12 MiB'
+# The version in the banner's example line.
+plant README.md '`Tarvex 1.0.0r2 VST3`' '`Tarvex 1.0.1r2 VST3`'
+# A number in words.
+plant README.md 'into four bands' 'into five bands'
+# A ctest -R regex and a gtest filter that pick no test.
+plant docs/testing.md "'^e2e\\.vst3\\.loads_renders_and_restores\$'" "'^e2e\\.vst3\\.loads_and_renders\$'"
+plant docs/testing.md "--gtest_filter='ProcessorFades.*'" "--gtest_filter='ProcessorFadez.*'"
+# A block of measurements whose command is not the script it is named after.
+plant docs/building.md '`env CCACHE_DISABLE=1 ./build.sh --jobs 4` took' '`sleep 12` took'
+
+expected="README.md: figures: the version \"1.0.1r2\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
+README.md: figures: the compressor splits the signal into 4 bands (numProductBands), which \"into ... bands\" does not give
+README.md: figures: \"ne. It splits the signal into five bands, co\" gives a figure in words that no rule checks
+docs/debugging.md: figures: \"past 12 MiB\" differs from the code: the log is cut once past 10 MiB
+docs/testing.md: tests: \"ctest -R '^e2e\\.vst3\\.loads_and_renders\$'\" picks no test of the build
+docs/testing.md: tests: \"--gtest_filter='ProcessorFadez.*'\" picks no test of the build with 'ProcessorFadez.*'
+docs/building.md: measured: the block \"build.sh\" measured \`sleep 12\`, which does not run ./build.sh"
+
+output=$("$here/readme-facts-check.sh" "$copy/README.md" "$root" "$build")
+status=$?
+echo "$output"
+
+(( status != 0 )) || failed "the check passed a copy with wrong figures planted"
+reported=$(grep -v '^readme-facts-check: ' <<< "$output" | sort)
+if [[ "$reported" != "$(sort <<< "$expected")" ]]; then
+    echo "readme-facts-check-plants-test: the check's report differs from the planted figures (< expected, > reported):"
+    diff <(sort <<< "$expected") <(echo "$reported")
+    failed "not every planted figure was reported, or something else was"
+fi
+echo "readme-facts-check-plants-test: each planted figure is reported"
