@@ -70,20 +70,26 @@ TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
 {
     // A host's scan: the first instance goes moments after it was made (its requests have started
     // on their worker), before they are old enough to load the library, so its teardown waits for
-    // no load; the next one's ping still loads it.
+    // no load; the next one's ping still loads it. Whether the first went before its requests were
+    // old enough is measured, not assumed: a busy machine may hold this thread between the
+    // instance's making and its teardown for longer than that age, and a request of that age loads
+    // the library as it should. Only a first instance gone within the age may leave it unloaded.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
         {
+            const auto made = std::chrono::steady_clock::now();
             auto first = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
             TestEnvironment::pumpMessagesUntil ([] { return false; }, 10);
             first.reset();
+            const bool wentYoung = std::chrono::steady_clock::now() - made
+                                   < std::chrono::milliseconds (QRVRequestBase::firstSetUpAgeMs);
             const bool loadedForTheFirst = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 300);
 
             auto instance = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
             const bool loadedForTheNext = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
             instance.reset();
-            std::exit (loadedForTheFirst ? 3 : (loadedForTheNext ? 0 : 4));
+            std::exit (loadedForTheFirst && wentYoung ? 3 : (loadedForTheNext ? 0 : 4));
         },
         ::testing::ExitedWithCode (0),
         "");
