@@ -159,6 +159,82 @@ TEST (ProcessExit, NeitherAnInstanceNorTheProcessEndWaitsForAHeldHttpSetUp)
 #if JUCE_LINUX
 namespace
 {
+    // The HTTP library's set-up, held in its global set-up as the process ends: what the C
+    // library's finalisers of the loaded libraries find. All constant-initialised.
+    std::atomic<bool> watchTheFinalisers { false }, theEndHasBegun { false }, finalisersHaveBegun { false };
+    std::atomic<bool> setUpHeldInItsMiddle { false }, setUpNeverFinishes { false };
+
+    /** The set-up's hook once the library is loaded: stays in the middle of the global set-up
+        until the process's end has begun, and then until the finalisers begin (for half a second
+        at most), or for good. */
+    void stayInTheMiddleOfTheSetUp()
+    {
+        setUpHeldInItsMiddle = true;
+
+        while (! theEndHasBegun || setUpNeverFinishes)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        for (int i = 0; i < 500 && ! finalisersHaveBegun; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    /** Run as the process ends, before the module's exit handler. */
+    void noteTheEnd (int, void*) { theEndHasBegun = true; }
+
+    /** This program's finaliser, which the C library runs after every exit handler and before
+        those of the libraries it uses, libcurl's and GnuTLS's among them: a set-up still half done
+        then would meet them. Ends the process with 5 if it is. */
+    __attribute__ ((destructor)) void checkTheSetUpAtTheFinalisers()
+    {
+        if (! watchTheFinalisers)
+            return;
+
+        finalisersHaveBegun = true;
+
+        if (! QRVPlatformHttp::isSetUp())
+            std::_Exit (5);
+    }
+}
+
+TEST (ProcessExit, TheLibrariesFinalisersNeverMeetTheHttpSetUpHalfDone)
+{
+    // The process ends while an instance's set-up has loaded the library and is in its global
+    // set-up, which, held there, is still going on as the end begins. The end waits for it: the
+    // libraries' finalisers find it done. A set-up that never finishes does not hold the end for
+    // good: the process still ends, with its status, a bound later.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const bool neverFinishes : { false, true })
+    {
+        SCOPED_TRACE (neverFinishes ? "a set-up that never finishes" : "a set-up that finishes");
+
+        EXPECT_EXIT (
+            {
+                failAfterAMinute (9);
+                setUpNeverFinishes = neverFinishes;
+                watchTheFinalisers = ! neverFinishes;
+                QRVPlatformHttp::setLoadedHookForTests (&stayInTheMiddleOfTheSetUp);
+                auto* instance = createPluginFilter();
+
+                if (! TestEnvironment::pumpMessagesUntil ([] { return setUpHeldInItsMiddle.load(); }, 5000))
+                    std::exit (3);
+
+                if (QRVPlatformHttp::isSetUp())
+                    std::exit (4);
+
+                juce::ignoreUnused (instance); // open as the process ends
+                ::on_exit (noteTheEnd, nullptr);
+                std::exit (0);
+            },
+            ::testing::ExitedWithCode (0),
+            "");
+    }
+}
+#endif
+
+#if JUCE_LINUX
+namespace
+{
     /** A job that runs until released and ignores every request to exit, as a request blocked
         where no cancel reaches it. */
     class HeldJob : public juce::ThreadPoolJob
