@@ -165,8 +165,10 @@ namespace
     std::atomic<bool> setUpHeldInItsMiddle { false }, setUpNeverFinishes { false };
 
     /** The set-up's hook once the library is loaded: stays in the middle of the global set-up
-        until the process's end has begun, and then until the finalisers begin (for half a second
-        at most), or for good. */
+        until the process's end has begun, and then until the finalisers begin or a fifth of a
+        second has passed, or for good. An end that does not wait for the set-up reaches the
+        finalisers well within that fifth on a quiet machine (on a busy one it may miss the fault,
+        never invent it); one that waits has most of its bound left for the rest of the set-up. */
     void stayInTheMiddleOfTheSetUp()
     {
         setUpHeldInItsMiddle = true;
@@ -174,7 +176,9 @@ namespace
         while (! theEndHasBegun || setUpNeverFinishes)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-        for (int i = 0; i < 500 && ! finalisersHaveBegun; ++i)
+        const auto leaveBy = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+
+        while (! finalisersHaveBegun && std::chrono::steady_clock::now() < leaveBy)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
