@@ -1,4 +1,5 @@
 #include "network/QRVPlatformHttp.h"
+#include "foundation/interfaces/QRVProcessEnd.h"
 #include "foundation/platform/QRVPlatformLibraryPin.h"
 #include <juce_core/juce_core.h>
 
@@ -20,9 +21,12 @@ namespace QRVPlatformHttp
     namespace
     {
         std::atomic<void (*)()> setUpHook { nullptr };
+        std::atomic<void (*)()> loadedHook { nullptr };
     }
 
     void setSetUpHookForTests (void (*hook)()) { setUpHook.store (hook); }
+
+    void setLoadedHookForTests (void (*hook)()) { loadedHook.store (hook); }
 
 #if JUCE_LINUX
     namespace
@@ -82,26 +86,53 @@ namespace QRVPlatformHttp
                 globalInit (3); // CURL_GLOBAL_DEFAULT
         }
 
+        /** Sets the loaded library up, unless the process has begun to end; whether it did. The
+            loaded libraries (libcurl, its TLS library, and theirs: GnuTLS, p11-kit, Kerberos, LDAP)
+            are finalised by the C library as the process ends, after the exit handlers, on the
+            ending thread: a global set-up running then would meet its own library being taken
+            apart. So it runs only inside a hold-off of the end, which waits for it: the end meets
+            it either not begun (it is not done then) or done. */
+        bool setUpUnlessTheEndHasBegun (void* handle)
+        {
+            const QRVProcessEnd::HoldOff holdOff;
+
+            if (! holdOff.isHolding())
+                return false;
+
+            if (auto* hook = loadedHook.load())
+                hook();
+
+            setUpLoadedLibrary (handle);
+            finishSetUp (true);
+            return true;
+        }
+
         /** Loads the library and its TLS library, sets them up and records whether the library was
             found. Touches nothing of JUCE and no object with a destructor. The library found stays
             loaded for the life of the process: JUCE closes its own handle as the module is
             unloaded, and unloading libcurl then would strand the global state it set up (which
-            leak checkers report as lost memory). Nothing waits for it as the process ends: it
-            touches nothing that the end destroys. */
+            leak checkers report as lost memory). As the process ends, nothing waits for the load,
+            which may wait for the loader's lock that the ending thread holds; the end waits only
+            for the global set-up under way (setUpUnlessTheEndHasBegun), and a set-up that the end
+            overtakes calls nothing of the libraries. */
         void loadAndSetUp()
         {
             if (auto* hook = setUpHook.load())
                 hook();
 
-            // The names JUCE itself tries, in its order.
+            // The names JUCE itself tries, in its order; nothing once the process is ending.
             for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
             {
+                if (QRVProcessEnd::hasBegun())
+                    break;
+
                 if (auto* handle = ::dlopen (name, RTLD_LOCAL | RTLD_NOW))
                 {
                     if (::dlsym (handle, "curl_multi_init") != nullptr)
                     {
-                        setUpLoadedLibrary (handle);
-                        finishSetUp (true);
+                        if (! setUpUnlessTheEndHasBegun (handle))
+                            finishSetUp (false);
+
                         return;
                     }
 

@@ -13,14 +13,28 @@
     while the process ends.
 
     Only threads marked as pool workers park, and never the one that ends the process (a job that
-    calls exit()). Nothing here rests on how long anything takes.
+    calls exit()).
+
+    The one thing the end waits for is a HoldOff under way: a few milliseconds of work on another
+    thread that the end must not meet half done, as it must not meet a library's global set-up
+    (after the exit handlers, the C library runs the finalisers of every library loaded by then, on
+    the thread that ends the process, and a library taken apart while its set-up runs frees what
+    the set-up is making). A HoldOff begins only before the end has begun, so the end waits only
+    for those under way as it begins, and for at most maxHoldOffWaitMs: one that does not finish
+    by then waits for something the ending thread holds (the loader's lock, when a library's
+    constructor ends the process), touches nothing meanwhile, and is left. Nothing else here rests
+    on how long anything takes.
 
     Threading: any thread; everything here is lock-free and trivially destroyed.
 */
 class QRVProcessEnd
 {
 public:
+    /** The longest the end waits for the HoldOffs under way as it begins. */
+    static constexpr int maxHoldOffWaitMs = 2000;
+
     /** Marks the process's end as begun; the calling thread is the one ending it, and never parks.
+        Then waits until no HoldOff of this process is under way, for at most maxHoldOffWaitMs.
         Called by the module's exit handler. */
     static void begin() noexcept;
 
@@ -36,4 +50,34 @@ public:
 
     /** How many workers are parked now. */
     static int getNumParked() noexcept;
+
+    /**
+        Holds the process's end off while it lives, unless the end had begun as it was made: work
+        that the end must not meet half done goes inside one, and only where isHolding() says so.
+        Keep it to work that finishes by itself within milliseconds and takes no lock that a thread
+        ending the process may hold. Counted per process: a child forked during one has none of
+        its thread, and its end waits for nothing.
+
+        Threading: made and destroyed on the same thread; any number at once.
+    */
+    class HoldOff
+    {
+    public:
+        /** Begins holding the end off, or does nothing when it has begun. */
+        HoldOff() noexcept;
+
+        /** Lets the end go on, if it was held off. */
+        ~HoldOff();
+
+        HoldOff (const HoldOff&) = delete;
+        HoldOff& operator= (const HoldOff&) = delete;
+
+        /** Whether the end is held off: false when it had begun, and the work must not be done. */
+        bool isHolding() const noexcept { return holding; }
+
+    private:
+        void release() noexcept;
+
+        bool holding = false;
+    };
 };

@@ -26,7 +26,10 @@
        processor gate counts as closed from then on, so a late result is delivered to nobody;
        every job counts as told to exit, so a request that comes back stops as its job would; and
        a pool worker parks between jobs (QRVProcessEnd::parkIfOvertaken) instead of taking up
-       more work for a process that is ending. It waits for nothing and takes no lock. However many instances the module has made, the C
+       more work for a process that is ending. It takes no lock, and waits only for a few
+       milliseconds of work that the end must not meet half done (QRVProcessEnd::HoldOff: the HTTP
+       library's global set-up, whose libraries the C library finalises after the exit handlers),
+       and for that at most a bound. However many instances the module has made, the C
        runtime's list holds this one handler of it, so the exit loop (which takes the C runtime's
        lock between handlers, and which a child forked at that moment inherits taken) runs one
        handler of this module rather than hundreds.

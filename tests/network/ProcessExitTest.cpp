@@ -70,20 +70,26 @@ TEST (ProcessExit, AnInstanceDestroyedAtOnceLeavesTheHttpLibraryToTheNextOne)
 {
     // A host's scan: the first instance goes moments after it was made (its requests have started
     // on their worker), before they are old enough to load the library, so its teardown waits for
-    // no load; the next one's ping still loads it.
+    // no load; the next one's ping still loads it. Whether the first went before its requests were
+    // old enough is measured, not assumed: a busy machine may hold this thread between the
+    // instance's making and its teardown for longer than that age, and a request of that age loads
+    // the library as it should. Only a first instance gone within the age may leave it unloaded.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
         {
+            const auto made = std::chrono::steady_clock::now();
             auto first = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
             TestEnvironment::pumpMessagesUntil ([] { return false; }, 10);
             first.reset();
+            const bool wentYoung = std::chrono::steady_clock::now() - made
+                                   < std::chrono::milliseconds (QRVRequestBase::firstSetUpAgeMs);
             const bool loadedForTheFirst = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 300);
 
             auto instance = std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
             const bool loadedForTheNext = TestEnvironment::pumpMessagesUntil (httpLibraryIsLoaded, 5000);
             instance.reset();
-            std::exit (loadedForTheFirst ? 3 : (loadedForTheNext ? 0 : 4));
+            std::exit (loadedForTheFirst && wentYoung ? 3 : (loadedForTheNext ? 0 : 4));
         },
         ::testing::ExitedWithCode (0),
         "");
@@ -147,6 +153,86 @@ TEST (ProcessExit, NeitherAnInstanceNorTheProcessEndWaitsForAHeldHttpSetUp)
         },
         ::testing::ExitedWithCode (0),
         "");
+}
+#endif
+
+#if JUCE_LINUX
+namespace
+{
+    // The HTTP library's set-up, held in its global set-up as the process ends: what the C
+    // library's finalisers of the loaded libraries find. All constant-initialised.
+    std::atomic<bool> watchTheFinalisers { false }, theEndHasBegun { false }, finalisersHaveBegun { false };
+    std::atomic<bool> setUpHeldInItsMiddle { false }, setUpNeverFinishes { false };
+
+    /** The set-up's hook once the library is loaded: stays in the middle of the global set-up
+        until the process's end has begun, and then until the finalisers begin or a fifth of a
+        second has passed, or for good. An end that does not wait for the set-up reaches the
+        finalisers well within that fifth on a quiet machine (on a busy one it may miss the fault,
+        never invent it); one that waits has most of its bound left for the rest of the set-up. */
+    void stayInTheMiddleOfTheSetUp()
+    {
+        setUpHeldInItsMiddle = true;
+
+        while (! theEndHasBegun || setUpNeverFinishes)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        const auto leaveBy = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+
+        while (! finalisersHaveBegun && std::chrono::steady_clock::now() < leaveBy)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    /** Run as the process ends, before the module's exit handler. */
+    void noteTheEnd (int, void*) { theEndHasBegun = true; }
+
+    /** This program's finaliser, which the C library runs after every exit handler and before
+        those of the libraries it uses, libcurl's and GnuTLS's among them: a set-up still half done
+        then would meet them. Ends the process with 5 if it is. */
+    __attribute__ ((destructor)) void checkTheSetUpAtTheFinalisers()
+    {
+        if (! watchTheFinalisers)
+            return;
+
+        finalisersHaveBegun = true;
+
+        if (! QRVPlatformHttp::isSetUp())
+            std::_Exit (5);
+    }
+}
+
+TEST (ProcessExit, TheLibrariesFinalisersNeverMeetTheHttpSetUpHalfDone)
+{
+    // The process ends while an instance's set-up has loaded the library and is in its global
+    // set-up, which, held there, is still going on as the end begins. The end waits for it: the
+    // libraries' finalisers find it done. A set-up that never finishes does not hold the end for
+    // good: the process still ends, with its status, a bound later.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const bool neverFinishes : { false, true })
+    {
+        SCOPED_TRACE (neverFinishes ? "a set-up that never finishes" : "a set-up that finishes");
+
+        EXPECT_EXIT (
+            {
+                failAfterAMinute (9);
+                setUpNeverFinishes = neverFinishes;
+                watchTheFinalisers = ! neverFinishes;
+                QRVPlatformHttp::setLoadedHookForTests (&stayInTheMiddleOfTheSetUp);
+                auto* instance = createPluginFilter();
+
+                if (! TestEnvironment::pumpMessagesUntil ([] { return setUpHeldInItsMiddle.load(); }, 5000))
+                    std::exit (3);
+
+                if (QRVPlatformHttp::isSetUp())
+                    std::exit (4);
+
+                juce::ignoreUnused (instance); // open as the process ends
+                ::on_exit (noteTheEnd, nullptr);
+                std::exit (0);
+            },
+            ::testing::ExitedWithCode (0),
+            "");
+    }
 }
 #endif
 

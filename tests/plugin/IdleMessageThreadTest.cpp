@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <map>
@@ -64,20 +63,21 @@ namespace
         return found;
     }
 
-    /** How often the thread has been switched out so far, whether it waited or was preempted; -1
-        when it is gone. */
-    long switchesOf (long thread)
+    /** How often the thread has gone to sleep so far (its voluntary switches: each wait, sleep or
+        blocking call that gave up the processor); -1 when it is gone. A preemption is not counted:
+        on a busy machine the kernel switches a running thread out many times a second, which says
+        nothing of how often it woke by itself. */
+    long waitsOf (long thread)
     {
         std::ifstream status ("/proc/self/task/" + std::to_string (thread) + "/status");
         std::string line;
-        long switches = -1;
+        const std::string key ("voluntary_ctxt_switches:");
 
         while (std::getline (status, line))
-            for (const char* key : { "voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:" })
-                if (line.rfind (key, 0) == 0)
-                    switches = (switches < 0 ? 0 : switches) + std::atol (line.c_str() + std::strlen (key));
+            if (line.rfind (key, 0) == 0)
+                return std::atol (line.c_str() + key.size());
 
-        return switches;
+        return -1;
     }
 
     class IdleMessageThread : public ::testing::TestWithParam<Deliverable>
@@ -122,10 +122,11 @@ TEST_P (IdleMessageThread, WaitsForWorkInsteadOfWakingEveryMillisecond)
 
     // What the new instance posts at first is handled; from then on the instance is idle.
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
-    const auto before = switchesOf (thread);
+    // Each wake-up follows a wait: the waits counted are the wake-ups (give or take the last).
+    const auto before = waitsOf (thread);
     constexpr int idleMs = 500;
     std::this_thread::sleep_for (std::chrono::milliseconds (idleMs));
-    const auto wakeUps = switchesOf (thread) - before;
+    const auto wakeUps = waitsOf (thread) - before;
 
     if (component != nullptr)
     {

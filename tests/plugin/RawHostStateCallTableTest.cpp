@@ -17,10 +17,10 @@
 // (where the host's switch or the state brings in the dry input beside the processed one, the
 // larger of the two); the output comes back to its level; settled on the host's bypass, the output
 // is the input delayed by the latency, sample for sample, but for one crossfade from the old delay
-// to the new. And how long the call took: where blocks come, no longer than the fade-out and about
-// one block period; where none come, at once. The bounds leave a loaded machine 150 ms more than
-// either, still short of the 200 ms such calls used to wait for blocks that did not come; the
-// figures themselves are printed, a row per case.
+// to the new. And, in a test of its own labelled timing, how long the call took: where blocks
+// come, no longer than the fade-out and about one block period; where none come, at once. The
+// bounds leave a loaded machine 150 ms more than either, still short of the 200 ms such calls
+// used to wait for blocks that did not come; the figures themselves are printed, a row per case.
 //
 // Apart from that table, calls that find nothing to wait for in hosts of blocks of 8192 and 16384
 // samples: a host that stopped processing before the call, and one that restores ten times, each
@@ -680,16 +680,30 @@ namespace RawHostStateCallTable
         return row.str();
     }
 
+    /** Plays the case and judges its sound, with its row of figures. */
+    void playAndJudgeTheSound (const StateCallCase& param)
+    {
+        StateCallRun run;
+        ASSERT_NO_FATAL_FAILURE (playStateCall (param, run));
+        std::cout << "[ measured ] " << caseName (param) << ": " << judgeSound (param, run) << std::endl;
+    }
+
     //==============================================================================================
     class StateCallInRawHosts : public ::testing::TestWithParam<StateCallCase>
     {};
 
-    TEST_P (StateCallInRawHosts, ReturnsWithoutWaitingForBlocksThatDoNotComeAndMakesNoStep)
+    // The sound of each case, never retried; how long its call took is a test of its own, with
+    // the timing label, as a loaded machine can hold either thread past any bound.
+    TEST_P (StateCallInRawHosts, MakesNoStep)
+    {
+        playAndJudgeTheSound (GetParam());
+    }
+
+    TEST_P (StateCallInRawHosts, ReturnsWithoutWaitingForBlocksThatDoNotCome)
     {
         const auto param = GetParam();
         StateCallRun run;
         ASSERT_NO_FATAL_FAILURE (playStateCall (param, run));
-        const auto sound = judgeSound (param, run);
         const auto callMs = run.callsMs.front();
 
         // Where blocks come, the fade-out and about one block period: the wait follows the blocks
@@ -704,7 +718,7 @@ namespace RawHostStateCallTable
         if (run.restartMs >= 0.0)
             std::cout << " (deactivation to activation " << juce::String (run.restartMs, 1) << " ms)";
 
-        std::cout << "; " << sound << std::endl;
+        std::cout << std::endl;
 
         EXPECT_LE (callMs, boundMs);
     }
@@ -745,10 +759,7 @@ namespace RawHostStateCallTable
 
     TEST_P (StateCallWithNothingToWaitFor, MakesNoStep)
     {
-        const auto param = GetParam();
-        StateCallRun run;
-        ASSERT_NO_FATAL_FAILURE (playStateCall (param, run));
-        std::cout << "[ measured ] " << caseName (param) << ": " << judgeSound (param, run) << std::endl;
+        playAndJudgeTheSound (GetParam());
     }
 
     TEST_P (StateCallWithNothingToWaitFor, ReturnsWithin5Ms)

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -97,10 +98,27 @@ namespace
                       if (! buffers.outputsAre (announcedBlock, isFinite))
                           finite = false;
 
-                      ++processed;
+                      if (++processed == 1)
+                      {
+                          {
+                              const std::lock_guard<std::mutex> lock (firstBlockMutex);
+                              firstBlockDone = true;
+                          }
+
+                          firstBlock.notify_all();
+                      }
                   }
               })
         {
+        }
+
+        /** Waits until the audio thread has processed its first block: a new thread may not have
+            run at all yet on a busy machine, and a race it takes no part in tests nothing. Answers
+            false after a minute, which only a thread that never runs takes. */
+        bool waitForTheFirstBlock()
+        {
+            std::unique_lock<std::mutex> lock (firstBlockMutex);
+            return firstBlock.wait_for (lock, std::chrono::minutes (1), [this] { return firstBlockDone; });
         }
 
         ~ProcessingWithoutAPause() { stop(); }
@@ -120,7 +138,10 @@ namespace
         std::atomic<bool> stopping { false };
         std::atomic<bool> finite { true };
         std::atomic<long> processed { 0 };
-        std::thread thread;
+        std::mutex firstBlockMutex;
+        std::condition_variable firstBlock;
+        bool firstBlockDone = false;
+        std::thread thread; // last: it starts once everything it uses is made
     };
 
     std::unique_ptr<Vst2ModuleHost> openBuiltEffect()
@@ -463,7 +484,9 @@ namespace
 
     //==============================================================================================
     // A host thread suspends and resumes the effect 100 times, 0.5 ms apart, while the audio thread
-    // processes without a pause; three instances in turn. Every block's output stays finite.
+    // processes without a pause; three instances in turn. The cycles begin once the audio thread
+    // has processed its first block, so that it takes part in them however busy the machine. Every
+    // block's output stays finite.
     TEST (Vst2SuspendResumeRace, ProcessCallsSurviveSuspendsAndResumesFromAnotherThread)
     {
         for (int run = 0; run < 3; ++run)
@@ -474,6 +497,7 @@ namespace
 
             HostBuffers buffers;
             ProcessingWithoutAPause audioThread (*host, buffers);
+            ASSERT_TRUE (audioThread.waitForTheFirstBlock()) << "run " << run;
 
             for (int cycle = 0; cycle < 100; ++cycle)
             {
@@ -538,6 +562,7 @@ namespace
 
         HostBuffers buffers;
         ProcessingWithoutAPause audioThread (*host, buffers);
+        ASSERT_TRUE (audioThread.waitForTheFirstBlock());
 
         for (int cycle = 0; cycle < 200; ++cycle)
         {
