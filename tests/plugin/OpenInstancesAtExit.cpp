@@ -595,6 +595,10 @@ namespace
     private:
         void kill (pid_t pid, const char* what)
         {
+            // One that is printing its crash's backtraces is not hung: it ends once they are out.
+            if (ThreadBacktraces::isPrintingACrash (pid))
+                return;
+
             std::printf ("%s: still running after %d s, killed; its threads' backtraces:\n", what, (int) processBound.count());
             std::fflush (stdout);
             ThreadBacktraces::print (pid);
@@ -682,7 +686,7 @@ namespace
             std::thread watchdog ([&] {
                 const auto bound = Clock::now() + processBound;
 
-                while (! over && Clock::now() < bound)
+                while (! over && (Clock::now() < bound || ThreadBacktraces::isPrintingACrash (pid)))
                     std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
                 if (! over)

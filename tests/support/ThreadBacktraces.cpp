@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <iterator>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -106,17 +108,21 @@ namespace ThreadBacktraces
 
         constexpr int fatalSignals[] { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS };
         struct sigaction previousActions[std::size (fatalSignals)];
-        std::atomic<bool> crashing { false };
+        constexpr char printingThreadName[] = "backtraces";
+
+        /** Set by the first thread that prints this process's backtraces (a crash, a watchdog):
+            the process ends after that print, and a second one meanwhile would only garble it. */
+        std::atomic<bool> printingThisProcess { false };
 
         void onFatalSignal (int signal, siginfo_t* info, void*)
         {
-            // A second thread that crashes meanwhile waits: the first one's end is the process's.
-            if (crashing.exchange (true))
-                for (;;)
-                    pauseBriefly();
+            char threadName[17] {};
+            ::prctl (PR_GET_NAME, threadName, 0, 0, 0);
+            ::prctl (PR_SET_NAME, printingThreadName, 0, 0, 0);
 
             Line line;
-            line << "backtraces: fatal signal " << (long) signal << " (" << sigabbrev_np (signal) << ")\n";
+            line << "backtraces: fatal signal " << (long) signal << " (" << sigabbrev_np (signal) << ") on thread "
+                 << (long) ::gettid() << " \"" << threadName << "\"\n";
             line.writeTo (STDERR_FILENO);
             printOfThisProcess();
 
@@ -214,6 +220,11 @@ namespace ThreadBacktraces
 
     void printOfThisProcess()
     {
+        // A second thread that comes here meanwhile waits: the first one's end is the process's.
+        if (printingThisProcess.exchange (true))
+            for (;;)
+                pauseBriefly();
+
         // The gdb started here is not an ancestor of this process: where Yama limits tracing to
         // ancestors, it needs this process's leave, given before it exists (its pid is unknown).
         allowTracingBy ((int) PR_SET_PTRACER_ANY);
@@ -224,6 +235,37 @@ namespace ThreadBacktraces
     {
         // Fails harmlessly (EINVAL) where there is no Yama module: tracing is then allowed anyway.
         ::prctl (PR_SET_PTRACER, (unsigned long) tracer, 0, 0, 0);
+    }
+
+    bool isPrintingACrash (int pid)
+    {
+        Line folder;
+        folder << "/proc/" << (long) pid << "/task";
+        bool printing = false;
+
+        if (auto* tasks = ::opendir (folder.text))
+        {
+            while (auto* entry = ::readdir (tasks))
+            {
+                Line path;
+                path << folder.text << "/" << entry->d_name << "/comm";
+                char name[32] {};
+                const int fd = ::open (path.text, O_RDONLY | O_CLOEXEC);
+
+                if (fd >= 0)
+                {
+                    const auto length = ::read (fd, name, sizeof (name) - 1);
+                    ::close (fd);
+                    printing = printing
+                               || (length > 0 && std::strncmp (name, printingThreadName, sizeof (printingThreadName) - 1) == 0
+                                   && name[sizeof (printingThreadName) - 1] == '\n');
+                }
+            }
+
+            ::closedir (tasks);
+        }
+
+        return printing;
     }
 
     void printOnCrash()
@@ -258,6 +300,7 @@ namespace ThreadBacktraces
     void printOfThisProcess() {}
     void allowTracingBy (int) {}
     void printOnCrash() {}
+    bool isPrintingACrash (int) { return false; }
 }
 
 #endif

@@ -39,6 +39,13 @@ namespace ThreadBacktraces
         every thread's backtrace of this process and then goes on to the handler that was there
         before (the default one ends the process by the signal, so whoever waits for it still sees
         that signal). The calling thread gets an alternate stack for the handler, so that a stack
-        overflow on it is printed too. */
+        overflow on it is printed too. While it prints, the thread that crashed is named
+        "backtraces" (its own name goes to the report's first line), so that isPrintingACrash()
+        tells a process busy with its report from a hung one. */
     void printOnCrash();
+
+    /** Whether the process is printing its crash's backtraces (see printOnCrash()): a supervisor
+        gives it the time that takes (60 s at most) instead of killing it as hung. Not for a signal
+        handler. */
+    bool isPrintingACrash (int pid);
 }

@@ -164,25 +164,26 @@ namespace
 
     /** Opens the settings menu at its button, walks down to the n-th entry (separators are
         skipped) and plays the keys that choose in it. The keys go only to a menu the display
-        shows (keys sent before it is there are lost). Keys can still go astray on a busy display:
-        when the menu is still open after them it is closed, and the whole choice is tried again.
-        The failure, or empty; either way no menu the input opened is left open. */
+        shows (keys sent before it is there are lost). A click or keys can still go astray on a
+        busy display, and a menu that took long to open closes again at the click's own release:
+        whatever is open then is closed, and the whole choice is tried again. The failure, or
+        empty; either way no menu the input opened is left open where this can see it. */
     juce::String chooseFromSettingsMenu (const EditorOnScreen& editor,
                                          int entry,
                                          const std::function<void()>& keysInMenu)
     {
-        if (! closeOpenMenus (editor))
-            return "a menu was open before the settings menu, and it does not close";
-
         for (int attempt = 0; attempt < 3; ++attempt)
         {
+            if (! closeOpenMenus (editor))
+                return "a menu stays open after Escape and a click beside it";
+
             clickAt (editor.settingsButton());
 
-            // A minute: the click opens the menu as soon as the host's message thread gets to it,
-            // which a loaded machine delays by seconds at most. A second click meanwhile could
-            // open a second menu after the first has closed, so none is sent.
-            if (! waitForMenu (editor, true, 60000))
-                return "the settings menu did not open within 60 s of a click on its button";
+            if (! waitForMenu (editor, true, 10000))
+            {
+                print ("editor: the settings menu did not show within 10 s of a click on its button; again");
+                continue;
+            }
 
             pause (200); // for the menu's window to take the keyboard (a key lost is tried again)
 
@@ -197,9 +198,11 @@ namespace
                 return {};
             }
 
-            if (! closeOpenMenus (editor))
-                return "the settings menu stays open after its keys, Escape and a click beside it";
+            print ("editor: the settings menu stayed open after its keys; closed, and again");
         }
+
+        if (! closeOpenMenus (editor))
+            return "a menu stays open after Escape and a click beside it";
 
         return "the settings menu did not take the choice in 3 attempts";
     }
