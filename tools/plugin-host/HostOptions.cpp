@@ -217,9 +217,10 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
 double HostOptions::getWatchdogSeconds() const
 {
     // Every test that runs the host gives the whole of it (an X server starting, CMake's script,
-    // the host) 300 s. A run of the host takes 20 s at most, also beside stress-ng --cpu 8 (the
-    // editor tests, measured), so only a hang outlasts 200 s; and the 60 s that gdb gets at most
-    // to print the backtraces still end before the test's 300.
+    // the host) 300 s. The editor tests, the longest runs, took 5 to 15 s on a quiet machine and
+    // 45 s at most beside stress-ng --cpu 8 with the machine's load at 50 to 65 (measured): only a
+    // hang outlasts 200 s, four times that. The 60 s that gdb gets at most to print the backtraces
+    // (30 s at that load) still end before the test's 300.
     constexpr double defaultWatchdogSeconds = 200.0;
     return watchdogSeconds.value_or (defaultWatchdogSeconds + audioSeconds);
 }
