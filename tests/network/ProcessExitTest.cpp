@@ -13,8 +13,10 @@
 #include "tests/network/LoopbackHttpServer.h"
 #include "tests/network/ScopedServiceBaseUrl.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ThreadBacktraces.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -261,7 +263,8 @@ namespace
 
     /** Forks children one after the other, each of which does what it is given and then calls
         exit(0), and answers how many of them did not end so. Ten seconds bound only a failure: a
-        child that has not ended by then waits for something it will never get, and is killed. */
+        child that has not ended by then waits for something it will never get, and is killed once
+        every thread's backtrace of it is printed; one that crashes prints them itself. */
     int countChildrenThatDoNotEndAtTheirExit (int numChildren, void (*inTheChild)() = nullptr)
     {
         std::vector<pid_t> children;
@@ -272,6 +275,9 @@ namespace
 
             if (child == 0)
             {
+                ThreadBacktraces::printOnCrash();
+                ThreadBacktraces::allowTracingBy ((int) ::getppid());
+
                 if (inTheChild != nullptr)
                     inTheChild();
 
@@ -293,8 +299,11 @@ namespace
 
             while (::waitpid (child, &status, WNOHANG) == 0)
             {
-                if (std::chrono::steady_clock::now() > deadline)
+                if (std::chrono::steady_clock::now() > deadline && ! ThreadBacktraces::isPrintingACrash (child))
                 {
+                    std::printf ("a child still running after 10 s; its threads' backtraces:\n");
+                    std::fflush (stdout);
+                    ThreadBacktraces::print (child);
                     ::kill (child, SIGKILL);
                     ::waitpid (child, &status, 0);
                     break;

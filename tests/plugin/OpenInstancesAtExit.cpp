@@ -4,7 +4,7 @@
 // creates one instance, starts it, lets it live for a while and then ends with the instance open:
 //
 //     tarvex-exit-host vst3|vst2|aax <module> [--case <case>] [--also vst3|vst2|aax:<module>]...
-//                      [--runs N] [--blocking-service] [--timed] [--forker]
+//                      [--runs N] [--blocking-service] [--timed] [--forker] [--fault crash|hang]
 //
 // The cases:
 //   ends (the default)     each run calls exit() or returns from main; the runs cycle through
@@ -48,8 +48,13 @@
 // reaper. A run and every such child must end by itself with status 0 within ten seconds (a
 // generous bound: a run takes well under one); one still there then is killed and counted as hung.
 // Prints one line per failed process, "runs: N, crashed: C, hung: H" and "exit-host: OK" when no
-// process failed.
+// process failed. A fault that comes once in thousands of runs must be read from that one run: a
+// run that crashes prints every thread's backtrace from its fatal signal's handler, and one that
+// hangs has them printed by this host before it is killed (tests/support/ThreadBacktraces.h).
+// --fault makes each run of the default case crash or hang once its instances have lived their
+// lifetime, for the tests of those backtraces.
 
+#include "tests/support/ThreadBacktraces.h"
 #include "tests/support/Vst2ModuleHost.h"
 #include "tests/support/Vst3ModuleHost.h"
 
@@ -96,6 +101,16 @@ namespace
         exitFromSecondThread,
         registrations
     };
+
+    /** What --fault makes each run do once its instances have lived their lifetime. */
+    enum class Fault
+    {
+        none,
+        crash,
+        hang
+    };
+
+    Fault faultAsked = Fault::none;
 
     struct Module
     {
@@ -426,10 +441,28 @@ namespace
     }
 
     //==============================================================================
+    // The faults --fault asks for, named so that their frames are found in the backtraces.
+    [[gnu::noinline]] void crashAsTheTestAsks()
+    {
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
+
+    [[gnu::noinline]] void hangAsTheTestAsks()
+    {
+        for (;;)
+            ::pause();
+    }
+
     int runEnds (const std::vector<Module>& modules, int lifetimeMs, bool byExit)
     {
         const auto instances = openInstances (modules);
         useInstancesFor (instances, lifetimeMs);
+
+        if (faultAsked == Fault::crash)
+            crashAsTheTestAsks();
+        else if (faultAsked == Fault::hang)
+            hangAsTheTestAsks();
 
         if (byExit)
             exitNow();
@@ -440,6 +473,10 @@ namespace
     /** The body of one run, in its own process; what main returns there. */
     int runOnce (Case which, const std::vector<Module>& modules, int index)
     {
+        // Its crash prints its threads' frames itself; if it hangs, this host's gdb prints them.
+        ThreadBacktraces::printOnCrash();
+        ThreadBacktraces::allowTracingBy ((int) ::getppid());
+
         // A timed run lives longest, so that its instances' requests are surely waiting as it ends.
         const int lifetimeMs = exitMomentPipe >= 0 ? lifetimesMs[std::size (lifetimesMs) - 1]
                                                    : lifetimesMs[index % (int) std::size (lifetimesMs)];
@@ -558,7 +595,13 @@ namespace
     private:
         void kill (pid_t pid, const char* what)
         {
-            std::printf ("%s: still running after %d s, killed\n", what, (int) processBound.count());
+            // One that is printing its crash's backtraces is not hung: it ends once they are out.
+            if (ThreadBacktraces::isPrintingACrash (pid))
+                return;
+
+            std::printf ("%s: still running after %d s, killed; its threads' backtraces:\n", what, (int) processBound.count());
+            std::fflush (stdout);
+            ThreadBacktraces::print (pid);
             ::kill (pid, SIGKILL);
             killed.insert (pid);
             ++hung;
@@ -643,11 +686,17 @@ namespace
             std::thread watchdog ([&] {
                 const auto bound = Clock::now() + processBound;
 
-                while (! over && Clock::now() < bound)
+                while (! over && (Clock::now() < bound || ThreadBacktraces::isPrintingACrash (pid)))
                     std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
                 if (! over)
+                {
+                    std::printf ("a run: still running after %d s, killed; its threads' backtraces:\n",
+                                 (int) processBound.count());
+                    std::fflush (stdout);
+                    ThreadBacktraces::print (pid);
                     ::kill (pid, SIGKILL);
+                }
             });
 
             std::int64_t calledAt = 0;
@@ -698,7 +747,7 @@ int main (int argc, char** argv)
             stderr,
             "usage: tarvex-exit-host vst3|vst2|aax <module> [--case ends|forking|list-lock-fork|fork-during-exit|"
             "exit-from-second-thread|registrations] [--also vst3|vst2|aax:<module>]... [--runs N] [--blocking-service] "
-            "[--timed] [--forker]\n");
+            "[--timed] [--forker] [--fault crash|hang]\n");
         return 2;
     }
 
@@ -755,6 +804,15 @@ int main (int argc, char** argv)
         else if (argument == "--forker")
         {
             withForker = true;
+        }
+        else if (argument == "--fault" && hasValue)
+        {
+            const std::string fault = argv[++i];
+
+            if (fault != "crash" && fault != "hang")
+                return std::fprintf (stderr, "exit-host: FAILED: --fault wants crash or hang\n"), 2;
+
+            faultAsked = fault == "crash" ? Fault::crash : Fault::hang;
         }
         else if (argument == "--blocking-service")
         {

@@ -8,7 +8,7 @@ juce::String HostOptions::usage()
            "                   [--set INDEX=VALUE ...] [--expect-name NAME] [--expect-codes MANU PLUG]\n"
            "                   [--expect-passthrough] [--editor-snapshot OUT.png [--scale S] [--check-view]\n"
            "                   [--toggle-opengl] [--run-audio S]] [--drive-editor] [--opengl-probe ANSWER]\n"
-           "                   [--terminate-when-logged LOG TEXT]\n"
+           "                   [--terminate-when-logged LOG TEXT] [--watchdog S] [--fault crash|hang]\n"
            "Loads a VST3 bundle, a VST2 library (.so/.dll) or the AAX stand-in (.aaxplugin), prints what it\n"
            "reports, renders IN.wav (or a generated sine and noise burst) through it in blocks of N samples,\n"
            "moves its state into a fresh instance and checks that state and output match.\n"
@@ -26,7 +26,11 @@ juce::String HostOptions::usage()
            "(instead of probing the display itself).\n"
            "--terminate-when-logged keeps the rendering instance open until the file LOG holds TEXT (at most\n"
            "60 s), then calls std::terminate() with it still open, as a host whose exception nothing catches\n"
-           "does: the process ends with the abort that follows, after what the plug-in's crash hook writes.";
+           "does: the process ends with the abort that follows, after what the plug-in's crash hook writes.\n"
+           "--watchdog S ends a run that has not finished after S seconds (default 200, plus --run-audio's)\n"
+           "with every thread's backtrace and status 3; a crash prints them too (gdb must be installed).\n"
+           "--fault crash|hang makes the run crash or hang once it has rendered with the instance open, for\n"
+           "the tests of those backtraces.";
 }
 
 std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -48,7 +52,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
             return s.isNotEmpty() && s.containsOnly ("0123456789.-+eE");
         };
 
-        if (arg == "--rate" || arg == "--block" || arg == "--seconds" || arg == "--scale" || arg == "--run-audio")
+        if (arg == "--rate" || arg == "--block" || arg == "--seconds" || arg == "--scale" || arg == "--run-audio"
+            || arg == "--watchdog")
         {
             if (! needs (1))
                 return {};
@@ -69,6 +74,8 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
                 options.editorScale = value.getDoubleValue();
             else if (arg == "--run-audio")
                 options.audioSeconds = value.getDoubleValue();
+            else if (arg == "--watchdog")
+                options.watchdogSeconds = value.getDoubleValue();
             else
                 options.seconds = value.getDoubleValue();
         }
@@ -143,6 +150,19 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
                 return {};
             }
         }
+        else if (arg == "--fault")
+        {
+            if (! needs (1))
+                return {};
+
+            options.fault = args[++i];
+
+            if (options.fault != "crash" && options.fault != "hang")
+            {
+                error = "--fault needs crash or hang, not \"" + options.fault + "\"";
+                return {};
+            }
+        }
         else if (arg == "--terminate-when-logged")
         {
             if (! needs (2))
@@ -182,10 +202,25 @@ std::optional<HostOptions> HostOptions::parse (const juce::StringArray& args, ju
     else if ((options.checkView || options.toggleOpenGL || options.audioSeconds > 0.0)
              && options.editorSnapshot == juce::File())
         error = "--check-view, --toggle-opengl and --run-audio go with --editor-snapshot";
+    else if (options.watchdogSeconds.has_value() && ! (*options.watchdogSeconds > 0.0))
+        error = "--watchdog must be more than 0";
+    else if (options.fault.isNotEmpty() && (options.editorSnapshot != juce::File() || options.driveEditor))
+        error = "--fault goes with a render, not with --editor-snapshot or --drive-editor";
     else if (options.terminateLog != juce::File() && (options.editorSnapshot != juce::File() || options.driveEditor))
         error = "--terminate-when-logged goes with a render, not with --editor-snapshot or --drive-editor";
     else
         return options;
 
     return {};
+}
+
+double HostOptions::getWatchdogSeconds() const
+{
+    // Every test that runs the host gives the whole of it (an X server starting, CMake's script,
+    // the host) 300 s. The editor tests, the longest runs, took 5 to 15 s on a quiet machine and
+    // 45 s at most beside stress-ng --cpu 8 with the machine's load at 50 to 65 (measured): only a
+    // hang outlasts 200 s, four times that. The 60 s that gdb gets at most to print the backtraces
+    // (30 s at that load) still end before the test's 300.
+    constexpr double defaultWatchdogSeconds = 200.0;
+    return watchdogSeconds.value_or (defaultWatchdogSeconds + audioSeconds);
 }

@@ -25,6 +25,12 @@ struct HostOptions
     juce::String openGLProbe;  // --opengl-probe: the OpenGL answer the plug-in gets from the host
     juce::File terminateLog;   // --terminate-when-logged: the log file watched, absolute
     juce::String terminateOn;  // --terminate-when-logged: the text it must come to hold
+    std::optional<double> watchdogSeconds; // --watchdog: the run's bound, else defaultWatchdogSeconds
+    juce::String fault; // --fault crash|hang: the run crashes or hangs with its instance open
+
+    /** The bound of a run within which only a hang does not finish (see Main.cpp), plus the time
+        --run-audio asks for in real time. */
+    double getWatchdogSeconds() const;
 
     /** Parses the arguments after the program name; relative paths are taken from the
         current directory. On failure returns nothing and sets the error text. */

@@ -3,12 +3,15 @@
     library or the AAX stand-in by path, prints what it reports, renders audio through it and
     checks that its state survives a save and restore. Without an editor option it opens no
     editor, so it runs without a display. The last line is "plugin-host: OK" on success; any failure gives a
-    "plugin-host: FAILED: ..." line and a non-zero exit status.
+    "plugin-host: FAILED: ..." line and a non-zero exit status. A run that crashes, or that outlasts its
+    watchdog's bound, prints every thread's backtrace first.
 */
 
 #include "HostOptions.h"
+#include "HostWatchdog.h"
 #include "PluginCheck.h"
 #include "TestHostOpenGLProbe.h"
+#include "tests/support/ThreadBacktraces.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,6 +19,7 @@
 
 int main (int argc, char* argv[])
 {
+    ThreadBacktraces::printOnCrash();
     const juce::StringArray args (argv + 1, argc - 1);
 
     if (args.contains ("--help") || args.contains ("-h"))
@@ -34,6 +38,7 @@ int main (int argc, char* argv[])
     }
 
     TestHostOpenGLProbe::setAnswer (options->openGLProbe);
+    const HostWatchdog watchdog (options->getWatchdogSeconds()); // outlives JUCE's shutdown too
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     auto failure = PluginCheck (std::move (*options)).run();
 

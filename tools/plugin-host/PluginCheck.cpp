@@ -62,30 +62,40 @@ namespace
         }
     }
 
-    /** How many passes the host's message loops have made while user input plays. */
-    std::atomic<long> hostLoopPasses { 0 };
-
     /** Plays the user's input on a thread of its own while the message loops keep running here: a
-        menu that the plug-in runs modally blocks this thread until it closes. */
-    void playUserInput (PluginLoader& loader, std::function<void()> input)
+        menu that the plug-in runs modally holds this thread inside one pass until it closes. The
+        input's failure, or empty. */
+    juce::String playUserInput (PluginLoader& loader, std::function<juce::String()> input)
     {
         std::atomic<bool> done { false };
+        juce::String failure;
         std::thread user ([&] {
-            input();
+            failure = input();
             done = true;
         });
 
         while (! done)
-        {
             loader.idle();
-            ++hostLoopPasses;
-        }
 
         user.join();
         letRun (loader, 300);
+        return failure;
     }
 
     void pause (int milliseconds) { std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds)); }
+
+    // The faults --fault asks for, named so that their frames are found in the backtraces.
+    [[gnu::noinline]] void crashAsTheTestAsks()
+    {
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
+
+    [[gnu::noinline]] void hangAsTheTestAsks()
+    {
+        for (;;)
+            pause (1000);
+    }
 
     /** A click of the left button at a point of the screen. */
     void clickAt (juce::Point<int> point)
@@ -97,54 +107,12 @@ namespace
         ScreenInput::setButtonDown (false);
     }
 
-    /** Waits, within a limit, until a menu of the plug-in is open: its modal loop holds the host's
-        message loop inside one pass, so the passes stop counting. Keys sent before the menu is
-        there would be lost, and the menu would then wait for ever. */
-    void waitForModalMenu()
-    {
-        constexpr juce::uint32 stillFor = 500, limit = 10000;
-        const auto start = juce::Time::getMillisecondCounter();
-        auto last = hostLoopPasses.load();
-        auto stillSince = start;
-
-        for (auto now = start; now - start < limit; now = juce::Time::getMillisecondCounter())
-        {
-            if (const auto passes = hostLoopPasses.load(); passes != last)
-            {
-                last = passes;
-                stillSince = now;
-            }
-            else if (now - stillSince >= stillFor)
-            {
-                break;
-            }
-
-            pause (20);
-        }
-
-        pause (200); // for the menu's window to take the keyboard
-    }
-
-    /** Waits, within the limit, until the host's message loop makes passes again: the plug-in's
-        modal menu has closed. */
-    bool waitForMenuToClose (juce::uint32 limitMilliseconds)
-    {
-        const auto passes = hostLoopPasses.load();
-
-        for (const auto start = juce::Time::getMillisecondCounter();
-             juce::Time::getMillisecondCounter() - start < limitMilliseconds;
-             pause (20))
-            if (hostLoopPasses.load() != passes)
-                return true;
-
-        return false;
-    }
-
     /** The product's editor on the screen: its window's origin and the factor it is drawn at. */
     struct EditorOnScreen
     {
         juce::Point<int> origin;
         double scale = 1.0;
+        void* hostWindow = nullptr; // the host's window that holds the editor
 
         /** The screen point of a point of the product view (400 x 432 logical units). */
         juce::Point<int> at (int x, int y) const
@@ -155,44 +123,101 @@ namespace
         juce::Point<int> settingsButton() const { return at (279, 16); }
         /** A plain part of the header, where a click only closes an open menu. */
         juce::Point<int> plainHeader() const { return at (20, 16); }
+
+        bool showsAMenu() const { return ScreenInput::countOpenMenus (hostWindow) > 0; }
     };
 
+    /** Waits, within the limit, until the display shows a menu of this process (open) or none
+        (! open); whether it came to that. The menu is judged by its window on the display, which
+        is there exactly while the menu is open: the host's message loop tells nothing certain, as
+        a loop stalled on a busy machine looks the same as one that a modal menu holds. */
+    bool waitForMenu (const EditorOnScreen& editor, bool open, juce::uint32 limitMilliseconds)
+    {
+        for (const auto start = juce::Time::getMillisecondCounter();; pause (20))
+        {
+            if (editor.showsAMenu() == open)
+                return true;
+
+            if (juce::Time::getMillisecondCounter() - start >= limitMilliseconds)
+                return false;
+        }
+    }
+
+    /** Closes whatever menu is open: Escape closes a menu that has the keyboard, a click on the
+        editor's plain header one that lost it. A menu left open would hold the host's message
+        thread in its modal loop for ever. Whether none is open now. */
+    bool closeOpenMenus (const EditorOnScreen& editor)
+    {
+        for (int attempt = 0; attempt < 3 && editor.showsAMenu(); ++attempt)
+        {
+            ScreenInput::tap (ScreenInput::Key::escape);
+
+            if (waitForMenu (editor, false, 3000))
+                break;
+
+            clickAt (editor.plainHeader());
+            waitForMenu (editor, false, 3000);
+        }
+
+        return ! editor.showsAMenu();
+    }
+
     /** Opens the settings menu at its button, walks down to the n-th entry (separators are
-        skipped) and plays the keys that choose in it. Keys can still go astray on a busy display
-        (the menu then waits for ever): when the menu has not closed after them, a click beside it
-        (on the editor's plain header) closes it, and the whole choice is tried again. */
-    void chooseFromSettingsMenu (const EditorOnScreen& editor, int entry, const std::function<void()>& keysInMenu)
+        skipped) and plays the keys that choose in it. The keys go only to a menu the display
+        shows (keys sent before it is there are lost). A click or keys can still go astray on a
+        busy display, and a menu that took long to open closes again at the click's own release:
+        whatever is open then is closed, and the whole choice is tried again. The failure, or
+        empty; either way no menu the input opened is left open where this can see it. */
+    juce::String chooseFromSettingsMenu (const EditorOnScreen& editor,
+                                         int entry,
+                                         const std::function<void()>& keysInMenu)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
+            if (! closeOpenMenus (editor))
+                return "a menu stays open after Escape and a click beside it";
+
             clickAt (editor.settingsButton());
-            waitForModalMenu();
+
+            if (! waitForMenu (editor, true, 10000))
+            {
+                print ("editor: the settings menu did not show within 10 s of a click on its button; again");
+                continue;
+            }
+
+            pause (200); // for the menu's window to take the keyboard (a key lost is tried again)
 
             for (int i = 0; i <= entry; ++i, pause (150))
                 ScreenInput::tap (ScreenInput::Key::down);
 
             keysInMenu();
 
-            if (waitForMenuToClose (3000))
-                break;
+            if (waitForMenu (editor, false, 3000))
+            {
+                pause (300);
+                return {};
+            }
 
-            clickAt (editor.plainHeader());
-            waitForMenuToClose (3000);
+            print ("editor: the settings menu stayed open after its keys; closed, and again");
         }
 
-        pause (300);
+        if (! closeOpenMenus (editor))
+            return "a menu stays open after Escape and a click beside it";
+
+        return "the settings menu did not take the choice in 3 attempts";
     }
 
-    /** Chooses the n-th entry of the settings menu. */
-    void chooseSettingsMenuEntry (const EditorOnScreen& editor, int entry)
+    /** Chooses the n-th entry of the settings menu; the failure, or empty. */
+    juce::String chooseSettingsMenuEntry (const EditorOnScreen& editor, int entry)
     {
-        chooseFromSettingsMenu (editor, entry, [] { ScreenInput::tap (ScreenInput::Key::enter); });
+        return chooseFromSettingsMenu (editor, entry, [] { ScreenInput::tap (ScreenInput::Key::enter); });
     }
 
-    /** Opens the sub-menu of the n-th entry of the settings menu and chooses its m-th item. */
-    void chooseInSettingsMenu (const EditorOnScreen& editor, int entry, int subMenuItem)
+    /** Opens the sub-menu of the n-th entry of the settings menu and chooses its m-th item; the
+        failure, or empty. */
+    juce::String chooseInSettingsMenu (const EditorOnScreen& editor, int entry, int subMenuItem)
     {
-        chooseFromSettingsMenu (editor, entry, [subMenuItem] {
+        return chooseFromSettingsMenu (editor, entry, [subMenuItem] {
             ScreenInput::tap (ScreenInput::Key::right);
             pause (400);
 
@@ -327,6 +352,11 @@ juce::String PluginCheck::run()
 
         if (options.terminateLog != juce::File())
             return terminateWhenLogged (*loader);
+
+        if (options.fault == "crash")
+            crashAsTheTestAsks();
+        else if (options.fault == "hang")
+            hangAsTheTestAsks();
     }
 
     if (auto failure = checkStateRoundTrip (*loader); failure.isNotEmpty())
@@ -619,11 +649,15 @@ juce::String PluginCheck::snapshotEditor (PluginLoader& loader)
         // 3 Frame Rate, 4 Enable OpenGL (separators are skipped).
         constexpr int enableOpenGLEntry = 4;
         const EditorOnScreen editor { window.getScreenPosition(),
-                                      (double) shown.getWidth() / (double) opened.getWidth() };
+                                      (double) shown.getWidth() / (double) opened.getWidth(),
+                                      window.getWindowHandle() };
 
         for (const auto* step : { "off", "on" })
         {
-            playUserInput (loader, [&] { chooseSettingsMenuEntry (editor, enableOpenGLEntry); });
+            if (auto failure =
+                    playUserInput (loader, [&] { return chooseSettingsMenuEntry (editor, enableOpenGLEntry); });
+                failure.isNotEmpty())
+                return "toggling \"Enable OpenGL\" " + juce::String (step) + ": " + failure;
 
             const auto file = options.editorSnapshot.getSiblingFile (
                 options.editorSnapshot.getFileNameWithoutExtension() + "-opengl-toggled-" + step + ".png");
@@ -783,7 +817,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     if (! letRunUntilPainted (loader, window, opened.getWidth(), opened.getHeight(), 10000))
         return "the editor did not paint within 10 s";
 
-    const EditorOnScreen editor { window.getScreenPosition() };
+    const EditorOnScreen editor { window.getScreenPosition(), 1.0, window.getWindowHandle() };
 
     // 1. Drag the pad's ball to the upper left, from this thread (no menu blocks it here). Each
     //    step waits, within a limit, until the editor has turned it into a change of Tone: a slow
@@ -822,7 +856,9 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     print ("editor: the rendered output changed after the pad drag");
 
     // 2. Choose 4x oversampling; the next render picks it up.
-    playUserInput (loader, [&] { chooseInSettingsMenu (editor, 1, 2); });
+    if (auto failure = playUserInput (loader, [&] { return chooseInSettingsMenu (editor, 1, 2); });
+        failure.isNotEmpty())
+        return "choosing 4x oversampling: " + failure;
 
     if (auto failure = render (*instance, after); failure.isNotEmpty())
         return failure;
@@ -857,7 +893,9 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     }
 
     // 3. Choose the 150 % window size.
-    playUserInput (loader, [&] { chooseInSettingsMenu (editor, 2, 8); });
+    if (auto failure = playUserInput (loader, [&] { return chooseInSettingsMenu (editor, 2, 8); });
+        failure.isNotEmpty())
+        return "choosing the 150% window size: " + failure;
     letRun (loader, 300);
 
     const auto resized = instance->getEditorBounds();

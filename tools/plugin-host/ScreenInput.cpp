@@ -3,11 +3,13 @@
 #if JUCE_WINDOWS
 #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #endif
 
 namespace ScreenInput
@@ -27,9 +29,50 @@ namespace ScreenInput
         ::SendInput (1, &input, sizeof (INPUT));
     }
 
+    namespace
+    {
+        WORD keyCode (Key key)
+        {
+            switch (key)
+            {
+                case Key::down: return VK_DOWN;
+                case Key::right: return VK_RIGHT;
+                case Key::enter: return VK_RETURN;
+                case Key::escape: return VK_ESCAPE;
+            }
+
+            return VK_ESCAPE;
+        }
+
+        struct MenuSearch
+        {
+            HWND hostWindow;
+            int count;
+        };
+
+        BOOL CALLBACK countIfMenu (HWND window, LPARAM search)
+        {
+            auto& menus = *reinterpret_cast<MenuSearch*> (search);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId (window, &process);
+
+            if (window != menus.hostWindow && process == ::GetCurrentProcessId() && ::IsWindowVisible (window))
+                ++menus.count;
+
+            return TRUE;
+        }
+    }
+
+    int countOpenMenus (void* hostWindow)
+    {
+        MenuSearch search { static_cast<HWND> (hostWindow), 0 };
+        ::EnumWindows (countIfMenu, reinterpret_cast<LPARAM> (&search));
+        return search.count;
+    }
+
     void tap (Key key)
     {
-        const WORD code = key == Key::down ? VK_DOWN : (key == Key::right ? VK_RIGHT : VK_RETURN);
+        const WORD code = keyCode (key);
         INPUT inputs[2] {};
 
         for (auto& input : inputs)
@@ -104,12 +147,65 @@ namespace ScreenInput
 
     void tap (Key key)
     {
-        const KeySym symbol = key == Key::down ? XK_Down : (key == Key::right ? XK_Right : XK_Return);
+        const KeySym symbol = key == Key::down    ? XK_Down
+                              : key == Key::right ? XK_Right
+                              : key == Key::enter ? XK_Return
+                                                  : XK_Escape;
         const auto code = ::XKeysymToKeycode (display(), symbol);
 
         ::XTestFakeKeyEvent (display(), code, True, CurrentTime);
         ::XTestFakeKeyEvent (display(), code, False, CurrentTime);
         ::XFlush (display());
+    }
+
+    int countOpenMenus (void* hostWindow)
+    {
+        auto* connection = display();
+
+        if (connection == nullptr)
+            return 0;
+
+        const auto pidAtom = ::XInternAtom (connection, "_NET_WM_PID", True);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (pidAtom == None
+            || ! ::XQueryTree (connection, DefaultRootWindow (connection), &root, &parent, &children, &numChildren))
+            return 0;
+
+        int count = 0;
+
+        // A window that closes between the query and these reads gives a BadWindow error, which
+        // the host's JUCE handles (its X error handler ignores it) and which leaves it uncounted.
+        for (unsigned int i = 0; i < numChildren; ++i)
+        {
+            const auto window = children[i];
+            XWindowAttributes attributes {};
+
+            if (window == (::Window) reinterpret_cast<juce::pointer_sized_uint> (hostWindow)
+                || ! ::XGetWindowAttributes (connection, window, &attributes) || attributes.map_state != IsViewable
+                || ! attributes.override_redirect)
+                continue;
+
+            Atom type = None;
+            int format = 0;
+            unsigned long numItems = 0, bytesAfter = 0;
+            unsigned char* data = nullptr;
+
+            if (::XGetWindowProperty (connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                      &numItems, &bytesAfter, &data) == Success
+                && data != nullptr && format == 32 && numItems == 1
+                && *reinterpret_cast<unsigned long*> (data) == (unsigned long) ::getpid())
+                ++count;
+
+            if (data != nullptr)
+                ::XFree (data);
+        }
+
+        if (children != nullptr)
+            ::XFree (children);
+
+        return count;
     }
 #endif
 }

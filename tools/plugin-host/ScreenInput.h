@@ -19,7 +19,8 @@ namespace ScreenInput
     {
         down,
         right,
-        enter
+        enter,
+        escape
     };
 
     /** Opens the display connection the input goes through, if it is not open yet; it stays open
@@ -40,4 +41,11 @@ namespace ScreenInput
 
     /** Presses and releases a key; the window that has the keyboard focus receives it. */
     void tap (Key key);
+
+    /** How many menus of this process the display shows now: its shown top-level windows besides
+        the one given (the host's window, which holds the editor). A toolkit's pop-up menu, and each
+        of its open sub-menus, is such a window, shown from when the menu opens until it closes,
+        whatever the process's threads do meanwhile (on X: mapped, override-redirect, carrying this
+        process's _NET_WM_PID). */
+    int countOpenMenus (void* hostWindow);
 }
