@@ -590,19 +590,20 @@ TEST (ProcessExit, AChildForkedWhileTheFirstJobPoolIsMadeMakesOneOfItsOwn)
     // that copied a lock of the pools taken by that thread, and was not given it again, waits for
     // it forever as it makes a pool of its own. Each round runs in a copy of the process made
     // before any pool, and forks for as long as its first pool is being made; every child makes a
-    // pool and ends, within a bound that only a child waiting forever reaches.
+    // pool and ends, within a bound that only a child waiting forever reaches. The bound is each
+    // round's, not the whole run's: 300 rounds take three times as long on a busy machine as on a
+    // quiet one, while a round takes a moment either way.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT (
         {
-            failAfterAMinute (9);
-
             for (int round = 0; round < 300; ++round)
             {
                 const auto copy = ::fork();
 
                 if (copy == 0)
                 {
+                    ::alarm (60);
                     std::atomic<bool> started { false };
                     std::atomic<bool> made { false };
                     std::thread making ([&] {
