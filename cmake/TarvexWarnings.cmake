@@ -142,12 +142,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 # The VST3 SDK's fstring.cpp, which JUCE's VST3 wrapper source includes: at the link-time
-# optimisation of the VST3, GCC 12 reports a -Wstringop-overflow in the SDK's string code. The SDK
-# is JUCE's copy, included by a path inside JUCE; and a warning that comes at the link-time
-# optimisation obeys only the link's options, never one source's. So with TARVEX_LTO the wrapper's
-# source is compiled without it, where its own options hold (and where GCC reports nothing for it).
-# The wrapper reaches the plug-in only through JUCE's virtual AudioProcessor calls, so its blocks
-# lose no inlining of the plug-in's code that way.
+# optimisation of the VST3, GCC 12 reports a -Wstringop-overflow for a memcpy in its
+# multiByteToWideString, whose int32 count it cannot prove positive (a bound of 2^64 - 2 bytes); the
+# count is the smaller of the caller's length and the converted string's. The SDK is JUCE's copy,
+# included by a path inside JUCE; and a warning that comes at the link-time optimisation obeys only
+# the link's options, never one source's. So with TARVEX_LTO the wrapper's source is compiled
+# without it, where its own options hold (and where GCC reports nothing for it). The wrapper
+# reaches the plug-in only through JUCE's virtual AudioProcessor calls, so its blocks lose no
+# inlining of the plug-in's code that way.
 tarvex_quiet_foreign_source(juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
     $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>
     $<$<BOOL:${TARVEX_LTO}>:-fno-lto>)
