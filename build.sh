@@ -44,7 +44,12 @@ tools/setup-debian.sh
 
 # The deliverables are stripped; their symbols go to Symbols/ beside the format folders.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_SPLIT_DEBUG=ON
-cmake --build build -j"$jobs"
+# On Debian 12 the build prints no compiler warning (those of JUCE and the VST3 SDK that cannot be
+# mended are silenced by name in cmake/TarvexWarnings.cmake), so one that appears is news: its
+# output is kept in build/build.log and any warning in it is listed again at the end, where it is
+# seen. It does not stop the build: a newer compiler's new warning is no fault of the deliverables.
+cmake --build build -j"$jobs" 2>&1 | tee build/build.log
+warnings=$(sed 's/\x1b\[[0-9;]*[mK]//g' build/build.log | grep -E '(^|[^[:alnum:]_-])warning:' || true)
 
 echo "Deliverables:"
 find build -path '*_artefacts/Release/*' -maxdepth 5 \( -name 'Tarvex.vst3' -o -name 'Tarvex.so' -o -name 'Tarvex.aaxplugin' \) -print
@@ -71,4 +76,9 @@ done
 vst3=$(find build -type d -name 'Tarvex.vst3' | head -n 1)
 if [[ -n "$vst3" ]]; then
     tools/isolated-run.sh "$root/$host" "$root/$vst3" --seconds 1
+fi
+
+if [[ -n "$warnings" ]]; then
+    echo "build.sh: the build printed $(wc -l <<< "$warnings") compiler warning(s); the whole output is in build/build.log:" >&2
+    printf '%s\n' "$warnings" >&2
 fi

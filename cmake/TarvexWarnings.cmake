@@ -1,6 +1,7 @@
 # Warnings as errors for the project's own sources (TARVEX_WARNINGS_AS_ERRORS; test.sh and the
 # Windows check turn it on, a user's build leaves it off so that a newer compiler's new warning
-# never stops it).
+# never stops it), and the warnings of JUCE's and the VST3 SDK's sources that we cannot mend, each
+# silenced for its one source (at the end of this file).
 #
 # Included at the end of the top CMakeLists.txt, once every target exists. Which targets are ours
 # is decided by where their sources lie, not by their names: every target that compiles a source
@@ -12,13 +13,24 @@
 
 option(TARVEX_WARNINGS_AS_ERRORS "Fail the build on any compiler warning in the project's own sources" OFF)
 
-# tarvex_warnings_collect_targets(<var> <directory>): the targets defined in the directory and below it.
-function(tarvex_warnings_collect_targets var directory)
-    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+# tarvex_warnings_all_directories(<var> <directory>): the directory and every one below it.
+function(tarvex_warnings_all_directories var directory)
+    set(directories ${directory})
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
     foreach(subdirectory IN LISTS subdirectories)
-        tarvex_warnings_collect_targets(below ${subdirectory})
-        list(APPEND targets ${below})
+        tarvex_warnings_all_directories(below ${subdirectory})
+        list(APPEND directories ${below})
+    endforeach()
+    set(${var} ${directories} PARENT_SCOPE)
+endfunction()
+
+# tarvex_warnings_collect_targets(<var> <directory>): the targets defined in the directory and below it.
+function(tarvex_warnings_collect_targets var directory)
+    tarvex_warnings_all_directories(directories ${directory})
+    set(targets)
+    foreach(each IN LISTS directories)
+        get_property(defined DIRECTORY ${each} PROPERTY BUILDSYSTEM_TARGETS)
+        list(APPEND targets ${defined})
     endforeach()
     set(${var} ${targets} PARENT_SCOPE)
 endfunction()
@@ -102,3 +114,42 @@ endfunction()
 if(TARVEX_WARNINGS_AS_ERRORS)
     tarvex_apply_warnings_as_errors()
 endif()
+
+# --- Warnings in other people's code that we cannot mend ----------------------------------------
+# A build of the deliverables prints no warning, so that a new one is seen. The few that JUCE's and
+# the VST3 SDK's sources give on Debian 12 are silenced here, one source and one warning each, for
+# every target that compiles that source; never by turning a warning off for a target or a build.
+# Each entry names the warning and why it cannot be mended where it arises.
+
+# tarvex_quiet_foreign_source(<path below JUCE's modules folder> <option>...): the options for that
+# source wherever a target of the project compiles it, from JUCE's own folder or from our patched
+# copy of it (cmake/TarvexJucePatches.cmake).
+function(tarvex_quiet_foreign_source module_path)
+    tarvex_warnings_all_directories(directories ${PROJECT_SOURCE_DIR})
+    set(sources "${JUCE_MODULES_DIR}/${module_path}")
+    if(EXISTS "${CMAKE_BINARY_DIR}/juce-patched/${module_path}")
+        list(APPEND sources "${CMAKE_BINARY_DIR}/juce-patched/${module_path}")
+    endif()
+    set_property(SOURCE ${sources} DIRECTORY ${directories} APPEND PROPERTY COMPILE_OPTIONS ${ARGN})
+endfunction()
+
+# JUCE 7.0.5's curl code reads the download's length with CURLINFO_CONTENT_LENGTH_DOWNLOAD, which
+# Debian 12's libcurl marks deprecated (since 7.55) though it still answers it. The call lies in
+# juce_core's own source, which would need a patched copy of the whole module (it includes its parts
+# by relative paths) for one line that works as it is.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    tarvex_quiet_foreign_source(juce_core/juce_core.cpp -Wno-deprecated-declarations)
+endif()
+
+# The VST3 SDK's fstring.cpp, which JUCE's VST3 wrapper source includes: at the link-time
+# optimisation of the VST3, GCC 12 reports a -Wstringop-overflow for a memcpy in its
+# multiByteToWideString, whose int32 count it cannot prove positive (a bound of 2^64 - 2 bytes); the
+# count is the smaller of the caller's length and the converted string's. The SDK is JUCE's copy,
+# included by a path inside JUCE; and a warning that comes at the link-time optimisation obeys only
+# the link's options, never one source's. So with TARVEX_LTO the wrapper's source is compiled
+# without it, where its own options hold (and where GCC reports nothing for it). The wrapper
+# reaches the plug-in only through JUCE's virtual AudioProcessor calls, so its blocks lose no
+# inlining of the plug-in's code that way.
+tarvex_quiet_foreign_source(juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>
+    $<$<BOOL:${TARVEX_LTO}>:-fno-lto>)

@@ -102,12 +102,15 @@ namespace QRVBlockMathLanes
 
         // 2^n as two factors, so that neither leaves the normal exponents for |n| <= 167: the
         // first product is exact, the second rounds once (to a subnormal, 0 or infinity at the ends).
-        const auto k = [n] {
-            if constexpr (std::is_same_v<F, float>)
-                return (I) n;
-            else
-                return __builtin_convertvector(n, I);
-        }();
+        // Converted in place rather than in a lambda: a lambda is a function of its own, compiled
+        // for the baseline instruction set whatever its caller's target, and returning an eight-lane
+        // vector from it has an ABI that differs with and without AVX (GCC's -Wpsabi, at the
+        // link-time optimisation, where no pragma reaches).
+        I k;
+        if constexpr (std::is_same_v<F, float>)
+            k = (I) n;
+        else
+            k = __builtin_convertvector(n, I);
         const auto half = k >> 1;
         const auto scale1 = bitsAs<F> ((half + 127) << 23);
         const auto scale2 = bitsAs<F> ((k - half + 127) << 23);

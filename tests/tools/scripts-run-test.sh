@@ -6,6 +6,7 @@
 #     stands, follows a build folder that is a link, and runs the host in a temporary home with the
 #     web service at a closed loopback port; the README's picture stays untouched;
 #   - ./build.sh's closing render runs in such a home too, never in the user's; --jobs reaches its build;
+#     a compiler warning in its build is repeated at its end, and none is reported when there is none;
 #   - tools/setup-debian.sh has apt wait for a held package lock;
 #   - ./test.sh installs the packages of every step (fuzzers, Windows, the DAW the tests run the
 #     deliverables in) before the first build; tools/setup-debian.sh installs that DAW only when
@@ -129,6 +130,33 @@ elif [[ ! -f "$work/host-record" ]] || ! grep -q -- '--seconds 1' "$work/host-re
     failed "build.sh did not render through the host"
 else
     check_isolated "build.sh's render"
+fi
+if grep -q 'compiler warning' "$work/out"; then
+    failed "build.sh reported a compiler warning from a build that printed none: $(cat "$work/out")"
+fi
+# A build whose compiler warns, in GCC's colours, amid other output: build.sh still succeeds and
+# repeats the warning after everything else it printed.
+cat > "$work/bin/cmake" <<TEXT
+#!/bin/sh
+echo "cmake \$*" >> "$calls"
+case "\$*" in
+    *--build*)
+        echo "[ 50%] Building CXX object a.cpp.o"
+        printf 'a.cpp:3:9: \\033[01;35m\\033[Kwarning: \\033[m\\033[Kunused variable x [-Wunused-variable]\\n'
+        echo "[100%] Built target a" ;;
+esac
+TEXT
+(cd "$work" && "$fake/build.sh" > "$work/out-warning" 2>&1)
+warning_status=$?
+stub cmake 1
+if (( warning_status != 0 )); then
+    failed "build.sh failed on a compiler warning (status $warning_status): $(cat "$work/out-warning")"
+elif ! tail -n 2 "$work/out-warning" | head -n 1 | grep -q 'printed 1 compiler warning'; then
+    failed "build.sh did not count the compiler warning at its end: $(cat "$work/out-warning")"
+elif ! tail -n 1 "$work/out-warning" | grep -q '^a.cpp:3:9: warning: unused variable x'; then
+    failed "build.sh did not repeat the compiler warning last: $(cat "$work/out-warning")"
+else
+    passed "build.sh repeats a compiler warning of its build at its end"
 fi
 
 # --- tools/setup-debian.sh and ./test.sh ----------------------------------------------------------
