@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <ostream>
 
 using namespace CorvaneAudio;
 
@@ -152,6 +153,8 @@ namespace
         bool bypassed;
         int blockLength; ///< the prepared 128, or longer, rendered in chunks
     };
+
+    void PrintTo (const HeldNodeCase& row, std::ostream* os) { *os << row.name; }
 
     class RenderSequenceHeldNode : public ::testing::TestWithParam<HeldNodeCase>
     {

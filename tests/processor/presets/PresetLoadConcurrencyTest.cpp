@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #include "foundation/interfaces/QRVPresetManagerInterface.h"
@@ -101,6 +102,8 @@ namespace
         /** Loads the state on the calling thread, a host's restore or an editor's preset load. */
         std::function<void (ProcessorRig&, const juce::MemoryBlock&)> load;
     };
+
+    void PrintTo (const StarvedLoadCase& row, std::ostream* os) { *os << row.name; }
 
     void restoreFromHost (ProcessorRig& rig, const juce::MemoryBlock& state)
     {
