@@ -1,5 +1,6 @@
 #include "graph/CorvaneGraphRenderSequence.h"
 #include "graph/CorvaneAudioGraphIOProcessor.h"
+#include "graph/QRVProcessorNodeDeepBase.h"
 #include "dsp/QRVFewSampleCopy.h"
 #include "dsp/QRVHotPath.h"
 
@@ -22,6 +23,7 @@ namespace CorvaneAudio
           totalChannels (juce::jmax (1, numChannels)),
           midiSlot (midi),
           boundary (dynamic_cast<AudioProcessorGraph::AudioGraphIOProcessor*> (&processor)),
+          holdable (dynamic_cast<const QRVProcessorNodeDeepBase*> (&processor)),
           channelMap (map)
     {
         while (channelMap.size() < totalChannels)
@@ -100,6 +102,15 @@ namespace CorvaneAudio
 
         updateView (context.numSamples);
 
+        // A held node renders as a suspended one, silent whether bypassed or not. Its holder
+        // never waits for this block, so the hold is read without the lock (see
+        // QRVProcessorNodeDeepBase::holdRendering).
+        if (holdable != nullptr && holdable->isRenderingHeld())
+        {
+            renderHeld (context.numSamples);
+            return;
+        }
+
         // Suspension and the prepared flag are read under the lock suspendProcessing and a
         // release take, so a node suspended or released by another thread never starts a block
         // after that call has returned. The lock is only tried: a block that meets it held, or
@@ -122,6 +133,12 @@ namespace CorvaneAudio
         if (node->isBypassedForRendering())
             return;
 
+        for (int i = 0; i < totalChannels; ++i)
+            juce::FloatVectorOperations::clear (channelPointers[i], numSamples);
+    }
+
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::ProcessOp::renderHeld (int numSamples) noexcept
+    {
         for (int i = 0; i < totalChannels; ++i)
             juce::FloatVectorOperations::clear (channelPointers[i], numSamples);
     }

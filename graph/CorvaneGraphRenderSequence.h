@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+class QRVProcessorNodeDeepBase;
+
 namespace CorvaneAudio
 {
     /**
@@ -67,7 +69,9 @@ namespace CorvaneAudio
             AudioProcessorGraph::isBoundaryNode), and when it is neither suspended nor bypassed
             it moves its data directly, without a buffer view or a virtual call. A suspended
             processor, one that is neither prepared nor bypassed, and one whose lock another thread
-            holds leave the slots silent, or as they came when the node is bypassed. */
+            holds leave the slots silent, or as they came when the node is bypassed. A node whose
+            rendering is held (QRVProcessorNodeDeepBase::holdRendering) leaves them silent as a
+            suspended one does, read without the lock. */
         struct ProcessOp : public RenderingOp
         {
             ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
@@ -104,6 +108,10 @@ namespace CorvaneAudio
                 cleared for any other. */
             void renderWithoutProcessor (int numSamples) noexcept;
 
+            /** The slots of a block of a node whose rendering is held: cleared, as a suspended
+                processor leaves them. */
+            void renderHeld (int numSamples) noexcept;
+
             /** Makes the view a not-cleared buffer of the node's slots, numSamples long. */
             void updateView (int numSamples) noexcept;
             void referView (int numSamples) noexcept;
@@ -116,6 +124,7 @@ namespace CorvaneAudio
             const int totalChannels;
             const int midiSlot;
             AudioProcessorGraph::AudioGraphIOProcessor* const boundary; ///< null for a processing node
+            const QRVProcessorNodeDeepBase* const holdable;             ///< null for a processor without render holds
             bool viewInitialised = false;
             juce::Array<int> channelMap; ///< audio slot per processor channel
             juce::AudioBuffer<float> view;

@@ -11,6 +11,7 @@
 #include "foundation/logging/QRVLogLevel.h"
 #include "foundation/logging/QRVLogStream.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
+#include "foundation/interfaces/QRVScopedRebuildSuspension.h"
 
 #include <cstdlib>
 #include <functional>
@@ -62,19 +63,6 @@ namespace
                                            (long long) std::numeric_limits<juce::int32>::max(),
                                            value);
     }
-
-    /** Keeps rebuilds suspended for a scope, also when it is left by an exception. */
-    struct ScopedRebuildSuspension
-    {
-        explicit ScopedRebuildSuspension (QRVAudioGraphManagerInterface& m) : manager (m)
-        {
-            manager.setRebuildEnabled (false);
-        }
-        ~ScopedRebuildSuspension() { manager.setRebuildEnabled (true); }
-
-        QRVAudioGraphManagerInterface& manager;
-        JUCE_DECLARE_NON_COPYABLE (ScopedRebuildSuspension)
-    };
 }
 
 //==============================================================================
@@ -364,7 +352,7 @@ bool QRVAudioGraphManager::readSavedConnection (const juce::ValueTree& child, Gr
 void QRVAudioGraphManager::restoreConnectionsState (juce::ValueTree state)
 {
     const juce::ScopedLock tl (getTopologyLock());
-    const ScopedRebuildSuspension suspension (*this);
+    const QRVScopedRebuildSuspension suspension (*this);
 
     // Each connection is kept once, as it is read: a damaged or hostile section may repeat one any
     // number of times, and every repeat would cost a pass through the graph and a peer in the

@@ -164,8 +164,19 @@ void QRVNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, cons
         if (! owner.stateTree.hasProperty (property))
             continue;
 
-        // Never switch a mapping in the middle of a block.
+        const auto index = (int) owner.stateTree.getProperty (property);
+
+        // A state load holds the node's rendering and never waits for the audio thread: the
+        // mapping (an atomic) switches at once. The only block that can meet the switch is one
+        // that began before the hold, inside the load's own output fade.
+        if (owner.isRenderingHeld())
+        {
+            parameter->setCurrentMappingSkipModel (index);
+            continue;
+        }
+
+        // Otherwise never switch a mapping in the middle of a block.
         const juce::ScopedLock sl (owner.getCallbackLock());
-        parameter->setCurrentMappingSkipModel ((int) owner.stateTree.getProperty (property));
+        parameter->setCurrentMappingSkipModel (index);
     }
 }

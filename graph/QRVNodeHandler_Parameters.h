@@ -63,7 +63,9 @@ public:
     /** Clears every slot's modulation flag (the graph does this when the node's connections change). */
     void clearModulationActive() noexcept;
 
-    /** Switches a parameter's mapping when the node's own tree holds its mapping property. */
+    /** Switches a parameter's mapping when the node's own tree holds its mapping property: at
+        once while the node's rendering is held (a state load, which never waits for the audio
+        thread), otherwise under the node's callback lock, between two blocks. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:

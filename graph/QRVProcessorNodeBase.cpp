@@ -159,6 +159,9 @@ QRV_HOT_PATH void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<floa
 
     // Each flag is taken (read and cleared in one step) before its hooks run, so a flag raised
     // by another thread while they run is kept for the next block rather than lost.
+    if (QRVFlag::take (smoothingRetimeRequested))
+        retimeParameterSmoothing();
+
     if (QRVFlag::take (transportStarted))
     {
         snapParameterValues();

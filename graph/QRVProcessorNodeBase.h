@@ -25,6 +25,16 @@ class QRVNodeHandler_VoicedMods;
     offline rendering thread) holding the node's callback lock. The flags may be raised from any
     thread. Output values are written by the audio thread and read by any thread without a lock;
     their entries are created while the node is built and never afterwards.
+
+    A state load (the preset loader, on the host's state thread or the message thread) holds the
+    node's rendering (QRVScopedNodeSuspension) and then calls stateLoadStarted, writes the state
+    tree or calls loadDefaultState, and calls stateLoadFinished. The hold never waits for the audio
+    thread, so a block of the node that had begun before it may still be running while these run.
+    They therefore write nothing a block reads except through atomics and the flags above: the
+    state tree is written by the loader and the message thread and read by no block; the
+    parameters' values and active mappings are atomics (QRVParameter); what must change on the
+    audio side (the parameters' smoothers) is asked for with a flag (requestSmoothingRetime) that
+    the first block after the hold takes. A block sees every write made before the hold's release.
 */
 class QRVProcessorNodeBase : public QRVProcessorNodeDeepBase,
                              public QRVProcessorAccess
@@ -82,9 +92,11 @@ public:
     //==============================================================================================
     /** Called by the state writer just before it copies the state tree. */
     virtual void prepareStateForSave() = 0;
-    /** Called by the preset loader on the suspended node before it applies the node's state. */
+    /** Called by the preset loader on the held node before it applies the node's state. A block
+        that began before the hold may still run: see the class's threading notes. */
     virtual void stateLoadStarted() {}
-    /** Called by the preset loader on the suspended node after it applied the node's state. */
+    /** Called by the preset loader on the held node after it applied the node's state. A block
+        that began before the hold may still run: see the class's threading notes. */
     virtual void stateLoadFinished (bool fromHost) = 0;
     /** The host's transport: 1 started, 0 stopped; other values are ignored. Any thread. */
     virtual void playStateChanged (int state);
@@ -99,7 +111,8 @@ public:
     /** Parameter values as they stand, without moving the smoothing. */
     virtual void readParameterValues() = 0;
     virtual void readParameterValuesAlt() = 0;
-    /** Puts the node into its default state (at construction, and by a load without its entry). */
+    /** Puts the node into its default state (at construction, and by a load without its entry,
+        on the held node, under the same rules as stateLoadFinished). */
     virtual void loadDefaultState() = 0;
     /** Runs from prepareToPlay while `firstPrepareDone` is false. */
     virtual void firstPrepare() = 0;
@@ -165,16 +178,22 @@ protected:
     OutputValue& addOutputValue (const juce::Identifier& name);
 
     /** Runs at the start of every processBlock, under the node's callback lock: prepares an
-        unprepared node through the graph, then turns the pending flags into snap and push,
-        handleReset, advance and playbackStopped, in that order. */
+        unprepared node through the graph, then turns the pending flags into a smoothing retime,
+        snap and push, handleReset, advance and playbackStopped, in that order. */
     void runBlockProtocol (juce::AudioBuffer<float>& buffer);
 
     /** Gives every attached parameter a ramp of one host block measured at this node's rate and
-        snaps it to the parameter's value. */
+        snaps it to the parameter's value. Audio side only: the smoothers belong to the blocks. */
     void retimeParameterSmoothing();
+
+    /** Asks the node's next block to call retimeParameterSmoothing() before anything else of its
+        protocol. Any thread: the way a state load changes the smoothers beside a block that may
+        still be running. */
+    void requestSmoothingRetime() noexcept { smoothingRetimeRequested = true; }
 
 private:
     std::map<juce::Identifier, OutputValue> nodeOutputValues;
+    std::atomic<bool> smoothingRetimeRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVProcessorNodeBase)
 };

@@ -20,3 +20,12 @@ const juce::String QRVProcessorNodeDeepBase::getProgramName (int) { return {}; }
 void QRVProcessorNodeDeepBase::changeProgramName (int, const juce::String&) {}
 void QRVProcessorNodeDeepBase::getStateInformation (juce::MemoryBlock&) {}
 void QRVProcessorNodeDeepBase::setStateInformation (const void*, int) {}
+
+void QRVProcessorNodeDeepBase::holdRendering() noexcept { renderHolds.fetch_add (1, std::memory_order_acq_rel); }
+
+void QRVProcessorNodeDeepBase::releaseRendering() noexcept
+{
+    // Release order: a block that reads the count down to 0 sees everything written before.
+    [[maybe_unused]] const auto before = renderHolds.fetch_sub (1, std::memory_order_acq_rel);
+    jassert (before > 0);
+}

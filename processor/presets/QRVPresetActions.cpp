@@ -3,6 +3,7 @@
 #include "foundation/interfaces/QRVProcessorAccess.h"
 #include "foundation/interfaces/QRVProcessorInterface.h"
 #include "foundation/interfaces/QRVScopedOutputSuspension.h"
+#include "foundation/interfaces/QRVScopedRebuildSuspension.h"
 #include "processor/presets/QRVPresetManager.h"
 #include "foundation/logging/QRVLogLevel.h"
 #include "processor/presets/QRVPresetMessageIds.h"
@@ -25,6 +26,7 @@
 #include "foundation/interfaces/QRVParameterManagerInterface.h"
 #include "foundation/session/QRVSessionInfo.h"
 #include "graph/QRVProcessorNodeBase.h"
+#include "graph/QRVScopedNodeSuspension.h"
 
 namespace
 {
@@ -84,39 +86,42 @@ bool QRVPresetActions::loadPresetFromValueTree (juce::ValueTree& state,
     messages->postMessage (QRVPresetMessageIds::presetLoadStarted);
     // Held until this function returns: the fade-in follows PRESET_LOAD_FINISHED.
     const QRVScopedOutputSuspension suspension { *processor };
-    graph->setRebuildEnabled (false);
 
-    _removeContentNotices();
-
-    auto& record = *processor->getPresetManager()->getLoadedPresetInfo();
-    record.presetFile = presetFile;
-    record.name = name;
-    record.uid = uid;
-    record.pack = pack;
-    record.version = version;
-
-    const auto appState = state.getChildWithName (QRVStateKeys::appState);
-
-    if (! appState.isValid())
-        _log (QRVLogLevel::warn,
-              "The state of \"" + name + "\" has no " + QRVStateKeys::appState
-                  + ": every node takes its default state, the parameters keep their values");
-
-    for (int i = 0; i < GraphStateSectionNames.size(); ++i)
     {
-        const auto section = appState.getChildWithName (GraphStateSectionNames[i]);
+        // The graph rebuilds once, after every section is in, and also when a section throws.
+        const QRVScopedRebuildSuspension rebuilds { *graph };
 
-        switch (i)
+        _removeContentNotices();
+
+        auto& record = *processor->getPresetManager()->getLoadedPresetInfo();
+        record.presetFile = presetFile;
+        record.name = name;
+        record.uid = uid;
+        record.pack = pack;
+        record.version = version;
+
+        const auto appState = state.getChildWithName (QRVStateKeys::appState);
+
+        if (! appState.isValid())
+            _log (QRVLogLevel::warn,
+                  "The state of \"" + name + "\" has no " + QRVStateKeys::appState
+                      + ": every node takes its default state, the parameters keep their values");
+
+        for (int i = 0; i < GraphStateSectionNames.size(); ++i)
         {
-            case 0: _applyNodeProperties (section, fromHost); break;
-            case 3: processor->getParameterManager()->restoreState (section, fromHost); break;
-            case 4: _applyGlobalProperties (section); break;
-            case 5: _applyConnections (section, appState.isValid()); break;
-            default: break; // the product's graph has no processor groups or group banks
+            const auto section = appState.getChildWithName (GraphStateSectionNames[i]);
+
+            switch (i)
+            {
+                case 0: _applyNodeProperties (section, fromHost); break;
+                case 3: processor->getParameterManager()->restoreState (section, fromHost); break;
+                case 4: _applyGlobalProperties (section); break;
+                case 5: _applyConnections (section, appState.isValid()); break;
+                default: break; // the product's graph has no processor groups or group banks
+            }
         }
     }
 
-    graph->setRebuildEnabled (true);
     graph->resetGraph();
 
     messages->postMessage (QRVPresetMessageIds::presetLoadPreFinishHook);
@@ -130,7 +135,10 @@ void QRVPresetActions::_applyNodeProperties (const juce::ValueTree& section, boo
     {
         auto nodeSection = section.getChildWithName (getGraphNodeKindName ((juce::uint32) node->nodeId));
 
-        node->suspendProcessing (true);
+        // Silences the node's next blocks without waiting for one under way, however starved
+        // the audio thread is; the node's hooks hand their changes to it through atomics and
+        // flags (see QRVProcessorNodeBase). Released however this iteration is left.
+        const QRVScopedNodeSuspension held { *node };
         node->stateLoadStarted();
 
         if (nodeSection.isValid())
@@ -158,7 +166,6 @@ void QRVPresetActions::_applyNodeProperties (const juce::ValueTree& section, boo
         }
 
         node->stateLoadFinished (fromHost);
-        node->suspendProcessing (false);
     }
 }
 

@@ -22,7 +22,11 @@
     graph's present connections and says so in the log.
 
     Runs on the thread that calls it (the message thread for the editor, the host's state thread
-    for restores) and takes no lock of its own.
+    for restores) and takes no lock of its own. It never waits for the audio thread beyond the
+    output fade's bounded wait (QRVScopedOutputSuspension): each node is held silent through a
+    flag its blocks read (QRVScopedNodeSuspension), not through the node's callback lock, which
+    the audio thread holds for a whole block. The holds on the output, the graph's rebuilds and
+    each node are guards, so a load left by an exception leaves none of them taken.
 */
 class QRVPresetActions : public QRVProcessorAccess
 {

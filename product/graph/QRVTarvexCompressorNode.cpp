@@ -121,7 +121,10 @@ void QRVTarvexCompressorNode::stateLoadFinished (bool)
     if (! prepared.load())
         return;
 
-    retimeParameterSmoothing();
+    // The smoothers belong to the blocks, and one may still be running beside this load: the
+    // next block re-times them. The mappings are atomics and switch here, before the loader
+    // restores the parameters' values in them.
+    requestSmoothingRetime();
 
     for (int slot = 0; slot < parameterHandler->getNumSlots(); ++slot)
     {

@@ -52,8 +52,9 @@ public:
 
     //==============================================================================================
     void prepareStateForSave() override {}
-    /** Re-times the parameter ramps and applies mapping indices found in the state tree; the next
-        prepareToPlay runs firstPrepare again. */
+    /** Asks the next block to re-time the parameter ramps and applies mapping indices found in
+        the state tree; the next prepareToPlay runs firstPrepare again. Writes nothing a running
+        block reads but atomics and flags (see QRVProcessorNodeBase). */
     void stateLoadFinished (bool fromHost) override;
     void pushParametersToDSP() override;
     void playbackStopped() override {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graph/QRVScopedNodeSuspension.h"
 #include "tests/graph/GraphTestNodes.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -7,6 +8,18 @@
 #include <thread>
 
 using namespace CorvaneAudio;
+
+namespace
+{
+    /** Renders one 128-sample stereo ramp through the graph and returns the block. */
+    juce::AudioBuffer<float> renderRamp (QRVAudioGraphManager& graph)
+    {
+        auto block = makeRamp (2, 128);
+        juce::MidiBuffer midi;
+        graph.processBlock (block, midi);
+        return block;
+    }
+}
 
 /*
     Edits from the message thread and state restores and re-prepares from a host thread while the
@@ -137,10 +150,60 @@ TEST (ConcurrentGraphEdits, SuspendingANodeWaitsForItsBlockInProgress)
     EXPECT_TRUE (suspendReturned.load());
 
     const int calls = node->processCount;
-    auto block = makeRamp (2, 128);
-    juce::MidiBuffer midi;
-    graph->processBlock (block, midi);
-
-    EXPECT_TRUE (isSilent (block));
+    EXPECT_TRUE (isSilent (renderRamp (*graph)));
     EXPECT_EQ (node->processCount, calls);
+}
+
+// A render hold is what a state load takes instead of suspendProcessing: it must come back while
+// the node's block is still held in progress (a starved audio thread), and the blocks after that
+// one must leave the node silent and uncalled until the hold is released.
+TEST (ConcurrentGraphEdits, HoldingANodeNeverWaitsForItsBlockInProgress)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 128);
+    juce::WaitableEvent blockEntered, blockMayFinish, holdTaken, holdMayEnd;
+    std::atomic<bool> holdBlock { true }, blockFinished { false };
+
+    node->onProcess = [&] {
+        if (holdBlock.exchange (false))
+        {
+            blockEntered.signal();
+            blockMayFinish.wait (-1);
+        }
+    };
+
+    std::thread audio ([&] {
+        auto block = makeRamp (2, 128);
+        juce::MidiBuffer midi;
+        graph->processBlock (block, midi);
+        blockFinished = true;
+    });
+
+    ASSERT_TRUE (blockEntered.wait (-1));
+
+    std::thread holder ([&] {
+        const QRVScopedNodeSuspension hold { *node };
+        holdTaken.signal();
+        holdMayEnd.wait (-1);
+    });
+
+    // Only a hold that waits for the block would keep this from returning; the block is let go
+    // after, either way, so that a fault fails here rather than hanging.
+    const auto tookHold = holdTaken.wait (60000);
+    EXPECT_TRUE (tookHold) << "the hold waited for the block in progress";
+    EXPECT_FALSE (blockFinished.load());
+
+    blockMayFinish.signal();
+    audio.join();
+
+    const int calls = node->processCount;
+    EXPECT_TRUE (isSilent (renderRamp (*graph)));
+    EXPECT_EQ (node->processCount, calls);
+
+    holdMayEnd.signal();
+    holder.join();
+
+    EXPECT_FALSE (isSilent (renderRamp (*graph)));
+    EXPECT_EQ (node->processCount, calls + 1);
 }

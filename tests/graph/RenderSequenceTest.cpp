@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "graph/QRVScopedNodeSuspension.h"
 #include "tests/graph/GraphTestNodes.h"
 
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <ostream>
 
 using namespace CorvaneAudio;
 
@@ -142,6 +144,65 @@ TEST (RenderSequence, SuspendedNodeOutputsSilenceAndIsNotCalled)
     g.graph->processBlock (block, midi);
     EXPECT_FALSE (isSilent (block));
 }
+
+namespace
+{
+    struct HeldNodeCase
+    {
+        const char* name;
+        bool bypassed;
+        int blockLength; ///< the prepared 128, or longer, rendered in chunks
+    };
+
+    void PrintTo (const HeldNodeCase& row, std::ostream* os) { *os << row.name; }
+
+    class RenderSequenceHeldNode : public ::testing::TestWithParam<HeldNodeCase>
+    {
+    };
+}
+
+// A node whose rendering is held renders as a suspended one, read without its lock: silent
+// (bypassed or not, in one pass or in chunks), never called, until the last hold is released.
+TEST_P (RenderSequenceHeldNode, IsSilentAndNotCalledUntilItsLastHoldIsReleased)
+{
+    const auto& row = GetParam();
+    PreparedDefaultGraph g (128);
+    g.graph->setNodeBypassed (3, row.bypassed);
+
+    juce::MidiBuffer midi;
+    const auto render = [&] {
+        auto block = makeRamp (2, row.blockLength);
+        g.graph->processBlock (block, midi);
+        return block;
+    };
+
+    ASSERT_FALSE (isSilent (render()));
+    const int calls = g.node->processCount + g.node->bypassedCount;
+
+    {
+        const QRVScopedNodeSuspension first { *g.node };
+
+        {
+            const QRVScopedNodeSuspension second { *g.node };
+            EXPECT_TRUE (isSilent (render()));
+        }
+
+        EXPECT_TRUE (g.node->isRenderingHeld());
+        EXPECT_TRUE (isSilent (render()));
+    }
+
+    EXPECT_EQ (g.node->processCount + g.node->bypassedCount, calls);
+    EXPECT_FALSE (g.node->isRenderingHeld());
+    EXPECT_FALSE (isSilent (render()));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          RenderSequenceHeldNode,
+                          ::testing::Values (HeldNodeCase { "Processed", false, 128 },
+                                             HeldNodeCase { "Bypassed", true, 128 },
+                                             HeldNodeCase { "ProcessedInChunks", false, 320 },
+                                             HeldNodeCase { "BypassedInChunks", true, 320 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (RenderSequence, ProcessorsSeeTheirLargerChannelCountOrOneSilentChannel)
 {

@@ -24,6 +24,10 @@
 #include "tests/support/TestEnvironment.h"
 #include "processor/presets/QRVLoadedPresetInfo.h"
 #include "tests/support/ProductParameterIndices.h"
+#include "tests/support/PassiveProcessingNode.h"
+#include "tests/support/ProcessorRig.h"
+
+#include <new>
 
 namespace
 {
@@ -437,4 +441,88 @@ TEST_F (PresetLoad, FadesOutAfterAnnouncingTheLoadAndBackInAfterItsEnd)
     actions.loadPresetFromValueTree (state, false, {}, "Other", "uid", "User");
 
     EXPECT_TRUE (instance.loadMessages.isEmpty()) << instance.loadMessages.joinIntoString (",");
+}
+
+namespace
+{
+    /** A node whose state hooks throw std::bad_alloc where the test asks, as an allocation that
+        fails in the middle of a load would. */
+    class FailingLoadNode : public PassiveProcessingNode
+    {
+    public:
+        enum class Failure
+        {
+            none,
+            atStart,
+            atFinish
+        };
+
+        explicit FailingLoadNode (int idInGraph)
+            : PassiveProcessingNode (BusesProperties()
+                                         .withInput ("Input", juce::AudioChannelSet::stereo())
+                                         .withOutput ("Output", juce::AudioChannelSet::stereo()),
+                                     nullptr,
+                                     "FailingLoad",
+                                     idInGraph)
+        {
+        }
+
+        void stateLoadStarted() override { failIf (Failure::atStart); }
+        void stateLoadFinished (bool) override { failIf (Failure::atFinish); }
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        using juce::AudioProcessor::processBlock;
+
+        Failure failure = Failure::none;
+
+    private:
+        void failIf (Failure where)
+        {
+            if (failure == where)
+                throw std::bad_alloc();
+        }
+    };
+}
+
+// An allocation that fails in the middle of a load leaves the load, and with it every hold the
+// load took: the graph rebuilds again, no node stays silent, the output is not held, and the next
+// load goes through.
+TEST (PresetLoadFailure, ALoadLeftByAnExceptionLeavesNoHoldBehind)
+{
+    for (const auto failure : { FailingLoadNode::Failure::atStart, FailingLoadNode::Failure::atFinish })
+    {
+        ProcessorRig rig;
+        auto& graph = rig.graph();
+        const auto id = (juce::uint32) graph.getNumNodes() + 1;
+        auto owned = std::make_unique<FailingLoadNode> ((int) id);
+        auto& failing = *owned;
+        graph.addNode (std::move (owned), id);
+        rig.harness.prepare (48000.0, 256);
+
+        juce::MemoryBlock state;
+        rig.processor->getStateInformation (state);
+
+        failing.failure = failure;
+        EXPECT_THROW (rig.processor->setStateInformation (state.getData(), (int) state.getSize()), std::bad_alloc);
+
+        EXPECT_FALSE (graph.areRebuildsSuspended());
+
+        for (auto* node : graph.getProcessorNodes())
+            EXPECT_FALSE (node->isRenderingHeld()) << "node " << node->getNodeId();
+
+        juce::AudioBuffer<float> block (2, 256);
+        block.clear();
+        rig.harness.process (block);
+        EXPECT_FALSE (rig.isSuspended());
+
+        failing.failure = FailingLoadNode::Failure::none;
+        const auto blocksBefore = rig.spy.blockCount.load();
+        rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_FALSE (graph.areRebuildsSuspended());
+
+        // The output fades back in within a few blocks; the spy renders again with it.
+        for (int i = 0; i < 100 && rig.spy.blockCount.load() == blocksBefore; ++i)
+            rig.harness.process (block);
+
+        EXPECT_GT (rig.spy.blockCount.load(), blocksBefore) << "the spy stayed silent after the load";
+    }
 }

@@ -505,7 +505,9 @@ TEST (QRVTarvexCompressorNode, DepthGlidesUnlessTheTransportStarts)
     EXPECT_FLOAT_EQ (downward.getTargetThreshold(), -36.0f - 6.0f + 12.0f * 0.1f);
 }
 
-TEST (QRVTarvexCompressorNode, StateLoadRetimesTheParametersAndRepeatsFirstPrepare)
+// The load runs beside a block that may still be under way, so it leaves the smoothers (the
+// blocks' own) to the next block, which re-times and snaps them before it advances them.
+TEST (QRVTarvexCompressorNode, StateLoadRetimesTheParametersInTheNextBlockAndRepeatsFirstPrepare)
 {
     auto host = makeHost (44100.0, 512, 0.5f, 0.5f, 1.0f);
     auto& node = host->compressorNode();
@@ -514,9 +516,11 @@ TEST (QRVTarvexCompressorNode, StateLoadRetimesTheParametersAndRepeatsFirstPrepa
     host->getHost().setRateAndBufferSizeDetails (44100.0, 256);
     host->setParameter (depth, 0.2f);
     node.stateLoadFinished (true);
-
     EXPECT_FALSE (node.firstPrepareDone.load());
-    EXPECT_EQ (node.parameterHandler->readValue (depth), 0.2f); // snapped
+
+    std::vector<float> left (1, 0.1f), right (1, 0.1f);
+    host->processBlock (left.data(), right.data(), 1);
+    EXPECT_EQ (node.parameterHandler->readValue (depth), 0.2f); // snapped, not one step of 511 on
 
     host->setParameter (depth, 1.0f);
     EXPECT_LT (node.parameterHandler->advanceValue (depth, 254), 1.0f);

@@ -1,0 +1,10 @@
+#include "graph/QRVScopedNodeSuspension.h"
+
+#include "graph/QRVProcessorNodeDeepBase.h"
+
+QRVScopedNodeSuspension::QRVScopedNodeSuspension (QRVProcessorNodeDeepBase& nodeToHold) noexcept : node (nodeToHold)
+{
+    node.holdRendering();
+}
+
+QRVScopedNodeSuspension::~QRVScopedNodeSuspension() { node.releaseRendering(); }
