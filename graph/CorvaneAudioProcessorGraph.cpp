@@ -511,7 +511,9 @@ namespace CorvaneAudio
     {
         const juce::ScopedTryLock tl (topologyLock);
 
-        if (! tl.isLocked())
+        // While rebuilds are suspended none would run: the trigger stays for the resume, and the
+        // caller is told that nothing ran. The count changes only under the topology lock.
+        if (! tl.isLocked() || rebuildSuspendCounter.load() != 0)
             return false;
 
         // Taken under the topology lock, which every rebuild takes: a delivery that took the

@@ -251,6 +251,35 @@ TEST (GraphRebuild, OfflineBlockWaitsABoundedTimeForASuspendedRebuild)
     EXPECT_TRUE (rendered);
 }
 
+// An offline block runs a rebuild still to come on its own thread, and looks again at once only
+// when one ran. While rebuilds are suspended (a preset load under way) none can run: the rebuild
+// asked for before the suspension stays to come, and the block is told that nothing ran.
+TEST (GraphRebuild, RebuildPendingHereRunsNoneAndSaysSoWhileRebuildsAreSuspended)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+
+    std::thread host ([&] { graph->removeConnection (3, 0, 4, 0, true); });
+    host.join();
+    ASSERT_TRUE (graph->isRebuildPending());
+
+    graph->setRebuildEnabled (false);
+    graph->latencyChanged = false;
+
+    bool ran = true;
+    std::thread offline ([&] { ran = graph->rebuildPendingHere(); });
+    offline.join();
+
+    EXPECT_FALSE (graph->latencyChanged) << "a rebuild ran while rebuilds were suspended";
+    EXPECT_FALSE (ran) << "reported a rebuild that did not run";
+
+    // The rebuild comes once the suspension ends.
+    graph->setRebuildEnabled (true);
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return graph->latencyChanged.load(); }));
+    EXPECT_TRUE (rendersSilence (*graph));
+}
+
 TEST (GraphRebuild, OfflineBlockOnAnUnpreparedGraphRebuildsOnTheRenderingThread)
 {
     auto graph = makeGraph();
