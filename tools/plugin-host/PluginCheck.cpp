@@ -192,7 +192,11 @@ namespace
 
             keysInMenu();
 
-            if (waitForMenu (editor, false, 3000))
+            // The menu goes once the message thread has run the choice, which may take seconds on
+            // a busy machine (turning the OpenGL context off in the software rasteriser): a menu
+            // taken for stuck while it closes would be chosen from twice. Only keys lost leave
+            // it open this long.
+            if (waitForMenu (editor, false, 20000))
             {
                 pause (300);
                 return {};
