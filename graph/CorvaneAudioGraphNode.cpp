@@ -48,6 +48,24 @@ namespace CorvaneAudio
         processor->releaseResources();
     }
 
+    bool AudioProcessorGraph::Node::tryReleaseProcessor()
+    {
+        {
+            const juce::ScopedTryLock sl (getLock());
+
+            if (! sl.isLocked())
+                return false;
+
+            if (! processorPrepared.load())
+                return true;
+
+            processorPrepared = false;
+        }
+
+        processor->releaseResources();
+        return true;
+    }
+
     bool AudioProcessorGraph::Node::isBypassedForRendering() const noexcept
     {
         return isBypassedForRendering (processor->getBypassParameter());

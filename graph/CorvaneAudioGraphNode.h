@@ -37,6 +37,11 @@ namespace CorvaneAudio
             lock (waiting for a block in progress), then releases it outside the lock. */
         void releaseProcessor();
 
+        /** releaseProcessor for a caller that must not wait for a block: when another thread
+            renders the node now, leaves it prepared and returns false (a prepared node renders as
+            before, and is released by a later call). True when the node is released. */
+        bool tryReleaseProcessor();
+
         /** Whether the node renders bypassed: its processor's bypass parameter is not exactly 0
             (NaN counts as bypassed), or, without such a parameter, the bypassed flag. */
         bool isBypassedForRendering() const noexcept;

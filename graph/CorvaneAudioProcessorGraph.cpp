@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace CorvaneAudio
 {
@@ -241,15 +242,28 @@ namespace CorvaneAudio
             return node.processorPrepared.load() && node.isBypassedForRendering();
         };
 
-        // The installed sequence may hold these nodes: the IO nodes render without their node's lock,
-        // so they change state only under the callback lock. They need it only after the graph was
-        // prepared or released, which a host never does while it renders.
-        {
-            const juce::ScopedLock sl (getCallbackLock());
-
+        // The IO nodes render without their node's lock: while a block may render them, they
+        // change state only under the callback lock. They need preparing only after the graph
+        // was prepared again or released, and then, until a sequence is installed below, no
+        // block renders (the graph is not prepared and nothing is on offer: both are cleared
+        // there, and only a rebuild, under the topology lock held here, offers one).
+        const auto prepareIONodes = [&] {
             for (auto* node : nodes)
                 if (isBoundaryNode (*node) && needsPreparing (*node))
                     node->prepareProcessor (rate, samplesPerBlock, this);
+        };
+        const auto ioNodeNeedsPreparing = std::any_of (nodes.begin(), nodes.end(), [&] (const Node* node) {
+            return isBoundaryNode (*node) && needsPreparing (*node);
+        });
+
+        if (ioNodeNeedsPreparing && (graphPrepared.load() || sequenceHandoff.hasOffer()))
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            prepareIONodes();
+        }
+        else if (ioNodeNeedsPreparing)
+        {
+            prepareIONodes();
         }
 
         // Outside every lock the render takes: a node that is not prepared is never rendered.
@@ -263,25 +277,58 @@ namespace CorvaneAudio
         }
         sequence->allocateBuffers (samplesPerBlock, blockSizeRoom);
 
+        installSequence (std::move (sequence));
+
+        // A node that a block renders now stays prepared: a bypassed one releases itself in its
+        // next block, and the next rebuild tries again. So no rebuild waits for a block.
+        for (auto* node : nodes)
+            if (! isBoundaryNode (*node) && needsReleasing (*node))
+                node->tryReleaseProcessor();
+
+        latencyChanged = true;
+    }
+
+    void AudioProcessorGraph::installSequence (std::unique_ptr<GraphRenderSequence> sequence)
+    {
+        std::unique_ptr<GraphRenderSequence> replaced, superseded;
+
         {
-            const juce::ScopedLock sl (getCallbackLock());
-            std::swap (activeSequence, sequence);
+            const juce::ScopedTryLock sl (getCallbackLock());
+
+            // A block under way keeps its sequence to the end and installs this one at the start
+            // of the next: the rebuild, and the state call or editor behind it, never waits for
+            // the audio thread, and no block that starts after this returns renders the old one.
+            if (! sl.isLocked())
+            {
+                sequenceHandoff.offer (std::move (sequence));
+                return;
+            }
+
+            superseded = sequenceHandoff.takeHeld();
+            replaced = std::exchange (activeSequence, std::move (sequence));
             graphPrepared = true;
 
+            // An IO node renders without its node's lock: only here can no block render it. A
+            // bypassed one left prepared when the sequence was offered is released by a later
+            // rebuild; prepared, it does nothing.
             for (auto* node : nodes)
-                if (isBoundaryNode (*node) && needsReleasing (*node))
+                if (isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
                     node->releaseProcessor();
         }
 
-        // Each takes its node's lock only to mark it released; the freeing follows outside it.
-        for (auto* node : nodes)
-            if (! isBoundaryNode (*node) && needsReleasing (*node))
-                node->releaseProcessor();
+        // The replaced sequences go outside the callback lock, with their node references.
+    }
 
-        latencyChanged = true;
-
-        // The previous sequence goes outside the callback lock, with its node references.
-        sequence.reset();
+    [[gnu::noinline, gnu::cold]] void AudioProcessorGraph::takeOfferedSequence() noexcept
+    {
+        // The sequence this replaces stays with the handoff, for another thread to free.
+        if (auto* offered = sequenceHandoff.exchange (activeSequence.get()))
+        {
+            (void) activeSequence.release();
+            activeSequence.reset (offered);
+            graphPrepared = true;
+            latencyChanged = true;
+        }
     }
 
     bool AudioProcessorGraph::isBoundaryNode (const Node& node) noexcept
@@ -291,11 +338,12 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::clearRenderSequence()
     {
-        std::unique_ptr<GraphRenderSequence> old;
+        std::unique_ptr<GraphRenderSequence> old, held;
 
         {
             const juce::ScopedLock sl (getCallbackLock());
             std::swap (old, activeSequence);
+            held = sequenceHandoff.takeHeld();
         }
     }
 
@@ -310,10 +358,14 @@ namespace CorvaneAudio
     {
         const juce::ScopedLock tl (topologyLock);
         bool newSettings = false;
+        std::unique_ptr<GraphRenderSequence> offered;
 
         {
             const juce::ScopedLock sl (getCallbackLock());
             setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+
+            // A sequence built for the old settings, still on offer, must not reach a block.
+            offered = sequenceHandoff.takeHeld();
 
             const auto precision = getProcessingPrecision();
 
@@ -365,6 +417,10 @@ namespace CorvaneAudio
 
             if (allEntered)
             {
+                // A sequence left for the audio thread is moved with the one installed.
+                if (sequenceHandoff.hasOffer())
+                    takeOfferedSequence();
+
                 inPlace = graphPrepared.load() && activeSequence != nullptr
                           && activeSequence->setBlockSize (maximumBlockSize);
 
@@ -422,10 +478,15 @@ namespace CorvaneAudio
     {
         const juce::ScopedLock tl (topologyLock);
 
+        std::unique_ptr<GraphRenderSequence> offered;
+
         {
             const juce::ScopedLock sl (getCallbackLock());
             prepareSettings.valid = false;
             graphPrepared = false;
+
+            // An offer left now would make a later block count the graph prepared again.
+            offered = sequenceHandoff.takeHeld();
         }
 
         // No block renders the sequence or a node any more: both are freed outside the lock.
@@ -531,7 +592,16 @@ namespace CorvaneAudio
         // rare one that stays silent, rather than one that waits.
         const juce::ScopedTryLock sl (getCallbackLock());
 
-        if (! sl.isLocked() || ! graphPrepared.load())
+        if (! sl.isLocked())
+        {
+            clearUnrendered (buffer, midi);
+            return false;
+        }
+
+        if (sequenceHandoff.hasOffer())
+            takeOfferedSequence();
+
+        if (! graphPrepared.load())
         {
             clearUnrendered (buffer, midi);
             return false;

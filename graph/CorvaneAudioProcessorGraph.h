@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/CorvaneNeutralProcessor.h"
+#include "graph/CorvaneGraphSequenceHandoff.h"
 #include "graph/GraphConnection.h"
 #include "graph/QRVOfflineWaitBudget.h"
 #include "foundation/services/QRVAsyncNotifier.h"
@@ -36,8 +37,12 @@ namespace CorvaneAudio
         for constant-time work: the swap of the installed sequence, a node's prepared flag, a
         flag of the processor. Sequences are built, and nodes prepared and released, outside them:
         the render never touches a node that is not prepared, so preparing one needs no lock, and
-        releasing one takes its lock only to clear the flag. A sequence that is replaced is freed
-        by the thread that replaced it, after the swap. Rebuilds asked for on another thread than
+        releasing one takes its lock only to clear the flag. A rebuild never waits for a block:
+        it installs its sequence when it gets the callback lock at once, and otherwise leaves it
+        (GraphSequenceHandoff) for the next block, which installs it under that lock before it
+        renders; a node a block renders at the time stays prepared until a later release. A
+        sequence that is replaced is freed by another thread than the audio thread, after the
+        swap. Rebuilds asked for on another thread than
         the message thread run there later (QRVAsyncNotifier: no lock, no allocation, no system
         call on the asking thread).
 
@@ -96,9 +101,10 @@ namespace CorvaneAudio
             otherwise asked of it through a QRVAsyncNotifier (real-time safe). */
         void notifyTopologyChanged();
 
-        /** The rebuild: prepares the active nodes, compiles and installs a new render sequence,
-            releases the bypassed nodes. Runs on whichever thread calls it; returns at once while
-            rebuilds are suspended. */
+        /** The rebuild: prepares the active nodes, compiles and installs a new render sequence
+            (or leaves it for the next block while one is under way), releases the bypassed nodes
+            that no block renders at the time. Runs on whichever thread calls it and never waits
+            for a block; returns at once while rebuilds are suspended. */
         void handleAsyncUpdate();
 
         /** True while a rebuild asked for on another thread waits for the message thread. */
@@ -218,6 +224,12 @@ namespace CorvaneAudio
         };
 
         void clearRenderSequence();
+        /** Installs a rebuilt sequence at once when no block holds the callback lock, and
+            otherwise offers it to the next block; never waits. Topology lock held. */
+        void installSequence (std::unique_ptr<GraphRenderSequence> sequence);
+        /** Under the callback lock: installs a sequence on offer, raising graphPrepared and
+            latencyChanged. Never waits, allocates or frees (audio thread allowed). */
+        void takeOfferedSequence() noexcept;
         /** prepareInPlace's work under the callback lock: new settings, every prepared processing
             node prepared again with them. Returns whether a node's latency changed. */
         bool movePreparedNodes (double sampleRate, int maximumBlockSize);
@@ -227,6 +239,8 @@ namespace CorvaneAudio
         static void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
         std::unique_ptr<GraphRenderSequence> activeSequence;
+        /** A rebuilt sequence waiting for the next block, or one a block replaced. */
+        GraphSequenceHandoff sequenceHandoff;
         GraphPrepareSettings prepareSettings;
         /** The largest block size prepareToPlay was given: every sequence has room for it. */
         int blockSizeRoom = 0;

@@ -434,8 +434,10 @@ void QRVAudioGraphManager::prepareNode (juce::uint32 nodeID)
 
 void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
 {
+    // A block rendering the node keeps it prepared: a bypassed node releases itself in its
+    // next rendered block (QRVProcessorNodeBase::processBlockBypassed), so no caller waits.
     if (auto* node = findNode (nodeID))
-        node->releaseProcessor();
+        node->tryReleaseProcessor();
 }
 
 bool QRVAudioGraphManager::hasBeenPrepared() { return preparedAtLeastOnce.load(); }

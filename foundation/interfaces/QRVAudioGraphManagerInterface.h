@@ -88,7 +88,9 @@ public:
         already; returns after the node's prepareToPlay has run. Audio thread allowed. */
     virtual void prepareNode (juce::uint32 nodeID) = 0;
 
-    /** Releases that node when it is prepared. Audio thread allowed. */
+    /** Releases that node when it is prepared, without waiting: while another thread renders
+        it, the node stays prepared (a bypassed node then releases itself in its next block).
+        Audio thread allowed. */
     virtual void releaseNode (juce::uint32 nodeID) = 0;
 
     /** Whether the graph has been prepared at least once. */

@@ -208,6 +208,55 @@ TEST (GraphRebuild, EditsOffTheMessageThreadRebuildThereLater)
     EXPECT_TRUE (rendersSilence (*graph)); // the compressor no longer reaches the output
 }
 
+// An edit on the message thread rebuilds there at once, while the audio thread may be inside a
+// block for as long as the machine keeps it there: the rebuild must come back without waiting
+// for that block, which ends on the sequence it began with, and the next block renders the new
+// one. The block is held inside the node until the edit has returned (or for 60 s, so that a
+// rebuild that waits fails here rather than hanging).
+TEST (GraphRebuild, AnEditOnTheMessageThreadNeverWaitsForABlockUnderWay)
+{
+    ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+
+    juce::WaitableEvent blockEntered, blockMayFinish, editReturned;
+    std::atomic<bool> holdBlock { true };
+    node->onProcess = [&] {
+        if (holdBlock.exchange (false))
+        {
+            blockEntered.signal();
+            blockMayFinish.wait (-1);
+        }
+    };
+
+    bool heldBlockRenderedInput = false;
+    std::thread audio ([&] { heldBlockRenderedInput = rendersInput (*graph); });
+    blockEntered.wait (-1);
+
+    bool returnedWhileHeld = false;
+    std::thread watchdog ([&] {
+        returnedWhileHeld = editReturned.wait (60000);
+        blockMayFinish.signal();
+    });
+
+    graph->removeConnection (3, 0, 4, 0, true);
+    editReturned.signal();
+    watchdog.join();
+    audio.join();
+
+    EXPECT_TRUE (returnedWhileHeld) << "the rebuild waited for the block under way";
+    EXPECT_TRUE (heldBlockRenderedInput) << "the block under way lost the sequence it began with";
+    EXPECT_TRUE (rendersSilence (*graph)) << "the next block did not render the rebuilt sequence";
+    EXPECT_TRUE (graph->isGraphPrepared());
+
+    // A second edit, with the first rebuild's replaced sequence still to be freed, is installed
+    // at once and frees it.
+    graph->addConnection (3, 0, 4, 0, true);
+    EXPECT_TRUE (rendersInput (*graph));
+}
+
 TEST (GraphRebuild, OfflineBlockWaitsABoundedTimeForASuspendedRebuild)
 {
     auto graph = makeGraph();

@@ -101,6 +101,9 @@ namespace
         const char* name;
         /** Loads the state on the calling thread, a host's restore or an editor's preset load. */
         std::function<void (ProcessorRig&, const juce::MemoryBlock&)> load;
+        /** Loads on JUCE's message thread, where the graph rebuilds as soon as the load lets it
+            (an editor; a Windows host's UI thread), rather than on a host thread of its own. */
+        bool onMessageThread;
     };
 
     void PrintTo (const StarvedLoadCase& row, std::ostream* os) { *os << row.name; }
@@ -132,6 +135,8 @@ namespace
 // test likes: the load must return while it is still held, and have applied the state.
 TEST_P (PresetLoadBesideAStarvedAudioThread, ReturnsWhileANodesBlockIsStillHeld)
 {
+    ASSERT_TRUE (! GetParam().onMessageThread || juce::MessageManager::existsAndIsCurrentThread());
+
     ProcessorRig rig;
     chainCompressorBeforeSpy (rig);
     const auto state = stateWithValues (rig, 0.2f);
@@ -160,18 +165,29 @@ TEST_P (PresetLoadBesideAStarvedAudioThread, ReturnsWhileANodesBlockIsStillHeld)
         holdNextBlock = true;
         blockEntered.wait (-1);
 
-        std::thread host ([&] {
-            GetParam().load (rig, state);
-            loadReturned.signal();
+        // Only a load that waits for the held block keeps it from returning; the block is let
+        // go after 60 s either way, so that a fault fails here rather than hanging the test.
+        std::thread watchdog ([&] {
+            returned = loadReturned.wait (60000);
+            returnedWhileHeld = returned && blockHeld.load();
+            blockMayFinish.signal();
         });
 
-        // Only a load that waits for the held block keeps this from returning; the block is let
-        // go after, either way, so that a fault fails here rather than hanging the test.
-        returned = loadReturned.wait (60000);
-        returnedWhileHeld = returned && blockHeld.load();
+        const auto load = [&] {
+            GetParam().load (rig, state);
+            loadReturned.signal();
+        };
 
-        blockMayFinish.signal();
-        host.join();
+        if (GetParam().onMessageThread)
+        {
+            load();
+        }
+        else
+        {
+            std::thread (load).join();
+        }
+
+        watchdog.join();
 
         // Once the audio thread renders again, the output comes back with the tone.
         EXPECT_TRUE (audio.waitForTone (100000)) << "the output stayed silent after the load";
@@ -188,8 +204,10 @@ TEST_P (PresetLoadBesideAStarvedAudioThread, ReturnsWhileANodesBlockIsStillHeld)
 
 INSTANTIATE_TEST_SUITE_P (Loads,
                           PresetLoadBesideAStarvedAudioThread,
-                          ::testing::Values (StarvedLoadCase { "HostRestore", restoreFromHost },
-                                             StarvedLoadCase { "EditorPreset", loadAsPreset }),
+                          ::testing::Values (StarvedLoadCase { "HostRestore", restoreFromHost, false },
+                                             StarvedLoadCase { "EditorPreset", loadAsPreset, false },
+                                             StarvedLoadCase { "HostRestoreOnTheMessageThread", restoreFromHost, true },
+                                             StarvedLoadCase { "EditorPresetOnTheMessageThread", loadAsPreset, true }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // Loads one after the other from a host thread while blocks run back to back through a node the
