@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace
@@ -127,19 +128,49 @@ namespace
         bool showsAMenu() const { return ScreenInput::countOpenMenus (hostWindow) > 0; }
     };
 
-    /** Waits, within the limit, until the display shows a menu of this process (open) or none
-        (! open); whether it came to that. The menu is judged by its window on the display, which
-        is there exactly while the menu is open: the host's message loop tells nothing certain, as
-        a loop stalled on a busy machine looks the same as one that a modal menu holds. */
-    bool waitForMenu (const EditorOnScreen& editor, bool open, juce::uint32 limitMilliseconds)
+    /** How long a wait took, and how many pointer moves it made meanwhile. */
+    struct Waited
     {
-        for (const auto start = juce::Time::getMillisecondCounter();; pause (20))
-        {
-            if (editor.showsAMenu() == open)
-                return true;
+        juce::uint32 milliseconds = 0;
+        int pointerMoves = 0;
 
-            if (juce::Time::getMillisecondCounter() - start >= limitMilliseconds)
-                return false;
+        juce::String describe() const
+        {
+            return juce::String (milliseconds) + " ms (" + juce::String (pointerMoves) + " pointer moves)";
+        }
+    };
+
+    /** Waits, within the limit, until the condition holds, moving the pointer to and fro by one
+        pixel at the point given meanwhile; how long it took, or nothing when the limit came first.
+        The moves are what a user's hand gives a toolkit all the time, and a plug-in's JUCE needs
+        one now and then to read its input at all: it reads the display's events when the display
+        connection's socket has data, and events that a call waiting for a reply (the menu asking
+        where the pointer is) read along with that reply wait in its queue until the next event
+        arrives. The host's input comes in short bursts with nothing after them, so its last key or
+        click can wait there for good; a move gets it read. The point must lie where a move changes
+        nothing (the button the pointer is on, a plain part of the editor). */
+    std::optional<Waited> waitMovingThePointer (juce::Point<int> point,
+                                                const std::function<bool()>& condition,
+                                                juce::uint32 limitMilliseconds)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        auto lastMove = start;
+
+        for (int moves = 0;; pause (20))
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (condition())
+                return Waited { now - start, moves };
+
+            if (now - start >= limitMilliseconds)
+                return {};
+
+            if (now - lastMove >= 250) // paces the moves; nothing is judged by it
+            {
+                ScreenInput::moveTo (point + juce::Point<int> (++moves % 2, 0));
+                lastMove = now;
+            }
         }
     }
 
@@ -152,57 +183,104 @@ namespace
         {
             ScreenInput::tap (ScreenInput::Key::escape);
 
-            if (waitForMenu (editor, false, 3000))
+            if (waitMovingThePointer (
+                    editor.plainHeader(),
+                    [&] { return ! editor.showsAMenu(); },
+                    3000))
                 break;
 
             clickAt (editor.plainHeader());
-            waitForMenu (editor, false, 3000);
+            waitMovingThePointer (
+                editor.plainHeader(),
+                [&] { return ! editor.showsAMenu(); },
+                3000);
         }
 
         return ! editor.showsAMenu();
     }
 
+    /** Taps a key for the open menu; false, with the key not sent, when the display shows no menu
+        any more (it closed without the keys that were to choose in it). */
+    bool tapInMenu (const EditorOnScreen& editor, ScreenInput::Key key)
+    {
+        if (! editor.showsAMenu())
+            return false;
+
+        ScreenInput::tap (key);
+        return true;
+    }
+
     /** Opens the settings menu at its button, walks down to the n-th entry (separators are
-        skipped) and plays the keys that choose in it. The keys go only to a menu the display
-        shows (keys sent before it is there are lost). A click or keys can still go astray on a
-        busy display, and a menu that took long to open closes again at the click's own release:
-        whatever is open then is closed, and the whole choice is tried again. The failure, or
-        empty; either way no menu the input opened is left open where this can see it. */
+        skipped) and plays the keys that choose in it (false when the menu closed before they were
+        all sent). Each step waits for what the step before did, as the display shows it: the menu's
+        window after the click, the keyboard going to the menu's program before the first key, the
+        menu gone after the keys. A click or keys can still go astray on a busy display, and a menu
+        that took long to open closes again at the click's own release: whatever is open then is
+        closed, said so, and the whole choice is tried again. The failure, or empty; either way no
+        menu the input opened is left open where this can see it. */
     juce::String chooseFromSettingsMenu (const EditorOnScreen& editor,
                                          int entry,
-                                         const std::function<void()>& keysInMenu)
+                                         const std::function<bool()>& keysInMenu)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        // Only bounds against input that is gone for good; a busy machine stays well inside them.
+        constexpr juce::uint32 limitMilliseconds = 20000;
+        const auto limitText = juce::String (limitMilliseconds / 1000) + " s";
+        const auto openMenu = [&] { return editor.showsAMenu(); };
+        const auto noMenu = [&] { return ! editor.showsAMenu(); };
+
+        for (int attempt = 1; attempt <= 3; ++attempt)
         {
             if (! closeOpenMenus (editor))
                 return "a menu stays open after Escape and a click beside it";
 
             clickAt (editor.settingsButton());
+            const auto shown = waitMovingThePointer (editor.settingsButton(), openMenu, limitMilliseconds);
 
-            if (! waitForMenu (editor, true, 10000))
+            if (! shown)
             {
-                print ("editor: the settings menu did not show within 10 s of a click on its button; again");
+                print ("editor: the settings menu did not show within " + limitText
+                       + " of a click on its button; again");
                 continue;
             }
 
-            pause (200); // for the menu's window to take the keyboard (a key lost is tried again)
+            // A menu that closes meanwhile ends the wait too; its first key then finds it gone.
+            const auto keyboard = waitMovingThePointer (
+                editor.settingsButton(),
+                [&] { return ScreenInput::keysGoToOpenMenu (editor.hostWindow) || ! editor.showsAMenu(); },
+                limitMilliseconds);
 
-            for (int i = 0; i <= entry; ++i, pause (150))
-                ScreenInput::tap (ScreenInput::Key::down);
-
-            keysInMenu();
-
-            // The menu goes once the message thread has run the choice, which may take seconds on
-            // a busy machine (turning the OpenGL context off in the software rasteriser): a menu
-            // taken for stuck while it closes would be chosen from twice. Only keys lost leave
-            // it open this long.
-            if (waitForMenu (editor, false, 20000))
+            if (! keyboard)
             {
-                pause (300);
+                print ("editor: the keyboard did not go to the settings menu's program within " + limitText
+                       + " of the menu showing; closed, and again");
+                continue;
+            }
+
+            bool allSent = true;
+
+            for (int i = 0; i <= entry && allSent; ++i, pause (150))
+                allSent = tapInMenu (editor, ScreenInput::Key::down);
+
+            if (! (allSent && keysInMenu()))
+            {
+                print ("editor: the settings menu closed before its keys were all sent, not by them; again");
+                continue;
+            }
+
+            // The menu goes once the plug-in has read the keys and its message thread has run the
+            // choice, which may take seconds on a busy machine (turning the OpenGL context off in
+            // the software rasteriser): a menu taken for stuck while it closes would be chosen
+            // from twice. Only keys lost leave it open this long.
+            if (const auto closed = waitMovingThePointer (editor.settingsButton(), noMenu, limitMilliseconds))
+            {
+                print ("editor: the settings menu showed " + shown->describe()
+                       + " after the click, its program had the keyboard " + keyboard->describe()
+                       + " later, and it closed " + closed->describe() + " after its keys"
+                       + (attempt > 1 ? " (attempt " + juce::String (attempt) + ")" : juce::String()));
                 return {};
             }
 
-            print ("editor: the settings menu stayed open after its keys; closed, and again");
+            print ("editor: the settings menu stayed open " + limitText + " after its keys; closed, and again");
         }
 
         if (! closeOpenMenus (editor))
@@ -214,22 +292,73 @@ namespace
     /** Chooses the n-th entry of the settings menu; the failure, or empty. */
     juce::String chooseSettingsMenuEntry (const EditorOnScreen& editor, int entry)
     {
-        return chooseFromSettingsMenu (editor, entry, [] { ScreenInput::tap (ScreenInput::Key::enter); });
+        return chooseFromSettingsMenu (editor, entry, [&] { return tapInMenu (editor, ScreenInput::Key::enter); });
     }
 
     /** Opens the sub-menu of the n-th entry of the settings menu and chooses its m-th item; the
-        failure, or empty. */
+        failure, or empty. The sub-menu's keys wait for its window: sent before it shows, they
+        would walk the menu above it. */
     juce::String chooseInSettingsMenu (const EditorOnScreen& editor, int entry, int subMenuItem)
     {
-        return chooseFromSettingsMenu (editor, entry, [subMenuItem] {
-            ScreenInput::tap (ScreenInput::Key::right);
-            pause (400);
+        return chooseFromSettingsMenu (editor, entry, [&editor, subMenuItem] {
+            if (! tapInMenu (editor, ScreenInput::Key::right)
+                || ! waitMovingThePointer (
+                    editor.settingsButton(),
+                    [&] { return ScreenInput::countOpenMenus (editor.hostWindow) != 1; },
+                    20000)
+                || ScreenInput::countOpenMenus (editor.hostWindow) != 2)
+                return false;
 
             for (int i = 0; i < subMenuItem; ++i, pause (150))
-                ScreenInput::tap (ScreenInput::Key::down);
+                if (! tapInMenu (editor, ScreenInput::Key::down))
+                    return false;
 
-            ScreenInput::tap (ScreenInput::Key::enter);
+            return tapInMenu (editor, ScreenInput::Key::enter);
         });
+    }
+
+    /** Plays a choice in the settings menu (on a thread of its own, see playUserInput), then
+        waits on this thread, within the limit and with the message loops running, until the
+        choice shows its effect: the menu runs the chosen item's action only after it has closed
+        (JUCE posts it), and the plug-in applies some choices later still. A menu that closed
+        without the choice (a dismissal the host's input brought about on a busy display) shows no
+        effect: said so, and chosen again, up to 3 times. The menu's failure, or empty also when the
+        effect never came (the caller judges the effect). */
+    juce::String chooseUntilItTakesEffect (PluginLoader& loader,
+                                           const juce::String& what,
+                                           const std::function<juce::String()>& choose,
+                                           const std::function<bool()>& hasTakenEffect)
+    {
+        constexpr juce::uint32 limitMilliseconds = 20000;
+
+        for (int attempt = 1; attempt <= 3; ++attempt)
+        {
+            if (auto failure = playUserInput (loader, choose); failure.isNotEmpty())
+                return failure;
+
+            for (const auto closed = juce::Time::getMillisecondCounter();; letRun (loader, 100))
+            {
+                const auto elapsed = juce::Time::getMillisecondCounter() - closed;
+
+                if (hasTakenEffect())
+                {
+                    print ("editor: " + what + " took effect " + juce::String (elapsed) + " ms after the menu closed"
+                           + (attempt > 1 ? " (choice " + juce::String (attempt) + ")" : juce::String()));
+                    return {};
+                }
+
+                if (elapsed >= limitMilliseconds)
+                    break;
+            }
+
+            print ("editor: the settings menu closed after the keys choosing " + what
+                   + ", but the choice had no effect "
+                     "within "
+                   + juce::String (limitMilliseconds / 1000) + " s: taken for a menu that closed without it"
+                   + (attempt < 3 ? "; choosing again" : "; that was the last of 3 choices"));
+        }
+
+        return {};
     }
 
     /** The first sample (from firstSample on) where two stereo signals differ by more than the
@@ -860,12 +989,21 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     print ("editor: the rendered output changed after the pad drag");
 
     // 2. Choose 4x oversampling; the next render picks it up.
-    if (auto failure = playUserInput (loader, [&] { return chooseInSettingsMenu (editor, 1, 2); });
+    juce::String renderFailure;
+
+    if (auto failure = chooseUntilItTakesEffect (
+            loader,
+            "4x oversampling",
+            [&] { return chooseInSettingsMenu (editor, 1, 2); },
+            [&] {
+                renderFailure = render (*instance, after);
+                return renderFailure.isNotEmpty() || instance->getLatencySamples() > latencyBefore;
+            });
         failure.isNotEmpty())
         return "choosing 4x oversampling: " + failure;
 
-    if (auto failure = render (*instance, after); failure.isNotEmpty())
-        return failure;
+    if (renderFailure.isNotEmpty())
+        return renderFailure;
 
     const auto latencyAfter = instance->getLatencySamples();
     print ("editor: 4x chosen: latency " + juce::String (latencyBefore) + " -> " + juce::String (latencyAfter)
@@ -897,10 +1035,13 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     }
 
     // 3. Choose the 150 % window size.
-    if (auto failure = playUserInput (loader, [&] { return chooseInSettingsMenu (editor, 2, 8); });
+    if (auto failure = chooseUntilItTakesEffect (
+            loader,
+            "the 150% window size",
+            [&] { return chooseInSettingsMenu (editor, 2, 8); },
+            [&] { return instance->getEditorBounds() == juce::Rectangle<int> (600, 648); });
         failure.isNotEmpty())
         return "choosing the 150% window size: " + failure;
-    letRun (loader, 300);
 
     const auto resized = instance->getEditorBounds();
     print ("editor: 150% chosen: " + juce::String (resized.getWidth()) + " x " + juce::String (resized.getHeight()));

@@ -3,6 +3,8 @@
 #if JUCE_WINDOWS
 #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
+#include "XClientBits.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace ScreenInput
@@ -69,6 +72,9 @@ namespace ScreenInput
         ::EnumWindows (countIfMenu, reinterpret_cast<LPARAM> (&search));
         return search.count;
     }
+
+    // SendInput's keys go to the foreground window, and a process's menu takes them from there.
+    bool keysGoToOpenMenu (void* hostWindow) { return countOpenMenus (hostWindow) > 0; }
 
     void tap (Key key)
     {
@@ -158,54 +164,117 @@ namespace ScreenInput
         ::XFlush (display());
     }
 
+    namespace
+    {
+        /** This process's menus on the display (see countOpenMenus()), top-level windows in
+            stacking order. */
+        std::vector<::Window> findOpenMenus (::Display* connection, void* hostWindow)
+        {
+            std::vector<::Window> menus;
+            const auto pidAtom = ::XInternAtom (connection, "_NET_WM_PID", True);
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (pidAtom == None
+                || ! ::XQueryTree (connection, DefaultRootWindow (connection), &root, &parent, &children, &numChildren))
+                return menus;
+
+            // A window that closes between the query and these reads gives a BadWindow error, which
+            // the host's JUCE handles (its X error handler ignores it) and which leaves it uncounted.
+            for (unsigned int i = 0; i < numChildren; ++i)
+            {
+                const auto window = children[i];
+                XWindowAttributes attributes {};
+
+                if (window == (::Window) reinterpret_cast<juce::pointer_sized_uint> (hostWindow)
+                    || ! ::XGetWindowAttributes (connection, window, &attributes) || attributes.map_state != IsViewable
+                    || ! attributes.override_redirect)
+                    continue;
+
+                Atom type = None;
+                int format = 0;
+                unsigned long numItems = 0, bytesAfter = 0;
+                unsigned char* data = nullptr;
+
+                if (::XGetWindowProperty (connection,
+                                          window,
+                                          pidAtom,
+                                          0,
+                                          1,
+                                          False,
+                                          XA_CARDINAL,
+                                          &type,
+                                          &format,
+                                          &numItems,
+                                          &bytesAfter,
+                                          &data)
+                        == Success
+                    && data != nullptr && format == 32 && numItems == 1
+                    && *reinterpret_cast<unsigned long*> (data) == (unsigned long) ::getpid())
+                    menus.push_back (window);
+
+                if (data != nullptr)
+                    ::XFree (data);
+            }
+
+            if (children != nullptr)
+                ::XFree (children);
+
+            return menus;
+        }
+    }
+
     int countOpenMenus (void* hostWindow)
+    {
+        auto* connection = display();
+        return connection != nullptr ? (int) findOpenMenus (connection, hostWindow).size() : 0;
+    }
+
+    bool keysGoToOpenMenu (void* hostWindow)
     {
         auto* connection = display();
 
         if (connection == nullptr)
-            return 0;
+            return false;
 
-        const auto pidAtom = ::XInternAtom (connection, "_NET_WM_PID", True);
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int numChildren = 0;
+        const auto menus = findOpenMenus (connection, hostWindow);
+        ::Window focus = None;
+        int revertTo = 0;
+        ::XGetInputFocus (connection, &focus, &revertTo);
 
-        if (pidAtom == None
-            || ! ::XQueryTree (connection, DefaultRootWindow (connection), &root, &parent, &children, &numChildren))
-            return 0;
+        if (menus.empty() || focus == None)
+            return false;
 
-        int count = 0;
+        // The server sends a key to the focus window, unless the pointer is in a window inside it
+        // (the root counts as the focus for PointerRoot): then to the deepest window under the
+        // pointer, from where it climbs to the first window that asks for keys, which in a
+        // toolkit's window tree is that window's own client's.
+        const auto root = DefaultRootWindow (connection);
+        auto target = focus;
+        auto pointerInsideFocus = focus == PointerRoot || focus == root;
 
-        // A window that closes between the query and these reads gives a BadWindow error, which
-        // the host's JUCE handles (its X error handler ignores it) and which leaves it uncounted.
-        for (unsigned int i = 0; i < numChildren; ++i)
+        for (::Window window = root;;)
         {
-            const auto window = children[i];
-            XWindowAttributes attributes {};
+            ::Window pointerRoot = 0, child = 0;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int buttons = 0;
 
-            if (window == (::Window) reinterpret_cast<juce::pointer_sized_uint> (hostWindow)
-                || ! ::XGetWindowAttributes (connection, window, &attributes) || attributes.map_state != IsViewable
-                || ! attributes.override_redirect)
-                continue;
+            if (! ::XQueryPointer (connection, window, &pointerRoot, &child, &rootX, &rootY, &x, &y, &buttons)
+                || child == None)
+            {
+                if (pointerInsideFocus)
+                    target = window;
 
-            Atom type = None;
-            int format = 0;
-            unsigned long numItems = 0, bytesAfter = 0;
-            unsigned char* data = nullptr;
+                break;
+            }
 
-            if (::XGetWindowProperty (connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                      &numItems, &bytesAfter, &data) == Success
-                && data != nullptr && format == 32 && numItems == 1
-                && *reinterpret_cast<unsigned long*> (data) == (unsigned long) ::getpid())
-                ++count;
-
-            if (data != nullptr)
-                ::XFree (data);
+            window = child;
+            pointerInsideFocus = pointerInsideFocus || window == focus;
         }
 
-        if (children != nullptr)
-            ::XFree (children);
-
-        return count;
+        // Every client's windows carry its own resource base: the bits outside the mask.
+        const auto clientBits = tarvexXClientBits (connection);
+        return (target & clientBits) == (menus.front() & clientBits);
     }
 #endif
 }

@@ -48,4 +48,12 @@ namespace ScreenInput
         whatever the process's threads do meanwhile (on X: mapped, override-redirect, carrying this
         process's _NET_WM_PID). */
     int countOpenMenus (void* hostWindow);
+
+    /** Whether a key tapped now goes to the program that shows the open menu: the window the
+        display sends keys to (the focus window, or the window under the pointer when that lies
+        inside the focus window) was made by the same display client as the menu's window. A menu
+        takes its keys through whichever window of its program gets them (on X a pop-up menu's own
+        window never asks for the keyboard), so keys sent while another client's window, or none,
+        has the focus are lost. False while no menu is open. */
+    bool keysGoToOpenMenu (void* hostWindow);
 }
