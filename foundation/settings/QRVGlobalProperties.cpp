@@ -39,6 +39,7 @@ QRVGlobalProperties::QRVGlobalProperties (QRVProcessorInterface* processorInterf
 
 void QRVGlobalProperties::setOversamplingFactor (int value)
 {
+    const juce::ScopedLock sl (treeLock);
     storeAndFlag (tree,
                   ProgramKeys::OversamplingFactor,
                   juce::jlimit (0, maximumOversamplingFactor, value),
@@ -48,7 +49,14 @@ void QRVGlobalProperties::setOversamplingFactor (int value)
 
 void QRVGlobalProperties::setInternalBlockSize (int value)
 {
+    const juce::ScopedLock sl (treeLock);
     storeAndFlag (tree, ProgramKeys::InternalBlockSize, value, internalBlockSize, blockSizeFlag);
+}
+
+juce::ValueTree QRVGlobalProperties::copyTree() const
+{
+    const juce::ScopedLock sl (treeLock);
+    return tree.createCopy();
 }
 
 int QRVGlobalProperties::getOversamplingFactor() const noexcept

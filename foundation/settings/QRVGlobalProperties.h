@@ -12,8 +12,12 @@
     Each value has a change flag. A setter stores the value in the tree, then in an atomic copy, and
     raises the flag last with release ordering; the audio thread reads a flag with acquire ordering
     and then the atomic copy, so when it sees a raised flag it also sees the new value. It acts on
-    the change between two blocks and clears the flag. The tree is the message thread's: the audio
-    thread never reads it.
+    the change between two blocks and clears the flag. The audio thread never reads the tree.
+
+    Threading: the setters and copyTree may be called from any thread but the audio thread (a
+    host's restore on its own thread beside a setting changed in the editor); they take the tree's
+    lock, which nothing else holds, so the tree is never written by two threads at once or read
+    while written. Other threads read the values through the getters.
 */
 class QRVGlobalProperties : public QRVProcessorAccess
 {
@@ -34,7 +38,12 @@ public:
     int getOversamplingFactor() const noexcept;
     int getInternalBlockSize() const noexcept;
 
-    /** The "Global_Properties" tree; never replaced, so listeners and references stay valid. */
+    /** A deep copy of the tree, taken under its lock, for a state being saved. */
+    juce::ValueTree copyTree() const;
+
+    /** The "Global_Properties" tree; never replaced, so listeners and references stay valid.
+        Written only by the setters; read it directly only where no setter can run (a copy for
+        a saved state comes from copyTree). */
     juce::ValueTree tree;
 
     /** Raised after OversamplingFactor changed: the processor prepares again before the next block. */
@@ -45,6 +54,7 @@ public:
 
 private:
     std::atomic<int> oversamplingFactor, internalBlockSize;
+    juce::CriticalSection treeLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVGlobalProperties)
 };

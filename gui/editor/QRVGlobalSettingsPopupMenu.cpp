@@ -80,7 +80,7 @@ juce::PopupMenu::Item QRVGlobalSettingsPopupMenu::_createOversamplingItem (int i
         oversamplingCaptions[index],
         [this, index] { setOversampling (index); },
         [this, index] {
-            return (int) processor->getGlobalProperties()->tree[ProgramKeys::OversamplingFactor] == index;
+            return processor->getGlobalProperties()->getOversamplingFactor() == index;
         });
 }
 

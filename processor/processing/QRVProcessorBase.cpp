@@ -1070,7 +1070,7 @@ void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     appState.appendChild (getPresetStateSection (2), nullptr);
 
     // Copies: the live trees must stay where they are, with their listeners.
-    appState.appendChild (globalProperties->tree.createCopy(), nullptr);
+    appState.appendChild (globalProperties->copyTree(), nullptr);
     root.appendChild (appState, nullptr);
     root.appendChild (sessionInfo->tree.createCopy(), nullptr);
 
