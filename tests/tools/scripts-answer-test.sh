@@ -24,11 +24,14 @@ done
 (( ${#checked[@]} >= 12 )) || failed "only ${#checked[@]} scripts found in the README and the notes: ${checked[*]}"
 
 # run <script> <arguments...>: sets status and output (stdout and stderr), and out (stdout alone).
+# The time-out only keeps a script that waits for ever (for input, say) from hanging the test: it
+# judges nothing, so it is far beyond what starting an interpreter takes on a loaded machine (a
+# version manager's python3 took over 20 s at a load of 70 on 8 cores).
 run() {
     local script=$1
     shift
     : > "$calls"
-    out=$(cd "$work" && timeout 20 "$root/$script" "$@" 2> "$work/err")
+    out=$(cd "$work" && timeout 150 "$root/$script" "$@" 2> "$work/err")
     status=$?
     output="$out$(cat "$work/err")"
 }
