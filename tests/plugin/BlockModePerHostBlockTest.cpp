@@ -7,8 +7,9 @@
 // while another thread restores a large state (~350 KB, the nodes' attributes padded, which takes
 // the restoring thread a few hundred milliseconds). Judged without the clock: the audio thread's
 // voluntary context switches (getrusage) inside each real-time call count every time it slept or
-// waited for a lock another thread held; the test's own pacing between blocks is outside the calls.
-// The longest calls, with and without the restores, are printed.
+// waited for a lock another thread held. Only the module's own process call is counted: the test's
+// pacing between blocks, the tone it writes into the block and the copy of the block's output into
+// the take are outside it. The longest calls, with and without the restores, are printed.
 //
 // The inverse: a host that plays in real time after the activation and then renders offline
 // without activating again gets the offline waits, so that a restore from another thread during
@@ -38,12 +39,25 @@ namespace BlockModePerHostBlock
     constexpr int blockSize = 256;
     constexpr double hostRate = SteadyTone::rate;
 
-    long voluntarySwitchesOfThisThread()
+    /** The calling thread's voluntary context switches and page faults so far. */
+    struct ThreadCounts
     {
-        rusage usage {};
-        ::getrusage (RUSAGE_THREAD, &usage);
-        return usage.ru_nvcsw;
-    }
+        long voluntarySwitches = 0, minorFaults = 0, majorFaults = 0;
+
+        static ThreadCounts now()
+        {
+            rusage usage {};
+            ::getrusage (RUSAGE_THREAD, &usage);
+            return { usage.ru_nvcsw, usage.ru_minflt, usage.ru_majflt };
+        }
+
+        ThreadCounts operator- (const ThreadCounts& before) const
+        {
+            return { voluntarySwitches - before.voluntarySwitches,
+                     minorFaults - before.minorFaults,
+                     majorFaults - before.majorFaults };
+        }
+    };
 
     /** The state blob with every node element (those that keep a "Bypassed" attribute) given
         padding attributes until the blob has grown by about `extraBytes`: what a state with many
@@ -108,24 +122,65 @@ namespace BlockModePerHostBlock
     /** What one process call did on the audio thread. */
     struct CallRecord
     {
-        long voluntarySwitches = 0;
+        ThreadCounts counts;
         double ms = 0.0;
     };
 
-    /** Plays one block of the steady tone, timed and counted. */
+    /**
+        A host that counts and times each process call of the host it stands for, and only that
+        call: the module's own work on the audio thread. The test's own writes would count
+        otherwise: the copy of each block into a take of several megabytes first touches a page
+        of it every few blocks, and such a page fault sleeps on the process's memory map lock
+        while another thread of the process maps or unmaps memory (a thread starting or ending),
+        which the kernel counts as a voluntary switch of the audio thread: a wait the module
+        never made.
+        Threading: as the host it stands for; the record is the audio thread's.
+    */
+    class CountingHost final : public RawHost
+    {
+    public:
+        explicit CountingHost (RawHost& hostToCount) : host (hostToCount) {}
+
+        /** What the last process call did. */
+        const CallRecord& lastCall() const noexcept { return last; }
+
+        bool isOpen() const override { return host.isOpen(); }
+        void activate (int largestBlock) override { host.activate (largestBlock); }
+        void deactivate() override { host.deactivate(); }
+        void stopProcessing() override { host.stopProcessing(); }
+        void startProcessing() override { host.startProcessing(); }
+        void renderAs (Rendering rendering) override { host.renderAs (rendering); }
+        juce::MemoryBlock getState() override { return host.getState(); }
+        void setState (const juce::MemoryBlock& state) override { host.setState (state); }
+        int getLatency() override { return host.getLatency(); }
+
+        void process (float** inputs, float** outputs, int numSamples, bool bypassed) override
+        {
+            const auto before = ThreadCounts::now();
+            const auto began = Clock::now();
+            host.process (inputs, outputs, numSamples, bypassed);
+            const auto ms = std::chrono::duration<double, std::milli> (Clock::now() - began).count();
+            last = { ThreadCounts::now() - before, ms };
+        }
+
+    private:
+        RawHost& host;
+        CallRecord last;
+    };
+
+    /** Plays one block of the steady tone; what the module's process call did. */
     CallRecord playBlock (RawHost& host, RawPluginHosts::SteadyToneBlocks& blocks, int start, juce::AudioBuffer<float>& output)
     {
-        const auto switchesBefore = voluntarySwitchesOfThisThread();
-        const auto began = Clock::now();
-        blocks.play (host, start, false, output);
-        const auto ms = std::chrono::duration<double, std::milli> (Clock::now() - began).count();
-        return { voluntarySwitchesOfThisThread() - switchesBefore, ms };
+        CountingHost counting (host);
+        blocks.play (counting, start, false, output);
+        return counting.lastCall();
     }
 
     //==============================================================================================
     struct RealtimeRun
     {
         long switchesInRealtimeCalls = 0;
+        long faultsInSwitchingCalls = 0; ///< the page faults, minor and major, of the calls that switched
         double longestRealtimeCallMs = 0.0;
         int realtimeBlocksDuringRestores = 0;
         int restoresDone = 0;
@@ -149,6 +204,8 @@ namespace BlockModePerHostBlock
 
         constexpr int offlineBlocks = 8, realtimeBlocks = 375, longestRun = 4000;
         juce::AudioBuffer<float> output (2, (offlineBlocks + longestRun + 1) * blockSize);
+        // Touched once here, so that the blocks' copies into it take no page fault of their own.
+        output.clear();
         RawPluginHosts::SteadyToneBlocks blocks (blockSize);
 
         std::atomic<bool> restoring { false }, restoresOver { ! withRestores }, startRestores { false };
@@ -195,7 +252,11 @@ namespace BlockModePerHostBlock
 
             const auto during = restoring.load();
             const auto call = playBlock (*host, blocks, start, output);
-            run.switchesInRealtimeCalls += call.voluntarySwitches;
+            run.switchesInRealtimeCalls += call.counts.voluntarySwitches;
+
+            if (call.counts.voluntarySwitches != 0)
+                run.faultsInSwitchingCalls += call.counts.minorFaults + call.counts.majorFaults;
+
             run.longestRealtimeCallMs = juce::jmax (run.longestRealtimeCallMs, call.ms);
             run.realtimeBlocksDuringRestores += during ? 1 : 0;
         }
@@ -225,8 +286,12 @@ namespace BlockModePerHostBlock
 
         ASSERT_EQ (with.restoresDone, 2);
         EXPECT_GT (with.realtimeBlocksDuringRestores, 0) << "no real-time block came while a restore ran";
-        EXPECT_EQ (with.switchesInRealtimeCalls, 0) << "a real-time block slept or waited for a lock";
-        EXPECT_EQ (without.switchesInRealtimeCalls, 0) << "a real-time block slept or waited for a lock";
+        EXPECT_EQ (with.switchesInRealtimeCalls, 0)
+            << "a real-time block slept or waited for a lock (page faults in the calls that did: "
+            << with.faultsInSwitchingCalls << ")";
+        EXPECT_EQ (without.switchesInRealtimeCalls, 0)
+            << "a real-time block slept or waited for a lock (page faults in the calls that did: "
+            << without.faultsInSwitchingCalls << ")";
     }
 
     INSTANTIATE_TEST_SUITE_P (Formats,
@@ -298,7 +363,7 @@ namespace BlockModePerHostBlock
             rendered.store (start + blockSize);
 
             if (start / blockSize >= realtimeBlocks)
-                offlineSwitches += call.voluntarySwitches;
+                offlineSwitches += call.counts.voluntarySwitches;
         }
 
         ask.store (true);
