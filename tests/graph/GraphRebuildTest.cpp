@@ -359,3 +359,33 @@ TEST (GraphRebuild, ReleaseResourcesSilencesUntilTheNextPrepare)
     graph->prepareToPlay (44100.0, 64);
     EXPECT_TRUE (rendersInput (*graph));
 }
+
+// A rebuild asked for off the message thread and delivered there after the host released the
+// graph would prepare every node again and install a sequence that the next block renders: the
+// graph stays released, and its blocks silent, until the next prepareToPlay, which rebuilds with
+// the edit.
+TEST (GraphRebuild, ARebuildDeliveredAfterReleaseResourcesLeavesTheGraphReleased)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+
+    std::thread host ([&] { graph->removeConnection (3, 0, 4, 0, true); });
+    host.join();
+    ASSERT_TRUE (graph->isRebuildPending());
+
+    graph->releaseResources();
+    const auto prepares = node->prepareCount.load();
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->isRebuildPending(); }));
+
+    EXPECT_FALSE (graph->isGraphPrepared()) << "the delivered rebuild installed a sequence";
+    EXPECT_EQ (node->prepareCount.load(), prepares) << "the delivered rebuild prepared the node again";
+
+    bool silent = false;
+    std::thread audio ([&] { silent = rendersSilence (*graph); });
+    audio.join();
+    EXPECT_TRUE (silent);
+
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (rendersSilence (*graph)); // the edit made before the release holds
+}
