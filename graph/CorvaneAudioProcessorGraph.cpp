@@ -225,6 +225,16 @@ namespace CorvaneAudio
         notifyTopologyChanged();
     }
 
+    void AudioProcessorGraph::deliverRebuild()
+    {
+        const juce::ScopedLock tl (topologyLock);
+
+        // Asked for before a releaseResources, it would prepare every node again and install a
+        // sequence that the next block takes, on a graph the host has let go.
+        if (canRebuild())
+            handleAsyncUpdate();
+    }
+
     void AudioProcessorGraph::handleAsyncUpdate()
     {
         const juce::ScopedLock tl (topologyLock);

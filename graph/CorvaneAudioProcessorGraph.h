@@ -224,6 +224,10 @@ namespace CorvaneAudio
         };
 
         void clearRenderSequence();
+        /** The rebuild the notifier delivers on the message thread, asked for while the graph
+            could rebuild: none once the host has released the graph since (its next
+            prepareToPlay rebuilds). */
+        void deliverRebuild();
         /** Installs a rebuilt sequence at once when no block holds the callback lock, and
             otherwise offers it to the next block; never waits. Topology lock held. */
         void installSequence (std::unique_ptr<GraphRenderSequence> sequence);
@@ -253,7 +257,7 @@ namespace CorvaneAudio
         std::atomic<bool> resetPending { false };
         mutable juce::CriticalSection topologyLock;
         /** Declared last, so that no rebuild is delivered once the rest is torn down. */
-        QRVAsyncNotifier rebuildNotifier { [this] { handleAsyncUpdate(); } };
+        QRVAsyncNotifier rebuildNotifier { [this] { deliverRebuild(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)
     };

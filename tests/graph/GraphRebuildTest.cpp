@@ -2,6 +2,7 @@
 
 #include "tests/graph/GraphTestNodes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/FakeProcessorInterface.h"
 
 using namespace CorvaneAudio;
 
@@ -358,4 +359,162 @@ TEST (GraphRebuild, ReleaseResourcesSilencesUntilTheNextPrepare)
 
     graph->prepareToPlay (44100.0, 64);
     EXPECT_TRUE (rendersInput (*graph));
+}
+
+// A rebuild asked for off the message thread and delivered there after the host released the
+// graph would prepare every node again and install a sequence that the next block renders: the
+// graph stays released, and its blocks silent, until the next prepareToPlay, which rebuilds with
+// the edit.
+TEST (GraphRebuild, ARebuildDeliveredAfterReleaseResourcesLeavesTheGraphReleased)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+
+    std::thread host ([&] { graph->removeConnection (3, 0, 4, 0, true); });
+    host.join();
+    ASSERT_TRUE (graph->isRebuildPending());
+
+    graph->releaseResources();
+    const auto prepares = node->prepareCount.load();
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->isRebuildPending(); }));
+
+    EXPECT_FALSE (graph->isGraphPrepared()) << "the delivered rebuild installed a sequence";
+    EXPECT_EQ (node->prepareCount.load(), prepares) << "the delivered rebuild prepared the node again";
+
+    bool silent = false;
+    std::thread audio ([&] { silent = rendersSilence (*graph); });
+    audio.join();
+    EXPECT_TRUE (silent);
+
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (rendersSilence (*graph)); // the edit made before the release holds
+}
+
+namespace
+{
+    /** A bypass parameter that runs a hook before each value it takes is stored. */
+    struct HookedBypassParameter : public FixedBypassParameter
+    {
+        using FixedBypassParameter::FixedBypassParameter;
+
+        void setValue (float v) override
+        {
+            if (beforeSet != nullptr)
+                beforeSet (v);
+
+            value = v;
+        }
+
+        std::function<void (float)> beforeSet;
+    };
+
+    /** Gives a node the graph manager, as the plug-in's processor does. */
+    struct GraphManagerInterface : public FakeProcessorInterface
+    {
+        QRVAudioGraphManagerInterface* getAudioGraphManager() override { return graph; }
+        QRVAudioGraphManagerInterface* graph = nullptr;
+    };
+
+    /** A stereo node that halves its input, bypassed by its bypass parameter, and that releases
+        itself through the graph manager in a bypassed block, as the product's nodes do. */
+    class SelfReleasingNode : public PassiveProcessingNode
+    {
+    public:
+        explicit SelfReleasingNode (QRVProcessorInterface* processorInterface)
+            : PassiveProcessingNode (BusesProperties()
+                                         .withInput ("In", juce::AudioChannelSet::stereo(), true)
+                                         .withOutput ("Out", juce::AudioChannelSet::stereo(), true),
+                                     processorInterface,
+                                     "SelfReleasingNode",
+                                     3)
+        {
+        }
+
+        void prepareToPlay (double sampleRate, int maximumBlockSize) override
+        {
+            QRVProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+            prepared = true;
+        }
+
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+        {
+            if (onProcess != nullptr)
+                onProcess();
+
+            buffer.applyGain (0.5f);
+        }
+
+        using QRVProcessorNodeBase::processBlock;
+
+        juce::AudioProcessorParameter* getBypassParameter() const override { return &bypass; }
+
+        mutable HookedBypassParameter bypass { 0.0f };
+        std::function<void()> onProcess;
+    };
+}
+
+// The bypass switched off while the audio thread renders the node bypassed: a block that comes
+// between the switch's look at the node and the new bypass value reaching the node releases the
+// node in its bypassed block. The node, left prepared by a release tried while a block rendered
+// it, or prepared again by the switch, must still process once the switch has returned. Disabled while it
+// fails in both rows: the switch and the bypassed block's own release do not yet agree on who
+// releases the node (run it with --gtest_also_run_disabled_tests).
+TEST (GraphRebuild, DISABLED_ABypassSwitchedOffBesideABypassedBlockLeavesTheNodeProcessing)
+{
+    for (const bool releaseTriedDuringABlock : { true, false })
+    {
+        SCOPED_TRACE (releaseTriedDuringABlock);
+
+        GraphManagerInterface processorInterface;
+        auto graph = makeGraph();
+        processorInterface.graph = graph.get();
+        auto nodeOwned = std::make_unique<SelfReleasingNode> (&processorInterface);
+        auto* node = nodeOwned.get();
+        buildProcessingGraph (*graph, std::move (nodeOwned));
+        graph->prepareToPlay (44100.0, 64);
+
+        if (releaseTriedDuringABlock)
+        {
+            juce::WaitableEvent entered, mayFinish;
+            std::atomic<bool> hold { true };
+            node->onProcess = [&] {
+                if (hold.exchange (false))
+                {
+                    entered.signal();
+                    mayFinish.wait (-1);
+                }
+            };
+
+            std::thread audio ([&] { rendersInput (*graph); });
+            entered.wait (-1);
+            graph->setNodeBypassed (3, true);
+            mayFinish.signal();
+            audio.join();
+            node->onProcess = nullptr;
+        }
+        else
+        {
+            graph->setNodeBypassed (3, true);
+        }
+
+        node->bypass.beforeSet = [&] (float v) {
+            if (v == 0.0f)
+            {
+                std::thread audio ([&] { rendersInput (*graph); });
+                audio.join();
+            }
+        };
+        graph->setNodeBypassed (3, false);
+        node->bypass.beforeSet = nullptr;
+
+        auto block = makeRamp (2, 64);
+        auto expected = block;
+        expected.applyGain (0.5f);
+        juce::MidiBuffer midi;
+        graph->processBlock (block, midi);
+        EXPECT_TRUE (buffersEqual (block, expected))
+            << (isSilent (block) ? "the node stayed silent after its bypass was switched off"
+                                 : "the node did not process after its bypass was switched off");
+    }
 }
