@@ -289,8 +289,8 @@ namespace CorvaneAudio
 
         installSequence (std::move (sequence));
 
-        // A node that a block renders now stays prepared: a bypassed one releases itself in its
-        // next block, and the next rebuild tries again. So no rebuild waits for a block.
+        // A node that a block renders now stays prepared: its next bypassed block asks for its
+        // release again, and so does the next rebuild. So no rebuild waits for a block.
         for (auto* node : nodes)
             if (! isBoundaryNode (*node) && needsReleasing (*node))
                 node->tryReleaseProcessor();

@@ -251,8 +251,9 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
 
     graphNode->bypassed = bypassed;
 
+    // A block rendering the node keeps it prepared; its next bypassed block asks again.
     if (releasing)
-        releaseNode (nodeID);
+        graphNode->tryReleaseProcessor();
 }
 
 bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)
@@ -434,10 +435,22 @@ void QRVAudioGraphManager::prepareNode (juce::uint32 nodeID)
 
 void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
 {
-    // A block rendering the node keeps it prepared: a bypassed node releases itself in its
-    // next rendered block (QRVProcessorNodeBase::processBlockBypassed), so no caller waits.
-    if (auto* node = findNode (nodeID))
-        node->tryReleaseProcessor();
+    // Asked for by a bypassed block on the audio thread: the release runs on the message thread,
+    // under the topology lock a bypass switch holds too, so a switch back to processing never
+    // finds the node released behind it, and the asking thread never waits.
+    juce::ignoreUnused (nodeID);
+    bypassedNodeReleases.trigger();
+}
+
+void QRVAudioGraphManager::releaseBypassedNodes()
+{
+    const juce::ScopedLock tl (getTopologyLock());
+
+    // A node a block renders now stays prepared: its next bypassed block asks again.
+    for (int i = 0; i < getNumNodes(); ++i)
+        if (auto* node = getNode (i);
+            ! isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
+            node->tryReleaseProcessor();
 }
 
 bool QRVAudioGraphManager::hasBeenPrepared() { return preparedAtLeastOnce.load(); }

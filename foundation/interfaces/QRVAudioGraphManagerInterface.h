@@ -88,9 +88,9 @@ public:
         already; returns after the node's prepareToPlay has run. Audio thread allowed. */
     virtual void prepareNode (juce::uint32 nodeID) = 0;
 
-    /** Releases that node when it is prepared, without waiting: while another thread renders
-        it, the node stays prepared (a bypassed node then releases itself in its next block).
-        Audio thread allowed. */
+    /** Asks for that bypassed node's release, which runs later on the message thread while the
+        node is still bypassed and no block renders it (a bypassed block asks again). Never waits;
+        audio thread allowed. */
     virtual void releaseNode (juce::uint32 nodeID) = 0;
 
     /** Whether the graph has been prepared at least once. */

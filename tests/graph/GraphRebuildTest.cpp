@@ -455,12 +455,11 @@ namespace
 }
 
 // The bypass switched off while the audio thread renders the node bypassed: a block that comes
-// between the switch's look at the node and the new bypass value reaching the node releases the
-// node in its bypassed block. The node, left prepared by a release tried while a block rendered
-// it, or prepared again by the switch, must still process once the switch has returned. Disabled while it
-// fails in both rows: the switch and the bypassed block's own release do not yet agree on who
-// releases the node (run it with --gtest_also_run_disabled_tests).
-TEST (GraphRebuild, DISABLED_ABypassSwitchedOffBesideABypassedBlockLeavesTheNodeProcessing)
+// between the switch's look at the node and the new bypass value reaching the node asks, in its
+// bypassed block, for the node's release. The node, left prepared by a release tried while a
+// block rendered it, or prepared again by the switch, must still process once the switch has
+// returned, also after the release asked for has been delivered.
+TEST (GraphRebuild, ABypassSwitchedOffBesideABypassedBlockLeavesTheNodeProcessing)
 {
     for (const bool releaseTriedDuringABlock : { true, false })
     {
@@ -507,6 +506,7 @@ TEST (GraphRebuild, DISABLED_ABypassSwitchedOffBesideABypassedBlockLeavesTheNode
         };
         graph->setNodeBypassed (3, false);
         node->bypass.beforeSet = nullptr;
+        TestEnvironment::pumpMessagesFor (3 * QRVAsyncNotifier::pollIntervalMs);
 
         auto block = makeRamp (2, 64);
         auto expected = block;

@@ -256,13 +256,21 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
     counting.setBounds (50, 50, 300, 300);
     counting.toBack();
 
+    // Paints whatever the pad has asked for by now, so that a count neither misses a repaint
+    // that a busy machine's message loop has not come to yet nor takes in one from before.
+    const auto paintPending = [&] {
+        TestEnvironment::pumpMessagesFor (15);
+
+        if (auto* peer = counting.getPeer())
+            peer->performAnyPendingRepaintsNow();
+    };
     const auto paintsAfterFrames = [&] (float peak, int frames) {
-        TestEnvironment::pumpMessagesFor (50);
+        paintPending();
         counting.paints = 0;
         for (int i = 0; i < frames; ++i)
         {
             counting.advance (1000.0 / 60.0, peak);
-            TestEnvironment::pumpMessagesFor (15);
+            paintPending();
         }
         return counting.paints;
     };
@@ -273,11 +281,17 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
     ASSERT_LT (counting.getSmoothedLevel(), 1.0e-30f);
     EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0) << "silence: the picture stays, no repaint";
 
+    paintPending();
     counting.paints = 0;
     parameter (toneIndex).setValueNotifyingHost (0.9f); // the thumb moves: the dot sizes follow it
-    counting.advance (1000.0 / 60.0, 0.0f);
-    TestEnvironment::pumpMessagesFor (50);
-    EXPECT_GT (counting.paints, 0);
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil (
+        [&] {
+            counting.advance (1000.0 / 60.0, 0.0f);
+            paintPending();
+            return counting.paints > 0;
+        },
+        20000))
+        << "a moved thumb was not painted";
     EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0);
 
     window.removeChildComponent (&counting);
