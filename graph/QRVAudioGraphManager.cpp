@@ -251,9 +251,10 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
 
     graphNode->bypassed = bypassed;
 
-    // A block rendering the node keeps it prepared; its next bypassed block asks again.
-    if (releasing)
-        graphNode->tryReleaseProcessor();
+    // A block rendering the node keeps it prepared, and it may be the last one the host renders:
+    // the message thread tries again.
+    if (releasing && ! graphNode->tryReleaseProcessor())
+        bypassedNodeReleases.trigger();
 }
 
 bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)
@@ -446,11 +447,18 @@ void QRVAudioGraphManager::releaseBypassedNodes()
 {
     const juce::ScopedLock tl (getTopologyLock());
 
-    // A node a block renders now stays prepared: its next bypassed block asks again.
+    // A node a block renders now stays prepared. That block may be the last one (the host stopped
+    // calling, an offline render ended), so the release is tried again rather than left to a
+    // later block's asking.
+    bool triedInVain = false;
+
     for (int i = 0; i < getNumNodes(); ++i)
         if (auto* node = getNode (i);
             ! isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
-            node->tryReleaseProcessor();
+            triedInVain = ! node->tryReleaseProcessor() || triedInVain;
+
+    if (triedInVain)
+        bypassedNodeReleases.trigger();
 }
 
 bool QRVAudioGraphManager::hasBeenPrepared() { return preparedAtLeastOnce.load(); }

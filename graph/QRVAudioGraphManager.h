@@ -76,7 +76,8 @@ private:
     juce::OwnedArray<QRVProcessorGroupBank> processorGroupBanks;
     std::atomic<bool> preparedAtLeastOnce { false };
     /** Releases, under the topology lock, every processing node that is prepared and bypassed
-        and that no block renders at the time. Message thread. */
+        and that no block renders at the time; asks for another run while such a node is left.
+        Message thread. */
     void releaseBypassedNodes();
     /** Declared last, so that no release is delivered once the rest is torn down. */
     QRVAsyncNotifier bypassedNodeReleases { [this] { releaseBypassedNodes(); } };

@@ -445,12 +445,60 @@ namespace
             buffer.applyGain (0.5f);
         }
 
+        void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+        {
+            QRVProcessorNodeBase::processBlockBypassed (buffer, midi);
+
+            if (onBypassedBlock != nullptr)
+                onBypassedBlock();
+        }
+
         using QRVProcessorNodeBase::processBlock;
+        using QRVProcessorNodeBase::processBlockBypassed;
 
         juce::AudioProcessorParameter* getBypassParameter() const override { return &bypass; }
 
         mutable HookedBypassParameter bypass { 0.0f };
-        std::function<void()> onProcess;
+        std::function<void()> onProcess, onBypassedBlock;
+    };
+
+    /** A prepared graph whose processing node is a SelfReleasingNode with id 3. */
+    struct SelfReleasingGraph
+    {
+        SelfReleasingGraph()
+        {
+            processorInterface.graph = graph.get();
+            auto owned = std::make_unique<SelfReleasingNode> (&processorInterface);
+            node = owned.get();
+            buildProcessingGraph (*graph, std::move (owned));
+            graph->prepareToPlay (44100.0, 64);
+        }
+
+        /** Renders one block on its own thread, holds it in `hook` while `whileHeld` runs, then
+            lets it finish. */
+        void holdABlock (std::function<void()>& hook, const std::function<void()>& whileHeld)
+        {
+            juce::WaitableEvent entered, mayFinish;
+            std::atomic<bool> hold { true };
+            hook = [&] {
+                if (hold.exchange (false))
+                {
+                    entered.signal();
+                    mayFinish.wait (-1);
+                }
+            };
+
+            std::thread audio ([this] { rendersInput (*graph); });
+            entered.wait (-1);
+            whileHeld();
+            mayFinish.signal();
+            audio.join();
+            hook = nullptr;
+        }
+
+        GraphManagerInterface processorInterface;
+        std::unique_ptr<QRVAudioGraphManager> graph = makeGraph();
+        SelfReleasingNode* node = nullptr;
     };
 }
 
@@ -465,37 +513,14 @@ TEST (GraphRebuild, ABypassSwitchedOffBesideABypassedBlockLeavesTheNodeProcessin
     {
         SCOPED_TRACE (releaseTriedDuringABlock);
 
-        GraphManagerInterface processorInterface;
-        auto graph = makeGraph();
-        processorInterface.graph = graph.get();
-        auto nodeOwned = std::make_unique<SelfReleasingNode> (&processorInterface);
-        auto* node = nodeOwned.get();
-        buildProcessingGraph (*graph, std::move (nodeOwned));
-        graph->prepareToPlay (44100.0, 64);
+        SelfReleasingGraph rig;
+        auto& graph = rig.graph;
+        auto* node = rig.node;
 
         if (releaseTriedDuringABlock)
-        {
-            juce::WaitableEvent entered, mayFinish;
-            std::atomic<bool> hold { true };
-            node->onProcess = [&] {
-                if (hold.exchange (false))
-                {
-                    entered.signal();
-                    mayFinish.wait (-1);
-                }
-            };
-
-            std::thread audio ([&] { rendersInput (*graph); });
-            entered.wait (-1);
-            graph->setNodeBypassed (3, true);
-            mayFinish.signal();
-            audio.join();
-            node->onProcess = nullptr;
-        }
+            rig.holdABlock (node->onProcess, [&] { graph->setNodeBypassed (3, true); });
         else
-        {
             graph->setNodeBypassed (3, true);
-        }
 
         node->bypass.beforeSet = [&] (float v) {
             if (v == 0.0f)
@@ -516,5 +541,34 @@ TEST (GraphRebuild, ABypassSwitchedOffBesideABypassedBlockLeavesTheNodeProcessin
         EXPECT_TRUE (buffersEqual (block, expected))
             << (isSilent (block) ? "the node stayed silent after its bypass was switched off"
                                  : "the node did not process after its bypass was switched off");
+    }
+}
+
+// A release tried while a block renders the node fails. The node must still be released once no
+// block renders it, also when no later block comes to ask again: the host stopped calling, or an
+// offline render ended. The try that meets the block is the bypass switch's own, or the one a
+// bypassed block asked for, delivered while that block is still under way.
+TEST (GraphRebuild, ABypassedNodeWhoseReleaseMetABlockIsReleasedWithoutAnotherBlock)
+{
+    for (const bool theAskedForReleaseMeetsABlock : { false, true })
+    {
+        SCOPED_TRACE (theAskedForReleaseMeetsABlock);
+
+        SelfReleasingGraph rig;
+        auto& graph = rig.graph;
+        auto* node = rig.node;
+
+        rig.holdABlock (node->onProcess, [&] { graph->setNodeBypassed (3, true); });
+
+        // The block that asks may find a delivery already due; on a busy machine the delivery
+        // may also come only after the block: the row then checks no more than the first.
+        if (theAskedForReleaseMeetsABlock)
+            rig.holdABlock (node->onBypassedBlock,
+                            [&] { TestEnvironment::pumpMessagesFor (3 * QRVAsyncNotifier::pollIntervalMs); });
+
+        EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! node->prepared.load(); }, 5000))
+            << "the bypassed node stayed prepared with no block rendering it";
+        EXPECT_FALSE (graph->findNode (3)->processorPrepared.load());
+        EXPECT_TRUE (rendersInput (*graph)) << "a released bypassed node passes its input on";
     }
 }
