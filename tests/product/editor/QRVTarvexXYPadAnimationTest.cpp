@@ -279,6 +279,18 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
     for (int i = 0; i < 400; ++i) // the level falls to nothing, the rings fade out
         counting.advance (1000.0 / 60.0, 0.0f);
     ASSERT_LT (counting.getSmoothedLevel(), 1.0e-30f);
+
+    // The fade asked for repaints. A peer whose last paint the X server has not acknowledged
+    // yet (a busy machine) puts pending repaints off to its timer, so one can still come after
+    // paintPending: wait for the fade's repaint before silence is counted.
+    const auto paintsBeforeTheFadeIsPainted = counting.paints;
+    ASSERT_TRUE (TestEnvironment::pumpMessagesUntil (
+        [&] {
+            paintPending();
+            return counting.paints > paintsBeforeTheFadeIsPainted;
+        },
+        20000))
+        << "the faded-out rings were not painted";
     EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0) << "silence: the picture stays, no repaint";
 
     paintPending();
