@@ -24,7 +24,7 @@ for argument in "$@"; do
     esac
 done
 
-packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
+packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev ccache fonts-inter
           # OpenGL under Xvfb: Mesa's software renderer.
           libgl1-mesa-dri libglx-mesa0
           # The update check's JSON reader.
@@ -36,7 +36,9 @@ packages=(g++ make cmake pkg-config patch juce-modules-source libgtest-dev libbe
           # addr2line, readelf and nm, which turn the backtrace lines of the log into the calls they
           # stand for with the deliverables' symbol files (docs/debugging.md's recipe, and the build's
           # check of it); the compiler brings them too.
-          binutils)
+          binutils
+          # Every thread's backtrace of a test's child that crashes or hangs.
+          gdb)
 
 # The generator scripts under tools/ (reference values, fitted coefficient tables) run on Debian's
 # Python with its numeric packages; only developers who regenerate those files need them.
