@@ -46,10 +46,23 @@ tools/setup-debian.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_SPLIT_DEBUG=ON
 # On Debian 12 the build prints no compiler warning (those of JUCE and the VST3 SDK that cannot be
 # mended are silenced by name in cmake/TarvexWarnings.cmake), so one that appears is news: its
-# output is kept in build/build.log and any warning in it is listed again at the end, where it is
-# seen. It does not stop the build: a newer compiler's new warning is no fault of the deliverables.
-cmake --build build -j"$jobs" 2>&1 | tee build/build.log
-warnings=$(sed 's/\x1b\[[0-9;]*[mK]//g' build/build.log | grep -E '(^|[^[:alnum:]_-])warning:' || true)
+# output is kept in build/build.log and any warning in it is listed again when the script ends,
+# whatever ends it (a failed check or build, Ctrl-C), where it is seen. It does not stop the build:
+# a newer compiler's new warning is no fault of the deliverables.
+build_log=""
+list_warnings() {
+    [[ -n "$build_log" && -f "$build_log" ]] || return 0
+    local warnings
+    warnings=$(sed 's/\x1b\[[0-9;]*[mK]//g' "$build_log" | grep -E '(^|[^[:alnum:]_-])warning:' || true)
+    [[ -n "$warnings" ]] || return 0
+    echo "build.sh: the build printed $(wc -l <<< "$warnings") compiler warning(s); the whole output is in $build_log:" >&2
+    printf '%s\n' "$warnings" >&2
+}
+trap list_warnings EXIT
+# Only this run's log is listed: one left by an earlier run is no news of this one.
+rm -f build/build.log
+build_log=build/build.log
+cmake --build build -j"$jobs" 2>&1 | tee "$build_log"
 
 echo "Deliverables:"
 find build -path '*_artefacts/Release/*' -maxdepth 5 \( -name 'Tarvex.vst3' -o -name 'Tarvex.so' -o -name 'Tarvex.aaxplugin' \) -print
@@ -78,7 +91,3 @@ if [[ -n "$vst3" ]]; then
     tools/isolated-run.sh "$root/$host" "$root/$vst3" --seconds 1
 fi
 
-if [[ -n "$warnings" ]]; then
-    echo "build.sh: the build printed $(wc -l <<< "$warnings") compiler warning(s); the whole output is in build/build.log:" >&2
-    printf '%s\n' "$warnings" >&2
-fi

@@ -158,6 +158,32 @@ elif ! tail -n 1 "$work/out-warning" | grep -q '^a.cpp:3:9: warning: unused vari
 else
     passed "build.sh repeats a compiler warning of its build at its end"
 fi
+# The same build, then a check of its symbol files that fails: build.sh fails with it, and still
+# repeats the warning after everything else it printed.
+cat > "$work/bin/cmake" <<TEXT
+#!/bin/sh
+echo "cmake \$*" >> "$calls"
+case "\$*" in
+    *--build*)
+        printf 'a.cpp:3:9: \\033[01;35m\\033[Kwarning: \\033[m\\033[Kunused variable x [-Wunused-variable]\\n' ;;
+    *CheckSymbolFileLines*)
+        echo "the symbol file gives no line" >&2
+        exit 1 ;;
+esac
+TEXT
+(cd "$work" && "$fake/build.sh" > "$work/out-check" 2>&1)
+check_status=$?
+stub cmake 1
+if (( check_status == 0 )); then
+    failed "build.sh passed a failed symbol-file check: $(cat "$work/out-check")"
+elif ! grep -q 'the symbol file gives no line' "$work/out-check"; then
+    failed "build.sh did not reach its symbol-file check: $(cat "$work/out-check")"
+elif ! tail -n 2 "$work/out-check" | head -n 1 | grep -q 'printed 1 compiler warning' \
+     || ! tail -n 1 "$work/out-check" | grep -q '^a.cpp:3:9: warning: unused variable x'; then
+    failed "build.sh did not repeat the compiler warning last when a check failed: $(cat "$work/out-check")"
+else
+    passed "build.sh repeats a compiler warning of its build at its end when a later check fails"
+fi
 
 # --- tools/setup-debian.sh and ./test.sh ----------------------------------------------------------
 : > "$calls"
