@@ -8,7 +8,8 @@ set -uo pipefail
 root=$(cd "${1:?usage: scripts-answer-test.sh <repository root>}" && pwd)
 source "$(dirname "$0")/stand-ins.sh"
 stand_in "$work/bin" "$calls" 1 cmake ctest make ninja apt-get apt-cache sudo dpkg dpkg-query dpkg-source xvfb-run \
-         clang clang++ gcc g++ c++ ccache git wine64 wineserver valgrind clang-format x86_64-w64-mingw32-g++-posix
+         clang clang++ gcc g++ c++ ccache git wine64 wineserver valgrind clang-format x86_64-w64-mingw32-g++-posix \
+         mmdebstrap unshare chroot taskset
 
 failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -78,6 +79,10 @@ refused tools/fuzz/run-fuzzer.sh 10 everything
 refused tools/setup-debian.sh --fuzzz
 refused tools/format.sh --check extra
 refused tools/editor-snapshot.sh --output
+refused tools/fresh-debian.sh --cpus
+refused tools/fresh-debian.sh --cpus all
+refused tools/fresh-debian.sh --jobs 0
+refused tools/fresh-debian.sh --
 
 (( failures == 0 )) || { echo "scripts-answer-test: $failures failure(s)"; exit 1; }
 echo "scripts-answer-test: ${#checked[@]} scripts answer --help and refuse unknown options"
