@@ -149,10 +149,14 @@ echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --sho
 printf '  %s\n' "$command"
 
 # In namespaces of their own: the mounts are seen there only, and every process of the run ends
-# when its first one does. A tmpfs for /tmp and /dev/shm, so nothing is shared with this machine's.
+# when its first one does. The root is bound onto itself, so that its / is a mount point as an
+# installed system's is (the tests that make a folder read-only for root make the mounts of a
+# namespace of their own private, which a / that is no mount point refuses). A tmpfs for /tmp and
+# /dev/shm, so nothing is shared with this machine's.
 unshare --mount --pid --fork --kill-child bash -c '
     set -e
     r=$1
+    mount --bind "$r" "$r"
     mount --rbind /dev "$r/dev"
     mount -t tmpfs tmpfs "$r/dev/shm"
     mount -t proc proc "$r/proc"
