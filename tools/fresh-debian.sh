@@ -129,6 +129,9 @@ echo "$host_name" > "$root/etc/hostname"
 # The commit alone, as CI would receive it: no other branch, no uncommitted change.
 clone=$root/root/project
 git init -q "$clone"
+# A shallow clone (as a CI service may make) can push only into a repository that takes its
+# shallow history.
+git -C "$clone" config receive.shallowUpdate true
 git -C "$project" push -q "$clone" "$sha:refs/heads/fresh"
 git -C "$clone" checkout -q fresh
 echo "fresh-debian.sh: making the root took ${SECONDS}s"
