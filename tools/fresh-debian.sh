@@ -28,150 +28,152 @@ The root is made under TMPDIR (default /var/tmp); a run takes several GiB there.
 TEXT
 }
 
-cpus="" keep=0 commit=HEAD jobs="" command=""
-while (( $# )); do
-    case "$1" in
-        -h | --help) usage; exit 0 ;;
-        --keep) keep=1 ;;
-        --cpus | --commit | --jobs)
-            [[ $# -ge 2 && -n "$2" ]] || { echo "fresh-debian.sh: $1 needs a value" >&2; usage >&2; exit 2; }
-            case "$1" in
-                --cpus) cpus=$2 ;;
-                --commit) commit=$2 ;;
-                --jobs) jobs=$2 ;;
-            esac
-            shift ;;
-        --)
-            shift
-            (( $# )) || { echo "fresh-debian.sh: -- needs a command" >&2; usage >&2; exit 2; }
-            command="$*"
-            break ;;
-        *) echo "fresh-debian.sh: unknown argument: $1" >&2; usage >&2; exit 2 ;;
-    esac
-    shift
-done
-[[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] \
-    || { echo "fresh-debian.sh: --jobs needs a whole number of 1 or more: $jobs" >&2; usage >&2; exit 2; }
-[[ -z "$cpus" || "$cpus" =~ ^[0-9]+([-,][0-9]+)*$ ]] \
-    || { echo "fresh-debian.sh: --cpus needs a list of cores such as 0,1 or 0-3: $cpus" >&2; usage >&2; exit 2; }
-(( $(id -u) == 0 )) || { echo "fresh-debian.sh: needs root (it makes a root file system and mounts into it)" >&2; exit 2; }
+# The whole run is one function, read in full before it starts: a run takes an hour or more, and
+# an edit of this file meanwhile must not change what the running one does.
+main() {
+    cpus="" keep=0 commit=HEAD jobs="" command=""
+    while (( $# )); do
+        case "$1" in
+            -h | --help) usage; exit 0 ;;
+            --keep) keep=1 ;;
+            --cpus | --commit | --jobs)
+                [[ $# -ge 2 && -n "$2" ]] || { echo "fresh-debian.sh: $1 needs a value" >&2; usage >&2; exit 2; }
+                case "$1" in
+                    --cpus) cpus=$2 ;;
+                    --commit) commit=$2 ;;
+                    --jobs) jobs=$2 ;;
+                esac
+                shift ;;
+            --)
+                shift
+                (( $# )) || { echo "fresh-debian.sh: -- needs a command" >&2; usage >&2; exit 2; }
+                command="$*"
+                break ;;
+            *) echo "fresh-debian.sh: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+        esac
+        shift
+    done
+    [[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] \
+        || { echo "fresh-debian.sh: --jobs needs a whole number of 1 or more: $jobs" >&2; usage >&2; exit 2; }
+    [[ -z "$cpus" || "$cpus" =~ ^[0-9]+([-,][0-9]+)*$ ]] \
+        || { echo "fresh-debian.sh: --cpus needs a list of cores such as 0,1 or 0-3: $cpus" >&2; usage >&2; exit 2; }
+    (( $(id -u) == 0 )) || { echo "fresh-debian.sh: needs root (it makes a root file system and mounts into it)" >&2; exit 2; }
 
-project=$(cd "$(dirname "$0")/.." && pwd)
-sha=$(git -C "$project" rev-parse --verify "$commit^{commit}") \
-    || { echo "fresh-debian.sh: no commit $commit in $project" >&2; exit 2; }
+    project=$(cd "$(dirname "$0")/.." && pwd)
+    sha=$(git -C "$project" rev-parse --verify "$commit^{commit}") \
+        || { echo "fresh-debian.sh: no commit $commit in $project" >&2; exit 2; }
 
-# Pinned, everything from here on runs on those cores: the root's making, its installs and builds.
-if [[ -n "$cpus" ]]; then
-    taskset -pc "$cpus" $$ > /dev/null
-fi
-
-# This machine's own apt sources: the root reaches the archive as the machine does.
-sources=/etc/apt/sources.list.d/debian.sources
-[[ -s "$sources" ]] || sources=/etc/apt/sources.list
-[[ -s "$sources" ]] || { echo "fresh-debian.sh: no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list" >&2; exit 1; }
-
-# The machine's set-up, not the project's: the root is made from outside it.
-lock_wait=(-o DPkg::Lock::Timeout=600)
-if ! command -v mmdebstrap > /dev/null; then
-    echo "fresh-debian.sh: installing mmdebstrap"
-    apt-get "${lock_wait[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends mmdebstrap
-fi
-
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/fresh-debian.XXXXXX")
-root=$work/root
-runner=""
-
-# mounted_under <folder>: whether anything is mounted at or below it, as this process sees it.
-mounted_under() { awk -v dir="$1" '$2 == dir || index($2, dir "/") == 1 { found = 1 } END { exit !found }' /proc/self/mounts; }
-
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM
-    # The run's namespaces end with their first process, which unshare kills when it goes itself
-    # (unshare ignores SIGINT and SIGTERM while it waits for that process).
-    if [[ -n "$runner" ]] && kill -0 "$runner" 2> /dev/null; then
-        kill -KILL "$runner" 2> /dev/null || true
-        wait "$runner" 2> /dev/null || true
+    # Pinned, everything from here on runs on those cores: the root's making, its installs and builds.
+    if [[ -n "$cpus" ]]; then
+        taskset -pc "$cpus" $$ > /dev/null
     fi
-    if (( keep )); then
-        echo "fresh-debian.sh: the root stays in $root"
-    elif mounted_under "$work"; then
-        echo "fresh-debian.sh: something is still mounted under $work; the root stays there" >&2
-        grep -F " $work" /proc/self/mounts >&2 || true
-        status=1
-    else
-        rm -rf --one-file-system "$work"
+
+    # This machine's own apt sources: the root reaches the archive as the machine does.
+    sources=/etc/apt/sources.list.d/debian.sources
+    [[ -s "$sources" ]] || sources=/etc/apt/sources.list
+    [[ -s "$sources" ]] || { echo "fresh-debian.sh: no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list" >&2; exit 1; }
+
+    # The machine's set-up, not the project's: the root is made from outside it.
+    lock_wait=(-o DPkg::Lock::Timeout=600)
+    if ! command -v mmdebstrap > /dev/null; then
+        echo "fresh-debian.sh: installing mmdebstrap"
+        apt-get "${lock_wait[@]}" update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends mmdebstrap
     fi
+
+    work=$(mktemp -d "${TMPDIR:-/var/tmp}/fresh-debian.XXXXXX")
+    root=$work/root
+    runner=""
+
+    # mounted_under <folder>: whether anything is mounted at or below it, as this process sees it.
+    mounted_under() { awk -v dir="$1" '$2 == dir || index($2, dir "/") == 1 { found = 1 } END { exit !found }' /proc/self/mounts; }
+
+    cleanup() {
+        local status=$?
+        trap - EXIT INT TERM
+        # The run's namespaces end with their first process, which unshare kills when it goes itself
+        # (unshare ignores SIGINT and SIGTERM while it waits for that process).
+        if [[ -n "$runner" ]] && kill -0 "$runner" 2> /dev/null; then
+            kill -KILL "$runner" 2> /dev/null || true
+            wait "$runner" 2> /dev/null || true
+        fi
+        if (( keep )); then
+            echo "fresh-debian.sh: the root stays in $root"
+        elif mounted_under "$work"; then
+            echo "fresh-debian.sh: something is still mounted under $work; the root stays there" >&2
+            grep -F " $work" /proc/self/mounts >&2 || true
+            status=1
+        else
+            rm -rf --one-file-system "$work"
+        fi
+        exit "$status"
+    }
+    trap cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    SECONDS=0
+    echo "fresh-debian.sh: making a minimal Debian 12 root in $root from $sources"
+    mmdebstrap --variant=apt --quiet bookworm "$root" "$sources"
+    # What an installed system has and a bare root lacks: without it "localhost" is a question for
+    # the name service, and JUCE's message thread, asked for display :0.0, waits on it.
+    host_name=$(uname -n)
+    printf '%s\n' "127.0.0.1	localhost" "127.0.1.1	$host_name" "" \
+           "# The following lines are desirable for IPv6 capable hosts" \
+           "::1     localhost ip6-localhost ip6-loopback" "ff02::1 ip6-allnodes" "ff02::2 ip6-allrouters" \
+           > "$root/etc/hosts"
+    echo "$host_name" > "$root/etc/hostname"
+
+    # The commit alone, as CI would receive it: no other branch, no uncommitted change.
+    clone=$root/root/project
+    git init -q "$clone"
+    # A shallow clone (as a CI service may make) can push only into a repository that takes its
+    # shallow history.
+    git -C "$clone" config receive.shallowUpdate true
+    git -C "$project" push -q "$clone" "$sha:refs/heads/fresh"
+    git -C "$clone" checkout -q fresh
+    echo "fresh-debian.sh: making the root took ${SECONDS}s"
+
+    # The compiler cache starts empty, as on a new machine: nothing is carried in from this one.
+    if [[ -e "$root/root/.cache/ccache" || -e "$root/root/.ccache" ]]; then
+        echo "fresh-debian.sh: the new root already has a compiler cache" >&2
+        exit 1
+    fi
+
+    jobs_option=${jobs:+ --jobs $jobs}
+    shown=$command
+    if [[ -z "$command" ]]; then
+        shown="./build.sh$jobs_option, then ./test.sh$jobs_option"
+        # Each command's time, as the scripts report their steps.
+        command="SECONDS=0; ./build.sh$jobs_option; echo \"fresh-debian.sh: ./build.sh took \${SECONDS}s\"
+                 SECONDS=0; ./test.sh$jobs_option; echo \"fresh-debian.sh: ./test.sh took \${SECONDS}s\""
+    fi
+    echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --short "$sha")${cpus:+ on cores $cpus}: $shown"
+
+    # In namespaces of their own: the mounts are seen there only, and every process of the run ends
+    # when its first one does. The root is bound onto itself, so that its / is a mount point as an
+    # installed system's is (the tests that make a folder read-only for root make the mounts of a
+    # namespace of their own private, which a / that is no mount point refuses). A tmpfs for /tmp and
+    # /dev/shm, so nothing is shared with this machine's.
+    unshare --mount --pid --fork --kill-child bash -c '
+        set -e
+        r=$1
+        mount --bind "$r" "$r"
+        mount --rbind /dev "$r/dev"
+        mount -t tmpfs tmpfs "$r/dev/shm"
+        mount -t proc proc "$r/proc"
+        mount --rbind /sys "$r/sys"
+        mount -t tmpfs tmpfs "$r/tmp"
+        exec chroot "$r" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            bash -ec "cd /root/project
+                      $2"' _ "$root" "$command" < /dev/null &
+    runner=$!
+    status=0
+    wait "$runner" || status=$?
+    runner=""
+    echo "fresh-debian.sh: exit status $status after ${SECONDS}s in all"
     exit "$status"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
-SECONDS=0
-echo "fresh-debian.sh: making a minimal Debian 12 root in $root from $sources"
-mmdebstrap --variant=apt --quiet bookworm "$root" "$sources"
-# What an installed system has and a bare root lacks: without it "localhost" is a question for
-# the name service, and JUCE's message thread, asked for display :0.0, waits on it.
-host_name=$(uname -n)
-cat > "$root/etc/hosts" <<TEXT
-127.0.0.1	localhost
-127.0.1.1	$host_name
-
-# The following lines are desirable for IPv6 capable hosts
-::1     localhost ip6-localhost ip6-loopback
-ff02::1 ip6-allnodes
-ff02::2 ip6-allrouters
-TEXT
-echo "$host_name" > "$root/etc/hostname"
-
-# The commit alone, as CI would receive it: no other branch, no uncommitted change.
-clone=$root/root/project
-git init -q "$clone"
-# A shallow clone (as a CI service may make) can push only into a repository that takes its
-# shallow history.
-git -C "$clone" config receive.shallowUpdate true
-git -C "$project" push -q "$clone" "$sha:refs/heads/fresh"
-git -C "$clone" checkout -q fresh
-echo "fresh-debian.sh: making the root took ${SECONDS}s"
-
-# The compiler cache starts empty, as on a new machine: nothing is carried in from this one.
-if [[ -e "$root/root/.cache/ccache" || -e "$root/root/.ccache" ]]; then
-    echo "fresh-debian.sh: the new root already has a compiler cache" >&2
-    exit 1
-fi
-
-jobs_option=${jobs:+ --jobs $jobs}
-if [[ -z "$command" ]]; then
-    # Each command's time, as the scripts report their steps.
-    command="SECONDS=0; ./build.sh$jobs_option; echo \"fresh-debian.sh: ./build.sh took \${SECONDS}s\"
-             SECONDS=0; ./test.sh$jobs_option; echo \"fresh-debian.sh: ./test.sh took \${SECONDS}s\""
-fi
-echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --short "$sha")${cpus:+ on cores $cpus}:"
-printf '  %s\n' "$command"
-
-# In namespaces of their own: the mounts are seen there only, and every process of the run ends
-# when its first one does. The root is bound onto itself, so that its / is a mount point as an
-# installed system's is (the tests that make a folder read-only for root make the mounts of a
-# namespace of their own private, which a / that is no mount point refuses). A tmpfs for /tmp and
-# /dev/shm, so nothing is shared with this machine's.
-unshare --mount --pid --fork --kill-child bash -c '
-    set -e
-    r=$1
-    mount --bind "$r" "$r"
-    mount --rbind /dev "$r/dev"
-    mount -t tmpfs tmpfs "$r/dev/shm"
-    mount -t proc proc "$r/proc"
-    mount --rbind /sys "$r/sys"
-    mount -t tmpfs tmpfs "$r/tmp"
-    exec chroot "$r" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -ec "cd /root/project
-                  $2"' _ "$root" "$command" < /dev/null &
-runner=$!
-status=0
-wait "$runner" || status=$?
-runner=""
-echo "fresh-debian.sh: exit status $status after ${SECONDS}s in all"
-exit "$status"
+main "$@"
