@@ -9,7 +9,7 @@ usage: tools/setup-debian.sh [--windows] [--generators] [--fuzz] [--format] [--d
   installs the Debian packages that the build and the tests need and that are missing
   --windows     also the mingw-w64 cross compiler and Wine (tools/windows/)
   --generators  also Python's numeric packages for the generator scripts under tools/
-  --fuzz        also clang with libFuzzer (tools/fuzz/run-fuzzer.sh)
+  --fuzz        also clang with libFuzzer and llvm-symbolizer (tools/fuzz/run-fuzzer.sh)
   --format      also clang-format (tools/format.sh)
   --daw         also Debian's Ardour, which the tests run the deliverables in (tests/plugin/ardour/)
   -h, --help    shows this and exits
@@ -46,9 +46,11 @@ if [[ " $* " == *" --generators "* ]]; then
     packages+=(python3 python3-numpy python3-scipy python3-mpmath)
 fi
 
-# The fuzzers (tools/fuzz/run-fuzzer.sh): Clang with libFuzzer and the sanitizers' runtimes.
+# The fuzzers (tools/fuzz/run-fuzzer.sh): Clang with libFuzzer and the sanitizers' runtimes, and
+# llvm's llvm-symbolizer, through which a fuzzer's crash report names functions and lines (clang
+# only recommends it).
 if [[ " $* " == *" --fuzz "* ]]; then
-    packages+=(clang libclang-rt-dev)
+    packages+=(clang libclang-rt-dev llvm)
 fi
 
 # The house style's formatter (tools/format.sh): Debian 12's clang-format is version 14.

@@ -12,7 +12,8 @@
 #     deliverables in) before the first build; tools/setup-debian.sh installs that DAW only when
 #     asked (./build.sh does not ask), never with its recommends;
 #   - tools/fuzz/run-fuzzer.sh builds both fuzzers in one build that fails on our warnings, and runs
-#     them in build-fuzz/home/ with the web service at a closed loopback port and no proxy;
+#     them in build-fuzz/home/ with the web service at a closed loopback port, no proxy and
+#     llvm-symbolizer for their crash reports;
 #   - ./test.sh runs every test once, retries only a failed test labelled timing and names it, fails
 #     on any other failure, and hands --jobs to the build, the test runs and the fuzzers;
 #   - bench/editor-cpu.sh takes a relative build folder from where the user stands;
@@ -224,7 +225,7 @@ elif (( ${first_install%%:*} > first_cmake )); then
     failed "test.sh builds before it installs"
 else
     missing=()
-    for package in clang libclang-rt-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev xvfb python3 ardour; do
+    for package in clang libclang-rt-dev llvm g++-mingw-w64-x86-64-posix wine64 dpkg-dev xvfb python3 ardour gdb libgmock-dev; do
         grep -qw -- "$package" <<< "$first_install" || missing+=("$package")
     done
     if (( ${#missing[@]} )); then
@@ -241,28 +242,29 @@ mkdir -p "$fake/tools/fuzz" "$fake/build-fuzz"
 cp "$root/tools/fuzz/run-fuzzer.sh" "$fake/tools/fuzz/"
 for kind in state preset; do
     printf '#!/bin/sh
-echo "%s home=$HOME service=$TARVEX_SERVICE_BASE_URL proxy=${http_proxy:-none} no_proxy=$no_proxy" >> "%s"
+echo "%s home=$HOME service=$TARVEX_SERVICE_BASE_URL proxy=${http_proxy:-none} no_proxy=$no_proxy symbolizer=$ASAN_SYMBOLIZER_PATH" >> "%s"
 ' \
         "$kind" "$work/fuzzer-record" > "$fake/build-fuzz/tarvex_fuzz_$kind"
     chmod +x "$fake/build-fuzz/tarvex_fuzz_$kind"
 done
 stub cmake 0
+stub llvm-symbolizer 0
 : > "$calls"
 rm -f "$work/fuzzer-record"
 (cd "$work" && "$fake/tools/fuzz/run-fuzzer.sh" 1 > "$work/out" 2>&1)
 stub cmake 1
 configure=$(grep '^cmake -S tools/fuzz' "$calls")
 builds=$(grep -c '^cmake --build' "$calls")
-expected_runs="state home=$fake/build-fuzz/home service=http://127.0.0.1:9 proxy=none no_proxy=*
-preset home=$fake/build-fuzz/home service=http://127.0.0.1:9 proxy=none no_proxy=*"
+expected_runs="state home=$fake/build-fuzz/home service=http://127.0.0.1:9 proxy=none no_proxy=* symbolizer=$work/bin/llvm-symbolizer
+preset home=$fake/build-fuzz/home service=http://127.0.0.1:9 proxy=none no_proxy=* symbolizer=$work/bin/llvm-symbolizer"
 if [[ "$configure" != *"-DTARVEX_WARNINGS_AS_ERRORS=ON"* ]]; then
     failed "run-fuzzer: the clang build does not treat our warnings as errors: $configure"
 elif (( builds != 1 )) || ! grep -q '^cmake --build .*--target tarvex_fuzz_state tarvex_fuzz_preset' "$calls"; then
     failed "run-fuzzer: the fuzzers are not built in one build: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
 elif [[ "$(cat "$work/fuzzer-record" 2>/dev/null)" != "$expected_runs" ]]; then
-    failed "run-fuzzer: the fuzzers did not run in build-fuzz/home/ with the service at the closed port and no proxy: $(cat "$work/fuzzer-record" 2>/dev/null) $(cat "$work/out")"
+    failed "run-fuzzer: the fuzzers did not run in build-fuzz/home/ with the service at the closed port, no proxy and llvm-symbolizer: $(cat "$work/fuzzer-record" 2>/dev/null) $(cat "$work/out")"
 else
-    passed "run-fuzzer treats our warnings as errors, builds both fuzzers at once and runs them off the network"
+    passed "run-fuzzer treats our warnings as errors, builds both fuzzers at once and runs them off the network, symbolized"
 fi
 
 # --- ./test.sh's test runs ---------------------------------------------------------------------------

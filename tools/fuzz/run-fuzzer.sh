@@ -57,6 +57,11 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 export TARVEX_SERVICE_BASE_URL=http://127.0.0.1:9 no_proxy='*' NO_PROXY='*'
 # JUCE's message manager runs without a display here; the processor opens no window.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# A crash report names the functions and lines of its stack only through llvm-symbolizer; without
+# it the report is bare addresses, of no use for the crash it found.
+symbolizer=$(command -v llvm-symbolizer) \
+    || { echo "run-fuzzer: no llvm-symbolizer for the crash reports (tools/setup-debian.sh --fuzz installs llvm)" >&2; exit 1; }
+export ASAN_SYMBOLIZER_PATH="$symbolizer"
 
 for kind in "${kinds[@]}"; do
     mkdir -p "$build/corpus/$kind"
