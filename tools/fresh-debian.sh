@@ -114,7 +114,9 @@ main() {
 
     SECONDS=0
     echo "fresh-debian.sh: making a minimal Debian 12 root in $root from $sources"
-    mmdebstrap --variant=apt --quiet bookworm "$root" "$sources"
+    # Nothing but apt, and mount: every installed Debian 12 has it (priority required), and the
+    # run needs its umount inside the root to detach this machine's root from it.
+    mmdebstrap --variant=apt --include=mount --quiet bookworm "$root" "$sources"
     # What an installed system has and a bare root lacks: without it "localhost" is a question for
     # the name service, and JUCE's message thread, asked for display :0.0, waits on it.
     host_name=$(uname -n)
@@ -151,10 +153,11 @@ main() {
     echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --short "$sha")${cpus:+ on cores $cpus}: $shown"
 
     # In namespaces of their own: the mounts are seen there only, and every process of the run ends
-    # when its first one does. The root is bound onto itself, so that its / is a mount point as an
-    # installed system's is (the tests that make a folder read-only for root make the mounts of a
-    # namespace of their own private, which a / that is no mount point refuses). A tmpfs for /tmp and
-    # /dev/shm, so nothing is shared with this machine's.
+    # when its first one does. The root becomes the namespace's own root (pivot_root, the old one
+    # detached), not a chroot inside this machine's: as on an installed system, / is a mount point,
+    # and a thread that enters a mount namespace of its own and goes back (the tests that make a
+    # folder read-only for root do) comes back to this root, where a chroot would leave it at this
+    # machine's. A tmpfs for /tmp and /dev/shm, so nothing is shared with this machine's.
     unshare --mount --pid --fork --kill-child bash -c '
         set -e
         r=$1
@@ -164,7 +167,10 @@ main() {
         mount -t proc proc "$r/proc"
         mount --rbind /sys "$r/sys"
         mount -t tmpfs tmpfs "$r/tmp"
-        exec chroot "$r" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} \
+        cd "$r"
+        pivot_root . .
+        umount --lazy .
+        exec /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
             bash -ec "cd /root/project
                       $2"' _ "$root" "$command" < /dev/null &

@@ -9,7 +9,7 @@ root=$(cd "${1:?usage: scripts-answer-test.sh <repository root>}" && pwd)
 source "$(dirname "$0")/stand-ins.sh"
 stand_in "$work/bin" "$calls" 1 cmake ctest make ninja apt-get apt-cache sudo dpkg dpkg-query dpkg-source xvfb-run \
          clang clang++ gcc g++ c++ ccache git wine64 wineserver valgrind clang-format x86_64-w64-mingw32-g++-posix \
-         mmdebstrap unshare chroot taskset
+         mmdebstrap unshare pivot_root taskset
 
 failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
