@@ -112,11 +112,24 @@ main() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
 
+    # contained [unshare options] <command...>: runs the command in a mount and a PID namespace of
+    # its own, so that nothing it mounts is seen here and every process it starts ends with it; in
+    # the background, so that a signal reaches the clean-up at once. Its status is the command's.
+    contained() {
+        unshare --mount --pid --fork --kill-child "$@" < /dev/null &
+        runner=$!
+        local status=0
+        wait "$runner" || status=$?
+        runner=""
+        return "$status"
+    }
+
     SECONDS=0
     echo "fresh-debian.sh: making a minimal Debian 12 root in $root from $sources"
     # Nothing but apt, and mount: every installed Debian 12 has it (priority required), and the
-    # run needs its umount inside the root to detach this machine's root from it.
-    mmdebstrap --variant=apt --include=mount --quiet bookworm "$root" "$sources"
+    # run needs its umount inside the root to detach this machine's root from it. Its temporary
+    # files go with the root, however it ends.
+    TMPDIR=$work contained --mount-proc mmdebstrap --variant=apt --include=mount --quiet bookworm "$root" "$sources"
     # What an installed system has and a bare root lacks: without it "localhost" is a question for
     # the name service, and JUCE's message thread, asked for display :0.0, waits on it.
     host_name=$(uname -n)
@@ -152,13 +165,13 @@ main() {
     fi
     echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --short "$sha")${cpus:+ on cores $cpus}: $shown"
 
-    # In namespaces of their own: the mounts are seen there only, and every process of the run ends
-    # when its first one does. The root becomes the namespace's own root (pivot_root, the old one
-    # detached), not a chroot inside this machine's: as on an installed system, / is a mount point,
-    # and a thread that enters a mount namespace of its own and goes back (the tests that make a
-    # folder read-only for root do) comes back to this root, where a chroot would leave it at this
-    # machine's. A tmpfs for /tmp and /dev/shm, so nothing is shared with this machine's.
-    unshare --mount --pid --fork --kill-child bash -c '
+    # The root becomes the namespace's own root (pivot_root, this machine's detached), not a chroot
+    # inside this machine's: as on an installed system, / is a mount point, and a thread that enters
+    # a mount namespace of its own and goes back (the tests that make a folder read-only for root
+    # do) comes back to this root, where a chroot would leave it at this machine's. A tmpfs for /tmp
+    # and /dev/shm, so nothing is shared with this machine's.
+    status=0
+    contained bash -c '
         set -e
         r=$1
         mount --bind "$r" "$r"
@@ -173,11 +186,7 @@ main() {
         exec /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
             bash -ec "cd /root/project
-                      $2"' _ "$root" "$command" < /dev/null &
-    runner=$!
-    status=0
-    wait "$runner" || status=$?
-    runner=""
+                      $2"' _ "$root" "$command" || status=$?
     echo "fresh-debian.sh: exit status $status after ${SECONDS}s in all"
     exit "$status"
 }
