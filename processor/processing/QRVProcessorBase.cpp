@@ -496,20 +496,7 @@ bool QRVProcessorBase::prepareAgainInPlaceOffline (bool newOversampling, QRVOffl
     // blocks pass in no time: the block waits for it instead, polling, so that it never waits on
     // the lock itself. A topology that stayed held past a budget is tried once per block, not
     // waited for again, until the change is made.
-    while (! prepareAgainInPlace (newOversampling))
-    {
-        if (offlinePrepareGaveUp)
-            return false;
-
-        if (! budget.waitOnce())
-        {
-            offlinePrepareGaveUp = budget.ranOut();
-            return false;
-        }
-    }
-
-    offlinePrepareGaveUp = false;
-    return true;
+    return budget.waitUntil (prepareInPlaceGiveUp, [&] { return prepareAgainInPlace (newOversampling); });
 }
 
 QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
@@ -778,32 +765,20 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
     // milliseconds. Offline a block may wait, so it waits for the holder to let go and runs a
     // rebuild that is still to come here, as the graph itself does for an unprepared graph.
     // Nothing here waits on a lock: the holder and the rebuild's thread never need this one.
-    // Every path checks the block's budget, the one that ran a rebuild too.
-    for (;;)
-    {
-        const auto held = fadeRequests.isHeldSuspended();
-        const auto rebuildPending = audioGraphManager->isRebuildPending();
-
-        if (! held && ! rebuildPending && ! audioGraphManager->areRebuildsSuspended())
-        {
-            offlineWaitGaveUp = false;
-            return;
-        }
-
-        // A holder that never lets go costs one bounded wait, not one per block.
-        if (offlineWaitGaveUp)
-            return;
-
+    // Every path checks the block's budget, the one that ran a rebuild too, and a holder that
+    // never lets go costs one bounded wait, not one per block.
+    budget.waitUntil (
+        changesInFlightGiveUp,
+        [this] {
+            return ! fadeRequests.isHeldSuspended() && ! audioGraphManager->isRebuildPending()
+                   && ! audioGraphManager->areRebuildsSuspended();
+        },
         // A rebuild runs once the holder has finished the change it asks for; one that ran is
         // looked at again at once, anything else after a poll.
-        const auto rebuilt = ! held && rebuildPending && audioGraphManager->rebuildPendingHere();
-
-        if (rebuilt ? ! budget.hasTimeLeft() : ! budget.waitOnce())
-        {
-            offlineWaitGaveUp = budget.ranOut();
-            return;
-        }
-    }
+        [this] {
+            return ! fadeRequests.isHeldSuspended() && audioGraphManager->isRebuildPending()
+                   && audioGraphManager->rebuildPendingHere();
+        });
 }
 
 // The rarely taken paths of processBlock, out of line so its every-block code stays compact.

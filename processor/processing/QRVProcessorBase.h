@@ -377,12 +377,9 @@ private:
     // not begun, with no ramp down left): a fade-out then has nothing to wait for. Written by the
     // audio thread when it changes; a stale value only makes the caller cut rather than wait.
     std::atomic<bool> processedOutputSilent { true };
-    // Audio thread: an offline block's budget ran out waiting for a hold or rebuild that did not
-    // end; no block waits again until the output is neither held nor waiting for a rebuild. And
-    // one ran out waiting for the topology for a new factor; no block waits for it again until
-    // the change is made.
-    bool offlineWaitGaveUp = false;
-    bool offlinePrepareGaveUp = false;
+    // Audio thread: what an offline block's waits remember from block to block, one for a hold
+    // or a rebuild still to come, one for the graph's topology that a new factor needs.
+    QRVOfflineWaitBudget::GiveUp changesInFlightGiveUp, prepareInPlaceGiveUp;
     // Raised by every stop of the host's (reset, releaseResources): an offline block waiting
     // then lets go at once. Any thread.
     std::atomic<juce::uint32> hostStops { 0 };

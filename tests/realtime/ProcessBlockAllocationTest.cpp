@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/realtime/MallocCounter.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ProcessorRig.h"
 #include "graph/QRVAudioGraphManager.h"
 #include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
@@ -196,6 +197,40 @@ TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
     report ("rebuild request", request);
     EXPECT_EQ (request.allocations, 0) << request.bytes << " bytes";
     EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+}
+
+// A host that prepares while a preset load on another thread holds the graph's rebuilds back, and
+// the load sets a new oversampling factor: the graph has no render sequence for its settings when
+// the load lets go. The audio thread's next block, which takes up the new factor, neither builds
+// the graph nor prepares a node nor allocates: it is silent, and the message thread builds the
+// graph before the blocks after it render.
+TEST (ProcessBlockAllocations, APrepareDuringALoadThatHoldsTheRebuildsIsBuiltByTheMessageThread)
+{
+    RealtimeRig rig (0, juce::AudioChannelSet::stereo());
+    auto& block = rig.buffers[4];
+
+    rig.graph().setRebuildEnabled (false);
+    rig.harness.prepare (48000.0, RealtimeRig::preparedBlockSize);
+    rig.properties().setOversamplingFactor (1);
+    std::thread load ([&] { rig.graph().setRebuildEnabled (true); });
+    load.join();
+    ASSERT_FALSE (rig.graph().isGraphPrepared());
+
+    const auto prepares = rig.spy.prepareCount.load();
+    const auto change = MallocCounter::countOnAudioThread ([&] { rig.process (block); });
+    report ("block after a prepare during a load", change);
+    EXPECT_EQ (change.allocations, 0) << change.bytes << " bytes";
+    EXPECT_EQ (rig.spy.prepareCount.load(), prepares) << "the audio thread prepared the graph";
+    EXPECT_FALSE (rig.properties().reprepareFlag.load()) << "the new factor was not taken up";
+
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return rig.graph().isGraphPrepared(); }, 60000))
+        << "the message thread did not build the graph";
+    EXPECT_EQ (rig.spy.preparedRate.load(), 96000.0);
+
+    const auto blocksBefore = rig.spy.blockCount.load();
+    const auto after = MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); });
+    EXPECT_EQ (after.allocations, 0) << after.bytes << " bytes";
+    EXPECT_GT (rig.spy.blockCount.load(), blocksBefore) << "the graph did not render once built";
 }
 
 TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothingAndDoNotClick)
