@@ -936,16 +936,16 @@ fi
 
 # How long a restore waits for its fade-out: blocks due within 1.5 periods of the longest block
 # since the prepare plus a margin, for no longer than the fade and that.
-processor_source="$root/processor/processing/QRVProcessorBase.cpp"
-margin=$(sed -nE 's/.*allowedGap = period \+ period \/ 2 \+ std::chrono::milliseconds \(([0-9]+)\);.*/\1/p' "$processor_source")
-if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$processor_source" && grep -q 'longestBlockSincePrepare' "$processor_source"; then
+output_life_source="$root/processor/processing/QRVOutputLife.cpp"
+margin=$(sed -nE 's/.*allowedGap = period \+ period \/ 2 \+ std::chrono::milliseconds \(([0-9]+)\);.*/\1/p' "$output_life_source")
+if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$output_life_source" && grep -q 'longestBlockSincePrepare' "$output_life_source"; then
     counted
     figure "$architecture" "within 1\\.5 periods of the longest block the host sent since it prepared, plus $margin ms" \
            "a restore waits while blocks come within 1.5 periods of the longest block since the prepare plus $margin ms, which is not given so"
     grep -qF 'never longer than the fade plus that' <<< "${flat[$architecture]:-}" \
         || fault "$architecture" "figures: a restore waits no longer than the fade plus that allowance, which \"never longer than the fade plus that\" does not say"
 else
-    fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVProcessorBase.cpp) was not found"
+    fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVOutputLife.cpp) was not found"
 fi
 
 # The Ardour cases: their rate, the bound on a preset load, the step bound and the watchdog.
