@@ -428,12 +428,16 @@ namespace CorvaneAudio
                 prepareSettings.blockSize = maximumBlockSize;
                 blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
 
-                if (hasRoom)
+                // A graph without a sequence lets its nodes go rather than preparing them here:
+                // the message thread's build prepares them with the rest.
+                const auto built = life.isBuilt();
+
+                if (hasRoom && built)
                     latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
                 else
                     releaseProcessingNodes();
 
-                fits = hasRoom && life.isBuilt() && activeSequence->setBlockSize (maximumBlockSize);
+                fits = hasRoom && built && activeSequence->setBlockSize (maximumBlockSize);
 
                 // No sequence for the new settings: the blocks are cleared, as an unprepared
                 // graph's are, until the message thread has built one.

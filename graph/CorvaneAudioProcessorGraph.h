@@ -168,9 +168,9 @@ namespace CorvaneAudio
             them, which allocates nothing when the graph was prepared with a block size at least as
             large before and the nodes keep their storage between preparations; the installed
             sequence renders blocks of the new size, and latencyChanged is raised. A graph without
-            a sequence for the settings, or without room for the size (its nodes are then released
-            instead), is left unbuilt: its blocks are cleared and the message thread rebuilds,
-            when the graph's life allows it. This thread never builds or frees a sequence. A
+            a sequence for the settings, or without room for the size, releases its processing
+            nodes instead (this thread prepares none) and is left unbuilt: its blocks are cleared
+            and the message thread rebuilds, when the graph's life allows it. This thread never builds or frees a sequence. A
             released graph changes nothing: its next prepareToPlay brings the settings. A node
             whose latency changes asks for a rebuild. */
         bool prepareInPlace (double sampleRate, int maximumBlockSize);
@@ -280,8 +280,9 @@ namespace CorvaneAudio
             processing node prepared again with the new settings. Returns whether a node's
             latency changed. */
         bool movePreparedNodes (double sampleRate, int maximumBlockSize);
-        /** prepareInPlace's work for settings the nodes have no room for: every prepared
-            processing node released (their next rebuild prepares them); node locks held. */
+        /** prepareInPlace's work for settings the graph has no sequence or no room for: every
+            prepared processing node released (their next rebuild prepares them); node locks
+            held. */
         void releaseProcessingNodes();
         void releaseAllNodes();
         void resetNodes();

@@ -305,3 +305,41 @@ TEST (GraphLife, APrepareWhileRebuildsAreSuspendedIsBuiltByTheMessageThreadNotTh
         EXPECT_TRUE (rendered) << "the block after the message thread's build did not render";
     }
 }
+
+// A host that prepares again with the settings it had, while a load holds the rebuilds back,
+// leaves the nodes prepared and the graph without a sequence. The audio thread's next move to new
+// settings (a new oversampling factor) prepares none of them there, which may allocate: it lets
+// them go, and the message thread's build prepares them with the new settings.
+TEST (GraphLife, AMoveOfAnUnbuiltGraphToNewSettingsPreparesNoNodeOnTheAudioThread)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+
+    graph->setRebuildEnabled (false);
+    graph->prepareToPlay (44100.0, 64);
+    onOtherThread ([&] { graph->setRebuildEnabled (true); });
+    ASSERT_EQ (graph->getLifeState(), GraphLife::State::unbuilt);
+    ASSERT_TRUE (graph->findNode (3)->processorPrepared.load());
+    const auto prepares = node->prepareCount.load();
+
+    std::size_t allocations = 0;
+    bool moved = false;
+    onOtherThread ([&] {
+        AllocationCounter::ScopedCount count;
+        moved = graph->prepareInPlace (48000.0, 64);
+        allocations = count.getCount();
+    });
+
+    EXPECT_TRUE (moved);
+    EXPECT_EQ (allocations, 0u) << "the audio thread allocated";
+    EXPECT_EQ (node->prepareCount.load(), prepares) << "the audio thread prepared the node";
+
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return graph->isGraphPrepared(); }, guardMs))
+        << "the message thread did not build the graph";
+    EXPECT_EQ (node->getSampleRate(), 48000.0) << "the node kept the settings it had";
+
+    bool rendered = false;
+    onOtherThread ([&] { rendered = rendersInput (*graph); });
+    EXPECT_TRUE (rendered);
+}
