@@ -249,11 +249,7 @@ namespace CorvaneAudio
         if (! life.mayRebuild())
             return false;
 
-        // Outside every lock the render takes: a processing node that is not prepared is never
-        // rendered, and an IO node that is not prepared is in no sequence a block may render.
-        for (auto* node : nodes)
-            if (isBoundaryNode (*node) || ! node->isBypassedForRendering())
-                prepareNodeForRendering (*node);
+        prepareRenderedNodes();
 
         auto sequence = std::make_unique<GraphRenderSequence>();
         {
@@ -266,6 +262,15 @@ namespace CorvaneAudio
 
         latencyChanged = true;
         return true;
+    }
+
+    void AudioProcessorGraph::prepareRenderedNodes()
+    {
+        // Outside every lock the render takes: a processing node that is not prepared is never
+        // rendered, and an IO node that is not prepared is in no sequence a block may render.
+        for (auto* node : nodes)
+            if (isBoundaryNode (*node) || ! node->isBypassedForRendering())
+                prepareNodeForRendering (*node);
     }
 
     void AudioProcessorGraph::prepareNodeForRendering (Node& node)
@@ -388,6 +393,10 @@ namespace CorvaneAudio
         if (newSettings)
             releaseAllNodes();
 
+        // The nodes take the host's settings here, also while a load holds the rebuilds back: a
+        // node keeps the storage a preparation gave it, and a later move to settings the host's
+        // prepare gave (a new oversampling factor, in place on the audio thread) must find it.
+        prepareRenderedNodes();
         rebuildIfAllowed();
     }
 

@@ -259,6 +259,10 @@ namespace CorvaneAudio
         /** The rebuild's one entry: runs it when the graph's life allows one, and otherwise does
             nothing. Returns whether it ran. Topology lock held. */
         bool rebuildIfAllowed();
+        /** Prepares every IO node and every processing node that is not bypassed, as a block
+            renders them (prepareNodeForRendering): for every rebuild, and for every prepareToPlay
+            whether or not rebuilds are suspended. Topology lock held. */
+        void prepareRenderedNodes();
         /** rebuildIfAllowed with the topology lock only tried: false, with nothing run, while
             another thread holds it. For a thread that must not wait for it (a block, the message
             thread's poll). */
