@@ -201,8 +201,11 @@ namespace CorvaneAudio
     //==============================================================================
     void AudioProcessorGraph::notifyTopologyChanged()
     {
+        // An edit holds the topology lock already and rebuilds at once; any other caller on the
+        // message thread (a block rendered there) rebuilds as a delivery does, never waiting for
+        // a host's thread that holds the lock.
         if (juce::MessageManager::existsAndIsCurrentThread())
-            rebuild();
+            deliverRebuild();
         else
             rebuildNotifier.trigger();
     }

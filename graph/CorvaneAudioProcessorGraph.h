@@ -107,8 +107,10 @@ namespace CorvaneAudio
         void removeConnectionRecord (const GraphConnection& connection);
 
         /** The rebuild trigger after a change of nodes or connections: a rebuild at once on the
-            message thread, otherwise asked of it through a QRVAsyncNotifier (real-time safe). The
-            rebuild runs only where the graph's life allows one (see rebuild()). */
+            message thread when the topology lock is free or held there (an edit's), otherwise
+            asked of the message thread through a QRVAsyncNotifier (real-time safe), so no caller
+            waits for the lock. The rebuild runs only where the graph's life allows one (see
+            rebuild()). */
         void notifyTopologyChanged();
 
         /** The rebuild, on the calling thread, where the graph's life allows one (it has settings,
@@ -267,8 +269,9 @@ namespace CorvaneAudio
             another thread holds it. For a thread that must not wait for it (a block, the message
             thread's poll). */
         bool rebuildIfFree();
-        /** The rebuild the notifier delivers on the message thread. A host's thread that holds
-            the topology lock (a restore, a prepare) leaves it for the next poll. */
+        /** The rebuild the notifier delivers on the message thread, and the one that thread asks
+            for itself. A host's thread that holds the topology lock (a restore, a prepare) leaves
+            it for the next poll. */
         void deliverRebuild();
         /** The message thread's poll of the bypassed nodes' releases; a held topology lock leaves
             them for the next poll. */
