@@ -201,8 +201,11 @@ namespace CorvaneAudio
     //==============================================================================
     void AudioProcessorGraph::notifyTopologyChanged()
     {
+        // An edit holds the topology lock already and rebuilds at once; any other caller on the
+        // message thread (a block rendered there) rebuilds as a delivery does, never waiting for
+        // a host's thread that holds the lock.
         if (juce::MessageManager::existsAndIsCurrentThread())
-            rebuild();
+            deliverRebuild();
         else
             rebuildNotifier.trigger();
     }
@@ -249,11 +252,7 @@ namespace CorvaneAudio
         if (! life.mayRebuild())
             return false;
 
-        // Outside every lock the render takes: a processing node that is not prepared is never
-        // rendered, and an IO node that is not prepared is in no sequence a block may render.
-        for (auto* node : nodes)
-            if (isBoundaryNode (*node) || ! node->isBypassedForRendering())
-                prepareNodeForRendering (*node);
+        prepareRenderedNodes();
 
         auto sequence = std::make_unique<GraphRenderSequence>();
         {
@@ -266,6 +265,15 @@ namespace CorvaneAudio
 
         latencyChanged = true;
         return true;
+    }
+
+    void AudioProcessorGraph::prepareRenderedNodes()
+    {
+        // Outside every lock the render takes: a processing node that is not prepared is never
+        // rendered, and an IO node that is not prepared is in no sequence a block may render.
+        for (auto* node : nodes)
+            if (isBoundaryNode (*node) || ! node->isBypassedForRendering())
+                prepareNodeForRendering (*node);
     }
 
     void AudioProcessorGraph::prepareNodeForRendering (Node& node)
@@ -388,6 +396,10 @@ namespace CorvaneAudio
         if (newSettings)
             releaseAllNodes();
 
+        // The nodes take the host's settings here, also while a load holds the rebuilds back: a
+        // node keeps the storage a preparation gave it, and a later move to settings the host's
+        // prepare gave (a new oversampling factor, in place on the audio thread) must find it.
+        prepareRenderedNodes();
         rebuildIfAllowed();
     }
 
@@ -428,12 +440,16 @@ namespace CorvaneAudio
                 prepareSettings.blockSize = maximumBlockSize;
                 blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
 
-                if (hasRoom)
+                // A graph without a sequence lets its nodes go rather than preparing them here:
+                // the message thread's build prepares them with the rest.
+                const auto built = life.isBuilt();
+
+                if (hasRoom && built)
                     latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
                 else
                     releaseProcessingNodes();
 
-                fits = hasRoom && life.isBuilt() && activeSequence->setBlockSize (maximumBlockSize);
+                fits = hasRoom && built && activeSequence->setBlockSize (maximumBlockSize);
 
                 // No sequence for the new settings: the blocks are cleared, as an unprepared
                 // graph's are, until the message thread has built one.

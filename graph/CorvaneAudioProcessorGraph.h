@@ -107,8 +107,10 @@ namespace CorvaneAudio
         void removeConnectionRecord (const GraphConnection& connection);
 
         /** The rebuild trigger after a change of nodes or connections: a rebuild at once on the
-            message thread, otherwise asked of it through a QRVAsyncNotifier (real-time safe). The
-            rebuild runs only where the graph's life allows one (see rebuild()). */
+            message thread when the topology lock is free or held there (an edit's), otherwise
+            asked of the message thread through a QRVAsyncNotifier (real-time safe), so no caller
+            waits for the lock. The rebuild runs only where the graph's life allows one (see
+            rebuild()). */
         void notifyTopologyChanged();
 
         /** The rebuild, on the calling thread, where the graph's life allows one (it has settings,
@@ -168,9 +170,9 @@ namespace CorvaneAudio
             them, which allocates nothing when the graph was prepared with a block size at least as
             large before and the nodes keep their storage between preparations; the installed
             sequence renders blocks of the new size, and latencyChanged is raised. A graph without
-            a sequence for the settings, or without room for the size (its nodes are then released
-            instead), is left unbuilt: its blocks are cleared and the message thread rebuilds,
-            when the graph's life allows it. This thread never builds or frees a sequence. A
+            a sequence for the settings, or without room for the size, releases its processing
+            nodes instead (this thread prepares none) and is left unbuilt: its blocks are cleared
+            and the message thread rebuilds, when the graph's life allows it. This thread never builds or frees a sequence. A
             released graph changes nothing: its next prepareToPlay brings the settings. A node
             whose latency changes asks for a rebuild. */
         bool prepareInPlace (double sampleRate, int maximumBlockSize);
@@ -259,12 +261,17 @@ namespace CorvaneAudio
         /** The rebuild's one entry: runs it when the graph's life allows one, and otherwise does
             nothing. Returns whether it ran. Topology lock held. */
         bool rebuildIfAllowed();
+        /** Prepares every IO node and every processing node that is not bypassed, as a block
+            renders them (prepareNodeForRendering): for every rebuild, and for every prepareToPlay
+            whether or not rebuilds are suspended. Topology lock held. */
+        void prepareRenderedNodes();
         /** rebuildIfAllowed with the topology lock only tried: false, with nothing run, while
             another thread holds it. For a thread that must not wait for it (a block, the message
             thread's poll). */
         bool rebuildIfFree();
-        /** The rebuild the notifier delivers on the message thread. A host's thread that holds
-            the topology lock (a restore, a prepare) leaves it for the next poll. */
+        /** The rebuild the notifier delivers on the message thread, and the one that thread asks
+            for itself. A host's thread that holds the topology lock (a restore, a prepare) leaves
+            it for the next poll. */
         void deliverRebuild();
         /** The message thread's poll of the bypassed nodes' releases; a held topology lock leaves
             them for the next poll. */
@@ -280,8 +287,9 @@ namespace CorvaneAudio
             processing node prepared again with the new settings. Returns whether a node's
             latency changed. */
         bool movePreparedNodes (double sampleRate, int maximumBlockSize);
-        /** prepareInPlace's work for settings the nodes have no room for: every prepared
-            processing node released (their next rebuild prepares them); node locks held. */
+        /** prepareInPlace's work for settings the graph has no sequence or no room for: every
+            prepared processing node released (their next rebuild prepares them); node locks
+            held. */
         void releaseProcessingNodes();
         void releaseAllNodes();
         void resetNodes();

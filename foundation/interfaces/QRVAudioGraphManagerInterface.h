@@ -98,7 +98,8 @@ public:
     virtual bool hasBeenPrepared() = 0;
 
     /** Rebuilds now on the message thread, or posts the rebuild from any other thread, when
-        rebuilds are allowed and the graph is prepared. */
+        rebuilds are allowed and the graph is prepared. Never waits: on the message thread, while
+        another thread holds the graph's topology, the rebuild is posted too. */
     virtual void triggerRebuild() = 0;
 
     /** A lock-free request that the processor turns into triggerRebuild at its next block. */

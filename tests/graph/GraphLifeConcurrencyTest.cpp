@@ -59,6 +59,29 @@ namespace
         return TopologyLockOf::get (graph);
     }
 
+    /** Runs `call` on this thread (the message thread) while a host's thread holds the graph's
+        topology lock; true when the call returned while the lock was still held. The host lets
+        go once the call has returned, or after the guard. */
+    bool returnsWhileAHostHoldsTheTopology (const QRVAudioGraphManager& graph, const std::function<void()>& call)
+    {
+        juce::WaitableEvent held, letGo;
+        std::atomic<bool> holding { false };
+        std::thread host ([&] {
+            const juce::ScopedLock topology (topologyLockOf (graph));
+            holding = true;
+            held.signal();
+            letGo.wait (guardMs);
+            holding = false;
+        });
+
+        held.wait (-1);
+        call();
+        const auto stillHeld = holding.load();
+        letGo.signal();
+        host.join();
+        return stillHeld;
+    }
+
     void onOtherThread (const std::function<void()>& call)
     {
         std::thread thread (call);
@@ -226,27 +249,30 @@ TEST (GraphLife, TheReleasePollReturnsWhileAHostThreadHoldsTheTopology)
     rig.holdABlock (rig.node->onProcess, [&] { graph->setNodeBypassed (3, true); });
     ASSERT_TRUE (graph->findNode (3)->processorPrepared.load());
 
-    juce::WaitableEvent held, letGo;
-    std::atomic<bool> holding { false };
-    std::thread host ([&] {
-        const juce::ScopedLock topology (topologyLockOf (*graph));
-        holding = true;
-        held.signal();
-        letGo.wait (guardMs);
-        holding = false;
-    });
-
-    held.wait (-1);
-    graph->requestBypassedNodeRelease();
-    TestEnvironment::pumpMessagesFor (10 * QRVAsyncNotifier::pollIntervalMs);
-    const auto stillHeld = holding.load();
-    letGo.signal();
-    host.join();
-
-    EXPECT_TRUE (stillHeld) << "the message thread waited for the topology lock";
+    EXPECT_TRUE (returnsWhileAHostHoldsTheTopology (*graph, [&] {
+        graph->requestBypassedNodeRelease();
+        TestEnvironment::pumpMessagesFor (10 * QRVAsyncNotifier::pollIntervalMs);
+    })) << "the message thread waited for the topology lock";
     EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->findNode (3)->processorPrepared.load(); },
                                                      guardMs))
         << "the release was not tried again once the lock was free";
+}
+
+// A rebuild asked for on the message thread outside an edit (a block rendered there, for a node
+// that asked for one) never waits for a host's thread that holds the topology lock either: the
+// rebuild is left to the message thread's next poll, which runs it once the lock is free.
+TEST (GraphLife, ARebuildAskedForOnTheMessageThreadReturnsWhileAHostThreadHoldsTheTopology)
+{
+    auto graph = makeGraph();
+    buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+    graph->latencyChanged = false;
+
+    EXPECT_TRUE (returnsWhileAHostHoldsTheTopology (*graph, [&] { graph->triggerRebuild(); }))
+        << "the message thread waited for the topology lock";
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return graph->latencyChanged.load(); }, guardMs))
+        << "the rebuild was not run once the lock was free";
+    EXPECT_TRUE (rendersInput (*graph));
 }
 
 // A host that prepares while a load on another thread suspends the rebuilds leaves the graph
@@ -304,4 +330,42 @@ TEST (GraphLife, APrepareWhileRebuildsAreSuspendedIsBuiltByTheMessageThreadNotTh
         onOtherThread ([&] { rendered = rendersInput (*graph); });
         EXPECT_TRUE (rendered) << "the block after the message thread's build did not render";
     }
+}
+
+// A host that prepares again with the settings it had, while a load holds the rebuilds back,
+// leaves the nodes prepared and the graph without a sequence. The audio thread's next move to new
+// settings (a new oversampling factor) prepares none of them there, which may allocate: it lets
+// them go, and the message thread's build prepares them with the new settings.
+TEST (GraphLife, AMoveOfAnUnbuiltGraphToNewSettingsPreparesNoNodeOnTheAudioThread)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+    graph->prepareToPlay (44100.0, 64);
+
+    graph->setRebuildEnabled (false);
+    graph->prepareToPlay (44100.0, 64);
+    onOtherThread ([&] { graph->setRebuildEnabled (true); });
+    ASSERT_EQ (graph->getLifeState(), GraphLife::State::unbuilt);
+    ASSERT_TRUE (graph->findNode (3)->processorPrepared.load());
+    const auto prepares = node->prepareCount.load();
+
+    std::size_t allocations = 0;
+    bool moved = false;
+    onOtherThread ([&] {
+        AllocationCounter::ScopedCount count;
+        moved = graph->prepareInPlace (48000.0, 64);
+        allocations = count.getCount();
+    });
+
+    EXPECT_TRUE (moved);
+    EXPECT_EQ (allocations, 0u) << "the audio thread allocated";
+    EXPECT_EQ (node->prepareCount.load(), prepares) << "the audio thread prepared the node";
+
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return graph->isGraphPrepared(); }, guardMs))
+        << "the message thread did not build the graph";
+    EXPECT_EQ (node->getSampleRate(), 48000.0) << "the node kept the settings it had";
+
+    bool rendered = false;
+    onOtherThread ([&] { rendered = rendersInput (*graph); });
+    EXPECT_TRUE (rendered);
 }

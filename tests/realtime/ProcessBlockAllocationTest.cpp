@@ -233,6 +233,49 @@ TEST (ProcessBlockAllocations, APrepareDuringALoadThatHoldsTheRebuildsIsBuiltByT
     EXPECT_GT (rig.spy.blockCount.load(), blocksBefore) << "the graph did not render once built";
 }
 
+// The host prepares, for the first time or for longer blocks than before, while a load on another
+// thread holds the graph's rebuilds back. The prepare gives the nodes every oversampling factor's
+// settings there and then, whatever the load: a later move to another factor, in place on the
+// audio thread, finds their storage ready, and allocates nothing.
+TEST (ProcessBlockAllocations, AFactorSwitchAfterAPrepareDuringALoadAllocatesNothing)
+{
+    for (const auto blockSizeBefore : { 0, 128 })
+    {
+        SCOPED_TRACE (blockSizeBefore == 0 ? "the first prepare" : "a prepare to longer blocks");
+        ProcessorRig rig;
+        juce::AudioBuffer<float> block (2, 1024);
+        block.clear();
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+
+        if (blockSizeBefore > 0)
+            rig.harness.prepare (48000.0, blockSizeBefore);
+
+        rig.graph().setRebuildEnabled (false);
+        rig.harness.prepare (48000.0, block.getNumSamples());
+        std::thread load ([&] { rig.graph().setRebuildEnabled (true); });
+        load.join();
+        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return rig.graph().isGraphPrepared(); }, 60000))
+            << "the message thread did not build the graph";
+
+        for (const auto stages : { 2, 1, 0 })
+        {
+            rig.properties().setOversamplingFactor (stages);
+            const auto change = MallocCounter::countOnAudioThread ([&] {
+                for (int b = 0; b < 64 && rig.properties().reprepareFlag.load(); ++b)
+                {
+                    midi.clear();
+                    rig.harness.process (block, midi);
+                }
+            });
+
+            EXPECT_FALSE (rig.properties().reprepareFlag.load()) << "the factor " << (1 << stages) << " was not taken up";
+            EXPECT_EQ (rig.spy.preparedRate.load(), 48000.0 * (1 << stages));
+            EXPECT_EQ (change.allocations, 0) << "factor " << (1 << stages) << ": " << change.bytes << " bytes";
+        }
+    }
+}
+
 TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothingAndDoNotClick)
 {
     // The product's own chain, fed a low sine: its output moves by only a little from one sample
