@@ -278,8 +278,17 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::prepareNodeForRendering (Node& node)
     {
-        if (life.hasSettings())
+        if (! life.hasSettings())
+            return;
+
+        // The host's prepare gives every node it renders the largest settings too (the processor
+        // prepares the graph for every oversampling factor), so that a later move in place on the
+        // audio thread finds the storage it needs. A node prepared at any other time (switched
+        // back from a bypass, let go for settings it had no room for) is sized for them first.
+        if (preparingForHost)
             node.prepareProcessor (getSampleRate(), getBlockSize(), this);
+        else
+            node.prepareProcessor (getSampleRate(), getBlockSize(), this, sampleRateRoom, blockSizeRoom);
     }
 
     void AudioProcessorGraph::releaseBypassedNodes()
@@ -384,6 +393,7 @@ namespace CorvaneAudio
 
             prepareSettings = { precision, sampleRate, maximumBlockSize };
             blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
+            sampleRateRoom = juce::jmax (sampleRateRoom, sampleRate);
 
             // Every prepare starts from a sequence of its own: until the rebuild below installs
             // one, no block renders, and a sequence built for what went before, installed or
@@ -399,6 +409,7 @@ namespace CorvaneAudio
         // The nodes take the host's settings here, also while a load holds the rebuilds back: a
         // node keeps the storage a preparation gave it, and a later move to settings the host's
         // prepare gave (a new oversampling factor, in place on the audio thread) must find it.
+        const juce::ScopedValueSetter<bool> forHost (preparingForHost, true);
         prepareRenderedNodes();
         rebuildIfAllowed();
     }

@@ -235,7 +235,9 @@ namespace CorvaneAudio
         const juce::CriticalSection& getTopologyLock() const noexcept { return topologyLock; }
 
         /** Prepares the node with the graph's settings unless it is prepared already, and only
-            while the graph has settings: the one place a node is prepared. */
+            while the graph has settings: the one place a node is prepared. Outside the host's
+            prepareToPlay the node is sized first for the largest rate and block size that
+            prepare gave, so that a later move in place on the audio thread allocates nothing. */
         void prepareNodeForRendering (Node& node);
 
         /** Releases every bypassed processing node that is prepared and that no block renders at
@@ -303,6 +305,12 @@ namespace CorvaneAudio
         GraphPrepareSettings prepareSettings;
         /** The largest block size the graph was given: every sequence has room for it. */
         int blockSizeRoom = 0;
+        /** The largest sample rate the host's prepare gave: a node prepared outside that prepare
+            is sized for it and blockSizeRoom first. */
+        double sampleRateRoom = 0.0;
+        /** True inside prepareToPlay, which prepares the nodes with every setting it is given.
+            Topology lock held. */
+        bool preparingForHost = false;
         /** Audio thread: what an offline block's wait here remembers from block to block. */
         QRVOfflineWaitBudget::GiveUp offlineWaitGiveUp;
         /** Raised by a reset that found the callback lock held; the next rendered block resets. */

@@ -276,6 +276,42 @@ TEST (ProcessBlockAllocations, AFactorSwitchAfterAPrepareDuringALoadAllocatesNot
     }
 }
 
+// A node bypassed while the host prepares takes none of the settings that prepare gives; switched
+// back to processing afterwards, on the message thread, it is prepared there for the largest of
+// them too, so that a later move to another oversampling factor, in place on the audio thread,
+// allocates nothing.
+TEST (ProcessBlockAllocations, ANodeSwitchedBackFromABypassAllocatesNothingAtAFactorSwitch)
+{
+    constexpr juce::uint32 compressorNode = 3;
+    ProcessorRig rig;
+    juce::AudioBuffer<float> block (2, 1024);
+    block.clear();
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    rig.graph().setNodeBypassed (compressorNode, true);
+    rig.harness.prepare (48000.0, block.getNumSamples());
+    ASSERT_FALSE (rig.graph().findNode (compressorNode)->processorPrepared.load());
+    rig.graph().setNodeBypassed (compressorNode, false);
+    ASSERT_TRUE (rig.graph().findNode (compressorNode)->processorPrepared.load());
+
+    for (const auto stages : { 2, 1, 0 })
+    {
+        rig.properties().setOversamplingFactor (stages);
+        const auto change = MallocCounter::countOnAudioThread ([&] {
+            for (int b = 0; b < 64 && rig.properties().reprepareFlag.load(); ++b)
+            {
+                midi.clear();
+                rig.harness.process (block, midi);
+            }
+        });
+
+        EXPECT_FALSE (rig.properties().reprepareFlag.load()) << "the factor " << (1 << stages) << " was not taken up";
+        EXPECT_EQ (rig.graph().findNode (compressorNode)->getProcessor()->getSampleRate(), 48000.0 * (1 << stages));
+        EXPECT_EQ (change.allocations, 0) << "factor " << (1 << stages) << ": " << change.bytes << " bytes";
+    }
+}
+
 TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothingAndDoNotClick)
 {
     // The product's own chain, fed a low sine: its output moves by only a little from one sample
