@@ -233,6 +233,51 @@ TEST (ProcessBlockAllocations, APrepareDuringALoadThatHoldsTheRebuildsIsBuiltByT
     EXPECT_GT (rig.spy.blockCount.load(), blocksBefore) << "the graph did not render once built";
 }
 
+namespace
+{
+    /** A rig prepared for blocks of 1024 samples at 48 kHz, driven through the oversampling
+        factors from the largest down. */
+    struct FactorSwitchRig : ProcessorRig
+    {
+        FactorSwitchRig()
+        {
+            block.clear();
+            midi.ensureSize (256);
+        }
+
+        /** Switches to 4x, 2x and 1x in turn, rendering blocks on an audio thread until each is
+            taken up: none of those blocks may allocate, and each of `nodes` must end at each factor's
+            rate. */
+        void expectFactorSwitchesAllocateNothing (std::initializer_list<juce::uint32> nodes)
+        {
+            for (const auto stages : { 2, 1, 0 })
+            {
+                properties().setOversamplingFactor (stages);
+                const auto change = MallocCounter::countOnAudioThread ([&] {
+                    for (int b = 0; b < 64 && properties().reprepareFlag.load(); ++b)
+                    {
+                        midi.clear();
+                        harness.process (block, midi);
+                    }
+                });
+
+                EXPECT_FALSE (properties().reprepareFlag.load()) << "the factor " << (1 << stages) << " was not taken up";
+                for (const auto node : nodes)
+                    EXPECT_EQ (graph().findNode (node)->getProcessor()->getSampleRate(), rate * (1 << stages))
+                        << "node " << node;
+
+                EXPECT_EQ (change.allocations, 0) << "factor " << (1 << stages) << ": " << change.bytes << " bytes";
+            }
+        }
+
+        static constexpr double rate = 48000.0;
+        juce::AudioBuffer<float> block { 2, 1024 };
+        juce::MidiBuffer midi;
+    };
+
+    constexpr juce::uint32 compressorNode = 3;
+}
+
 // The host prepares, for the first time or for longer blocks than before, while a load on another
 // thread holds the graph's rebuilds back. The prepare gives the nodes every oversampling factor's
 // settings there and then, whatever the load: a later move to another factor, in place on the
@@ -242,37 +287,19 @@ TEST (ProcessBlockAllocations, AFactorSwitchAfterAPrepareDuringALoadAllocatesNot
     for (const auto blockSizeBefore : { 0, 128 })
     {
         SCOPED_TRACE (blockSizeBefore == 0 ? "the first prepare" : "a prepare to longer blocks");
-        ProcessorRig rig;
-        juce::AudioBuffer<float> block (2, 1024);
-        block.clear();
-        juce::MidiBuffer midi;
-        midi.ensureSize (256);
+        FactorSwitchRig rig;
 
         if (blockSizeBefore > 0)
-            rig.harness.prepare (48000.0, blockSizeBefore);
+            rig.harness.prepare (FactorSwitchRig::rate, blockSizeBefore);
 
         rig.graph().setRebuildEnabled (false);
-        rig.harness.prepare (48000.0, block.getNumSamples());
+        rig.harness.prepare (FactorSwitchRig::rate, rig.block.getNumSamples());
         std::thread load ([&] { rig.graph().setRebuildEnabled (true); });
         load.join();
         ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return rig.graph().isGraphPrepared(); }, 60000))
             << "the message thread did not build the graph";
 
-        for (const auto stages : { 2, 1, 0 })
-        {
-            rig.properties().setOversamplingFactor (stages);
-            const auto change = MallocCounter::countOnAudioThread ([&] {
-                for (int b = 0; b < 64 && rig.properties().reprepareFlag.load(); ++b)
-                {
-                    midi.clear();
-                    rig.harness.process (block, midi);
-                }
-            });
-
-            EXPECT_FALSE (rig.properties().reprepareFlag.load()) << "the factor " << (1 << stages) << " was not taken up";
-            EXPECT_EQ (rig.spy.preparedRate.load(), 48000.0 * (1 << stages));
-            EXPECT_EQ (change.allocations, 0) << "factor " << (1 << stages) << ": " << change.bytes << " bytes";
-        }
+        rig.expectFactorSwitchesAllocateNothing ({ compressorNode, (juce::uint32) rig.spy.nodeId });
     }
 }
 
@@ -282,34 +309,14 @@ TEST (ProcessBlockAllocations, AFactorSwitchAfterAPrepareDuringALoadAllocatesNot
 // allocates nothing.
 TEST (ProcessBlockAllocations, ANodeSwitchedBackFromABypassAllocatesNothingAtAFactorSwitch)
 {
-    constexpr juce::uint32 compressorNode = 3;
-    ProcessorRig rig;
-    juce::AudioBuffer<float> block (2, 1024);
-    block.clear();
-    juce::MidiBuffer midi;
-    midi.ensureSize (256);
-
+    FactorSwitchRig rig;
     rig.graph().setNodeBypassed (compressorNode, true);
-    rig.harness.prepare (48000.0, block.getNumSamples());
+    rig.harness.prepare (FactorSwitchRig::rate, rig.block.getNumSamples());
     ASSERT_FALSE (rig.graph().findNode (compressorNode)->processorPrepared.load());
     rig.graph().setNodeBypassed (compressorNode, false);
     ASSERT_TRUE (rig.graph().findNode (compressorNode)->processorPrepared.load());
 
-    for (const auto stages : { 2, 1, 0 })
-    {
-        rig.properties().setOversamplingFactor (stages);
-        const auto change = MallocCounter::countOnAudioThread ([&] {
-            for (int b = 0; b < 64 && rig.properties().reprepareFlag.load(); ++b)
-            {
-                midi.clear();
-                rig.harness.process (block, midi);
-            }
-        });
-
-        EXPECT_FALSE (rig.properties().reprepareFlag.load()) << "the factor " << (1 << stages) << " was not taken up";
-        EXPECT_EQ (rig.graph().findNode (compressorNode)->getProcessor()->getSampleRate(), 48000.0 * (1 << stages));
-        EXPECT_EQ (change.allocations, 0) << "factor " << (1 << stages) << ": " << change.bytes << " bytes";
-    }
+    rig.expectFactorSwitchesAllocateNothing ({ compressorNode });
 }
 
 TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothingAndDoNotClick)
