@@ -10,7 +10,11 @@ namespace CorvaneAudio
 
     AudioProcessorGraph::Node::~Node() = default;
 
-    void AudioProcessorGraph::Node::prepareProcessor (double sampleRate, int blockSize, AudioProcessorGraph* graph)
+    void AudioProcessorGraph::Node::prepareProcessor (double sampleRate,
+                                                      int blockSize,
+                                                      AudioProcessorGraph* graph,
+                                                      double sizeForSampleRate,
+                                                      int sizeForBlockSize)
     {
         if (processorPrepared.load())
             return;
@@ -18,6 +22,14 @@ namespace CorvaneAudio
         attachToGraph (graph);
 
         processor->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
+
+        if (sizeForSampleRate > 0.0 && sizeForBlockSize > 0
+            && (sizeForSampleRate != sampleRate || sizeForBlockSize != blockSize))
+        {
+            processor->setRateAndBufferSizeDetails (sizeForSampleRate, sizeForBlockSize);
+            processor->prepareToPlay (sizeForSampleRate, sizeForBlockSize);
+        }
+
         processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
 

@@ -26,8 +26,14 @@ namespace CorvaneAudio
         /** Prepares the processor once with single precision and the given settings; nothing while
             it is already prepared. The render leaves an unprepared processor alone, so this holds
             no lock while the processor prepares (allocating as it needs); it only raises the
-            prepared flag at the end. */
-        void prepareProcessor (double sampleRate, int blockSize, AudioProcessorGraph* graph);
+            prepared flag at the end. With a rate and block size to size for that differ from the
+            settings, the processor is prepared with those first: a processor keeps the storage a
+            preparation gave it, so a later preparation with them allocates nothing. */
+        void prepareProcessor (double sampleRate,
+                               int blockSize,
+                               AudioProcessorGraph* graph,
+                               double sizeForSampleRate = 0.0,
+                               int sizeForBlockSize = 0);
 
         /** Hands the graph to an IO processor, which takes its channel layout from it; other
             processors are left alone. Takes the node's lock. */

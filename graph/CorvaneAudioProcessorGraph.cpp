@@ -199,20 +199,13 @@ namespace CorvaneAudio
     }
 
     //==============================================================================
-    bool AudioProcessorGraph::canRebuild() const noexcept
-    {
-        // A graph that has settings but lost its sequence (prepared while rebuilds were suspended)
-        // rebuilds as soon as it may, so it never stays silent because of the order of calls.
-        return rebuildSuspendCounter.load() == 0 && (graphPrepared.load() || prepareSettings.valid.load());
-    }
-
     void AudioProcessorGraph::notifyTopologyChanged()
     {
-        if (! canRebuild())
-            return;
-
+        // An edit holds the topology lock already and rebuilds at once; any other caller on the
+        // message thread (a block rendered there) rebuilds as a delivery does, never waiting for
+        // a host's thread that holds the lock.
         if (juce::MessageManager::existsAndIsCurrentThread())
-            handleAsyncUpdate();
+            deliverRebuild();
         else
             rebuildNotifier.trigger();
     }
@@ -221,81 +214,106 @@ namespace CorvaneAudio
     {
         const juce::ScopedLock tl (topologyLock);
 
-        rebuildSuspendCounter += delta;
-        notifyTopologyChanged();
+        // A graph prepared meanwhile rebuilds as soon as it may, so it never stays silent because
+        // of the order of the calls.
+        if (life.changeSuspension (delta))
+            notifyTopologyChanged();
+    }
+
+    bool AudioProcessorGraph::rebuild()
+    {
+        const juce::ScopedLock tl (topologyLock);
+        return rebuildIfAllowed();
+    }
+
+    bool AudioProcessorGraph::rebuildIfFree()
+    {
+        const juce::ScopedTryLock tl (topologyLock);
+        return tl.isLocked() && rebuildIfAllowed();
     }
 
     void AudioProcessorGraph::deliverRebuild()
     {
-        const juce::ScopedLock tl (topologyLock);
+        // The editor never waits for a host's thread: one that holds the topology lock (a restore,
+        // a prepare) rebuilds itself or leaves the rebuild to come, which the next poll delivers.
+        const juce::ScopedTryLock tl (topologyLock);
 
-        // Asked for before a releaseResources, it would prepare every node again and install a
-        // sequence that the next block takes, on a graph the host has let go.
-        if (canRebuild())
-            handleAsyncUpdate();
+        if (tl.isLocked())
+            rebuildIfAllowed();
+        else
+            rebuildNotifier.trigger();
     }
 
-    void AudioProcessorGraph::handleAsyncUpdate()
+    bool AudioProcessorGraph::rebuildIfAllowed()
     {
-        const juce::ScopedLock tl (topologyLock);
+        // Asked for before a releaseResources, or while a load suspends rebuilds, a rebuild would
+        // prepare every node and install a sequence that the next block takes: on a graph the
+        // host has let go, or from a topology half restored.
+        if (! life.mayRebuild())
+            return false;
 
-        if (rebuildSuspendCounter.load() != 0)
-            return;
-
-        const auto rate = getSampleRate();
-        const auto samplesPerBlock = getBlockSize();
-
-        const auto needsPreparing = [] (const Node& node) {
-            return ! node.processorPrepared.load() && ! node.isBypassedForRendering();
-        };
-        const auto needsReleasing = [] (const Node& node) {
-            return node.processorPrepared.load() && node.isBypassedForRendering();
-        };
-
-        // The IO nodes render without their node's lock: while a block may render them, they
-        // change state only under the callback lock. They need preparing only after the graph
-        // was prepared again or released, and then, until a sequence is installed below, no
-        // block renders (the graph is not prepared and nothing is on offer: both are cleared
-        // there, and only a rebuild, under the topology lock held here, offers one).
-        const auto prepareIONodes = [&] {
-            for (auto* node : nodes)
-                if (isBoundaryNode (*node) && needsPreparing (*node))
-                    node->prepareProcessor (rate, samplesPerBlock, this);
-        };
-        const auto ioNodeNeedsPreparing = std::any_of (nodes.begin(), nodes.end(), [&] (const Node* node) {
-            return isBoundaryNode (*node) && needsPreparing (*node);
-        });
-
-        if (ioNodeNeedsPreparing && (graphPrepared.load() || sequenceHandoff.hasOffer()))
-        {
-            const juce::ScopedLock sl (getCallbackLock());
-            prepareIONodes();
-        }
-        else if (ioNodeNeedsPreparing)
-        {
-            prepareIONodes();
-        }
-
-        // Outside every lock the render takes: a node that is not prepared is never rendered.
-        for (auto* node : nodes)
-            if (! isBoundaryNode (*node) && needsPreparing (*node))
-                node->prepareProcessor (rate, samplesPerBlock, this);
+        prepareRenderedNodes();
 
         auto sequence = std::make_unique<GraphRenderSequence>();
         {
             const GraphSequenceBuilder builder (*this, *sequence);
         }
-        sequence->allocateBuffers (samplesPerBlock, blockSizeRoom);
+        sequence->allocateBuffers (getBlockSize(), blockSizeRoom);
 
         installSequence (std::move (sequence));
-
-        // A node that a block renders now stays prepared: its next bypassed block asks for its
-        // release again, and so does the next rebuild. So no rebuild waits for a block.
-        for (auto* node : nodes)
-            if (! isBoundaryNode (*node) && needsReleasing (*node))
-                node->tryReleaseProcessor();
+        releaseBypassedNodes();
 
         latencyChanged = true;
+        return true;
+    }
+
+    void AudioProcessorGraph::prepareRenderedNodes()
+    {
+        // Outside every lock the render takes: a processing node that is not prepared is never
+        // rendered, and an IO node that is not prepared is in no sequence a block may render.
+        for (auto* node : nodes)
+            if (isBoundaryNode (*node) || ! node->isBypassedForRendering())
+                prepareNodeForRendering (*node);
+    }
+
+    void AudioProcessorGraph::prepareNodeForRendering (Node& node)
+    {
+        if (! life.hasSettings())
+            return;
+
+        // The host's prepare gives every node it renders the largest settings too (the processor
+        // prepares the graph for every oversampling factor), so that a later move in place on the
+        // audio thread finds the storage it needs. A node prepared at any other time (switched
+        // back from a bypass, let go for settings it had no room for) is sized for them first.
+        if (preparingForHost)
+            node.prepareProcessor (getSampleRate(), getBlockSize(), this);
+        else
+            node.prepareProcessor (getSampleRate(), getBlockSize(), this, sampleRateRoom, blockSizeRoom);
+    }
+
+    void AudioProcessorGraph::releaseBypassedNodes()
+    {
+        // A node a block renders now stays prepared. That block may be the last one (the host
+        // stopped calling, an offline render ended), so the release is tried again from the
+        // message thread rather than left to a later block's asking.
+        bool leftPrepared = false;
+
+        for (auto* node : nodes)
+            if (! isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
+                leftPrepared = ! node->tryReleaseProcessor() || leftPrepared;
+
+        if (leftPrepared)
+            bypassedNodeReleases.trigger();
+    }
+
+    void AudioProcessorGraph::deliverBypassedNodeReleases()
+    {
+        const juce::ScopedTryLock tl (topologyLock);
+
+        if (tl.isLocked())
+            releaseBypassedNodes();
+        else
+            bypassedNodeReleases.trigger();
     }
 
     void AudioProcessorGraph::installSequence (std::unique_ptr<GraphRenderSequence> sequence)
@@ -308,22 +326,18 @@ namespace CorvaneAudio
             // A block under way keeps its sequence to the end and installs this one at the start
             // of the next: the rebuild, and the state call or editor behind it, never waits for
             // the audio thread, and no block that starts after this returns renders the old one.
+            // The offer is made before the graph counts as built, so a block that finds it built
+            // finds the offer too.
             if (! sl.isLocked())
             {
                 sequenceHandoff.offer (std::move (sequence));
+                life.moveTo (GraphLife::State::built);
                 return;
             }
 
             superseded = sequenceHandoff.takeHeld();
             replaced = std::exchange (activeSequence, std::move (sequence));
-            graphPrepared = true;
-
-            // An IO node renders without its node's lock: only here can no block render it. A
-            // bypassed one left prepared when the sequence was offered is released by a later
-            // rebuild; prepared, it does nothing.
-            for (auto* node : nodes)
-                if (isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
-                    node->releaseProcessor();
+            life.moveTo (GraphLife::State::built);
         }
 
         // The replaced sequences go outside the callback lock, with their node references.
@@ -336,7 +350,6 @@ namespace CorvaneAudio
         {
             (void) activeSequence.release();
             activeSequence.reset (offered);
-            graphPrepared = true;
             latencyChanged = true;
         }
     }
@@ -368,38 +381,37 @@ namespace CorvaneAudio
     {
         const juce::ScopedLock tl (topologyLock);
         bool newSettings = false;
-        std::unique_ptr<GraphRenderSequence> offered;
+        std::unique_ptr<GraphRenderSequence> old, held;
 
         {
             const juce::ScopedLock sl (getCallbackLock());
             setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
 
-            // A sequence built for the old settings, still on offer, must not reach a block.
-            offered = sequenceHandoff.takeHeld();
-
             const auto precision = getProcessingPrecision();
+            newSettings = ! life.hasSettings() || prepareSettings.precision != precision
+                          || prepareSettings.sampleRate != sampleRate || prepareSettings.blockSize != maximumBlockSize;
 
-            if (! prepareSettings.valid.load() || prepareSettings.precision != precision
-                || prepareSettings.sampleRate != sampleRate || prepareSettings.blockSize != maximumBlockSize)
-            {
-                // From here no block renders a node until the rebuild below installs a sequence.
-                newSettings = true;
-                graphPrepared = false;
-
-                prepareSettings.precision = precision;
-                prepareSettings.sampleRate = sampleRate;
-                prepareSettings.blockSize = maximumBlockSize;
-                prepareSettings.valid = true;
-            }
-
+            prepareSettings = { precision, sampleRate, maximumBlockSize };
             blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
+            sampleRateRoom = juce::jmax (sampleRateRoom, sampleRate);
+
+            // Every prepare starts from a sequence of its own: until the rebuild below installs
+            // one, no block renders, and a sequence built for what went before, installed or
+            // still on offer, never reaches a block again.
+            std::swap (old, activeSequence);
+            held = sequenceHandoff.takeHeld();
+            life.moveTo (GraphLife::State::unbuilt);
         }
 
         if (newSettings)
             releaseAllNodes();
 
-        clearRenderSequence();
-        handleAsyncUpdate();
+        // The nodes take the host's settings here, also while a load holds the rebuilds back: a
+        // node keeps the storage a preparation gave it, and a later move to settings the host's
+        // prepare gave (a new oversampling factor, in place on the audio thread) must find it.
+        const juce::ScopedValueSetter<bool> forHost (preparingForHost, true);
+        prepareRenderedNodes();
+        rebuildIfAllowed();
     }
 
     bool AudioProcessorGraph::prepareInPlace (double sampleRate, int maximumBlockSize)
@@ -409,7 +421,7 @@ namespace CorvaneAudio
         if (! tl.isLocked())
             return false;
 
-        bool inPlace = false, latencyMoved = false;
+        bool fits = false, latencyMoved = false;
 
         {
             const juce::ScopedTryLock sl (getCallbackLock());
@@ -425,17 +437,35 @@ namespace CorvaneAudio
 
             const bool allEntered = entered == nodes.size();
 
-            if (allEntered)
+            if (allEntered && life.hasSettings())
             {
-                // A sequence left for the audio thread is moved with the one installed.
+                // A sequence left for the audio thread is moved with the one installed. Offers
+                // are made under the topology lock, held here: none is left after this.
                 if (sequenceHandoff.hasOffer())
                     takeOfferedSequence();
 
-                inPlace = graphPrepared.load() && activeSequence != nullptr
-                          && activeSequence->setBlockSize (maximumBlockSize);
+                const auto hasRoom = maximumBlockSize <= blockSizeRoom;
 
-                if (inPlace)
+                setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+                prepareSettings.sampleRate = sampleRate;
+                prepareSettings.blockSize = maximumBlockSize;
+                blockSizeRoom = juce::jmax (blockSizeRoom, maximumBlockSize);
+
+                // A graph without a sequence lets its nodes go rather than preparing them here:
+                // the message thread's build prepares them with the rest.
+                const auto built = life.isBuilt();
+
+                if (hasRoom && built)
                     latencyMoved = movePreparedNodes (sampleRate, maximumBlockSize);
+                else
+                    releaseProcessingNodes();
+
+                fits = hasRoom && built && activeSequence->setBlockSize (maximumBlockSize);
+
+                // No sequence for the new settings: the blocks are cleared, as an unprepared
+                // graph's are, until the message thread has built one.
+                if (! fits)
+                    life.moveTo (GraphLife::State::unbuilt);
             }
 
             while (--entered >= 0)
@@ -445,9 +475,13 @@ namespace CorvaneAudio
                 return false;
         }
 
-        if (! inPlace)
+        // A released graph takes its settings from the next prepareToPlay.
+        if (! life.hasSettings())
+            return true;
+
+        if (! fits)
         {
-            prepareToPlay (sampleRate, maximumBlockSize);
+            rebuildNotifier.trigger();
             return true;
         }
 
@@ -461,10 +495,6 @@ namespace CorvaneAudio
 
     bool AudioProcessorGraph::movePreparedNodes (double sampleRate, int maximumBlockSize)
     {
-        setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
-        prepareSettings.sampleRate = sampleRate;
-        prepareSettings.blockSize = maximumBlockSize;
-
         bool latencyMoved = false;
 
         // The graph's own IO nodes do nothing when prepared; bypassed nodes stay released and are
@@ -484,19 +514,25 @@ namespace CorvaneAudio
         return latencyMoved;
     }
 
+    void AudioProcessorGraph::releaseProcessingNodes()
+    {
+        for (auto* node : nodes)
+            if (! isBoundaryNode (*node))
+                node->releaseProcessor();
+    }
+
     void AudioProcessorGraph::releaseResources()
     {
         const juce::ScopedLock tl (topologyLock);
 
-        std::unique_ptr<GraphRenderSequence> offered;
+        std::unique_ptr<GraphRenderSequence> held;
 
         {
             const juce::ScopedLock sl (getCallbackLock());
-            prepareSettings.valid = false;
-            graphPrepared = false;
+            life.moveTo (GraphLife::State::released);
 
-            // An offer left now would make a later block count the graph prepared again.
-            offered = sequenceHandoff.takeHeld();
+            // An offer left now would reach a block once the graph is prepared again.
+            held = sequenceHandoff.takeHeld();
         }
 
         // No block renders the sequence or a node any more: both are freed outside the lock.
@@ -520,8 +556,9 @@ namespace CorvaneAudio
 
     QRV_HOT_PATH bool AudioProcessorGraph::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        if (! graphPrepared.load() && juce::MessageManager::existsAndIsCurrentThread())
-            handleAsyncUpdate();
+        // The message thread may build; no other thread that renders in real time ever does.
+        if (! life.isBuilt() && juce::MessageManager::existsAndIsCurrentThread())
+            rebuildIfFree();
 
         return renderOrClear (buffer, midi);
     }
@@ -530,70 +567,54 @@ namespace CorvaneAudio
                                                                    juce::MidiBuffer& midi,
                                                                    QRVOfflineWaitBudget& budget)
     {
-        // An unprepared graph is rebuilt here, but only with the topology lock free: the thread
+        // Nothing comes that a block of a graph without settings could wait for: only the host's
+        // next prepareToPlay, never beside its own block.
+        if (! life.hasSettings())
+            return renderOrClear (buffer, midi);
+
+        // A rebuild still to come runs here, but only with the topology lock free: the thread
         // holding it (an edit, a rebuild) may wait for something this block holds.
-        const auto rebuildIfFree = [this] {
-            const juce::ScopedTryLock tl (topologyLock);
-
-            if (tl.isLocked())
-                handleAsyncUpdate();
-        };
-
-        if (! graphPrepared.load())
+        if (! life.isBuilt())
             rebuildIfFree();
 
         // A rebuild suspended by another thread may still come, and another thread holds the
         // callback lock only for a swap or a flag, which a render that runs ahead of real time
         // meets far more often than one that keeps time: the block waits for both rather than
-        // leaving a hole in the bounce, polled, from the block's budget. Once a wait here has run
-        // out of it, blocks go on as real-time ones until one renders.
-        const auto mayWait = [this, &budget] {
-            if (offlineWaitGaveUp)
-                return false;
+        // leaving a hole in the bounce, from the block's budget.
+        bool rendered = false, gotThrough = false;
 
-            if (budget.waitOnce())
-                return true;
+        budget.waitUntil (
+            offlineWaitGiveUp,
+            [&] {
+                if (! life.isBuilt() || ! getCallbackLock().tryEnter())
+                    return false;
 
-            offlineWaitGaveUp = budget.ranOut();
-            return false;
-        };
-
-        while (! graphPrepared.load() && mayWait())
-            rebuildIfFree();
-
-        do
-        {
-            if (getCallbackLock().tryEnter())
-            {
-                const auto rendered = renderOrClear (buffer, midi);
+                rendered = renderOrClear (buffer, midi);
                 getCallbackLock().exit();
+                gotThrough = true;
+                return true;
+            },
+            [&] { return ! life.isBuilt() && rebuildIfFree(); });
 
-                if (rendered)
-                    offlineWaitGaveUp = false;
-
-                return rendered;
-            }
-        } while (mayWait());
-
-        return renderOrClear (buffer, midi);
+        return gotThrough ? rendered : renderOrClear (buffer, midi);
     }
 
     bool AudioProcessorGraph::rebuildPendingHere()
     {
         const juce::ScopedTryLock tl (topologyLock);
 
-        // While rebuilds are suspended none would run: the trigger stays for the resume, and the
-        // caller is told that nothing ran. The count changes only under the topology lock.
-        if (! tl.isLocked() || rebuildSuspendCounter.load() != 0)
-            return false;
-
         // Taken under the topology lock, which every rebuild takes: a delivery that took the
         // trigger first rebuilds on the message thread once this lets go, as it would have.
-        if (! rebuildNotifier.takePending())
+        if (! tl.isLocked() || ! rebuildNotifier.takePending())
             return false;
 
-        handleAsyncUpdate();
-        return true;
+        if (rebuildIfAllowed())
+            return true;
+
+        // None may run now (a load suspends rebuilds): the trigger stays for the resume, and the
+        // caller is told that nothing ran.
+        rebuildNotifier.trigger();
+        return false;
     }
 
     QRV_HOT_PATH bool AudioProcessorGraph::renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -602,7 +623,9 @@ namespace CorvaneAudio
         // rare one that stays silent, rather than one that waits.
         const juce::ScopedTryLock sl (getCallbackLock());
 
-        if (! sl.isLocked())
+        // The state is read once, under the lock that every move out of built takes, before the
+        // offer: a sequence offered before the graph counted as built is seen with it.
+        if (! sl.isLocked() || ! life.isBuilt())
         {
             clearUnrendered (buffer, midi);
             return false;
@@ -611,19 +634,8 @@ namespace CorvaneAudio
         if (sequenceHandoff.hasOffer())
             takeOfferedSequence();
 
-        if (! graphPrepared.load())
-        {
-            clearUnrendered (buffer, midi);
-            return false;
-        }
-
         if (resetPending.load (std::memory_order_relaxed) && resetPending.exchange (false))
             resetNodes();
-
-        // A prepare while rebuilds were suspended leaves no sequence until the rebuild: the block
-        // passes untouched, which is not a rendered one either.
-        if (activeSequence == nullptr)
-            return false;
 
         activeSequence->perform (buffer, midi, getPlayHead());
         return true;

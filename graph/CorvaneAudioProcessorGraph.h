@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/CorvaneNeutralProcessor.h"
+#include "graph/CorvaneGraphLife.h"
 #include "graph/CorvaneGraphSequenceHandoff.h"
 #include "graph/GraphConnection.h"
 #include "graph/QRVOfflineWaitBudget.h"
@@ -31,6 +32,11 @@ namespace CorvaneAudio
         parameter's mapping switch). A processor's processBlock that takes its callback lock
         re-enters the node's lock the render already holds.
 
+        The graph's life (released, unbuilt, built: GraphLife) says what a block may render and
+        whether a rebuild may run; every path asks it, and every rebuild goes through one entry
+        that does. A node is prepared only while the graph has settings, and a bypassed node is
+        released by one mechanism (releaseBypassedNodes), which tries again by itself.
+
         The audio thread never waits for a lock: it only tries the graph's callback lock and each
         node's lock, and renders what it cannot lock as silence (a bypassed node as its input).
         So that this happens at most around a state change, another thread holds those locks only
@@ -42,13 +48,17 @@ namespace CorvaneAudio
         (GraphSequenceHandoff) for the next block, which installs it under that lock before it
         renders; a node a block renders at the time stays prepared until a later release. A
         sequence that is replaced is freed by another thread than the audio thread, after the
-        swap. Rebuilds asked for on another thread than
-        the message thread run there later (QRVAsyncNotifier: no lock, no allocation, no system
-        call on the asking thread).
+        swap. The audio thread never prepares the graph: a block that finds no sequence for the
+        settings is cleared and the message thread rebuilds. Rebuilds asked for on another thread
+        than the message thread run there later (QRVAsyncNotifier: no lock, no allocation, no
+        system call on the asking thread); the message thread only tries the topology lock, so
+        the editor never waits for a host's thread that holds it (a restore, a prepare): it tries
+        again at its next poll.
 
         The IO nodes render without their node's lock: the graph creates and owns them, and every
-        preparing, releasing or attaching of one happens either before any sequence holds it (in
-        addNode) or under the callback lock, which the render holds for the whole block.
+        preparing, releasing or attaching of one happens before any sequence a block may render
+        holds it (in addNode, or while the graph is not built). They are prepared and released
+        with the graph only, never for a bypass: prepared, they hold nothing.
     */
     class AudioProcessorGraph : public NeutralProcessor<juce::AudioProcessor>
     {
@@ -96,16 +106,19 @@ namespace CorvaneAudio
             either end lose the peer. */
         void removeConnectionRecord (const GraphConnection& connection);
 
-        /** The rebuild trigger after a change of nodes or connections: nothing while rebuilds are
-            suspended or the graph has never been given settings; at once on the message thread,
-            otherwise asked of it through a QRVAsyncNotifier (real-time safe). */
+        /** The rebuild trigger after a change of nodes or connections: a rebuild at once on the
+            message thread when the topology lock is free or held there (an edit's), otherwise
+            asked of the message thread through a QRVAsyncNotifier (real-time safe), so no caller
+            waits for the lock. The rebuild runs only where the graph's life allows one (see
+            rebuild()). */
         void notifyTopologyChanged();
 
-        /** The rebuild: prepares the active nodes, compiles and installs a new render sequence
-            (or leaves it for the next block while one is under way), releases the bypassed nodes
-            that no block renders at the time. Runs on whichever thread calls it and never waits
-            for a block; returns at once while rebuilds are suspended. */
-        void handleAsyncUpdate();
+        /** The rebuild, on the calling thread, where the graph's life allows one (it has settings,
+            rebuilds are not suspended): prepares the active nodes, compiles and installs a new
+            render sequence (or leaves it for the next block while one is under way), releases the
+            bypassed nodes that no block renders at the time. Takes the topology lock, and never
+            waits for a block. Returns whether it ran. */
+        bool rebuild();
 
         /** True while a rebuild asked for on another thread waits for the message thread. */
         bool isRebuildPending() const noexcept { return rebuildNotifier.isPending(); }
@@ -113,16 +126,26 @@ namespace CorvaneAudio
         /** For an offline render, which may wait but must not render from a graph that is still
             to change: runs a rebuild that waits for the message thread here, on the calling
             thread, and takes it back from the message thread. Returns true only when it ran a
-            rebuild; false, changing nothing, when none was waiting or another thread holds the
-            topology lock (a rebuild or an edit under way), so the caller never waits for a lock
-            that thread may hold while it waits for something else. Allocates (a rebuild does). */
+            rebuild; false, changing nothing, when none was waiting, none may run now (the trigger
+            stays) or another thread holds the topology lock (a rebuild or an edit under way), so
+            the caller never waits for a lock that thread may hold while it waits for something
+            else. Allocates (a rebuild does). */
         bool rebuildPendingHere();
 
-        /** True while a render sequence for the present settings is installed. */
-        bool isGraphPrepared() const noexcept { return graphPrepared.load(); }
+        /** True while a render sequence for the present settings is installed or on offer. */
+        bool isGraphPrepared() const noexcept { return life.isBuilt(); }
+
+        /** Where the graph's life stands (see GraphLife). */
+        GraphLife::State getLifeState() const noexcept { return life.getState(); }
 
         /** True while rebuilds are suspended (the suspension counter is not 0). */
-        bool areRebuildsSuspended() const noexcept { return rebuildSuspendCounter.load() != 0; }
+        bool areRebuildsSuspended() const noexcept { return life.areRebuildsSuspended(); }
+
+        /** Asks for the release of every bypassed processing node that is still prepared: the one
+            mechanism by which a bypassed node lets go of its resources. The release runs on the
+            message thread (releaseBypassedNodes), and is tried again there until no bypassed node
+            is left prepared. Any thread, real-time safe. */
+        void requestBypassedNodeRelease() noexcept { bypassedNodeReleases.trigger(); }
 
         /** True when the node is one of the graph's own IO nodes (audio or MIDI, in or out). These
             are prepared, released and attached only where no render can run, so their render skips
@@ -139,17 +162,19 @@ namespace CorvaneAudio
         /** Set at the end of every rebuild; the processor consumes it to update its latency. */
         std::atomic<bool> latencyChanged { false };
 
-        /** Moves the prepared graph to a new rate and block size without a rebuild, for a caller
-            that must neither wait nor allocate (the audio thread). Returns false, changing
-            nothing, while another thread holds the topology lock (a rebuild or an edit); the
-            caller tries again later, and so does it while another thread holds the callback lock.
-            Otherwise every prepared processing node is released and prepared again with the new
-            settings under the callback lock, the installed sequence
-            renders blocks of the new size, and latencyChanged is raised. That allocates nothing
-            when the graph was prepared with a block size at least as large before (its sequences
-            keep room for the largest) and the nodes keep their storage between preparations. A
-            graph without an installed sequence, or without room for the size, is prepared as
-            prepareToPlay does, which allocates. A node whose latency changes asks for a rebuild. */
+        /** Moves the graph to a new rate and block size without a rebuild, for a caller that must
+            neither wait nor allocate (the audio thread). Returns false, changing nothing, while
+            another thread holds the topology lock (a rebuild or an edit), the callback lock or a
+            node's lock; the caller tries again later. Otherwise, under those locks, the graph takes
+            the settings and every prepared processing node is released and prepared again with
+            them, which allocates nothing when the graph was prepared with a block size at least as
+            large before and the nodes keep their storage between preparations; the installed
+            sequence renders blocks of the new size, and latencyChanged is raised. A graph without
+            a sequence for the settings, or without room for the size, releases its processing
+            nodes instead (this thread prepares none) and is left unbuilt: its blocks are cleared
+            and the message thread rebuilds, when the graph's life allows it. This thread never builds or frees a sequence. A
+            released graph changes nothing: its next prepareToPlay brings the settings. A node
+            whose latency changes asks for a rebuild. */
         bool prepareInPlace (double sampleRate, int maximumBlockSize);
 
         //==============================================================================
@@ -160,17 +185,18 @@ namespace CorvaneAudio
         void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
 
         /** processBlock for a real-time block, telling whether the graph rendered the block. False
-            when it cleared it instead (another thread held the callback lock for a swap or a
-            flag, or the graph is not prepared for the present settings) or left it untouched
-            (prepared while rebuilds were suspended, no sequence is installed yet). Never waits:
-            it only tries the callback lock and each node's lock. */
+            when it cleared it instead: another thread held the callback lock for a swap or a flag,
+            or the graph is not built for the present settings. Never waits: it only tries the
+            callback lock and each node's lock. On the message thread, an unbuilt graph is rebuilt
+            first when the topology lock is free. */
         bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
         /** render for an offline block, which may wait, from the block's budget, for a suspended
-            rebuild and for the callback lock, so that a bounce has no hole where a take has none.
-            A wait that runs out of the budget is remembered: until a block renders again, no
-            offline block waits here, so a held rebuild costs one budget, not one per block. Audio
-            thread. */
+            rebuild and for the callback lock, so that a bounce has no hole where a take has none;
+            a rebuild still to come it runs itself, when the topology lock is free. A wait that
+            runs out of the budget is remembered (QRVOfflineWaitBudget::GiveUp): until a block
+            gets through, no offline block waits here, so a held rebuild costs one budget, not one
+            per block. Audio thread. */
         bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, QRVOfflineWaitBudget& budget);
 
         /** Resets every node's processor. Never waits: while another thread holds the callback
@@ -208,56 +234,91 @@ namespace CorvaneAudio
         /** The lock of the node and connection lists and of every rebuild (re-entrant). */
         const juce::CriticalSection& getTopologyLock() const noexcept { return topologyLock; }
 
-        /** True when a rebuild may run now: not suspended and the graph has settings to build for. */
-        bool canRebuild() const noexcept;
+        /** Prepares the node with the graph's settings unless it is prepared already, and only
+            while the graph has settings: the one place a node is prepared. Outside the host's
+            prepareToPlay the node is sized first for the largest rate and block size that
+            prepare gave, so that a later move in place on the audio thread allocates nothing. */
+        void prepareNodeForRendering (Node& node);
+
+        /** Releases every bypassed processing node that is prepared and that no block renders at
+            the time (a node's lock is only tried); while such a node is left prepared, the message
+            thread tries again (requestBypassedNodeRelease). Only a node still bypassed is
+            released, so a switch back to processing, which holds the topology lock too, never
+            finds its node released behind it. Topology lock held. */
+        void releaseBypassedNodes();
 
         juce::ReferenceCountedArray<Node> nodes;
         juce::Array<GraphConnection> connections;
 
     private:
+        /** What the graph was last prepared with; in force while the graph has settings. */
         struct GraphPrepareSettings
         {
             ProcessingPrecision precision = singlePrecision;
             double sampleRate = 0.0;
             juce::int32 blockSize = 0;
-            std::atomic<bool> valid { false };
         };
 
         void clearRenderSequence();
-        /** The rebuild the notifier delivers on the message thread, asked for while the graph
-            could rebuild: none once the host has released the graph since (its next
-            prepareToPlay rebuilds). */
+        /** The rebuild's one entry: runs it when the graph's life allows one, and otherwise does
+            nothing. Returns whether it ran. Topology lock held. */
+        bool rebuildIfAllowed();
+        /** Prepares every IO node and every processing node that is not bypassed, as a block
+            renders them (prepareNodeForRendering): for every rebuild, and for every prepareToPlay
+            whether or not rebuilds are suspended. Topology lock held. */
+        void prepareRenderedNodes();
+        /** rebuildIfAllowed with the topology lock only tried: false, with nothing run, while
+            another thread holds it. For a thread that must not wait for it (a block, the message
+            thread's poll). */
+        bool rebuildIfFree();
+        /** The rebuild the notifier delivers on the message thread, and the one that thread asks
+            for itself. A host's thread that holds the topology lock (a restore, a prepare) leaves
+            it for the next poll. */
         void deliverRebuild();
+        /** The message thread's poll of the bypassed nodes' releases; a held topology lock leaves
+            them for the next poll. */
+        void deliverBypassedNodeReleases();
         /** Installs a rebuilt sequence at once when no block holds the callback lock, and
-            otherwise offers it to the next block; never waits. Topology lock held. */
+            otherwise offers it to the next block; the graph is built either way. Never waits.
+            Topology lock held. */
         void installSequence (std::unique_ptr<GraphRenderSequence> sequence);
-        /** Under the callback lock: installs a sequence on offer, raising graphPrepared and
-            latencyChanged. Never waits, allocates or frees (audio thread allowed). */
+        /** Under the callback lock: installs a sequence on offer, raising latencyChanged. Never
+            waits, allocates or frees (audio thread allowed). */
         void takeOfferedSequence() noexcept;
-        /** prepareInPlace's work under the callback lock: new settings, every prepared processing
-            node prepared again with them. Returns whether a node's latency changed. */
+        /** prepareInPlace's work under the callback lock and every node's: every prepared
+            processing node prepared again with the new settings. Returns whether a node's
+            latency changed. */
         bool movePreparedNodes (double sampleRate, int maximumBlockSize);
+        /** prepareInPlace's work for settings the graph has no sequence or no room for: every
+            prepared processing node released (their next rebuild prepares them); node locks
+            held. */
+        void releaseProcessingNodes();
         void releaseAllNodes();
         void resetNodes();
         bool renderOrClear (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
         static void clearUnrendered (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
+        GraphLife life;
         std::unique_ptr<GraphRenderSequence> activeSequence;
         /** A rebuilt sequence waiting for the next block, or one a block replaced. */
         GraphSequenceHandoff sequenceHandoff;
         GraphPrepareSettings prepareSettings;
-        /** The largest block size prepareToPlay was given: every sequence has room for it. */
+        /** The largest block size the graph was given: every sequence has room for it. */
         int blockSizeRoom = 0;
-        std::atomic<bool> graphPrepared { false };
-        std::atomic<int> rebuildSuspendCounter { 0 };
-        /** Audio thread: an offline block's wait here ran out of its budget; no offline block
-            waits here again until one renders. */
-        bool offlineWaitGaveUp = false;
+        /** The largest sample rate the host's prepare gave: a node prepared outside that prepare
+            is sized for it and blockSizeRoom first. */
+        double sampleRateRoom = 0.0;
+        /** True inside prepareToPlay, which prepares the nodes with every setting it is given.
+            Topology lock held. */
+        bool preparingForHost = false;
+        /** Audio thread: what an offline block's wait here remembers from block to block. */
+        QRVOfflineWaitBudget::GiveUp offlineWaitGiveUp;
         /** Raised by a reset that found the callback lock held; the next rendered block resets. */
         std::atomic<bool> resetPending { false };
         mutable juce::CriticalSection topologyLock;
-        /** Declared last, so that no rebuild is delivered once the rest is torn down. */
+        /** Declared last, so that no rebuild or release is delivered once the rest is torn down. */
         QRVAsyncNotifier rebuildNotifier { [this] { deliverRebuild(); } };
+        QRVAsyncNotifier bypassedNodeReleases { [this] { deliverBypassedNodeReleases(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)
     };

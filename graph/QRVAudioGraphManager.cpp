@@ -233,12 +233,11 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     // The render passes a bypassed node's input on without its processor, so the node is
     // prepared while it is still bypassed and released once it is: neither happens under a lock
     // the audio thread takes, and a block sees the old state or the new one, ready either way.
+    // The graph prepares it only while it has the host's settings.
     const bool nodePrepared = node != nullptr ? node->prepared.load() : graphNode->processorPrepared.load();
-    const bool preparing = preparedAtLeastOnce.load() && ! bypassed && ! nodePrepared;
-    const bool releasing = preparedAtLeastOnce.load() && bypassed && nodePrepared;
 
-    if (preparing)
-        prepareNode (nodeID);
+    if (! bypassed && ! nodePrepared)
+        prepareNodeForRendering (*graphNode);
 
     if (auto* bypassParameter = graphNode->getProcessor()->getBypassParameter())
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
@@ -251,10 +250,8 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
 
     graphNode->bypassed = bypassed;
 
-    // A block rendering the node keeps it prepared, and it may be the last one the host renders:
-    // the message thread tries again.
-    if (releasing && ! graphNode->tryReleaseProcessor())
-        bypassedNodeReleases.trigger();
+    if (bypassed)
+        releaseBypassedNodes();
 }
 
 bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)
@@ -431,7 +428,7 @@ void QRVAudioGraphManager::resetGraph() { reset(); }
 void QRVAudioGraphManager::prepareNode (juce::uint32 nodeID)
 {
     if (auto* node = findNode (nodeID))
-        node->prepareProcessor (getSampleRate(), getBlockSize(), this);
+        prepareNodeForRendering (*node);
 }
 
 void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
@@ -440,25 +437,7 @@ void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
     // under the topology lock a bypass switch holds too, so a switch back to processing never
     // finds the node released behind it, and the asking thread never waits.
     juce::ignoreUnused (nodeID);
-    bypassedNodeReleases.trigger();
-}
-
-void QRVAudioGraphManager::releaseBypassedNodes()
-{
-    const juce::ScopedLock tl (getTopologyLock());
-
-    // A node a block renders now stays prepared. That block may be the last one (the host stopped
-    // calling, an offline render ended), so the release is tried again rather than left to a
-    // later block's asking.
-    bool triedInVain = false;
-
-    for (int i = 0; i < getNumNodes(); ++i)
-        if (auto* node = getNode (i);
-            ! isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
-            triedInVain = ! node->tryReleaseProcessor() || triedInVain;
-
-    if (triedInVain)
-        bypassedNodeReleases.trigger();
+    requestBypassedNodeRelease();
 }
 
 bool QRVAudioGraphManager::hasBeenPrepared() { return preparedAtLeastOnce.load(); }

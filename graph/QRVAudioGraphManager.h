@@ -75,12 +75,6 @@ private:
     juce::OwnedArray<QRVProcessorGroup> processorGroups;
     juce::OwnedArray<QRVProcessorGroupBank> processorGroupBanks;
     std::atomic<bool> preparedAtLeastOnce { false };
-    /** Releases, under the topology lock, every processing node that is prepared and bypassed
-        and that no block renders at the time; asks for another run while such a node is left.
-        Message thread. */
-    void releaseBypassedNodes();
-    /** Declared last, so that no release is delivered once the rest is torn down. */
-    QRVAsyncNotifier bypassedNodeReleases { [this] { releaseBypassedNodes(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRVAudioGraphManager)
 };

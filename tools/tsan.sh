@@ -20,5 +20,5 @@ jobs=$(parallel_jobs)
 tools/setup-debian.sh
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_TSAN=ON -DTARVEX_BUILD_TESTS=ON
-cmake --build build-tsan --target tarvex_tsan_tests tarvex_tsan_vst2_tests -j"$jobs"
+cmake --build build-tsan --target tarvex_tsan_tests tarvex_tsan_vst2_tests tarvex_tsan_vst2_stop_tests -j"$jobs"
 xvfb-run -a ctest --test-dir build-tsan -L tsan --output-on-failure

@@ -85,19 +85,21 @@ public:
     virtual void resetGraph() = 0;
 
     /** Prepares that node with the graph's sample rate and block size unless it is prepared
-        already; returns after the node's prepareToPlay has run. Audio thread allowed. */
+        already, and only while the graph has the host's settings (from its prepareToPlay to its
+        releaseResources); returns after the node's prepareToPlay has run. Audio thread allowed. */
     virtual void prepareNode (juce::uint32 nodeID) = 0;
 
     /** Asks for that bypassed node's release, which runs later on the message thread while the
-        node is still bypassed and no block renders it (a bypassed block asks again). Never waits;
-        audio thread allowed. */
+        node is still bypassed and no block renders it, and is tried again there until it has
+        run. Never waits; audio thread allowed. */
     virtual void releaseNode (juce::uint32 nodeID) = 0;
 
     /** Whether the graph has been prepared at least once. */
     virtual bool hasBeenPrepared() = 0;
 
     /** Rebuilds now on the message thread, or posts the rebuild from any other thread, when
-        rebuilds are allowed and the graph is prepared. */
+        rebuilds are allowed and the graph is prepared. Never waits: on the message thread, while
+        another thread holds the graph's topology, the rebuild is posted too. */
     virtual void triggerRebuild() = 0;
 
     /** A lock-free request that the processor turns into triggerRebuild at its next block. */

@@ -9,7 +9,6 @@
 
 class QRVActionableIssueManager;
 class QRVAudioGraphManager;
-class QRVFunctionalFadeOut;
 class QRVGlobalInfo;
 class QRVGlobalProperties;
 class QRVGlobalThemeManager;
@@ -17,6 +16,7 @@ class QRVInputCopy;
 class QRVLogger;
 class QRVMessageManager;
 class QRVModulationManager;
+class QRVOutputLife;
 class QRVOversampler;
 class QRVParameterManager;
 class QRVPresetManager;

@@ -1,12 +1,12 @@
 #include "processor/processing/QRVProcessorBase.h"
 
 #include "graph/QRVAudioGraphManager.h"
-#include "dsp/QRVFunctionalFadeOut.h"
 #include "foundation/interfaces/QRVRequestManagerInterface.h"
 #include "foundation/logging/QRVLogStream.h"
 #include "parameters/QRVParameterManager.h"
 #include "processor/presets/QRVPresetManager.h"
 #include "processor/processing/QRVInputCopy.h"
+#include "processor/processing/QRVOutputLife.h"
 #include "processor/processing/QRVOversampler.h"
 #include "processor/processing/QRVScopedNoDenormals.h"
 #include "foundation/services/QRVFlag.h"
@@ -25,7 +25,6 @@
 #include "constants/ProgramKeys.h"
 #include "constants/SessionPresetKeys.h"
 
-#include <chrono>
 #include <cmath>
 #include <iterator>
 #include "graph/QRVProcessorNodeBase.h"
@@ -53,7 +52,7 @@ QRVProcessorBase::QRVProcessorBase (ProcessingGraphFactory createGraph)
     session = std::make_unique<QRVSession>();
     stepDone ("join session");
 
-    fade = std::make_unique<QRVFunctionalFadeOut>();
+    outputLife = std::make_unique<QRVOutputLife>();
     stepDone ("create QRVFunctionalFadeOut");
 
     oversampler = std::make_unique<QRVOversampler> (this);
@@ -94,7 +93,7 @@ QRVProcessorBase::~QRVProcessorBase()
     oversampler.reset();
     stepDone ("destroy QRVOversampler");
 
-    fade.reset();
+    outputLife.reset();
     stepDone ("destroy QRVFunctionalFadeOut");
 }
 
@@ -133,34 +132,19 @@ void QRVProcessorBase::startSession()
 //==============================================================================
 void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // How far apart the blocks come follows the blocks this host sends now, not the longest it
-    // announced or once sent (an offline render in long blocks): the first block sets it.
-    longestBlockSincePrepare.store (0, std::memory_order_relaxed);
-
-    // A host that bypasses from the first block on hears the input from its first sample, and
-    // a change of settings before it needs no fade.
+    // A host that bypasses from the first block on hears the input from its first sample.
     firstBlockSincePrepare = true;
-    outputSinceStart = false;
 
-    // A host that prepares again after blocks (a deactivation and activation, a new rate or
-    // block size) resumes a stream it stopped: what it heard before was the processing, which
-    // now starts again from nothing. An offline render starts a file of its own, which has
-    // nothing to go on from and needs its output from the first sample, as after the first
-    // prepare.
-    const auto resumesAStream = blocksBegun.load (std::memory_order_relaxed) != 0 && ! isNonRealtime();
+    // A prepare after blocks resumes the stream the host stopped, unless it is for an offline
+    // render, which starts a file of its own: the output's life decides, and starts a stream
+    // that does not resume from nothing.
+    const auto resumesAStream = outputLife->beginPrepare (isNonRealtime());
     const auto previousRate = preparedSampleRate;
-
-    // Such a stream has nothing heard that a cut could take down: one raised since the blocks
-    // stopped is dropped (its suspension stays for its caller's fade-in), and until the stream's
-    // first block a fade-out is not cut either.
-    if (! resumesAStream)
-        startStreamFromNothing();
 
     // NaN fails both comparisons.
     if (! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
     {
         preparedSampleRate = 0.0;
-        rateOfBlocks.store (0.0, std::memory_order_relaxed);
         prepareDryPathOnly (maximumBlockSize);
         getLogStream()
             .setLevel (QRVLogLevel::warn)
@@ -174,11 +158,9 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedSampleRate = sampleRate;
     preparedBlockSize = largestBlockSize;
-    rateOfBlocks.store (sampleRate, std::memory_order_relaxed);
 
     outputMidi.ensureSize (512);
     outputMidi.clear();
-    fade->prepare ((float) sampleRate, (float) preparedBlockSize);
     audioGraphManager->setNonRealtime (isNonRealtime());
 
     // An OversamplingFactor or InternalBlockSize change prepares again on the audio thread, which
@@ -207,41 +189,18 @@ void QRVProcessorBase::prepareToPlay (double sampleRate, int maximumBlockSize)
     else
         bypassCrossfade.setDelay (latencyInSamples());
 
+    // The processed side ramps down from its last sample over one crossfade of the bypass.
+    outputLife->prepare (sampleRate, preparedBlockSize, bypassCrossfade.getCrossfadeLength());
     storeAndTellLatency (latencyInHostSamples(), false);
     inputCopy->prepare (preparedBlockSize);
 
+    // What the host heard last goes down to silence, and the restarted filters settle before
+    // the processed side fades in.
     if (resumesAStream)
-        fadeInFromSilenceAfterResume();
+        outputLife->restartFromSilence();
 
     // The first block settles on the host's switch unless it continues the stream as it was.
     settlesOnFirstBlock = ! keepsDelayedInput;
-}
-
-void QRVProcessorBase::fadeInFromSilenceAfterResume()
-{
-    // The filters and the compressor start again from nothing and jump at first: the processed
-    // side stays silent while they settle, then fades in from silence. A fade-out asked for by
-    // another thread has nothing left to fade and ends here (suspending the output unless a
-    // fade-in came since); an output muted already stays so for whoever muted it to fade in.
-    const auto wasMuted = fade->getState() == QRVFunctionalFadeOut::State::Muted;
-    fade->mute();
-    fade->holdUnstartedFadeIn();
-
-    if (outputState == OutputState::fadingOut)
-        endFadeOut();
-    else if (! wasMuted)
-        moveOutputTo (OutputState::settling);
-
-    // What the host heard last goes on from where it stopped, down to silence, rather than
-    // jumping there in the first sample of the stream resumed.
-    rampDownFromLastOutput();
-}
-
-void QRVProcessorBase::rampDownFromLastOutput() noexcept
-{
-    resumeRampFrom[0] = lastProcessed[0];
-    resumeRampFrom[1] = lastProcessed[1];
-    resumeRampRemaining = bypassCrossfade.getCrossfadeLength();
 }
 
 void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
@@ -250,9 +209,9 @@ void QRVProcessorBase::prepareDryPathOnly (int maximumBlockSize)
     largestBlockSize = juce::jmax (largestBlockSize, maximumBlockSize, 1);
     preparedBlockSize = largestBlockSize;
     inputCopy->prepare (preparedBlockSize);
-    resumeRampRemaining = 0;
     // Room for no delay leaves the delay at 0.
     bypassCrossfade.prepare (initialSampleRate, preparedBlockSize, 0);
+    outputLife->prepareNothingToRender (bypassCrossfade.getCrossfadeLength());
     storeAndTellLatency (0.0, false);
 }
 
@@ -280,7 +239,7 @@ void QRVProcessorBase::releaseResources()
     // Everything stays allocated. No block comes until the host starts them again: a fade-out
     // asked for meanwhile has nothing to wait for (it ends in the first blocks after the next
     // prepare, which fade in from silence anyway).
-    noteBlocksStopped();
+    outputLife->noteBlocksStopped();
 }
 
 void QRVProcessorBase::reset()
@@ -292,40 +251,7 @@ void QRVProcessorBase::reset()
     // The hosts call this from their own threads, beside a block (JUCE's VST3 wrapper outside the
     // callback lock, the VST2 wrapper from its dispatcher): it writes atomics only, and an
     // offline block that waits meanwhile stops waiting.
-    noteBlocksStopped();
-}
-
-void QRVProcessorBase::startStreamFromNothing() noexcept
-{
-    blocksAtStreamStart.store (blocksBegun.load (std::memory_order_relaxed), std::memory_order_release);
-    fadeRequests.dropCut();
-
-    // What the last stream was doing when it ended (a ramp down from its last sample, a fade, the
-    // silence while the filters settled after a restore near its end) belongs to that stream.
-    // Unless a caller still holds the output, changing what the new stream renders, it starts at
-    // full level; the requests still up are taken with its first block and, a fade-in after
-    // each fade-out, leave it there.
-    if (! fadeRequests.isHeld())
-    {
-        resumeRampRemaining = 0;
-        fade->restoreFullLevel();
-        moveOutputTo (OutputState::running);
-    }
-}
-
-void QRVProcessorBase::noteBlocksStopped() noexcept
-{
-    // A block already under way counted itself when it began, so it cannot take this back.
-    blocksAtRelease.store (blocksBegun.load (std::memory_order_acquire), std::memory_order_release);
-
-    // A block waiting offline ends its wait: the host that stops its blocks may take the
-    // wrapper's callback lock next (a suspend), which that block holds.
-    hostStops.fetch_add (1, std::memory_order_acq_rel);
-}
-
-bool QRVProcessorBase::areBlocksStopped() const noexcept
-{
-    return blocksBegun.load (std::memory_order_acquire) == blocksAtRelease.load (std::memory_order_acquire);
+    outputLife->noteBlocksStopped();
 }
 
 void QRVProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -461,31 +387,16 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::applyPendingChange
                                                                            QRVOfflineWaitBudget* offlineBudget)
 {
     // Preparing again starts the filters and the compressor from nothing: heard, their state
-    // would jump. While the output can be heard (from the first processed block after a prepare
-    // on), it fades out first, whoever changed the setting and whether or not they faded it out
-    // themselves (a fade-out under way goes on as it is). A fade-out asked for by another
-    // thread suspends the output, and that thread fades it in again; this one comes back in by
-    // itself once the change is made.
-    if (outputSinceStart && ! fade->isSilent())
-    {
-        if (outputState != OutputState::fadingOut)
-            moveOutputTo (OutputState::changingSettings);
-
+    // would jump. The output's life fades it out first while it can be heard, and keeps it
+    // silent after the change while they settle.
+    if (! outputLife->readyForNewSettings())
         return false;
-    }
 
     if (! (offlineBudget != nullptr ? prepareAgainInPlaceOffline (newOversampling, *offlineBudget)
                                      : prepareAgainInPlace (newOversampling)))
         return false;
 
-    // Until the filters and the compressor have settled, the output stays silent, also behind
-    // a fade-in that was asked for and has not begun yet.
-    if (outputState == OutputState::changingSettings || outputState == OutputState::fadingIn
-        || outputState == OutputState::settling)
-        moveOutputTo (OutputState::settling);
-    else
-        fade->holdUnstartedFadeIn();
-
+    outputLife->settingsChanged();
     return true;
 }
 
@@ -496,20 +407,7 @@ bool QRVProcessorBase::prepareAgainInPlaceOffline (bool newOversampling, QRVOffl
     // blocks pass in no time: the block waits for it instead, polling, so that it never waits on
     // the lock itself. A topology that stayed held past a budget is tried once per block, not
     // waited for again, until the change is made.
-    while (! prepareAgainInPlace (newOversampling))
-    {
-        if (offlinePrepareGaveUp)
-            return false;
-
-        if (! budget.waitOnce())
-        {
-            offlinePrepareGaveUp = budget.ranOut();
-            return false;
-        }
-    }
-
-    offlinePrepareGaveUp = false;
-    return true;
+    return budget.waitUntil (prepareInPlaceGiveUp, [&] { return prepareAgainInPlace (newOversampling); });
 }
 
 QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
@@ -562,66 +460,6 @@ QRV_HOT_PATH void QRVProcessorBase::followPlayHead (const juce::Optional<juce::A
                 node->playStateChanged (playing);
 }
 
-// Inlined into every block: both requests are nearly always down, and then this is one load.
-inline __attribute__ ((always_inline)) void QRVProcessorBase::applyFadeRequests()
-{
-    if (fadeRequests.hasRequests())
-        takeFadeRequests();
-}
-
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::takeFadeRequests()
-{
-    // A fade-in asked for after this fade-out comes after it; one asked for before it was taken
-    // back by it.
-    const auto taken = fadeRequests.take();
-
-    // A cut comes before the requests taken with it: a fade-out request that is up came after
-    // the cut's own (which the cut's caller asked for first), so it still suspends the output.
-    if (taken.cut)
-        cutHere();
-
-    if (taken.fadeOut)
-        startFadeOutHere (taken);
-
-    if (taken.fadeIn)
-    {
-        // The fade-in turns a fade-out under way round where it stands: that fade-out is over,
-        // and its waiter has nothing more to wait for.
-        if (outputState == OutputState::fadingOut || taken.fadeOut)
-            endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
-
-        moveOutputTo (OutputState::fadingIn);
-    }
-}
-
-void QRVProcessorBase::cutHere()
-{
-    // Another thread changed, or is changing, what is rendered before a fade-out ended: the
-    // processed side goes from its last sample down to silence over one crossfade, as after a
-    // resumed stream, and stays silent until the fade-in that thread asks for and the hold
-    // below. A fade-out taken in an earlier block is over: its waiter has gone on.
-    if (outputState == OutputState::fadingOut)
-        endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
-
-    moveOutputTo (OutputState::cut);
-}
-
-void QRVProcessorBase::startFadeOutHere (const QRVFadeRequests::Taken& taken)
-{
-    resumesAtFadeOut = taken.resumes;
-    fadeOutNumber = taken.fadeOuts;
-
-    // The requested fade-out takes over one this thread started for a change of settings: it
-    // suspends the output, and its caller fades it in. An output already faded out has nothing
-    // left to fade: the fade-out ends at once, and suspends the output unless a fade-in was taken
-    // with it (which then tells its end and leaves the state). A fade under way either way goes
-    // on from the gain it reached.
-    if (fade->getState() != QRVFunctionalFadeOut::State::Muted)
-        moveOutputTo (OutputState::fadingOut);
-    else if (! taken.fadeIn)
-        endFadeOut();
-}
-
 QRV_HOT_PATH void QRVProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     renderBlock (buffer, midi, false);
@@ -650,7 +488,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlock (juce::AudioBuffer<float>& buffe
                                                                         juce::MidiBuffer& midi,
                                                                         bool hostBypassed)
 {
-    QRVOfflineWaitBudget budget (offlineWaitMs, &hostStops);
+    QRVOfflineWaitBudget budget (offlineWaitMs, &outputLife->getHostStops());
     renderBlockWith (buffer, midi, hostBypassed, &budget);
 }
 
@@ -661,19 +499,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
 {
     const auto numSamples = buffer.getNumSamples();
 
-    // Only this thread writes the count; the thread is written only when it changes, which
-    // nearly no block does.
-    blocksBegun.store (blocksBegun.load (std::memory_order_relaxed) + 1, std::memory_order_release);
-    lastBlockBegan.store (std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
-
-    // Only this thread and prepareToPlay, which no block runs beside, write the length.
-    if (numSamples > longestBlockSincePrepare.load (std::memory_order_relaxed))
-        longestBlockSincePrepare.store (numSamples, std::memory_order_relaxed);
-
-    const auto thread = juce::Thread::getCurrentThreadId();
-
-    if (renderingThread.load (std::memory_order_relaxed) != thread)
-        renderingThread.store (thread, std::memory_order_relaxed);
+    outputLife->beginBlock (numSamples);
 
     // A stream starts where the host's switch stands: no output came before that a crossfade
     // could come from.
@@ -689,9 +515,9 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
     if (offlineBudget != nullptr)
         waitForChangesInFlight (*offlineBudget);
 
-    applyFadeRequests();
+    outputLife->takeRequests();
 
-    if (fadeRequests.isSuspended())
+    if (outputLife->isSuspended())
     {
         // As a wrapper treats a suspended processor: nothing renders, the processed side is
         // silent. The bypass's delayed input goes on, heard as far as the switch lets it.
@@ -720,9 +546,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
         // Never prepared, or last prepared with a rate it refused: there is nothing to render
         // with, and only the bypass's input can be heard. Nothing processed is heard either, so
         // a fade-out asked for ends at once: no fade would ever end it, nor its caller's wait.
-        if (outputState == OutputState::fadingOut)
-            endFadeOut();
-
+        outputLife->noteNothingToRender();
         renderDryOnly (buffer);
         return;
     }
@@ -747,7 +571,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
 
         // A cut suspends the rest of the block, whether an earlier piece took it or not.
-        if (fadeRequests.isSuspended())
+        if (outputLife->isSuspended())
             renderPieceDry (buffer, start, length);
         else
             processChunk (buffer, midi, start, length, start + length >= numSamples, options, offlineBudget);
@@ -756,17 +580,7 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
     if (options.outputMidi)
         midi.swapWith (outputMidi);
 
-    outputSinceStart = true;
-
-    // One compare at full level, nearly every block.
-    if (outputState != OutputState::running)
-        followOutputFade();
-
-    // Stored only when it changes, which nearly no block does.
-    const auto silent = fade->isSilent() && resumeRampRemaining == 0;
-
-    if (silent != processedOutputSilent.load (std::memory_order_relaxed))
-        processedOutputSilent.store (silent, std::memory_order_release);
+    outputLife->endRenderedBlock();
 }
 
 [[gnu::noinline, gnu::cold]] void QRVProcessorBase::waitForChangesInFlight (QRVOfflineWaitBudget& budget)
@@ -778,32 +592,20 @@ QRV_HOT_PATH void QRVProcessorBase::renderBlockWith (juce::AudioBuffer<float>& b
     // milliseconds. Offline a block may wait, so it waits for the holder to let go and runs a
     // rebuild that is still to come here, as the graph itself does for an unprepared graph.
     // Nothing here waits on a lock: the holder and the rebuild's thread never need this one.
-    // Every path checks the block's budget, the one that ran a rebuild too.
-    for (;;)
-    {
-        const auto held = fadeRequests.isHeldSuspended();
-        const auto rebuildPending = audioGraphManager->isRebuildPending();
-
-        if (! held && ! rebuildPending && ! audioGraphManager->areRebuildsSuspended())
-        {
-            offlineWaitGaveUp = false;
-            return;
-        }
-
-        // A holder that never lets go costs one bounded wait, not one per block.
-        if (offlineWaitGaveUp)
-            return;
-
+    // Every path checks the block's budget, the one that ran a rebuild too, and a holder that
+    // never lets go costs one bounded wait, not one per block.
+    budget.waitUntil (
+        changesInFlightGiveUp,
+        [this] {
+            return ! outputLife->isHeldSuspended() && ! audioGraphManager->isRebuildPending()
+                   && ! audioGraphManager->areRebuildsSuspended();
+        },
         // A rebuild runs once the holder has finished the change it asks for; one that ran is
         // looked at again at once, anything else after a poll.
-        const auto rebuilt = ! held && rebuildPending && audioGraphManager->rebuildPendingHere();
-
-        if (rebuilt ? ! budget.hasTimeLeft() : ! budget.waitOnce())
-        {
-            offlineWaitGaveUp = budget.ranOut();
-            return;
-        }
-    }
+        [this] {
+            return ! outputLife->isHeldSuspended() && audioGraphManager->isRebuildPending()
+                   && audioGraphManager->rebuildPendingHere();
+        });
 }
 
 // The rarely taken paths of processBlock, out of line so its every-block code stays compact.
@@ -839,8 +641,7 @@ void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int sta
     // A cut suspends the output before the audio thread takes it: one that came after the block
     // took its requests, or between two pieces, is found here only through the suspension. Taken
     // here, the output goes from its last sample down to silence rather than there at once.
-    if (fadeRequests.isCutPending())
-        takeFadeRequests();
+    outputLife->takePendingCut();
 
     // The input is captured before the piece is cleared: a piece reads its own input back.
     // Settled on the processed signal nothing of it is heard, but it is kept all the same: a
@@ -855,81 +656,6 @@ void QRVProcessorBase::renderPieceDry (juce::AudioBuffer<float>& buffer, int sta
         channels[channel] = buffer.getWritePointer (channel, start);
 
     finishPiece (channels, numChannels, numSamples, false);
-}
-
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::endFadeOut()
-{
-    // Atomics only: the waiter polls the number, and the next block sees the suspension. A
-    // fade-in asked for since this fade-out started, also while this block rendered, keeps the
-    // output running; its request fades the output in from the next block.
-    moveOutputTo (fadeRequests.suspendUnlessResumedSince (resumesAtFadeOut) ? OutputState::held
-                                                                             : OutputState::silent);
-    endedFadeOuts.store (fadeOutNumber, std::memory_order_release);
-}
-
-void QRVProcessorBase::moveOutputTo (OutputState next) noexcept
-{
-    switch (next)
-    {
-        // The fade-in has ended: nothing of the output is held back any more.
-        case OutputState::running: break;
-        // A caller will change what is rendered: down from the gain reached, then held for it.
-        case OutputState::fadingOut: fade->startFadeOut(); break;
-        // A new setting restarts the filters, which would click if heard: down first.
-        case OutputState::changingSettings: fade->startFadeOut(); break;
-        // A caller's fade-out ended while it still holds the output: the fade stays silent.
-        case OutputState::held: break;
-        // A caller changes what is rendered before a fade-out ended: down from the last sample,
-        // and what it restarted settles (with oversampling its first samples come only after
-        // the latency) before the fade-in behind it.
-        case OutputState::cut:
-            rampDownFromLastOutput();
-            fade->mute();
-            fade->holdUnstartedFadeIn();
-            break;
-        // A fade-out ended after a fade-in was asked for: the request takes it up next.
-        case OutputState::silent: break;
-        // The filters start afresh (a resumed stream, a graph hole, new settings): silent while
-        // they settle, then a fade-in.
-        case OutputState::settling:
-            fade->startFadeIn();
-            fade->holdUnstartedFadeIn();
-            break;
-        // The last holder resumed: up from silence, or from the gain a fade-out reached.
-        case OutputState::fadingIn: fade->startFadeIn(); break;
-    }
-
-    // A fade-in is named by where the fade stands: waiting behind a hold, under way, or over.
-    if (next == OutputState::settling || next == OutputState::fadingIn)
-        next = fade->getState() == QRVFunctionalFadeOut::State::Active ? OutputState::running
-               : fade->isHolding()                                      ? OutputState::settling
-                                                                        : OutputState::fadingIn;
-
-    outputState = next;
-}
-
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::followOutputFade() noexcept
-{
-    // Read every time, so that it never stays up into a later fade-out.
-    const auto fadeOutEnded = std::exchange (fade->fadeOutFinished, false);
-
-    switch (outputState)
-    {
-        // A caller's fade-out ended in this block: held, unless a fade-in came since.
-        case OutputState::fadingOut:
-            if (fadeOutEnded)
-                endFadeOut();
-            break;
-        // A hold or a fade-in may have ended in this block.
-        case OutputState::settling:
-        case OutputState::fadingIn: moveOutputTo (OutputState::fadingIn); break;
-        // This thread's own fade-out ends without a suspension; the rest wait for a request.
-        case OutputState::running:
-        case OutputState::changingSettings:
-        case OutputState::held:
-        case OutputState::cut:
-        case OutputState::silent: break;
-    }
 }
 
 QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buffer,
@@ -971,20 +697,12 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
 
     // A cut raised while the graph rendered: another thread began to change what it rendered
     // from, so what it rendered may be half of each. Discarded, the output goes from the last
-    // sample heard down to silence instead.
-    const auto cutWhileRendering = fadeRequests.isCutPending();
-
-    if (cutWhileRendering)
-        takeFadeRequests();
-    else if (! graphRendered)
-    {
-        // Another thread held the graph for a rebuild (the one a restore asks of the message
-        // thread may come well after the fade-in) and the piece was cleared: heard at full
-        // level, that is a hole, and the filters come back from it ringing. The output goes
-        // down from its last sample and fades in once they have settled, as after a resumed
-        // stream.
-        fadeInFromSilenceAfterResume();
-    }
+    // sample heard down to silence instead. A piece the graph left cleared, because another
+    // thread held it for a rebuild (the one a restore asks of the message thread may come well
+    // after the fade-in), heard at full level would be a hole, and the filters come back from it
+    // ringing: the output goes down from its last sample and fades in once they have settled,
+    // as after a resumed stream.
+    const auto heard = outputLife->keepsRenderedPiece (graphRendered);
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
     float* channels[2] { nullptr, nullptr };
@@ -1001,7 +719,7 @@ QRV_HOT_PATH void QRVProcessorBase::processChunk (juce::AudioBuffer<float>& buff
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::clip (channels[channel], channels[channel], -0.999f, 0.999f, numSamples);
 
-    finishPiece (channels, numChannels, numSamples, graphRendered && ! cutWhileRendering);
+    finishPiece (channels, numChannels, numSamples, heard);
 }
 
 inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float* const* channels,
@@ -1016,38 +734,8 @@ inline __attribute__ ((always_inline)) void QRVProcessorBase::finishPiece (float
     for (int channel = numChannels; channel < 2; ++channel)
         processed[channel] = inputCopy->buffer.getWritePointer (channel);
 
-    // The fade belongs to the processed signal: the bypass's delayed input never fades.
-    if (rendered)
-        fade->apply (processed[0], processed[1], numSamples);
-    else
-        for (auto* side : processed)
-            juce::FloatVectorOperations::clear (side, numSamples);
-
-    if (resumeRampRemaining > 0)
-        rampFromStoppedOutput (processed, numSamples);
-
-    if (numSamples > 0)
-        for (int channel = 0; channel < 2; ++channel)
-            lastProcessed[channel] = processed[channel][numSamples - 1];
-
+    outputLife->applyToPiece (processed, numSamples, rendered);
     bypassCrossfade.blend (channels, numChannels, numSamples);
-}
-
-[[gnu::noinline, gnu::cold]] void QRVProcessorBase::rampFromStoppedOutput (float* const* processed,
-                                                                           int numSamples) noexcept
-{
-    const auto length = bypassCrossfade.getCrossfadeLength();
-    const auto ramped = juce::jmin (numSamples, resumeRampRemaining);
-
-    for (int i = 0; i < ramped; ++i)
-    {
-        const auto share = (float) (resumeRampRemaining - i) / (float) length;
-
-        for (int channel = 0; channel < 2; ++channel)
-            processed[channel][i] += share * resumeRampFrom[channel];
-    }
-
-    resumeRampRemaining -= ramped;
 }
 
 void QRVProcessorBase::getStateInformation (juce::MemoryBlock& destData)
@@ -1171,71 +859,12 @@ void QRVProcessorBase::fadeInAndResume()
     // changing what is rendered. The request goes up in the same step as the suspension ends, so
     // the first block that runs again fades in, and a fade-out that ends after this call
     // suspends nothing.
-    fadeRequests.letGoAndRequestFadeIn();
+    outputLife->fadeInAndResume();
 }
 
-void QRVProcessorBase::fadeOutAndSuspend()
-{
-    // Held until this caller resumes. An output that is already suspended has no fade to wait for.
-    if (fadeRequests.hold())
-        return;
+void QRVProcessorBase::fadeOutAndSuspend() { outputLife->fadeOutAndSuspend(); }
 
-    const auto number = fadeRequests.requestFadeOut();
-
-    // The thread that renders the blocks cannot wait for one; every other thread (the message
-    // thread always, even where it rendered blocks before) waits, while blocks come. Nor is there
-    // a fade to wait for where the processed output is silent already, or a cut that the next
-    // block takes will bring it down anyway (restores in quick succession): the cut below
-    // suspends it at once.
-    const auto onRenderingThread =
-        renderingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
-        && ! juce::MessageManager::existsAndIsCurrentThread();
-    const auto nothingToFade =
-        processedOutputSilent.load (std::memory_order_acquire) || fadeRequests.isCutPending();
-
-    if (! onRenderingThread && ! nothingToFade)
-        waitForFadeOutWhileBlocksCome (number);
-
-    // The caller changes what is rendered once this returns. A fade-out that has not ended by
-    // then (no block came to end it, or they came late) must not be heard going on from the
-    // changed state: the output stops where it stands, and the next block takes it from its
-    // last sample down to silence. Correct whatever the wait saw; the wait only lets the fade
-    // be heard where the host lets it run. Before the first block of a stream that starts from
-    // nothing (the first, an offline render) nothing was heard that the changed state could jump
-    // from: the fade-out runs in the first blocks.
-    if (blocksBegun.load (std::memory_order_acquire) != blocksAtStreamStart.load (std::memory_order_acquire)
-        && ! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
-        fadeRequests.cut();
-}
-
-void QRVProcessorBase::waitForFadeOutWhileBlocksCome (juce::uint32 number) const
-{
-    using Clock = std::chrono::steady_clock;
-
-    const auto fadeLength = std::chrono::duration_cast<Clock::duration> (
-        std::chrono::duration<double> ((double) fade->fadeSeconds));
-    const auto calledAt = Clock::now();
-
-    while (! QRVFadeRequests::isSameOrLater (endedFadeOuts.load (std::memory_order_acquire), number))
-    {
-        // A block is due within one period of the host's blocks (the longest it sent since it
-        // prepared) of the last one; a host that holds it off longer (it stopped, it holds a lock
-        // the audio thread needs, perhaps around this very call) is not waited for: the cut that
-        // follows keeps the output whole without the fade. Read each time: a longer block may
-        // come meanwhile.
-        const auto rate = rateOfBlocks.load (std::memory_order_relaxed);
-        const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (
-            rate > 0.0 ? (double) longestBlockSincePrepare.load (std::memory_order_relaxed) / rate : 0.0));
-        const auto allowedGap = period + period / 2 + std::chrono::milliseconds (2);
-        const auto now = Clock::now();
-        const auto lastBlock = Clock::time_point (Clock::duration (lastBlockBegan.load (std::memory_order_acquire)));
-
-        if (areBlocksStopped() || now - lastBlock > allowedGap || now - calledAt > fadeLength + allowedGap)
-            return;
-
-        juce::Thread::sleep (1);
-    }
-}
+bool QRVProcessorBase::isOutputSuspended() const noexcept { return outputLife->isSuspended(); }
 
 void QRVProcessorBase::reportRestoredLatency()
 {

@@ -2,10 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
-#include <chrono>
 #include <memory>
 
-#include "processor/processing/QRVFadeRequests.h"
 #include "processor/processing/QRVProcessorManagers.h"
 #include "dsp/QRVBypassCrossfade.h"
 #include "graph/QRVOfflineWaitBudget.h"
@@ -131,8 +129,8 @@ public:
     /** Holds the output suspended until this caller's fadeInAndResume, also against another
         caller's (QRVScopedOutputSuspension pairs the two). Unless the output is suspended
         already, the audio thread fades it out over 40 ms from the next block on, from the gain
-        it stands at (OutputState fadingOut); the block in which the fade ends suspends the output
-        (held), as does the next block for an output already silent.
+        it stands at (QRVOutputLife's fadingOut); the block in which the fade ends suspends the
+        output (held), as does the next block for an output already silent.
         - Waits for that fade-out (or a later one, or a fade-in that turns it round) only while
           the host sends blocks, each within 1.5 periods of its longest block since it prepared
           plus 2 ms, and for no longer than the fade and that gap; never on the thread that
@@ -141,14 +139,14 @@ public:
           nothing left to fade (the processed output is silent, or a cut is still to be taken).
         - Once a block of the stream has come (an offline render starts from nothing), the output
           is suspended when this returns: a fade-out that has not ended is cut where it stands
-          (OutputState cut), so nothing the caller changes next is heard.
+          (QRVOutputLife's cut), so nothing the caller changes next is heard.
         Takes no lock the audio thread takes: both sides talk through atomics. */
     void fadeOutAndSuspend() override;
 
     /** True from the block in which a fade-out ended until fadeInAndResume: every block is then
         cleared, as a wrapper clears the blocks of a suspended processor. A fade-out during which
         fadeInAndResume was called ends without it. Any thread. */
-    bool isOutputSuspended() const noexcept { return fadeRequests.isSuspended(); }
+    bool isOutputSuspended() const noexcept;
 
     /** The host's last tempo, 120 until the host gives one. Any thread. */
     float getBpm() override;
@@ -195,7 +193,6 @@ protected:
     void stopBackgroundWork();
 
     //==============================================================================
-    std::unique_ptr<QRVFunctionalFadeOut> fade;
     std::unique_ptr<QRVOversampler> oversampler;
     std::unique_ptr<QRVInputCopy> inputCopy;
     std::atomic<bool> clipOversampledOutput { false };
@@ -223,34 +220,15 @@ private:
         (and, unless another thread asked for that fade-out, back in once the change is made)
         and returns false. The output stays silent for one fade length after the change. */
     bool prepareAgainWhenSilent (bool newOversampling, QRVOfflineWaitBudget* offlineBudget);
-    /** prepareToPlay's part for a stream that resumes after blocks: the processed side is
-        silent, held while the reset filters settle, then fades in. Runs while no block does. */
-    void fadeInFromSilenceAfterResume();
-    /** Takes the processed side from the last sample heard down to silence over the next
-        crossfade, added to whatever the following pieces render. */
-    void rampDownFromLastOutput() noexcept;
     /** The end of every piece, whether it rendered or not (then the processed side is silent):
-        the fade, the processed side going on from its last sample before a resume (which it
-        keeps for the next one), and the bypass's blend into the first numChannels channels. */
+        the output's life over the processed side (QRVOutputLife::applyToPiece), and the bypass's
+        blend into the first numChannels channels. */
     void finishPiece (float* const* channels, int numChannels, int numSamples, bool rendered) noexcept;
-    void rampFromStoppedOutput (float* const* processed, int numSamples) noexcept;
     /** The latency of the blocks as prepared now, in host samples, and rounded to whole ones. */
     double latencyInHostSamples() const noexcept;
     int latencyInSamples() const noexcept;
     /** prepareToPlay's part at a refused rate: the input copy and the bypass, with no delay. */
     void prepareDryPathOnly (int maximumBlockSize);
-    /** Whether no block came since the last releaseResources or reset, or none at all yet. Any
-        thread. */
-    bool areBlocksStopped() const noexcept;
-    /** Marks the blocks stopped until the next one begins, and ends an offline block's wait.
-        Any thread; atomics only. */
-    void noteBlocksStopped() noexcept;
-    /** The next block starts a stream that has nothing heard before it (the first, an offline
-        render's file): a cut raised meanwhile is dropped, until that block no fade-out is cut,
-        and unless a caller holds the output it starts at full level, with nothing of the last
-        stream's ramp, fades or settling. prepareToPlay's part, which the wrappers call while no
-        block runs. */
-    void startStreamFromNothing() noexcept;
     /** Moves the bypass's delay to the latency of the blocks as prepared now and tells the host
         (on the message thread, unless this is it). Audio thread, between blocks. */
     void reportLatencyFromAudioThread();
@@ -271,51 +249,6 @@ private:
                           juce::MidiBuffer& midi,
                           bool hostBypassed,
                           QRVOfflineWaitBudget* offlineBudget);
-    /** What the processed output is doing, as the audio thread sees it. Only the audio thread
-        (and prepareToPlay, while no block runs) reads and writes it, through moveOutputTo(). The
-        suspension itself is QRVFadeRequests' word, which other threads set and lift; the gain
-        from sample to sample is QRVFunctionalFadeOut's, followed at the end of each block. */
-    enum class OutputState : juce::uint8
-    {
-        /** Heard at full level. */
-        running,
-        /** A caller's fade-out over 40 ms: at its end the output is held and the waiter told. */
-        fadingOut,
-        /** This thread's own fade-out for a new OversamplingFactor or InternalBlockSize: once
-            silent it prepares again, settles and fades back in by itself. */
-        changingSettings,
-        /** Silent and suspended after a caller's fade-out, until the last holder resumes. */
-        held,
-        /** Suspended where it stood: the last output ramps down to silence over 10 ms (a piece
-            rendered meanwhile is discarded); a resume settles before it fades in. */
-        cut,
-        /** Silent, not suspended: a fade-in was asked for already, or is due from whoever
-            muted the output. */
-        silent,
-        /** Silent for 40 ms while restarted filters settle; a fade-in waits behind the hold. */
-        settling,
-        /** Rising to full level over 40 ms, from silence or from the gain a fade-out reached. */
-        fadingIn
-    };
-
-    /** The only place outputState changes: enters `next` and does what entering it takes on the
-        fade. A fade-in lands in settling while the fade holds, in running once it has ended.
-        Waits for nothing, allocates nothing. */
-    void moveOutputTo (OutputState next) noexcept;
-    /** Follows what the fade did during the block on its own: a fade-out ended, a hold or a
-        fade-in over. Audio thread, at the end of every block that did not run at full level. */
-    void followOutputFade() noexcept;
-
-    /** Takes the fade requests of other threads, the fade-out first. */
-    void applyFadeRequests();
-    void takeFadeRequests();
-    void startFadeOutHere (const QRVFadeRequests::Taken& taken);
-    /** Takes a cut: the processed side goes from its last sample down to silence over one
-        crossfade and stays silent for at least one fade length, a fade-in waiting behind it. */
-    void cutHere();
-    /** fadeOutAndSuspend's wait for fade-out number `number`: only while blocks come, each
-        within 1.5 block periods and 2 ms of the last, and no longer than the fade and that gap. */
-    void waitForFadeOutWhileBlocksCome (juce::uint32 number) const;
     /** A non-real-time block's wait, before it takes the fade requests, for a restore or another
         change under way (the output held suspended by another caller) and for a graph rebuild
         still to come, which it runs here. From the block's budget; see processBlock. */
@@ -347,9 +280,6 @@ private:
     void renderDryOnly (juce::AudioBuffer<float>& buffer) noexcept;
     /** One piece of renderDryOnly, from sample start on; takes a cut that is up first. */
     void renderPieceDry (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
-    /** Ends a requested fade-out: suspends the output unless a fade-in was asked for since it
-        started, and tells the waiter its number, through atomics. */
-    void endFadeOut();
     /** A jump of the host's play head: flags it and resets the graph. */
     void playHeadJumps();
     /** Records the host's transport state (1 playing, 0 stopped) and tells every prepared node. */
@@ -365,68 +295,24 @@ private:
     // The host's bypass: the input delayed by the latency, and the crossfades of its switches.
     QRVBypassCrossfade bypassCrossfade;
 
+    // What each block lets be heard of the processed output, with the fade it moves: built and
+    // torn down at the construction steps that name that fade.
+    std::unique_ptr<QRVOutputLife> outputLife;
+
     // The MIDI output of the pieces of one host block, handed to the host at its end.
     juce::MidiBuffer outputMidi;
 
-    // The fade's requests, the suspension and the fade-out's end, exchanged with the audio thread
-    // without a lock.
-    QRVFadeRequests fadeRequests;
-    // The number of the last requested fade-out that ended, for its waiter.
-    std::atomic<juce::uint32> endedFadeOuts { 0 };
-    // Whether the processed output was silent at the end of the last block (muted, or a fade-in
-    // not begun, with no ramp down left): a fade-out then has nothing to wait for. Written by the
-    // audio thread when it changes; a stale value only makes the caller cut rather than wait.
-    std::atomic<bool> processedOutputSilent { true };
-    // Audio thread: an offline block's budget ran out waiting for a hold or rebuild that did not
-    // end; no block waits again until the output is neither held nor waiting for a rebuild. And
-    // one ran out waiting for the topology for a new factor; no block waits for it again until
-    // the change is made.
-    bool offlineWaitGaveUp = false;
-    bool offlinePrepareGaveUp = false;
-    // Raised by every stop of the host's (reset, releaseResources): an offline block waiting
-    // then lets go at once. Any thread.
-    std::atomic<juce::uint32> hostStops { 0 };
-    // The thread that rendered the last block, which must not wait for a fade-out.
-    std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
-    // Audio thread only: the output's state, the count of fade-ins that came with the caller's
-    // fade-out in progress, and that fade-out's number.
-    OutputState outputState = OutputState::running;
-    juce::uint32 resumesAtFadeOut = 0;
-    juce::uint32 fadeOutNumber = 0;
+    // Audio thread: what an offline block's waits remember from block to block, one for a hold
+    // or a rebuild still to come, one for the graph's topology that a new factor needs.
+    QRVOfflineWaitBudget::GiveUp changesInFlightGiveUp, prepareInPlaceGiveUp;
     // Set by prepareToPlay: the next block settles on the host's bypass switch without a
     // crossfade.
     bool firstBlockSincePrepare = true;
-    // Whether a block was processed since prepareToPlay; before that no change can be heard.
-    bool outputSinceStart = false;
     // Set by prepareToPlay: whether the first block settles on the switch even where it stands
     // as in the last block before (the stream did not resume as it was). Audio thread: the
     // switch in the last block.
     bool settlesOnFirstBlock = true;
     bool lastBlockBypassed = false;
-    // Audio thread: the last processed sample per channel, heard or not, after the fade; after a
-    // resume it goes on from there down to silence over resumeRampRemaining samples.
-    float lastProcessed[2] { 0.0f, 0.0f };
-    float resumeRampFrom[2] { 0.0f, 0.0f };
-    int resumeRampRemaining = 0;
-    // The blocks begun since the processor was made, counted by the audio thread at each block's
-    // start (a prepare after any resumes a stream the host stopped), and the count that
-    // releaseResources or reset found. While both are equal no block comes (none yet, or none
-    // since the host stopped them), so nothing waits for one. The audio thread writes the first;
-    // the host's stop calls write the second, each the same count.
-    std::atomic<juce::uint64> blocksBegun { 0 };
-    std::atomic<juce::uint64> blocksAtRelease { 0 };
-    // The count when the last stream that starts from nothing was prepared (the first, an
-    // offline render): while blocksBegun is still this, nothing of the stream was heard, so a
-    // fade-out is not cut. Written by prepareToPlay.
-    std::atomic<juce::uint64> blocksAtStreamStart { 0 };
-    // When the last block began (steady clock ticks), the longest block since the last prepare
-    // (0 until one comes) and the rate prepared (0 when refused): a fade-out waits only while
-    // blocks come about as far apart as the host's blocks last. The audio thread writes the
-    // first two, prepareToPlay the last two; the waiter reads them.
-    std::atomic<std::chrono::steady_clock::rep> lastBlockBegan { 0 };
-    std::atomic<int> longestBlockSincePrepare { 0 };
-    std::atomic<double> rateOfBlocks { 0.0 };
-    static_assert (std::atomic<double>::is_always_lock_free, "fadeOutAndSuspend reads the rate without a lock");
 
     bool backgroundWorkStarted = false;
     bool backgroundWorkStopped = false;

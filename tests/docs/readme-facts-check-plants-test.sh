@@ -3,7 +3,8 @@
 # changes one figure of a kind that a reader can get wrong unseen (a second copy of a figure in
 # another note, the version in the log's banner, a number in words, a ctest -R regex and a gtest
 # filter that pick no test, a block of measurements whose command is not the one it is named
-# after), and the check must report each one, and nothing else.
+# after, a version or a timing in a note beside the README), and the check must report each one
+# against the file it is in, with the value the code has where a rule reads it, and nothing else.
 # Usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>
 set -uo pipefail
 usage="usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>"
@@ -43,6 +44,14 @@ plant docs/testing.md "'^e2e\\.vst3\\.loads_renders_and_restores\$'" "'^e2e\\.vs
 plant docs/testing.md "--gtest_filter='ProcessorFades.*'" "--gtest_filter='ProcessorFadez.*'"
 # A block of measurements whose command is not the script it is named after.
 plant docs/building.md '`env CCACHE_DISABLE=1 ./build.sh --jobs 4` took' '`sleep 12` took'
+# The versions a note names: JUCE's (also a version written out) and Debian's Ardour.
+plant docs/architecture.md "JUCE 7.0.5's VST3" "JUCE 7.0.6's VST3"
+plant docs/architecture.md 'as Ardour 7.3 does now' 'as Ardour 7.4 does now'
+# Timings that only a note gives (the fade-in, what a restore costs), and one it gives as the
+# README does (a new latency's crossfade).
+plant docs/architecture.md 'over 40 ms, back to running' 'over 45 ms, back to running'
+plant docs/architecture.md 'about 80 ms of the processed sound' 'about 90 ms of the processed sound'
+plant docs/architecture.md 'in a 10 ms crossfade' 'in a 12 ms crossfade'
 
 expected="README.md: figures: the version \"1.0.1r2\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 README.md: figures: the compressor splits the signal into 4 bands (numProductBands), which \"into ... bands\" does not give
@@ -50,7 +59,13 @@ README.md: figures: \"ne. It splits the signal into five bands, co\" gives a fig
 docs/debugging.md: figures: \"past 12 MiB\" differs from the code: the log is cut once past 10 MiB
 docs/testing.md: tests: \"ctest -R '^e2e\\.vst3\\.loads_and_renders\$'\" picks no test of the build
 docs/testing.md: tests: \"--gtest_filter='ProcessorFadez.*'\" picks no test of the build with 'ProcessorFadez.*'
-docs/building.md: measured: the block \"build.sh\" measured \`sleep 12\`, which does not run ./build.sh"
+docs/building.md: measured: the block \"build.sh\" measured \`sleep 12\`, which does not run ./build.sh
+docs/architecture.md: figures: \"JUCE 7.0.6\", while the build's JUCE is 7.0.5
+docs/architecture.md: figures: the version \"7.0.6\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
+docs/architecture.md: figures: \"Ardour 7.4\", while Debian's Ardour is 7.3
+docs/architecture.md: figures: the fade-in lasts 40 ms, which is not given so
+docs/architecture.md: figures: a restore costs the fade-out (or the cut and the settling) and the fade-in, about 80 ms, which is not given so
+docs/architecture.md: figures: \"in a 12 ms crossfade\" differs from the code: a bypassed track moves to a new latency in a 10 ms crossfade, which is not given so"
 
 output=$("$here/readme-facts-check.sh" "$copy/README.md" "$root" "$build")
 status=$?

@@ -922,8 +922,11 @@ if [[ -n "$fade_ms" && -n "$crossfade_ms" ]]; then
     figure "$README" "about $((2 * fade_ms)) ms" "a restore costs the fade-out (or the cut and the settling) and the fade-in, about $((2 * fade_ms)) ms, which is not given so"
     figure "$README" "crossfades over $crossfade_ms ms" "the bypass's switch crossfades over $crossfade_ms ms, which is not given so"
     figure "$architecture" "over $fade_ms ms, from full level" "the fade-out lasts $fade_ms ms, which is not given so"
-    figure "$architecture" "down to silence over $crossfade_ms ms" "a cut takes the output down to silence over $crossfade_ms ms, which is not given so"
+    figure "$architecture" "over $fade_ms ms, back to running" "the fade-in lasts $fade_ms ms, which is not given so"
+    figure "$architecture" "about $((2 * fade_ms)) ms of the processed sound" "a restore costs the fade-out (or the cut and the settling) and the fade-in, about $((2 * fade_ms)) ms, which is not given so"
+    figure '*' "down to silence over $crossfade_ms ms" "a cut takes the output down to silence over $crossfade_ms ms, which is not given so"
     figure "$architecture" "$fade_ms ms from the cut, the ramp included" "the output settles for $fade_ms ms after a cut, which is not given so"
+    figure '*' "in a $crossfade_ms ms crossfade" "a bypassed track moves to a new latency in a $crossfade_ms ms crossfade, which is not given so"
     claim '*' "(over|in a) $fade_ms ms\\b"
     claim '*' "(over|in a) $crossfade_ms ms\\b"
     claim '*' "about $((2 * fade_ms)) ms"
@@ -933,16 +936,16 @@ fi
 
 # How long a restore waits for its fade-out: blocks due within 1.5 periods of the longest block
 # since the prepare plus a margin, for no longer than the fade and that.
-processor_source="$root/processor/processing/QRVProcessorBase.cpp"
-margin=$(sed -nE 's/.*allowedGap = period \+ period \/ 2 \+ std::chrono::milliseconds \(([0-9]+)\);.*/\1/p' "$processor_source")
-if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$processor_source" && grep -q 'longestBlockSincePrepare' "$processor_source"; then
+output_life_source="$root/processor/processing/QRVOutputLife.cpp"
+margin=$(sed -nE 's/.*allowedGap = period \+ period \/ 2 \+ std::chrono::milliseconds \(([0-9]+)\);.*/\1/p' "$output_life_source")
+if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$output_life_source" && grep -q 'longestBlockSincePrepare' "$output_life_source"; then
     counted
     figure "$architecture" "within 1\\.5 periods of the longest block the host sent since it prepared, plus $margin ms" \
            "a restore waits while blocks come within 1.5 periods of the longest block since the prepare plus $margin ms, which is not given so"
     grep -qF 'never longer than the fade plus that' <<< "${flat[$architecture]:-}" \
         || fault "$architecture" "figures: a restore waits no longer than the fade plus that allowance, which \"never longer than the fade plus that\" does not say"
 else
-    fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVProcessorBase.cpp) was not found"
+    fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVOutputLife.cpp) was not found"
 fi
 
 # The Ardour cases: their rate, the bound on a preset load, the step bound and the watchdog.
@@ -963,22 +966,30 @@ fi
 
 # The versions named: JUCE (its patches are made for it), Ardour (what Debian installs), GCC (the
 # compiler) and clang-format (what tools/format.sh asks for); 12 is Debian's release.
+# other_versions <program> <ERE of its versions> <version> <whose>: each "<program> <version>" of
+# a file's prose that is not the version given is reported against that file, with the version
+# given; so all of them are checked, and none is left as a figure that no rule reads.
+other_versions() {
+    local program=$1 versions=$2 version=$3 whose=$4 file other
+    for file in "${files[@]}"; do
+        while read -r other; do
+            [[ -n "$other" ]] && fault "$file" "figures: \"$other\", while $whose is $version"
+        done < <(grep -oE "$program $versions" <<< "${flat[$file]}" | grep -vxF "$program $version" | sort -u)
+    done
+    claim '*' "$program $versions"
+}
 juce_version=$(ls "$root"/cmake/patches/ 2>/dev/null | sed -nE 's/^juce-([0-9.]+)-.*\.patch$/\1/p' | sort -u)
 if [[ $(wc -l <<< "$juce_version") -eq 1 && -n "$juce_version" ]]; then
     counted
-    figure '*' "JUCE ${juce_version//./\\.}\\b" "the patches are made for JUCE $juce_version, which is not named"
-    while read -r other; do
-        [[ -n "$other" ]] && fault "$README" "figures: \"$other\", while the build's JUCE is $juce_version"
-    done < <(grep -oE 'JUCE [0-9]+\.[0-9.]*[0-9]' <<< "$all_flat" | grep -vxF "JUCE $juce_version" | sort -u)
+    grep -qE "JUCE ${juce_version//./\\.}\\b" <<< "$all_flat" \
+        || fault "$README" "figures: the patches are made for JUCE $juce_version, which is not named"
+    other_versions JUCE '[0-9]+\.[0-9.]*[0-9]' "$juce_version" "the build's JUCE"
 fi
 ardour_version=$(dpkg-query -W -f='${Version}' ardour 2>/dev/null | sed -nE 's/^([0-9]+:)?([0-9]+\.[0-9]+).*/\2/p')
 [[ -z "$ardour_version" ]] && ardour_version=$(sed -nE "s/.*Debian 12's Ardour ([0-9]+\.[0-9]+).*/\1/p" "$root/tools/setup-debian.sh" | head -n 1)
 if [[ -n "$ardour_version" ]]; then
     counted
-    claim '*' "Ardour ${ardour_version//./\\.}\\b"
-    while read -r other; do
-        [[ -n "$other" ]] && fault "$README" "figures: \"$other\", while Debian's Ardour is $ardour_version"
-    done < <(grep -oE 'Ardour [0-9]+(\.[0-9]+)*' <<< "$all_flat" | grep -vxF "Ardour $ardour_version" | sort -u)
+    other_versions Ardour '[0-9]+(\.[0-9]+)*' "$ardour_version" "Debian's Ardour"
 fi
 gcc_version=$(g++ -dumpversion 2>/dev/null | cut -d. -f1)
 [[ -n "$gcc_version" ]] && claim '*' "GCC $gcc_version's"

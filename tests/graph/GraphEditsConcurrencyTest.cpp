@@ -75,9 +75,15 @@ TEST (ConcurrentGraphEdits, EditsRestoresAndPreparesWhileRendering)
         }
     });
 
-    const auto end = juce::Time::getMillisecondCounter() + 400;
+    // The edits go on until the audio thread has rendered beside them, however loaded the machine
+    // is: no block in the end means one that never returned, not a thread that was not run yet.
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto editing = [&] {
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+        return elapsed < 60000 && (elapsed < 400 || blocks.load() < 16);
+    };
 
-    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    for (int i = 0; editing(); ++i)
     {
         switch (i % 5)
         {

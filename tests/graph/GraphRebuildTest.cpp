@@ -2,44 +2,9 @@
 
 #include "tests/graph/GraphTestNodes.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/FakeProcessorInterface.h"
+#include "tests/graph/SelfReleasingGraph.h"
 
 using namespace CorvaneAudio;
-
-namespace
-{
-    /** A host-style bypass parameter whose value the test sets directly. */
-    struct FixedBypassParameter : public juce::AudioProcessorParameter
-    {
-        explicit FixedBypassParameter (float v) : value (v) {}
-        float getValue() const override { return value; }
-        void setValue (float v) override { value = v; }
-        float getDefaultValue() const override { return 0.0f; }
-        juce::String getName (int) const override { return "Bypass"; }
-        juce::String getLabel() const override { return {}; }
-        float getValueForText (const juce::String&) const override { return 0.0f; }
-        float value;
-    };
-
-    /** Renders one stereo ramp block; true when it came out as it went in (the nodes pass through). */
-    bool rendersInput (QRVAudioGraphManager& graph, int numSamples = 64)
-    {
-        auto block = makeRamp (2, numSamples);
-        const auto input = block;
-        juce::MidiBuffer midi;
-        graph.processBlock (block, midi);
-        return buffersEqual (block, input);
-    }
-
-    bool rendersSilence (QRVAudioGraphManager& graph, int numSamples = 64)
-    {
-        auto block = makeRamp (2, numSamples);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
-        graph.processBlock (block, midi);
-        return isSilent (block) && midi.isEmpty();
-    }
-}
 
 TEST (GraphRebuild, BypassParameterOverridesTheGraphFlag)
 {
@@ -84,36 +49,32 @@ TEST (GraphRebuild, NodesAreReleasedOnlyWhenTheSettingsChange)
     EXPECT_TRUE (rendersInput (*graph, 128));
 }
 
-TEST (GraphRebuild, SuspendedPrepareLeavesTheGraphSilentOrUntouchedUntilTheResume)
+// A prepare while a load suspends the rebuilds leaves the graph without a sequence for its
+// settings, whether they changed or not: its blocks are cleared, as an unprepared graph's are, and
+// never passed on untouched, until the resume rebuilds for the settings that arrived meanwhile.
+TEST (GraphRebuild, SuspendedPrepareLeavesTheGraphSilentUntilTheResume)
 {
-    auto graph = makeGraph();
-    buildDefaultGraph (*graph);
-    graph->prepareToPlay (44100.0, 64);
-    ASSERT_TRUE (graph->isGraphPrepared());
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto graph = makeGraph();
+        auto* node = buildDefaultGraph (*graph);
+        graph->prepareToPlay (44100.0, 64);
+        ASSERT_TRUE (graph->isGraphPrepared());
 
-    // Unchanged settings: still prepared but without a sequence, so blocks pass untouched.
-    graph->setRebuildEnabled (false);
-    graph->prepareToPlay (44100.0, 64);
-    EXPECT_TRUE (graph->isGraphPrepared());
-    EXPECT_EQ (graph->getActiveSequence(), nullptr);
+        graph->setRebuildEnabled (false);
+        graph->prepareToPlay (rate, 64);
+        EXPECT_FALSE (graph->isGraphPrepared());
+        EXPECT_EQ (graph->getLifeState(), GraphLife::State::unbuilt);
+        EXPECT_TRUE (rendersSilence (*graph));
 
-    auto block = makeRamp (2, 64);
-    const auto input = block;
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
-    graph->processBlock (block, midi);
-    EXPECT_TRUE (buffersEqual (block, input));
-    EXPECT_EQ (midi.getNumEvents(), 1);
+        // Only new settings release the node.
+        EXPECT_EQ (node->releaseCount, rate == 44100.0 ? 0 : 1);
 
-    // New settings: unprepared, and a realtime block is cleared.
-    graph->prepareToPlay (48000.0, 64);
-    EXPECT_FALSE (graph->isGraphPrepared());
-    EXPECT_TRUE (rendersSilence (*graph));
-
-    // The resume rebuilds for the settings that arrived meanwhile: the graph does not stay silent.
-    graph->setRebuildEnabled (true);
-    EXPECT_TRUE (graph->isGraphPrepared());
-    EXPECT_TRUE (rendersInput (*graph));
+        graph->setRebuildEnabled (true);
+        EXPECT_TRUE (graph->isGraphPrepared());
+        EXPECT_TRUE (rendersInput (*graph));
+    }
 }
 
 TEST (GraphRebuild, FirstPrepareWhileSuspendedRebuildsOnResume)
@@ -151,14 +112,33 @@ TEST (GraphRebuild, SuspensionCounterNestsAndAnUnpairedResumeAlsoBlocks)
     EXPECT_TRUE (graph->latencyChanged);
 }
 
-TEST (GraphRebuild, MessageThreadBlockOnAnUnpreparedGraphRebuildsAndRenders)
+namespace
 {
-    auto graph = makeGraph();
-    buildDefaultGraph (*graph);
+    /** A graph prepared at 44.1 kHz and 64 samples while a load suspended the rebuilds, which a
+        host's thread then resumed: the rebuild for the settings waits for the message thread. */
+    std::unique_ptr<QRVAudioGraphManager> makeUnbuiltGraph (TestNode*& node)
+    {
+        auto graph = makeGraph();
+        node = buildDefaultGraph (*graph);
+        graph->setRebuildEnabled (false);
+        graph->prepareToPlay (44100.0, 64);
+        std::thread host ([&] { graph->setRebuildEnabled (true); });
+        host.join();
+        return graph;
+    }
+}
+
+TEST (GraphRebuild, MessageThreadBlockOnAnUnbuiltGraphRebuildsAndRenders)
+{
+    TestNode* node = nullptr;
+    auto graph = makeUnbuiltGraph (node);
+    ASSERT_EQ (graph->getLifeState(), GraphLife::State::unbuilt);
+    ASSERT_TRUE (graph->isRebuildPending());
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    EXPECT_TRUE (rendersInput (*graph, 512));
+    EXPECT_TRUE (rendersInput (*graph, 64));
     EXPECT_TRUE (graph->isGraphPrepared());
+    EXPECT_EQ (node->prepareCount, 1);
 }
 
 TEST (GraphRebuild, RealtimeBlockOffTheMessageThreadOnAnUnpreparedGraphIsSilent)
@@ -330,16 +310,17 @@ TEST (GraphRebuild, RebuildPendingHereRunsNoneAndSaysSoWhileRebuildsAreSuspended
     EXPECT_TRUE (rendersSilence (*graph));
 }
 
-TEST (GraphRebuild, OfflineBlockOnAnUnpreparedGraphRebuildsOnTheRenderingThread)
+TEST (GraphRebuild, OfflineBlockOnAnUnbuiltGraphRebuildsOnTheRenderingThread)
 {
-    auto graph = makeGraph();
-    buildDefaultGraph (*graph);
+    TestNode* node = nullptr;
+    auto graph = makeUnbuiltGraph (node);
     graph->setNonRealtime (true);
 
     bool rendered = false;
-    std::thread offline ([&] { rendered = rendersInput (*graph, 512); });
+    std::thread offline ([&] { rendered = rendersInput (*graph, 64); });
     offline.join();
     EXPECT_TRUE (rendered);
+    EXPECT_TRUE (graph->isGraphPrepared());
 }
 
 TEST (GraphRebuild, ReleaseResourcesSilencesUntilTheNextPrepare)
@@ -391,117 +372,6 @@ TEST (GraphRebuild, ARebuildDeliveredAfterReleaseResourcesLeavesTheGraphReleased
     EXPECT_TRUE (rendersSilence (*graph)); // the edit made before the release holds
 }
 
-namespace
-{
-    /** A bypass parameter that runs a hook before each value it takes is stored. */
-    struct HookedBypassParameter : public FixedBypassParameter
-    {
-        using FixedBypassParameter::FixedBypassParameter;
-
-        void setValue (float v) override
-        {
-            if (beforeSet != nullptr)
-                beforeSet (v);
-
-            value = v;
-        }
-
-        std::function<void (float)> beforeSet;
-    };
-
-    /** Gives a node the graph manager, as the plug-in's processor does. */
-    struct GraphManagerInterface : public FakeProcessorInterface
-    {
-        QRVAudioGraphManagerInterface* getAudioGraphManager() override { return graph; }
-        QRVAudioGraphManagerInterface* graph = nullptr;
-    };
-
-    /** A stereo node that halves its input, bypassed by its bypass parameter, and that releases
-        itself through the graph manager in a bypassed block, as the product's nodes do. */
-    class SelfReleasingNode : public PassiveProcessingNode
-    {
-    public:
-        explicit SelfReleasingNode (QRVProcessorInterface* processorInterface)
-            : PassiveProcessingNode (BusesProperties()
-                                         .withInput ("In", juce::AudioChannelSet::stereo(), true)
-                                         .withOutput ("Out", juce::AudioChannelSet::stereo(), true),
-                                     processorInterface,
-                                     "SelfReleasingNode",
-                                     3)
-        {
-        }
-
-        void prepareToPlay (double sampleRate, int maximumBlockSize) override
-        {
-            QRVProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
-            prepared = true;
-        }
-
-        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
-        {
-            if (onProcess != nullptr)
-                onProcess();
-
-            buffer.applyGain (0.5f);
-        }
-
-        void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
-        {
-            QRVProcessorNodeBase::processBlockBypassed (buffer, midi);
-
-            if (onBypassedBlock != nullptr)
-                onBypassedBlock();
-        }
-
-        using QRVProcessorNodeBase::processBlock;
-        using QRVProcessorNodeBase::processBlockBypassed;
-
-        juce::AudioProcessorParameter* getBypassParameter() const override { return &bypass; }
-
-        mutable HookedBypassParameter bypass { 0.0f };
-        std::function<void()> onProcess, onBypassedBlock;
-    };
-
-    /** A prepared graph whose processing node is a SelfReleasingNode with id 3. */
-    struct SelfReleasingGraph
-    {
-        SelfReleasingGraph()
-        {
-            processorInterface.graph = graph.get();
-            auto owned = std::make_unique<SelfReleasingNode> (&processorInterface);
-            node = owned.get();
-            buildProcessingGraph (*graph, std::move (owned));
-            graph->prepareToPlay (44100.0, 64);
-        }
-
-        /** Renders one block on its own thread, holds it in `hook` while `whileHeld` runs, then
-            lets it finish. */
-        void holdABlock (std::function<void()>& hook, const std::function<void()>& whileHeld)
-        {
-            juce::WaitableEvent entered, mayFinish;
-            std::atomic<bool> hold { true };
-            hook = [&] {
-                if (hold.exchange (false))
-                {
-                    entered.signal();
-                    mayFinish.wait (-1);
-                }
-            };
-
-            std::thread audio ([this] { rendersInput (*graph); });
-            entered.wait (-1);
-            whileHeld();
-            mayFinish.signal();
-            audio.join();
-            hook = nullptr;
-        }
-
-        GraphManagerInterface processorInterface;
-        std::unique_ptr<QRVAudioGraphManager> graph = makeGraph();
-        SelfReleasingNode* node = nullptr;
-    };
-}
-
 // The bypass switched off while the audio thread renders the node bypassed: a block that comes
 // between the switch's look at the node and the new bypass value reaching the node asks, in its
 // bypassed block, for the node's release. The node, left prepared by a release tried while a
@@ -533,14 +403,9 @@ TEST (GraphRebuild, ABypassSwitchedOffBesideABypassedBlockLeavesTheNodeProcessin
         node->bypass.beforeSet = nullptr;
         TestEnvironment::pumpMessagesFor (3 * QRVAsyncNotifier::pollIntervalMs);
 
-        auto block = makeRamp (2, 64);
-        auto expected = block;
-        expected.applyGain (0.5f);
-        juce::MidiBuffer midi;
-        graph->processBlock (block, midi);
-        EXPECT_TRUE (buffersEqual (block, expected))
-            << (isSilent (block) ? "the node stayed silent after its bypass was switched off"
-                                 : "the node did not process after its bypass was switched off");
+        const char* heard = nullptr;
+        EXPECT_TRUE (rendersHalved (*graph, heard))
+            << "the node did not process after its bypass was switched off: " << heard;
     }
 }
 

@@ -404,7 +404,7 @@ namespace
 
                 case Change::rebuild:
                     // A new sequence, freshly allocated: its accumulator starts marked cleared.
-                    graph->handleAsyncUpdate();
+                    graph->rebuild();
                     break;
 
                 case Change::none:

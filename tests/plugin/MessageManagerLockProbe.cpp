@@ -12,7 +12,12 @@
 // either destroys the condition variable (the fault) or blocks on a lock the message thread holds
 // (it waits for the signal to return). The C library calls involved are replaced in this program.
 //
-// Prints "destroyed while signalled: N of M" and "message-lock-probe: OK" when N is 0.
+// Prints "destroyed while signalled: N of M" and "message-lock-probe: OK" when N is 0. A run that
+// crashes, or that has not ended after a minute (a round whose hand-over never comes), prints every
+// thread's backtrace first.
+
+#include "tests/support/ThreadBacktraces.h"
+#include "tools/plugin-host/HostWatchdog.h"
 
 #include <juce_events/juce_events.h>
 
@@ -75,16 +80,25 @@ namespace
 
 extern "C"
 {
-    // The locking thread's first write posts its lock's message: it goes on once the message thread
-    // is inside the broadcast that follows the flags.
+    // The locking thread's first write of a round (to the message queue's socket: what goes to the
+    // standard descriptors is a crash's report) posts its lock's message: it goes on once the
+    // message thread is inside the broadcast that follows the flags. JUCE's queue holds the message
+    // before this write, but the message thread reads one byte of the socket for each message it
+    // takes, and no other post is under way in this program meanwhile: it takes this one only after
+    // this write, so its broadcast always finds the flag set. Set after the write, the flag could
+    // come after that broadcast, and nothing would then wake this thread.
     ssize_t write (int fd, const void* data, size_t size)
     {
-        const auto written = realWrite (fd, data, size);
+        if (fd > STDERR_FILENO && isLockingThreadInRound() && ! probe.posted.exchange (true))
+        {
+            const auto written = realWrite (fd, data, size);
 
-        if (isLockingThreadInRound() && ! probe.posted.exchange (true))
             while (sem_wait (&probe.broadcastEntered) != 0 && errno == EINTR) {}
 
-        return written;
+            return written;
+        }
+
+        return realWrite (fd, data, size);
     }
 
     int pthread_cond_broadcast (pthread_cond_t* condition)
@@ -136,6 +150,8 @@ extern "C"
 
 int main()
 {
+    ThreadBacktraces::printOnCrash();
+
     if (realBroadcast == nullptr || realDestroy == nullptr || realLock == nullptr || realTryLock == nullptr
         || realWrite == nullptr)
     {
@@ -143,6 +159,9 @@ int main()
         return 1;
     }
 
+    // A few locks take milliseconds: a minute is only for a round that never ends, and outlives
+    // JUCE's shutdown too.
+    const HostWatchdog watchdog ("message-lock-probe", 60.0);
     const juce::ScopedJuceInitialiser_GUI juce;
     probe.messageThread.store (thisThread());
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/realtime/MallocCounter.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ProcessorRig.h"
 #include "graph/QRVAudioGraphManager.h"
 #include "foundation/interfaces/QRVAudioGraphManagerInterface.h"
@@ -196,6 +197,126 @@ TEST (ProcessBlockAllocations, BlocksAfterOtherChangesAllocateNothing)
     report ("rebuild request", request);
     EXPECT_EQ (request.allocations, 0) << request.bytes << " bytes";
     EXPECT_EQ (MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); }).allocations, 0);
+}
+
+// A host that prepares while a preset load on another thread holds the graph's rebuilds back, and
+// the load sets a new oversampling factor: the graph has no render sequence for its settings when
+// the load lets go. The audio thread's next block, which takes up the new factor, neither builds
+// the graph nor prepares a node nor allocates: it is silent, and the message thread builds the
+// graph before the blocks after it render.
+TEST (ProcessBlockAllocations, APrepareDuringALoadThatHoldsTheRebuildsIsBuiltByTheMessageThread)
+{
+    RealtimeRig rig (0, juce::AudioChannelSet::stereo());
+    auto& block = rig.buffers[4];
+
+    rig.graph().setRebuildEnabled (false);
+    rig.harness.prepare (48000.0, RealtimeRig::preparedBlockSize);
+    rig.properties().setOversamplingFactor (1);
+    std::thread load ([&] { rig.graph().setRebuildEnabled (true); });
+    load.join();
+    ASSERT_FALSE (rig.graph().isGraphPrepared());
+
+    const auto prepares = rig.spy.prepareCount.load();
+    const auto change = MallocCounter::countOnAudioThread ([&] { rig.process (block); });
+    report ("block after a prepare during a load", change);
+    EXPECT_EQ (change.allocations, 0) << change.bytes << " bytes";
+    EXPECT_EQ (rig.spy.prepareCount.load(), prepares) << "the audio thread prepared the graph";
+    EXPECT_FALSE (rig.properties().reprepareFlag.load()) << "the new factor was not taken up";
+
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return rig.graph().isGraphPrepared(); }, 60000))
+        << "the message thread did not build the graph";
+    EXPECT_EQ (rig.spy.preparedRate.load(), 96000.0);
+
+    const auto blocksBefore = rig.spy.blockCount.load();
+    const auto after = MallocCounter::countOnAudioThread ([&] { rig.processEveryLength(); });
+    EXPECT_EQ (after.allocations, 0) << after.bytes << " bytes";
+    EXPECT_GT (rig.spy.blockCount.load(), blocksBefore) << "the graph did not render once built";
+}
+
+namespace
+{
+    /** A rig prepared for blocks of 1024 samples at 48 kHz, driven through the oversampling
+        factors from the largest down. */
+    struct FactorSwitchRig : ProcessorRig
+    {
+        FactorSwitchRig()
+        {
+            block.clear();
+            midi.ensureSize (256);
+        }
+
+        /** Switches to 4x, 2x and 1x in turn, rendering blocks on an audio thread until each is
+            taken up: none of those blocks may allocate, and each of `nodes` must end at each factor's
+            rate. */
+        void expectFactorSwitchesAllocateNothing (std::initializer_list<juce::uint32> nodes)
+        {
+            for (const auto stages : { 2, 1, 0 })
+            {
+                properties().setOversamplingFactor (stages);
+                const auto change = MallocCounter::countOnAudioThread ([&] {
+                    for (int b = 0; b < 64 && properties().reprepareFlag.load(); ++b)
+                    {
+                        midi.clear();
+                        harness.process (block, midi);
+                    }
+                });
+
+                EXPECT_FALSE (properties().reprepareFlag.load()) << "the factor " << (1 << stages) << " was not taken up";
+                for (const auto node : nodes)
+                    EXPECT_EQ (graph().findNode (node)->getProcessor()->getSampleRate(), rate * (1 << stages))
+                        << "node " << node;
+
+                EXPECT_EQ (change.allocations, 0) << "factor " << (1 << stages) << ": " << change.bytes << " bytes";
+            }
+        }
+
+        static constexpr double rate = 48000.0;
+        juce::AudioBuffer<float> block { 2, 1024 };
+        juce::MidiBuffer midi;
+    };
+
+    constexpr juce::uint32 compressorNode = 3;
+}
+
+// The host prepares, for the first time or for longer blocks than before, while a load on another
+// thread holds the graph's rebuilds back. The prepare gives the nodes every oversampling factor's
+// settings there and then, whatever the load: a later move to another factor, in place on the
+// audio thread, finds their storage ready, and allocates nothing.
+TEST (ProcessBlockAllocations, AFactorSwitchAfterAPrepareDuringALoadAllocatesNothing)
+{
+    for (const auto blockSizeBefore : { 0, 128 })
+    {
+        SCOPED_TRACE (blockSizeBefore == 0 ? "the first prepare" : "a prepare to longer blocks");
+        FactorSwitchRig rig;
+
+        if (blockSizeBefore > 0)
+            rig.harness.prepare (FactorSwitchRig::rate, blockSizeBefore);
+
+        rig.graph().setRebuildEnabled (false);
+        rig.harness.prepare (FactorSwitchRig::rate, rig.block.getNumSamples());
+        std::thread load ([&] { rig.graph().setRebuildEnabled (true); });
+        load.join();
+        ASSERT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return rig.graph().isGraphPrepared(); }, 60000))
+            << "the message thread did not build the graph";
+
+        rig.expectFactorSwitchesAllocateNothing ({ compressorNode, (juce::uint32) rig.spy.nodeId });
+    }
+}
+
+// A node bypassed while the host prepares takes none of the settings that prepare gives; switched
+// back to processing afterwards, on the message thread, it is prepared there for the largest of
+// them too, so that a later move to another oversampling factor, in place on the audio thread,
+// allocates nothing.
+TEST (ProcessBlockAllocations, ANodeSwitchedBackFromABypassAllocatesNothingAtAFactorSwitch)
+{
+    FactorSwitchRig rig;
+    rig.graph().setNodeBypassed (compressorNode, true);
+    rig.harness.prepare (FactorSwitchRig::rate, rig.block.getNumSamples());
+    ASSERT_FALSE (rig.graph().findNode (compressorNode)->processorPrepared.load());
+    rig.graph().setNodeBypassed (compressorNode, false);
+    ASSERT_TRUE (rig.graph().findNode (compressorNode)->processorPrepared.load());
+
+    rig.expectFactorSwitchesAllocateNothing ({ compressorNode });
 }
 
 TEST (ProcessBlockAllocations, OversamplingSwitchesWhileBlocksRunAllocateNothingAndDoNotClick)

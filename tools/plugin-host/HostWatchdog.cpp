@@ -5,8 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
-HostWatchdog::HostWatchdog (double boundSeconds) : watcher ([this, boundSeconds] { watch (boundSeconds); }) {}
+HostWatchdog::HostWatchdog (std::string programName, double boundSeconds)
+    : program (std::move (programName)), watcher ([this, boundSeconds] { watch (boundSeconds); })
+{
+}
 
 HostWatchdog::~HostWatchdog()
 {
@@ -29,8 +33,9 @@ void HostWatchdog::watch (double boundSeconds)
 
     std::fflush (stdout);
     std::fprintf (stderr,
-                  "plugin-host: FAILED: still running after %.0f s, the watchdog's bound; every thread's "
+                  "%s: FAILED: still running after %.0f s, the watchdog's bound; every thread's "
                   "backtrace follows\n",
+                  program.c_str(),
                   boundSeconds);
     std::fflush (stderr);
     ThreadBacktraces::printOfThisProcess();

@@ -38,7 +38,7 @@ int main (int argc, char* argv[])
     }
 
     TestHostOpenGLProbe::setAnswer (options->openGLProbe);
-    const HostWatchdog watchdog (options->getWatchdogSeconds()); // outlives JUCE's shutdown too
+    const HostWatchdog watchdog ("plugin-host", options->getWatchdogSeconds()); // outlives JUCE's shutdown too
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     auto failure = PluginCheck (std::move (*options)).run();
 

@@ -217,7 +217,9 @@ namespace
         menu gone after the keys. A click or keys can still go astray on a busy display, and a menu
         that took long to open closes again at the click's own release: whatever is open then is
         closed, said so, and the whole choice is tried again. The failure, or empty; either way no
-        menu the input opened is left open where this can see it. */
+        menu the input opened is left open where this can see it. Empty means the display showed
+        the menu open, the keyboard going to its program, each key sent while it was open and the
+        menu gone after the last: it took the keys. */
     juce::String chooseFromSettingsMenu (const EditorOnScreen& editor,
                                          int entry,
                                          const std::function<bool()>& keysInMenu)
@@ -320,45 +322,35 @@ namespace
     /** Plays a choice in the settings menu (on a thread of its own, see playUserInput), then
         waits on this thread, within the limit and with the message loops running, until the
         choice shows its effect: the menu runs the chosen item's action only after it has closed
-        (JUCE posts it), and the plug-in applies some choices later still. A menu that closed
-        without the choice (a dismissal the host's input brought about on a busy display) shows no
-        effect: said so, and chosen again, up to 3 times. The menu's failure, or empty also when the
-        effect never came (the caller judges the effect). */
-    juce::String chooseUntilItTakesEffect (PluginLoader& loader,
-                                           const juce::String& what,
-                                           const std::function<juce::String()>& choose,
-                                           const std::function<bool()>& hasTakenEffect)
+        (JUCE posts it), and the plug-in applies some choices later still. The menu's steps are
+        tried again only where the display shows that the menu did not open or did not take its
+        keys (chooseFromSettingsMenu); a menu that opened, took the keys and closed was given the
+        choice, so a choice without its effect is the editor's fault, and fails at once. The
+        failure, or empty. */
+    juce::String chooseAndAwaitItsEffect (PluginLoader& loader,
+                                          const juce::String& what,
+                                          const std::function<juce::String()>& choose,
+                                          const std::function<bool()>& hasTakenEffect)
     {
         constexpr juce::uint32 limitMilliseconds = 20000;
 
-        for (int attempt = 1; attempt <= 3; ++attempt)
+        if (auto failure = playUserInput (loader, choose); failure.isNotEmpty())
+            return failure;
+
+        for (const auto closed = juce::Time::getMillisecondCounter();; letRun (loader, 100))
         {
-            if (auto failure = playUserInput (loader, choose); failure.isNotEmpty())
-                return failure;
+            const auto elapsed = juce::Time::getMillisecondCounter() - closed;
 
-            for (const auto closed = juce::Time::getMillisecondCounter();; letRun (loader, 100))
+            if (hasTakenEffect())
             {
-                const auto elapsed = juce::Time::getMillisecondCounter() - closed;
-
-                if (hasTakenEffect())
-                {
-                    print ("editor: " + what + " took effect " + juce::String (elapsed) + " ms after the menu closed"
-                           + (attempt > 1 ? " (choice " + juce::String (attempt) + ")" : juce::String()));
-                    return {};
-                }
-
-                if (elapsed >= limitMilliseconds)
-                    break;
+                print ("editor: " + what + " took effect " + juce::String (elapsed) + " ms after the menu closed");
+                return {};
             }
 
-            print ("editor: the settings menu closed after the keys choosing " + what
-                   + ", but the choice had no effect "
-                     "within "
-                   + juce::String (limitMilliseconds / 1000) + " s: taken for a menu that closed without it"
-                   + (attempt < 3 ? "; choosing again" : "; that was the last of 3 choices"));
+            if (elapsed >= limitMilliseconds)
+                return "the settings menu opened, took the keys and closed, but the choice had no effect within "
+                       + juce::String (limitMilliseconds / 1000) + " s";
         }
-
-        return {};
     }
 
     /** The first sample (from firstSample on) where two stereo signals differ by more than the
@@ -991,7 +983,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     // 2. Choose 4x oversampling; the next render picks it up.
     juce::String renderFailure;
 
-    if (auto failure = chooseUntilItTakesEffect (
+    if (auto failure = chooseAndAwaitItsEffect (
             loader,
             "4x oversampling",
             [&] { return chooseInSettingsMenu (editor, 1, 2); },
@@ -1035,7 +1027,7 @@ juce::String PluginCheck::driveEditor (PluginLoader& loader)
     }
 
     // 3. Choose the 150 % window size.
-    if (auto failure = chooseUntilItTakesEffect (
+    if (auto failure = chooseAndAwaitItsEffect (
             loader,
             "the 150% window size",
             [&] { return chooseInSettingsMenu (editor, 2, 8); },

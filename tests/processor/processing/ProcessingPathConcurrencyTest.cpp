@@ -54,6 +54,8 @@ namespace
                       for (int channel = 0; channel < 2; ++channel)
                           buffer.copyFrom (channel, 0, input, channel, 0, blockSize);
 
+                      lastBlockBeganMs = juce::Time::getMillisecondCounter();
+                      ++blocksBegun;
                       rig.harness.process (buffer);
                       lastPeak = buffer.getMagnitude (0, blockSize);
                       ++blocks;
@@ -75,6 +77,10 @@ namespace
 
         std::atomic<int> blocks { 0 };
         std::atomic<float> lastPeak { 0.0f };
+        /** Counted, and the time noted, as each block begins: a fade can end inside a block that
+            has not been counted in `blocks` yet. */
+        std::atomic<int> blocksBegun { 0 };
+        std::atomic<juce::uint32> lastBlockBeganMs { 0 };
 
     private:
         Rig& rig;
@@ -97,24 +103,32 @@ TEST (ProcessorFadeConcurrency, MessageThreadWaitsForItsOwnFadeNotForAnEarlierSi
     ASSERT_TRUE (rig.isSuspended());
 
     rig.processor->fadeInAndResume();
+    const auto fadeInBlockBeganMs = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (rig.harness.process (block)); // the whole fade-in fits in this block
 
     // Audio now runs on its own thread; its first block comes a little after the call below.
     AudioThread audio (rig, 2048, 20, 2);
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    const auto blocksBefore = audio.blocks.load();
+    const auto blocksBefore = audio.blocksBegun.load();
     const auto calledAt = juce::Time::getMillisecondCounter();
     rig.processor->fadeOutAndSuspend();
-    const auto waitedMs = juce::Time::getMillisecondCounter() - calledAt;
-    const auto blocksDuring = audio.blocks.load() - blocksBefore;
+    const auto returnedAt = juce::Time::getMillisecondCounter();
+
+    // The time before the count: a block that begins between the two reads counts as one that
+    // came during the wait, never as the last one before it.
+    const auto audioBlockBeganMs = audio.lastBlockBeganMs.load();
+    const auto blocksDuring = audio.blocksBegun.load() - blocksBefore;
+    const auto lastBlockBegan = blocksBefore > 0 ? audioBlockBeganMs : fadeInBlockBeganMs;
 
     // Suspended at its return, whatever happened. It returned because this fade ended, which
-    // takes a block (one holds the whole fade); only a machine too loaded to render a block
-    // within the 66 ms that a host of 2048-sample blocks may take may have made it go on without.
+    // takes a block (one holds the whole fade), or because the blocks came late: none began
+    // within the 66 ms that a host of 2048-sample blocks may take from the one before, which
+    // only a loaded machine does. Judged by when the blocks began, not by a guess at the load.
     EXPECT_TRUE (rig.isSuspended());
-    EXPECT_TRUE (blocksDuring >= 1 || waitedMs >= 60)
-        << "returned after " << waitedMs << " ms, before the block that ends its fade-out";
+    EXPECT_TRUE (blocksDuring >= 1 || returnedAt - lastBlockBegan >= 60)
+        << "returned after " << (returnedAt - calledAt) << " ms, " << (returnedAt - lastBlockBegan)
+        << " ms after the last block began, before the block that ends its fade-out";
 }
 
 TEST (ProcessorFadeConcurrency, EveryFadeOutOnTheMessageThreadEndsSuspendedWhileAudioRuns)
