@@ -29,9 +29,10 @@
 
     Threading: fadeOutAndSuspend(), fadeInAndResume(), isSuspended(), isHeldSuspended(),
     noteBlocksStopped() and getHostStops() from any thread, also beside a block: they talk to the
-    audio thread through atomics, take no lock and allocate nothing. beginPrepare(), prepare(),
-    prepareNothingToRender() and restartFromSilence() where the host prepares, while no block
-    runs; every other member from the thread that renders the blocks only. Nothing the audio
+    audio thread through atomics, take no lock and allocate nothing. beginPrepare(), prepare()
+    and prepareNothingToRender() where the host prepares, while no block runs;
+    restartFromSilence() there too, or from the thread that renders the blocks (a piece the graph
+    left cleared); every other member from the thread that renders the blocks only. Nothing the audio
     thread calls waits, locks or allocates.
 */
 class QRVOutputLife
@@ -108,7 +109,7 @@ public:
             renderingThread.store (thread, std::memory_order_relaxed);
     }
 
-    /** Takes the requests of other threads, the fade-out first. Inlined into every block: both
+    /** Takes the requests of other threads, a cut before a fade-out. Inlined into every block: both
         requests are nearly always down, and then this is one load. */
     void takeRequests() noexcept
     {
