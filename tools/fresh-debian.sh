@@ -90,7 +90,11 @@ main() {
 
     cleanup() {
         local status=$?
-        trap - EXIT INT TERM
+        # A second Ctrl-C or kill (a CI service's, say, that signals the whole group again) must not
+        # stop the clean-up half way and leave half a root: from here on they are ignored, by the
+        # rm below as well.
+        trap - EXIT
+        trap '' INT TERM HUP
         # The run's namespaces end with their first process, which unshare kills when it goes itself
         # (unshare ignores SIGINT and SIGTERM while it waits for that process).
         if [[ -n "$runner" ]] && kill -0 "$runner" 2> /dev/null; then
@@ -111,6 +115,7 @@ main() {
     trap cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
+    trap 'exit 129' HUP
 
     # contained [unshare options] <command...>: runs the command in a mount and a PID namespace of
     # its own, so that nothing it mounts is seen here and every process it starts ends with it; in
