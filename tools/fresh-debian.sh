@@ -120,8 +120,10 @@ main() {
     # contained [unshare options] <command...>: runs the command in a mount and a PID namespace of
     # its own, so that nothing it mounts is seen here and every process it starts ends with it; in
     # the background, so that a signal reaches the clean-up at once. Its status is the command's.
+    # A command in the background starts with SIGINT and SIGQUIT ignored; the command gets them
+    # back as a newcomer's shell would give them, or a test's Ctrl-C to a child would do nothing.
     contained() {
-        unshare --mount --pid --fork --kill-child "$@" < /dev/null &
+        env --default-signal=INT,QUIT unshare --mount --pid --fork --kill-child "$@" < /dev/null &
         runner=$!
         local status=0
         wait "$runner" || status=$?
