@@ -69,9 +69,15 @@ main() {
     fi
 
     # This machine's own apt sources: the root reaches the archive as the machine does.
+    # A machine whose one sources file has another name (a root that mmdebstrap made has
+    # 0000debian.sources) reaches it by that; of several, which is Debian's is not ours to guess.
     sources=/etc/apt/sources.list.d/debian.sources
     [[ -s "$sources" ]] || sources=/etc/apt/sources.list
-    [[ -s "$sources" ]] || { echo "fresh-debian.sh: no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list" >&2; exit 1; }
+    if [[ ! -s "$sources" ]]; then
+        others=(/etc/apt/sources.list.d/*.sources)
+        (( ${#others[@]} == 1 )) && sources=${others[0]}
+    fi
+    [[ -s "$sources" ]] || { echo "fresh-debian.sh: no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list, nor one other file of /etc/apt/sources.list.d/" >&2; exit 1; }
 
     # The machine's set-up, not the project's: the root is made from outside it.
     lock_wait=(-o DPkg::Lock::Timeout=600)

@@ -9,10 +9,13 @@ set -uo pipefail
 root=$(cd "${1:?usage: fresh-debian-cleanup-test.sh <repository root>}" && pwd)
 source "$(dirname "$0")/stand-ins.sh"
 
-# The script reads this machine's apt sources before it makes anything; a root made by mmdebstrap
-# (where CI runs the tests) has them under another name.
-if [[ ! -s /etc/apt/sources.list.d/debian.sources && ! -s /etc/apt/sources.list ]]; then
-    echo "skipped: no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
+# The script reads this machine's apt sources before it makes anything: Debian's, or the one
+# sources file there is (a root made by mmdebstrap, where CI runs the tests, has 0000debian.sources).
+shopt -s nullglob
+others=(/etc/apt/sources.list.d/*.sources)
+shopt -u nullglob
+if [[ ! -s /etc/apt/sources.list.d/debian.sources && ! -s /etc/apt/sources.list ]] && (( ${#others[@]} != 1 )); then
+    echo "skipped: no apt sources that tools/fresh-debian.sh would take"
     exit 77
 fi
 
