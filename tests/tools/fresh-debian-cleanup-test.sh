@@ -2,8 +2,8 @@
 # tools/fresh-debian.sh removes its root however the run ends, also when the run's process group is
 # signalled again while the root is being removed (a Ctrl-C pressed twice, a service that repeats
 # its SIGTERM): a second signal must not stop the clean-up half way. Stand-ins replace what needs
-# root (id answers 0, mmdebstrap makes an empty root, unshare runs the command in the clone here)
-# and rm, which holds the removal until the test has sent the second signal; git is the real one.
+# root (id answers 0, mmdebstrap makes an empty root, unshare runs the command in the clone here),
+# git, and rm, which holds the removal until the test has sent the second signal.
 # Usage: fresh-debian-cleanup-test.sh <repository root>
 set -uo pipefail
 root=$(cd "${1:?usage: fresh-debian-cleanup-test.sh <repository root>}" && pwd)
@@ -22,15 +22,22 @@ fi
 failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# A repository with the script alone, so that the clone is small.
+# A project of the script alone. git is a stand-in too: a fresh Debian 12 has none, and the
+# clone's content does not matter here.
 repo=$work/repo
 mkdir -p "$repo/tools" "$work/tmp" "$work/bin" "$work/rm-bin"
 cp "$root/tools/fresh-debian.sh" "$repo/tools/"
-git -C "$repo" init -q
-git -C "$repo" add tools
-git -C "$repo" -c user.name=test -c user.email=test@invalid commit -qm script
 
 printf '#!/bin/sh\necho 0\n' > "$work/bin/id"
+# git [-C <folder>] rev-parse ... | init -q <clone> | anything else: does nothing
+cat > "$work/bin/git" <<'TEXT'
+#!/bin/bash
+[[ "$1" == -C ]] && shift 2
+case "$1" in
+    rev-parse) echo 0123456789abcdef0123456789abcdef01234567 ;;
+    init) mkdir -p "${@: -1}" ;;
+esac
+TEXT
 # mmdebstrap ... <root> <sources>
 printf '#!/bin/bash\nargs=("$@")\nmkdir -p "${args[-2]}/etc" "${args[-2]}/root"\n' > "$work/bin/mmdebstrap"
 # unshare <options> mmdebstrap ... | unshare <options> bash -c <set-up> _ <root> <command>
