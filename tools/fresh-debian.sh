@@ -94,13 +94,15 @@ main() {
     # mounted_under <folder>: whether anything is mounted at or below it, as this process sees it.
     mounted_under() { awk -v dir="$1" '$2 == dir || index($2, dir "/") == 1 { found = 1 } END { exit !found }' /proc/self/mounts; }
 
+    # cleanup <status>: ends the run's processes, removes the root and exits with the status.
     cleanup() {
-        local status=$?
+        local status=$1
         # A second Ctrl-C or kill (a CI service's, say, that signals the whole group again) must not
-        # stop the clean-up half way and leave half a root: from here on they are ignored, by the
-        # rm below as well.
-        trap - EXIT
+        # stop the clean-up half way and leave half a root: they are ignored before anything else
+        # here, and by the rm below as well. The handlers ignore them too before they exit, so no
+        # signal falls between a first one and this.
         trap '' INT TERM HUP
+        trap - EXIT
         # The run's namespaces end with their first process, which unshare kills when it goes itself
         # (unshare ignores SIGINT and SIGTERM while it waits for that process).
         if [[ -n "$runner" ]] && kill -0 "$runner" 2> /dev/null; then
@@ -118,10 +120,10 @@ main() {
         fi
         exit "$status"
     }
-    trap cleanup EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    trap 'exit 129' HUP
+    trap 'cleanup $?' EXIT
+    trap 'trap "" INT TERM HUP; exit 130' INT
+    trap 'trap "" INT TERM HUP; exit 143' TERM
+    trap 'trap "" INT TERM HUP; exit 129' HUP
 
     # contained [unshare options] <command...>: runs the command in a mount and a PID namespace of
     # its own, so that nothing it mounts is seen here and every process it starts ends with it; in
