@@ -30,7 +30,7 @@ which=${2:-all}
 [[ "$seconds" =~ ^[0-9]+$ ]] || refuse "not a number of seconds: $seconds"
 [[ "$which" =~ ^(state|preset|all)$ ]] || refuse "not state, preset or all: $which"
 source "$(dirname "$0")/../parallel-jobs.sh"
-jobs=$(parallel_jobs 8) || { usage >&2; exit 2; }
+jobs=$(parallel_jobs) || { usage >&2; exit 2; }
 
 cd "$(dirname "$0")/../.."
 root=$(pwd)

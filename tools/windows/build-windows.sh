@@ -28,7 +28,7 @@ for argument in "$@"; do
     esac
 done
 source "$(dirname "$0")/../parallel-jobs.sh"
-jobs=$(parallel_jobs 8) || { printf '%s\n' "$usage" >&2; exit 2; }
+jobs=$(parallel_jobs) || { printf '%s\n' "$usage" >&2; exit 2; }
 
 cd "$(dirname "$0")/../.."
 root=$(pwd)
