@@ -53,8 +53,9 @@
 #              measured -->") is what tests/docs/measure.sh writes: it names the script, the date,
 #              the command, the machine's cores and its load; the command is the script the block
 #              is named after (./test.sh for "test.sh"); the test.sh block gives a size for every
-#              build folder ./test.sh names; and a measurement the prose quotes ("`<command>`, took
-#              <time> on <n> cores") is the one of the block that measured that command;
+#              build folder ./test.sh names; a measurement the prose quotes ("`<command>`, took
+#              <time> on <n> cores") is the one of the block that measured that command, and a size
+#              it quotes ("leaves <size> in `<folder>`") the one a block gives for that folder;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
 #   rooms      docs/architecture.md's sentence naming `tarvex_juce` names every room that does not
@@ -75,8 +76,9 @@
 #              the crossovers, the parameters' ranges and defaults, Depth's times, ratios and
 #              threshold shift, the latencies at 2x and 4x, the editor's size and its scale steps,
 #              the frame rates, the fade, the bypass crossfade and what a restore costs, how long a
-#              restore waits for its fade-out, the Ardour cases' rate, bounds and watchdog, the
-#              fuzzers' time in ./test.sh, the versions named (JUCE, Ardour, GCC, clang-format), how
+#              restore waits for its fade-out, how long an offline block waits in all, the Ardour
+#              cases' rate, bounds and watchdog, the fuzzers' time in ./test.sh, the versions named
+#              (JUCE, Ardour, GCC, clang-format), how
 #              old a request is before it sets the HTTP library up, and in words the bands, the
 #              builds of ./test.sh, its retries of a timing test, the editor lifecycle test's
 #              openings and the shared-outputs tests' longest block; every copy of a phrase that
@@ -619,7 +621,7 @@ measured_blocks() {
          inside { body = body " " $0 }' <<< "${text[$1]}"
 }
 blocks=0
-declare -A measured_took=() measured_cores=()
+declare -A measured_took=() measured_cores=() measured_size=()
 for file in "${files[@]}"; do
     while IFS=$'\t' read -r name body; do
         blocks=$((blocks + 1))
@@ -642,6 +644,9 @@ for file in "${files[@]}"; do
             measured_took[$command]=$(grep -oE '` took [0-9]+ (s|min) on the clock' <<< "$body" | head -n 1 | grep -oE '[0-9]+ (s|min)')
             measured_cores[$command]=$(grep -oE '\b[0-9]+ cores\b' <<< "$body" | head -n 1 | grep -oE '^[0-9]+')
         fi
+        while IFS=$'\t' read -r folder size; do
+            measured_size[$folder]=$size
+        done < <(perl -ne 'while (/\|\s*`([^`]+\/)`\s*\|\s*([0-9.]+ [MG]iB)\s*\|/g) { print "$1\t$2\n" }' <<< "$body")
         if [[ "$name" == test.sh ]]; then
             while read -r folder; do
                 grep -qE "\`$folder\`[^\`]{0,40}[0-9.]+ [MG]i?B" <<< "$body" \
@@ -662,6 +667,18 @@ for file in "${files[@]}"; do
     done < <(perl -ne 'while (/`([^`]+)`, took ([0-9]+ (?:s|min)) on ([0-9]+) cores/g) { print "$1\t$2\t$3\n" }' <<< "${flat[$file]}")
 done
 claim '*' "took [0-9]+ (s|min) on [0-9]+ cores"
+# A size quoted in the prose ("leaves <size> in `<folder>`") is the one a block of measurements gives
+# for that folder.
+for file in "${files[@]}"; do
+    while IFS=$'\t' read -r size folder; do
+        if [[ -z "${measured_size[$folder]+set}" ]]; then
+            fault "$file" "measured: \"leaves $size in \`$folder\`\", a size that no block of measurements gives"
+        elif [[ "$size" != "${measured_size[$folder]}" ]]; then
+            fault "$file" "measured: \"leaves $size in \`$folder\`\", while the block of measurements gives ${measured_size[$folder]}"
+        fi
+    done < <(perl -ne 'while (/leaves ([0-9.]+ [MG]iB) in `([^`]+)`/g) { print "$1\t$2\n" }' <<< "${flat[$file]}")
+done
+claim '*' "leaves [0-9.]+ [MG]iB in"
 checked+=("$blocks blocks of measurements")
 
 # --- install --------------------------------------------------------------------------------------
@@ -946,6 +963,17 @@ if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$output_life_sourc
         || fault "$architecture" "figures: a restore waits no longer than the fade plus that allowance, which \"never longer than the fade plus that\" does not say"
 else
     fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVOutputLife.cpp) was not found"
+fi
+
+# How long an offline block waits in all, for a restore or anything else (the budget's default).
+budget_ms=$(sed -nE 's/.*static constexpr int defaultMilliseconds = ([0-9]+);.*/\1/p' "$root/graph/QRVOfflineWaitBudget.h")
+if [[ -n "$budget_ms" ]] && (( budget_ms % 1000 == 0 )) \
+   && grep -q 'offlineWaitMs = QRVOfflineWaitBudget::defaultMilliseconds' "$root/processor/processing/QRVProcessorBase.h"; then
+    counted
+    figure "$README" "waits for it, at most $((budget_ms / 1000)) s in all" \
+           "an offline block waits at most $((budget_ms / 1000)) s in all (QRVOfflineWaitBudget), which is not given so"
+else
+    fault "$README" "figures: how long an offline block waits in all (defaultMilliseconds in graph/QRVOfflineWaitBudget.h, in whole seconds) was not found"
 fi
 
 # The Ardour cases: their rate, the bound on a preset load, the step bound and the watchdog.
