@@ -65,6 +65,7 @@ docs/debugging.md: figures: \"past 12 MiB\" differs from the code: the log is cu
 docs/testing.md: tests: \"ctest -R '^e2e\\.vst3\\.loads_and_renders\$'\" picks no test of the build
 docs/testing.md: tests: \"--gtest_filter='ProcessorFadez.*'\" picks no test of the build with 'ProcessorFadez.*'
 docs/building.md: measured: the block \"build.sh\" measured \`sleep 12\`, which does not run ./build.sh
+README.md: measured: \`env CCACHE_DISABLE=1 ./build.sh --jobs 4\` took 18 min on 8 cores, which no block of measurements measured
 docs/architecture.md: figures: \"JUCE 7.0.6\", while the build's JUCE is 7.0.5
 docs/architecture.md: figures: the version \"7.0.6\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 docs/architecture.md: figures: \"Ardour 7.4\", while Debian's Ardour is 7.3
