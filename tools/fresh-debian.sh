@@ -6,8 +6,11 @@
 #
 # The root lives in a mount namespace and a PID namespace of its own: /dev, /proc and /sys are
 # mounted into it there only, and when the run ends, however it ends, every process it started
-# ends with it and the mounts go with the namespace. The root is then removed, unless --keep, and
-# never while anything is still mounted under it.
+# ends with it and the mounts go with the namespace: a SIGKILL of this script too, which ends each
+# namespace's first process through the kernel (a parent-death signal). The root is then removed,
+# unless --keep, and never while anything is still mounted under it; only a SIGKILL, which leaves
+# no clean-up a chance, leaves the root (and, while mmdebstrap is being installed on this machine,
+# that install, which goes on to its end rather than leave dpkg half way).
 set -euo pipefail
 
 usage() {
@@ -128,10 +131,17 @@ main() {
     # contained [unshare options] <command...>: runs the command in a mount and a PID namespace of
     # its own, so that nothing it mounts is seen here and every process it starts ends with it; in
     # the background, so that a signal reaches the clean-up at once. Its status is the command's.
+    # A SIGKILL of this script, which no trap sees, must end the run too: unshare gets SIGKILL from
+    # the kernel when this shell dies (setpriv's parent-death signal, kept through the execs that
+    # follow), and its --kill-child takes the namespace's first process, and with it every other.
+    # The check of the parent closes the gap before setpriv has set that signal: a shell that died
+    # in it has left the child to another parent.
     # A command in the background starts with SIGINT and SIGQUIT ignored; the command gets them
     # back as a newcomer's shell would give them, or a test's Ctrl-C to a child would do nothing.
     contained() {
-        env --default-signal=INT,QUIT unshare --mount --pid --fork --kill-child "$@" < /dev/null &
+        local parent=$BASHPID
+        setpriv --pdeathsig KILL sh -c '[ "$PPID" = "$0" ] && exec "$@"' "$parent" \
+            env --default-signal=INT,QUIT unshare --mount --pid --fork --kill-child "$@" < /dev/null &
         runner=$!
         local status=0
         wait "$runner" || status=$?
@@ -154,14 +164,14 @@ main() {
            > "$root/etc/hosts"
     echo "$host_name" > "$root/etc/hostname"
 
-    # The commit alone, as CI would receive it: no other branch, no uncommitted change.
+    # The commit alone, as CI would receive it: no other branch, no uncommitted change. A shallow
+    # clone (as a CI service may make) can push only into a repository that takes its shallow
+    # history. Contained as well, so that a SIGKILL ends the push and the checkout with the run.
     clone=$root/root/project
-    git init -q "$clone"
-    # A shallow clone (as a CI service may make) can push only into a repository that takes its
-    # shallow history.
-    git -C "$clone" config receive.shallowUpdate true
-    git -C "$project" push -q "$clone" "$sha:refs/heads/fresh"
-    git -C "$clone" checkout -q fresh
+    contained sh -ec 'git init -q "$1"
+                      git -C "$1" config receive.shallowUpdate true
+                      git -C "$2" push -q "$1" "$3:refs/heads/fresh"
+                      git -C "$1" checkout -q fresh' _ "$clone" "$project" "$sha"
     echo "fresh-debian.sh: making the root took ${SECONDS}s"
 
     # The compiler cache starts empty, as on a new machine: nothing is carried in from this one.
