@@ -82,12 +82,12 @@ main() {
     fi
     [[ -s "$sources" ]] || { echo "fresh-debian.sh: no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list, nor one other file of /etc/apt/sources.list.d/" >&2; exit 1; }
 
-    # The machine's set-up, not the project's: the root is made from outside it.
-    lock_wait=(-o DPkg::Lock::Timeout=600)
+    # The machine's set-up, not the project's: the root is made from outside it. It waits for
+    # another apt or dpkg, as the project's set-up does.
     if ! command -v mmdebstrap > /dev/null; then
         echo "fresh-debian.sh: installing mmdebstrap"
-        apt-get "${lock_wait[@]}" update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends mmdebstrap
+        apt_get_waiting update -qq
+        apt_get_waiting install -y -qq --no-install-recommends mmdebstrap
     fi
 
     work=$(mktemp -d "${TMPDIR:-/var/tmp}/fresh-debian.XXXXXX")
@@ -216,4 +216,6 @@ main() {
     exit "$status"
 }
 
+# Read now, with the rest: apt_get_waiting <apt-get arguments...>.
+source "$(dirname "$0")/apt-get-waiting.sh"
 main "$@"

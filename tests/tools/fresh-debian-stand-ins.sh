@@ -1,6 +1,6 @@
 # Sourced by the tests of tools/fresh-debian.sh, after stand-ins.sh. Skips the test (status 77)
 # where the machine has no apt sources that the script would take, for it reads them before it
-# makes anything. Makes $repo, a project of the script alone, and in $work/bin stand-ins for what
+# makes anything. Makes $repo, a project of the script and what it sources, and in $work/bin stand-ins for what
 # needs root or the network: id (answers 0), mmdebstrap (makes an empty root) and git (a fresh
 # Debian 12 has none, and the clone's content does not matter here). Where the test has made
 # $work/hook, mmdebstrap and git push run it with their name ("mmdebstrap", "push") before they end.
@@ -18,7 +18,7 @@ fi
 
 repo=$work/repo
 mkdir -p "$repo/tools" "$work/tmp" "$work/bin"
-cp "$root/tools/fresh-debian.sh" "$repo/tools/"
+cp "$root/tools/fresh-debian.sh" "$root/tools/apt-get-waiting.sh" "$repo/tools/"
 
 printf '#!/bin/sh\necho 0\n' > "$work/bin/id"
 # git [-C <folder>] rev-parse ... | init -q <clone> | push ... | anything else: does nothing
