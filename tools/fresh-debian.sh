@@ -2,7 +2,9 @@
 # Runs the README's two commands, ./build.sh and then ./test.sh, where a newcomer would: in a
 # clone of a commit inside a brand-new, minimal Debian 12 root (mmdebstrap --variant=apt, nothing
 # but apt), made from this machine's own apt sources. A step that works on a developer's machine
-# only because a package happens to be there fails here. CI runs it (.ci/run).
+# only because a package happens to be there fails here. CI runs it (.ci/run). They run as root,
+# or with --user as the README's other newcomer: a user who may use sudo (without a password, for
+# nobody is there to type one), with the clone in their home.
 #
 # The root lives in a mount namespace and a PID namespace of its own: /dev, /proc and /sys are
 # mounted into it there only, and when the run ends, however it ends, every process it started
@@ -15,7 +17,7 @@ set -euo pipefail
 
 usage() {
     cat <<'TEXT'
-usage: tools/fresh-debian.sh [--cpus <list>] [--keep] [--commit <commit>] [--jobs <n>] [-- <command>]
+usage: tools/fresh-debian.sh [--cpus <list>] [--keep] [--user] [--commit <commit>] [--jobs <n>] [-- <command>]
   makes a minimal Debian 12 root (mmdebstrap --variant=apt bookworm) from this machine's apt
   sources, clones the commit into it and runs ./build.sh, then ./test.sh, there; removes the root
   afterwards, whatever the outcome. Needs root; installs mmdebstrap when it is missing. Each
@@ -23,6 +25,8 @@ usage: tools/fresh-debian.sh [--cpus <list>] [--keep] [--commit <commit>] [--job
   --cpus <list>      runs everything, the root's making included, on those cores only
                      (taskset -c, e.g. 0,1 or 0-3)
   --keep             keeps the root afterwards, for a look inside; its path is printed
+  --user             runs them (or the command) as newcomer, not root: a user who may use sudo
+                     (without a password), in a clone in /home/newcomer/project
   --commit <commit>  the commit to clone (default: HEAD); uncommitted work is never part of it
   --jobs <n>         hands --jobs <n> to ./build.sh and ./test.sh (default: the cores allowed)
   -- <command>       runs this shell command in the clone instead of the two commands
@@ -34,11 +38,12 @@ TEXT
 # The whole run is one function, read in full before it starts: a run takes an hour or more, and
 # an edit of this file meanwhile must not change what the running one does.
 main() {
-    cpus="" keep=0 commit=HEAD jobs="" command=""
+    cpus="" keep=0 user="" commit=HEAD jobs="" command=""
     while (( $# )); do
         case "$1" in
             -h | --help) usage; exit 0 ;;
             --keep) keep=1 ;;
+            --user) user=newcomer ;;
             --cpus | --commit | --jobs)
                 [[ $# -ge 2 && -n "$2" ]] || { echo "fresh-debian.sh: $1 needs a value" >&2; usage >&2; exit 2; }
                 case "$1" in
@@ -152,9 +157,11 @@ main() {
     SECONDS=0
     echo "fresh-debian.sh: making a minimal Debian 12 root in $root from $sources"
     # Nothing but apt, and mount: every installed Debian 12 has it (priority required), and the
-    # run needs its umount inside the root to detach this machine's root from it. Its temporary
-    # files go with the root, however it ends.
-    TMPDIR=$work contained --mount-proc mmdebstrap --variant=apt --include=mount --quiet bookworm "$root" "$sources"
+    # run needs its umount inside the root to detach this machine's root from it. And sudo for a
+    # user's run: a user who may use it has it. Its temporary files go with the root, however it
+    # ends.
+    TMPDIR=$work contained --mount-proc mmdebstrap --variant=apt --include="mount${user:+,sudo}" --quiet \
+        bookworm "$root" "$sources"
     # What an installed system has and a bare root lacks: without it "localhost" is a question for
     # the name service, and JUCE's message thread, asked for display :0.0, waits on it.
     host_name=$(uname -n)
@@ -164,18 +171,30 @@ main() {
            > "$root/etc/hosts"
     echo "$host_name" > "$root/etc/hostname"
 
+    # The user, made by the root's own tools as an administrator would: in the group sudo, as
+    # Debian's installer makes its first user, and allowed sudo without a password.
+    home=/root path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    if [[ -n "$user" ]]; then
+        home=/home/$user path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+        contained chroot "$root" sh -ec 'useradd --create-home --shell /bin/bash --groups sudo "$1"
+                                         echo "$1 ALL=(ALL:ALL) NOPASSWD: ALL" > "/etc/sudoers.d/$1"
+                                         chmod 0440 "/etc/sudoers.d/$1"' _ "$user"
+    fi
+
     # The commit alone, as CI would receive it: no other branch, no uncommitted change. A shallow
     # clone (as a CI service may make) can push only into a repository that takes its shallow
     # history. Contained as well, so that a SIGKILL ends the push and the checkout with the run.
-    clone=$root/root/project
+    # The user's clone is theirs, as the home it is in.
+    clone=$root$home/project
     contained sh -ec 'git init -q "$1"
                       git -C "$1" config receive.shallowUpdate true
                       git -C "$2" push -q "$1" "$3:refs/heads/fresh"
-                      git -C "$1" checkout -q fresh' _ "$clone" "$project" "$sha"
+                      git -C "$1" checkout -q fresh
+                      chown -R --reference="$4" "$1"' _ "$clone" "$project" "$sha" "$root$home"
     echo "fresh-debian.sh: making the root took ${SECONDS}s"
 
     # The compiler cache starts empty, as on a new machine: nothing is carried in from this one.
-    if [[ -e "$root/root/.cache/ccache" || -e "$root/root/.ccache" ]]; then
+    if [[ -e "$root$home/.cache/ccache" || -e "$root$home/.ccache" ]]; then
         echo "fresh-debian.sh: the new root already has a compiler cache" >&2
         exit 1
     fi
@@ -188,13 +207,15 @@ main() {
         command="SECONDS=0; ./build.sh$jobs_option; echo \"fresh-debian.sh: ./build.sh took \${SECONDS}s\"
                  SECONDS=0; ./test.sh$jobs_option; echo \"fresh-debian.sh: ./test.sh took \${SECONDS}s\""
     fi
-    echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --short "$sha")${cpus:+ on cores $cpus}: $shown"
+    echo "fresh-debian.sh: running in a clone of $(git -C "$project" rev-parse --short "$sha")${cpus:+ on cores $cpus}${user:+ as $user}: $shown"
 
     # The root becomes the namespace's own root (pivot_root, this machine's detached), not a chroot
     # inside this machine's: as on an installed system, / is a mount point, and a thread that enters
     # a mount namespace of its own and goes back (the tests that make a folder read-only for root
     # do) comes back to this root, where a chroot would leave it at this machine's. A tmpfs for /tmp
-    # and /dev/shm, so nothing is shared with this machine's.
+    # and /dev/shm, so nothing is shared with this machine's. The command gets a minimal
+    # environment, the user's as root's but for HOME and PATH: Debian's PATH for users, without the
+    # sbin folders. runuser gives the user their groups (sudo's).
     status=0
     contained bash -c '
         set -e
@@ -208,10 +229,11 @@ main() {
         cd "$r"
         pivot_root . .
         umount --lazy .
-        exec /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} \
-            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            bash -ec "cd /root/project
-                      $2"' _ "$root" "$command" || status=$?
+        as_user=()
+        [[ -z "$5" ]] || as_user=(runuser -u "$5" --)
+        exec "${as_user[@]}" /usr/bin/env -i HOME="$3" TERM=dumb LANG=C.UTF-8 ${CI:+CI=$CI} PATH="$4" \
+            bash -ec "cd ~/project
+                      $2"' _ "$root" "$command" "$home" "$path" "$user" || status=$?
     echo "fresh-debian.sh: exit status $status after ${SECONDS}s in all"
     exit "$status"
 }
