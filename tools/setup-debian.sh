@@ -75,12 +75,11 @@ done
 
 if (( ${#missing[@]} )); then
     echo "setup: installing ${missing[*]}"
-    sudo_cmd=()
-    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    # Another apt or dpkg (an unattended upgrade, a second set-up) may hold the package lock: apt
-    # waits up to ten minutes for it rather than failing at once.
-    lock_wait=(-o DPkg::Lock::Timeout=600)
-    "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
+    # As root, or through sudo otherwise. Another apt or dpkg (an unattended upgrade, a second
+    # set-up, a package manager's refresh of the lists) may hold one of apt's locks: the set-up
+    # waits up to ten minutes in all for it rather than failing at once.
+    source "$(dirname "$0")/apt-get-waiting.sh"
+    apt_get_waiting update -qq
     # Never without --no-install-recommends: the recommends would pull in a third-party VST2 header package.
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    apt_get_waiting install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -14,9 +14,10 @@ stand_in "$work/bin" "$calls" 1 cmake ctest make ninja apt-get apt-cache sudo dp
 failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# The scripts: every executable .sh or .py file the README and the notes name, and the ones its
-# scripts call.
-mapfile -t scripts < <({ cat "$root/README.md" "$root"/docs/*.md | grep -oE '[A-Za-z0-9_./-]+\.(sh|py)\b' | sed 's|^\./||'
+# The scripts: every executable .sh or .py file the README and the notes name, CI's (.ci/run), and
+# the ones its scripts call.
+mapfile -t scripts < <({ cat "$root/README.md" "$root"/docs/*.md | grep -oE '[A-Za-z0-9_./-]+\.(sh|py)\b|\.ci/[A-Za-z0-9_-]+' \
+                             | sed 's|^\./||'
                          echo tools/isolated-run.sh; } | sort -u)
 checked=()
 for script in "${scripts[@]}"; do

@@ -7,7 +7,6 @@
 #     web service at a closed loopback port; the README's picture stays untouched;
 #   - ./build.sh's closing render runs in such a home too, never in the user's; --jobs reaches its build;
 #     a compiler warning in its build is repeated at its end, and none is reported when there is none;
-#   - tools/setup-debian.sh has apt wait for a held package lock;
 #   - ./test.sh installs the packages of every step (fuzzers, Windows, the DAW the tests run the
 #     deliverables in) before the first build; tools/setup-debian.sh installs that DAW only when
 #     asked (./build.sh does not ask), never with its recommends;
@@ -192,14 +191,9 @@ stub apt-get 0
 stub sudo 0
 "$root/tools/setup-debian.sh" > "$work/out" 2>&1
 status=$?
-apt_calls=$(grep -E '^(sudo )?apt-get|^sudo apt-get' "$calls" | grep -c 'apt-get')
-waiting=$(grep 'apt-get' "$calls" | grep -c -- '-o DPkg::Lock::Timeout=[1-9]')
+# How it waits for apt's locks is apt-lock-wait-test.sh's.
 if (( status != 0 )); then
     failed "setup-debian with stand-ins: status $status: $(cat "$work/out")"
-elif (( apt_calls < 2 || waiting != apt_calls )); then
-    failed "setup-debian: not every apt-get call waits for the lock: $(grep apt-get "$calls" | tr '\n' ';')"
-else
-    passed "setup-debian has every apt-get call wait for a held package lock"
 fi
 if grep 'apt-get.* install ' "$calls" | grep -qw ardour; then
     failed "setup-debian installs Ardour unasked: $(grep 'apt-get.* install ' "$calls")"
