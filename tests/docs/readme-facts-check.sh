@@ -76,9 +76,9 @@
 #              the crossovers, the parameters' ranges and defaults, Depth's times, ratios and
 #              threshold shift, the latencies at 2x and 4x, the editor's size and its scale steps,
 #              the frame rates, the fade, the bypass crossfade and what a restore costs, how long a
-#              restore waits for its fade-out, how long an offline block waits in all, the Ardour
-#              cases' rate, bounds and watchdog, the fuzzers' time in ./test.sh, the versions named
-#              (JUCE, Ardour, GCC, clang-format), how
+#              restore waits for its fade-out, how long an offline block waits in all and the set-up
+#              for apt's lock, the Ardour cases' rate, bounds and watchdog, the fuzzers' time in
+#              ./test.sh, the versions named (JUCE, Ardour, GCC, clang-format), how
 #              old a request is before it sets the HTTP library up, and in words the bands, the
 #              builds of ./test.sh, its retries of a timing test, the editor lifecycle test's
 #              openings and the shared-outputs tests' longest block; every copy of a phrase that
@@ -693,6 +693,7 @@ checked+=("the install commands")
 
 # --- rooms ----------------------------------------------------------------------------------------
 architecture=docs/architecture.md
+building=docs/building.md
 juce_sentence=$(tr '\n' ' ' <<< "${text[$architecture]:-}" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
 rooms=$(awk -F'|' '/^\| room \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
                   table && !/^\|/ { exit } table { room = $2; gsub(/ /, "", room); print room }' <<< "${text[$architecture]:-}")
@@ -963,6 +964,16 @@ if [[ -n "$margin" ]] && grep -qE 'fadeLength \+ allowedGap' "$output_life_sourc
         || fault "$architecture" "figures: a restore waits no longer than the fade plus that allowance, which \"never longer than the fade plus that\" does not say"
 else
     fault "$architecture" "figures: how long a restore waits for its fade-out (allowedGap in processor/processing/QRVOutputLife.cpp) was not found"
+fi
+
+# How long the set-up waits for another apt's lock, in all (tools/apt-get-waiting.sh).
+apt_wait_s=$(sed -nE 's/.*apt_lock_deadline=\$\(\(EPOCHSECONDS \+ ([0-9]+)\)\).*/\1/p' "$root/tools/apt-get-waiting.sh")
+if [[ -n "$apt_wait_s" ]] && (( apt_wait_s % 60 == 0 )); then
+    counted
+    figure "$building" "up to $((apt_wait_s / 60)) min in all, while" \
+           "the set-up waits for another apt's lock up to $((apt_wait_s / 60)) min in all, which is not given so"
+else
+    fault "$building" "figures: how long the set-up waits for apt's lock (apt_lock_deadline in tools/apt-get-waiting.sh, in whole minutes) was not found"
 fi
 
 # How long an offline block waits in all, for a restore or anything else (the budget's default).
