@@ -9,12 +9,14 @@
 /**
     Makes a folder refuse writes from the calling thread while it lives, root's included.
 
-    The folder's permission bits are cleared first, which stops every user but root. Root may write
+    The folder's permission bits are cleared first, which stops every user but root from making or
+    removing a file in it; a file already in it still takes its owner's writes. Root may write
     into any folder whatever its bits, so for root the folder is then also bound onto itself
     read-only in a mount namespace that the calling thread alone enters: a read-only file system
-    refuses root as well. The thread leaves that namespace again when the object ends, and the
-    mount ends with it; other threads and processes never see it, and nothing of it outlives the
-    program, however it ends.
+    refuses root as well, and every write to a file in it. The thread leaves that namespace again
+    when the object ends, and the mount ends with it; other threads and processes never see it,
+    and nothing of it outlives the program, however it ends. A test that needs the read-only file
+    system where the program is not root runs as root of a user namespace (UserNamespaceRerun).
 
     refusesWrites() says whether it worked; it does not on a machine that lets root make no mount
     namespace (a container without the capability), and whyNot() then says why.

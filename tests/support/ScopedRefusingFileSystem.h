@@ -15,8 +15,9 @@
     real folder), so a log file in one of them is still written, and seen by everybody.
 
     Nothing the code under test writes into the folder outlives the object; the folder's own files
-    are untouched. isActive() says whether it worked (it does not where root may make no mount
-    namespace), and whyNot() then says why.
+    are untouched. isActive() says whether it worked (it does not where the program is not root,
+    which a test meets with UserNamespaceRerun, or where root may make no mount namespace), and
+    whyNot() then says why.
 
     Threads: made, used for the writes under test and destroyed on one thread.
 */

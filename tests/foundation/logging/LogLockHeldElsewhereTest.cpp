@@ -11,6 +11,7 @@
 #include "tests/support/PollFor.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedRefusingFileSystem.h"
+#include "tests/support/UserNamespaceRerun.h"
 
 #include <atomic>
 #include <cerrno>
@@ -248,6 +249,9 @@ TEST (LogLockHeldElsewhere, NoLogCallWaitsForAnotherProcessThatKeepsTheLock)
 
 TEST (LogLockHeldElsewhere, ARecordTheFullDiskCutsShortWithoutTheLockEndsItsLineAndIsReported)
 {
+    if (UserNamespaceRerun::ranTheTestThere())
+        return;
+
     const juce::String lostRecord =
         "a record too long for what is left of the disk: " + juce::String::repeatedString ("x", 6000);
     const juce::String recordAfterTheLoss = "the next record, once there is room again";

@@ -11,6 +11,7 @@
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ScopedReadOnlyFolder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UserNamespaceRerun.h"
 
 #include <sys/stat.h>
 
@@ -224,6 +225,9 @@ TEST_F (FolderAccessTest, LinuxRepairAddsOnlyTheOwnersWriteBit)
 // this one check before they write.
 TEST_F (FolderAccessTest, PlatformWriteCheckRefusesAReadOnlyFolderToEveryUser)
 {
+    if (UserNamespaceRerun::ranTheTestThere())
+        return;
+
     const auto locked = folder.getChildFile ("read-only");
     ASSERT_TRUE (locked.createDirectory());
     ASSERT_TRUE (locked.getChildFile ("existing").replaceWithText ("x"));

@@ -7,6 +7,7 @@
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedRefusingFileSystem.h"
+#include "tests/support/UserNamespaceRerun.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -162,6 +163,9 @@ TEST (SharedLogFileChild, DISABLED_WritesARecord)
 
 TEST (SharedLogFile, ARecordTheFullDiskCutsShortLeavesNothingForTheNextProcessToJoin)
 {
+    if (UserNamespaceRerun::ranTheTestThere())
+        return;
+
     LogFileLines::resetProductFolder();
     appendLogLine (formatLogLine ("an earlier record", QRVLogLevel::info, std::nullopt, std::nullopt));
     const auto logs = getLogFile().getParentDirectory();

@@ -10,6 +10,7 @@
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ScopedRefusingFileSystem.h"
+#include "tests/support/UserNamespaceRerun.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,6 +239,9 @@ TEST_F (CheckedSaveTest, ALinkLoopOrALinkIntoAMissingFolderIsReportedAndKept)
 
 TEST_F (CheckedSaveTest, AFullOrReadOnlyFileSystemKeepsEveryKindOfFileWhole)
 {
+    if (UserNamespaceRerun::ranTheTestThere())
+        return;
+
     using Refusal = ScopedRefusingFileSystem::Refusal;
 
     for (const auto refusal : { Refusal::full, Refusal::readOnly })
@@ -291,6 +295,9 @@ TEST_F (CheckedSaveTest, AFullOrReadOnlyFileSystemKeepsEveryKindOfFileWhole)
 
 TEST_F (CheckedSaveTest, CreatingAnInstanceOnAFullDiskKeepsTheSettingsFile)
 {
+    if (UserNamespaceRerun::ranTheTestThere())
+        return;
+
     const auto settings =
         settingsHeader
         + "<GLOBAL_INFO FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" LOG_LEVEL=\"2\" DARK_MODE_ACTIVE=\"1\"/>\r\n";
