@@ -309,9 +309,9 @@ TEST_F (ProductViewTest, TheBallsShadowFromItsCacheAtDeviceScaleHasTheSamePixels
             SCOPED_TRACE (name);
             auto& e = open (factor);
             auto& pad = view().getXYPad();
+            // The pad moves its thumb as each value is set on the message thread.
             parameter (toneIndex).setValueNotifyingHost (tone);
             parameter (depthIndex).setValueNotifyingHost (depth);
-            TestEnvironment::pumpMessagesFor (60);
 
             // The shadow's box in the window's pixels.
             const auto box =
