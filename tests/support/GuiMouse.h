@@ -2,7 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Synthetic mouse input for GUI tests on a window that is on the desktop. */
+#include <optional>
+
+#include "tests/support/TestEnvironment.h"
+
+/** Synthetic mouse input for GUI tests on a window that is on the desktop. Message thread only. */
 namespace GuiMouse
 {
     /** Moves the pointer to the point of the window (JUCE reads the live pointer for hovering) and
@@ -20,5 +24,35 @@ namespace GuiMouse
                                             juce::MouseInputSource::defaultPressure,
                                             juce::MouseInputSource::defaultOrientation,
                                             eventTimeMs);
+    }
+
+    /** Moves the display's pointer to a corner of the displays that the screen area (in logical
+        screen pixels) does not cover, and returns that corner once the display reports the pointer
+        there. A window opened over the area afterwards gets no enter or move event from the display,
+        wherever the last program on it left the pointer. Returns nothing when every corner lies in
+        the area or the display has not reported the pointer there within ten seconds. */
+    inline std::optional<juce::Point<int>> parkPointerAwayFrom (juce::Rectangle<int> screenArea)
+    {
+        const auto displays = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+
+        for (const auto corner : { displays.getBottomRight() - juce::Point<int> (1, 1),
+                                   displays.getBottomLeft() - juce::Point<int> (0, 1),
+                                   displays.getTopRight() - juce::Point<int> (1, 0),
+                                   displays.getTopLeft() })
+        {
+            if (screenArea.contains (corner))
+                continue;
+
+            juce::Desktop::setMousePosition (corner);
+
+            // Each question is a round trip to the display, which carries out the move first.
+            if (TestEnvironment::pumpMessagesUntil ([corner] { return juce::Desktop::getMousePosition() == corner; },
+                                                    10000))
+                return corner;
+
+            return std::nullopt;
+        }
+
+        return std::nullopt;
     }
 }

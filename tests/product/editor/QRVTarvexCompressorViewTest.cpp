@@ -56,7 +56,8 @@ namespace
             TestEnvironment::pumpMessagesFor (10);
         }
 
-        /** Opens the editor on the desktop at that scale factor. */
+        /** Opens the editor on the desktop at that scale factor, with the pointer outside it and
+            nothing in it hovered, once the messages the opening posted have been delivered. */
         TarvexAudioProcessorEditor& open (double scale)
         {
             if (editor != nullptr)
@@ -66,9 +67,32 @@ namespace
             processor->getGlobalInfo()->setProperty (scaleKey, scale);
             editor.reset (dynamic_cast<TarvexAudioProcessorEditor*> (processor->createEditor()));
             editor->setTopLeftPosition (20, 20);
+
+            // The display's pointer stays wherever the last program on this display left it, often
+            // over the settings button: the window would then get an enter event whenever the display
+            // got round to it and draw a button in its hover colour. Moved away before the window
+            // shows, it gives the window no pointer event at all.
+            const auto parked = GuiMouse::parkPointerAwayFrom (editor->getBounds());
+
+            if (! parked.has_value())
+                ADD_FAILURE() << "the display did not report the pointer outside the editor's "
+                              << editor->getBounds().toString().toStdString();
+
             editor->addToDesktop (0);
             editor->setVisible (true);
-            TestEnvironment::pumpMessagesFor (20);
+
+            // The toolkit's own record of the pointer is the last event this process saw, perhaps
+            // one over an editor closed since, and its fake moves replay it: an event at the parked
+            // point replaces it.
+            if (parked.has_value())
+                GuiMouse::sendTo (*editor, (*parked - editor->getScreenPosition()).toFloat(), {}, eventTime += 20);
+
+            const auto delivered = std::make_shared<bool> (false);
+            juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+
+            if (! TestEnvironment::pumpMessagesUntil ([delivered] { return *delivered; }, 10000))
+                ADD_FAILURE() << "the messages posted while the editor opened were not delivered within 10 s";
+
             return *editor;
         }
 
@@ -285,9 +309,9 @@ TEST_F (ProductViewTest, TheBallsShadowFromItsCacheAtDeviceScaleHasTheSamePixels
             SCOPED_TRACE (name);
             auto& e = open (factor);
             auto& pad = view().getXYPad();
+            // The pad moves its thumb as each value is set on the message thread.
             parameter (toneIndex).setValueNotifyingHost (tone);
             parameter (depthIndex).setValueNotifyingHost (depth);
-            TestEnvironment::pumpMessagesFor (60);
 
             // The shadow's box in the window's pixels.
             const auto box =
@@ -481,8 +505,12 @@ TEST_F (ProductViewTest, SnapshotsOfTheWholeViewInBothThemesAtTwoScales)
                               + (mode == 0 ? "-light" : "-dark");
             SCOPED_TRACE (name);
             auto& e = open (factor);
+
+            // The bus delivers the theme change on the message thread before setThemeMode returns,
+            // and the snapshot paints the view as it is now: there is nothing to wait for. What the
+            // pictures must not show is a hover colour.
             processor->getThemeManager()->setThemeMode (mode);
-            TestEnvironment::pumpMessagesFor (10);
+            ASSERT_FALSE (e.isMouseOver (true)) << "the pointer lies outside the editor";
 
             const auto picture = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
             ASSERT_TRUE (GuiSnapshots::write (picture, name));
