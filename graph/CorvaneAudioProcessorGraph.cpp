@@ -278,6 +278,10 @@ namespace CorvaneAudio
 
     void AudioProcessorGraph::prepareNodeForRendering (Node& node)
     {
+        // The life moves under this lock: a release waits for a prepare that found the settings,
+        // and lets the node go after it, rather than finding it unprepared while it prepares.
+        const juce::ScopedLock tl (topologyLock);
+
         if (! life.hasSettings())
             return;
 

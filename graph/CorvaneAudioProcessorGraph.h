@@ -235,8 +235,10 @@ namespace CorvaneAudio
         const juce::CriticalSection& getTopologyLock() const noexcept { return topologyLock; }
 
         /** Prepares the node with the graph's settings unless it is prepared already, and only
-            while the graph has settings: the one place a node is prepared. Outside the host's
-            prepareToPlay the node is sized first for the largest rate and block size that
+            while the graph has settings: the one place a node is prepared. Takes the topology
+            lock (waiting for it), under which the graph's life moves, so a release that comes
+            meanwhile waits and then releases the node too. Never on the audio thread. Outside the
+            host's prepareToPlay the node is sized first for the largest rate and block size that
             prepare gave, so that a later move in place on the audio thread allocates nothing. */
         void prepareNodeForRendering (Node& node);
 

@@ -83,11 +83,12 @@ namespace CorvaneAudio
     {
         beginBlock (context);
         auto& midi = context.midiBuffers[midiSlot];
+        const bool bypassed = isBoundaryBypassed();
 
-        if (processor.isSuspended() || isBoundaryBypassed())
+        if (processor.isSuspended() || bypassed)
         {
             updateView (context.numSamples);
-            render (midi, context.numSamples);
+            render (midi, context.numSamples, bypassed);
         }
         else
         {
@@ -117,20 +118,25 @@ namespace CorvaneAudio
         // a node neither prepared nor bypassed, renders without the processor.
         const juce::ScopedTryLock sl (node->getLock());
 
-        if (! sl.isLocked()
-            || ! (node->processorPrepared.load (std::memory_order_acquire) || node->isBypassedForRendering()))
+        // The bypass is switched by other threads without this lock: it is read once, and every
+        // choice of the block follows that one value. Read again, a switch between the reads
+        // would send a node found bypassed and unprepared to its processBlock.
+        const bool bypassed = node->isBypassedForRendering();
+
+        if (! sl.isLocked() || ! (bypassed || node->processorPrepared.load (std::memory_order_acquire)))
         {
-            renderWithoutProcessor (context.numSamples);
+            renderWithoutProcessor (context.numSamples, bypassed);
             return;
         }
 
-        render (midi, context.numSamples);
+        render (midi, context.numSamples, bypassed);
     }
 
-    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::ProcessOp::renderWithoutProcessor (int numSamples) noexcept
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::ProcessOp::renderWithoutProcessor (int numSamples,
+                                                                                              bool bypassed) noexcept
     {
         // A bypassed node passes its input on; any other is silent, as when suspended.
-        if (node->isBypassedForRendering())
+        if (bypassed)
             return;
 
         for (int i = 0; i < totalChannels; ++i)
@@ -160,7 +166,7 @@ namespace CorvaneAudio
         viewLength = numSamples;
     }
 
-    QRV_HOT_PATH void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples)
+    QRV_HOT_PATH void GraphRenderSequence::ProcessOp::render (juce::MidiBuffer& midi, int numSamples, bool bypassed)
     {
         if (processor.isSuspended())
         {
@@ -170,7 +176,7 @@ namespace CorvaneAudio
             return;
         }
 
-        if (node->isBypassedForRendering())
+        if (bypassed)
             processor.processBlockBypassed (view, midi);
         else
             processor.processBlock (view, midi);

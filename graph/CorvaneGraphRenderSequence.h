@@ -69,7 +69,9 @@ namespace CorvaneAudio
             AudioProcessorGraph::isBoundaryNode), and when it is neither suspended nor bypassed
             it moves its data directly, without a buffer view or a virtual call. A suspended
             processor, one that is neither prepared nor bypassed, and one whose lock another thread
-            holds leave the slots silent, or as they came when the node is bypassed. A node whose
+            holds leave the slots silent, or as they came when the node is bypassed. The bypass is
+            read once a block and decides all of it: a node found neither prepared nor bypassed
+            never reaches its processBlock, whatever the bypass turns to meanwhile. A node whose
             rendering is held (QRVProcessorNodeDeepBase::holdRendering) leaves them silent as a
             suspended one does, read without the lock. */
         struct ProcessOp : public RenderingOp
@@ -101,12 +103,13 @@ namespace CorvaneAudio
                 bypass parameter is looked up without a virtual call. */
             bool isBoundaryBypassed() const noexcept;
 
-            /** Silence when suspended, otherwise the processor's bypassed or normal block. */
-            void render (juce::MidiBuffer& midi, int numSamples);
+            /** Silence when suspended, otherwise the processor's bypassed block when bypassed
+                (the block's one reading of the bypass), its normal block when not. */
+            void render (juce::MidiBuffer& midi, int numSamples, bool bypassed);
 
             /** The slots of a block that cannot use the processor: left for a bypassed node,
                 cleared for any other. */
-            void renderWithoutProcessor (int numSamples) noexcept;
+            void renderWithoutProcessor (int numSamples, bool bypassed) noexcept;
 
             /** The slots of a block of a node whose rendering is held: cleared, as a suspended
                 processor leaves them. */

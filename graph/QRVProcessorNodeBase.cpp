@@ -153,9 +153,11 @@ QRVAudioGraphManagerInterface* QRVProcessorNodeBase::getGraphManager() const noe
 //==================================================================================================
 QRV_HOT_PATH void QRVProcessorNodeBase::runBlockProtocol (juce::AudioBuffer<float>& buffer)
 {
+    // A block never prepares (preparing allocates, and waits for the graph's topology lock): the
+    // graph renders only prepared nodes, so an unprepared one here is outside any graph. Its
+    // flags stay for its first block after it has been prepared.
     if (! prepared.load())
-        if (auto* graph = getGraphManager())
-            graph->prepareNode ((juce::uint32) nodeId);
+        return;
 
     // Each flag is taken (read and cleared in one step) before its hooks run, so a flag raised
     // by another thread while they run is kept for the next block rather than lost.

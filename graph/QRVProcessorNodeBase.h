@@ -177,9 +177,11 @@ protected:
     /** Creates a named output at 0 (or finds the existing one). Only while the node is built. */
     OutputValue& addOutputValue (const juce::Identifier& name);
 
-    /** Runs at the start of every processBlock, under the node's callback lock: prepares an
-        unprepared node through the graph, then turns the pending flags into a smoothing retime,
-        snap and push, handleReset, advance and playbackStopped, in that order. */
+    /** Runs at the start of every processBlock, under the node's callback lock: turns the
+        pending flags into a smoothing retime, snap and push, handleReset, advance and
+        playbackStopped, in that order. Does nothing for an unprepared node, whose flags wait for
+        its first block after it has been prepared: a block never prepares a node (the graph
+        renders only prepared ones). */
     void runBlockProtocol (juce::AudioBuffer<float>& buffer);
 
     /** Gives every attached parameter a ramp of one host block measured at this node's rate and

@@ -15,10 +15,10 @@ class QRVProcessorGroupBank;
     node. Channels count from 0; 4096 is a node's MIDI channel. Editing operations report nothing:
     a caller that needs to know asks isConnected().
 
-    getProcessorNode, prepareNode, releaseNode, triggerRebuild, requestRebuild and
-    isRebuildRequested may be called on the audio thread; everything else runs on the message
-    thread or on the thread that creates the plug-in or restores its state. The order of the
-    operations is the order of their virtual slots and must not change.
+    getProcessorNode, releaseNode, triggerRebuild, requestRebuild and isRebuildRequested may be
+    called on the audio thread; everything else runs on the message thread or on the thread that
+    creates the plug-in or restores its state. The order of the operations is the order of their
+    virtual slots and must not change.
 */
 class QRVAudioGraphManagerInterface
 {
@@ -86,7 +86,9 @@ public:
 
     /** Prepares that node with the graph's sample rate and block size unless it is prepared
         already, and only while the graph has the host's settings (from its prepareToPlay to its
-        releaseResources); returns after the node's prepareToPlay has run. Audio thread allowed. */
+        releaseResources); returns after the node's prepareToPlay has run. Takes the graph's
+        topology lock, waiting for it, so a release never comes between: never on the audio
+        thread. */
     virtual void prepareNode (juce::uint32 nodeID) = 0;
 
     /** Asks for that bypassed node's release, which runs later on the message thread while the

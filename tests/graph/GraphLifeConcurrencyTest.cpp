@@ -6,8 +6,13 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace CorvaneAudio;
 
@@ -80,6 +85,16 @@ namespace
         letGo.signal();
         host.join();
         return stillHeld;
+    }
+
+    /** True while the thread (a kernel thread ID of this process) is blocked in the kernel on a
+        futex, as a thread is that waits for a lock another thread holds: its entry in /proc names
+        the system call it is in. */
+    bool waitsInTheKernelForALock (long thread)
+    {
+        std::ifstream entry ("/proc/self/task/" + std::to_string (thread) + "/syscall");
+        long number = -1;
+        return (entry >> number) && number == SYS_futex;
     }
 
     void onOtherThread (const std::function<void()>& call)
@@ -368,4 +383,58 @@ TEST (GraphLife, AMoveOfAnUnbuiltGraphToNewSettingsPreparesNoNodeOnTheAudioThrea
     bool rendered = false;
     onOtherThread ([&] { rendered = rendersInput (*graph); });
     EXPECT_TRUE (rendered);
+}
+
+// A host's release that comes while another thread prepares a node (a node that asks for it)
+// waits for that prepare, then lets every node go: the graph never ends released with a prepared
+// node. The prepare is held in the node's prepareToPlay until the release has either returned
+// (it did not wait for the prepare) or waits for a lock.
+TEST (GraphLife, AReleaseDuringANodesPrepareWaitsForItAndLeavesNoNodePrepared)
+{
+    auto graph = makeGraph();
+    auto* node = buildDefaultGraph (*graph);
+
+    // Bypassed while the host prepares, the node stays unprepared; then it is switched back.
+    FixedBypassParameter bypass { 1.0f };
+    node->bypassParameter = &bypass;
+    graph->prepareToPlay (44100.0, 64);
+    ASSERT_FALSE (graph->findNode (3)->processorPrepared.load());
+    bypass.value = 0.0f;
+
+    juce::WaitableEvent preparing, mayFinish;
+    node->onPrepare = [&] {
+        preparing.signal();
+        mayFinish.wait (-1);
+    };
+
+    std::thread asking ([&] { graph->prepareNode (3); });
+    preparing.wait (-1);
+
+    std::atomic<long> releasingThread { 0 };
+    std::atomic<bool> releaseReturned { false };
+    std::thread host ([&] {
+        releasingThread = (long) ::syscall (SYS_gettid);
+        graph->releaseResources();
+        releaseReturned = true;
+    });
+
+    const auto guardEnd = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
+
+    while (! releaseReturned.load() && ! (releasingThread.load() != 0 && waitsInTheKernelForALock (releasingThread))
+           && juce::Time::getMillisecondCounter() < guardEnd)
+        std::this_thread::yield();
+
+    const bool returnedDuringThePrepare = releaseReturned.load();
+    mayFinish.signal();
+    asking.join();
+    host.join();
+    node->onPrepare = nullptr;
+
+    EXPECT_FALSE (returnedDuringThePrepare) << "the release returned while the node was being prepared";
+    EXPECT_EQ (graph->getLifeState(), GraphLife::State::released);
+    EXPECT_FALSE (graph->findNode (3)->processorPrepared.load()) << "the released graph kept a prepared node";
+    EXPECT_FALSE (node->prepared.load());
+
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (rendersInput (*graph));
 }

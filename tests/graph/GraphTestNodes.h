@@ -28,6 +28,9 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
+        if (onPrepare != nullptr)
+            onPrepare();
+
         QRVProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
         ++prepareCount;
         preparedBlockSize = maximumBlockSize;
@@ -112,6 +115,8 @@ public:
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     /** Runs at the start of every block when set (e.g. to hold a block in progress). */
     std::function<void()> onProcess;
+    /** Runs at the start of every prepareToPlay when set (e.g. to hold a prepare in progress). */
+    std::function<void()> onPrepare;
 
 private:
     static BusesProperties makeLayout (int numIns, int numOuts)

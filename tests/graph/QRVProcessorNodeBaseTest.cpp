@@ -32,18 +32,23 @@ namespace
     };
 }
 
-TEST_F (CountingHost, FirstBlockPreparesThroughTheGraphThenSnapsAndPushes)
+// A block never prepares its node (that allocates): a block of a node nobody prepared runs none of
+// the protocol and asks nothing of the graph, and the flags it finds wait for the first block
+// after the node has been prepared.
+TEST_F (CountingHost, ABlockOfAnUnpreparedNodePreparesNothingAndLeavesItsFlagsToThePreparedBlocks)
 {
-    host.graphRate = 44100.0;
-    host.graphBlockSize = 64;
-    host.getHost().setRateAndBufferSizeDetails (44100.0, 64);
-
     runBlock();
 
-    EXPECT_EQ (host.prepareNodeCalls, 1);
-    EXPECT_TRUE (node.prepared.load());
+    EXPECT_EQ (host.prepareNodeCalls, 0);
+    EXPECT_FALSE (node.prepared.load());
+    EXPECT_THAT (node.takeCalls(), IsEmpty());
+
+    host.prepare (44100.0, 64);
     EXPECT_EQ (node.getSampleRate(), 44100.0);
-    EXPECT_THAT (node.takeCalls(), ElementsAre ("firstPrepare", "snap", "push", "advance 64"));
+    EXPECT_THAT (node.takeCalls(), ElementsAre ("firstPrepare"));
+
+    runBlock();
+    EXPECT_THAT (node.takeCalls(), ElementsAre ("snap", "push", "advance 64"));
 
     runBlock();
     EXPECT_EQ (host.prepareNodeCalls, 1);

@@ -2,11 +2,13 @@
 
 #include "graph/QRVScopedNodeSuspension.h"
 #include "tests/graph/GraphTestNodes.h"
+#include "tests/graph/SelfReleasingGraph.h"
 
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <thread>
 
 using namespace CorvaneAudio;
 
@@ -143,6 +145,98 @@ TEST (RenderSequence, SuspendedNodeOutputsSilenceAndIsNotCalled)
     block = makeRamp (2, 128);
     g.graph->processBlock (block, midi);
     EXPECT_FALSE (isSilent (block));
+}
+
+namespace
+{
+    /** A bypass that is on until it is read while armed: that read finds it on and switches it
+        off, so the switch lands between that read and any later one. */
+    struct BypassSwitchedOffByItsRead : public juce::AudioProcessorParameter
+    {
+        float getValue() const override
+        {
+            const auto read = value.load();
+
+            if (armed.exchange (false))
+                value = 0.0f;
+
+            return read;
+        }
+
+        void setValue (float v) override { value = v; }
+        float getDefaultValue() const override { return 0.0f; }
+        juce::String getName (int) const override { return "Bypass"; }
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String&) const override { return 0.0f; }
+
+        mutable std::atomic<float> value { 1.0f };
+        mutable std::atomic<bool> armed { false };
+    };
+
+    /** A node that halves its blocks after the block protocol, as the product's nodes run it (its
+        graph manager at hand), counting its prepares and the blocks that found it unprepared. */
+    class ProtocolRunningNode : public SelfReleasingNode
+    {
+    public:
+        using SelfReleasingNode::SelfReleasingNode;
+
+        void prepareToPlay (double sampleRate, int maximumBlockSize) override
+        {
+            ++prepareCount;
+            SelfReleasingNode::prepareToPlay (sampleRate, maximumBlockSize);
+        }
+
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+        {
+            if (! prepared.load())
+                ++unpreparedBlocks;
+
+            runBlockProtocol (buffer);
+            SelfReleasingNode::processBlock (buffer, midi);
+        }
+
+        using SelfReleasingNode::processBlock;
+
+        juce::AudioProcessorParameter* getBypassParameter() const override { return &switchingBypass; }
+
+        mutable BypassSwitchedOffByItsRead switchingBypass;
+        std::atomic<int> prepareCount { 0 }, unpreparedBlocks { 0 };
+    };
+}
+
+// A node bypassed while the graph was prepared stays unprepared. Its bypass, switched off between
+// two reads of one block, is read once a block: that block renders the node bypassed (its input
+// passes on), the next one, which finds it neither prepared nor bypassed, leaves its output
+// silent. No block runs the unprepared node's processBlock or prepares it.
+TEST (RenderSequence, ABypassSwitchedOffWithinABlockNeitherRendersNorPreparesAnUnpreparedNode)
+{
+    GraphManagerInterface processorInterface;
+    auto graph = makeGraph();
+    processorInterface.graph = graph.get();
+    auto owned = std::make_unique<ProtocolRunningNode> (&processorInterface);
+    auto* node = owned.get();
+    buildProcessingGraph (*graph, std::move (owned));
+    graph->prepareToPlay (44100.0, 64);
+    ASSERT_TRUE (graph->isGraphPrepared());
+    ASSERT_FALSE (graph->findNode (3)->processorPrepared.load());
+    const auto prepares = node->prepareCount.load();
+
+    node->switchingBypass.armed = true;
+
+    const auto input = makeRamp (2, 64);
+    auto switchedBlock = input, nextBlock = input;
+    std::thread audio ([&] {
+        juce::MidiBuffer midi;
+        graph->processBlock (switchedBlock, midi);
+        graph->processBlock (nextBlock, midi);
+    });
+    audio.join();
+
+    ASSERT_FALSE (node->switchingBypass.armed.load()) << "no block read the bypass";
+    EXPECT_EQ (node->unpreparedBlocks.load(), 0) << "the unprepared node's processBlock ran";
+    EXPECT_EQ (node->prepareCount.load(), prepares) << "a block prepared the node";
+    EXPECT_TRUE (buffersEqual (switchedBlock, input)) << "the block that found the node bypassed did not pass it by";
+    EXPECT_TRUE (isSilent (nextBlock)) << "an unprepared node that is not bypassed was not left silent";
 }
 
 namespace
