@@ -108,7 +108,7 @@ WatchedChildProcess::Outcome WatchedChildProcess::run (const juce::StringArray& 
         if (left.count() <= 0 && ! ThreadBacktraces::isPrintingACrash (pid))
         {
             std::fprintf (stderr, "%s (process %d) still running after %d s; every thread's backtrace of it:\n",
-                          command[0].toRawUTF8(), (int) pid, (int) hangDeadline.count());
+                          command.joinIntoString (" ").toRawUTF8(), (int) pid, (int) hangDeadline.count());
             std::fflush (stderr);
             ThreadBacktraces::print (pid);
             ::kill (pid, SIGKILL);
