@@ -69,7 +69,8 @@ namespace
                 return "the command that makes them " + probe.ending;
 
             if (! probe.exitedWithZero || probe.output.isNotEmpty())
-                return "no user namespace with a mount namespace here: " + probe.output.trim() + " (" + probe.ending + ")";
+                return "no user namespace with a mount namespace here: " + probe.output.trim() + " (" + probe.ending
+                       + ")";
 
             return juce::String();
         }();

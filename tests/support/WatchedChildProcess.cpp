@@ -103,12 +103,16 @@ WatchedChildProcess::Outcome WatchedChildProcess::run (const juce::StringArray& 
             break;
         }
 
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
 
         if (left.count() <= 0 && ! ThreadBacktraces::isPrintingACrash (pid))
         {
-            std::fprintf (stderr, "%s (process %d) still running after %d s; every thread's backtrace of it:\n",
-                          command.joinIntoString (" ").toRawUTF8(), (int) pid, (int) hangDeadline.count());
+            std::fprintf (stderr,
+                          "%s (process %d) still running after %d s; every thread's backtrace of it:\n",
+                          command.joinIntoString (" ").toRawUTF8(),
+                          (int) pid,
+                          (int) hangDeadline.count());
             std::fflush (stderr);
             ThreadBacktraces::print (pid);
             ::kill (pid, SIGKILL);
@@ -128,9 +132,7 @@ WatchedChildProcess::Outcome WatchedChildProcess::run (const juce::StringArray& 
 
     // What the child wrote before it ended is in the pipe now (a process it left behind may
     // still hold the pipe open, so this reads what is there and does not wait for the end).
-    while (pipeOpen && readOnce (pipeEnds[0], output) > 0)
-    {
-    }
+    while (pipeOpen && readOnce (pipeEnds[0], output) > 0) {}
 
     ::close (pipeEnds[0]);
 
@@ -139,10 +141,11 @@ WatchedChildProcess::Outcome WatchedChildProcess::run (const juce::StringArray& 
 
     outcome.output = output.toString();
     outcome.exitedWithZero = lostBecause == 0 && ! outcome.hung && WIFEXITED (status) && WEXITSTATUS (status) == 0;
-    outcome.ending = lostBecause != 0 ? "lost: its end could not be waited for: " + juce::String (std::strerror (lostBecause))
-                   : outcome.hung ? "hung: still running after " + juce::String ((int) hangDeadline.count())
-                                        + " s, so it was killed once its threads' backtraces were printed"
-                   : describe (status);
+    outcome.ending = lostBecause != 0
+                         ? "lost: its end could not be waited for: " + juce::String (std::strerror (lostBecause))
+                     : outcome.hung ? "hung: still running after " + juce::String ((int) hangDeadline.count())
+                                          + " s, so it was killed once its threads' backtraces were printed"
+                                    : describe (status);
     return outcome;
 }
 
