@@ -152,8 +152,12 @@ namespace ThreadBacktraces
         // The kernel's count of the threads is taken while gdb holds every one of them stopped, so
         // that it names the threads there are to print (a count taken before, or after, misses those
         // that start or end meanwhile, as a crashing instance's do).
-        Line pidText, count, footer;
+        Line pidText, count, footer, sysroot;
         pidText << (long) pid;
+        // The process's files as it sees them: one in a mount namespace of its own (a test's rerun
+        // as root of a user namespace) is otherwise read through gdb entering that namespace,
+        // which a tracer without privileges may not, and then gdb prints frames without a name.
+        sysroot << "set sysroot /proc/" << (long) pid << "/root";
         count << "shell echo \"backtraces: process " << (long) pid << ", $(ls /proc/" << (long) pid
               << "/task | wc -l) threads\"";
         footer << "backtraces: end of process " << (long) pid << "\n";
@@ -167,6 +171,8 @@ namespace ThreadBacktraces
                                         "set debuginfod enabled off",
                                         "-iex",
                                         "set auto-load off",
+                                        "-iex",
+                                        sysroot.text,
                                         "-ex",
                                         "set pagination off",
                                         "-ex",

@@ -2,50 +2,44 @@
 
 #include "tests/support/ScopedMountNamespace.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ThreadBacktraces.h"
+#include "tests/support/WatchedChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #if defined(__linux__)
+#include <cstdlib>
 #include <unistd.h>
 #endif
 
 namespace
 {
+    /** Set for the process started in the namespaces: its test prints its threads' backtraces if
+        it crashes, and lets this process print them if it hangs. */
+    constexpr char rerunVariable[] = "TARVEX_USER_NAMESPACE_RERUN";
+
+    /** A bound on a hang alone: the test runs in seconds, and a child still running after two
+        minutes waits for something it will never get. With the minute its backtraces may take,
+        it stays below ctest's 300 s for the test. */
+    constexpr std::chrono::seconds hangDeadline { 120 };
+
     /** The command that starts another one as root of new user and mount namespaces. The new
         process runs one test, so the shard of the tests this program may have been given stays
-        out of it. */
+        out of it. env and unshare exec in place: the process started is the one that runs the
+        command, under one process id. */
     juce::StringArray inUserNamespace (const juce::StringArray& command)
     {
-        juce::StringArray arguments {
-            "env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "unshare", "--map-root-user", "--mount"
-        };
+        juce::StringArray arguments { "env",
+                                      "-u",
+                                      "GTEST_TOTAL_SHARDS",
+                                      "-u",
+                                      "GTEST_SHARD_INDEX",
+                                      juce::String (rerunVariable) + "=1",
+                                      "unshare",
+                                      "--map-root-user",
+                                      "--mount" };
         arguments.addArray (command);
         return arguments;
-    }
-
-    struct Outcome
-    {
-        bool started = false;
-        juce::String output;
-        bool exitedWithZero = false;
-    };
-
-    Outcome run (const juce::StringArray& arguments)
-    {
-        Outcome outcome;
-        juce::ChildProcess child;
-        outcome.started = child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-
-        if (outcome.started)
-        {
-            outcome.output = child.readAllProcessOutput();
-            child.waitForProcessToFinish (-1);
-            // A process ended by a signal reads as exit code 0 here; the callers do not rely on
-            // the code alone.
-            outcome.exitedWithZero = child.getExitCode() == 0;
-        }
-
-        return outcome;
     }
 
     /** The test case the other run's XML report holds for the named test, if any. */
@@ -69,13 +63,14 @@ namespace
     {
         // Asked once: the answer does not change while the program runs.
         static const juce::String reason = [] {
-            const auto probe = run (inUserNamespace ({ "true" }));
+            const auto probe = WatchedChildProcess::run (inUserNamespace ({ "true" }), hangDeadline);
 
             if (! probe.started)
-                return juce::String ("env could not be started");
+                return "the command that makes them " + probe.ending;
 
             if (! probe.exitedWithZero || probe.output.isNotEmpty())
-                return "no user namespace with a mount namespace here: " + probe.output.trim();
+                return "no user namespace with a mount namespace here: " + probe.output.trim() + " (" + probe.ending
+                       + ")";
 
             return juce::String();
         }();
@@ -88,7 +83,15 @@ bool UserNamespaceRerun::ranTheTestThere()
 {
 #if defined(__linux__)
     if (::geteuid() == 0 || ScopedMountNamespace().isActive())
+    {
+        if (std::getenv (rerunVariable) != nullptr)
+        {
+            ThreadBacktraces::printOnCrash();
+            ThreadBacktraces::allowTracingBy ((int) ::getppid());
+        }
+
         return false;
+    }
 
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const juce::String suite (info->test_suite_name()), name (info->name());
@@ -100,31 +103,34 @@ bool UserNamespaceRerun::ranTheTestThere()
     }
 
     const auto report = TestEnvironment::makeTempFolder ("user-namespace-run").getChildFile ("report.xml");
-    const auto outcome =
-        run (inUserNamespace ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                "--gtest_filter=" + suite + "." + name,
-                                "--gtest_output=xml:" + report.getFullPathName() }));
+    const auto outcome = WatchedChildProcess::run (
+        inUserNamespace ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                           "--gtest_filter=" + suite + "." + name,
+                           "--gtest_output=xml:" + report.getFullPathName() }),
+        hangDeadline);
 
     const auto xml = juce::XmlDocument::parse (report);
     const auto* testCase = xml != nullptr ? findCase (*xml, suite, name) : nullptr;
 
-    if (! outcome.started || testCase == nullptr)
-    {
-        ADD_FAILURE() << "the run in a user namespace reported no outcome:\n" << outcome.output;
-        return true;
-    }
+    // Each failure of the other run is one here (with its file and line); the last one carries
+    // what that run printed, which a crash's or a hang's reader needs most.
+    juce::StringArray failures;
 
-    bool failed = false;
+    if (testCase == nullptr)
+        failures.add ("the run in a user namespace reported no outcome: it " + outcome.ending);
+    else
+        for (const auto* failure : testCase->getChildWithTagNameIterator ("failure"))
+            failures.add ("in a user namespace: " + failure->getAllSubText());
 
-    for (const auto* failure : testCase->getChildWithTagNameIterator ("failure"))
-    {
-        ADD_FAILURE() << "in a user namespace: " << failure->getAllSubText();
-        failed = true;
-    }
+    if (failures.isEmpty() && ! outcome.exitedWithZero)
+        failures.add ("the run in a user namespace " + outcome.ending);
 
-    if (! failed && ! outcome.exitedWithZero)
-        ADD_FAILURE() << "the run in a user namespace failed:\n" << outcome.output;
-    else if (! failed && testCase->getStringAttribute ("result") == "skipped")
+    for (int i = 0; i < failures.size(); ++i)
+        ADD_FAILURE() << failures[i]
+                      << (i == failures.size() - 1 ? "\n\nwhat the run in a user namespace printed:\n" + outcome.output
+                                                   : juce::String());
+
+    if (failures.isEmpty() && testCase->getStringAttribute ("result") == "skipped")
     {
         const auto* skipped = testCase->getChildByName ("skipped");
         skip ("in a user namespace: "
