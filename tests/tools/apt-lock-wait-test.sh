@@ -69,4 +69,20 @@ the lock file cannot be opened (no root): it fails at once|unopened|fail|update|
 a held lock, then another failure: it fails at that one|lists release|fail|update update|/var/lib/apt/lists/lock|does not have a Release file
 TABLE
 
+# Ten minutes after the first call, a held lock is waited for no longer: apt's error is shown, with
+# word that the wait gave up. The deadline is set as passed rather than waited for.
+tr ' ' '\n' <<< "lists ok" > "$work/replies"
+: > "$calls"
+out=$(source "$root/tools/apt-get-waiting.sh"
+      apt_lock_deadline=$EPOCHSECONDS
+      apt_get_waiting update 2>&1)
+status=$?
+if (( status == 0 )) || [[ "$(tr '\n' ' ' < "$calls")" != "update " ]]; then
+    failed "past the deadline: status $status after $(tr '\n' ' ' < "$calls"): $out"
+elif [[ "$out" != *"E: Could not get lock /var/lib/apt/lists/lock"* || "$out" != *"gave up waiting for apt's lock"* ]]; then
+    failed "past the deadline: apt's error or the word that the wait gave up is missing: $out"
+else
+    echo "passed: past the deadline, a held lock ends the wait at once"
+fi
+
 (( failures == 0 )) || { echo "apt-lock-wait-test: $failures failure(s)"; exit 1; }

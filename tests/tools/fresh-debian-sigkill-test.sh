@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A SIGKILL of tools/fresh-debian.sh, which no trap of it sees, still ends every process of its run
-# at once, whichever step it comes in: the root's making, the clone, the command. At each, the step
+# at once, whichever step it comes in: the root's making, the user's (--user), the clone, the
+# command. At each, the step
 # starts a few processes, one of them left to another parent as a daemon would; the script is then
 # killed, and none may be left. Stand-ins (fresh-debian-stand-ins.sh's) replace mmdebstrap, git and
 # the root's set-up, but the namespaces are real: the stand-in unshare hands its options to the
@@ -20,13 +21,15 @@ failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 source "$(dirname "$0")/fresh-debian-stand-ins.sh"
-# unshare <options> <program...>: the real one, but for the root's set-up
-# (bash -c <set-up> _ <root> <command>), which the command in the clone replaces.
+# unshare <options> <program...>: the real one, but for the user's making (chroot <root> ...),
+# which the hook replaces, and the root's set-up (bash -c <set-up> _ <root> <command> <home> ...),
+# which the command in the clone replaces.
 cat > "$work/bin/unshare" <<TEXT
 #!/bin/bash
 options=()
 while [[ "\$1" == -* ]]; do options+=("\$1"); shift; done
-[[ "\$1" == bash ]] && set -- bash -c 'cd "\$1/root/project" && exec bash -ec "\$2"' _ "\$5" "\$6"
+[[ "\$1" == chroot ]] && set -- "$work/hook" user
+[[ "\$1" == bash ]] && set -- bash -c 'cd "\$1\$3/project" && exec bash -ec "\$2"' _ "\$5" "\$6" "\$7"
 exec "$real_unshare" "\${options[@]}" "\$@"
 TEXT
 # hook <step>: at the step the test stops in ($STOP_IN), starts two processes, one of them left to
@@ -47,10 +50,12 @@ chmod +x "$work/bin/unshare" "$work/hook"
 mark=TARVEX_FRESH_DEBIAN_RUN=$work
 run_processes() { grep -lzx -- "$mark" /proc/[0-9]*/environ 2> /dev/null | cut -d/ -f3; }
 
-for step in mmdebstrap push command; do
+for step in mmdebstrap user push command; do
     rm -f "$work/ready"
+    user=()
+    [[ "$step" != user ]] || user=(--user)
     env "$mark" STOP_IN="$step" PATH="$work/bin:$PATH" TMPDIR=$work/tmp \
-        "$repo/tools/fresh-debian.sh" -- "'$work/hook' command" > "$work/out" 2>&1 &
+        "$repo/tools/fresh-debian.sh" "${user[@]}" -- "'$work/hook' command" > "$work/out" 2>&1 &
     run=$!
     if ! wait_for "$work/ready"; then
         failed "$step: the step never started: $(cat "$work/out")"
