@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's two commands, ./build.sh and then ./test.sh, where a newcomer would: in a
-# clone of a commit inside a brand-new, minimal Debian 12 root (mmdebstrap --variant=apt, nothing
-# but apt), made from this machine's own apt sources. A step that works on a developer's machine
+# clone of a commit inside a brand-new, minimal Debian 12 root (mmdebstrap --variant=apt: apt and
+# no more but for mount, and sudo with --user), made from this machine's own apt sources. A step that works on a developer's machine
 # only because a package happens to be there fails here. CI runs it (.ci/run). They run as root,
 # or with --user as the README's other newcomer: a user who may use sudo (without a password, for
 # nobody is there to type one), with the clone in their home.
