@@ -5,14 +5,18 @@
 # starts a few processes, one of them left to another parent as a daemon would; the script is then
 # killed, and none may be left. Stand-ins (fresh-debian-stand-ins.sh's) replace mmdebstrap, git and
 # the root's set-up, but the namespaces are real: the stand-in unshare hands its options to the
-# real one. So the test needs root, as the script does; it is skipped otherwise.
+# real one. So the test needs root, as the script does: a user's run is root of a user namespace of
+# its own, in which it may make the others, and is skipped only where there is no such namespace.
 # Usage: fresh-debian-sigkill-test.sh <repository root>
 set -uo pipefail
 root=$(cd "${1:?usage: fresh-debian-sigkill-test.sh <repository root>}" && pwd)
 source "$(dirname "$0")/stand-ins.sh"
 
 if (( EUID != 0 )); then
-    echo "skipped: needs root, for the mount and PID namespaces that end the run's processes"
+    if why=$(unshare --map-root-user true 2>&1); then
+        exec unshare --map-root-user "$0" "$@"
+    fi
+    echo "skipped: needs root, or a user namespace, for the mount and PID namespaces that end the run's processes: $why"
     exit 77
 fi
 real_unshare=$(command -v unshare) || { echo "skipped: no unshare"; exit 77; }
