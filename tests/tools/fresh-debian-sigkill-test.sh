@@ -10,8 +10,8 @@
 # Usage: fresh-debian-sigkill-test.sh <repository root>
 set -uo pipefail
 root=$(cd "${1:?usage: fresh-debian-sigkill-test.sh <repository root>}" && pwd)
-source "$(dirname "$0")/stand-ins.sh"
 
+# Before stand-ins.sh: its work folder would outlive the exec, whose EXIT trap never runs.
 if (( EUID != 0 )); then
     if why=$(unshare --map-root-user true 2>&1); then
         exec unshare --map-root-user "$0" "$@"
@@ -20,6 +20,7 @@ if (( EUID != 0 )); then
     exit 77
 fi
 real_unshare=$(command -v unshare) || { echo "skipped: no unshare"; exit 77; }
+source "$(dirname "$0")/stand-ins.sh"
 
 failures=0
 failed() { echo "FAILED: $*"; failures=$((failures + 1)); }
