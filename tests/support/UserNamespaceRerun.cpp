@@ -103,11 +103,16 @@ bool UserNamespaceRerun::ranTheTestThere()
     }
 
     const auto report = TestEnvironment::makeTempFolder ("user-namespace-run").getChildFile ("report.xml");
-    const auto outcome = WatchedChildProcess::run (
-        inUserNamespace ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                           "--gtest_filter=" + suite + "." + name,
-                           "--gtest_output=xml:" + report.getFullPathName() }),
-        hangDeadline);
+    juce::StringArray command { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                "--gtest_filter=" + suite + "." + name,
+                                "--gtest_output=xml:" + report.getFullPathName() };
+
+    // A disabled test runs only where it is asked for: unasked, the other run would list it as not
+    // run, with no failure, and this one would pass a test that ran nowhere.
+    if (GTEST_FLAG_GET (also_run_disabled_tests))
+        command.add ("--gtest_also_run_disabled_tests");
+
+    const auto outcome = WatchedChildProcess::run (inUserNamespace (command), hangDeadline);
 
     const auto xml = juce::XmlDocument::parse (report);
     const auto* testCase = xml != nullptr ? findCase (*xml, suite, name) : nullptr;
@@ -118,6 +123,9 @@ bool UserNamespaceRerun::ranTheTestThere()
 
     if (testCase == nullptr)
         failures.add ("the run in a user namespace reported no outcome: it " + outcome.ending);
+    else if (testCase->getStringAttribute ("status") != "run")
+        failures.add ("the run in a user namespace did not run the test: "
+                      + testCase->getStringAttribute ("result") + " (it " + outcome.ending + ")");
     else
         for (const auto* failure : testCase->getChildWithTagNameIterator ("failure"))
             failures.add ("in a user namespace: " + failure->getAllSubText());
