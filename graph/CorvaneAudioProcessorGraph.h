@@ -237,9 +237,11 @@ namespace CorvaneAudio
         /** Prepares the node with the graph's settings unless it is prepared already, and only
             while the graph has settings: the one place a node is prepared. Takes the topology
             lock (waiting for it), under which the graph's life moves, so a release that comes
-            meanwhile waits and then releases the node too. Never on the audio thread. Outside the
-            host's prepareToPlay the node is sized first for the largest rate and block size that
-            prepare gave, so that a later move in place on the audio thread allocates nothing. */
+            meanwhile waits and then releases the node too. The audio thread reaches it only inside
+            a rebuild that took that lock by a try (an offline block's), where it is re-entered and
+            never waited for. Outside the host's prepareToPlay the node is sized first for the
+            largest rate and block size that prepare gave, so that a later move in place on the
+            audio thread allocates nothing. */
         void prepareNodeForRendering (Node& node);
 
         /** Releases every bypassed processing node that is prepared and that no block renders at

@@ -116,7 +116,7 @@ WatchedChildProcess::Outcome WatchedChildProcess::run (const juce::StringArray& 
             std::fflush (stderr);
             ThreadBacktraces::print (pid);
             ::kill (pid, SIGKILL);
-            ::waitpid (pid, &status, 0);
+            while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
             outcome.hung = true;
             break;
         }
