@@ -261,7 +261,7 @@ namespace CorvaneAudio
         sequence->allocateBuffers (getBlockSize(), blockSizeRoom);
 
         installSequence (std::move (sequence));
-        releaseBypassedNodes();
+        matchNodesToBypass();
 
         latencyChanged = true;
         return true;
@@ -295,29 +295,45 @@ namespace CorvaneAudio
             node.prepareProcessor (getSampleRate(), getBlockSize(), this, sampleRateRoom, blockSizeRoom);
     }
 
-    void AudioProcessorGraph::releaseBypassedNodes()
+    void AudioProcessorGraph::matchNodesToBypass()
     {
         // A node a block renders now stays prepared. That block may be the last one (the host
         // stopped calling, an offline render ended), so the release is tried again from the
-        // message thread rather than left to a later block's asking.
+        // message thread rather than left to a later block's asking. A node that processes is
+        // prepared here, outside every lock a block takes: the render leaves it alone until its
+        // prepared flag is raised at the end.
         bool leftPrepared = false;
 
         for (auto* node : nodes)
-            if (! isBoundaryNode (*node) && node->processorPrepared.load() && node->isBypassedForRendering())
-                leftPrepared = ! node->tryReleaseProcessor() || leftPrepared;
+        {
+            if (isBoundaryNode (*node))
+                continue;
+
+            const bool prepared = node->processorPrepared.load();
+
+            if (node->isBypassedForRendering())
+            {
+                if (prepared)
+                    leftPrepared = ! node->tryReleaseProcessor() || leftPrepared;
+            }
+            else if (! prepared)
+            {
+                prepareNodeForRendering (*node);
+            }
+        }
 
         if (leftPrepared)
-            bypassedNodeReleases.trigger();
+            nodeBypassMatches.trigger();
     }
 
-    void AudioProcessorGraph::deliverBypassedNodeReleases()
+    void AudioProcessorGraph::deliverNodeBypassMatch()
     {
         const juce::ScopedTryLock tl (topologyLock);
 
         if (tl.isLocked())
-            releaseBypassedNodes();
+            matchNodesToBypass();
         else
-            bypassedNodeReleases.trigger();
+            nodeBypassMatches.trigger();
     }
 
     void AudioProcessorGraph::installSequence (std::unique_ptr<GraphRenderSequence> sequence)

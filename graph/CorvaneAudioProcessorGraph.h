@@ -34,8 +34,11 @@ namespace CorvaneAudio
 
         The graph's life (released, unbuilt, built: GraphLife) says what a block may render and
         whether a rebuild may run; every path asks it, and every rebuild goes through one entry
-        that does. A node is prepared only while the graph has settings, and a bypassed node is
-        released by one mechanism (releaseBypassedNodes), which tries again by itself.
+        that does. A node is prepared only while the graph has settings. Between rebuilds, one
+        mechanism (matchNodesToBypass) brings each processing node's preparation in line with its
+        bypass, whichever route switched it (the node's bypass parameter, written by a host or an
+        editor, or setNodeBypassed): a bypassed node is released, a node that processes again is
+        prepared. A block that finds a node out of line asks for it, and it tries again by itself.
 
         The audio thread never waits for a lock: it only tries the graph's callback lock and each
         node's lock, and renders what it cannot lock as silence (a bypassed node as its input).
@@ -48,8 +51,14 @@ namespace CorvaneAudio
         (GraphSequenceHandoff) for the next block, which installs it under that lock before it
         renders; a node a block renders at the time stays prepared until a later release. A
         sequence that is replaced is freed by another thread than the audio thread, after the
-        swap. The audio thread never prepares the graph: a block that finds no sequence for the
-        settings is cleared and the message thread rebuilds. Rebuilds asked for on another thread
+        swap.
+
+        A real-time block never builds and never prepares a node that is not prepared: a block that
+        finds no sequence for the settings is cleared and the message thread rebuilds, and a node
+        it finds neither prepared nor bypassed is left silent while the message thread prepares it.
+        Only a move in place (prepareInPlace) prepares on the audio thread, and only nodes that
+        were prepared already, again with the new settings. An offline block may build and prepare,
+        within its wait budget, when the topology lock is free. Rebuilds asked for on another thread
         than the message thread run there later (QRVAsyncNotifier: no lock, no allocation, no
         system call on the asking thread); the message thread only tries the topology lock, so
         the editor never waits for a host's thread that holds it (a restore, a prepare): it tries
@@ -115,8 +124,9 @@ namespace CorvaneAudio
 
         /** The rebuild, on the calling thread, where the graph's life allows one (it has settings,
             rebuilds are not suspended): prepares the active nodes, compiles and installs a new
-            render sequence (or leaves it for the next block while one is under way), releases the
-            bypassed nodes that no block renders at the time. Takes the topology lock, and never
+            render sequence (or leaves it for the next block while one is under way), and brings
+            the nodes' preparation in line with their bypass (matchNodesToBypass). Takes the
+            topology lock, and never
             waits for a block. Returns whether it ran. */
         bool rebuild();
 
@@ -141,11 +151,16 @@ namespace CorvaneAudio
         /** True while rebuilds are suspended (the suspension counter is not 0). */
         bool areRebuildsSuspended() const noexcept { return life.areRebuildsSuspended(); }
 
-        /** Asks for the release of every bypassed processing node that is still prepared: the one
-            mechanism by which a bypassed node lets go of its resources. The release runs on the
-            message thread (releaseBypassedNodes), and is tried again there until no bypassed node
-            is left prepared. Any thread, real-time safe. */
-        void requestBypassedNodeRelease() noexcept { bypassedNodeReleases.trigger(); }
+        /** Asks the message thread to bring every processing node's preparation in line with its
+            bypass (matchNodesToBypass): the release of each bypassed node that is still prepared,
+            the prepare of each node that processes and is not. Its next poll does it when the
+            topology lock is free, and tries again at the poll after while another thread holds
+            that lock or a block renders a node to release. Any thread, real-time safe: a single
+            atomic store. */
+        void requestNodeBypassMatch() noexcept { nodeBypassMatches.trigger(); }
+
+        /** True while a requestNodeBypassMatch waits for the message thread. */
+        bool isNodeBypassMatchPending() const noexcept { return nodeBypassMatches.isPending(); }
 
         /** True when the node is one of the graph's own IO nodes (audio or MIDI, in or out). These
             are prepared, released and attached only where no render can run, so their render skips
@@ -235,21 +250,25 @@ namespace CorvaneAudio
         const juce::CriticalSection& getTopologyLock() const noexcept { return topologyLock; }
 
         /** Prepares the node with the graph's settings unless it is prepared already, and only
-            while the graph has settings: the one place a node is prepared. Takes the topology
-            lock (waiting for it), under which the graph's life moves, so a release that comes
-            meanwhile waits and then releases the node too. The audio thread reaches it only inside
-            a rebuild that took that lock by a try (an offline block's), where it is re-entered and
-            never waited for. Outside the host's prepareToPlay the node is sized first for the
-            largest rate and block size that prepare gave, so that a later move in place on the
-            audio thread allocates nothing. */
+            while the graph has settings: the one place a node that is not prepared is prepared.
+            Takes the topology lock (waiting for it), under which the graph's life moves, so a
+            release that comes meanwhile waits and then releases the node too. The audio thread
+            reaches it only inside a rebuild that took that lock by a try (an offline block's),
+            where it is re-entered and never waited for. Outside the host's prepareToPlay the node
+            is sized first for the largest rate and block size that prepare gave, so that a later
+            move in place on the audio thread allocates nothing. */
         void prepareNodeForRendering (Node& node);
 
-        /** Releases every bypassed processing node that is prepared and that no block renders at
-            the time (a node's lock is only tried); while such a node is left prepared, the message
-            thread tries again (requestBypassedNodeRelease). Only a node still bypassed is
-            released, so a switch back to processing, which holds the topology lock too, never
-            finds its node released behind it. Topology lock held. */
-        void releaseBypassedNodes();
+        /** Brings every processing node's preparation in line with its bypass, as read now:
+            releases each bypassed node that is prepared and that no block renders at the time (a
+            node's lock is only tried), and prepares each node that is not bypassed and not
+            prepared (prepareNodeForRendering, so only while the graph has settings). While a
+            bypassed node is left prepared, the message thread tries again
+            (requestNodeBypassMatch). A switch of the bypass by setNodeBypassed holds the topology
+            lock too, so it never finds its node released or prepared behind it; a switch by the
+            bypass parameter, which takes no lock, is met by the next block, which asks again.
+            Topology lock held. */
+        void matchNodesToBypass();
 
         juce::ReferenceCountedArray<Node> nodes;
         juce::Array<GraphConnection> connections;
@@ -279,9 +298,9 @@ namespace CorvaneAudio
             for itself. A host's thread that holds the topology lock (a restore, a prepare) leaves
             it for the next poll. */
         void deliverRebuild();
-        /** The message thread's poll of the bypassed nodes' releases; a held topology lock leaves
-            them for the next poll. */
-        void deliverBypassedNodeReleases();
+        /** The message thread's poll of requestNodeBypassMatch; a held topology lock leaves it for
+            the next poll. */
+        void deliverNodeBypassMatch();
         /** Installs a rebuilt sequence at once when no block holds the callback lock, and
             otherwise offers it to the next block; the graph is built either way. Never waits.
             Topology lock held. */
@@ -322,7 +341,7 @@ namespace CorvaneAudio
         mutable juce::CriticalSection topologyLock;
         /** Declared last, so that no rebuild or release is delivered once the rest is torn down. */
         QRVAsyncNotifier rebuildNotifier { [this] { deliverRebuild(); } };
-        QRVAsyncNotifier bypassedNodeReleases { [this] { deliverBypassedNodeReleases(); } };
+        QRVAsyncNotifier nodeBypassMatches { [this] { deliverNodeBypassMatch(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)
     };

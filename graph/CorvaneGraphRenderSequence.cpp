@@ -17,14 +17,16 @@ namespace CorvaneAudio
     GraphRenderSequence::ProcessOp::ProcessOp (AudioProcessorGraph::Node::Ptr n,
                                                const juce::Array<int>& map,
                                                int numChannels,
-                                               int midi)
+                                               int midi,
+                                               AudioProcessorGraph& owner)
         : node (std::move (n)),
           processor (*node->getProcessor()),
           totalChannels (juce::jmax (1, numChannels)),
           midiSlot (midi),
           boundary (dynamic_cast<AudioProcessorGraph::AudioGraphIOProcessor*> (&processor)),
           holdable (dynamic_cast<const QRVProcessorNodeDeepBase*> (&processor)),
-          channelMap (map)
+          channelMap (map),
+          owningGraph (owner)
     {
         while (channelMap.size() < totalChannels)
             channelMap.add (0);
@@ -122,8 +124,16 @@ namespace CorvaneAudio
         // choice of the block follows that one value. Read again, a switch between the reads
         // would send a node found bypassed and unprepared to its processBlock.
         const bool bypassed = node->isBypassedForRendering();
+        const bool prepared = node->processorPrepared.load (std::memory_order_acquire);
 
-        if (! sl.isLocked() || ! (bypassed || node->processorPrepared.load (std::memory_order_acquire)))
+        // Whatever route switched the bypass (the node's parameter, written by a host or an
+        // editor without any lock of the graph's, or the graph manager), the block is where it
+        // shows: a node left prepared while bypassed, or unprepared while it processes, is
+        // brought in line on the message thread, never here.
+        if (bypassed == prepared)
+            askForBypassMatch();
+
+        if (! sl.isLocked() || ! (bypassed || prepared))
         {
             renderWithoutProcessor (context.numSamples, bypassed);
             return;
@@ -141,6 +151,11 @@ namespace CorvaneAudio
 
         for (int i = 0; i < totalChannels; ++i)
             juce::FloatVectorOperations::clear (channelPointers[i], numSamples);
+    }
+
+    [[gnu::noinline, gnu::cold]] void GraphRenderSequence::ProcessOp::askForBypassMatch() noexcept
+    {
+        owningGraph.requestNodeBypassMatch();
     }
 
     [[gnu::noinline, gnu::cold]] void GraphRenderSequence::ProcessOp::renderHeld (int numSamples) noexcept
@@ -486,9 +501,10 @@ namespace CorvaneAudio
     void GraphRenderSequence::appendProcessOp (AudioProcessorGraph::Node* node,
                                                const juce::Array<int>& channelMap,
                                                int totalChannels,
-                                               int midiSlot)
+                                               int midiSlot,
+                                               AudioProcessorGraph& graph)
     {
-        addStep (ops.add (new ProcessOp (node, channelMap, totalChannels, midiSlot)));
+        addStep (ops.add (new ProcessOp (node, channelMap, totalChannels, midiSlot, graph)));
     }
 
     //==============================================================================

@@ -71,12 +71,22 @@ namespace CorvaneAudio
             processor, one that is neither prepared nor bypassed, and one whose lock another thread
             holds leave the slots silent, or as they came when the node is bypassed. The bypass is
             read once a block and decides all of it: a node found neither prepared nor bypassed
-            never reaches its processBlock, whatever the bypass turns to meanwhile. A node whose
+            never reaches its processBlock, whatever the bypass turns to meanwhile. A block that
+            finds a node's preparation out of line with that bypass (bypassed and prepared, or
+            neither) asks its graph to match them on the message thread
+            (AudioProcessorGraph::requestNodeBypassMatch): the block itself never prepares or
+            releases, and a node switched back on by any route is heard again. A node whose
             rendering is held (QRVProcessorNodeDeepBase::holdRendering) leaves them silent as a
             suspended one does, read without the lock. */
         struct ProcessOp : public RenderingOp
         {
-            ProcessOp (AudioProcessorGraph::Node::Ptr n, const juce::Array<int>& map, int numChannels, int midi);
+            /** owner is the graph whose sequence renders the node: a processing node's block asks
+                it to match the node's preparation to its bypass. */
+            ProcessOp (AudioProcessorGraph::Node::Ptr n,
+                       const juce::Array<int>& map,
+                       int numChannels,
+                       int midi,
+                       AudioProcessorGraph& owner);
 
             void perform (const RenderContext& context) override;
 
@@ -111,6 +121,9 @@ namespace CorvaneAudio
                 cleared for any other. */
             void renderWithoutProcessor (int numSamples, bool bypassed) noexcept;
 
+            /** Asks the graph to bring the node's preparation in line with its bypass. */
+            void askForBypassMatch() noexcept;
+
             /** The slots of a block of a node whose rendering is held: cleared, as a suspended
                 processor leaves them. */
             void renderHeld (int numSamples) noexcept;
@@ -132,6 +145,7 @@ namespace CorvaneAudio
             juce::Array<int> channelMap; ///< audio slot per processor channel
             juce::AudioBuffer<float> view;
             int viewLength = -1; ///< the view's length; -1 before it first refers to the slots
+            AudioProcessorGraph& owningGraph;
         };
 
         /** Delays one audio slot by a fixed number of samples, starting from silence. */
@@ -162,7 +176,8 @@ namespace CorvaneAudio
         void appendProcessOp (AudioProcessorGraph::Node* node,
                               const juce::Array<int>& channelMap,
                               int totalChannels,
-                              int midiSlot);
+                              int midiSlot,
+                              AudioProcessorGraph& graph);
 
         /** The operations in execution order. */
         const juce::OwnedArray<RenderingOp>& getOps() const noexcept { return ops; }

@@ -113,7 +113,7 @@ namespace CorvaneAudio
         if (numOuts == 0)
             graphLatency = juce::jmax (graphLatency, latency);
 
-        sequence.appendProcessOp (&node, channelMap, juce::jmax (numIns, numOuts), midiSlot);
+        sequence.appendProcessOp (&node, channelMap, juce::jmax (numIns, numOuts), midiSlot, graph);
     }
 
     void GraphSequenceBuilder::delayIfBehind (int slot, const Source& source, int maxLatency)

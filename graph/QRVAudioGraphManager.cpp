@@ -227,17 +227,17 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     if (node != nullptr)
         node->stateTree.setProperty (NodePropertyIds[0], bypassed, nullptr);
 
-    if (graphNode->isBypassedForRendering() == bypassed)
-        return;
-
     // The render passes a bypassed node's input on without its processor, so the node is
     // prepared while it is still bypassed and released once it is: neither happens under a lock
     // the audio thread takes, and a block sees the old state or the new one, ready either way.
-    // The graph prepares it only while it has the host's settings.
-    const bool nodePrepared = node != nullptr ? node->prepared.load() : graphNode->processorPrepared.load();
-
-    if (! bypassed && ! nodePrepared)
+    // The graph prepares it only while it has the host's settings. A node that already processes
+    // may still be unprepared (switched back by its bypass parameter, whose release came first):
+    // it is prepared here too.
+    if (! bypassed)
         prepareNodeForRendering (*graphNode);
+
+    if (graphNode->isBypassedForRendering() == bypassed)
+        return;
 
     if (auto* bypassParameter = graphNode->getProcessor()->getBypassParameter())
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
@@ -251,7 +251,7 @@ void QRVAudioGraphManager::setNodeBypassed (juce::uint32 nodeID, bool bypassed)
     graphNode->bypassed = bypassed;
 
     if (bypassed)
-        releaseBypassedNodes();
+        matchNodesToBypass();
 }
 
 bool QRVAudioGraphManager::isNodeBypassed (juce::uint32 nodeID)
@@ -427,8 +427,11 @@ void QRVAudioGraphManager::resetGraph() { reset(); }
 
 void QRVAudioGraphManager::prepareNode (juce::uint32 nodeID)
 {
-    if (auto* node = findNode (nodeID))
-        prepareNodeForRendering (*node);
+    // Asked for from any thread, a block's among them: the prepare runs on the message thread,
+    // which only tries the topology lock. Waiting for that lock here could deadlock a block with
+    // a host's release, which holds it and waits for the block's callback lock.
+    juce::ignoreUnused (nodeID);
+    requestNodeBypassMatch();
 }
 
 void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
@@ -437,7 +440,7 @@ void QRVAudioGraphManager::releaseNode (juce::uint32 nodeID)
     // under the topology lock a bypass switch holds too, so a switch back to processing never
     // finds the node released behind it, and the asking thread never waits.
     juce::ignoreUnused (nodeID);
-    requestBypassedNodeRelease();
+    requestNodeBypassMatch();
 }
 
 bool QRVAudioGraphManager::hasBeenPrepared() { return preparedAtLeastOnce.load(); }

@@ -15,10 +15,11 @@ class QRVProcessorGroupBank;
     node. Channels count from 0; 4096 is a node's MIDI channel. Editing operations report nothing:
     a caller that needs to know asks isConnected().
 
-    getProcessorNode, releaseNode, triggerRebuild, requestRebuild and isRebuildRequested may be
-    called on the audio thread; everything else runs on the message thread or on the thread that
-    creates the plug-in or restores its state. The order of the operations is the order of their
-    virtual slots and must not change.
+    getProcessorNode, prepareNode, releaseNode, triggerRebuild, requestRebuild and
+    isRebuildRequested may be called on the audio thread; none of them waits for a lock another
+    thread may hold. Everything else runs on the message thread or on the thread that creates the
+    plug-in or restores its state. The order of the operations is the order of their virtual
+    slots and must not change.
 */
 class QRVAudioGraphManagerInterface
 {
@@ -61,7 +62,10 @@ public:
     /** The node feeding that input channel, or the all-bits-set ID when there is none. */
     virtual juce::uint32 getSourceNodeOf (juce::uint32 destinationNode, juce::int32 destinationChannel) = 0;
 
-    /** The node's bypass state, kept in the node's state tree ("Bypassed") and in the graph. */
+    /** The node's bypass state, kept in the node's state tree ("Bypassed") and in the graph.
+        Switched off, the node is prepared before this returns (while the graph has the host's
+        settings), also when it already processes but is not prepared yet, as after a switch by its
+        bypass parameter. */
     virtual void setNodeBypassed (juce::uint32 nodeID, bool bypassed) = 0;
     virtual bool isNodeBypassed (juce::uint32 nodeID) = 0;
 
@@ -84,11 +88,12 @@ public:
     /** Resets every node of the graph. */
     virtual void resetGraph() = 0;
 
-    /** Prepares that node with the graph's sample rate and block size unless it is prepared
-        already, and only while the graph has the host's settings (from its prepareToPlay to its
-        releaseResources); returns after the node's prepareToPlay has run. Takes the graph's
-        topology lock, waiting for it, so a release never comes between: never on the audio
-        thread. */
+    /** Asks for that node's prepare with the graph's sample rate and block size, which runs
+        later on the message thread while the node is not bypassed, is not prepared yet and the
+        graph has the host's settings (from its prepareToPlay to its releaseResources), and is
+        tried again there while another thread holds the graph's topology. A block that finds the
+        node unprepared asks for the same by itself. Never waits, so no caller, a block among
+        them, can deadlock through it; audio thread allowed. */
     virtual void prepareNode (juce::uint32 nodeID) = 0;
 
     /** Asks for that bypassed node's release, which runs later on the message thread while the

@@ -67,6 +67,9 @@
 #              and macOS when ./build.sh has no option for it;
 #   patches    every patch in cmake/patches/ is named in docs/architecture.md, none in the README's
 #              Build section or in docs/building.md;
+#   audio thread  docs/architecture.md's paragraph on what a real-time block never does (it starts
+#              "A real-time block never builds") is said in the same words, backticks and line
+#              breaks aside, in the comment of graph/CorvaneAudioProcessorGraph.h;
 #   backtrace  docs/debugging.md's sample output of the backtrace recipe gives one frame for each
 #              of the recipe's offsets, at that offset less one, and each line it names is a call:
 #              the first one of backtrace in JUCE's file, each later one of the function of the
@@ -757,6 +760,24 @@ for patch in "$root"/cmake/patches/*.patch; do
     grep -qF "$name" <<< "$build_texts" && fault "$README" "patches: $name is explained where the build is, not among the architecture's patches"
 done
 checked+=("$patches patches of JUCE")
+
+# --- audio thread ---------------------------------------------------------------------------------
+# What a real-time block never does is a rule of the code: the graph's header states it, and the
+# note says it in the same words, so that neither drifts from the other unseen.
+graph_header=graph/CorvaneAudioProcessorGraph.h
+words() { tr '\n' ' ' | tr -d '`' | tr -s ' ' | sed 's/^ //; s/ $//'; }
+rules_said=$(awk '/^A real-time block never builds/ { inside = 1 } inside && /^$/ { exit } inside' \
+             <<< "${text[$architecture]:-}" | words)
+if [[ -z "$rules_said" ]]; then
+    fault "$architecture" "audio thread: no paragraph starting \"A real-time block never builds\""
+elif [[ ! -f "$root/$graph_header" ]]; then
+    fault "$architecture" "audio thread: $graph_header, which states the rules, was not found"
+else
+    rules_coded=$(sed -E 's@^[[:space:]]*(/\*\*|\*/|\*|//)?[[:space:]]*@@' "$root/$graph_header" | words)
+    grep -qF -- "$rules_said" <<< "$rules_coded" \
+        || fault "$architecture" "audio thread: what a real-time block never does is not said as $graph_header says it"
+fi
+checked+=("what a real-time block never does, as the graph's header says it")
 
 # --- backtrace ------------------------------------------------------------------------------------
 debugging=docs/debugging.md

@@ -4,8 +4,10 @@
 #include "tests/graph/SelfReleasingGraph.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ThreadBacktraces.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -172,7 +174,12 @@ TEST (GraphLife, NoPathPreparesAGraphWithoutTheHostsSettings)
         { "a move to new settings on the audio thread",
           none,
           [] (LifeRig& rig) { onOtherThread ([&] { rig.graph->prepareInPlace (48000.0, 64); }); } },
-        { "a node that asks to be prepared", none, [] (LifeRig& rig) { rig.graph->prepareNode (3); } },
+        { "a node that asks to be prepared, and the message thread's poll",
+          none,
+          [] (LifeRig& rig) {
+              rig.graph->prepareNode (3);
+              TestEnvironment::pumpMessagesUntil ([&] { return ! rig.graph->isNodeBypassMatchPending(); });
+          } },
     };
 
     for (const auto released : { false, true })
@@ -253,24 +260,40 @@ TEST (GraphLife, ABypassedNodeWhoseReleaseMetABlockIsReleasedLaterByOneMechanism
     }
 }
 
-// The message thread's poll of the bypassed nodes' releases never waits for a host's thread that
-// holds the topology lock (a restore of many connections, a prepare): it tries again at its next
-// poll, and releases the node once the lock is free.
-TEST (GraphLife, TheReleasePollReturnsWhileAHostThreadHoldsTheTopology)
+// The message thread's poll that matches the nodes to their bypass never waits for a host's thread
+// that holds the topology lock (a restore of many connections, a prepare): it tries again at its
+// next poll, and releases a bypassed node, or prepares one switched back by its bypass parameter,
+// once the lock is free.
+TEST (GraphLife, TheBypassMatchPollReturnsWhileAHostThreadHoldsTheTopology)
 {
-    SelfReleasingGraph rig;
-    auto& graph = rig.graph;
+    for (const auto release : { true, false })
+    {
+        SCOPED_TRACE (release ? "a release" : "a prepare");
+        SelfReleasingGraph rig;
+        auto& graph = rig.graph;
 
-    rig.holdABlock (rig.node->onProcess, [&] { graph->setNodeBypassed (3, true); });
-    ASSERT_TRUE (graph->findNode (3)->processorPrepared.load());
+        rig.holdABlock (rig.node->onProcess, [&] { graph->setNodeBypassed (3, true); });
+        ASSERT_TRUE (graph->findNode (3)->processorPrepared.load());
 
-    EXPECT_TRUE (returnsWhileAHostHoldsTheTopology (*graph, [&] {
-        graph->requestBypassedNodeRelease();
-        TestEnvironment::pumpMessagesFor (10 * QRVAsyncNotifier::pollIntervalMs);
-    })) << "the message thread waited for the topology lock";
-    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->findNode (3)->processorPrepared.load(); },
-                                                     guardMs))
-        << "the release was not tried again once the lock was free";
+        if (! release)
+        {
+            ASSERT_TRUE (TestEnvironment::pumpMessagesUntil (
+                [&] { return ! graph->findNode (3)->processorPrepared.load(); }, guardMs));
+            rig.node->bypass.value = 0.0f;
+        }
+
+        EXPECT_TRUE (returnsWhileAHostHoldsTheTopology (*graph, [&] {
+            graph->requestNodeBypassMatch();
+            TestEnvironment::pumpMessagesFor (10 * QRVAsyncNotifier::pollIntervalMs);
+        })) << "the message thread waited for the topology lock";
+        EXPECT_TRUE (TestEnvironment::pumpMessagesUntil (
+            [&] { return graph->findNode (3)->processorPrepared.load() != release; }, guardMs))
+            << "the poll was not tried again once the lock was free";
+
+        const char* heard = nullptr;
+        rendersHalved (*graph, heard);
+        EXPECT_STREQ (heard, release ? "the input" : "the block halved");
+    }
 }
 
 // A rebuild asked for on the message thread outside an edit (a block rendered there, for a node
@@ -385,10 +408,10 @@ TEST (GraphLife, AMoveOfAnUnbuiltGraphToNewSettingsPreparesNoNodeOnTheAudioThrea
     EXPECT_TRUE (rendered);
 }
 
-// A host's release that comes while another thread prepares a node (a node that asks for it)
-// waits for that prepare, then lets every node go: the graph never ends released with a prepared
-// node. The prepare is held in the node's prepareToPlay until the release has either returned
-// (it did not wait for the prepare) or waits for a lock.
+// A host's release that comes while the message thread prepares a node (switched back by its
+// bypass parameter, asked for by a node) waits for that prepare, then lets every node go: the
+// graph never ends released with a prepared node. The prepare is held in the node's prepareToPlay
+// until the release has either returned (it did not wait for the prepare) or waits for a lock.
 TEST (GraphLife, AReleaseDuringANodesPrepareWaitsForItAndLeavesNoNodePrepared)
 {
     auto graph = makeGraph();
@@ -407,8 +430,65 @@ TEST (GraphLife, AReleaseDuringANodesPrepareWaitsForItAndLeavesNoNodePrepared)
         mayFinish.wait (-1);
     };
 
-    std::thread asking ([&] { graph->prepareNode (3); });
-    preparing.wait (-1);
+    // The prepare runs on this, the message thread, at its poll; the host's release and the
+    // watch over it run on threads of their own.
+    std::atomic<long> releasingThread { 0 };
+    std::atomic<bool> releaseReturned { false }, returnedDuringThePrepare { false };
+    std::thread host, referee ([&] {
+        preparing.wait (-1);
+        host = std::thread ([&] {
+            releasingThread = (long) ::syscall (SYS_gettid);
+            graph->releaseResources();
+            releaseReturned = true;
+        });
+
+        const auto guardEnd = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
+
+        while (! releaseReturned.load()
+               && ! (releasingThread.load() != 0 && waitsInTheKernelForALock (releasingThread))
+               && juce::Time::getMillisecondCounter() < guardEnd)
+            std::this_thread::yield();
+
+        returnedDuringThePrepare = releaseReturned.load();
+        mayFinish.signal();
+    });
+
+    graph->prepareNode (3);
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->isNodeBypassMatchPending(); }, guardMs));
+    referee.join();
+    host.join();
+    node->onPrepare = nullptr;
+
+    EXPECT_FALSE (returnedDuringThePrepare.load()) << "the release returned while the node was being prepared";
+    EXPECT_EQ (graph->getLifeState(), GraphLife::State::released);
+    EXPECT_FALSE (graph->findNode (3)->processorPrepared.load()) << "the released graph kept a prepared node";
+    EXPECT_FALSE (node->prepared.load());
+
+    graph->prepareToPlay (44100.0, 64);
+    EXPECT_TRUE (rendersInput (*graph));
+}
+
+// No call the graph manager offers the audio thread waits for the topology lock: a node's block
+// that asks for its prepare while a host's release holds that lock, and waits for the callback
+// lock the block holds, returns, and the release then lets the graph go. Were the call to wait,
+// the two threads would wait for each other for ever: the guard then prints every thread's
+// backtrace and ends the program.
+TEST (GraphLife, APrepareAskedForByABlockBesideAHostsReleaseReturns)
+{
+    SelfReleasingGraph rig;
+    auto& graph = rig.graph;
+
+    juce::WaitableEvent blockEntered, hostWaits;
+    std::atomic<bool> askReturned { false };
+    rig.node->onProcess = [&] {
+        blockEntered.signal();
+        hostWaits.wait (-1);
+        rig.processorInterface.graph->prepareNode (3); // as a node's block asks, through its processor
+        askReturned = true;
+    };
+
+    std::thread audio ([&] { rendersInput (*graph); });
+    blockEntered.wait (-1);
 
     std::atomic<long> releasingThread { 0 };
     std::atomic<bool> releaseReturned { false };
@@ -418,23 +498,30 @@ TEST (GraphLife, AReleaseDuringANodesPrepareWaitsForItAndLeavesNoNodePrepared)
         releaseReturned = true;
     });
 
-    const auto guardEnd = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
-
-    while (! releaseReturned.load() && ! (releasingThread.load() != 0 && waitsInTheKernelForALock (releasingThread))
-           && juce::Time::getMillisecondCounter() < guardEnd)
+    while (! releaseReturned.load() && ! (releasingThread.load() != 0 && waitsInTheKernelForALock (releasingThread)))
         std::this_thread::yield();
 
-    const bool returnedDuringThePrepare = releaseReturned.load();
-    mayFinish.signal();
-    asking.join();
-    host.join();
-    node->onPrepare = nullptr;
+    EXPECT_FALSE (releaseReturned.load()) << "the host's release did not wait for the block";
+    hostWaits.signal();
 
-    EXPECT_FALSE (returnedDuringThePrepare) << "the release returned while the node was being prepared";
+    const auto guardEnd = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
+
+    while (! askReturned.load() && juce::Time::getMillisecondCounter() < guardEnd)
+        std::this_thread::yield();
+
+    if (! askReturned.load())
+    {
+        std::fprintf (stderr, "the block's prepareNode waits for the host's release, which waits for the block\n");
+        ThreadBacktraces::printOfThisProcess();
+        std::abort();
+    }
+
+    audio.join();
+    host.join();
+    rig.node->onProcess = nullptr;
+
     EXPECT_EQ (graph->getLifeState(), GraphLife::State::released);
     EXPECT_FALSE (graph->findNode (3)->processorPrepared.load()) << "the released graph kept a prepared node";
-    EXPECT_FALSE (node->prepared.load());
-
-    graph->prepareToPlay (44100.0, 64);
-    EXPECT_TRUE (rendersInput (*graph));
+    EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->isNodeBypassMatchPending(); }, guardMs));
+    EXPECT_FALSE (graph->findNode (3)->processorPrepared.load()) << "the asked-for prepare ran on a released graph";
 }
