@@ -66,7 +66,7 @@ docs/building.md: measured: the block \"build.sh\" lacks what tests/docs/measure
 docs/testing.md: measured: ./test.sh builds build-win/, whose size the block \"test.sh\" does not give
 README.md: install: fenced block 1 copies the VST2 library into 2 folders
 docs/architecture.md: rooms: toolkit does not link tarvex_juce, and the sentence naming it does not say so
-README.md: rooms: the paragraph naming Corvane's plug-in framework does not name its room \`gui/\`
+docs/architecture.md: rooms: the paragraph naming Corvane's plug-in framework does not name its room \`gui/\`
 README.md: limits: the AAX deliverable is a stand-in, which the Limitations section does not say
 docs/architecture.md: patches: juce-7.0.5-message-thread-wait.patch is not named
 README.md: patches: juce-7.0.5-message-thread-wait.patch is explained where the build is, not among the architecture's patches

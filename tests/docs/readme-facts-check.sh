@@ -59,7 +59,7 @@
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
 #   rooms      docs/architecture.md's sentence naming `tarvex_juce` names every room that does not
-#              link it, and the README's paragraph naming "Corvane's plug-in framework" names its
+#              link it, and its paragraph naming "Corvane's plug-in framework" names the framework's
 #              lowest and highest rooms (the rooms table, up to the product's room) as folders in
 #              backticks;
 #   limits     the README's "## Limitations" section says "only <the plug-in's formats> are built",
@@ -710,10 +710,10 @@ framework=$(awk '$0 == "product" { exit } { print }' <<< "$rooms")
 if [[ -n "$framework" ]]; then
     lowest=$(head -n 1 <<< "$framework")
     highest=$(tail -n 1 <<< "$framework")
-    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "${prose[$README]}" | grep -F "Corvane's plug-in framework" | head -n 1)
+    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "${prose[$architecture]:-}" | grep -F "Corvane's plug-in framework" | head -n 1)
     for room in "$lowest" "$highest"; do
         grep -qF "\`$room/\`" <<< "$framework_paragraph" \
-            || fault "$README" "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
+            || fault "$architecture" "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
     done
 fi
 checked+=("$(wc -w <<< "$rooms") rooms")
