@@ -53,8 +53,8 @@ plant docs/architecture.md 'as Ardour 7.3 does now' 'as Ardour 7.4 does now'
 plant docs/architecture.md 'over 40 ms, back to running' 'over 45 ms, back to running'
 plant docs/architecture.md 'about 80 ms of the processed sound' 'about 90 ms of the processed sound'
 plant docs/architecture.md 'in a 10 ms crossfade' 'in a 12 ms crossfade'
-# A bound the README gives across a line break: how long an offline block waits in all.
-plant README.md $'at most\n1 s in all' $'at most\n2 s in all'
+# A bound a note gives across a line break: how long an offline block waits in all.
+plant docs/debugging.md $'at most\n1 s in all' $'at most\n2 s in all'
 # A size the README quotes from a block of measurements in a note.
 plant README.md 'leaves 653 MiB in' 'leaves 654 MiB in'
 
@@ -72,7 +72,7 @@ docs/architecture.md: figures: \"Ardour 7.4\", while Debian's Ardour is 7.3
 docs/architecture.md: figures: the fade-in lasts 40 ms, which is not given so
 docs/architecture.md: figures: a restore costs the fade-out (or the cut and the settling) and the fade-in, about 80 ms, which is not given so
 docs/architecture.md: figures: \"in a 12 ms crossfade\" differs from the code: a bypassed track moves to a new latency in a 10 ms crossfade, which is not given so
-README.md: figures: an offline block waits at most 1 s in all (QRVOfflineWaitBudget), which is not given so
+docs/debugging.md: figures: an offline block waits at most 1 s in all (QRVOfflineWaitBudget), which is not given so
 README.md: measured: \"leaves 654 MiB in \`build/\`\", while the block of measurements gives 653 MiB"
 
 output=$("$here/readme-facts-check.sh" "$copy/README.md" "$root" "$build")

@@ -76,10 +76,10 @@
 #              the crossovers, the parameters' ranges and defaults, Depth's times, ratios and
 #              threshold shift, the latencies at 2x and 4x, the editor's size and its scale steps,
 #              the frame rates, the fade, the bypass crossfade and what a restore costs, how long a
-#              restore waits for its fade-out, how long an offline block waits in all and the set-up
-#              for apt's lock, the Ardour cases' rate, bounds and watchdog, the fuzzers' time in
-#              ./test.sh, the versions named (JUCE, Ardour, GCC, clang-format), how
-#              old a request is before it sets the HTTP library up, and in words the bands, the
+#              restore waits for its fade-out, how long an offline block waits in all (in
+#              docs/debugging.md) and the set-up for apt's lock, the Ardour cases' rate, bounds and
+#              watchdog, the fuzzers' time in ./test.sh, the versions named (JUCE, Ardour, GCC,
+#              clang-format), how old a request is before it sets the HTTP library up, and in words the bands, the
 #              builds of ./test.sh, its retries of a timing test, the editor lifecycle test's
 #              openings and the shared-outputs tests' longest block; every copy of a phrase that
 #              gives one of these, in any file that a rule reads it in, gives the code's value;
@@ -981,10 +981,10 @@ budget_ms=$(sed -nE 's/.*static constexpr int defaultMilliseconds = ([0-9]+);.*/
 if [[ -n "$budget_ms" ]] && (( budget_ms % 1000 == 0 )) \
    && grep -q 'offlineWaitMs = QRVOfflineWaitBudget::defaultMilliseconds' "$root/processor/processing/QRVProcessorBase.h"; then
     counted
-    figure "$README" "waits for it, at most $((budget_ms / 1000)) s in all" \
+    figure "$debugging" "waits for it, at most $((budget_ms / 1000)) s in all" \
            "an offline block waits at most $((budget_ms / 1000)) s in all (QRVOfflineWaitBudget), which is not given so"
 else
-    fault "$README" "figures: how long an offline block waits in all (defaultMilliseconds in graph/QRVOfflineWaitBudget.h, in whole seconds) was not found"
+    fault "$debugging" "figures: how long an offline block waits in all (defaultMilliseconds in graph/QRVOfflineWaitBudget.h, in whole seconds) was not found"
 fi
 
 # The Ardour cases: their rate, the bound on a preset load, the step bound and the watchdog.
