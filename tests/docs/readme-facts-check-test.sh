@@ -2,11 +2,11 @@
 # The facts check's own test: on a fixture README and its notes (fixtures/facts/) in which one fact
 # or figure of each kind the check reads (settings keys and values, timeout, test steps, script
 # options, packages, variables, the sanitized and the timing tests and the labels of a stand-in
-# build folder, test names, log levels, crash hook, what is sent and its values, the ERROR records
-# of a session, the log's limits, when settings are read, logged failures, notices, the end-to-end
-# homes, blocks of measurements, install commands, rooms, limitations, patches, the backtrace
-# sample, the figures of the code, and a figure no rule reads) differs from the code, the check must
-# report exactly those and fail.
+# build folder, test names, log levels and a copy of one, crash hook, what is sent and its values,
+# the ERROR records of a session, the log's limits, when settings are read, logged failures,
+# notices, the end-to-end homes, blocks of measurements, install commands, rooms, limitations,
+# patches, the backtrace sample, the figures of the code, and a figure no rule reads) differs from
+# the code, the check must report exactly those and fail.
 # Usage: readme-facts-check-test.sh <repository root>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,7 +50,7 @@ docs/testing.md: timing: 2 tests labelled timing stated, 1 labelled timing
 docs/testing.md: labels: the build's tests carry the label timing, which the table of labels does not list
 docs/testing.md: labels: the table of labels lists unit, which no test of the build carries
 docs/testing.md: tests: \`e2e.no_such_test\` names no test of the build
-README.md: levels: LOG_LEVEL 5 is FOCUS, which is not given as \"5 FOCUS\"
+docs/debugging.md: levels: LOG_LEVEL 5 is FOCUS, which is not given as \"5 FOCUS\"
 README.md: crash: the crash hook installs no signal handler; the README does not say that a signal is not recorded
 README.md: crash: \"a segmentation fault is recorded too...\" while the crash hook records no signal
 README.md: privacy: product_version is sent as 1.0.0, which the README does not give in parentheses after its name
@@ -78,9 +78,10 @@ docs/architecture.md: figures: a restore waits while blocks come within 1.5 peri
 docs/testing.md: figures: the Ardour cases' watchdog stops a session after 120 s, which is not given so
 README.md: figures: the version \"1.0.1\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 README.md: figures: \"after 5 seconds without a connection\" differs from the code: the code gives up after 3 s without a connection
+README.md: figures: \"3 DEBUG\" differs from the code: LOG_LEVEL 1 is DEBUG
 README.md: figures: \"last 2 MiB\" differs from the code: a cut keeps the log's last 1 MiB
 README.md: figures: \". A figure that no rule reads: 42 ms. ## Bu\" gives a figure that no rule checks
-readme-facts-check: FAILED: 47 fact(s) in README.md and docs/ differ from the code"
+readme-facts-check: FAILED: 48 fact(s) in README.md and docs/ differ from the code"
 
 if (( status == 0 )); then
     echo "readme-facts-check-test: FAILED: the check passed a file whose facts differ from the code"

@@ -29,7 +29,8 @@
 #              rooms.*, sanitized.*, a * standing for any part) names a test of the build, and every
 #              ctest -R regex, ctest -L or -LE label and gtest filter (each of its positive
 #              patterns), in code or prose, picks a test of the build;
-#   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given as "<number> <NAME>";
+#   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given in docs/debugging.md as
+#              "<number> <NAME>", and every copy of "<number> <NAME>" elsewhere gives that number;
 #   crash      the crash hook's mechanisms (foundation/platform/QRVPlatformCrashHook.cpp) are named:
 #              `std::terminate` for a terminate handler, "unhandled-exception filter" for Windows',
 #              and, as it installs no signal handler, that a signal is not recorded, and no sentence
@@ -113,6 +114,11 @@ for note in "$top"/docs/*.md; do
     [[ -e "$note" ]] && files+=("docs/$(basename "$note")")
 done
 README=${files[0]}
+# The notes that some rules read by name.
+architecture=docs/architecture.md
+building=docs/building.md
+debugging=docs/debugging.md
+testing=docs/testing.md
 
 faults=0
 checked=()
@@ -223,7 +229,6 @@ else
 fi
 
 # --- test.sh --------------------------------------------------------------------------------------
-testing=docs/testing.md
 test_section=$(section "$testing" Test)
 optional_first=$(section "$testing" "Optional tools" | awk 'NF { started = 1 } started && !NF { exit } started')
 optional=$(section "$testing" "Optional tools")
@@ -433,14 +438,17 @@ for test in json.load(sys.stdin).get("tests", []):
 fi
 
 # --- levels ---------------------------------------------------------------------------------------
+# docs/debugging.md, where the log is, gives them all; the README gives those a user sets, and
+# each copy gives the code's number ("<n> ERROR records" counts records, not a level).
 mapfile -t level_names < <(grep -oE 'texts\[\] *= *\{[^}]*\}' "$root/foundation/logging/QRVLogLevel.cpp" \
                            | grep -oE '"[A-Z]+ *"' | tr -d '" ')
 if (( ${#level_names[@]} == 0 )); then
-    fault "$README" "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
+    fault "$debugging" "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
 fi
 for i in "${!level_names[@]}"; do
-    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "$all_flat" \
-        || fault "$README" "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "${flat[$debugging]:-}" \
+        || fault "$debugging" "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+    every_copy '*' "\\b$i ${level_names[$i]}\\b(?! records?\\b)" "LOG_LEVEL $i is ${level_names[$i]}"
     claim '*' "\\b[0-9]+ ${level_names[$i]}\\b"
     # The level set to see every record, and the banner line that shows it.
     [[ $i == 0 ]] && claim '*' '`LOG_LEVEL` to 0\b' && claim '*' '"Log Level: 0"'
@@ -692,8 +700,6 @@ done
 checked+=("the install commands")
 
 # --- rooms ----------------------------------------------------------------------------------------
-architecture=docs/architecture.md
-building=docs/building.md
 juce_sentence=$(tr '\n' ' ' <<< "${text[$architecture]:-}" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
 rooms=$(awk -F'|' '/^\| room \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
                   table && !/^\|/ { exit } table { room = $2; gsub(/ /, "", room); print room }' <<< "${text[$architecture]:-}")
@@ -759,7 +765,6 @@ done
 checked+=("$patches patches of JUCE")
 
 # --- backtrace ------------------------------------------------------------------------------------
-debugging=docs/debugging.md
 if has_file "$debugging"; then
     # The recipe's block and the first text block after it, its sample output.
     recipe=$(awk '/^```sh$/ { fenced = 1; body = ""; next } fenced && /^```$/ { fenced = 0; if (body ~ /addr2line/) { print body; exit } next }
