@@ -56,7 +56,7 @@ README.md: crash: \"a segmentation fault is recorded too...\" while the crash ho
 README.md: privacy: product_version is sent as 1.0.0, which the README does not give in parentheses after its name
 README.md: privacy: \"No account or file name is sent...\" while SESSION_START_DAW sends a file name
 README.md: privacy: \"six ERROR records\" of a session, while it sends 4 usage events and a ping
-README.md: log size: a cut keeps the log's last 1 MiB, which is not said (\"last 1 MiB\")
+docs/debugging.md: log size: a cut keeps the log's last 1 MiB, which is not said (\"last 1 MiB\")
 docs/debugging.md: log size: the log waits 100 ms for another process's lock, which is not given as \"after at most 100 ms\"
 README.md: settings read: it says an instance reads global.settings again; only its creation reads it
 README.md: failures: \"A failure is written to the log...\", while a request whose instance has gone logs nothing
@@ -79,8 +79,8 @@ docs/testing.md: figures: the Ardour cases' watchdog stops a session after 120 s
 README.md: figures: the version \"1.0.1\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 README.md: figures: \"after 5 seconds without a connection\" differs from the code: the code gives up after 3 s without a connection
 README.md: figures: \"3 DEBUG\" differs from the code: LOG_LEVEL 1 is DEBUG
-README.md: figures: \"last 2 MiB\" differs from the code: a cut keeps the log's last 1 MiB
 README.md: figures: \". A figure that no rule reads: 42 ms. ## Bu\" gives a figure that no rule checks
+docs/debugging.md: figures: \"last 2 MiB\" differs from the code: a cut keeps the log's last 1 MiB
 readme-facts-check: FAILED: 48 fact(s) in README.md and docs/ differ from the code"
 
 if (( status == 0 )); then

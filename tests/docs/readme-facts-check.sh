@@ -42,8 +42,9 @@
 #              names the event that sends one (the host program's file name); and the ERROR records
 #              of a session are counted as its usage events and the ping ("five ERROR records");
 #   log size   the log's trim threshold and the tail a trim keeps (foundation/logging/QRVLogFile.h)
-#              are given as "past <n> MiB" and "last <n> MiB", and the wait for another process's
-#              lock (lockWaitMs) as "after at most <n> ms";
+#              are given in docs/debugging.md as "past <n> MiB" and "last <n> MiB", and every copy
+#              of either gives the code's figure; the wait for another process's lock (lockWaitMs)
+#              is given as "after at most <n> ms";
 #   settings read  as only its constructor loads the settings file, an instance is said to read it
 #              "once, when it is created", and nothing says that an instance reads it again;
 #   failures   as a request whose instance has gone logs nothing, the sentence that says a failure
@@ -555,13 +556,13 @@ log_header="$root/foundation/logging/QRVLogFile.h"
 threshold=$(sed -nE 's/.*logFileTrimThreshold = ([0-9 *]+);.*/\1/p' "$log_header")
 kept=$(sed -nE 's/.*logFileKeptTail = ([0-9 *]+);.*/\1/p' "$log_header")
 if [[ -z "$threshold" || -z "$kept" ]]; then
-    fault "$README" "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
+    fault "$debugging" "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
 else
     threshold=$((threshold / 1048576)) kept=$((kept / 1048576))
-    grep -qE "past $threshold MiB" <<< "$all_flat" \
-        || fault "$README" "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
-    grep -qE "last $kept MiB" <<< "$all_flat" \
-        || fault "$README" "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
+    grep -qE "past $threshold MiB" <<< "${flat[$debugging]:-}" \
+        || fault "$debugging" "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
+    grep -qE "last $kept MiB" <<< "${flat[$debugging]:-}" \
+        || fault "$debugging" "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
     every_copy '*' "past $threshold MiB" "the log is cut once past $threshold MiB"
     every_copy '*' "last $kept MiB" "a cut keeps the log's last $kept MiB"
     claim '*' "(past|last) [0-9]+ MiB"
