@@ -60,6 +60,8 @@
 #              it quotes ("leaves <size> in `<folder>`") the one a block gives for that folder;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
+#   length     the README, which is for those who want the plug-in, is at most 280 lines long
+#              (readme_most_lines); the maintainers' material goes into docs/;
 #   rooms      docs/architecture.md's sentence naming `tarvex_juce` names every room that does not
 #              link it, and its paragraph naming "Corvane's plug-in framework" names the framework's
 #              lowest and highest rooms (the rooms table, up to the product's room) as folders in
@@ -81,7 +83,8 @@
 #              restore waits for its fade-out, how long an offline block waits in all (in
 #              docs/debugging.md) and the set-up for apt's lock, the Ardour cases' rate, bounds and
 #              watchdog, the fuzzers' time in ./test.sh, the versions named (JUCE, Ardour, GCC,
-#              clang-format), how old a request is before it sets the HTTP library up, and in words the bands, the
+#              clang-format), the README's bound on its length (in docs/testing.md), how
+#              old a request is before it sets the HTTP library up, and in words the bands, the
 #              builds of ./test.sh, its retries of a timing test, the editor lifecycle test's
 #              openings and the shared-outputs tests' longest block; every copy of a phrase that
 #              gives one of these, in any file that a rule reads it in, gives the code's value;
@@ -699,6 +702,17 @@ for file in "${files[@]}"; do
                   END { for (b in count) print b "\t" count[b] }' <<< "${text[$file]}")
 done
 checked+=("the install commands")
+
+# --- length ---------------------------------------------------------------------------------------
+# The README is for those who want the plug-in, and read in a few minutes: a bound that a paragraph
+# at a time can drift past unseen. docs/testing.md gives it.
+readme_most_lines=280
+readme_lines=$(wc -l < "$top/$README")
+(( readme_lines <= readme_most_lines )) \
+    || fault "$README" "length: $README has $readme_lines lines, more than $readme_most_lines: the maintainers' material belongs in docs/"
+counted
+figure "$testing" "at most $readme_most_lines lines" "the README may have at most $readme_most_lines lines, which is not given as \"at most $readme_most_lines lines\""
+checked+=("the README's length ($readme_lines of at most $readme_most_lines lines)")
 
 # --- rooms ----------------------------------------------------------------------------------------
 juce_sentence=$(tr '\n' ' ' <<< "${text[$architecture]:-}" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
