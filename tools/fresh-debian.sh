@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the README's two commands, ./build.sh and then ./test.sh, where a newcomer would: in a
-# clone of a commit inside a brand-new, minimal Debian 12 root (mmdebstrap --variant=apt: apt and
-# no more but for mount, and sudo with --user), made from this machine's own apt sources. A step that works on a developer's machine
-# only because a package happens to be there fails here. CI runs it (.ci/run). They run as root,
-# or with --user as the README's other newcomer: a user who may use sudo (without a password, for
-# nobody is there to type one), with the clone in their home.
+# Runs ./build.sh and then ./test.sh where a newcomer would: in a clone of a commit inside a
+# brand-new, minimal Debian 12 root (mmdebstrap --variant=apt: Debian's essential set plus apt,
+# and mount, and sudo with --user, besides), made from this machine's own apt sources. A step that
+# works on a developer's machine only because a package happens to be there fails here. CI runs it
+# (.ci/run). They run as root, or with --user as the README's other newcomer: a user who may use
+# sudo (without a password, for nobody is there to type one), with the clone in their home.
 #
 # The root lives in a mount namespace and a PID namespace of its own: /dev, /proc and /sys are
 # mounted into it there only, and when the run ends, however it ends, every process it started
@@ -18,10 +18,10 @@ set -euo pipefail
 usage() {
     cat <<'TEXT'
 usage: tools/fresh-debian.sh [--cpus <list>] [--keep] [--user] [--commit <commit>] [--jobs <n>] [-- <command>]
-  makes a minimal Debian 12 root (mmdebstrap --variant=apt bookworm) from this machine's apt
-  sources, clones the commit into it and runs ./build.sh, then ./test.sh, there; removes the root
-  afterwards, whatever the outcome. Needs root; installs mmdebstrap when it is missing. Each
-  step's time is reported ("fresh-debian.sh: <step> took <n>s").
+  makes a minimal Debian 12 root (mmdebstrap --variant=apt bookworm: Debian's essential set plus
+  apt) from this machine's apt sources, clones the commit into it and runs ./build.sh, then
+  ./test.sh, there; removes the root afterwards, whatever the outcome. Needs root; installs
+  mmdebstrap when it is missing. Each step's time is reported ("fresh-debian.sh: <step> took <n>s").
   --cpus <list>      runs everything, the root's making included, on those cores only
                      (taskset -c, e.g. 0,1 or 0-3)
   --keep             keeps the root afterwards, for a look inside; its path is printed

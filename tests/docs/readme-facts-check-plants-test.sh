@@ -4,8 +4,8 @@
 # another note, the version in the log's banner, a number in words, a ctest -R regex and a gtest
 # filter that pick no test, a block of measurements whose command is not the one it is named
 # after, a version or a timing in a note beside the README, a bound across a line break, a size
-# quoted from a block of measurements, a rule of the audio thread said otherwise than the graph's
-# header says it), and the check must report each one
+# quoted from a block of measurements, a README one line longer than its bound, a rule of the
+# audio thread said otherwise than the graph's header says it), and the check must report each one
 # against the file it is in, with the value the code has where a rule reads it, and nothing else.
 # Usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>
 set -uo pipefail
@@ -54,12 +54,20 @@ plant docs/architecture.md 'as Ardour 7.3 does now' 'as Ardour 7.4 does now'
 plant docs/architecture.md 'over 40 ms, back to running' 'over 45 ms, back to running'
 plant docs/architecture.md 'about 80 ms of the processed sound' 'about 90 ms of the processed sound'
 plant docs/architecture.md 'in a 10 ms crossfade' 'in a 12 ms crossfade'
-# A bound the README gives across a line break: how long an offline block waits in all.
-plant README.md $'at most\n1 s in all' $'at most\n2 s in all'
+# A bound a note gives across a line break: how long an offline block waits in all.
+plant docs/debugging.md $'at most\n1 s in all' $'at most\n2 s in all'
 # A size the README quotes from a block of measurements in a note.
 plant README.md 'leaves 653 MiB in' 'leaves 654 MiB in'
 # A rule of the audio thread said otherwise than the code's header says it.
 plant docs/architecture.md 'An offline block may build and prepare, within its wait' 'An offline block may build and prepare, beyond its wait'
+# A README one line longer than the check's bound: blank lines before its last section, as many as
+# that takes.
+bound=$(sed -nE 's/^readme_most_lines=([0-9]+)$/\1/p' "$here/readme-facts-check.sh")
+[[ -n "$bound" ]] || failed "the check's bound on the README's length (readme_most_lines) was not found"
+padding=$(( bound + 1 - $(wc -l < "$copy/README.md") ))
+(( padding > 0 )) || failed "README.md is already longer than $bound lines"
+printf -v blank_lines '\n%.0s' $(seq "$padding")
+plant README.md $'\n## Licence\n' "$blank_lines"$'\n## Licence\n'
 
 expected="README.md: figures: the version \"1.0.1r2\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 README.md: figures: the compressor splits the signal into 4 bands (numProductBands), which \"into ... bands\" does not give
@@ -75,9 +83,10 @@ docs/architecture.md: figures: \"Ardour 7.4\", while Debian's Ardour is 7.3
 docs/architecture.md: figures: the fade-in lasts 40 ms, which is not given so
 docs/architecture.md: figures: a restore costs the fade-out (or the cut and the settling) and the fade-in, about 80 ms, which is not given so
 docs/architecture.md: figures: \"in a 12 ms crossfade\" differs from the code: a bypassed track moves to a new latency in a 10 ms crossfade, which is not given so
-README.md: figures: an offline block waits at most 1 s in all (QRVOfflineWaitBudget), which is not given so
+docs/debugging.md: figures: an offline block waits at most 1 s in all (QRVOfflineWaitBudget), which is not given so
 README.md: measured: \"leaves 654 MiB in \`build/\`\", while the block of measurements gives 653 MiB
-docs/architecture.md: audio thread: what a real-time block never does is not said as graph/CorvaneAudioProcessorGraph.h says it"
+docs/architecture.md: audio thread: what a real-time block never does is not said as graph/CorvaneAudioProcessorGraph.h says it
+README.md: length: README.md has $((bound + 1)) lines, more than $bound: the maintainers' material belongs in docs/"
 
 output=$("$here/readme-facts-check.sh" "$copy/README.md" "$root" "$build")
 status=$?

@@ -29,7 +29,8 @@
 #              rooms.*, sanitized.*, a * standing for any part) names a test of the build, and every
 #              ctest -R regex, ctest -L or -LE label and gtest filter (each of its positive
 #              patterns), in code or prose, picks a test of the build;
-#   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given as "<number> <NAME>";
+#   levels     every log level (foundation/logging/QRVLogLevel.cpp) is given in docs/debugging.md as
+#              "<number> <NAME>", and every copy of "<number> <NAME>" elsewhere gives that number;
 #   crash      the crash hook's mechanisms (foundation/platform/QRVPlatformCrashHook.cpp) are named:
 #              `std::terminate` for a terminate handler, "unhandled-exception filter" for Windows',
 #              and, as it installs no signal handler, that a signal is not recorded, and no sentence
@@ -41,8 +42,9 @@
 #              names the event that sends one (the host program's file name); and the ERROR records
 #              of a session are counted as its usage events and the ping ("five ERROR records");
 #   log size   the log's trim threshold and the tail a trim keeps (foundation/logging/QRVLogFile.h)
-#              are given as "past <n> MiB" and "last <n> MiB", and the wait for another process's
-#              lock (lockWaitMs) as "after at most <n> ms";
+#              are given in docs/debugging.md as "past <n> MiB" and "last <n> MiB", and every copy
+#              of either gives the code's figure; the wait for another process's lock (lockWaitMs)
+#              is given as "after at most <n> ms";
 #   settings read  as only its constructor loads the settings file, an instance is said to read it
 #              "once, when it is created", and nothing says that an instance reads it again;
 #   failures   as a request whose instance has gone logs nothing, the sentence that says a failure
@@ -58,8 +60,10 @@
 #              it quotes ("leaves <size> in `<folder>`") the one a block gives for that folder;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
 #              would list it twice);
+#   length     the README, which is for those who want the plug-in, is at most 280 lines long
+#              (readme_most_lines); the maintainers' material goes into docs/;
 #   rooms      docs/architecture.md's sentence naming `tarvex_juce` names every room that does not
-#              link it, and the README's paragraph naming "Corvane's plug-in framework" names its
+#              link it, and its paragraph naming "Corvane's plug-in framework" names the framework's
 #              lowest and highest rooms (the rooms table, up to the product's room) as folders in
 #              backticks;
 #   limits     the README's "## Limitations" section says "only <the plug-in's formats> are built",
@@ -79,9 +83,10 @@
 #              the crossovers, the parameters' ranges and defaults, Depth's times, ratios and
 #              threshold shift, the latencies at 2x and 4x, the editor's size and its scale steps,
 #              the frame rates, the fade, the bypass crossfade and what a restore costs, how long a
-#              restore waits for its fade-out, how long an offline block waits in all and the set-up
-#              for apt's lock, the Ardour cases' rate, bounds and watchdog, the fuzzers' time in
-#              ./test.sh, the versions named (JUCE, Ardour, GCC, clang-format), how
+#              restore waits for its fade-out, how long an offline block waits in all (in
+#              docs/debugging.md) and the set-up for apt's lock, the Ardour cases' rate, bounds and
+#              watchdog, the fuzzers' time in ./test.sh, the versions named (JUCE, Ardour, GCC,
+#              clang-format), the README's bound on its length (in docs/testing.md), how
 #              old a request is before it sets the HTTP library up, and in words the bands, the
 #              builds of ./test.sh, its retries of a timing test, the editor lifecycle test's
 #              openings and the shared-outputs tests' longest block; every copy of a phrase that
@@ -116,6 +121,11 @@ for note in "$top"/docs/*.md; do
     [[ -e "$note" ]] && files+=("docs/$(basename "$note")")
 done
 README=${files[0]}
+# The notes that some rules read by name.
+architecture=docs/architecture.md
+building=docs/building.md
+debugging=docs/debugging.md
+testing=docs/testing.md
 
 faults=0
 checked=()
@@ -226,7 +236,6 @@ else
 fi
 
 # --- test.sh --------------------------------------------------------------------------------------
-testing=docs/testing.md
 test_section=$(section "$testing" Test)
 optional_first=$(section "$testing" "Optional tools" | awk 'NF { started = 1 } started && !NF { exit } started')
 optional=$(section "$testing" "Optional tools")
@@ -436,14 +445,17 @@ for test in json.load(sys.stdin).get("tests", []):
 fi
 
 # --- levels ---------------------------------------------------------------------------------------
+# docs/debugging.md, where the log is, gives them all; the README gives those a user sets, and
+# each copy gives the code's number ("<n> ERROR records" counts records, not a level).
 mapfile -t level_names < <(grep -oE 'texts\[\] *= *\{[^}]*\}' "$root/foundation/logging/QRVLogLevel.cpp" \
                            | grep -oE '"[A-Z]+ *"' | tr -d '" ')
 if (( ${#level_names[@]} == 0 )); then
-    fault "$README" "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
+    fault "$debugging" "levels: the level names (texts in foundation/logging/QRVLogLevel.cpp) were not found"
 fi
 for i in "${!level_names[@]}"; do
-    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "$all_flat" \
-        || fault "$README" "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+    grep -qE "(^|[^0-9])$i ${level_names[$i]}\b" <<< "${flat[$debugging]:-}" \
+        || fault "$debugging" "levels: LOG_LEVEL $i is ${level_names[$i]}, which is not given as \"$i ${level_names[$i]}\""
+    every_copy '*' "\\b$i ${level_names[$i]}\\b(?! records?\\b)" "LOG_LEVEL $i is ${level_names[$i]}"
     claim '*' "\\b[0-9]+ ${level_names[$i]}\\b"
     # The level set to see every record, and the banner line that shows it.
     [[ $i == 0 ]] && claim '*' '`LOG_LEVEL` to 0\b' && claim '*' '"Log Level: 0"'
@@ -550,13 +562,13 @@ log_header="$root/foundation/logging/QRVLogFile.h"
 threshold=$(sed -nE 's/.*logFileTrimThreshold = ([0-9 *]+);.*/\1/p' "$log_header")
 kept=$(sed -nE 's/.*logFileKeptTail = ([0-9 *]+);.*/\1/p' "$log_header")
 if [[ -z "$threshold" || -z "$kept" ]]; then
-    fault "$README" "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
+    fault "$debugging" "log size: the log's trim threshold and kept tail (foundation/logging/QRVLogFile.h) were not found"
 else
     threshold=$((threshold / 1048576)) kept=$((kept / 1048576))
-    grep -qE "past $threshold MiB" <<< "$all_flat" \
-        || fault "$README" "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
-    grep -qE "last $kept MiB" <<< "$all_flat" \
-        || fault "$README" "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
+    grep -qE "past $threshold MiB" <<< "${flat[$debugging]:-}" \
+        || fault "$debugging" "log size: the log is cut once past $threshold MiB, which is not said (\"past $threshold MiB\")"
+    grep -qE "last $kept MiB" <<< "${flat[$debugging]:-}" \
+        || fault "$debugging" "log size: a cut keeps the log's last $kept MiB, which is not said (\"last $kept MiB\")"
     every_copy '*' "past $threshold MiB" "the log is cut once past $threshold MiB"
     every_copy '*' "last $kept MiB" "a cut keeps the log's last $kept MiB"
     claim '*' "(past|last) [0-9]+ MiB"
@@ -694,9 +706,18 @@ for file in "${files[@]}"; do
 done
 checked+=("the install commands")
 
+# --- length ---------------------------------------------------------------------------------------
+# The README is for those who want the plug-in, and read in a few minutes: a bound that a paragraph
+# at a time can drift past unseen. docs/testing.md gives it.
+readme_most_lines=280
+readme_lines=$(wc -l < "$top/$README")
+(( readme_lines <= readme_most_lines )) \
+    || fault "$README" "length: $README has $readme_lines lines, more than $readme_most_lines: the maintainers' material belongs in docs/"
+counted
+figure "$testing" "at most $readme_most_lines lines" "the README may have at most $readme_most_lines lines, which is not given as \"at most $readme_most_lines lines\""
+checked+=("the README's length ($readme_lines of at most $readme_most_lines lines)")
+
 # --- rooms ----------------------------------------------------------------------------------------
-architecture=docs/architecture.md
-building=docs/building.md
 juce_sentence=$(tr '\n' ' ' <<< "${text[$architecture]:-}" | grep -oE '[^.]*`tarvex_juce`[^.]*' | head -n 1)
 rooms=$(awk -F'|' '/^\| room \|/ { table = 1; next } table && /^\|[-|]+\|$/ { next }
                   table && !/^\|/ { exit } table { room = $2; gsub(/ /, "", room); print room }' <<< "${text[$architecture]:-}")
@@ -713,10 +734,10 @@ framework=$(awk '$0 == "product" { exit } { print }' <<< "$rooms")
 if [[ -n "$framework" ]]; then
     lowest=$(head -n 1 <<< "$framework")
     highest=$(tail -n 1 <<< "$framework")
-    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "${prose[$README]}" | grep -F "Corvane's plug-in framework" | head -n 1)
+    framework_paragraph=$(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' <<< "${prose[$architecture]:-}" | grep -F "Corvane's plug-in framework" | head -n 1)
     for room in "$lowest" "$highest"; do
         grep -qF "\`$room/\`" <<< "$framework_paragraph" \
-            || fault "$README" "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
+            || fault "$architecture" "rooms: the paragraph naming Corvane's plug-in framework does not name its room \`$room/\`"
     done
 fi
 checked+=("$(wc -w <<< "$rooms") rooms")
@@ -780,7 +801,6 @@ fi
 checked+=("what a real-time block never does, as the graph's header says it")
 
 # --- backtrace ------------------------------------------------------------------------------------
-debugging=docs/debugging.md
 if has_file "$debugging"; then
     # The recipe's block and the first text block after it, its sample output.
     recipe=$(awk '/^```sh$/ { fenced = 1; body = ""; next } fenced && /^```$/ { fenced = 0; if (body ~ /addr2line/) { print body; exit } next }
@@ -1002,10 +1022,10 @@ budget_ms=$(sed -nE 's/.*static constexpr int defaultMilliseconds = ([0-9]+);.*/
 if [[ -n "$budget_ms" ]] && (( budget_ms % 1000 == 0 )) \
    && grep -q 'offlineWaitMs = QRVOfflineWaitBudget::defaultMilliseconds' "$root/processor/processing/QRVProcessorBase.h"; then
     counted
-    figure "$README" "waits for it, at most $((budget_ms / 1000)) s in all" \
+    figure "$debugging" "waits for it, at most $((budget_ms / 1000)) s in all" \
            "an offline block waits at most $((budget_ms / 1000)) s in all (QRVOfflineWaitBudget), which is not given so"
 else
-    fault "$README" "figures: how long an offline block waits in all (defaultMilliseconds in graph/QRVOfflineWaitBudget.h, in whole seconds) was not found"
+    fault "$debugging" "figures: how long an offline block waits in all (defaultMilliseconds in graph/QRVOfflineWaitBudget.h, in whole seconds) was not found"
 fi
 
 # The Ardour cases: their rate, the bound on a preset load, the step bound and the watchdog.
