@@ -13,6 +13,7 @@
 #include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/XYPadThumb.h"
 
 namespace
 {
@@ -52,7 +53,17 @@ namespace
             animation.reset();
             pad.reset();
             window.removeFromDesktop();
-            TestEnvironment::pumpMessagesFor (10);
+
+            // What the closing posted is delivered here, to this test, not into the next one.
+            EXPECT_TRUE (TestEnvironment::deliverPostedMessages())
+                << "the messages posted while the window closed were not delivered within 10 s";
+        }
+
+        /** Waits until the pad's thumb stands where Tone and Depth put it: the dots are sized by
+            their distance from it. */
+        void waitForTheThumbAtToneAndDepth()
+        {
+            XYPadThumb::waitUntilAtTheValues (*pad, parameter (toneIndex), parameter (depthIndex));
         }
 
         /** Runs frames of the given rate for the given time through the per-frame hook. */
@@ -145,7 +156,7 @@ TEST_F (PadAnimationTest, DotGridAndSizesAtSilenceAndAtFullLevel)
     parameter (toneIndex).setValueNotifyingHost (0.5f);
     parameter (depthIndex).setValueNotifyingHost (0.5f);
     parameter (mixIndex).setValueNotifyingHost (1.0f);
-    TestEnvironment::pumpMessagesFor (20);
+    waitForTheThumbAtToneAndDepth();
 
     const auto silent = paintAnimation();
     GuiSnapshots::write (silent, "PadAnimationSilent");
@@ -174,7 +185,7 @@ TEST_F (PadAnimationTest, TheDotsCoverWhatPlainFillsOfTheirCirclesCover)
     {
         parameter (toneIndex).setValueNotifyingHost (tone);
         parameter (depthIndex).setValueNotifyingHost (depth);
-        TestEnvironment::pumpMessagesFor (20);
+        waitForTheThumbAtToneAndDepth();
         animation->advance (1000.0 / 60.0, peak);
 
         for (const auto scale : { 1.0f, 1.5f, 2.0f })
