@@ -73,22 +73,10 @@ namespace
 
             // The display's pointer stays wherever the last program on this display left it, often
             // over the settings button: the window would then get an enter event whenever the display
-            // got round to it and draw a button in its hover colour. Moved away before the window
-            // shows, it gives the window no pointer event at all.
-            const auto parked = GuiMouse::parkPointerAwayFrom (editor->getBounds());
-
-            if (! parked.has_value())
+            // got round to it and draw a button in its hover colour.
+            if (! GuiMouse::showWithThePointerAway (*editor, eventTime += 20))
                 ADD_FAILURE() << "the display did not report the pointer outside the editor's "
                               << editor->getBounds().toString().toStdString();
-
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-
-            // The toolkit's own record of the pointer is the last event this process saw, perhaps
-            // one over an editor closed since, and its fake moves replay it: an event at the parked
-            // point replaces it.
-            if (parked.has_value())
-                GuiMouse::sendTo (*editor, (*parked - editor->getScreenPosition()).toFloat(), {}, eventTime += 20);
 
             if (! TestEnvironment::deliverPostedMessages())
                 ADD_FAILURE() << "the messages posted while the editor opened were not delivered within 10 s";
