@@ -55,4 +55,27 @@ namespace GuiMouse
 
         return std::nullopt;
     }
+
+    /** Puts the window on the desktop and shows it with no pointer over it, so that no hover
+        reaches what it draws, wherever the last program on the display left the pointer. The
+        display's pointer is parked away from the window before it shows (parkPointerAwayFrom),
+        which gives the window no enter or move event from the display; then the window is handed
+        an event at the parked point, at the event time given in milliseconds: the toolkit's own
+        record of the pointer is the last event this process saw, perhaps one over a window
+        closed since, and its fake moves (after a component is shown or moved) replay it. Returns
+        false, with the window shown all the same, when the pointer could not be parked. */
+    inline bool showWithThePointerAway (juce::Component& window,
+                                        juce::int64 eventTimeMs = juce::Time::currentTimeMillis())
+    {
+        const auto parked = parkPointerAwayFrom (window.getBounds());
+
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        if (! parked.has_value())
+            return false;
+
+        sendTo (window, (*parked - window.getScreenPosition()).toFloat(), {}, eventTimeMs);
+        return true;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <typeindex>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ProductParameterIndices.h"
+#include "tests/support/TestEnvironment.h"
 
 /** What the tests of the slider looks share, the framework's looks and the product's alike: a
     knob wearing one look, colour comparisons and the geometry every look reports. Defined here
@@ -74,11 +76,22 @@ namespace SliderLookTesting
             return *knob->getLayerGroup();
         }
 
-        /** Sets the knob to a proportion of its range through the parameter, as the host does. */
+        /** Sets the knob to a proportion of its range through the parameter, as the host does, and
+            waits until the knob shows the parameter's value (failing the test after ten seconds). */
         void setMix (float proportion)
         {
-            knob->getBoundParameter()->setValueNotifyingHost (proportion);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            auto& parameter = *knob->getBoundParameter();
+            parameter.setValueNotifyingHost (proportion);
+
+            // The knob takes the parameter's mapped value, snapped to its interval as a slider does.
+            const auto showsTheValue = [&] {
+                return std::abs (knob->getValue() - (double) parameter.getMappedValue())
+                       <= knob->getInterval() / 2.0 + 1.0e-9;
+            };
+
+            if (! TestEnvironment::pumpMessagesUntil (showsTheValue, 10000))
+                ADD_FAILURE() << "the knob did not show Mix " << proportion << " within 10 s: it shows "
+                              << knob->getValue();
         }
 
         void setThemeMode (int mode) { processor->getThemeManager()->setThemeMode (mode); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <juce_events/juce_events.h>
 
@@ -74,6 +75,14 @@ namespace TestEnvironment
         }
 
         return true;
+    }
+
+    bool deliverPostedMessages (int timeoutMs)
+    {
+        // Shared, so that a marker delivered after a time-out writes to memory that still exists.
+        const auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return pumpMessagesUntil ([delivered] { return *delivered; }, timeoutMs);
     }
 
     void pumpMessagesFor (int milliseconds)

@@ -21,6 +21,13 @@ namespace TestEnvironment
         Returns the predicate's final value. Must be called on the message thread. */
     bool pumpMessagesUntil (std::function<bool()> predicate, int timeoutMs = 2000);
 
+    /** Posts a marker message and runs the JUCE message loop until it has been delivered: JUCE
+        delivers posted messages in the order they were posted, so every message posted before it
+        (callAsync, an AsyncUpdater's update, the message bus's posts from other threads) has been
+        delivered too. Timer callbacks and the display's events keep no order with it. Returns
+        false when the marker was not delivered within the time-out. Message thread only. */
+    bool deliverPostedMessages (int timeoutMs = 10000);
+
     /** Runs the JUCE message loop for the given time. */
     void pumpMessagesFor (int milliseconds);
 }

@@ -129,10 +129,13 @@ TEST_F (KnobContainerTest, TheProductControlIsTheDryWetSliderWithItsValueLabelAt
     EXPECT_FALSE (container->getModulationSlider().isVisible()) << "no modulator is selected";
     EXPECT_FALSE (container->getModulationDropdown().isVisible());
 
-    // The theme message keeps the dry/wet colour on this look.
+    // The theme message keeps the dry/wet colour on this look. It reaches the label on the message
+    // thread before setThemeMode returns; anything it posted for later is delivered before the
+    // picture too.
     processor->getThemeManager()->setThemeMode (0);
-    TestEnvironment::pumpMessagesFor (20);
+    ASSERT_TRUE (TestEnvironment::deliverPostedMessages()) << "the theme change's messages did not come within 10 s";
     EXPECT_EQ (label.getTextColour().getARGB(), 0x99e4e4ebu);
+    EXPECT_EQ (labelText(), "WET") << "the pointer stays away: the picture shows the name";
 
     GuiSnapshots::write (container->createComponentSnapshot (container->getLocalBounds(), true, 2.0f),
                          "knob-container-style-13");

@@ -13,6 +13,7 @@
 #include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/XYPadThumb.h"
 
 namespace
 {
@@ -273,7 +274,7 @@ TEST_F (XYPadTest, ThumbDrawsInsideTheRoundedSquareAndItsShadowIsRebuiltOnlyWhen
 {
     parameter (toneIndex).setValueNotifyingHost (0.5f);
     parameter (depthIndex).setValueNotifyingHost (0.5f);
-    TestEnvironment::pumpMessagesFor (20);
+    XYPadThumb::waitUntilAtTheValues (*pad, parameter (toneIndex), parameter (depthIndex));
 
     juce::Image image (juce::Image::ARGB, 300, 300, true);
     {
@@ -294,7 +295,7 @@ TEST_F (XYPadTest, ThumbDrawsInsideTheRoundedSquareAndItsShadowIsRebuiltOnlyWhen
     EXPECT_EQ (pad->getThumbShadow().getRebuildCount(), rebuilds) << "repaint without a move";
 
     parameter (toneIndex).setValueNotifyingHost (0.8f);
-    TestEnvironment::pumpMessagesFor (20);
+    XYPadThumb::waitUntilAtTheValues (*pad, parameter (toneIndex), parameter (depthIndex));
     {
         juce::Graphics g (image);
         pad->paintEntireComponent (g, false);

@@ -53,7 +53,10 @@ namespace
             editor.reset();
             processor.reset();
             QRVPopupMenuRunner::setRunner ({});
-            TestEnvironment::pumpMessagesFor (10);
+
+            // What the closing posted is delivered here, to this test, not into the next one.
+            EXPECT_TRUE (TestEnvironment::deliverPostedMessages())
+                << "the messages posted while the editor closed were not delivered within 10 s";
         }
 
         /** Opens the editor on the desktop at that scale factor, with the pointer outside it and
@@ -70,27 +73,12 @@ namespace
 
             // The display's pointer stays wherever the last program on this display left it, often
             // over the settings button: the window would then get an enter event whenever the display
-            // got round to it and draw a button in its hover colour. Moved away before the window
-            // shows, it gives the window no pointer event at all.
-            const auto parked = GuiMouse::parkPointerAwayFrom (editor->getBounds());
-
-            if (! parked.has_value())
+            // got round to it and draw a button in its hover colour.
+            if (! GuiMouse::showWithThePointerAway (*editor, eventTime += 20))
                 ADD_FAILURE() << "the display did not report the pointer outside the editor's "
                               << editor->getBounds().toString().toStdString();
 
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-
-            // The toolkit's own record of the pointer is the last event this process saw, perhaps
-            // one over an editor closed since, and its fake moves replay it: an event at the parked
-            // point replaces it.
-            if (parked.has_value())
-                GuiMouse::sendTo (*editor, (*parked - editor->getScreenPosition()).toFloat(), {}, eventTime += 20);
-
-            const auto delivered = std::make_shared<bool> (false);
-            juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-
-            if (! TestEnvironment::pumpMessagesUntil ([delivered] { return *delivered; }, 10000))
+            if (! TestEnvironment::deliverPostedMessages())
                 ADD_FAILURE() << "the messages posted while the editor opened were not delivered within 10 s";
 
             return *editor;
@@ -115,10 +103,14 @@ namespace
             mouseAt (p, juce::ModifierKeys::leftButtonModifier);
         }
         void dragTo (juce::Point<float> p) { mouseAt (p, juce::ModifierKeys::leftButtonModifier); }
+        /** Releases the button at the point, and delivers what the release posted for later (a
+            control may tell its listeners of the end of a drag asynchronously). */
         void release (juce::Point<float> p)
         {
             mouseAt (p);
-            TestEnvironment::pumpMessagesFor (10);
+
+            if (! TestEnvironment::deliverPostedMessages())
+                ADD_FAILURE() << "the messages posted by the release were not delivered within 10 s";
         }
         void click (juce::Point<float> p)
         {
@@ -488,8 +480,7 @@ TEST_F (ProductViewTest, ChoosingAWindowSizeResizesTheEditor)
     const auto id = view().getSettingsMenu().findItemId ("175%");
     QRVPopupMenuRunner::setRunner ([id] (const juce::PopupMenu&, juce::Component&) { return id; });
 
-    click ({ 279.0f, 16.0f });
-    TestEnvironment::pumpMessagesFor (20);
+    click ({ 279.0f, 16.0f }); // its release delivers what the chosen size posted
 
     EXPECT_EQ (e.getWidth(), 700);
     EXPECT_EQ (e.getHeight(), 756);

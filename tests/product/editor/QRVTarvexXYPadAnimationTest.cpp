@@ -7,12 +7,14 @@
 #include "product/editor/QRVTarvexXYPad.h"
 #include "product/editor/QRVTarvexXYPadAnimation.h"
 #include "foundation/interfaces/QRVParameterManagerInterface.h"
+#include "tests/support/GuiMouse.h"
 #include "tests/support/GuiSnapshots.h"
 #include "tests/support/LogFileLines.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/ProductParameterIndices.h"
 #include "tests/support/QuietXErrors.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/XYPadThumb.h"
 
 namespace
 {
@@ -34,8 +36,12 @@ namespace
             harness = std::make_unique<WrapperHarness> (*processor);
             window.setBounds (100, 100, 400, 400);
             QuietXErrors::install();
-            window.addToDesktop (0);
-            window.setVisible (true);
+            window.addComponentListener (&mapWatch);
+
+            // The pointer may lie where another test left it, over the pad, whose enter and move
+            // events repaint it (and the dots behind it) whenever they come.
+            if (! GuiMouse::showWithThePointerAway (window))
+                ADD_FAILURE() << "the display did not report the pointer outside the window";
 
             pad = std::make_unique<QRVTarvexXYPad> (processor.get());
             animation = std::make_unique<QRVTarvexXYPadAnimation> (processor.get(), pad.get());
@@ -52,7 +58,18 @@ namespace
             animation.reset();
             pad.reset();
             window.removeFromDesktop();
-            TestEnvironment::pumpMessagesFor (10);
+            window.removeComponentListener (&mapWatch);
+
+            // What the closing posted is delivered here, to this test, not into the next one.
+            EXPECT_TRUE (TestEnvironment::deliverPostedMessages())
+                << "the messages posted while the window closed were not delivered within 10 s";
+        }
+
+        /** Waits until the pad's thumb stands where Tone and Depth put it: the dots are sized by
+            their distance from it. */
+        void waitForTheThumbAtToneAndDepth()
+        {
+            XYPadThumb::waitUntilAtTheValues (*pad, parameter (toneIndex), parameter (depthIndex));
         }
 
         /** Runs frames of the given rate for the given time through the per-frame hook. */
@@ -76,8 +93,17 @@ namespace
             return image;
         }
 
+        /** Notes when the display has mapped the window: JUCE brings a window to the front when
+            the display's map notice for it comes. */
+        struct MapWatch : juce::ComponentListener
+        {
+            void componentBroughtToFront (juce::Component&) override { mapped = true; }
+            bool mapped = false;
+        };
+
         std::unique_ptr<TarvexAudioProcessor> processor;
         std::unique_ptr<WrapperHarness> harness;
+        MapWatch mapWatch;
         juce::Component window;
         std::unique_ptr<QRVTarvexXYPad> pad;
         std::unique_ptr<QRVTarvexXYPadAnimation> animation;
@@ -145,7 +171,7 @@ TEST_F (PadAnimationTest, DotGridAndSizesAtSilenceAndAtFullLevel)
     parameter (toneIndex).setValueNotifyingHost (0.5f);
     parameter (depthIndex).setValueNotifyingHost (0.5f);
     parameter (mixIndex).setValueNotifyingHost (1.0f);
-    TestEnvironment::pumpMessagesFor (20);
+    waitForTheThumbAtToneAndDepth();
 
     const auto silent = paintAnimation();
     GuiSnapshots::write (silent, "PadAnimationSilent");
@@ -174,7 +200,7 @@ TEST_F (PadAnimationTest, TheDotsCoverWhatPlainFillsOfTheirCirclesCover)
     {
         parameter (toneIndex).setValueNotifyingHost (tone);
         parameter (depthIndex).setValueNotifyingHost (depth);
-        TestEnvironment::pumpMessagesFor (20);
+        waitForTheThumbAtToneAndDepth();
         animation->advance (1000.0 / 60.0, peak);
 
         for (const auto scale : { 1.0f, 1.5f, 2.0f })
@@ -243,6 +269,13 @@ namespace
         }
         int paints = 0;
     };
+
+    /** A small component that counts its paints. */
+    struct PaintMarker : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
 }
 
 TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
@@ -257,13 +290,41 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
     counting.toBack();
 
     // Paints whatever the pad has asked for by now, so that a count neither misses a repaint
-    // that a busy machine's message loop has not come to yet nor takes in one from before.
+    // nor takes in one from before. A peer whose last paint the X server has not acknowledged
+    // yet (a busy machine) puts its repaints off until it has; then it paints every area asked
+    // for in one pass. So once the marker's repaint, asked for last, has been painted, so has
+    // every repaint asked for before it, however long the X server took.
+    PaintMarker marker;
+    window.addAndMakeVisible (marker);
+    marker.setBounds (10, 10, 10, 10); // clear of the pad, so that its repaint paints nothing of it
     const auto paintPending = [&] {
-        TestEnvironment::pumpMessagesFor (15);
+        const auto markerPaints = marker.paints;
+        marker.repaint();
 
-        if (auto* peer = counting.getPeer())
-            peer->performAnyPendingRepaintsNow();
+        if (! TestEnvironment::pumpMessagesUntil (
+                [&] {
+                    if (auto* peer = window.getPeer())
+                        peer->performAnyPendingRepaintsNow();
+
+                    return marker.paints > markerPaints;
+                },
+                10000))
+            ADD_FAILURE() << "the window did not paint the marker's repaint within 10 s";
     };
+
+    // The display maps the window and exposes all of it, which repaints the dots, when it gets
+    // round to it: on a busy machine, after counting would have begun. The exposure comes with
+    // the map notice, in the same delivery; wait for that notice, painting meanwhile as the
+    // window does (each paint the display acknowledges has the window read what the display has
+    // sent), and paint what the exposure asked for before anything is counted.
+    if (! TestEnvironment::pumpMessagesUntil (
+            [&] {
+                paintPending();
+                return mapWatch.mapped;
+            },
+            10000))
+        ADD_FAILURE() << "the display did not map the window within 10 s";
+
     const auto paintsAfterFrames = [&] (float peak, int frames) {
         paintPending();
         counting.paints = 0;
@@ -280,9 +341,7 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
         counting.advance (1000.0 / 60.0, 0.0f);
     ASSERT_LT (counting.getSmoothedLevel(), 1.0e-30f);
 
-    // The fade asked for repaints. A peer whose last paint the X server has not acknowledged
-    // yet (a busy machine) puts pending repaints off to its timer, so one can still come after
-    // paintPending: wait for the fade's repaint before silence is counted.
+    // The fade asked for repaints: the faded-out rings are painted before silence is counted.
     const auto paintsBeforeTheFadeIsPainted = counting.paints;
     ASSERT_TRUE (TestEnvironment::pumpMessagesUntil (
         [&] {
@@ -306,5 +365,6 @@ TEST_F (PadAnimationTest, AQuietPadIsRepaintedOnlyWhenThePictureChanges)
         << "a moved thumb was not painted";
     EXPECT_EQ (paintsAfterFrames (0.0f, 10), 0);
 
+    window.removeChildComponent (&marker);
     window.removeChildComponent (&counting);
 }
