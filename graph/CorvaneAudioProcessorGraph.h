@@ -211,7 +211,10 @@ namespace CorvaneAudio
             a rebuild still to come it runs itself, when the topology lock is free. A wait that
             runs out of the budget is remembered (QRVOfflineWaitBudget::GiveUp): until a block
             gets through, no offline block waits here, so a held rebuild costs one budget, not one
-            per block. Audio thread. */
+            per block. A match of the nodes to their bypass that an earlier block asked for
+            (requestNodeBypassMatch) it runs too, when the topology lock is free, so a node
+            switched back on by its bypass parameter is heard from the block after the one that
+            found it unprepared, however late the message thread's poll comes. Audio thread. */
         bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, QRVOfflineWaitBudget& budget);
 
         /** Resets every node's processor. Never waits: while another thread holds the callback
@@ -301,6 +304,10 @@ namespace CorvaneAudio
         /** The message thread's poll of requestNodeBypassMatch; a held topology lock leaves it for
             the next poll. */
         void deliverNodeBypassMatch();
+        /** For an offline block: runs a requestNodeBypassMatch that waits for the message thread
+            here, when the topology lock is free, and takes it back from the message thread;
+            otherwise changes nothing. Never waits. */
+        void matchNodesToBypassIfFree();
         /** Installs a rebuilt sequence at once when no block holds the callback lock, and
             otherwise offers it to the next block; the graph is built either way. Never waits.
             Topology lock held. */
