@@ -319,6 +319,11 @@ namespace CorvaneAudio
             else if (! prepared)
             {
                 prepareNodeForRendering (*node);
+
+                // Switched off again while it prepared (by its parameter, which takes no lock),
+                // and perhaps by the host's last block: released at the next poll, as a node
+                // a block held.
+                leftPrepared = (node->processorPrepared.load() && node->isBypassedForRendering()) || leftPrepared;
             }
         }
 

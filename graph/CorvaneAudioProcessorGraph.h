@@ -266,11 +266,11 @@ namespace CorvaneAudio
             releases each bypassed node that is prepared and that no block renders at the time (a
             node's lock is only tried), and prepares each node that is not bypassed and not
             prepared (prepareNodeForRendering, so only while the graph has settings). While a
-            bypassed node is left prepared, the message thread tries again
-            (requestNodeBypassMatch). A switch of the bypass by setNodeBypassed holds the topology
-            lock too, so it never finds its node released or prepared behind it; a switch by the
-            bypass parameter, which takes no lock, is met by the next block, which asks again.
-            Topology lock held. */
+            bypassed node is left prepared, one switched off again while it prepared among them,
+            the message thread tries again (requestNodeBypassMatch). A switch of the bypass by
+            setNodeBypassed holds the topology lock too, so it never finds its node released or
+            prepared behind it; a switch by the bypass parameter, which takes no lock, is met by
+            the next block, which asks again. Topology lock held. */
         void matchNodesToBypass();
 
         juce::ReferenceCountedArray<Node> nodes;

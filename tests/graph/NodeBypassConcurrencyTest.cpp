@@ -39,7 +39,17 @@ namespace NodeBypassRoutes
 
         juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
+        void prepareToPlay (double sampleRate, int maximumBlockSize) override
+        {
+            if (onPrepare != nullptr)
+                onPrepare();
+
+            SelfReleasingNode::prepareToPlay (sampleRate, maximumBlockSize);
+        }
+
         juce::AudioParameterBool* bypassParameter = nullptr;
+        /** Runs at the start of every prepareToPlay when set. */
+        std::function<void()> onPrepare;
     };
 
     struct BypassRig
@@ -231,3 +241,30 @@ TEST (NodeBypassOffline, ANodeSwitchedBackOnByItsParameterIsHeardFromTheNextOffl
     EXPECT_TRUE (rig.isPrepared());
 }
 
+// A host may write the bypass parameter while the message thread prepares the node it had switched
+// back on, and then send no block: the poll that prepared it finds it bypassed once the prepare is
+// over, and releases it at the next poll, as it does a node that a block held, since no block may
+// come to ask.
+TEST (NodeBypassPoll, ANodeSwitchedOffDuringThePollsPrepareIsReleasedWithoutAnotherBlock)
+{
+    BypassRig rig;
+
+    EXPECT_STREQ (writeThenRender (rig, hostParameter, true), "the input");
+    rig.letThePollRun();
+    ASSERT_FALSE (rig.isPrepared());
+    EXPECT_STREQ (writeThenRender (rig, hostParameter, false), "silence");
+    ASSERT_TRUE (rig.graph->isNodeBypassMatchPending());
+
+    int preparesSeen = 0;
+    rig.node->onPrepare = [&] {
+        ++preparesSeen;
+        juce::AudioProcessorParameter& parameter = *rig.node->bypassParameter;
+        parameter.setValue (1.0f);
+    };
+
+    rig.letThePollRun();
+    rig.node->onPrepare = nullptr;
+
+    EXPECT_EQ (preparesSeen, 1) << "the poll did not prepare the node switched back on";
+    EXPECT_FALSE (rig.isPrepared()) << "a node switched off during its prepare stayed prepared with no block to ask";
+}
