@@ -319,11 +319,26 @@ namespace CorvaneAudio
             else if (! prepared)
             {
                 prepareNodeForRendering (*node);
+
+                // Switched off again while it prepared (by its parameter, which takes no lock),
+                // and perhaps by the host's last block: released at the next poll, as a node
+                // a block held.
+                leftPrepared = (node->processorPrepared.load() && node->isBypassedForRendering()) || leftPrepared;
             }
         }
 
         if (leftPrepared)
             nodeBypassMatches.trigger();
+    }
+
+    void AudioProcessorGraph::matchNodesToBypassIfFree()
+    {
+        const juce::ScopedTryLock tl (topologyLock);
+
+        // Taken under the topology lock, which the message thread's delivery tries too: one that
+        // took the request first matches there once this lets go.
+        if (tl.isLocked() && nodeBypassMatches.takePending())
+            matchNodesToBypass();
     }
 
     void AudioProcessorGraph::deliverNodeBypassMatch()
@@ -596,6 +611,13 @@ namespace CorvaneAudio
         // holding it (an edit, a rebuild) may wait for something this block holds.
         if (! life.isBuilt())
             rebuildIfFree();
+
+        // So does a match of the nodes to their bypass that an earlier block asked for: a bounce
+        // runs far ahead of the message thread's poll (which does not come at all while a host
+        // renders on that thread), and a node switched back on by its bypass parameter would stay
+        // silent until then. The block that found it unprepared is the only one left silent.
+        if (nodeBypassMatches.isPending())
+            matchNodesToBypassIfFree();
 
         // A rebuild suspended by another thread may still come, and another thread holds the
         // callback lock only for a swap or a flag, which a render that runs ahead of real time

@@ -211,7 +211,10 @@ namespace CorvaneAudio
             a rebuild still to come it runs itself, when the topology lock is free. A wait that
             runs out of the budget is remembered (QRVOfflineWaitBudget::GiveUp): until a block
             gets through, no offline block waits here, so a held rebuild costs one budget, not one
-            per block. Audio thread. */
+            per block. A match of the nodes to their bypass that an earlier block asked for
+            (requestNodeBypassMatch) it runs too, when the topology lock is free, so a node
+            switched back on by its bypass parameter is heard from the block after the one that
+            found it unprepared, however late the message thread's poll comes. Audio thread. */
         bool render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, QRVOfflineWaitBudget& budget);
 
         /** Resets every node's processor. Never waits: while another thread holds the callback
@@ -263,11 +266,11 @@ namespace CorvaneAudio
             releases each bypassed node that is prepared and that no block renders at the time (a
             node's lock is only tried), and prepares each node that is not bypassed and not
             prepared (prepareNodeForRendering, so only while the graph has settings). While a
-            bypassed node is left prepared, the message thread tries again
-            (requestNodeBypassMatch). A switch of the bypass by setNodeBypassed holds the topology
-            lock too, so it never finds its node released or prepared behind it; a switch by the
-            bypass parameter, which takes no lock, is met by the next block, which asks again.
-            Topology lock held. */
+            bypassed node is left prepared, one switched off again while it prepared among them,
+            the message thread tries again (requestNodeBypassMatch). A switch of the bypass by
+            setNodeBypassed holds the topology lock too, so it never finds its node released or
+            prepared behind it; a switch by the bypass parameter, which takes no lock, is met by
+            the next block, which asks again. Topology lock held. */
         void matchNodesToBypass();
 
         juce::ReferenceCountedArray<Node> nodes;
@@ -301,6 +304,10 @@ namespace CorvaneAudio
         /** The message thread's poll of requestNodeBypassMatch; a held topology lock leaves it for
             the next poll. */
         void deliverNodeBypassMatch();
+        /** For an offline block: runs a requestNodeBypassMatch that waits for the message thread
+            here, when the topology lock is free, and takes it back from the message thread;
+            otherwise changes nothing. Never waits. */
+        void matchNodesToBypassIfFree();
         /** Installs a rebuilt sequence at once when no block holds the callback lock, and
             otherwise offers it to the next block; the graph is built either way. Never waits.
             Topology lock held. */

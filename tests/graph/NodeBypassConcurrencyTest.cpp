@@ -39,7 +39,17 @@ namespace NodeBypassRoutes
 
         juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
+        void prepareToPlay (double sampleRate, int maximumBlockSize) override
+        {
+            if (onPrepare != nullptr)
+                onPrepare();
+
+            SelfReleasingNode::prepareToPlay (sampleRate, maximumBlockSize);
+        }
+
         juce::AudioParameterBool* bypassParameter = nullptr;
+        /** Runs at the start of every prepareToPlay when set. */
+        std::function<void()> onPrepare;
     };
 
     struct BypassRig
@@ -205,3 +215,56 @@ INSTANTIATE_TEST_SUITE_P (
         juce::String name (row.param.name);
         return name.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
     });
+
+// An offline render runs far ahead of the message thread's poll, which need not come at all while
+// a host bounces (one that renders on its message thread lets none come): a node switched back on
+// by its bypass parameter in the middle of a bounce is prepared by the offline block after the one
+// that found it unprepared, as a rebuild still to come is run by the block itself, so the bounce
+// has no longer hole than a take. No message is dispatched here after the release.
+TEST (NodeBypassOffline, ANodeSwitchedBackOnByItsParameterIsHeardFromTheNextOfflineBlockWithoutAPoll)
+{
+    BypassRig rig;
+    rig.graph->setNonRealtime (true);
+    ASSERT_TRUE (rig.graph->isNonRealtime());
+
+    ASSERT_STREQ (rig.renderBlock(), "the block halved");
+    EXPECT_STREQ (writeThenRender (rig, hostParameter, true), "the input");
+    rig.letThePollRun();
+    ASSERT_FALSE (rig.isPrepared()) << "the bypassed node was not released by the first poll after its block";
+
+    EXPECT_STREQ (writeThenRender (rig, hostParameter, false), "silence")
+        << "the block that found the node switched back on is left silent: it never prepares";
+
+    for (int block = 1; block <= 3; ++block)
+        EXPECT_STREQ (rig.renderBlock(), "the block halved") << "offline block " << block << " after the switch";
+
+    EXPECT_TRUE (rig.isPrepared());
+}
+
+// A host may write the bypass parameter while the message thread prepares the node it had switched
+// back on, and then send no block: the poll that prepared it finds it bypassed once the prepare is
+// over, and releases it at the next poll, as it does a node that a block held, since no block may
+// come to ask.
+TEST (NodeBypassPoll, ANodeSwitchedOffDuringThePollsPrepareIsReleasedWithoutAnotherBlock)
+{
+    BypassRig rig;
+
+    EXPECT_STREQ (writeThenRender (rig, hostParameter, true), "the input");
+    rig.letThePollRun();
+    ASSERT_FALSE (rig.isPrepared());
+    EXPECT_STREQ (writeThenRender (rig, hostParameter, false), "silence");
+    ASSERT_TRUE (rig.graph->isNodeBypassMatchPending());
+
+    int preparesSeen = 0;
+    rig.node->onPrepare = [&] {
+        ++preparesSeen;
+        juce::AudioProcessorParameter& parameter = *rig.node->bypassParameter;
+        parameter.setValue (1.0f);
+    };
+
+    rig.letThePollRun();
+    rig.node->onPrepare = nullptr;
+
+    EXPECT_EQ (preparesSeen, 1) << "the poll did not prepare the node switched back on";
+    EXPECT_FALSE (rig.isPrepared()) << "a node switched off during its prepare stayed prepared with no block to ask";
+}
