@@ -151,9 +151,7 @@ TEST (GraphLife, NoPathPreparesAGraphWithoutTheHostsSettings)
           } },
         { "a rebuild asked for before, delivered on the message thread",
           editOffTheMessageThread,
-          [] (LifeRig& rig) {
-              TestEnvironment::pumpMessagesUntil ([&] { return ! rig.graph->isRebuildPending(); });
-          } },
+          [] (LifeRig& rig) { TestEnvironment::pumpMessagesUntil ([&] { return ! rig.graph->isRebuildPending(); }); } },
         { "a rebuild asked for before, run by an offline block",
           editOffTheMessageThread,
           [] (LifeRig& rig) {
@@ -277,8 +275,9 @@ TEST (GraphLife, TheBypassMatchPollReturnsWhileAHostThreadHoldsTheTopology)
 
         if (! release)
         {
-            ASSERT_TRUE (TestEnvironment::pumpMessagesUntil (
-                [&] { return ! graph->findNode (3)->processorPrepared.load(); }, guardMs));
+            ASSERT_TRUE (
+                TestEnvironment::pumpMessagesUntil ([&] { return ! graph->findNode (3)->processorPrepared.load(); },
+                                                    guardMs));
             rig.node->bypass.value = 0.0f;
         }
 
@@ -287,7 +286,8 @@ TEST (GraphLife, TheBypassMatchPollReturnsWhileAHostThreadHoldsTheTopology)
             TestEnvironment::pumpMessagesFor (10 * QRVAsyncNotifier::pollIntervalMs);
         })) << "the message thread waited for the topology lock";
         EXPECT_TRUE (TestEnvironment::pumpMessagesUntil (
-            [&] { return graph->findNode (3)->processorPrepared.load() != release; }, guardMs))
+            [&] { return graph->findNode (3)->processorPrepared.load() != release; },
+            guardMs))
             << "the poll was not tried again once the lock was free";
 
         const char* heard = nullptr;
@@ -444,8 +444,7 @@ TEST (GraphLife, AReleaseDuringANodesPrepareWaitsForItAndLeavesNoNodePrepared)
 
         const auto guardEnd = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
 
-        while (! releaseReturned.load()
-               && ! (releasingThread.load() != 0 && waitsInTheKernelForALock (releasingThread))
+        while (! releaseReturned.load() && ! (releasingThread.load() != 0 && waitsInTheKernelForALock (releasingThread))
                && juce::Time::getMillisecondCounter() < guardEnd)
             std::this_thread::yield();
 

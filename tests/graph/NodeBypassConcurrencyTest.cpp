@@ -87,8 +87,8 @@ namespace NodeBypassRoutes
             next poll), or at once when nothing was asked. */
         void letThePollRun()
         {
-            EXPECT_TRUE (TestEnvironment::pumpMessagesUntil ([&] { return ! graph->isNodeBypassMatchPending(); },
-                                                             bypassGuardMs))
+            EXPECT_TRUE (
+                TestEnvironment::pumpMessagesUntil ([&] { return ! graph->isNodeBypassMatchPending(); }, bypassGuardMs))
                 << "the message thread's poll did not come";
         }
 
@@ -134,8 +134,7 @@ namespace NodeBypassRoutes
     void PrintTo (const BypassRoundTrip& row, std::ostream* os) { *os << row.name; }
 
     class NodeBypass : public ::testing::TestWithParam<BypassRoundTrip>
-    {
-    };
+    {};
 
     /** Renders the block that follows a write: the write itself on the audio thread first, for
         the host's parameter, or on this thread before the block. */
@@ -189,8 +188,8 @@ TEST_P (NodeBypass, ANodeSwitchedBackOnIsHeardAgainWithinTheRowsBound)
         heard = rig.renderBlock();
     }
 
-    EXPECT_STREQ (heard, "the block halved") << "the node switched back on was not heard within "
-                                             << row.mostSilentBlocks << " silent blocks and polls";
+    EXPECT_STREQ (heard, "the block halved")
+        << "the node switched back on was not heard within " << row.mostSilentBlocks << " silent blocks and polls";
     EXPECT_LE (silentBlocks, row.mostSilentBlocks);
     EXPECT_TRUE (rig.isPrepared());
     EXPECT_EQ (rig.blockAllocations, 0u) << "a block allocated";
