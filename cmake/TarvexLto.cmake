@@ -13,8 +13,9 @@
 # holds that lock alone (flock --exclusive) with -flto=TARVEX_LTO_JOBS, the number of jobs that
 # ./build.sh hands on from --jobs. While such a link runs, no compile does and no other such link;
 # while compiles run, at most N of them, no such link does. The bound of the whole build is then N,
-# links included, so long as TARVEX_LTO_JOBS is make's N (a build folder configured by hand takes
-# the number of cores, as make -j does without a number).
+# links included, so long as TARVEX_LTO_JOBS is make's N: a build folder configured by hand links
+# with as many as the machine has cores, whatever -j its build is given, unless
+# -DTARVEX_LTO_JOBS=<n> says otherwise.
 if(NOT TARVEX_LTO)
     return()
 endif()
