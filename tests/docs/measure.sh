@@ -12,9 +12,13 @@
 #   tests/docs/measure.sh --note docs/testing.md --block test.sh \
 #       --size build-test/ --size build-fuzz/ --size build-win/ \
 #       --size "the Ardour cases' homes=build-test/tests/plugin/e2e-home/ardour-*" -- ./test.sh --jobs 4
-#   git clone . /tmp/fresh && tests/docs/measure.sh --note docs/building.md --block build.sh --in /tmp/fresh \
+#   git clone . /tmp/fresh && tests/docs/measure.sh --note docs/building.md --block bounded-build --in /tmp/fresh \
 #       --size build/ --size "the symbol files=build/Tarvex_artefacts/Release/Symbols" --compilers \
 #       -- env CCACHE_DISABLE=1 ./build.sh --jobs 2
+# and, once build-test/ is built here with a cache of its own (CCACHE_DIR), in a clone at another
+# place configured as ./test.sh does, with CCACHE_BASEDIR its top, how much of that cache it uses:
+#   tests/docs/measure.sh --note docs/building.md --block second-clone --in /tmp/other/clone --ccache \
+#       -- cmake --build build-test -j3
 set -euo pipefail
 
 usage() {
@@ -123,6 +127,14 @@ ended=$(date +%s)
 kill "$sampler" $counter 2>/dev/null || true
 (( status == 0 )) || { echo "measure: the command failed (exit $status); nothing written" >&2; exit "$status"; }
 
+# The command as a shell takes it: an argument with a blank, a quote or another special character in
+# single quotes.
+shown=""
+for argument in "$@"; do
+    [[ "$argument" =~ ^[A-Za-z0-9_./=:,+@%-]+$ ]] || argument="'${argument//\'/\'\\\'\'}'"
+    shown+="${shown:+ }$argument"
+done
+
 # minutes <seconds>: as the block gives a time.
 minutes() { awk -v s="$1" 'BEGIN { if (s < 90) printf "%d s", s; else printf "%.0f min", s / 60 }'; }
 cpu=$(awk '{ print $1 + $2 }' "$work/cpu")
@@ -135,13 +147,14 @@ allowed=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
 model=$(lscpu 2>/dev/null | sed -nE 's/^Model name: *//p' | head -n 1)
 
 {
-    echo "Measured by \`tests/docs/measure.sh\` on $date: \`$*\` took $(minutes $((ended - started))) on the clock and"
+    echo "Measured by \`tests/docs/measure.sh\` on $date: \`$shown\` took $(minutes $((ended - started))) on the clock and"
     echo "$(minutes "${cpu%.*}") of CPU time (user and system, the command and all it started), on a machine with"
     echo "$cores cores${model:+ ($model)}$( (( allowed < cores )) && echo ", of which the command was allowed $allowed"), load average $load"
     echo "while it ran, other work included."
     if (( compilers )); then
-        # The sample with the most, the first of them, and its compilers by name.
-        most=$(sort -s -t' ' -k1,1nr "$work/compilers" | head -n 1)
+        # The first sample with the most, and its compilers by name (awk reads every line: a reader
+        # that stops early would end the writer with SIGPIPE, and the script with it).
+        most=$(awk 'NR == 1 || $1 > most { most = $1; line = $0 } END { print line }' "$work/compilers")
         samples=$(wc -l < "$work/compilers")
         echo "At most ${most%% *} compilers were alive at once$( [[ "$most" == *=* ]] && echo " ($(tr ' ' '\n' <<< "${most#* }" | sort | sed 's/=/ /' | paste -sd, - | sed 's/,/, /g'))"),"
         echo "in $samples looks at its processes about $(awk -v n="$samples" -v s=$((ended - started)) 'BEGIN { printf "%.2f", n ? s / n : 0 }') s apart."
