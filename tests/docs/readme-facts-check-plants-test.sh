@@ -4,8 +4,11 @@
 # another note, the version in the log's banner, a number in words, a ctest -R regex and a gtest
 # filter that pick no test, a block of measurements whose command is not the one it is named
 # after, a version or a timing in a note beside the README, a bound across a line break, a size
-# quoted from a block of measurements), and the check must report each one
+# quoted from a block of measurements, the most compilers at once quoted from one, a script's --help
+# that gives a cap on its jobs that its code does not have), and the check must report each one
 # against the file it is in, with the value the code has where a rule reads it, and nothing else.
+# The check reads a copy of the repository's files, less its build folders, so that a script can be
+# planted too.
 # Usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>
 set -uo pipefail
 usage="usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>"
@@ -19,9 +22,7 @@ build=${2:?$usage}
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-mkdir "$copy/docs"
-cp "$root/README.md" "$copy/"
-cp "$root"/docs/*.md "$copy/docs/"
+tar -C "$root" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$copy" -xf -
 
 failed() { echo "readme-facts-check-plants-test: FAILED: $*"; exit 1; }
 
@@ -57,6 +58,10 @@ plant docs/architecture.md 'in a 10 ms crossfade' 'in a 12 ms crossfade'
 plant README.md $'at most\n1 s in all' $'at most\n2 s in all'
 # A size the README quotes from a block of measurements in a note.
 plant README.md 'leaves 653 MiB in' 'leaves 654 MiB in'
+# The most compilers a measured build ran at once, quoted from its block.
+plant docs/building.md 'ran at most 2 compilers at once, and its relink' 'ran at most 1 compilers at once, and its relink'
+# A cap on the jobs that a script's --help gives and its code does not have.
+plant tools/fuzz/run-fuzzer.sh 'compilers at once (default every core)' 'compilers at once (default every core, at most 8)'
 
 expected="README.md: figures: the version \"1.0.1r2\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 README.md: figures: the compressor splits the signal into 4 bands (numProductBands), which \"into ... bands\" does not give
@@ -73,9 +78,11 @@ docs/architecture.md: figures: the fade-in lasts 40 ms, which is not given so
 docs/architecture.md: figures: a restore costs the fade-out (or the cut and the settling) and the fade-in, about 80 ms, which is not given so
 docs/architecture.md: figures: \"in a 12 ms crossfade\" differs from the code: a bypassed track moves to a new latency in a 10 ms crossfade, which is not given so
 README.md: figures: an offline block waits at most 1 s in all (QRVOfflineWaitBudget), which is not given so
-README.md: measured: \"leaves 654 MiB in \`build/\`\", while the block of measurements gives 653 MiB"
+README.md: measured: \"leaves 654 MiB in \`build/\`\", while the block of measurements gives 653 MiB
+docs/building.md: measured: \`env CCACHE_DISABLE=1 ./build.sh --jobs 2\` ran at most 1 compilers at once, while its block counted 2
+README.md: jobs: tools/fuzz/run-fuzzer.sh --help says \"at most 8\", while it hands parallel_jobs no cap"
 
-output=$("$here/readme-facts-check.sh" "$copy/README.md" "$root" "$build")
+output=$("$here/readme-facts-check.sh" "$copy/README.md" "$copy" "$build")
 status=$?
 echo "$output"
 
