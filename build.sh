@@ -43,7 +43,9 @@ fi
 tools/setup-debian.sh
 
 # The deliverables are stripped; their symbols go to Symbols/ beside the format folders.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_SPLIT_DEBUG=ON
+# A link-time optimised link runs as many compilers as --jobs allows, and takes its turn with the
+# compiles (cmake/TarvexLto.cmake), so that no more than that many run at once in the whole build.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=ON -DTARVEX_LTO_JOBS="$jobs" -DTARVEX_BUILD_TESTS=OFF -DTARVEX_SPLIT_DEBUG=ON
 # On Debian 12 the build prints no compiler warning (those of JUCE and the VST3 SDK that cannot be
 # mended are silenced by name in cmake/TarvexWarnings.cmake), so one that appears is news: its
 # output is kept in build/build.log and any warning in it is listed again when the script ends,

@@ -43,16 +43,16 @@ tools/setup-debian.sh --fuzz --windows --daw
 SECONDS=0
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DTARVEX_LTO=OFF -DTARVEX_BUILD_TESTS=ON -DTARVEX_WARNINGS_AS_ERRORS=ON
 
-# The Windows build's two libraries are fetched from Debian's archive and cross-built beside the
-# Linux build: that step waits mostly on the network and on configure checks that run one at a
-# time, which leave the cores to the Linux build. The Windows step below waits for it and then finds
-# them built. Its output goes to build-win/libraries.log; it is stopped if this script stops first.
-libraries_pid=""
+# The sources of the Windows build's two libraries are fetched from Debian's archive beside the
+# Linux build: that waits on the network and compiles nothing, so the Linux build keeps its --jobs
+# to itself. The Windows step below waits for it and cross-builds them, when nothing else compiles.
+# Its output goes to build-win/fetch.log; it is stopped if this script stops first.
+fetch_pid=""
 if [[ -x tools/windows/test-windows.sh ]]; then
     mkdir -p build-win
-    setsid tools/windows/build-windows.sh --libraries-only > build-win/libraries.log 2>&1 &
-    libraries_pid=$!
-    trap 'kill -- -"$libraries_pid" 2>/dev/null || true' EXIT
+    setsid tools/windows/build-windows.sh --fetch-only > build-win/fetch.log 2>&1 &
+    fetch_pid=$!
+    trap 'kill -- -"$fetch_pid" 2>/dev/null || true' EXIT
 fi
 
 cmake --build build-test -j"$jobs"
@@ -90,10 +90,10 @@ echo "test.sh: fuzzers took $((SECONDS - step_start))s"
 
 if [[ -x tools/windows/test-windows.sh ]]; then
     step_start=$SECONDS
-    libraries_status=0
-    wait "$libraries_pid" || libraries_status=$?
-    cat build-win/libraries.log
-    (( libraries_status == 0 )) || { echo "test.sh: the Windows build's libraries failed" >&2; exit 1; }
+    fetch_status=0
+    wait "$fetch_pid" || fetch_status=$?
+    cat build-win/fetch.log
+    (( fetch_status == 0 )) || { echo "test.sh: fetching the sources of the Windows build's libraries failed" >&2; exit 1; }
     # Under a display of its own: the Windows VST3's editor is opened and checked under Wine.
     xvfb-run -a tools/windows/test-windows.sh
     echo "test.sh: Windows build and checks took $((SECONDS - step_start))s"

@@ -4,6 +4,7 @@
 #include "bench/BenchDataRoot.h"
 #include "bench/BenchPercentile.h"
 #include "bench/BenchProbe.h"
+#include "tests/support/BuildPaths.h"
 
 #include <algorithm>
 #include <string>
@@ -30,9 +31,12 @@ static void BM_HostWaitDuringHttpSetUp (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto output = runProbeProgram (
-            { TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, "closed", "hostwait", juce::String (instances) },
-            60000);
+        const auto output = runProbeProgram ({ BuildPaths::teardownProbe(),
+                                               BuildPaths::builtVst3Module(),
+                                               "closed",
+                                               "hostwait",
+                                               juce::String (instances) },
+                                             60000);
         double thread = -1, dlopen = -1;
 
         for (const auto& fields : output.lines)

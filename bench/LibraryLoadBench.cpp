@@ -3,6 +3,7 @@
 
 #include "bench/BenchDataRoot.h"
 #include "bench/BenchProbe.h"
+#include "tests/support/BuildPaths.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -96,7 +97,8 @@ namespace
 
         ProbeRun run;
         const auto output =
-            runProbeProgram ({ TARVEX_LOAD_PROBE_PATH, TARVEX_VST3_MODULE_PATH, juce::String (numInstances) }, 60000);
+            runProbeProgram ({ BuildPaths::loadProbe(), BuildPaths::builtVst3Module(), juce::String (numInstances) },
+                             60000);
         run.ok = output.ok;
 
         for (const auto& fields : output.lines)

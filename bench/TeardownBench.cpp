@@ -4,6 +4,7 @@
 #include "bench/BenchDataRoot.h"
 #include "bench/BenchPercentile.h"
 #include "bench/BenchProbe.h"
+#include "tests/support/BuildPaths.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,9 +43,9 @@ namespace
     {
         dataRoot();
         ProbeRun run;
-        const auto output =
-            runProbeProgram ({ TARVEX_TEARDOWN_PROBE_PATH, TARVEX_VST3_MODULE_PATH, network, juce::String (cycles) },
-                             120000);
+        const auto output = runProbeProgram (
+            { BuildPaths::teardownProbe(), BuildPaths::builtVst3Module(), network, juce::String (cycles) },
+            120000);
         run.ok = output.ok;
 
         for (const auto& fields : output.lines)
@@ -117,7 +118,7 @@ static void BM_FirstInstanceTeardown (benchmark::State& state)
     const auto delayMs = (int) state.range (0);
     const bool alone = state.range (1) != 0;
     const auto reference = juce::SystemStats::getEnvironmentVariable ("TARVEX_TEARDOWN_REFERENCE_VST3", {});
-    const juce::String module = reference.isNotEmpty() ? reference : juce::String (TARVEX_VST3_MODULE_PATH);
+    const juce::String module = reference.isNotEmpty() ? reference : juce::String (BuildPaths::builtVst3Module());
     state.SetLabel (((alone ? "lone, " : "beside another, ") + juce::String (delayMs) + " ms"
                      + (reference.isNotEmpty() ? ", " + juce::File (reference).getFileName() : juce::String()))
                         .toStdString());
@@ -127,7 +128,7 @@ static void BM_FirstInstanceTeardown (benchmark::State& state)
     for (auto _ : state)
     {
         const auto output = runProbeProgram (
-            { TARVEX_TEARDOWN_PROBE_PATH, module, "closed", alone ? "lone" : "first", juce::String (delayMs) },
+            { BuildPaths::teardownProbe(), module, "closed", alone ? "lone" : "first", juce::String (delayMs) },
             60000);
         double ms = -1;
 

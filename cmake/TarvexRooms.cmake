@@ -39,7 +39,7 @@ function(tarvex_compile_like_shared_code target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     if(TARVEX_LTO)
-        target_compile_options(${target} PRIVATE -flto=auto)
+        target_compile_options(${target} PRIVATE -flto)
     endif()
 endfunction()
 

@@ -4,9 +4,13 @@
 # another note, the version in the log's banner, a number in words, a ctest -R regex and a gtest
 # filter that pick no test, a block of measurements whose command is not the one it is named
 # after, a version or a timing in a note beside the README, a bound across a line break, a size
-# quoted from a block of measurements, a README one line longer than its bound, a rule of the
-# audio thread said otherwise than the graph's header says it), and the check must report each one
+# quoted from a block of measurements, the most compilers at once quoted from one, a script's --help
+# that gives a cap on its jobs that its code does not have, a README one line longer than its
+# bound, a rule of the audio thread said otherwise than the graph's header says it), and the check
+# must report each one
 # against the file it is in, with the value the code has where a rule reads it, and nothing else.
+# The check reads a copy of the repository's files, less its build folders, so that a script can be
+# planted too.
 # Usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>
 set -uo pipefail
 usage="usage: readme-facts-check-plants-test.sh <repository root> <build folder with the tests built>"
@@ -20,9 +24,7 @@ build=${2:?$usage}
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-mkdir "$copy/docs"
-cp "$root/README.md" "$copy/"
-cp "$root"/docs/*.md "$copy/docs/"
+tar -C "$root" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$copy" -xf -
 
 failed() { echo "readme-facts-check-plants-test: FAILED: $*"; exit 1; }
 
@@ -68,6 +70,10 @@ padding=$(( bound + 1 - $(wc -l < "$copy/README.md") ))
 (( padding > 0 )) || failed "README.md is already longer than $bound lines"
 printf -v blank_lines '\n%.0s' $(seq "$padding")
 plant README.md $'\n## Licence\n' "$blank_lines"$'\n## Licence\n'
+# The most compilers a measured build ran at once, quoted from its block.
+plant docs/building.md 'ran at most 2 compilers at once, and its relink' 'ran at most 1 compilers at once, and its relink'
+# A cap on the jobs that a script's --help gives and its code does not have.
+plant tools/fuzz/run-fuzzer.sh 'compilers at once (default every core)' 'compilers at once (default every core, at most 8)'
 
 expected="README.md: figures: the version \"1.0.1r2\" is neither the product's (1.0.0, 1.0.0r2 in the log's banner) nor JUCE's (7.0.5)
 README.md: figures: the compressor splits the signal into 4 bands (numProductBands), which \"into ... bands\" does not give
@@ -86,9 +92,11 @@ docs/architecture.md: figures: \"in a 12 ms crossfade\" differs from the code: a
 docs/debugging.md: figures: an offline block waits at most 1 s in all (QRVOfflineWaitBudget), which is not given so
 README.md: measured: \"leaves 654 MiB in \`build/\`\", while the block of measurements gives 653 MiB
 docs/architecture.md: audio thread: what a real-time block never does is not said as graph/CorvaneAudioProcessorGraph.h says it
-README.md: length: README.md has $((bound + 1)) lines, more than $bound: the maintainers' material belongs in docs/"
+README.md: length: README.md has $((bound + 1)) lines, more than $bound: the maintainers' material belongs in docs/
+docs/building.md: measured: \`env CCACHE_DISABLE=1 ./build.sh --jobs 2\` ran at most 1 compilers at once, while its block counted 2
+README.md: jobs: tools/fuzz/run-fuzzer.sh --help says \"at most 8\", while it hands parallel_jobs no cap"
 
-output=$("$here/readme-facts-check.sh" "$copy/README.md" "$root" "$build")
+output=$("$here/readme-facts-check.sh" "$copy/README.md" "$copy" "$build")
 status=$?
 echo "$output"
 

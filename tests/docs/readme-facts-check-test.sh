@@ -4,10 +4,10 @@
 # options, packages, variables, the sanitized and the timing tests and the labels of a stand-in
 # build folder, test names, log levels and a copy of one, crash hook, what is sent and its values,
 # the ERROR records of a session, the log's limits, when settings are read, logged failures,
-# notices, the end-to-end homes, blocks of measurements, install commands, the README's bound on its
-# length, rooms, limitations, patches, what a real-time block never does, the backtrace sample, the
-# figures of the code, and a figure no
-# rule reads) differs from the code, the check must report exactly those and fail.
+# notices, the end-to-end homes, blocks of measurements and the compilers they counted, install
+# commands, the README's bound on its length, rooms, limitations, patches, what a real-time block
+# never does, the backtrace sample, the figures of the code, and a figure no rule reads) differs
+# from the code, the check must report exactly those and fail.
 # Usage: readme-facts-check-test.sh <repository root>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -64,7 +64,10 @@ README.md: failures: \"A failure is written to the log...\", while a request who
 README.md: notices: the settings menu queues the notice \"Default Preset Not Found\", which is not named
 docs/testing.md: e2e home: the end-to-end tests keep their homes in build-test/tests/plugin/e2e-home/, which is not named
 docs/building.md: measured: the block \"build.sh\" lacks what tests/docs/measure.sh writes: the cores
+docs/building.md: measured: the block \"bounded\" counted 4 compilers alive at once, more than the 2 that \`TARVEX_JOBS=2 ./build.sh\` allows
 docs/testing.md: measured: ./test.sh builds build-win/, whose size the block \"test.sh\" does not give
+docs/building.md: measured: \`TARVEX_JOBS=2 ./build.sh\` ran at most 3 compilers at once, while its block counted 4
+docs/building.md: measured: \`TARVEX_JOBS=1 ./build.sh\` ran at most 1 compilers at once, which no block of measurements counted
 README.md: install: fenced block 1 copies the VST2 library into 2 folders
 docs/testing.md: figures: the README may have at most 280 lines, which is not given as \"at most 280 lines\"
 docs/architecture.md: rooms: toolkit does not link tarvex_juce, and the sentence naming it does not say so
@@ -84,7 +87,7 @@ README.md: figures: \"after 5 seconds without a connection\" differs from the co
 README.md: figures: \"3 DEBUG\" differs from the code: LOG_LEVEL 1 is DEBUG
 README.md: figures: \". A figure that no rule reads: 42 ms. ## Bu\" gives a figure that no rule checks
 docs/debugging.md: figures: \"last 2 MiB\" differs from the code: a cut keeps the log's last 1 MiB
-readme-facts-check: FAILED: 50 fact(s) in README.md and docs/ differ from the code"
+readme-facts-check: FAILED: 53 fact(s) in README.md and docs/ differ from the code"
 
 if (( status == 0 )); then
     echo "readme-facts-check-test: FAILED: the check passed a file whose facts differ from the code"

@@ -12,6 +12,9 @@
 #              Windows step fetches sources from Debian's archive;
 #   options    every option ./build.sh and ./test.sh list in their usage (--windows, --jobs) is
 #              named;
+#   jobs       every script that takes its number of jobs from tools/parallel-jobs.sh says in its
+#              --help that it runs "at most n compilers", and gives a number for that bound (a cap,
+#              "at most 8") only when it hands parallel_jobs one;
 #   packages   an "apt-get install" names no package that tools/setup-debian.sh already installs (it
 #              would tell the reader that the set-up does not);
 #   variables  every $VARIABLE a fenced command uses is set in that block, a common one (HOME, PATH,
@@ -55,7 +58,10 @@
 #              measured -->") is what tests/docs/measure.sh writes: it names the script, the date,
 #              the command, the machine's cores and its load; the command is the script the block
 #              is named after (./test.sh for "test.sh"); the test.sh block gives a size for every
-#              build folder ./test.sh names; a measurement the prose quotes ("`<command>`, took
+#              build folder ./test.sh names; a block that counted the compilers alive at once ("At
+#              most <n> compilers") counted no more than its command's --jobs (or TARVEX_JOBS); the
+#              prose gives that count as "`<command>` ran at most <n> compilers at once", as the
+#              block of that command has it; a measurement the prose quotes ("`<command>`, took
 #              <time> on <n> cores") is the one of the block that measured that command, and a size
 #              it quotes ("leaves <size> in `<folder>`") the one a block gives for that folder;
 #   install    no fenced block copies the VST2 library into two folders (a host scanning both
@@ -278,6 +284,22 @@ for script in build.sh test.sh; do
     done < <(grep -oE '^  --[a-z][a-z-]*' "$root/$script" | sed 's/^ *//' | sort -u)
 done
 checked+=("$options options of ./build.sh and ./test.sh")
+
+# --- jobs -----------------------------------------------------------------------------------------
+# A script's --help prints its usage and exits before it installs or builds anything.
+job_scripts=0
+while read -r script; do
+    job_scripts=$((job_scripts + 1))
+    usage_text=$("$root/$script" --help 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+    grep -qE '\bat most [nN] compilers\b' <<< "$usage_text" \
+        || fault "$README" "jobs: $script takes its number of jobs from parallel_jobs, which its --help does not give as \"at most n compilers\""
+    cap=$(sed 's/#.*//' "$root/$script" | grep -oE '\bparallel_jobs +[0-9]+' | grep -oE '[0-9]+$' | head -n 1)
+    while read -r stated; do
+        [[ "$stated" == "$cap" ]] \
+            || fault "$README" "jobs: $script --help says \"at most $stated\", while it hands parallel_jobs ${cap:-no cap}"
+    done < <(grep -oE '\bat most [0-9]+' <<< "$usage_text" | grep -oE '[0-9]+$')
+done < <(cd "$root" && grep -lE '^[^#]*\bparallel_jobs\b' build.sh test.sh tools/*.sh tools/*/*.sh 2>/dev/null | grep -vx 'tools/parallel-jobs.sh')
+checked+=("the --help of $job_scripts scripts that take a number of jobs")
 
 # --- packages -------------------------------------------------------------------------------------
 setup_packages=" $(sed 's/#.*//' "$root/tools/setup-debian.sh" | awk '/^packages=\(/ { inside = 1 } inside { print } inside && /\)/ { exit }' \
@@ -636,7 +658,7 @@ measured_blocks() {
          inside { body = body " " $0 }' <<< "${text[$1]}"
 }
 blocks=0
-declare -A measured_took=() measured_cores=() measured_size=()
+declare -A measured_took=() measured_cores=() measured_size=() measured_compilers=()
 for file in "${files[@]}"; do
     while IFS=$'\t' read -r name body; do
         blocks=$((blocks + 1))
@@ -658,6 +680,15 @@ for file in "${files[@]}"; do
         if [[ -n "$command" ]]; then
             measured_took[$command]=$(grep -oE '` took [0-9]+ (s|min) on the clock' <<< "$body" | head -n 1 | grep -oE '[0-9]+ (s|min)')
             measured_cores[$command]=$(grep -oE '\b[0-9]+ cores\b' <<< "$body" | head -n 1 | grep -oE '^[0-9]+')
+            most=$(grep -oE '\bAt most [0-9]+ compilers\b' <<< "$body" | head -n 1 | grep -oE '[0-9]+')
+            if [[ -n "$most" ]]; then
+                measured_compilers[$command]=$most
+                # The bound that the command asked for: its --jobs, else TARVEX_JOBS.
+                jobs=$(grep -oE '(--jobs[ =]|TARVEX_JOBS=)[0-9]+' <<< "$command" | head -n 1 | grep -oE '[0-9]+$')
+                if [[ -n "$jobs" ]] && (( most > jobs )); then
+                    fault "$file" "measured: the block \"$name\" counted $most compilers alive at once, more than the $jobs that \`$command\` allows"
+                fi
+            fi
         fi
         while IFS=$'\t' read -r folder size; do
             measured_size[$folder]=$size
@@ -682,6 +713,18 @@ for file in "${files[@]}"; do
     done < <(perl -ne 'while (/`([^`]+)`, took ([0-9]+ (?:s|min)) on ([0-9]+) cores/g) { print "$1\t$2\t$3\n" }' <<< "${flat[$file]}")
 done
 claim '*' "took [0-9]+ (s|min) on [0-9]+ cores"
+# The most compilers alive at once, quoted ("`<command>` ran at most <n> compilers at once"), is the
+# count of the block that measured the command.
+for file in "${files[@]}"; do
+    while IFS=$'\t' read -r command most; do
+        if [[ -z "${measured_compilers[$command]+set}" ]]; then
+            fault "$file" "measured: \`$command\` ran at most $most compilers at once, which no block of measurements counted"
+        elif [[ "$most" != "${measured_compilers[$command]}" ]]; then
+            fault "$file" "measured: \`$command\` ran at most $most compilers at once, while its block counted ${measured_compilers[$command]}"
+        fi
+    done < <(perl -ne 'while (/`([^`]+)` ran at most ([0-9]+) compilers at once/g) { print "$1\t$2\n" }' <<< "${flat[$file]}")
+done
+claim '*' "ran at most [0-9]+ compilers at once"
 # A size quoted in the prose ("leaves <size> in `<folder>`") is the one a block of measurements gives
 # for that folder.
 for file in "${files[@]}"; do

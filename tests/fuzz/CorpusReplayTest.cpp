@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/StateFuzzEntries.h"
+#include "tests/support/BuildPaths.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ namespace
 
     void replay (const char* folderName, Entry entry)
     {
-        const auto folder = juce::File (TARVEX_FUZZ_CORPUS_DIR).getChildFile (folderName);
+        const auto folder = juce::File (BuildPaths::fuzzCorpusDir()).getChildFile (folderName);
         const auto files = folder.findChildFiles (juce::File::findFiles, false);
         ASSERT_FALSE (files.isEmpty()) << folder.getFullPathName();
 

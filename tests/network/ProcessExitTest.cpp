@@ -23,6 +23,7 @@
 
 #if JUCE_LINUX
 #include "tests/support/HttpLibraryLoaded.h"
+#include "tests/support/BuildPaths.h"
 
 #include <atomic>
 #include <csignal>
@@ -510,7 +511,7 @@ TEST (ProcessExit, AnExitUnderTheLoadersLockWhileTheHttpSetUpLoadsEnds)
             auto instance = makeAnInstanceWhoseHttpSetUpIsHeld();
 
             ::on_exit (releaseTheSetUp, nullptr);
-            ::dlopen (TARVEX_EXIT_IN_CONSTRUCTOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+            ::dlopen (BuildPaths::exitInConstructorLibrary(), RTLD_NOW | RTLD_LOCAL);
             std::exit (4);
         },
         ::testing::ExitedWithCode (0),

@@ -1,4 +1,5 @@
 #include "BuiltPlugins.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -19,7 +20,10 @@ namespace BuiltPlugins
             return std::make_unique<juce::VSTPluginFormat>();
         }
 
-        juce::String pathOf (Format format) { return format == Format::vst3 ? TARVEX_BUILT_VST3 : TARVEX_BUILT_VST2; }
+        juce::String pathOf (Format format)
+        {
+            return format == Format::vst3 ? BuildPaths::builtVst3() : BuildPaths::builtVst2();
+        }
     }
 
     juce::PluginDescription describe (Format format)

@@ -15,6 +15,7 @@
 #include "tests/support/Vst3ModuleHost.h"
 
 #include "plugin/aax/TarvexAAXStandIn.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -100,7 +101,7 @@ namespace ConcurrentInstanceLifecycleTests
         Vst2Module()
         {
             // The host's own reference keeps the module loaded throughout, whatever the instances do.
-            handle = ::dlopen (TARVEX_BUILT_VST2, RTLD_NOW | RTLD_LOCAL);
+            handle = ::dlopen (BuildPaths::builtVst2(), RTLD_NOW | RTLD_LOCAL);
         }
 
         ~Vst2Module() override
@@ -113,7 +114,7 @@ namespace ConcurrentInstanceLifecycleTests
         {
             Vst2ModuleHost host;
 
-            if (const char* failure = host.open (TARVEX_BUILT_VST2))
+            if (const char* failure = host.open (BuildPaths::builtVst2()))
                 return failure;
 
             host.start (sampleRate, blockSize);
@@ -147,7 +148,7 @@ namespace ConcurrentInstanceLifecycleTests
     class Vst3Module : public LoadedModule
     {
     public:
-        Vst3Module() { failure = module.open (TARVEX_BUILT_VST3_MODULE); }
+        Vst3Module() { failure = module.open (BuildPaths::builtVst3Module()); }
 
         ~Vst3Module() override
         {
@@ -266,7 +267,7 @@ namespace ConcurrentInstanceLifecycleTests
     public:
         AaxModule()
         {
-            handle = ::dlopen (TARVEX_BUILT_AAX, RTLD_NOW | RTLD_LOCAL);
+            handle = ::dlopen (BuildPaths::builtAax(), RTLD_NOW | RTLD_LOCAL);
 
             if (handle == nullptr)
                 return;

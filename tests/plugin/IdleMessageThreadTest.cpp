@@ -6,6 +6,7 @@
 
 #include "tests/support/Vst2ModuleHost.h"
 #include "tests/support/Vst3ModuleHost.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -93,14 +94,14 @@ TEST_P (IdleMessageThread, WaitsForWorkInsteadOfWakingEveryMillisecond)
 
     if (GetParam() == Deliverable::vst3)
     {
-        const char* failure = vst3.open (TARVEX_BUILT_VST3_MODULE);
+        const char* failure = vst3.open (BuildPaths::builtVst3Module());
         ASSERT_EQ (failure, nullptr) << failure;
         component = vst3.createComponent();
         ASSERT_NE (component, nullptr);
     }
     else
     {
-        const char* failure = vst2.open (TARVEX_BUILT_VST2);
+        const char* failure = vst2.open (BuildPaths::builtVst2());
         ASSERT_EQ (failure, nullptr) << failure;
         vst2.start (48000.0f, 512);
     }

@@ -9,6 +9,7 @@
 
 #include "BuiltPlugins.h"
 #include "Vst3ComponentPair.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <public.sdk/source/common/memorystream.h>
@@ -43,7 +44,7 @@ namespace
     class Vst3Pair : public Vst3ComponentPair
     {
     public:
-        Vst3Pair() : Vst3ComponentPair (TARVEX_BUILT_VST3_MODULE) {}
+        Vst3Pair() : Vst3ComponentPair (BuildPaths::builtVst3Module()) {}
 
         /** The controller's text for a normalised value of the parameter. */
         juce::String textFor (Vst::ParamID id, double value) const

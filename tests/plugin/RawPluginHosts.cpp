@@ -4,6 +4,7 @@
 #include "tests/support/Vst2ModuleHost.h"
 #include "Vst3ComponentPair.h"
 #include "tests/support/Vst3StereoBlock.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -37,8 +38,8 @@ namespace RawPluginHosts
                 return 0;
             };
 
-            if (const auto* failure = module.open (TARVEX_BUILT_VST2))
-                ADD_FAILURE() << "cannot open " << TARVEX_BUILT_VST2 << ": " << failure;
+            if (const auto* failure = module.open (BuildPaths::builtVst2()))
+                ADD_FAILURE() << "cannot open " << BuildPaths::builtVst2() << ": " << failure;
         }
 
         bool isOpen() const override { return module.effect != nullptr; }
@@ -231,7 +232,7 @@ namespace RawPluginHosts
     private:
         const int32 processMode; ///< Vst::kRealtime or Vst::kOffline, in the setup and in every block
         std::atomic<int32> blockMode { processMode }; ///< the mode each block is sent in
-        Vst3ComponentPair pair { TARVEX_BUILT_VST3_MODULE };
+        Vst3ComponentPair pair { BuildPaths::builtVst3Module() };
         Vst::IAudioProcessor* processor = nullptr;
         Vst::ParamID bypassId = 0;
         bool hasBypass = false, active = false;

@@ -4,6 +4,7 @@
 // keeps processing; and a host whose callbacks take a lock of its own that the host holds while
 // it suspends and resumes, or while it closes the effect it never resumed.
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Vst2ModuleHost.h"
 
 #if TARVEX_COUNTS_ALLOCATIONS
@@ -148,9 +149,9 @@ namespace
     {
         auto host = std::make_unique<Vst2ModuleHost>();
 
-        if (const auto* failure = host->open (TARVEX_BUILT_VST2))
+        if (const auto* failure = host->open (BuildPaths::builtVst2()))
         {
-            ADD_FAILURE() << "cannot open " << TARVEX_BUILT_VST2 << ": " << failure;
+            ADD_FAILURE() << "cannot open " << BuildPaths::builtVst2() << ": " << failure;
             return nullptr;
         }
 

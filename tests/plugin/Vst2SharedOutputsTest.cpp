@@ -7,6 +7,7 @@
 // Also input and output buffers and tables the host leaves out (null pointers): a missing input is
 // silence and a missing output is nothing to write.
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Vst2ModuleHost.h"
 
 #if TARVEX_COUNTS_ALLOCATIONS
@@ -145,9 +146,9 @@ namespace Vst2SharedOutputsTest
     {
         auto host = std::make_unique<Vst2ModuleHost>();
 
-        if (const auto* failure = host->open (TARVEX_BUILT_VST2))
+        if (const auto* failure = host->open (BuildPaths::builtVst2()))
         {
-            ADD_FAILURE() << "cannot open " << TARVEX_BUILT_VST2 << ": " << failure;
+            ADD_FAILURE() << "cannot open " << BuildPaths::builtVst2() << ": " << failure;
             return nullptr;
         }
 

@@ -32,6 +32,7 @@
 
 #include "tests/support/ThreadBacktraces.h"
 #include "tests/support/Vst2ModuleHost.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +274,7 @@ namespace Vst2StopBesideAWaitingBlock
                 return opcode == Vst2::audioMasterGetCurrentProcessLevel ? Vst2::kVstProcessLevelOffline : 0;
             };
 
-            failure = host.open (TARVEX_BUILT_VST2);
+            failure = host.open (BuildPaths::builtVst2());
 
             if (failure != nullptr)
                 return;
@@ -417,7 +418,7 @@ namespace Vst2StopBesideAWaitingBlock
         const auto takesTheLock = param.stop != Stop::stopProcess;
 
         OfflineHost offline;
-        ASSERT_EQ (offline.failure, nullptr) << "cannot open " << TARVEX_BUILT_VST2 << ": " << offline.failure;
+        ASSERT_EQ (offline.failure, nullptr) << "cannot open " << BuildPaths::builtVst2() << ": " << offline.failure;
         auto& host = offline.host;
         auto& audio = *offline.audio;
 
@@ -583,7 +584,7 @@ namespace Vst2StopBesideAWaitingBlock
             ~ReleaseEverything() { Points::releaseEverything(); }
         } atTheEnd;
 
-        ASSERT_EQ (offline.failure, nullptr) << "cannot open " << TARVEX_BUILT_VST2 << ": " << offline.failure;
+        ASSERT_EQ (offline.failure, nullptr) << "cannot open " << BuildPaths::builtVst2() << ": " << offline.failure;
         auto& audio = *offline.audio;
         const auto played = [&] { return audio.hasPlayedAll(); };
         ASSERT_TRUE (offline.warmUpAndWatchTheLock (false)) << "the warm-up blocks were not played, or tried no lock";

@@ -11,6 +11,7 @@
 
 #include "BuiltPlugins.h"
 #include "tests/support/Vst2ModuleHost.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -432,8 +433,8 @@ namespace Vst3MissingBuffersTest
 
         Vst2ModuleHost vst2;
 
-        if (const auto* failure = vst2.open (TARVEX_BUILT_VST2))
-            FAIL() << "cannot open " << TARVEX_BUILT_VST2 << ": " << failure;
+        if (const auto* failure = vst2.open (BuildPaths::builtVst2()))
+            FAIL() << "cannot open " << BuildPaths::builtVst2() << ": " << failure;
 
         vst2.start ((float) sampleRate, announcedBlock);
         vst2.dispatch (Vst2::effSetBypass, param.bypassed ? 1 : 0);

@@ -16,6 +16,7 @@
 #include "Vst3ComponentPair.h"
 #include "tests/support/PollFor.h"
 #include "tests/support/QuietXErrors.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -186,7 +187,7 @@ TEST_P (Vst3StateCalls, CallTheHostOnlyOnItsUiThreadOnceTheCallHasReturned)
     // The host's run loop, run by this thread, the host's UI thread; it outlives the pair.
     Vst3HostFrame frame;
     RecordingHandler handler (param.runLoop == RunLoopFrom::componentHandler ? &frame : nullptr);
-    Vst3ComponentPair vst3 (TARVEX_BUILT_VST3_MODULE,
+    Vst3ComponentPair vst3 (BuildPaths::builtVst3Module(),
                             param.runLoop == RunLoopFrom::hostContext ? static_cast<IPlugFrame*> (&frame) : nullptr);
     ASSERT_TRUE (vst3.isReady());
     ASSERT_EQ (vst3.controller->setComponentHandler (&handler), kResultOk);

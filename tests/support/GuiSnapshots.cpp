@@ -1,10 +1,11 @@
 #include "tests/support/GuiSnapshots.h"
+#include "tests/support/BuildPaths.h"
 
 namespace GuiSnapshots
 {
     juce::File getFolder()
     {
-        const auto folder = juce::File (TARVEX_BUILD_DIR).getChildFile ("gui-snapshots");
+        const auto folder = juce::File (BuildPaths::buildDir()).getChildFile ("gui-snapshots");
         folder.createDirectory();
         return folder;
     }

@@ -14,7 +14,7 @@ usage() {
 usage: tools/fuzz/run-fuzzer.sh [seconds] [state|preset|all]
   builds the state-blob and preset-file fuzzers with clang into build-fuzz/ and runs each for the
   given whole number of seconds (default 60); state or preset runs only that one (default all);
-  TARVEX_JOBS=<n> in the environment: at most n compilers at once (default every core, at most 8)
+  TARVEX_JOBS=<n> in the environment: at most n compilers at once (default every core)
   -h, --help  shows this and exits
 TEXT
 }

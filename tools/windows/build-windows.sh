@@ -6,24 +6,27 @@
 #
 # libpng and libjpeg-turbo have no mingw package in Debian: they are cross-built here as static
 # libraries from Debian's own source packages and cached in build-win/deps/ (or $TARVEX_WIN_DEPS),
-# so later runs skip them (--libraries-only stops there). The sources come through a private apt source list derived from this
-# machine's own apt configuration; the system's apt configuration and lists are left alone.
+# so later runs skip them. --fetch-only fetches their sources and stops, without a compiler, so
+# that ./test.sh can wait on the network beside its Linux build and still run no more compilers
+# than its --jobs. The sources come through a private apt source list derived from this machine's
+# own apt configuration; the system's apt configuration and lists are left alone.
 set -euo pipefail
 
-usage='usage: tools/windows/build-windows.sh [--libraries-only]
+usage='usage: tools/windows/build-windows.sh [--fetch-only]
   cross-builds the Windows deliverables and the Windows test host into build-win/
   (TARVEX_WARNINGS_AS_ERRORS=ON in the environment: a warning in our sources fails the build;
-  TARVEX_JOBS=<n>: at most n compilers at once, default every core, at most 8)
-  --libraries-only  only fetches and cross-builds libpng and libjpeg-turbo into build-win/deps/
-                    (./test.sh does that beside its Linux build)
-  -h, --help        shows this and exits
+  TARVEX_JOBS=<n>: at most n compilers at once, default every core)
+  --fetch-only  only fetches the sources of libpng and libjpeg-turbo into build-win/deps/, when
+                they are not built there yet, and compiles nothing (./test.sh does that beside
+                its Linux build)
+  -h, --help    shows this and exits
 It installs the cross compiler when missing (tools/setup-debian.sh --windows); the first run
 fetches the two libraries'\'' sources from Debian'\''s archive (apt-get source), which it must reach.'
-libraries_only=0
+fetch_only=0
 for argument in "$@"; do
     case "$argument" in
         -h | --help) printf '%s\n' "$usage"; exit 0 ;;
-        --libraries-only) libraries_only=1 ;;
+        --fetch-only) fetch_only=1 ;;
         *) printf 'build-windows.sh: unknown argument: %s\n%s\n' "$argument" "$usage" >&2; exit 2 ;;
     esac
 done
@@ -36,6 +39,7 @@ root=$(pwd)
 build_dir="$root/build-win"
 deps_dir="${TARVEX_WIN_DEPS:-$build_dir/deps}"
 prefix="$deps_dir/prefix"
+src_dir="$deps_dir/src"
 toolchain="$root/cmake/toolchain-mingw-w64.cmake"
 
 export CCACHE_BASEDIR="$root"
@@ -124,21 +128,19 @@ source_versions() {
     printf '%s\n' "${versions[@]}"
 }
 
-# Fetches and unpacks Debian's source package $1 into $deps_dir/src and sets fetched_dir to the
-# unpacked folder. The newest version comes first; when a mirror cannot serve it (a security
-# update not yet mirrored), the next older one is taken.
-fetched_dir=""
+# Fetches and unpacks Debian's source package $1 into $src_dir/$1. The newest version comes
+# first; when a mirror cannot serve it (a security update not yet mirrored), the next older one is
+# taken.
 fetch_source() {
-    local package=$1 src="$deps_dir/src/$1" version
+    local package=$1 src="$src_dir/$1" version
     local versions
     versions=$(source_versions "$package")
     [[ -n "$versions" ]] || fail "no source package $package in the Debian archives"
     while read -r version; do
         rm -rf "$src" && mkdir -p "$src"
         if (cd "$src" && apt-get "${apt_opts[@]}" -qq source "$package=$version" >&2); then
-            fetched_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-            [[ -n "$fetched_dir" ]] || fail "apt-get source $package=$version unpacked nothing"
-            echo "$package $version" >> "$prefix/.versions"
+            [[ -n "$(source_dir "$package")" ]] || fail "apt-get source $package=$version unpacked nothing"
+            echo "$package $version" >> "$src_dir/.versions"
             return 0
         fi
         log "$package $version could not be fetched; trying an older version"
@@ -146,14 +148,17 @@ fetch_source() {
     fail "no version of $package could be fetched"
 }
 
+# The folder that fetch_source unpacked source package $1 into.
+source_dir() { find "$src_dir/$1" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -n 1; }
+
 cmake_cross() {
     cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@"
 }
 
 build_libpng() {
-    fetch_source libpng1.6
-    local src=$fetched_dir
+    local src
+    src=$(source_dir libpng1.6)
     log "building $(basename "$src")"
     cmake_cross -S "$src" -B "$deps_dir/obj/libpng" \
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
@@ -165,8 +170,8 @@ build_libpng() {
 }
 
 build_libjpeg() {
-    fetch_source libjpeg-turbo
-    local src=$fetched_dir
+    local src
+    src=$(source_dir libjpeg-turbo)
     log "building $(basename "$src")"
     cmake_cross -S "$src" -B "$deps_dir/obj/libjpeg" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
@@ -189,24 +194,39 @@ build_libjpeg() {
         || fail "unexpected jconfig.h layout: no boolean typedef"
 }
 
-# The cache is keyed on this script and the toolchain file: a change to either rebuilds it.
+# The cache is keyed on this script and the toolchain file: a change to either rebuilds it, and
+# fetches the sources again.
 deps_key=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)
 
 if [[ -f "$prefix/.complete" && "$(cat "$prefix/.complete")" == "$deps_key" ]]; then
     log "libpng and libjpeg-turbo from the cache: $(paste -sd, "$prefix/.versions")"
 else
-    step_start=$SECONDS
-    rm -rf "$prefix" "$deps_dir/obj" "$deps_dir/src"
-    mkdir -p "$prefix"
-    prepare_private_apt
-    build_libpng
-    build_libjpeg
-    rm -rf "$deps_dir/obj" "$deps_dir/src"
-    echo "$deps_key" > "$prefix/.complete"
-    log "libpng and libjpeg-turbo built in $((SECONDS - step_start))s"
+    if [[ -f "$src_dir/.fetched" && "$(cat "$src_dir/.fetched")" == "$deps_key" ]]; then
+        log "the sources of libpng and libjpeg-turbo already fetched: $(paste -sd, "$src_dir/.versions")"
+    else
+        step_start=$SECONDS
+        rm -rf "$src_dir"
+        mkdir -p "$src_dir"
+        prepare_private_apt
+        fetch_source libpng1.6
+        fetch_source libjpeg-turbo
+        echo "$deps_key" > "$src_dir/.fetched"
+        log "the sources of libpng and libjpeg-turbo fetched in $((SECONDS - step_start))s"
+    fi
+    if (( ! fetch_only )); then
+        step_start=$SECONDS
+        rm -rf "$prefix" "$deps_dir/obj"
+        mkdir -p "$prefix"
+        build_libpng
+        build_libjpeg
+        cp "$src_dir/.versions" "$prefix/.versions"
+        rm -rf "$deps_dir/obj" "$src_dir"
+        echo "$deps_key" > "$prefix/.complete"
+        log "libpng and libjpeg-turbo built in $((SECONDS - step_start))s"
+    fi
 fi
 
-if (( libraries_only )); then
+if (( fetch_only )); then
     exit 0
 fi
 

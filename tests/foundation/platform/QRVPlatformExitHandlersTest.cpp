@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "tests/support/BuildPaths.h"
+
 // What an unload and the process's end do with a module's static objects, seen through a library
 // that keeps its exit handlers as the plug-in does (tests/exit-handlers-probe/).
 
@@ -16,7 +18,7 @@ namespace
     /** The probe library's functions, from one load of it. */
     struct ProbeLibrary
     {
-        ProbeLibrary() : handle (::dlopen (TARVEX_EXIT_HANDLERS_PROBE_LIBRARY, RTLD_NOW | RTLD_LOCAL))
+        ProbeLibrary() : handle (::dlopen (BuildPaths::exitHandlersProbeLibrary(), RTLD_NOW | RTLD_LOCAL))
         {
             if (handle == nullptr)
                 return;
@@ -30,7 +32,7 @@ namespace
 
         static bool isLoaded()
         {
-            auto* loaded = ::dlopen (TARVEX_EXIT_HANDLERS_PROBE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+            auto* loaded = ::dlopen (BuildPaths::exitHandlersProbeLibrary(), RTLD_NOW | RTLD_NOLOAD);
 
             if (loaded != nullptr)
                 ::dlclose (loaded);
@@ -119,8 +121,8 @@ TEST (ExitHandlers, TheProcessEndThatOvertakesTheLoadOfAPinnedModuleDestroysNoSt
     EXPECT_EXIT (
         {
             ::setenv ("TARVEX_PROBE_NEVER_UNLOADED", "1", 1);
-            ::setenv ("TARVEX_PROBE_TO_LOAD", TARVEX_EXIT_HANDLERS_PROBE_LIBRARY, 1);
-            ::dlopen (TARVEX_LOAD_WHILE_THE_END_WAITS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+            ::setenv ("TARVEX_PROBE_TO_LOAD", BuildPaths::exitHandlersProbeLibrary(), 1);
+            ::dlopen (BuildPaths::loadWhileTheEndWaitsLibrary(), RTLD_NOW | RTLD_LOCAL);
 
             // The other thread ends the process.
             for (;;)

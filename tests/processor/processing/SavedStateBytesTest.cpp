@@ -5,6 +5,7 @@
 #include "foundation/settings/QRVGlobalProperties.h"
 #include "tests/support/StateTestInstance.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/BuildPaths.h"
 
 /*
     The bytes a processor saves are what hosts and preset files keep. data/ holds two state blobs
@@ -17,7 +18,8 @@ namespace
     juce::MemoryBlock readKeptState (const char* name)
     {
         juce::MemoryBlock block;
-        const auto file = juce::File (TARVEX_TESTS_DIR).getChildFile ("processor/processing/data").getChildFile (name);
+        const auto file =
+            juce::File (BuildPaths::testsDir()).getChildFile ("processor/processing/data").getChildFile (name);
         EXPECT_TRUE (file.loadFileAsData (block)) << file.getFullPathName();
         return block;
     }
