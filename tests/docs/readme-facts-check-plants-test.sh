@@ -24,7 +24,8 @@ build=${2:?$usage}
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-tar -C "$root" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$copy" -xf -
+# Only the build folders are left out: ./build.sh is one of the files the check reads.
+tar -C "$root" --exclude='./build' --exclude='./build-*' --exclude=./.git -cf - . | tar -C "$copy" -xf -
 
 failed() { echo "readme-facts-check-plants-test: FAILED: $*"; exit 1; }
 

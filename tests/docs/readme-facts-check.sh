@@ -278,6 +278,8 @@ checked+=("${#steps[@]} steps of test.sh and its usage")
 # --- options --------------------------------------------------------------------------------------
 options=0
 for script in build.sh test.sh; do
+    # A script that is not there lists no option: that must not read as every option named.
+    [[ -f "$root/$script" ]] || { fault "$README" "options: ./$script, whose options the README names, is missing"; continue; }
     while read -r option; do
         options=$((options + 1))
         grep -qF -- "$option" <<< "$all_text" || fault "$README" "options: ./$script takes $option, which is not named"
