@@ -5,7 +5,8 @@
 #   - tools/editor-snapshot.sh takes a relative build folder and --output file from where the user
 #     stands, follows a build folder that is a link, and runs the host in a temporary home with the
 #     web service at a closed loopback port; the README's picture stays untouched;
-#   - ./build.sh's closing render runs in such a home too, never in the user's; --jobs reaches its build;
+#   - ./build.sh's closing render runs in such a home too, never in the user's; --jobs reaches its build
+#     and its link-time optimised links;
 #     a compiler warning in its build is repeated at its end, and none is reported when there is none;
 #   - ./test.sh installs the packages of every step (fuzzers, Windows, the DAW the tests run the
 #     deliverables in) before the first build; tools/setup-debian.sh installs that DAW only when
@@ -119,10 +120,12 @@ status=$?
 (cd "$work" && "$fake/build.sh" --jobs 2 > "$work/out-jobs" 2>&1)
 jobs_status=$?
 stub cmake 1
-if (( jobs_status != 0 )) || ! grep -q '^cmake --build build -j2$' "$calls"; then
-    failed "build.sh --jobs 2: status $jobs_status, builds: $(grep '^cmake --build' "$calls" | tr '\n' ';')"
+# Its link-time optimised links take their number of jobs from the configuration, not from make.
+if (( jobs_status != 0 )) || ! grep -q '^cmake --build build -j2$' "$calls" \
+   || ! grep -q '^cmake -S \. -B build .*-DTARVEX_LTO_JOBS=2 ' "$calls"; then
+    failed "build.sh --jobs 2: status $jobs_status, configures and builds: $(grep '^cmake -S\|^cmake --build' "$calls" | tr '\n' ';')"
 else
-    passed "build.sh --jobs 2 builds with two compilers at once"
+    passed "build.sh --jobs 2 builds with two compilers at once, its links included"
 fi
 if (( status != 0 )); then
     failed "build.sh with stand-ins: status $status: $(cat "$work/out")"
