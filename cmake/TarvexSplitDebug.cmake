@@ -38,7 +38,8 @@ if(TARVEX_SPLIT_DEBUG)
 endif()
 
 # Splits the symbols of target's file into Symbols/<format>/<file name>.debug after every link, and
-# on Linux files them under the file's build ID in Symbols/.build-id/ too.
+# on Linux files them under the file's build ID in Symbols/.build-id/ too. A file whose link or
+# strip was killed is linked again by the next build (RemoveUnfinishedDeliverable.cmake).
 function(tarvex_split_debug_info target format)
     if(NOT TARVEX_SPLIT_DEBUG OR NOT TARGET ${target})
         return()
@@ -47,6 +48,20 @@ function(tarvex_split_debug_info target format)
     if(NOT CMAKE_OBJCOPY)
         message(FATAL_ERROR "TARVEX_SPLIT_DEBUG needs objcopy (binutils; x86_64-w64-mingw32-objcopy for Windows)")
     endif()
+
+    if(NOT CMAKE_OBJDUMP)
+        message(FATAL_ERROR "TARVEX_SPLIT_DEBUG needs objdump (binutils; x86_64-w64-mingw32-objdump for Windows)")
+    endif()
+
+    # Every build first removes the file if its last link or strip was killed before it finished,
+    # which would otherwise pass for up to date: unstripped, or empty.
+    set(path_file "${CMAKE_CURRENT_BINARY_DIR}/${target}-file.txt")
+    file(GENERATE OUTPUT "${path_file}" CONTENT "$<TARGET_FILE:${target}>\n")
+    add_custom_target(${target}_unfinished_removal
+        COMMAND ${CMAKE_COMMAND} "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DPATH_FILE=${path_file}"
+                -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RemoveUnfinishedDeliverable.cmake"
+        VERBATIM)
+    add_dependencies(${target} ${target}_unfinished_removal)
 
     # The artefacts' configuration folder, e.g. Tarvex_artefacts/Release, from the framework's own
     # output folder (the wrappers' folders lie below it).
