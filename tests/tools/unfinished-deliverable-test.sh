@@ -54,6 +54,7 @@ cases=(
     "a link killed as it began|empty"
     "a link killed half way|cut"
     "a strip that never ran|unstripped"
+    "a strip killed as it wrote, its work file left beside the library|stray"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r name state <<< "$case"
@@ -61,11 +62,14 @@ for case in "${cases[@]}"; do
         empty) : > "$library" ;;
         cut) head -c 200 "$work/stripped.so" > "$library" ;;
         unstripped) cp "$work/unstripped.so" "$library" ;;
+        stray) cp "$work/unstripped.so" "$library"; cp "$work/stripped.so" "$(dirname "$library")/stQ7x2Ab" ;;
     esac
     touch "$library"
     rebuild
     if ! finished; then
         failed "$name: the next build left the library unfinished: $(cat "$work/build.log")"
+    elif [[ -n "$(find "$(dirname "$library")" -name 'st??????')" ]]; then
+        failed "$name: the next build left the strip's work file beside the library: $(ls -A "$(dirname "$library")")"
     elif ! grep -q 'did not finish' "$work/build.log"; then
         failed "$name: the build did not say why it linked the library again: $(cat "$work/build.log")"
     else
