@@ -11,6 +11,22 @@
 # command line would make this step depend on the target, which itself waits for this step.
 
 file(STRINGS "${PATH_FILE}" deliverable LIMIT_COUNT 1)
+if(NOT IS_ABSOLUTE "${deliverable}")
+    message(FATAL_ERROR "${PATH_FILE} names no deliverable: '${deliverable}'")
+endif()
+
+# A strip killed as it wrote leaves its work file, st and six letters or digits, beside the
+# deliverable, in the folder (or bundle) that ships; objcopy never reuses it.
+get_filename_component(folder "${deliverable}" DIRECTORY)
+file(GLOB leftovers LIST_DIRECTORIES false "${folder}/st??????")
+foreach(leftover IN LISTS leftovers)
+    get_filename_component(name "${leftover}" NAME)
+    if(name MATCHES "^st[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]$")
+        file(REMOVE "${leftover}")
+        message(STATUS "Removed ${leftover}: a strip killed as it wrote left it there")
+    endif()
+endforeach()
+
 if(NOT EXISTS "${deliverable}" OR IS_DIRECTORY "${deliverable}")
     return()
 endif()

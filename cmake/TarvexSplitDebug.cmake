@@ -69,12 +69,9 @@ function(tarvex_split_debug_info target format)
     set(symbols_dir "${symbols_root}/${format}")
     set(symbols_file "${symbols_dir}/$<TARGET_FILE_NAME:${target}>.debug")
 
-    # --strip-unneeded drops the debug sections and the symbol table alike. The dynamic symbols
-    # and a DLL's export table stay, so the file loads as before.
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory "${symbols_dir}"
         COMMAND ${CMAKE_OBJCOPY} --only-keep-debug "$<TARGET_FILE:${target}>" "${symbols_file}"
-        COMMAND ${CMAKE_OBJCOPY} --strip-unneeded "--add-gnu-debuglink=${symbols_file}" "$<TARGET_FILE:${target}>"
         COMMENT "Stripping ${target}; its symbols go to Symbols/${format}"
         VERBATIM)
 
@@ -83,7 +80,8 @@ function(tarvex_split_debug_info target format)
             message(FATAL_ERROR "TARVEX_SPLIT_DEBUG needs readelf (binutils)")
         endif()
         # The build ID is what pairs a deliverable with its symbols; GCC on Debian asks the linker
-        # for one by default, but not every compiler does.
+        # for one by default, but not every compiler does. The symbol file carries the ID as well,
+        # so the symbols are filed before the deliverable is stripped.
         target_link_options(${target} PRIVATE "LINKER:--build-id")
         add_custom_command(TARGET ${target} POST_BUILD
             COMMAND ${CMAKE_COMMAND} "-DREADELF=${CMAKE_READELF}" "-DSYMBOLS=${symbols_file}" "-DTREE=${symbols_root}/.build-id"
@@ -91,4 +89,13 @@ function(tarvex_split_debug_info target format)
             COMMENT "Filing the symbols of ${target} under its build ID in Symbols/.build-id"
             VERBATIM)
     endif()
+
+    # The strip comes last: the .gnu_debuglink it adds is what marks the file as finished
+    # (RemoveUnfinishedDeliverable.cmake), so a build killed before the strip ends, in the filing
+    # above too, leaves a file that the next build links again. --strip-unneeded drops the debug
+    # sections and the symbol table alike. The dynamic symbols and a DLL's export table stay, so
+    # the file loads as before.
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_OBJCOPY} --strip-unneeded "--add-gnu-debuglink=${symbols_file}" "$<TARGET_FILE:${target}>"
+        VERBATIM)
 endfunction()
