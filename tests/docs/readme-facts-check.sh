@@ -660,7 +660,7 @@ measured_blocks() {
          inside { body = body " " $0 }' <<< "${text[$1]}"
 }
 blocks=0
-declare -A measured_took=() measured_cores=() measured_size=() measured_compilers=()
+declare -A measured_took=() measured_size=() measured_compilers=()
 for file in "${files[@]}"; do
     while IFS=$'\t' read -r name body; do
         blocks=$((blocks + 1))
@@ -680,8 +680,9 @@ for file in "${files[@]}"; do
             fault "$file" "measured: the block \"$name\" measured \`$command\`, which does not run ./$name"
         fi
         if [[ -n "$command" ]]; then
-            measured_took[$command]=$(grep -oE '` took [0-9]+ (s|min) on the clock' <<< "$body" | head -n 1 | grep -oE '[0-9]+ (s|min)')
-            measured_cores[$command]=$(grep -oE '\b[0-9]+ cores\b' <<< "$body" | head -n 1 | grep -oE '^[0-9]+')
+            took=$(grep -oE '` took [0-9]+ (s|min) on the clock' <<< "$body" | head -n 1 | grep -oE '[0-9]+ (s|min)')
+            cores=$(grep -oE '\b[0-9]+ cores\b' <<< "$body" | head -n 1 | grep -oE '^[0-9]+')
+            measured_took[$command]="$took on $cores cores"
             most=$(grep -oE '\bAt most [0-9]+ compilers\b' <<< "$body" | head -n 1 | grep -oE '[0-9]+')
             if [[ -n "$most" ]]; then
                 measured_compilers[$command]=$most
@@ -703,41 +704,33 @@ for file in "${files[@]}"; do
         fi
     done < <(measured_blocks "$file")
 done
-# A measurement quoted in the prose ("`<command>`, took <time> on <n> cores") is that of the block
-# that measured the command.
-for file in "${files[@]}"; do
-    while IFS=$'\t' read -r command took cores; do
-        if [[ -z "${measured_took[$command]+set}" ]]; then
-            fault "$file" "measured: \`$command\` took $took on $cores cores, which no block of measurements measured"
-        elif [[ "$took" != "${measured_took[$command]}" || "$cores" != "${measured_cores[$command]}" ]]; then
-            fault "$file" "measured: \`$command\` took $took on $cores cores, while its block gives ${measured_took[$command]} on ${measured_cores[$command]} cores"
-        fi
-    done < <(perl -ne 'while (/`([^`]+)`, took ([0-9]+ (?:s|min)) on ([0-9]+) cores/g) { print "$1\t$2\t$3\n" }' <<< "${flat[$file]}")
-done
+# quoted_measurements <map> <perl program> <when no block has it> <when the block differs>: every
+# measurement that the prose quotes, which the perl program prints as "<key>\t<value>\t<quote>", is
+# the one that the map holds for its key (a command or a folder).
+quoted_measurements() {
+    local -n measured=$1
+    local program=$2 unmeasured=$3 differs=$4 file key value quote
+    for file in "${files[@]}"; do
+        while IFS=$'\t' read -r key value quote; do
+            if [[ -z "${measured[$key]+set}" ]]; then
+                fault "$file" "measured: $quote, $unmeasured"
+            elif [[ "$value" != "${measured[$key]}" ]]; then
+                fault "$file" "measured: $quote, $differs ${measured[$key]}"
+            fi
+        done < <(perl -ne "$program" <<< "${flat[$file]}")
+    done
+}
+# "`<command>`, took <time> on <n> cores": the time and cores of the block that measured the command.
+quoted_measurements measured_took 'while (/`([^`]+)`, took ([0-9]+ (?:s|min)) on ([0-9]+) cores/g) { print "$1\t$2 on $3 cores\t`$1` took $2 on $3 cores\n" }' \
+    "which no block of measurements measured" "while its block gives"
 claim '*' "took [0-9]+ (s|min) on [0-9]+ cores"
-# The most compilers alive at once, quoted ("`<command>` ran at most <n> compilers at once"), is the
-# count of the block that measured the command.
-for file in "${files[@]}"; do
-    while IFS=$'\t' read -r command most; do
-        if [[ -z "${measured_compilers[$command]+set}" ]]; then
-            fault "$file" "measured: \`$command\` ran at most $most compilers at once, which no block of measurements counted"
-        elif [[ "$most" != "${measured_compilers[$command]}" ]]; then
-            fault "$file" "measured: \`$command\` ran at most $most compilers at once, while its block counted ${measured_compilers[$command]}"
-        fi
-    done < <(perl -ne 'while (/`([^`]+)` ran at most ([0-9]+) compilers at once/g) { print "$1\t$2\n" }' <<< "${flat[$file]}")
-done
+# "`<command>` ran at most <n> compilers at once": the count of the block that measured the command.
+quoted_measurements measured_compilers 'while (/`([^`]+)` ran at most ([0-9]+) compilers at once/g) { print "$1\t$2\t`$1` ran at most $2 compilers at once\n" }' \
+    "which no block of measurements counted" "while its block counted"
 claim '*' "ran at most [0-9]+ compilers at once"
-# A size quoted in the prose ("leaves <size> in `<folder>`") is the one a block of measurements gives
-# for that folder.
-for file in "${files[@]}"; do
-    while IFS=$'\t' read -r size folder; do
-        if [[ -z "${measured_size[$folder]+set}" ]]; then
-            fault "$file" "measured: \"leaves $size in \`$folder\`\", a size that no block of measurements gives"
-        elif [[ "$size" != "${measured_size[$folder]}" ]]; then
-            fault "$file" "measured: \"leaves $size in \`$folder\`\", while the block of measurements gives ${measured_size[$folder]}"
-        fi
-    done < <(perl -ne 'while (/leaves ([0-9.]+ [MG]iB) in `([^`]+)`/g) { print "$1\t$2\n" }' <<< "${flat[$file]}")
-done
+# "leaves <size> in `<folder>`": the size a block of measurements gives for that folder.
+quoted_measurements measured_size 'while (/leaves ([0-9.]+ [MG]iB) in `([^`]+)`/g) { print "$2\t$1\t\"leaves $1 in `$2`\"\n" }' \
+    "a size that no block of measurements gives" "while the block of measurements gives"
 claim '*' "leaves [0-9.]+ [MG]iB in"
 checked+=("$blocks blocks of measurements")
 
